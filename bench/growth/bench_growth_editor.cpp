@@ -4,9 +4,12 @@
 // tab, inspector) and processes its events, against the session's recompute
 // alone, the view's share of a 16-ms frame, and how often the top bar, the
 // timeline bar's row and the timeline's lanes were built or painted; the drafts
-// panel filled with 2,000 and 20,000 drafts from loopback: ms to its painted
-// rows against the answer alone, ms to close it, and the peak memory it added
-// per row. `bench_growth_editor editor` runs the first part only.
+// panel filled with 2,000 and 20,000 drafts from a loopback service on its own
+// thread: ms to its rows ready and painted, and to the live list shown after the
+// dialog's opening fade, against the answer alone; ms to close it; the longest
+// stretch the window's thread was busy while opening and while closing; and the
+// peak memory it added per row. `bench_growth_editor editor` runs the first
+// part only, `bench_growth_editor drafts` the second.
 
 #include "bench/bench_timing.h"
 #include "desktop/features/growth_video/editor/ge_bars.h"
@@ -14,7 +17,10 @@
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline_bar.h"
 #include "desktop/features/growth_video/editor/growth_editor_desk.h"
+#include "desktop/platform/allocator.h"
 #include "shared/core/gv4/edit/gv_ops.h"
+#include "shared/core/net/api_client.h"
+#include "shared/core/net/interceptors.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/overlay_window.h"
@@ -22,18 +28,69 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// The time the event loop ran until `done` held, and the longest the window's thread went without
+// coming back to it: a 1-ms precise timer's longest gap, so at most 1 ms above the longest busy stretch.
+struct Stretch {
+    double totalMs = 0;
+    double worstMs = 0;
+};
+
+template <typename F> Stretch runUntil(F &&done, int timeoutMs = 30000)
+{
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QElapsedTimer all, beat;
+    qint64 worst = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        worst = std::max(worst, beat.nsecsElapsed());
+        beat.restart();
+        if (done() || all.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    all.start();
+    beat.start();
+    tick.start();
+    if (!done())
+        loop.exec();
+    worst = std::max(worst, beat.nsecsElapsed());
+    return {all.nsecsElapsed() / 1e6, worst / 1e6};
+}
+
+// The peak resident size starts again from the present one (Linux), so that a figure's peak is its own.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("MEWSTEAD_TEST_MODE", "1");
+    tuneAllocator(); // as the program's main does
     QApplication app(argc, argv);
     const bool editorOnly = argc > 1 && qstrcmp(argv[1], "editor") == 0;
+    const bool draftsOnly = argc > 1 && qstrcmp(argv[1], "drafts") == 0;
     // The film holds at most 60 clips, so the size that grows is its free texts.
     for (const int texts : {60, 600}) {
+        if (draftsOnly)
+            break;
         getest::EditorRig rig(30);
         GrowthEditorDesk desk(QJsonObject{{"id", "9@1"}, {"catId", 9}, {"name", "团子"}});
         desk.resize(1400, 900);
@@ -83,49 +140,91 @@ int main(int argc, char **argv)
         std::printf("live revision, 30 clips / %d texts: %.2f ms with the view, %.2f ms alone; the view %.1f %% of 16 ms\n",
                     texts, withChrome, alone, std::max(0.0, withChrome - alone) / 16 * 100);
     }
+    if (editorOnly)
+        return 0;
+    // The service answers on its own thread, as a real one does elsewhere: on the window's thread its
+    // writing of the answer would be counted as the program's time and stretch the thread's busy spans.
+    QThread hostThread;
+    hostThread.start();
+    QObject hostSide;
+    hostSide.moveToThread(&hostThread);
+    mewstead::test::LoopbackServer *host = nullptr;
+    QMetaObject::invokeMethod(
+        &hostSide,
+        [&host] {
+            host = new mewstead::test::LoopbackServer;
+            host->setRecording(false);
+        },
+        Qt::BlockingQueuedConnection);
     for (const int n : {2000, 20000}) {
-        if (editorOnly)
-            break;
         mewstead::test::BackendFixture f;
         QJsonArray items;
         for (int i = 1; i <= n; ++i)
             items.append(QJsonObject{{"draft_id", i}, {"cat_id", 9}, {"cat_name", "团子"},
                                      {"title", QStringLiteral("第 %1 份").arg(i)}, {"duration_ms", 12000},
                                      {"updated_at", qint64(1'765'000'000'000)}});
-        f.server.on("GET", "/api/admin/growth-video/v2/drafts",
-                    mewstead::test::Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}}}}));
-        GrowthVideoV2ApiService api(f.client.get());
+        const auto answer =
+            mewstead::test::Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}}}});
+        QMetaObject::invokeMethod(
+            &hostSide, [&] { host->on("GET", "/api/admin/growth-video/v2/drafts", answer); },
+            Qt::BlockingQueuedConnection);
+        // A client of the program's own making, on the threaded host.
+        qputenv("MEWSTEAD_API_BASE", host->baseUrl().toUtf8());
+        std::unique_ptr<ApiClient> client(ApiClientFactory::createClient());
+        GrowthVideoV2ApiService api(client.get());
         mewstead::test::OverlayWindow win({.size = QSize(1000, 800), .wait = mewstead::test::WindowSetup::Wait::quiet});
-        // The answer alone: the same request through the client, as the panel's baseline.
-        QElapsedTimer t;
-        t.start();
-        auto asking = api.drafts(std::nullopt);
-        if (!QTest::qWaitFor([&] { return asking.isReady(); }, 30000)) {
-            std::printf("the drafts did not come\n");
-            return 1;
+        // The answer alone: the same request through the client, as the panel's baseline (the first one
+        // also opens the connection, which the program has long done by the time it lists drafts).
+        std::vector<double> answers;
+        for (int round = 0; round < 4; ++round) {
+            auto asking = api.drafts(std::nullopt);
+            const Stretch s = runUntil([&] { return asking.isReady(); });
+            if (!asking.isReady()) {
+                std::printf("the drafts did not come\n");
+                return 1;
+            }
+            if (round > 0)
+                answers.push_back(s.totalMs);
         }
-        const double answerMs = t.nsecsElapsed() / 1e6;
+        const double answerMs = bench::median(answers);
+        resetPeak();
         const qint64 before = mewstead::test::peakKib();
-        t.restart();
+        // Opening: from the call to the rows ready and painted (behind the dialog's opening fade, which
+        // shows them when it ends), and from the call to the live list shown after the fade.
+        QElapsedTimer sinceCall;
+        sinceCall.start();
         auto showing = showGeDrafts(&win.w, {}, {.api = &api});
-        if (!QTest::qWaitFor([&] {
-                auto *p = win.inRoute<GeDraftsPanel>();
-                return p && p->drafts();
-            }, 30000)) {
+        double readyMs = 0;
+        const Stretch opening = runUntil([&] {
+            auto *p = win.inRoute<GeDraftsPanel>();
+            if (!p || !p->list())
+                return false;
+            if (readyMs == 0) {
+                (void)p->list()->viewport()->grab(); // the rows on screen painted
+                readyMs = sinceCall.nsecsElapsed() / 1e6;
+            }
+            return p->list()->isVisible();
+        });
+        if (!readyMs) {
             std::printf("the drafts did not load\n");
             return 1;
         }
-        win.w.repaint(); // the rows on screen painted
-        const double ms = t.nsecsElapsed() / 1e6;
+        win.w.repaint();
         const qint64 after = mewstead::test::peakKib();
-        t.restart();
+        // Closing: the dialog's fade out, then the panel goes; the longest stretch the window's thread
+        // was busy is what the user can feel.
+        QPointer<GeDraftsPanel> panel = win.inRoute<GeDraftsPanel>();
         win.route()->pop();
-        QTest::qWaitFor([&] { return showing.isReady() && !win.inRoute<GeDraftsPanel>(); }, 30000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double closeMs = t.nsecsElapsed() / 1e6;
-        std::printf("drafts panel, %d rows: %.0f ms to painted rows (the answer alone %.0f ms), closed in %.0f ms; "
-                    "%.2f KiB peak per row\n",
-                    n, ms, answerMs, closeMs, double(after - before) / n);
+        const Stretch closing = runUntil([&] { return showing.isReady() && !panel; });
+        std::printf("drafts panel, %d rows: rows ready in %.0f ms, shown after the fade in %.0f ms (the answer alone "
+                    "%.0f ms; the window's thread busy at most %.1f ms at a stretch while opening); closed in %.0f ms "
+                    "(busy at most %.1f ms at a stretch); %.2f KiB peak per row\n",
+                    n, readyMs, opening.totalMs, answerMs, opening.worstMs, closing.totalMs, closing.worstMs,
+                    double(after - before) / n);
+        client.reset();
     }
+    QMetaObject::invokeMethod(&hostSide, [&host] { delete host; }, Qt::BlockingQueuedConnection);
+    hostThread.quit();
+    hostThread.wait();
     return 0;
 }

@@ -232,7 +232,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         for (const auto &[name, value] : reply->rawHeaderPairs())
             r.headers.set(name, value);
         r.raw = reply->readAll();
-        r.body = decodeBody(r.raw);
+        if (!request.rawAnswer || r.status < 200 || r.status > 299)
+            r.body = decodeBody(r.raw);
         response = std::move(r);
     }
 

@@ -59,6 +59,9 @@ struct ApiRequest {
     QVariantMap extra;
     int receiveTimeoutMs = 0; // 0: the client's
     std::shared_ptr<CancelToken> cancel;
+    // A 2xx answer's body is left as it came (`raw`; `body` stays null): the caller decodes a big
+    // one off the window's thread. Other answers are decoded as always, for the error stages.
+    bool rawAnswer = false;
 
     // Filled by the client before the request stages run.
     QUrl url;

@@ -3,6 +3,7 @@
 // nothing.
 
 #include "shared/core/json/ordered_json.h"
+#include "shared/core/net/errors.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "shared/domain/outputs/format_error.h"
@@ -444,11 +445,58 @@ private Q_SLOTS:
         QCOMPARE(list.at(1).updatedAt.toUTC(), QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC));
     }
 
+    // The list is read from the reply's bytes (on a worker): every shape the panel reads.
+    void draftsOfBodies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("data, bare list") << QByteArray(R"({"code":0,"data":[{"draft_id":1},{"draft_id":"2"},{"draft_id":"x"}]})")
+                                         << QList<qint64>{1, 2};
+        QTest::newRow("data, items") << QByteArray(R"({"data":{"items":[{"draft_id":3},7,{"title":"no id"}]}})")
+                                     << QList<qint64>{3};
+        QTest::newRow("items without data") << QByteArray(R"({"items":[{"draft_id":4}]})") << QList<qint64>{4};
+        QTest::newRow("a list alone") << QByteArray(R"([{"draft_id":5},{"draft_id":true}])") << QList<qint64>{5};
+        QTest::newRow("data is no list") << QByteArray(R"({"data":"later"})") << QList<qint64>{};
+        QTest::newRow("not JSON") << QByteArray("<html>busy</html>") << QList<qint64>{};
+        QTest::newRow("empty") << QByteArray() << QList<qint64>{};
+    }
+    void draftsOfBodies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QList<qint64>, ids);
+        QList<qint64> got;
+        for (const GvDraftSummary &d : GrowthVideoV2ApiService::draftsOf(body))
+            got.append(d.draftId);
+        QCOMPARE(got, ids);
+    }
+
+    // The drafts' answer is left undecoded by the client only when it is a success: a refusal's
+    // body still reaches the error stages.
+    void draftsRefusalKeepsItsBody()
+    {
+        ApiLoopbackFixture f;
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts",
+                    Answer::json(QJsonObject{{"code", "PERMISSION_DENIED"}, {"need", "manage"}}, 403));
+        GrowthVideoV2ApiService v2(f.client.get());
+        try {
+            await(v2.drafts());
+            QFAIL("no failure");
+        } catch (const TransportError &e) {
+            QVERIFY(e.response());
+            QCOMPARE(e.response()->body.toObject().value("code").toString(), QStringLiteral("PERMISSION_DENIED"));
+            QVERIFY(dynamic_cast<PermissionDeniedException *>(e.wrapped().get()));
+        }
+    }
+
     void draftTimes()
     {
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(GrowthVideoV2ApiService::timeOf(QJsonValue(QStringLiteral("yesterday"))) >= before);
         QCOMPARE(GrowthVideoV2ApiService::timeOf(QJsonValue(QStringLiteral("86400000"))), QDateTime::fromMSecsSinceEpoch(86400000));
+        // Read as moments in UTC (no time-zone look-up per draft); the panel shows them in local time.
+        QCOMPARE(GrowthVideoV2ApiService::timeOf(QJsonValue(1700000000000.0)).timeSpec(), Qt::UTC);
+        QCOMPARE(GrowthVideoV2ApiService::timeOf(QJsonValue(QStringLiteral("2024-03-01T08:00:00+08:00"))),
+                 QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
     }
 };
 

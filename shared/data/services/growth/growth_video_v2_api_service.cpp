@@ -1,15 +1,20 @@
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 
 #include "shared/core/gv4/model/gv_json.h"
+#include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
+#include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/growth/growth_values.h"
 #include "shared/domain/outputs/format_error.h"
 
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <cmath>
 
 using namespace growthjson;
@@ -52,17 +57,18 @@ std::optional<ojson::Map> docOf(const ojson::Value &payload)
     return gvJsonCopy(doc).toMap();
 }
 
+// Keys looked up as Latin-1, as the reply's keys are kept: thousands of drafts are read at a time.
 GvDraftSummary summaryOf(const QJsonObject &m, qint64 draftId)
 {
     GvDraftSummary s;
     s.draftId = draftId;
-    s.catId = _int(m.value(QStringLiteral("cat_id"))).value_or(0);
-    s.catName = textOf(m, QStringLiteral("cat_name"));
-    s.title = textOf(m, QStringLiteral("title"));
-    s.thumbUrl = _str(m.value(QStringLiteral("thumb_url")));
-    s.durationMs = _int(m.value(QStringLiteral("duration_ms"))).value_or(0);
-    s.updatedAt = GrowthVideoV2ApiService::timeOf(m.value(QStringLiteral("updated_at")));
-    s.projectId = _int(m.value(QStringLiteral("project_id")));
+    s.catId = _int(m.value(QLatin1StringView("cat_id"))).value_or(0);
+    s.catName = json::textOrEmpty(m.value(QLatin1StringView("cat_name")));
+    s.title = json::textOrEmpty(m.value(QLatin1StringView("title")));
+    s.thumbUrl = _str(m.value(QLatin1StringView("thumb_url")));
+    s.durationMs = _int(m.value(QLatin1StringView("duration_ms"))).value_or(0);
+    s.updatedAt = GrowthVideoV2ApiService::timeOf(m.value(QLatin1StringView("updated_at")));
+    s.projectId = _int(m.value(QLatin1StringView("project_id")));
     return s;
 }
 
@@ -103,11 +109,13 @@ GvRenderRejected GrowthVideoV2ApiService::rejectionOf(const ApiResponse &respons
 
 QDateTime GrowthVideoV2ApiService::timeOf(const QJsonValue &v)
 {
+    // In UTC: a moment in local time looks the zone up when made (glibc reads the zone file's
+    // state for each), thousands of times for a list; what shows it converts it.
     if (const std::optional<qint64> ms = _int(v); ms && *ms > 0)
-        return QDateTime::fromMSecsSinceEpoch(*ms);
+        return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
     const QDateTime iso = QDateTime::fromString(textOf(QJsonObject{{QStringLiteral("v"), v}}, QStringLiteral("v")),
                                                 Qt::ISODateWithMs);
-    return iso.isValid() ? iso.toLocalTime() : QDateTime::currentDateTime();
+    return iso.isValid() ? iso.toUTC() : QDateTime::currentDateTimeUtc();
 }
 
 QCoro::Task<GrowthGenerateResult> GrowthVideoV2ApiService::render(qint64 catId, ojson::Map doc,
@@ -163,28 +171,46 @@ QCoro::Task<GvDraftSaved> GrowthVideoV2ApiService::saveDraft(qint64 catId, ojson
     });
 }
 
+QList<GvDraftSummary> GrowthVideoV2ApiService::draftsOf(const QByteArray &raw)
+{
+    QJsonValue p = ApiClient::decodeBody(raw);
+    if (p.isObject()) {
+        const QJsonObject o = p.toObject();
+        if (o.contains(QStringLiteral("data")))
+            p = o.value(QStringLiteral("data"));
+    }
+    if (p.isObject())
+        p = p.toObject().value(QStringLiteral("items"));
+    const QJsonArray items = p.toArray();
+    QList<GvDraftSummary> out;
+    out.reserve(items.size());
+    for (const QJsonValue &item : items) {
+        if (!item.isObject())
+            continue;
+        const QJsonObject m = item.toObject();
+        const QJsonValue idValue = m.value(QLatin1StringView("draft_id"));
+        if (!idValue.isDouble() && !idValue.isString())
+            continue;
+        if (const std::optional<qint64> draftId = _int(idValue))
+            out.append(summaryOf(m, *draftId));
+    }
+    return out;
+}
+
 QCoro::Task<QList<GvDraftSummary>> GrowthVideoV2ApiService::drafts(std::optional<qint64> catId) const
 {
-    QueryList query;
+    ApiRequest request;
+    request.path = QStringLiteral("/api/admin/growth-video/v2/drafts");
     if (catId)
-        query.append({QStringLiteral("cat_id"), idText(*catId)});
-    auto fetching = get(QStringLiteral("/api/admin/growth-video/v2/drafts"), query);
+        request.query.append({QStringLiteral("cat_id"), idText(*catId)});
+    // A service keeps thousands of drafts: the answer (megabytes of JSON) is decoded and read on a
+    // worker, so the window's thread stays free (the dialog's opening fade runs meanwhile).
+    request.rawAnswer = true;
+    auto fetching = send(std::move(request));
     const ApiResponse r = co_await std::move(fetching);
-    co_return handleApiResponse(r, [](QJsonValue p) {
-        if (p.isObject())
-            p = p.toObject().value(QStringLiteral("items"));
-        QList<GvDraftSummary> out;
-        for (const QJsonValue &item : p.toArray()) {
-            if (!item.isObject())
-                continue;
-            const QJsonValue idValue = item.toObject().value(QStringLiteral("draft_id"));
-            if (!idValue.isDouble() && !idValue.isString())
-                continue;
-            if (const std::optional<qint64> draftId = _int(idValue))
-                out.append(summaryOf(item.toObject(), *draftId));
-        }
-        return out;
-    });
+    payloadOf(r); // the status check
+    QFuture<QList<GvDraftSummary>> reading = QtConcurrent::run([raw = r.raw] { return draftsOf(raw); });
+    co_return co_await reading;
 }
 
 QCoro::Task<GvDraftFull> GrowthVideoV2ApiService::draft(qint64 draftId) const

@@ -40,5 +40,9 @@ public:
 
     // The rejection a failed render's HTTP 400 reply stands for.
     static GvRenderRejected rejectionOf(const ApiResponse &response);
+    // The moment of an "updated_at" (epoch ms or a date text; now when neither reads), in UTC.
     static QDateTime timeOf(const QJsonValue &v);
+    // The drafts of a reply's body: a list, or an object whose "items" holds it, under "data" or not;
+    // entries without a numeric "draft_id" left out. Safe on any thread.
+    static QList<GvDraftSummary> draftsOf(const QByteArray &raw);
 };
