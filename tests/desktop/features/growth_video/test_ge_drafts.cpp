@@ -71,6 +71,8 @@ private Q_SLOTS:
         QTest::newRow("today") << QDateTime(QDate(2026, 12, 17), QTime(9, 5)) << "今天 09:05 更新";
         QTest::newRow("this year") << QDateTime(QDate(2026, 3, 7), QTime(14, 30)) << "3月7日 14:30 更新";
         QTest::newRow("former year") << QDateTime(QDate(2025, 3, 7), QTime(14, 30)) << "2025年3月7日 14:30 更新";
+        // The service's moments come in UTC: they read in local time all the same.
+        QTest::newRow("a moment in UTC") << QDateTime(QDate(2026, 3, 7), QTime(14, 30)).toUTC() << "3月7日 14:30 更新";
     }
     void when()
     {
