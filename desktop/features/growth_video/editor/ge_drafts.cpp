@@ -498,17 +498,21 @@ QCoro::Task<> GeDraftsPanel::deleteDraft(GvDraftSummary d)
     }
     if (!*alive)
         co_return;
-    if (m_drafts) {
-        const qint64 id = d.draftId;
+    // The panel and its rows hold one list: the panel lets go of it while the rows drop the draft, so
+    // that neither copies thousands of summaries, then takes the rows' list again.
+    const qint64 id = d.draftId;
+    if (m_list && m_drafts) {
+        m_drafts = QList<GvDraftSummary>();
+        m_list->rows()->removeDraft(id);
+        m_drafts = m_list->rows()->drafts();
+    } else if (m_drafts) {
         m_drafts->removeIf([id](const GvDraftSummary &x) { return x.draftId == id; });
     }
     // The list keeps its place; only an emptied list gives way to "还没有草稿".
-    if (m_list && m_drafts && !m_drafts->isEmpty()) {
-        m_list->rows()->removeDraft(d.draftId);
+    if (m_list && m_drafts && !m_drafts->isEmpty())
         Q_EMIT changed();
-    } else {
+    else
         rebuildBody();
-    }
     toast(this, QStringLiteral("已删除"));
 }
 

@@ -49,6 +49,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     const GvDraftSummary &at(int row) const { return m_drafts.at(row); }
+    const QList<GvDraftSummary> &drafts() const { return m_drafts; }
     bool isCurrent(int row) const;
     // Takes out every row of that draft.
     void removeDraft(qint64 draftId);

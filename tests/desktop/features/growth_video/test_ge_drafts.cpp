@@ -193,6 +193,9 @@ private Q_SLOTS:
         answer("go");
         QTRY_VERIFY(deleting.isReady());
         QCOMPARE(panel->drafts()->size(), 1);
+        // The panel and its rows go on with one list, not two copies of it.
+        QCOMPARE(win.column(GeDraftsModel::IdRole), QStringList{"1"});
+        QVERIFY(panel->drafts()->isSharedWith(win.rows()->drafts()));
         QTRY_VERIFY(log->shown.contains(QStringLiteral("已删除")));
         win.route()->pop();
     }
