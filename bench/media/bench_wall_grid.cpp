@@ -58,6 +58,7 @@ void settle()
 
 struct Step {
     double median = 0;
+    double p95 = 0;
     double worst = 0;
     int selected = 0;
 };
@@ -100,7 +101,9 @@ Step measure(BackendFixture &f, int count, int steps)
     }
     Step s;
     s.median = bench::median(t);
-    s.worst = double(*std::max_element(t.begin(), t.end()));
+    std::sort(t.begin(), t.end());
+    s.p95 = double(t.at(std::min(t.size() - 1, t.size() * 95 / 100)));
+    s.worst = double(t.back());
     s.selected = int(wall->selection().keys().size());
     QTest::mouseRelease(vp, Qt::LeftButton, {}, vp->rect().center());
     delete wall;
@@ -118,8 +121,8 @@ int main(int argc, char **argv)
     BackendFixture f;
     for (int n : {720, 7200}) {
         const Step s = measure(f, n, steps);
-        std::printf("wall grid, %5d items: a marquee drag step %7.2f ms (worst %7.2f ms), %d selected at the end\n", n, s.median / 1e6,
-                    s.worst / 1e6, s.selected);
+        std::printf("wall grid, %5d items: a marquee drag step %7.2f ms (p95 %7.2f ms, worst %7.2f ms), %d selected at the end\n", n,
+                    s.median / 1e6, s.p95 / 1e6, s.worst / 1e6, s.selected);
     }
     return 0;
 }

@@ -220,8 +220,21 @@ QStringList CatMediaWall::order() const
 
 const QMap<QString, int> &CatMediaWall::numbering()
 {
-    if (!m_numbering)
-        m_numbering = m_sel.numbering(order());
+    if (!m_numbering) {
+        // The selected keys that are loaded, in wall order: the same numbers as the selection's
+        // numbering of the wall's order, at the cost of the selection rather than of the wall.
+        QList<std::pair<int, QString>> loaded;
+        loaded.reserve(m_sel.size());
+        for (const QString &k : m_sel.keys())
+            if (const auto at = m_index.constFind(k); at != m_index.cend())
+                loaded.append({*at, k});
+        std::sort(loaded.begin(), loaded.end());
+        QMap<QString, int> numbers;
+        int n = 0;
+        for (const auto &[pos, key] : std::as_const(loaded))
+            numbers.insert(key, ++n);
+        m_numbering = std::move(numbers);
+    }
     return *m_numbering;
 }
 
@@ -367,7 +380,7 @@ void CatMediaWall::syncSel()
         }
     }
     m_numbering.reset();
-    renderInspector();
+    followSelection();
 }
 
 void CatMediaWall::afterSelect(int refused)
@@ -733,67 +746,213 @@ void CatMediaWall::renderState()
     m_grid->viewport()->update();
 }
 
+// What the inspector shows for the selection. `shape` is what its buttons and the folder line
+// depend on: while it stays, a selection change only updates texts and thumbnails.
+struct CatMediaWall::InspectorFacts {
+    int n = 0;
+    QList<MediaWallItem> chosen;
+    bool video = false;
+    int shown = 0;
+    int more = 0;
+    QStringList thumbIds;
+    QString title;
+    QString sub;
+    QString raw;
+    QString lite;
+    QString liteKey;
+    bool growthOk = false;
+    QString album;
+    QString shape;
+};
+
+CatMediaWall::InspectorFacts CatMediaWall::inspectorFacts() const
+{
+    InspectorFacts f;
+    f.chosen = selectedOrdered();
+    f.n = int(f.chosen.size());
+    const bool any = f.n > 0;
+    f.video = std::any_of(f.chosen.cbegin(), f.chosen.cend(), [](const MediaWallItem &i) { return i.isVideo(); });
+    f.title = any ? QStringLiteral("已选 ") + QString::number(f.n) + QStringLiteral(" 项") : QStringLiteral("还没选素材");
+    f.sub = any ? mediaexport::photoVideoText(f.chosen) : QStringLiteral("单击选一项;⇧ 连选、Ctrl 加减,也可以拖动框选");
+    if (any) {
+        std::tie(f.shown, f.more) = thumbSlots(m_inspectorBox->width(), f.n);
+        for (int i = 0; i < f.shown; ++i) {
+            const MediaWallItem &item = f.chosen.at(i);
+            // A video without a thumbnail shows the placeholder, never its own address.
+            const QString thumb = item.thumbUrl.isEmpty() && !item.isVideo() ? item.url : item.thumbUrl;
+            f.thumbIds.append(thumb + (item.isVideo() ? u"\nv" : u"\np"));
+        }
+        const ExportSizeSummary sizes = mediaexport::sumBytes(f.chosen);
+        f.raw = approxBytes(sizes.raw, sizes.exact);
+        f.lite = approxBytes(sizes.lite, sizes.exact);
+    }
+    f.liteKey = f.video ? QStringLiteral("省流量") : QStringLiteral("省流量(照片两档一样)");
+    f.growthOk = f.n >= 3 && f.n <= 30;
+    f.album = m_adding ? QStringLiteral("正在加入…") : (f.video ? QStringLiteral("加入照片集 / 视频集") : QStringLiteral("加入照片集"));
+    f.shape = QString::number(m_inspectorBox->width()) + u'|' + QString::number(int(any)) + QString::number(int(m_adding)) +
+              QString::number(int(Backend::readOnly())) + u'|' +
+              (any ? ExportLocation::catDir(ExportLocation::base(), m_catName) : QString());
+    return f;
+}
+
 void CatMediaWall::renderInspector()
 {
+    buildInspector(inspectorFacts());
+}
+
+void CatMediaWall::followSelection()
+{
+    const InspectorFacts f = inspectorFacts();
+    if (!m_inspector || f.shape != m_parts.shape) {
+        buildInspector(f);
+        return;
+    }
+    m_parts.title->setText(f.title);
+    m_parts.sub->setText(f.sub);
+    if (f.n > 0) {
+        fillStrip(f);
+        m_parts.raw->setText(f.raw);
+        m_parts.liteKey->setText(f.liteKey);
+        m_parts.lite->setText(f.lite);
+    }
+    const auto swap = [this](QWidget *&shown, QWidget *next) {
+        delete m_inspector->layout()->replaceWidget(shown, next);
+        kit::retire(shown);
+        shown = next;
+        next->show();
+    };
+    if (f.growthOk != m_parts.growthOk) {
+        swap(m_parts.growth, growthButton(f.growthOk, f.n > 0));
+        m_parts.growthOk = f.growthOk;
+    }
+    if (m_parts.album && f.album != m_parts.albumLabel) {
+        swap(m_parts.album, albumButton(f.album, f.n > 0));
+        m_parts.albumLabel = f.album;
+    }
+}
+
+// Outside 3 to 30 the button looks disabled but still says why when tapped.
+QWidget *CatMediaWall::growthButton(bool growthOk, bool any)
+{
+    QPointer<CatMediaWall> self(this);
+    QWidget *growth = mediaActionButton(QStringLiteral("做成成长视频"), {.enabled = growthOk, .onTap = [self] {
+                                                                      if (self)
+                                                                          self->makeGrowth();
+                                                                  }});
+    if (!growthOk && any)
+        growth = new Clickable(growth, [self] {
+            if (self)
+                self->makeGrowth();
+        });
+    growth->setObjectName(QStringLiteral("growthButton"));
+    return growth;
+}
+
+QWidget *CatMediaWall::albumButton(const QString &label, bool any)
+{
+    QPointer<CatMediaWall> self(this);
+    return mediaActionButton(label, {.enabled = any && !m_adding, .onTap = [self] {
+                                         if (self)
+                                             self->addToAlbum();
+                                     }});
+}
+
+// The thumbnails and the "+K" tile; a thumbnail already shown is kept (and its picture with it).
+void CatMediaWall::fillStrip(const InspectorFacts &f)
+{
+    QHBoxLayout *strip = m_parts.strip;
+    const QString plusText = QStringLiteral("+") + QString::number(f.more);
+    if (f.thumbIds == m_parts.thumbIds && (f.more > 0) == (m_parts.plusBox != nullptr)) {
+        if (m_parts.plus)
+            m_parts.plus->setText(plusText);
+        return;
+    }
+    while (QLayoutItem *item = strip->takeAt(0))
+        delete item; // the widgets stay
+    QList<QWidget *> thumbs;
+    for (int i = 0; i < f.shown; ++i) {
+        QWidget *img = nullptr;
+        if (const qsizetype old = m_parts.thumbIds.indexOf(f.thumbIds.at(i)); old >= 0) {
+            img = m_parts.thumbs.takeAt(old);
+            m_parts.thumbIds.removeAt(old);
+        } else {
+            const MediaWallItem &item = f.chosen.at(i);
+            const QString thumb = item.thumbUrl.isEmpty() && !item.isVideo() ? item.url : item.thumbUrl;
+            img = new NetImg(NetImg::Settings{.url = thumb,
+                                              .width = 40, .height = 40, .radius = 6,
+                                              .icon = Glyphs::text(item.isVideo() ? char32_t(0xE04B)   // videocam
+                                                                                  : char32_t(0xE3F4))}); // image
+            img->setFixedSize(40, 40);
+        }
+        strip->addWidget(img);
+        img->show();
+        thumbs.append(img);
+    }
+    for (QWidget *gone : std::as_const(m_parts.thumbs))
+        kit::retire(gone);
+    m_parts.thumbs = thumbs;
+    m_parts.thumbIds = f.thumbIds;
+    if (f.more > 0) {
+        if (!m_parts.plusBox) {
+            m_parts.plus = kit::text(plusText, 12, 600, AT::textMut);
+            m_parts.plus->setObjectName(QStringLiteral("moreThumbs"));
+            m_parts.plus->setAlignment(Qt::AlignCenter);
+            m_parts.plusBox = new kit::Box(m_parts.plus, {.fill = AT::card(), .radius = 8});
+            m_parts.plusBox->setFixedSize(40, 40);
+        }
+        m_parts.plus->setText(plusText);
+        strip->addWidget(m_parts.plusBox);
+        m_parts.plusBox->show();
+    } else if (m_parts.plusBox) {
+        kit::retire(m_parts.plusBox);
+        m_parts.plusBox = nullptr;
+        m_parts.plus = nullptr;
+    }
+    strip->addStretch();
+}
+
+void CatMediaWall::buildInspector(const InspectorFacts &f)
+{
+    ++m_inspectorBuilds;
     if (m_inspector) {
         m_inspectorBox->layout()->removeWidget(m_inspector);
         kit::retire(m_inspector);
     }
-    const int panelWidth = m_inspectorBox->width();
+    m_parts = {};
+    m_parts.shape = f.shape;
     m_inspector = new QWidget;
     auto *v = new QVBoxLayout(m_inspector);
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(10);
-    const QList<MediaWallItem> chosen = selectedOrdered();
-    const int n = int(chosen.size());
-    QLabel *title = kit::text(n > 0 ? QStringLiteral("已选 ") + QString::number(n) + QStringLiteral(" 项")
-                                    : QStringLiteral("还没选素材"),
-                              15, 600, AT::text);
+    const int n = f.n;
+    QLabel *title = kit::text(f.title, 15, 600, AT::text);
     title->setObjectName(QStringLiteral("inspectorTitle"));
     v->addWidget(title);
-    QLabel *sub = kit::text(n > 0 ? mediaexport::photoVideoText(chosen)
-                                  : QStringLiteral("单击选一项;⇧ 连选、Ctrl 加减,也可以拖动框选"),
-                            12, 400, AT::textMut);
+    m_parts.title = title;
+    QLabel *sub = kit::text(f.sub, 12, 400, AT::textMut);
     sub->setWordWrap(true);
     v->addWidget(sub);
+    m_parts.sub = sub;
     QPointer<CatMediaWall> self(this);
     const bool any = n > 0;
-    const bool video = std::any_of(chosen.cbegin(), chosen.cend(), [](const MediaWallItem &i) { return i.isVideo(); });
     if (any) {
-        const auto [shown, more] = thumbSlots(panelWidth, n);
         auto *strip = new QHBoxLayout;
         strip->setSpacing(6);
-        for (int i = 0; i < shown; ++i) {
-            const MediaWallItem &item = chosen.at(i);
-            // A video without a thumbnail shows the placeholder, never its own address.
-            const QString thumb = item.thumbUrl.isEmpty() && !item.isVideo() ? item.url : item.thumbUrl;
-            auto *img = new NetImg(NetImg::Settings{.url = thumb,
-                                                    .width = 40, .height = 40, .radius = 6,
-                                                    .icon = Glyphs::text(item.isVideo() ? char32_t(0xE04B)   // videocam
-                                                                                        : char32_t(0xE3F4))}); // image
-            img->setFixedSize(40, 40);
-            strip->addWidget(img);
-        }
-        if (more > 0) {
-            QLabel *plus = kit::text(QStringLiteral("+") + QString::number(more), 12, 600, AT::textMut);
-            plus->setObjectName(QStringLiteral("moreThumbs"));
-            plus->setAlignment(Qt::AlignCenter);
-            auto *box = new kit::Box(plus, {.fill = AT::card(), .radius = 8});
-            box->setFixedSize(40, 40);
-            strip->addWidget(box);
-        }
-        strip->addStretch();
         v->addLayout(strip);
-        const ExportSizeSummary sizes = mediaexport::sumBytes(chosen);
+        m_parts.strip = strip;
+        fillStrip(f);
         const auto kv = [v](const QString &k, const QString &value) {
             auto *row = new QHBoxLayout;
-            row->addWidget(kit::text(k, 12, 400, AT::textMut));
+            QLabel *key = kit::text(k, 12, 400, AT::textMut);
+            row->addWidget(key);
             row->addStretch();
-            row->addWidget(kit::text(value, 12, 500, AT::text));
+            QLabel *shown = kit::text(value, 12, 500, AT::text);
+            row->addWidget(shown);
             v->addLayout(row);
+            return std::pair(key, shown);
         };
-        kv(QStringLiteral("原画质"), approxBytes(sizes.raw, sizes.exact));
-        kv(video ? QStringLiteral("省流量") : QStringLiteral("省流量(照片两档一样)"), approxBytes(sizes.lite, sizes.exact));
+        m_parts.raw = kv(QStringLiteral("原画质"), f.raw).second;
+        std::tie(m_parts.liteKey, m_parts.lite) = kv(f.liteKey, f.lite);
     }
     v->addWidget(mediaActionButton(QStringLiteral("导出到文件夹…"), {.enabled = any, .onTap = [self] {
                                                                     if (self)
@@ -810,26 +969,13 @@ void CatMediaWall::renderInspector()
         dir->setMaximumHeight(32);
         v->addWidget(dir);
     }
-    // Outside 3 to 30 the button looks disabled but still says why when tapped.
-    const bool growthOk = n >= 3 && n <= 30;
-    QWidget *growth = mediaActionButton(QStringLiteral("做成成长视频"), {.enabled = growthOk, .onTap = [self] {
-                                                                      if (self)
-                                                                          self->makeGrowth();
-                                                                  }});
-    if (!growthOk && any)
-        growth = new Clickable(growth, [self] {
-            if (self)
-                self->makeGrowth();
-        });
-    growth->setObjectName(QStringLiteral("growthButton"));
-    v->addWidget(growth);
+    m_parts.growthOk = f.growthOk;
+    m_parts.growth = growthButton(f.growthOk, any);
+    v->addWidget(m_parts.growth);
     if (!Backend::readOnly()) {
-        const QString label = m_adding ? QStringLiteral("正在加入…")
-                                       : (video ? QStringLiteral("加入照片集 / 视频集") : QStringLiteral("加入照片集"));
-        v->addWidget(mediaActionButton(label, {.enabled = any && !m_adding, .onTap = [self] {
-                                                   if (self)
-                                                       self->addToAlbum();
-                                               }}));
+        m_parts.albumLabel = f.album;
+        m_parts.album = albumButton(f.album, any);
+        v->addWidget(m_parts.album);
     }
     v->addWidget(mediaActionButton(QStringLiteral("取消选择"), {.enabled = any, .onTap = [self] {
                                                                if (self)

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class QHBoxLayout;
+class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 struct MediaExportRequest;
@@ -83,6 +84,10 @@ public:
     static int inspectorWidth(int viewWidth);
     // Thumbnails the panel shows for `count` selected and the "+K" of the last slot.
     static std::pair<int, int> thumbSlots(int panelWidth, int count);
+    // How often the inspector was built whole (tests: a selection step updates it in place).
+    int inspectorBuilds() const { return m_inspectorBuilds; }
+    // Builds the inspector whole, as a width change does (tests compare it with one followed in place).
+    void rebuildInspector() { renderInspector(); }
 
 protected:
     void keyPressEvent(QKeyEvent *) override;
@@ -96,6 +101,15 @@ private:
     bool filtered() const;
     void renderToolbar();
     void renderInspector();
+    // The inspector after a selection change: its texts and thumbnails updated in place, or
+    // built whole when its buttons or their labels change.
+    void followSelection();
+    struct InspectorFacts;
+    InspectorFacts inspectorFacts() const;
+    void buildInspector(const InspectorFacts &facts);
+    void fillStrip(const InspectorFacts &facts);
+    QWidget *growthButton(bool growthOk, bool any);
+    QWidget *albumButton(const QString &label, bool any);
     void renderState();
     QWidget *stateWidget();
     QString daySubtitle(const WallDay &day) const;
@@ -131,6 +145,25 @@ private:
     QWidget *m_state = nullptr;
     QWidget *m_inspectorBox = nullptr;
     QWidget *m_inspector = nullptr;
+    // The inspector's parts a selection change updates, and what the rest was built for.
+    struct InspectorParts {
+        QString shape;
+        QLabel *title = nullptr;
+        QLabel *sub = nullptr;
+        QLabel *raw = nullptr;
+        QLabel *lite = nullptr;
+        QLabel *liteKey = nullptr;
+        QWidget *growth = nullptr;
+        bool growthOk = false;
+        QWidget *album = nullptr;
+        QString albumLabel;
+        QHBoxLayout *strip = nullptr;
+        QList<QWidget *> thumbs;
+        QStringList thumbIds;
+        QWidget *plusBox = nullptr;
+        QLabel *plus = nullptr;
+    } m_parts;
+    int m_inspectorBuilds = 0;
 };
 
 QWidget *catMediaWallView(QWidget *context, const QJsonObject &params);

@@ -9,6 +9,7 @@
 #include "shared/core/utils/image_url.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
@@ -38,8 +39,8 @@ QString durationText(double seconds)
 } // namespace
 
 WallGrid::WallGrid(WallGridModel model, QWidget *parent)
-    : QAbstractScrollArea(parent), m(std::move(model)), m_thumbs(new NetThumbs(this, [this](const QString &) {
-          viewport()->update();
+    : QAbstractScrollArea(parent), m(std::move(model)), m_thumbs(new NetThumbs(this, [this](const QString &url) {
+          pictureArrived(url);
       }))
 {
     setObjectName(QStringLiteral("wallGrid"));
@@ -359,12 +360,47 @@ void WallGrid::click(QPointF point)
 // The tile's picture, decoded for the tile and kept within the loader's memory budget. A
 // photo without a thumbnail shows its own picture (a sized copy where the host makes one);
 // a video without one shows the placeholder: its address is the video itself.
-QImage WallGrid::thumb(const MediaWallItem &item, QSizeF box)
+QString WallGrid::thumbUrl(const MediaWallItem &item, QSizeF box) const
 {
     QString url = item.thumbUrl;
     if (url.isEmpty() && !item.isVideo())
         url = cdnThumbForBox(item.url, box.width(), box.height());
-    return m_thumbs->image(url, box);
+    return url;
+}
+
+QImage WallGrid::thumb(const MediaWallItem &item, QSizeF box)
+{
+    return m_thumbs->image(thumbUrl(item, box), box);
+}
+
+// Only the tiles on screen that show the picture are painted again.
+void WallGrid::pictureArrived(const QString &url)
+{
+    if (!m.items || !m.days)
+        return;
+    const WallLayout &l = layout();
+    const qreal offset = verticalScrollBar()->value();
+    const qreal h = viewport()->height();
+    QRegion dirty;
+    for (int row = l.firstRowAt(offset); row < l.rows.size() && l.tops.at(row) < offset + h; ++row) {
+        const WallRow &r = l.rows.at(row);
+        if (r.header)
+            continue;
+        for (int i = 0; i < r.end - r.start; ++i) {
+            const QRectF tile = l.tileRect(row, i);
+            if (thumbUrl(m.items->at(r.start + i), tile.size()) == url)
+                dirty += tile.translated(0, -offset).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+    }
+    if (!dirty.isEmpty())
+        viewport()->update(dirty);
+}
+
+void WallGrid::setKeepTiles(bool keep)
+{
+    m_keep = keep;
+    m_kept.clear();
+    viewport()->update();
 }
 
 void WallGrid::paintHeader(QPainter &p, int row, qreal y)
@@ -410,6 +446,80 @@ void WallGrid::paintHeader(QPainter &p, int row, qreal y)
 void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
 {
     const MediaWallItem &item = m.items->at(position);
+    const QImage image = thumb(item, r.size());
+    if (!m_keep) {
+        ++m_tilesDrawn;
+        paintTileBase(p, position, image, r);
+        paintBadge(p, position, r);
+        return;
+    }
+    // The tile is drawn on the page's background into a picture at the same place within a
+    // device pixel, so that drawing the picture gives the very pixels drawing the tile does.
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QRectF device(r.topLeft() * dpr, r.size() * dpr);
+    const QPoint origin(int(std::floor(device.left())) - 1, int(std::floor(device.top())) - 1);
+    const QPointF within = device.topLeft() - QPointF(origin);
+    const bool selected = m.selection->contains(item.key);
+    const QString look = QString::number(image.cacheKey()) + u'|' + item.kind + u'|' + QString::number(int(item.inAlbum)) +
+                         QString::number(int(selected)) + QString::number(int(m_hovered == position)) + u'|' +
+                         QString::number(item.duration ? std::llround(*item.duration) : -1) + u'|' +
+                         QString::number(within.x(), 'f', 4) + u',' + QString::number(within.y(), 'f', 4) + u'|' +
+                         QString::number(r.width(), 'f', 4) + u',' + QString::number(r.height(), 'f', 4) + u'|' +
+                         QString::number(dpr) + u'|' + QString::number(AT::bg.rgba()) + u',' +
+                         QString::number(AT::card().rgba()) + u',' + QString::number(AT::textFaint.rgba()) + u',' +
+                         QString::number(AT::gold().rgba());
+    const int number = selected ? m.numbering().value(item.key) : 0;
+    const QString badge = selected ? QString::number(number)
+                                   : (m_hovered == position || m.selection->isNotEmpty() ? QStringLiteral("o") : QStringLiteral("-"));
+    const QString badgeLook = badge + u'|' + QString::number(AT::primary.rgba()) + u',' + QString::number(AT::onPrimary.rgba());
+    KeptTile *kept = m_kept.object(item.key);
+    if (!kept || kept->look != look || kept->badge != badgeLook) {
+        ++m_tilesDrawn;
+        auto *tile = new KeptTile{look, badgeLook, {}, {}, origin};
+        if (kept && kept->look == look) {
+            tile->base = kept->base; // only the mark or its number changed
+        } else {
+            const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+            const QImage::Format format = target && target->devType() == QInternal::Image
+                                              ? static_cast<const QImage *>(target)->format()
+                                              : QImage::Format_ARGB32_Premultiplied;
+            tile->base = QImage(int(std::ceil(within.x() + device.width())) + 2,
+                                int(std::ceil(within.y() + device.height())) + 2, format);
+            tile->base.setDevicePixelRatio(dpr);
+            tile->base.fill(AT::bg);
+            QPainter tp(&tile->base);
+            tp.setRenderHint(QPainter::Antialiasing);
+            tp.translate(-QPointF(origin) / dpr);
+            paintTileBase(tp, position, image, r);
+        }
+        tile->full = tile->base.copy();
+        {
+            QPainter tp(&tile->full);
+            tp.setRenderHint(QPainter::Antialiasing);
+            tp.translate(-QPointF(origin) / dpr);
+            paintBadge(tp, position, r);
+        }
+        const qsizetype bytes = tile->base.sizeInBytes() + tile->full.sizeInBytes();
+        // Two screens of tiles at most (each kept below and with its mark).
+        const qsizetype screen = qsizetype(viewport()->width() * dpr) * qsizetype(viewport()->height() * dpr) * 4;
+        m_kept.setMaxCost(std::max<qsizetype>(4 * screen, 4 * bytes));
+        m_kept.insert(item.key, tile, bytes);
+        kept = m_kept.object(item.key);
+    }
+    if (kept) {
+        p.drawImage(QPointF(kept->origin) / dpr, kept->full);
+    } else {
+        ++m_tilesDrawn;
+        paintTileBase(p, position, image, r);
+        paintBadge(p, position, r);
+    }
+}
+
+// The tile up to its mark and ring: the card, the picture or its placeholder, the video's foot,
+// the live and album marks and the selected or hovered wash, within the rounded square.
+void WallGrid::paintTileBase(QPainter &p, int position, const QImage &image, const QRectF &r)
+{
+    const MediaWallItem &item = m.items->at(position);
     const bool selected = m.selection->contains(item.key);
     const bool hovered = m_hovered == position;
     QPainterPath clip;
@@ -417,7 +527,6 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
     p.save();
     p.setClipPath(clip);
     p.fillRect(r, AT::card());
-    const QImage image = thumb(item, r.size());
     if (!image.isNull()) {
         const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
         p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
@@ -461,6 +570,15 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
     else if (hovered)
         p.fillRect(r, QColor(0, 0, 0, 50));
     p.restore();
+}
+
+// The selected tile's ring and numbered badge, or the empty badge ring while anything is selected
+// or the pointer is over the tile.
+void WallGrid::paintBadge(QPainter &p, int position, const QRectF &r)
+{
+    const MediaWallItem &item = m.items->at(position);
+    const bool selected = m.selection->contains(item.key);
+    const bool hovered = m_hovered == position;
     const QRectF badge(r.right() - 26, r.top() + 6, 20, 20);
     p.setRenderHint(QPainter::Antialiasing);
     if (selected) {
@@ -496,7 +614,8 @@ void WallGrid::paintEvent(QPaintEvent *e)
         const qreal y = l.tops.at(row) - offset;
         const WallRow &r = l.rows.at(row);
         if (r.header) {
-            paintHeader(p, row, y);
+            if (exposed.intersects(QRectF(0, y, viewport()->width(), WallLayout::kHeaderH).toAlignedRect()))
+                paintHeader(p, row, y);
             continue;
         }
         for (int i = 0; i < r.end - r.start; ++i) {

@@ -8,6 +8,7 @@
 #include "shared/domain/media_wall/wall_layout.h"
 
 #include <QAbstractScrollArea>
+#include <QCache>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -65,6 +66,10 @@ public:
     QPoint tileCenter(int position);
     QPoint dayActionCenter(int day);
     void toggleDay(int day);
+    // Tiles drawn afresh for a paint (the rest come from the kept pictures); tests.
+    int tilesDrawn() const { return m_tilesDrawn; }
+    // Whether unchanged tiles are drawn from their kept pictures (tests compare both).
+    void setKeepTiles(bool keep);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -87,7 +92,11 @@ private:
     QRectF dayActionRect(int row) const;
     void paintHeader(QPainter &p, int row, qreal y);
     void paintTile(QPainter &p, int position, const QRectF &r);
+    void paintTileBase(QPainter &p, int position, const QImage &image, const QRectF &r);
+    void paintBadge(QPainter &p, int position, const QRectF &r);
+    QString thumbUrl(const MediaWallItem &item, QSizeF box) const;
     QImage thumb(const MediaWallItem &item, QSizeF box);
+    void pictureArrived(const QString &url);
 
     WallGridModel m;
     WallLayout m_layout;
@@ -111,4 +120,16 @@ private:
     bool m_suppressAfterDrag = false;
     std::optional<int> m_hovered;
     NetThumbs *m_thumbs;
+    // A tile as painted below its mark and ring, kept while what it shows stays the same: most
+    // paints (the marquee's band, a scroll step, a picture arriving) cross tiles that did not change.
+    struct KeptTile {
+        QString look;  // what the tile shows below its mark
+        QString badge; // its mark, ring and number
+        QImage base;   // the tile below its mark
+        QImage full;   // with its mark
+        QPoint origin; // device pixels
+    };
+    QCache<QString, KeptTile> m_kept;
+    bool m_keep = true;
+    int m_tilesDrawn = 0;
 };

@@ -22,7 +22,9 @@
 #include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
 
+#include <QBuffer>
 #include <QChildEvent>
+#include <QLabel>
 #include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -347,6 +349,138 @@ private Q_SLOTS:
         vp->repaint();
         QCOMPARE(onScreen(), stepped);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(400, 190));
+    }
+
+    // Tiles drawn from their kept pictures give the very pixels of tiles drawn afresh: photos with
+    // and without their picture, a live photo, videos with and without a length, album marks,
+    // selected tiles with their numbers, the hovered tile and the marquee over them; a step draws
+    // afresh only the tiles whose look changed.
+    void keptTilesPaintAsFreshOnes()
+    {
+        Rig rig;
+        const auto png = [](QColor c) {
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(c);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        rig.f.server.on("GET", "/pic/red.png", Answer::bytes(png(Qt::red), "image/png"));
+        rig.f.server.on("GET", "/pic/blue.png", Answer::bytes(png(Qt::blue), "image/png"));
+        const QString base = rig.f.server.baseUrl();
+        QJsonArray items;
+        for (int i = 0; i < 30; ++i) {
+            QJsonObject o = item(i, QDate(2024, 6, 30).addDays(-(i / 7)), i % 5 == 1 ? "video" : i % 7 == 2 ? "live" : "photo");
+            if (i % 3 == 0)
+                o.insert("thumb_url", QString(base + (i % 2 ? "/pic/red.png" : "/pic/blue.png")));
+            if (i % 4 == 1)
+                o.insert("in_album", true);
+            if (i % 10 == 1)
+                o.insert("duration", 75.4);
+            items.append(o);
+        }
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", items}, {"total", 30}}}}));
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 30);
+        WallGrid *grid = rig.grid();
+        QWidget *vp = grid->viewport();
+        const auto onScreen = [&] {
+            return vp->screen()->grabWindow(vp->window()->winId(), vp->mapTo(vp->window(), QPoint()).x(),
+                                            vp->mapTo(vp->window(), QPoint()).y(), vp->width(), vp->height()).toImage();
+        };
+        // Drawn afresh, as before the tiles were kept. A kept tile is drawn at another place in its
+        // picture than on the window, and an edge's coverage rounds at the place: a channel may
+        // differ by one level, as a fresh tile's does between two places of the wall in the window.
+        const auto sameAsFresh = [&] {
+            vp->repaint();
+            const QImage kept = onScreen().convertToFormat(QImage::Format_ARGB32);
+            grid->setKeepTiles(false);
+            vp->repaint();
+            const QImage fresh = onScreen().convertToFormat(QImage::Format_ARGB32);
+            grid->setKeepTiles(true);
+            vp->repaint();
+            if (kept.size() != fresh.size())
+                return false;
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x) {
+                    const QRgb a = kept.pixel(x, y);
+                    const QRgb b = fresh.pixel(x, y);
+                    if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                        std::abs(qBlue(a) - qBlue(b)) > 1 || std::abs(qAlpha(a) - qAlpha(b)) > 1)
+                        return false;
+                }
+            return true;
+        };
+        // The pictures arrive (each paints its own tiles again).
+        QTRY_VERIFY_WITH_TIMEOUT(rig.f.server.count("/pic/red.png") + rig.f.server.count("/pic/blue.png") >= 2, 10000);
+        QTest::qWait(300);
+        QVERIFY(sameAsFresh());
+        rig.click(3);
+        rig.click(8, Qt::ControlModifier);
+        rig.click(11, Qt::ControlModifier);
+        QTest::mouseMove(vp, grid->tileCenter(6));
+        QTRY_COMPARE(grid->hovered(), std::optional<int>(6));
+        QVERIFY(sameAsFresh());
+        // A marquee with Ctrl held: the earlier tiles keep their marks and their numbers move.
+        const QPoint start = grid->tileCenter(0) - QPoint(40, 40);
+        QTest::mousePress(vp, Qt::LeftButton, Qt::ControlModifier, start);
+        QTest::mouseMove(vp, start + QPoint(20, 20));
+        QTest::mouseMove(vp, grid->tileCenter(1) + QPoint(10, 10));
+        QTRY_VERIFY(rig.selected().contains(k(1)));
+        QTest::qWait(50);
+        const int drawn = grid->tilesDrawn();
+        QTest::mouseMove(vp, grid->tileCenter(1) + QPoint(14, 12));
+        QTest::qWait(50);
+        QCOMPARE(grid->tilesDrawn(), drawn); // the marquee moved, no tile changed
+        QVERIFY(sameAsFresh());
+        QTest::mouseRelease(vp, Qt::LeftButton, Qt::ControlModifier, grid->tileCenter(1) + QPoint(14, 12));
+    }
+
+    // A marquee step updates the inspector in place (the title, the kinds, the thumbnails, the
+    // sizes), and what it shows is what an inspector built whole shows.
+    void aSelectionStepUpdatesTheInspectorInPlace()
+    {
+        Rig rig;
+        // Thumbnails that are no web address show their placeholder at once, in either inspector.
+        QJsonArray items;
+        for (int i = 0; i < 100; ++i) {
+            QJsonObject o = item(i, QDate(2024, 6, 30).addDays(-(i / 50)), i % 4 == 1 ? "video" : "photo");
+            o.insert("thumb_url", QStringLiteral("thumbs/%1.jpg").arg(i));
+            o.insert("size_raw", 1000 + i * 733);
+            items.append(o);
+        }
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", items}, {"total", 100}}}}));
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 100);
+        QWidget *vp = rig.grid()->viewport();
+        auto *box = rig.wall->findChild<QWidget *>(QStringLiteral("wallInspector"));
+        QVERIFY(box);
+        const int cols = rig.grid()->layout().cols;
+        QVERIFY(cols >= 6);
+        const QPoint start = rig.grid()->tileCenter(0) - QPoint(40, 40);
+        QTest::mousePress(vp, Qt::LeftButton, {}, start);
+        QTest::mouseMove(vp, start + QPoint(20, 20));
+        QTest::mouseMove(vp, rig.grid()->tileCenter(1));
+        QTRY_COMPARE(rig.selected().size(), 2);
+        const int builds = rig.wall->inspectorBuilds();
+        // Three and more (the growth button comes on), a video among them, more than the strip shows.
+        for (const int corner : {2, 3, cols + 3, cols + 4, 2 * cols + 4, 2 * cols + 5}) {
+            const int before = int(rig.selected().size());
+            QTest::mouseMove(vp, rig.grid()->tileCenter(corner));
+            QTRY_VERIFY(rig.selected().size() > before);
+            QCOMPARE(rig.wall->findChild<QLabel *>(QStringLiteral("inspectorTitle"))->text(),
+                     QStringLiteral("已选 %1 项").arg(rig.selected().size()));
+        }
+        QVERIFY(rig.selected().size() < 30);
+        QCOMPARE(rig.wall->inspectorBuilds(), builds);
+        QTest::qWait(50);
+        const QImage followed = box->grab().toImage();
+        rig.wall->rebuildInspector();
+        QTest::qWait(50);
+        QCOMPARE(box->grab().toImage(), followed);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, rig.grid()->tileCenter(2 * cols + 5));
     }
 
     void selectAllStopsAtTheLimitAndWarnsOnce()
