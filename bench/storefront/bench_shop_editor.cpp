@@ -292,8 +292,9 @@ int main(int argc, char **argv)
         std::printf("content %.1f KB, 60 modules\n", textBytes / 1024.0);
         std::printf("  a move after one module's edit (the entry recorded): median %.2f ms\n", bench::median(records));
         std::printf("  undo history: %.1f KB an entry = %.3fx the text\n", perEntry / 1024.0, perEntry / double(textBytes));
-        std::printf("  undo in the editor (entry read back, page put back, refreshed): median %.2f ms, mean %.2f ms\n",
-                    bench::median(undos), mean(undos));
+        std::printf("  undo in the editor (entry read back, page put back, refreshed): median %.2f ms, mean %.2f ms, "
+                    "worst %.2f ms\n",
+                    bench::median(undos), mean(undos), *std::max_element(undos.begin(), undos.end()));
         delete editor;
     }
     return 0;

@@ -134,13 +134,18 @@ void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
             texts << t;
         }
     }
+    // Each line measured once: a long wrapped text has thousands of them, each shaped again.
+    std::vector<qreal> advances;
+    advances.reserve(size_t(texts.size()));
     qreal widest = 0;
-    for (const QString &t : texts)
-        widest = std::max(widest, fm.horizontalAdvance(t));
+    for (const QString &t : texts) {
+        advances.push_back(fm.horizontalAdvance(t));
+        widest = std::max(widest, advances.back());
+    }
     outW = fixedWidth ? w : (bounded(w) ? std::min(widest, w) : widest);
     outH = lh * qreal(texts.size());
     for (int i = 0; i < texts.size(); ++i) {
-        const qreal lw = fm.horizontalAdvance(texts[i]);
+        const qreal lw = advances[size_t(i)];
         qreal x = 0;
         if (n.textAlign & Qt::AlignHCenter)
             x = (outW - lw) / 2;

@@ -3,6 +3,7 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "desktop/features/storefront/module_panels/panel_rows.h"
 #include "desktop/features/storefront/module_panels/space_v2_panel.h"
+#include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
@@ -14,8 +15,11 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <cmath>
@@ -117,8 +121,11 @@ QString ModuleEditor::_moduleKey() const
 
 TextController *ModuleEditor::_c(const QString &key, const QString &text)
 {
-    if (auto it = m_controllers.constFind(key); it != m_controllers.cend() && *it)
+    if (auto it = m_controllers.constFind(key); it != m_controllers.cend() && *it) {
+        if (m_checking && (*it)->text() != text)
+            m_stale = true;
         return it->data();
+    }
     auto *c = new TextController(text, this);
     m_controllers.insert(key, c);
     return c;
@@ -126,6 +133,8 @@ TextController *ModuleEditor::_c(const QString &key, const QString &text)
 
 void ModuleEditor::report()
 {
+    if (m_parked)
+        return;
     if (m_onChanged)
         m_onChanged();
     m_textReport = false;
@@ -133,6 +142,8 @@ void ModuleEditor::report()
 
 void ModuleEditor::_set(const QString &key, ojson::Value value)
 {
+    if (m_parked)
+        return;
     settings().insert(key, std::move(value));
     m_textReport = true;
     report();
@@ -181,6 +192,40 @@ void ModuleEditor::rebuild()
         else
             ++it;
     }
+}
+
+bool ModuleEditor::reopen(std::optional<ModuleSpaceContext> spaceContext)
+{
+    for (const UploadFieldBase *f : findChildren<UploadFieldBase *>())
+        if (!f->fieldTasks().isEmpty())
+            return false;
+    m_space = std::move(spaceContext);
+    m_checking = true;
+    m_stale = false;
+    rebuild();
+    m_checking = false;
+    if (m_stale)
+        return false;
+    m_parked = false;
+    m_textReport = false;
+    // What a new form starts with. A text field is only touched where it differs: setting a long
+    // text again lays it out again.
+    m_scroll->verticalScrollBar()->setValue(0);
+    for (QPlainTextEdit *t : findChildren<QPlainTextEdit *>()) {
+        const QTextCursor c = t->textCursor();
+        if (c.position() != 0 || c.hasSelection())
+            t->setTextCursor(QTextCursor(t->document()));
+        if (t->document()->isUndoAvailable() || t->document()->isRedoAvailable())
+            t->document()->clearUndoRedoStacks();
+        t->document()->setModified(false);
+        t->verticalScrollBar()->setValue(0);
+        t->horizontalScrollBar()->setValue(0);
+    }
+    for (QLineEdit *l : findChildren<QLineEdit *>())
+        if (l->isUndoAvailable() || l->isRedoAvailable() || l->isModified() || l->hasSelectedText() ||
+            l->cursorPosition() != l->text().size())
+            l->setText(l->text()); // the caret at the end, no history, as set anew
+    return true;
 }
 
 QWidget *ModuleEditor::_readonly()

@@ -94,6 +94,15 @@ public:
     bool readOnly() const { return m_readOnly; }
     // Off: every control of the form is disabled (a read-only account); the form still scrolls.
     void setEditable(bool on);
+    // A form put aside (hidden, kept for the module's return) writes and reports nothing.
+    void setParked(bool parked) { m_parked = parked; }
+    bool parked() const { return m_parked; }
+    // Takes a parked form back for its module under a new spacing context: redrawn from the map,
+    // scrolled to the top, each text field's caret, selection and typing history as a new form
+    // has them. False, with nothing promised of the form, when it cannot show what a new form
+    // would: a text field holds other text than the map gives (typed "12." shows "12.0" anew),
+    // or an upload of the form is under way.
+    bool reopen(std::optional<ModuleSpaceContext> spaceContext);
     bool editable() const;
 
     // ---- the frame ----
@@ -198,6 +207,9 @@ private:
     bool m_queued = false;
     bool m_textReport = false;
     bool m_readOnly = false;
+    bool m_parked = false;
+    bool m_checking = false; // a redraw of `reopen`: texts that differ from the map are noted
+    bool m_stale = false;
     int m_builds = 0;
 };
 

@@ -23,6 +23,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/ordered_hash.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
 #include "shared/core/utils/loose_json.h"
@@ -673,6 +674,15 @@ void ShopEditor::refreshEditorPane()
     std::optional<ModuleSpaceContext> space = ModuleSpaceContext::of(pageLayouts(), mods, config(), m_selected);
     if (space)
         space->pageLayouts = [self] { return self ? self->pageLayouts() : QList<ModuleLayout>(); };
+    // The module a structural change put aside is back, holding what it held then: its form is
+    // taken back as it would be made anew (a long text is not laid out again).
+    if (ModuleEditor *kept = takeSpare(module, space)) {
+        m_editor = kept;
+        m_editor->setEditable(!readOnly());
+        m_emptyEditor->parentWidget()->hide();
+        m_editor->show();
+        return;
+    }
     m_editor = new ModuleEditor(module, [self] { if (self) self->moduleChanged(); }, std::move(space));
     m_editor->setEditable(!readOnly());
     m_editor->setProperty("editorKey", QString(QStringLiteral("mod_") + QString::number(editorKeyOf(module))));
@@ -692,6 +702,37 @@ void ShopEditor::retireEditor()
     m_editor->hide();
     m_editor->deleteLater();
     m_editor = nullptr;
+}
+
+void ShopEditor::parkEditor()
+{
+    if (!m_editor)
+        return;
+    m_editor->hide();
+    m_editor->setParked(true);
+    m_spares.append(SpareForm{m_editor, ojson::contentHash(m_editor->module())});
+    m_editor = nullptr;
+}
+
+ModuleEditor *ShopEditor::takeSpare(const ojson::Map &module, const std::optional<ModuleSpaceContext> &space)
+{
+    ModuleEditor *taken = nullptr;
+    for (qsizetype i = m_spares.size() - 1; i >= 0 && !taken; --i) {
+        const SpareForm spare = m_spares.at(i);
+        if (!spare.form || !spare.form->module().sameAs(module))
+            continue;
+        m_spares.removeAt(i);
+        if (spare.hash == ojson::contentHash(module) && spare.form->reopen(space))
+            taken = spare.form;
+        else
+            spare.form->deleteLater();
+    }
+    // The latest put aside stays for the next undo.
+    while (m_spares.size() > 1) {
+        if (ModuleEditor *old = m_spares.takeFirst().form)
+            old->deleteLater();
+    }
+    return taken;
 }
 
 void ShopEditor::moduleChanged()
@@ -741,8 +782,8 @@ void ShopEditor::afterStructure()
 {
     m_dirty = true;
     m_statKeys.keepOnly(modules());
-    // A new structure: the selected module's spacing context is made again.
-    retireEditor();
+    // A new structure: the selected module's spacing context is made again (its form put aside).
+    parkEditor();
     scheduleRefresh();
 }
 

@@ -35,6 +35,7 @@ class PcModuleCanvas;
 namespace storefront {
 
 class ModuleEditor;
+struct ModuleSpaceContext;
 class ModuleListView;
 class DialogRouteHandle;
 
@@ -147,6 +148,8 @@ private:
     void refreshList();
     void refreshEditorPane();
     void retireEditor();
+    void parkEditor();
+    ModuleEditor *takeSpare(const ojson::Map &module, const std::optional<ModuleSpaceContext> &space);
     void setWide(bool wide);
     void snapshot();
     void afterStructure();
@@ -187,6 +190,14 @@ private:
     pc::PcModuleCanvas *m_canvas = nullptr;
     ModuleListView *m_list = nullptr;
     QPointer<ModuleEditor> m_editor;
+    // The forms structural changes put aside, hidden, each with its module's content hash then:
+    // the change's undo mostly brings that module back under the selection. One is kept once the
+    // pane is refreshed (the latest); the one before lives until then.
+    struct SpareForm {
+        QPointer<ModuleEditor> form;
+        size_t hash = 0;
+    };
+    QList<SpareForm> m_spares;
     QWidget *m_editorHost = nullptr;
     QWidget *m_emptyEditor = nullptr;
     QLabel *m_editorHint = nullptr;

@@ -158,6 +158,37 @@ private Q_SLOTS:
         QVERIFY(fm.horizontalAdvance(joined.mid(from, shown.size() + 1) + u'\u2026') > 240);
     }
 
+    // Every line of a long wrapped text, centred or to the right, stands where its own width puts
+    // it in the widest line's box (each line is measured once).
+    void longWrappedTextsPlaceEachLineByItsWidth_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::newRow("centred") << int(Qt::AlignHCenter);
+        QTest::newRow("right") << int(Qt::AlignRight);
+    }
+    void longWrappedTextsPlaceEachLineByItsWidth()
+    {
+        QFETCH(int, align);
+        QString text;
+        for (int i = 0; text.size() < 20'000; ++i)
+            text += QStringLiteral("第%1段 布偶猫 ragdoll 的日常 ").arg(i);
+        pc::TextStyle style;
+        style.size = 13;
+        pc::NodeP n = pc::textNode(text, style, 0, true);
+        n->textAlign = Qt::Alignment(align);
+        n->hug = true;
+        pc::layout(*n, 240);
+        QVERIFY(n->lines.size() > 100);
+        const QFontMetricsF fm(style.font());
+        qreal widest = 0;
+        for (const pc::Node::Line &line : n->lines)
+            widest = std::max(widest, fm.horizontalAdvance(line.text));
+        for (const pc::Node::Line &line : n->lines) {
+            const qreal room = std::min<qreal>(widest, 240) - fm.horizontalAdvance(line.text);
+            QCOMPARE(line.at.x(), align == Qt::AlignRight ? room : room / 2);
+        }
+    }
+
     void placements()
     {
         // Without spacing of version 2 every module keeps its own margins.

@@ -763,6 +763,96 @@ private Q_SLOTS:
         QCOMPARE(page(), saved.at(0));
     }
 
+    // A move takes the selection to the moved module; its undo brings the module selected before
+    // back under the selection, holding what it held: its form comes back (its long texts are not
+    // laid out again) showing what a form made anew shows: the texts of the map, the caret at the
+    // start without typing history, scrolled to the top, the spacing section of the new place.
+    // A module whose map changed meanwhile gets a new form.
+    void anUndoGivesBackTheFormOfTheModuleItBringsBack()
+    {
+        Rig rig;
+        rig.open(titles(4));
+        ShopEditor *e = rig.editor;
+        QTRY_VERIFY(e->canvas()->isVisible());
+        const auto selectRow = [&](int index) {
+            e->flush();
+            QTest::mouseClick(e->moduleList()->viewport(), Qt::LeftButton, {}, e->moduleList()->bodyRect(index).center());
+            e->flush();
+            QCOMPARE(e->selected(), index);
+        };
+        const auto titleEdit = [&](ModuleEditor *form) {
+            auto *field = form->findChild<LabeledText *>(u"field-title"_qs);
+            return field ? field->textEdit() : nullptr;
+        };
+        const auto clickUndo = [&] {
+            rig.clickOn(e->findChild<QWidget *>(u"barUndo"_qs));
+            e->flush();
+        };
+        // What a form shows: each text field's text and caret, and every label of it.
+        const auto shown = [](ModuleEditor *form) {
+            QStringList out;
+            for (LabeledText *f : form->findChildren<LabeledText *>()) {
+                QString state;
+                if (QPlainTextEdit *t = f->textEdit())
+                    state = t->toPlainText() + u'@' + QString::number(t->textCursor().position()) +
+                            (t->document()->isUndoAvailable() ? u"+undo"_qs : QString());
+                else
+                    state = f->lineEdit()->text() + u'@' + QString::number(f->lineEdit()->cursorPosition());
+                out << f->objectName() + u'=' + state;
+            }
+            QStringList labels;
+            for (QLabel *l : form->findChildren<QLabel *>())
+                if (!l->text().isEmpty())
+                    labels << l->text();
+            labels.sort();
+            return out + labels;
+        };
+        const auto fresh = [&] {
+            auto form = std::make_unique<ModuleEditor>(
+                e->modules().at(e->selected()).toMap(), [] {},
+                ModuleSpaceContext::of(e->pageLayouts(), e->modules(), e->config(), e->selected()));
+            return form;
+        };
+
+        selectRow(1);
+        ModuleEditor *t2 = e->moduleEditor();
+        QPlainTextEdit *edit = titleEdit(t2);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, u"ab"_qs);
+        e->flush();
+        QVERIFY(edit->document()->isUndoAvailable());
+        e->reorder(0, 2); // [T2 T1 T3 T4], T1 selected
+        e->flush();
+        QCOMPARE(e->selected(), 1);
+        QVERIFY(e->moduleEditor() != t2);
+        clickUndo(); // [T1 T2 T3 T4], T2 under the selection again
+        QCOMPARE(e->selected(), 1);
+        QCOMPARE(e->moduleEditor(), t2);
+        QVERIFY(t2->isVisible());
+        QCOMPARE(edit->toPlainText(), u"T2ab"_qs);
+        QCOMPARE(shown(t2), shown(fresh().get()));
+        // What the form writes goes on the page as before.
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, u"c"_qs);
+        e->flush();
+        QCOMPARE(e->modules().at(1).toMap().value(u"object"_qs).toMap().value(u"title"_qs).toString(), u"T2abc"_qs);
+
+        // Changed while put aside: the undo reads the module back from its history, a new map
+        // with a new form.
+        e->reorder(0, 2); // [T2 T1 T3 T4]
+        e->flush();
+        ojson::Map object = e->modules().at(0).toMap().value(u"object"_qs).toMap();
+        object.insert(u"title"_qs, u"T2 again"_qs);
+        clickUndo();
+        QCOMPARE(e->selected(), 1);
+        QVERIFY(e->moduleEditor() != t2);
+        QCOMPARE(titleEdit(e->moduleEditor())->toPlainText(), u"T2abc"_qs);
+        QCOMPARE(shown(e->moduleEditor()), shown(fresh().get()));
+    }
+
     void anEntryWritesOutOnlyWhatChanged()
     {
         const ojson::List modules = ojson::read(titles(5).toUtf8())->toList();
