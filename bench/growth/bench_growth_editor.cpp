@@ -187,6 +187,8 @@ int main(int argc, char **argv)
                 answers.push_back(s.totalMs);
         }
         const double answerMs = bench::median(answers);
+        // The worker's part of it: the body decoded and read, alone on one thread.
+        const double readingMs = bench::medianMs(3, [&] { (void)GrowthVideoV2ApiService::draftsOf(answer.body); });
         resetPeak();
         const qint64 before = mewstead::test::peakKib();
         // Opening: from the call to the rows ready and painted (behind the dialog's opening fade, which
@@ -217,9 +219,10 @@ int main(int argc, char **argv)
         win.route()->pop();
         const Stretch closing = runUntil([&] { return showing.isReady() && !panel; });
         std::printf("drafts panel, %d rows: rows ready in %.0f ms, shown after the fade in %.0f ms (the answer alone "
-                    "%.0f ms; the window's thread busy at most %.1f ms at a stretch while opening); closed in %.0f ms "
+                    "%.0f ms, its reading on the worker %.0f ms; the window's thread busy at most %.1f ms at a stretch while "
+                    "opening); closed in %.0f ms "
                     "(busy at most %.1f ms at a stretch); %.2f KiB peak per row\n",
-                    n, readyMs, opening.totalMs, answerMs, opening.worstMs, closing.totalMs, closing.worstMs,
+                    n, readyMs, opening.totalMs, answerMs, readingMs, opening.worstMs, closing.totalMs, closing.worstMs,
                     double(after - before) / n);
         client.reset();
     }
