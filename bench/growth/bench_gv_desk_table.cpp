@@ -6,6 +6,10 @@
 // frame preview, with the window painted; ms per change and as a share of a
 // 16-ms frame. Between the kinds of change the desk's debounced draft refresh
 // is let run and answer, so that its answer falls in no measured change.
+// Last, the way a user does it, through the event loop: a row removed, and its
+// toast's "撤销" clicked, each followed by half a second of the loop (the toast's
+// entrance and exit, the paints); a 1-ms timer's longest gap in that time is the
+// longest stretch the window's thread was busy (an animation's wait is no work).
 //
 //   bench_gv_desk_table [rounds] [segments...]     # defaults: 40 rounds, 30 and 300
 
@@ -13,16 +17,22 @@
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_compose.h"
 #include "desktop/features/growth_video/desk/gv_seg_table.h"
+#include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace mewstead::test;
 
@@ -56,6 +66,29 @@ void print(const char *what, double ns, Built b)
     std::printf("  %-16s %8.3f ms  (%6.1f %% of a 16-ms frame; events %.3f ms, paint %.3f ms)   built per change: %.1f "
                 "parts, %.1f fixed rows, %.1f rows moved\n",
                 what, ns / 1e6, ns / 1e6 / 16 * 100, b.eventsMs, b.paintMs, b.parts, b.fixed, b.moves);
+}
+
+// Runs `act` from the event loop, then the loop for `ms`; the longest gap between two ticks of a
+// 1-ms timer, less the tick: the longest time the thread was busy without a break, in ms.
+double longestBusyMs(const std::function<void()> &act, int ms)
+{
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QElapsedTimer clock;
+    qint64 last = 0, worst = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+    });
+    QTimer::singleShot(0, &loop, act);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    clock.start();
+    tick.start();
+    loop.exec();
+    return std::max<qint64>(0, worst - 1'000'000) / 1e6;
 }
 
 } // namespace
@@ -156,6 +189,24 @@ int main(int argc, char **argv)
         }); }, rounds);
         settle();
         const auto [stillAfter, stillAfterBuilt] = built([&] { return bench::medianNs(rounds, [&] { paint(); }); }, rounds);
+        // The loop-driven removals start with no toast over the window.
+        QTest::qWaitFor([&win] { return win.toasts() == 0; }, 15000);
+        settle();
+        std::vector<double> removeBusy, undoBusy;
+        for (int i = 0; i < std::max(3, rounds / 4); ++i) {
+            removeBusy.push_back(longestBusyMs([desk] { desk->removeSegment(3); }, 400));
+            ToastView *shown = nullptr;
+            for (ToastView *t : win.host()->toastLayer()->findChildren<ToastView *>())
+                if (!t->closing() && t->hasAction())
+                    shown = t;
+            if (!shown) {
+                std::printf("the removal showed no toast with its undo\n");
+                return 1;
+            }
+            const QPoint at = shown->mapTo(&win.w, shown->actionRect().center().toPoint());
+            undoBusy.push_back(longestBusyMs([&win, at] { win.clickAt(at); }, 400));
+            settle();
+        }
         std::printf("%d segments, window 1280 x 900, table rows kept per key\n", n);
         print("window painted:", still, stillBuilt);
         print("caption commit:", commit, commitBuilt);
@@ -164,6 +215,10 @@ int main(int argc, char **argv)
         print("another row:", select, selectBuilt);
         print("remove + undo:", removal, removalBuilt);
         print("painted, toasts:", stillAfter, stillAfterBuilt);
+        std::printf("  through the event loop, the window's thread busy at most (median of %zu; the worst): remove "
+                    "%.1f ms (%.1f), undo by its toast %.1f ms (%.1f)\n",
+                    removeBusy.size(), bench::median(removeBusy), *std::max_element(removeBusy.begin(), removeBusy.end()),
+                    bench::median(undoBusy), *std::max_element(undoBusy.begin(), undoBusy.end()));
         delete desk;
         // The removals' toasts ("已去掉第 N 段", 5 s each) leave before the next desk is measured.
         QTest::qWaitFor([&win] { return win.toasts() == 0; }, 15000);

@@ -216,7 +216,10 @@ QList<Work> worksOf(GrowthVideoDesk *desk)
 
 } // namespace gvcompose
 
-// What each part around the table shows; a part is built again only when its look changes.
+// What each part around the table shows; a part is built again only when its look changes. The
+// numbers of segments and of those without a caption, and the length, all that a removal and
+// its undo change there, are texts set in place (`followCounts`): a part taken out of the window
+// walks the window's whole focus chain, milliseconds with hundreds of rows.
 struct GvComposeView::Looks {
     struct Tiles {
         int width = 0;
@@ -225,10 +228,8 @@ struct GvComposeView::Looks {
     };
     struct Materials {
         bool two = false;
-        qsizetype count = 0;
         bool refreshing = false;
         QString origin;
-        QString length;
         qsizetype works = 0;
         QList<gvcompose::Work> menu;
         bool canPick = false;
@@ -252,7 +253,7 @@ struct GvComposeView::Looks {
         bool operator==(const Empty &) const = default;
     };
     struct Footer {
-        qsizetype missing = 0; // segments without a caption; 0 hides the footer
+        bool missing = false; // segments without a caption (their number is set in place)
         bool canEdit = false;
         bool operator==(const Footer &) const = default;
     };
@@ -267,7 +268,6 @@ struct GvComposeView::Looks {
         bool beats = false;
         bool beatSync = false;
         QString ratio;
-        QString length;
         bool operator==(const Rows &) const = default;
     };
     std::optional<Tiles> tiles;
@@ -477,8 +477,8 @@ void GvComposeView::sync()
                   [&] { return proposals(m_desk, tilesWidth); });
     const QString origin = originText();
     built += keep(m_materials, looks.materials,
-                  Looks::Materials{two, n, m_desk->refreshing(), origin, lengthText(), m_desk->works().size(),
-                                   gvcompose::worksOf(m_desk), m_desk->canPickMaterials()},
+                  Looks::Materials{two, m_desk->refreshing(), origin, m_desk->works().size(), gvcompose::worksOf(m_desk),
+                                   m_desk->canPickMaterials()},
                   [&] { return two ? materialsBox() : toolbar(); });
     built += keep(m_template, looks.templ,
                   Looks::Template{c.templateName, gvdesk::GvText::templateDesc(ed.templateEntry(), c.templateName)},
@@ -501,7 +501,7 @@ void GvComposeView::sync()
                   [&] { return empty ? emptySegments() : nullptr; });
     const qsizetype noCaption = n > 0 ? std::max<qsizetype>(0, ed.noCaptionCount()) : 0;
     built += keep(m_footer, looks.footer,
-                  noCaption > 0 ? Looks::Footer{noCaption, m_desk->canEditSegments()} : Looks::Footer{},
+                  noCaption > 0 ? Looks::Footer{true, m_desk->canEditSegments()} : Looks::Footer{},
                   [&] { return captionFooter(); });
 
     // The settings column: the frame preview and its hint follow in place, the rows by their look.
@@ -517,8 +517,9 @@ void GvComposeView::sync()
     Looks::Rows rows{gvdesk::GvText::pack(c.pack), gvcompose::sourceLabel(c.captionSource),
                      music ? music->title : library ? QStringLiteral("不要音乐") : QStringLiteral("曲库准备中 · 只用原声"),
                      library, m_desk->canPickMusic(), c.audio.musicId, c.audio.mode, music && music->hasBeats,
-                     c.beatSync, c.ratio, lengthText()};
+                     c.beatSync, c.ratio};
     built += keep(m_rows, looks.rows, std::move(rows), [&] { return settingRows(); });
+    followCounts();
     built += keep(m_foot, looks.foot, m_desk->actionsLook(), [&] { return rightFoot(); });
     if (!two && m_rightBlock)
         m_rightBlock->setFixedWidth(std::clamp(pageWidth() - 32, 0, 420));
@@ -612,6 +613,39 @@ QWidget *GvComposeView::worksMenu(GrowthVideoDesk *desk, QWidget *parent)
     return w;
 }
 
+QString GvComposeView::countText() const
+{
+    return QStringLiteral("素材 ") + QString::number(m_desk->editor().config.segments.size()) + QStringLiteral(" 段");
+}
+
+QString GvComposeView::toolbarText() const
+{
+    QStringList parts{countText()};
+    if (!originText().isEmpty())
+        parts.append(originText());
+    parts.append(lengthText());
+    return parts.join(QStringLiteral(" · "));
+}
+
+void GvComposeView::followCounts()
+{
+    const auto set = [](QWidget *part, const QString &name, const QString &text) {
+        if (auto *l = part ? part->findChild<QLabel *>(name) : nullptr)
+            l->setText(text);
+    };
+    set(m_materials, QStringLiteral("gvMaterialsCount"), countText());
+    const QString origin = originText();
+    set(m_materials, QStringLiteral("gvMaterialsLine"), origin.isEmpty() ? lengthText() : origin);
+    set(m_materials, QStringLiteral("gvToolbarLine"), toolbarText());
+    set(m_rows, QStringLiteral("gvLengthValue"), lengthText());
+    set(m_footer, QStringLiteral("gvCaptionFooterText"), noCaptionText());
+}
+
+QString GvComposeView::noCaptionText() const
+{
+    return QString::number(m_desk->editor().noCaptionCount()) + QStringLiteral(" 段还没有字幕,只显示数据");
+}
+
 QWidget *GvComposeView::materialsBox()
 {
     auto *w = new gvcompose::Faint;
@@ -624,9 +658,7 @@ QWidget *GvComposeView::materialsBox()
     col->setSpacing(2);
     auto *line1 = new QHBoxLayout;
     line1->setSpacing(6);
-    auto *count = gvui::label(QStringLiteral("素材 ") + QString::number(m_desk->editor().config.segments.size()) +
-                                  QStringLiteral(" 段"),
-                              13, 600, AT::text, w);
+    auto *count = gvui::label(countText(), 13, 600, AT::text, w);
     count->setObjectName(QStringLiteral("gvMaterialsCount"));
     line1->addWidget(count);
     if (m_desk->refreshing())
@@ -635,6 +667,7 @@ QWidget *GvComposeView::materialsBox()
     col->addLayout(line1);
     const QString origin = originText();
     auto *line2 = gvui::label(origin.isEmpty() ? lengthText() : origin, 12, 400, AT::textDim, w);
+    line2->setObjectName(QStringLiteral("gvMaterialsLine"));
     line2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(line2);
     row->addLayout(col, 1);
@@ -660,12 +693,7 @@ QWidget *GvComposeView::toolbar()
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    QStringList parts{QStringLiteral("素材 ") + QString::number(m_desk->editor().config.segments.size()) +
-                      QStringLiteral(" 段")};
-    if (!originText().isEmpty())
-        parts.append(originText());
-    parts.append(lengthText());
-    auto *line = gvui::label(parts.join(QStringLiteral(" · ")), 12, 400, AT::textDim, w);
+    auto *line = gvui::label(toolbarText(), 12, 400, AT::textDim, w);
     line->setObjectName(QStringLiteral("gvToolbarLine"));
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(line, 1);
@@ -759,8 +787,7 @@ QWidget *GvComposeView::captionFooter()
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);
-    auto *count = gvui::label(QString::number(ed.noCaptionCount()) + QStringLiteral(" 段还没有字幕,只显示数据"), 12, 400,
-                              AT::textDim, w);
+    auto *count = gvui::label(noCaptionText(), 12, 400, AT::textDim, w);
     count->setObjectName(QStringLiteral("gvCaptionFooterText"));
     row->addWidget(count, 1);
     QPointer<GrowthVideoDesk> self(m_desk);

@@ -70,6 +70,12 @@ private:
     QWidget *settingRows();
     QWidget *rightFoot();
     QString lengthText() const;
+    QString countText() const;
+    QString toolbarText() const;
+    QString noCaptionText() const;
+    // Sets the numbers of segments and of those without a caption, and the length, in the parts
+    // that show them.
+    void followCounts();
     QString originText() const;
     int pageWidth() const;
 

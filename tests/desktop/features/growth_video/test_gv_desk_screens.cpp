@@ -335,6 +335,55 @@ private Q_SLOTS:
         QCOMPARE(table->rowMoves(), still);
     }
 
+    // A row's removal and its undo through the toast build no part around the table again: the
+    // number of segments and the length follow in place and read as a freshly built screen's.
+    void removalAndUndoFollowInPlace_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("two columns") << 1280;
+        QTest::newRow("one column") << 700;
+    }
+    void removalAndUndoFollowInPlace()
+    {
+        QFETCH(int, width);
+        GrowthVideoDesk *desk = open(6, QSize(width, 800));
+        GvComposeView *compose = desk->composeView();
+        const auto texts = [](QWidget *view) {
+            QStringList out;
+            for (const char *name : {"gvMaterialsCount", "gvMaterialsLine", "gvToolbarLine", "gvLengthValue"}) {
+                auto *l = view->findChild<QLabel *>(QString::fromLatin1(name));
+                out.append(l ? l->text() : QStringLiteral("-"));
+            }
+            return out;
+        };
+        const auto fresh = [desk, width, &texts] {
+            QWidget holder;
+            holder.resize(width, 800);
+            auto *view = new GvComposeView(desk, &holder);
+            view->sync();
+            return texts(view);
+        };
+        const QStringList before = texts(compose);
+        QCOMPARE(before, fresh());
+        QVERIFY(before.join(u'|').contains(QStringLiteral("素材 6 段")));
+        const int builds = compose->builds();
+        desk->select(1, false);
+        QWidget *remove = compose->table()->row(QStringLiteral("m2"))->findChild<QWidget *>(QStringLiteral("gvRowRemove"));
+        QVERIFY(remove);
+        win->clickOn(remove);
+        QCOMPARE(order(desk), (QStringList{"m1", "m3", "m4", "m5", "m6"}));
+        QCOMPARE(compose->builds(), builds);
+        QVERIFY(texts(compose).join(u'|').contains(QStringLiteral("素材 5 段")));
+        QCOMPARE(texts(compose), fresh());
+        ToastView *t = toastOf(QStringLiteral("已去掉第 2 段"));
+        QVERIFY(t);
+        [&] { QTRY_COMPARE(t->closing(), false); }();
+        win->clickAt(t->mapTo(&win->w, t->actionRect().center().toPoint()));
+        QCOMPARE(order(desk), (QStringList{"m1", "m2", "m3", "m4", "m5", "m6"}));
+        QCOMPARE(compose->builds(), builds);
+        QCOMPARE(texts(compose), before);
+    }
+
     // The settings column's frame preview is kept: a caption of another segment lays it out
     // not at all; the previewed segment's caption, the ratio clicked, another row clicked and
     // the pack changed each show in it.
