@@ -134,23 +134,26 @@ void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
             texts << t;
         }
     }
-    // Each line measured once: a long wrapped text has thousands of them, each shaped again.
+    // Each line measured once, and only when its width places it or sizes the box: a long
+    // wrapped text has thousands of lines, each shaped again to be measured.
+    const bool aligned = (n.textAlign & Qt::AlignHCenter) || (n.textAlign & Qt::AlignRight);
     std::vector<qreal> advances;
-    advances.reserve(size_t(texts.size()));
     qreal widest = 0;
-    for (const QString &t : texts) {
-        advances.push_back(fm.horizontalAdvance(t));
-        widest = std::max(widest, advances.back());
+    if (aligned || !fixedWidth) {
+        advances.reserve(size_t(texts.size()));
+        for (const QString &t : texts) {
+            advances.push_back(fm.horizontalAdvance(t));
+            widest = std::max(widest, advances.back());
+        }
     }
     outW = fixedWidth ? w : (bounded(w) ? std::min(widest, w) : widest);
     outH = lh * qreal(texts.size());
     for (int i = 0; i < texts.size(); ++i) {
-        const qreal lw = advances[size_t(i)];
         qreal x = 0;
         if (n.textAlign & Qt::AlignHCenter)
-            x = (outW - lw) / 2;
+            x = (outW - advances[size_t(i)]) / 2;
         else if (n.textAlign & Qt::AlignRight)
-            x = outW - lw;
+            x = outW - advances[size_t(i)];
         n.lines.push_back({texts[i], QPointF(x, i * lh + lead + fm.ascent())});
     }
     n.baseline = lead + fm.ascent();
