@@ -73,6 +73,7 @@ void WallGrid::placeFooterSpinner()
 void WallGrid::invalidate()
 {
     m_layoutValid = false;
+    m_urls.clear();
     m_hovered.reset();
     updateRange();
     viewport()->update();
@@ -360,11 +361,18 @@ void WallGrid::click(QPointF point)
 // The tile's picture, decoded for the tile and kept within the loader's memory budget. A
 // photo without a thumbnail shows its own picture (a sized copy where the host makes one);
 // a video without one shows the placeholder: its address is the video itself.
-QString WallGrid::thumbUrl(const MediaWallItem &item, QSizeF box) const
+QString WallGrid::thumbUrl(const MediaWallItem &item, QSizeF box)
 {
+    if (box != m_urlBox) {
+        m_urls.clear();
+        m_urlBox = box;
+    }
+    if (const auto kept = m_urls.constFind(item.key); kept != m_urls.cend())
+        return *kept;
     QString url = item.thumbUrl;
     if (url.isEmpty() && !item.isVideo())
         url = cdnThumbForBox(item.url, box.width(), box.height());
+    m_urls.insert(item.key, url);
     return url;
 }
 
@@ -400,22 +408,81 @@ void WallGrid::setKeepTiles(bool keep)
 {
     m_keep = keep;
     m_kept.clear();
+    m_keptHeaders.clear();
     viewport()->update();
 }
 
+WallGrid::HeaderTexts WallGrid::headerTexts(const WallDay &day) const
+{
+    HeaderTexts t;
+    t.title = m.dayTitle ? m.dayTitle(day) : QString();
+    t.milestone = m.dayMilestone ? m.dayMilestone(day) : QString();
+    t.sub = m.daySubtitle ? m.daySubtitle(day) : QString();
+    QStringList keys;
+    for (int i = day.start; i < day.end; ++i)
+        keys.append(m.items->at(i).key);
+    t.all = m.selection->dayState(keys) == std::optional<bool>(true);
+    return t;
+}
+
+// The header drawn from its kept picture while its texts, place and colours stay (as a tile is).
 void WallGrid::paintHeader(QPainter &p, int row, qreal y)
 {
     const WallRow &r = m_layout.rows.at(row);
-    const WallDay &day = m.days->at(r.day);
+    const HeaderTexts texts = headerTexts(m.days->at(r.day));
+    if (!m_keep) {
+        paintHeaderTexts(p, row, y, texts);
+        return;
+    }
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const qreal width = viewport()->width();
+    const QPoint origin(-1, int(std::floor(y * dpr)) - 1);
+    const QPointF within = QPointF(0, y * dpr) - QPointF(origin);
+    const qreal actionLeft = dayActionRect(row).left();
+    KeptHeader *kept = m_keptHeaders.object(r.day);
+    if (!kept || !(kept->texts == texts) || kept->width != width || kept->actionLeft != actionLeft ||
+        kept->within != within || kept->dpr != dpr || kept->bg != AT::bg.rgba() || kept->text != AT::text.rgba() ||
+        kept->mut != AT::textMut.rgba() || kept->gold != AT::gold().rgba() || kept->primary != AT::primary.rgba()) {
+        const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+        const QImage::Format format = target && target->devType() == QInternal::Image
+                                          ? static_cast<const QImage *>(target)->format()
+                                          : QImage::Format_ARGB32_Premultiplied;
+        auto *header = new KeptHeader{texts, width, actionLeft, within, dpr, AT::bg.rgba(), AT::text.rgba(),
+                                      AT::textMut.rgba(), AT::gold().rgba(), AT::primary.rgba(),
+                                      QImage(int(std::ceil(width * dpr)) + 2,
+                                             int(std::ceil(within.y() + WallLayout::kHeaderH * dpr)) + 2, format),
+                                      origin};
+        header->image.setDevicePixelRatio(dpr);
+        header->image.fill(AT::bg);
+        {
+            QPainter tp(&header->image);
+            tp.setRenderHint(QPainter::Antialiasing);
+            tp.translate(-QPointF(origin) / dpr);
+            paintHeaderTexts(tp, row, y, texts);
+        }
+        const qsizetype bytes = header->image.sizeInBytes();
+        const qsizetype screen = qsizetype(viewport()->width() * dpr) * qsizetype(viewport()->height() * dpr) * 4;
+        m_keptHeaders.setMaxCost(std::max<qsizetype>(screen, 4 * bytes));
+        m_keptHeaders.insert(r.day, header, bytes);
+        kept = m_keptHeaders.object(r.day);
+    }
+    if (kept)
+        p.drawImage(QPointF(kept->origin) / dpr, kept->image);
+    else
+        paintHeaderTexts(p, row, y, texts);
+}
+
+void WallGrid::paintHeaderTexts(QPainter &p, int row, qreal y, const HeaderTexts &texts)
+{
     const qreal left = m_layout.kPad;
     QFont title = kit::uiFont(14, 600);
     p.setFont(title);
     p.setPen(AT::text);
-    const QString t = m.dayTitle ? m.dayTitle(day) : QString();
+    const QString &t = texts.title;
     const qreal tw = QFontMetricsF(title).horizontalAdvance(t);
     p.drawText(QRectF(left, y + 10, tw + 2, 26), Qt::AlignVCenter | Qt::AlignLeft, t);
     qreal x = left + tw + 10;
-    if (const QString ms = m.dayMilestone ? m.dayMilestone(day) : QString(); !ms.isEmpty()) {
+    if (const QString &ms = texts.milestone; !ms.isEmpty()) {
         QFont f = kit::uiFont(11, 600);
         const qreal w = QFontMetricsF(f).horizontalAdvance(ms) + 14;
         p.setPen(Qt::NoPen);
@@ -427,17 +494,14 @@ void WallGrid::paintHeader(QPainter &p, int row, qreal y)
         x += w + 10;
     }
     const QRectF action = dayActionRect(row).translated(0, y - m_layout.tops.at(row));
-    if (const QString sub = m.daySubtitle ? m.daySubtitle(day) : QString(); !sub.isEmpty()) {
+    if (const QString &sub = texts.sub; !sub.isEmpty()) {
         QFont f = kit::uiFont(12);
         p.setFont(f);
         p.setPen(AT::textMut);
         const QRectF box(x, y + 10, std::max<qreal>(0, action.left() - 8 - x), 26);
         p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(f).elidedText(sub, Qt::ElideRight, box.width()));
     }
-    QStringList keys;
-    for (int i = day.start; i < day.end; ++i)
-        keys.append(m.items->at(i).key);
-    const bool all = m.selection->dayState(keys) == std::optional<bool>(true);
+    const bool all = texts.all;
     p.setFont(kit::uiFont(12, 600));
     p.setPen(all ? AT::primary : AT::textMut);
     p.drawText(action, Qt::AlignVCenter | Qt::AlignRight, all ? QStringLiteral("取消本日") : QStringLiteral("全选本日"));
@@ -454,53 +518,66 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
         return;
     }
     // The tile is drawn on the page's background into a picture at the same place within a
-    // device pixel, so that drawing the picture gives the very pixels drawing the tile does.
+    // device pixel as on the window, so that drawing the picture gives the pixels drawing the tile
+    // does (an edge's coverage may round one level apart, as it does between two places).
     const qreal dpr = viewport()->devicePixelRatioF();
     const QRectF device(r.topLeft() * dpr, r.size() * dpr);
     const QPoint origin(int(std::floor(device.left())) - 1, int(std::floor(device.top())) - 1);
-    const QPointF within = device.topLeft() - QPointF(origin);
     const bool selected = m.selection->contains(item.key);
-    const QString look = QString::number(image.cacheKey()) + u'|' + item.kind + u'|' + QString::number(int(item.inAlbum)) +
-                         QString::number(int(selected)) + QString::number(int(m_hovered == position)) + u'|' +
-                         QString::number(item.duration ? std::llround(*item.duration) : -1) + u'|' +
-                         QString::number(within.x(), 'f', 4) + u',' + QString::number(within.y(), 'f', 4) + u'|' +
-                         QString::number(r.width(), 'f', 4) + u',' + QString::number(r.height(), 'f', 4) + u'|' +
-                         QString::number(dpr) + u'|' + QString::number(AT::bg.rgba()) + u',' +
-                         QString::number(AT::card().rgba()) + u',' + QString::number(AT::textFaint.rgba()) + u',' +
-                         QString::number(AT::gold().rgba());
+    const TileLook look{image.cacheKey(), item.kind, item.inAlbum, selected, m_hovered == position,
+                        item.duration ? std::llround(*item.duration) : -1, device.topLeft() - QPointF(origin), r.size(),
+                        dpr, AT::bg.rgba(), AT::card().rgba(), AT::textFaint.rgba(), AT::gold().rgba()};
+    const int ring = selected ? 2 : (m_hovered == position || m.selection->isNotEmpty()) ? 1 : 0;
     const int number = selected ? m.numbering().value(item.key) : 0;
-    const QString badge = selected ? QString::number(number)
-                                   : (m_hovered == position || m.selection->isNotEmpty() ? QStringLiteral("o") : QStringLiteral("-"));
-    const QString badgeLook = badge + u'|' + QString::number(AT::primary.rgba()) + u',' + QString::number(AT::onPrimary.rgba());
+    const QRgb ringColor = AT::primary.rgba();
+    const QRgb numberColor = AT::onPrimary.rgba();
     KeptTile *kept = m_kept.object(item.key);
-    if (!kept || kept->look != look || kept->badge != badgeLook) {
+    if (!kept || !(kept->look == look) || kept->ring != ring || kept->ringColor != ringColor || kept->number != number ||
+        kept->numberColor != numberColor) {
         ++m_tilesDrawn;
-        auto *tile = new KeptTile{look, badgeLook, {}, {}, origin};
-        if (kept && kept->look == look) {
-            tile->base = kept->base; // only the mark or its number changed
+        auto *tile = new KeptTile{look, ring, ringColor, number, numberColor, {}, {}, {}, origin};
+        const auto drawOn = [&](QImage &target, auto &&draw) {
+            QPainter tp(&target);
+            tp.setRenderHint(QPainter::Antialiasing);
+            tp.translate(-QPointF(origin) / dpr);
+            draw(tp);
+        };
+        const bool sameBase = kept && kept->look == look;
+        const bool sameRing = sameBase && kept->ring == ring && kept->ringColor == ringColor;
+        if (sameBase) {
+            tile->base = kept->base;
         } else {
             const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
             const QImage::Format format = target && target->devType() == QInternal::Image
                                               ? static_cast<const QImage *>(target)->format()
                                               : QImage::Format_ARGB32_Premultiplied;
-            tile->base = QImage(int(std::ceil(within.x() + device.width())) + 2,
-                                int(std::ceil(within.y() + device.height())) + 2, format);
+            tile->base = QImage(int(std::ceil(look.within.x() + device.width())) + 2,
+                                int(std::ceil(look.within.y() + device.height())) + 2, format);
             tile->base.setDevicePixelRatio(dpr);
             tile->base.fill(AT::bg);
-            QPainter tp(&tile->base);
-            tp.setRenderHint(QPainter::Antialiasing);
-            tp.translate(-QPointF(origin) / dpr);
-            paintTileBase(tp, position, image, r);
+            drawOn(tile->base, [&](QPainter &tp) { paintTileBase(tp, position, image, r); });
         }
-        tile->full = tile->base.copy();
-        {
-            QPainter tp(&tile->full);
-            tp.setRenderHint(QPainter::Antialiasing);
-            tp.translate(-QPointF(origin) / dpr);
-            paintBadge(tp, position, r);
+        if (sameRing) {
+            tile->ringed = kept->ringed; // only the number changed
+        } else if (ring == 0) {
+            tile->ringed = tile->base;
+        } else {
+            tile->ringed = tile->base.copy();
+            drawOn(tile->ringed, [&](QPainter &tp) { paintRing(tp, position, r); });
         }
-        const qsizetype bytes = tile->base.sizeInBytes() + tile->full.sizeInBytes();
-        // Two screens of tiles at most (each kept below and with its mark).
+        if (ring == 2) {
+            tile->full = tile->ringed.copy();
+            drawOn(tile->full, [&](QPainter &tp) { paintNumber(tp, position, r); });
+        } else {
+            tile->full = tile->ringed;
+        }
+        // Pictures shared between the three count once.
+        qsizetype bytes = tile->base.sizeInBytes();
+        if (tile->ringed.cacheKey() != tile->base.cacheKey())
+            bytes += tile->ringed.sizeInBytes();
+        if (tile->full.cacheKey() != tile->ringed.cacheKey())
+            bytes += tile->full.sizeInBytes();
+        // About two screens of tiles at most.
         const qsizetype screen = qsizetype(viewport()->width() * dpr) * qsizetype(viewport()->height() * dpr) * 4;
         m_kept.setMaxCost(std::max<qsizetype>(4 * screen, 4 * bytes));
         m_kept.insert(item.key, tile, bytes);
@@ -576,6 +653,12 @@ void WallGrid::paintTileBase(QPainter &p, int position, const QImage &image, con
 // or the pointer is over the tile.
 void WallGrid::paintBadge(QPainter &p, int position, const QRectF &r)
 {
+    paintRing(p, position, r);
+    paintNumber(p, position, r);
+}
+
+void WallGrid::paintRing(QPainter &p, int position, const QRectF &r)
+{
     const MediaWallItem &item = m.items->at(position);
     const bool selected = m.selection->contains(item.key);
     const bool hovered = m_hovered == position;
@@ -588,15 +671,25 @@ void WallGrid::paintBadge(QPainter &p, int position, const QRectF &r)
         p.setPen(Qt::NoPen);
         p.setBrush(AT::primary);
         p.drawEllipse(badge);
-        const int n = m.numbering().value(item.key);
-        p.setPen(AT::onPrimary);
-        p.setFont(kit::uiFont(n >= 100 ? 9 : 11, 700));
-        p.drawText(badge, Qt::AlignCenter, QString::number(n));
     } else if (hovered || m.selection->isNotEmpty()) {
         p.setPen(QPen(QColor(255, 255, 255, 220), 1.5));
         p.setBrush(QColor(0, 0, 0, 60));
         p.drawEllipse(badge.adjusted(0.75, 0.75, -0.75, -0.75));
     }
+}
+
+// The selected tile's number in its badge.
+void WallGrid::paintNumber(QPainter &p, int position, const QRectF &r)
+{
+    const MediaWallItem &item = m.items->at(position);
+    if (!m.selection->contains(item.key))
+        return;
+    const QRectF badge(r.right() - 26, r.top() + 6, 20, 20);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int n = m.numbering().value(item.key);
+    p.setPen(AT::onPrimary);
+    p.setFont(kit::uiFont(n >= 100 ? 9 : 11, 700));
+    p.drawText(badge, Qt::AlignCenter, QString::number(n));
 }
 
 void WallGrid::paintEvent(QPaintEvent *e)

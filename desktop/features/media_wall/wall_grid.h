@@ -90,11 +90,22 @@ private:
     void autoScrollTick();
     void updateRange();
     QRectF dayActionRect(int row) const;
+    struct HeaderTexts {
+        QString title;
+        QString milestone;
+        QString sub;
+        bool all = false;
+        bool operator==(const HeaderTexts &) const = default;
+    };
+    HeaderTexts headerTexts(const WallDay &day) const;
     void paintHeader(QPainter &p, int row, qreal y);
+    void paintHeaderTexts(QPainter &p, int row, qreal y, const HeaderTexts &texts);
     void paintTile(QPainter &p, int position, const QRectF &r);
     void paintTileBase(QPainter &p, int position, const QImage &image, const QRectF &r);
     void paintBadge(QPainter &p, int position, const QRectF &r);
-    QString thumbUrl(const MediaWallItem &item, QSizeF box) const;
+    void paintRing(QPainter &p, int position, const QRectF &r);
+    void paintNumber(QPainter &p, int position, const QRectF &r);
+    QString thumbUrl(const MediaWallItem &item, QSizeF box);
     QImage thumb(const MediaWallItem &item, QSizeF box);
     void pictureArrived(const QString &url);
 
@@ -120,16 +131,48 @@ private:
     bool m_suppressAfterDrag = false;
     std::optional<int> m_hovered;
     NetThumbs *m_thumbs;
-    // A tile as painted below its mark and ring, kept while what it shows stays the same: most
-    // paints (the marquee's band, a scroll step, a picture arriving) cross tiles that did not change.
+    // A tile as painted, kept while what it shows stays the same: most paints (the marquee's band,
+    // a scroll step, a picture arriving) cross tiles that did not change, and a step that moves
+    // numbers draws only the numbers again.
+    struct TileLook {
+        qint64 image = 0;
+        QString kind;
+        bool album = false;
+        bool selected = false;
+        bool hovered = false;
+        qint64 duration = -1;
+        QPointF within; // where the tile starts within its picture's first device pixel
+        QSizeF size;
+        qreal dpr = 1;
+        QRgb bg = 0, card = 0, faint = 0, gold = 0;
+        bool operator==(const TileLook &) const = default;
+    };
     struct KeptTile {
-        QString look;  // what the tile shows below its mark
-        QString badge; // its mark, ring and number
-        QImage base;   // the tile below its mark
-        QImage full;   // with its mark
+        TileLook look;
+        int ring = 0; // 0 none, 1 the empty badge ring, 2 the selected ring and badge
+        QRgb ringColor = 0;
+        int number = 0;
+        QRgb numberColor = 0;
+        QImage base;   // below the mark
+        QImage ringed; // with the ring and badge, without the number
+        QImage full;
         QPoint origin; // device pixels
     };
     QCache<QString, KeptTile> m_kept;
+    // A day's header as painted, the same way.
+    struct KeptHeader {
+        HeaderTexts texts;
+        qreal width = 0;
+        qreal actionLeft = 0;
+        QPointF within;
+        qreal dpr = 1;
+        QRgb bg = 0, text = 0, mut = 0, gold = 0, primary = 0;
+        QImage image;
+        QPoint origin;
+    };
+    QCache<int, KeptHeader> m_keptHeaders;
     bool m_keep = true;
+    QHash<QString, QString> m_urls; // each item's picture address at m_urlBox
+    QSizeF m_urlBox;
     int m_tilesDrawn = 0;
 };
