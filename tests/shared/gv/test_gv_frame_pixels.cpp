@@ -263,6 +263,53 @@ private Q_SLOTS:
         QVERIFY(!buffers.stackB.image.isNull());
     }
 
+    // Between pictures that move every frame both stacks are drawn each frame (at once): each
+    // frame is the two segments drawn one after the other and combined by the look over the
+    // background, layers included.
+    void movingTransitionAsItsSegmentsCombined()
+    {
+        GvSegDraw a;
+        a.seg.id = QStringLiteral("a");
+        a.seg.kind = QStringLiteral("photo");
+        GvSegDraw b = a;
+        b.seg.id = QStringLiteral("b");
+        b.seg.grade = QStringLiteral("film");
+        const QImage pictureA = synthetic(0).scaled(700, 1000), pictureB = synthetic(1).scaled(640, 720);
+        GvFrameInputs in;
+        in.picture = [&](const GvSegDraw &d) { return d.seg.id == u"a" ? pictureA : pictureB; };
+        in.layersOf = [](const QString &) { return QList<GvLayer>{GvLayer{}}; };
+        in.overlay = [](QPainter &p, QSizeF, const QList<GvLayer> &, qint64 t) {
+            p.fillRect(QRectF(t % 900, 300, 120, 80), QColor(0, 255, 255, 160));
+        };
+        GvFrameBuffers buffers;
+        GvFrameInputs kept = in;
+        kept.buffers = &buffers;
+        const QSize pixels(405, 720);
+        for (int frame = 0; frame < 4; ++frame) {
+            GvFrameDesc desc;
+            desc.h = 1920;
+            desc.t = 2000 + frame * 33;
+            desc.a = a;
+            desc.a->local = desc.t;
+            desc.a->placement = GvPlacement{QRectF(-40.5 - frame * 1.3, 0, 1160, 1920), std::nullopt};
+            desc.b = b;
+            desc.b->local = desc.t - 700;
+            desc.b->placement = GvPlacement{QRectF(frame * 0.7, 100, 1080, 1600), QRectF(-200, 0, 1480, 1920)};
+            desc.look = GvXfade::look(QStringLiteral("fadeblack"), 1920, 0.7 - frame * 0.15);
+            QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(in.background);
+            {
+                QImage segA = GvFrameView::segment(*desc.a, 1920, pixels, in);
+                const QImage segB = GvFrameView::segment(*desc.b, 1920, pixels, in);
+                QPainter p(&expected);
+                GvFramePainter::compositeOnto(p, *desc.look, segA, segB);
+            }
+            const QImage out = GvFrameView::render(desc, pixels, kept);
+            buffers.frame = out;
+            QCOMPARE(out.copy(), expected);
+        }
+    }
+
     // A graded video over its blurred copy, painted into kept images: a frame of the same picture
     // keeps its blurred copy, a new picture makes a new one, and each is the frame drawn afresh.
     void keptBackdropMatchesAFreshFrame()

@@ -3,7 +3,9 @@
 #include "shared/core/gv4/player/gv_color_math.h"
 #include "shared/core/gv4/player/gv_frame_painter.h"
 
+#include <QFuture>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,40 +94,74 @@ QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const
 void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
                               const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
 {
-    const bool card = d.seg.kind == u"card";
-    const QImage picture = !card && d.placement && in.picture ? in.picture(d) : QImage();
+    stackOf(out, kept, stack, pictureFor(d, in), d, canvasH, pixels);
+    layersInto(out, d, canvasH, pixels, in);
+}
+
+QImage GvFrameView::pictureFor(const GvSegDraw &d, const GvFrameInputs &in)
+{
+    return d.seg.kind != u"card" && d.placement && in.picture ? in.picture(d) : QImage();
+}
+
+namespace {
+
+std::optional<GvFrameBuffers::Stack::Key> stackKey(const QImage &picture, const GvSegDraw &d, int canvasH, QSize pixels)
+{
+    if (picture.isNull() || !d.placement)
+        return std::nullopt;
+    const bool graded = d.seg.grade && *d.seg.grade == u"film";
+    return GvFrameBuffers::Stack::Key{picture.cacheKey(), d.placement->rect, d.placement->blur, pixels, canvasH, graded};
+}
+
+// Whether the segment's stack is drawn this frame (not copied from what `stack` kept).
+bool drawsStack(const GvFrameBuffers::Stack &stack, const QImage &picture, const GvSegDraw &d, int canvasH,
+                QSize pixels)
+{
+    const auto key = stackKey(picture, d, canvasH, pixels);
+    return !key || key != stack.key || stack.image.isNull();
+}
+
+} // namespace
+
+void GvFrameView::stackOf(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
+                          const QImage &picture, const GvSegDraw &d, int canvasH, QSize pixels)
+{
     const bool graded = d.seg.grade && *d.seg.grade == u"film";
     std::optional<GvFrameBuffers::Stack::Key> key;
-    if (stack && !picture.isNull())
-        key = GvFrameBuffers::Stack::Key{picture.cacheKey(), d.placement->rect, d.placement->blur, pixels, canvasH, graded};
+    if (stack)
+        key = stackKey(picture, d, canvasH, pixels);
     if (stack && (!key || key != stack->key))
         stack->image = QImage(); // another stack: what was kept is of no more use
     if (key && key == stack->key && !stack->image.isNull() && blankIn(out, pixels, std::nullopt)) {
-        // The stack the last frames drew: copied whole, its layers drawn over it below.
+        // The stack the last frames drew: copied whole, its layers drawn over it after.
         std::memcpy(out.bits(), stack->image.constBits(), size_t(out.sizeInBytes()));
-    } else {
-        stackInto(out, kept, picture, graded, d, canvasH, pixels);
-        if (stack) {
-            // Kept from the second frame of the same stack on.
-            if (key && key == stack->key) {
-                if (stack->image.size() != out.size() || stack->image.format() != out.format())
-                    stack->image = QImage(out.size(), out.format());
-                if (!stack->image.isNull())
-                    std::memcpy(stack->image.bits(), out.constBits(), size_t(out.sizeInBytes()));
-            }
-            stack->key = key;
-        }
+        return;
     }
+    stackInto(out, kept, picture, graded, d, canvasH, pixels);
+    if (stack) {
+        // Kept from the second frame of the same stack on.
+        if (key && key == stack->key) {
+            if (stack->image.size() != out.size() || stack->image.format() != out.format())
+                stack->image = QImage(out.size(), out.format());
+            if (!stack->image.isNull())
+                std::memcpy(stack->image.bits(), out.constBits(), size_t(out.sizeInBytes()));
+        }
+        stack->key = key;
+    }
+}
+
+void GvFrameView::layersInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
+{
+    if (out.isNull() || !in.overlay || !in.layersOf)
+        return;
+    const QList<GvLayer> layers = in.layersOf(d.seg.id);
+    if (layers.isEmpty())
+        return;
     const QSizeF canvas(1080, canvasH);
-    if (in.overlay && in.layersOf) {
-        const QList<GvLayer> layers = in.layersOf(d.seg.id);
-        if (!layers.isEmpty()) {
-            QPainter p(&out);
-            toCanvas(p, pixels, canvasH);
-            p.setClipRect(QRectF(QPointF(), canvas));
-            in.overlay(p, canvas, layers, d.local);
-        }
-    }
+    QPainter p(&out);
+    toCanvas(p, pixels, canvasH);
+    p.setClipRect(QRectF(QPointF(), canvas));
+    in.overlay(p, canvas, layers, d.local);
 }
 
 void GvFrameView::stackInto(QImage &out, GvFrameBuffers::Backdrop *kept, const QImage &picture, bool graded,
@@ -203,12 +239,31 @@ QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameI
     {
         QPainter p(&buf.frame);
         if (desc.a) {
-            segmentInto(buf.a, &buf.backdropA, &buf.stackA, *desc.a, desc.h, pixels, in);
             if (desc.b && desc.look) {
-                segmentInto(buf.b, &buf.backdropB, &buf.stackB, *desc.b, desc.h, pixels, in);
+                const QImage pictureA = pictureFor(*desc.a, in), pictureB = pictureFor(*desc.b, in);
+                const auto stackB = [&] { stackOf(buf.b, &buf.backdropB, &buf.stackB, pictureB, *desc.b, desc.h, pixels); };
+                if (drawsStack(buf.stackA, pictureA, *desc.a, desc.h, pixels)
+                    && drawsStack(buf.stackB, pictureB, *desc.b, desc.h, pixels)) {
+                    // Both drawn (moving pictures): at once, B's on another thread. The host's callbacks
+                    // (the pictures, the layers, A's before B's) stay on this one; each stack has its own images.
+                    QFuture<void> other = QtConcurrent::run(stackB);
+                    try {
+                        stackOf(buf.a, &buf.backdropA, &buf.stackA, pictureA, *desc.a, desc.h, pixels);
+                    } catch (...) {
+                        other.waitForFinished(); // it works on our images: never left running
+                        throw;
+                    }
+                    other.waitForFinished();
+                } else {
+                    stackOf(buf.a, &buf.backdropA, &buf.stackA, pictureA, *desc.a, desc.h, pixels);
+                    stackB();
+                }
+                layersInto(buf.a, *desc.a, desc.h, pixels, in);
+                layersInto(buf.b, *desc.b, desc.h, pixels, in);
                 // Drawn straight into the frame: the kept pictures, no composite image between.
                 GvFramePainter::compositeOnto(p, *desc.look, buf.a, buf.b);
             } else {
+                segmentInto(buf.a, &buf.backdropA, &buf.stackA, *desc.a, desc.h, pixels, in);
                 p.drawImage(0, 0, buf.a);
             }
         }

@@ -85,7 +85,12 @@ public:
 private:
     static void segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
                             const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
-    // The segment's pixels before its layers.
+    static QImage pictureFor(const GvSegDraw &d, const GvFrameInputs &in);
+    // The segment's pixels before its layers, copied from `stack` when it kept them; any thread.
+    static void stackOf(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
+                        const QImage &picture, const GvSegDraw &d, int canvasH, QSize pixels);
+    static void layersInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
+    // The segment's pixels before its layers, drawn.
     static void stackInto(QImage &out, GvFrameBuffers::Backdrop *kept, const QImage &picture, bool graded,
                           const GvSegDraw &d, int canvasH, QSize pixels);
 };
