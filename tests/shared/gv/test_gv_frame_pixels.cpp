@@ -261,6 +261,12 @@ private Q_SLOTS:
         buffers.frame = GvFrameView::render(desc, pixels, kept);
         QCOMPARE(buffers.frame.copy(), GvFrameView::render(desc, pixels, in));
         QVERIFY(!buffers.stackB.image.isNull());
+        // The transition over: the second segment's stack is let go of.
+        desc.b.reset();
+        desc.look.reset();
+        buffers.frame = GvFrameView::render(desc, pixels, kept);
+        QCOMPARE(buffers.frame.copy(), GvFrameView::render(desc, pixels, in));
+        QVERIFY(buffers.stackB.image.isNull());
     }
 
     // Between pictures that move every frame both stacks are drawn each frame (at once): each

@@ -263,6 +263,7 @@ QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameI
                 // Drawn straight into the frame: the kept pictures, no composite image between.
                 GvFramePainter::compositeOnto(p, *desc.look, buf.a, buf.b);
             } else {
+                buf.stackB = {}; // no second segment: nothing of one is kept
                 segmentInto(buf.a, &buf.backdropA, &buf.stackA, *desc.a, desc.h, pixels, in);
                 p.drawImage(0, 0, buf.a);
             }
