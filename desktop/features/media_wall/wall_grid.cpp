@@ -49,6 +49,9 @@ WallGrid::WallGrid(WallGridModel model, QWidget *parent)
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_autoScroll.setInterval(16);
+    m_prepare.setSingleShot(true);
+    m_prepare.setInterval(0);
+    connect(&m_prepare, &QTimer::timeout, this, &WallGrid::prepareAhead);
     connect(&m_autoScroll, &QTimer::timeout, this, &WallGrid::autoScrollTick);
     verticalScrollBar()->setSingleStep(40);
     // The album marks' tool tip, 600 ms after the pointer came to rest on one.
@@ -240,6 +243,7 @@ void WallGrid::updateMarquee()
     m_marquee = rect;
     const int refused = m.selection->applyMarquee(m_marqueeBase, keys);
     m.afterSelect(refused);
+    m_prepare.start();
     if (!before || wasEmpty != !m.selection->isNotEmpty()) {
         viewport()->update(); // every tile's badge ring comes or goes
         return;
@@ -297,6 +301,8 @@ void WallGrid::mouseReleaseEvent(QMouseEvent *)
         return;
     }
     if (m_dragging) {
+        m_prepare.stop();
+        m_ahead.clear();
         m_suppressAfterDrag = true;
         QTimer::singleShot(0, this, [this] { m_suppressAfterDrag = false; });
         m_marquee.reset();
@@ -408,6 +414,7 @@ void WallGrid::setKeepTiles(bool keep)
 {
     m_keep = keep;
     m_kept.clear();
+    m_ahead.clear();
     m_keptHeaders.clear();
     viewport()->update();
 }
@@ -507,13 +514,79 @@ void WallGrid::paintHeaderTexts(QPainter &p, int row, qreal y, const HeaderTexts
     p.drawText(action, Qt::AlignVCenter | Qt::AlignRight, all ? QStringLiteral("取消本日") : QStringLiteral("全选本日"));
 }
 
+WallGrid::TileLook WallGrid::lookOf(int position, const QRectF &r, const QImage &image, bool selected, QPoint *origin) const
+{
+    const MediaWallItem &item = m.items->at(position);
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QPointF device = r.topLeft() * dpr;
+    *origin = QPoint(int(std::floor(device.x())) - 1, int(std::floor(device.y())) - 1);
+    return TileLook{image.cacheKey(), item.kind, item.inAlbum, selected, m_hovered == position,
+                    item.duration ? std::llround(*item.duration) : -1, device - QPointF(*origin), r.size(),
+                    dpr, AT::bg.rgba(), AT::card().rgba(), AT::textFaint.rgba(), AT::gold().rgba()};
+}
+
+QImage WallGrid::drawBase(int position, const QImage &image, const QRectF &r, const TileLook &look, QPoint origin,
+                          bool selected)
+{
+    const qreal dpr = look.dpr;
+    QImage base(int(std::ceil(look.within.x() + r.width() * dpr)) + 2, int(std::ceil(look.within.y() + r.height() * dpr)) + 2,
+                m_tileFormat);
+    base.setDevicePixelRatio(dpr);
+    base.fill(AT::bg);
+    QPainter tp(&base);
+    tp.setRenderHint(QPainter::Antialiasing);
+    tp.translate(-QPointF(origin) / dpr);
+    paintTileBase(tp, position, image, r, selected);
+    return base;
+}
+
+// While a marquee is drawn, the tiles on screen within a tile of it that it has not taken in are
+// drawn selected ahead of time, a few each turn of the event loop: a step that takes them in
+// then only puts their pictures up.
+void WallGrid::prepareAhead()
+{
+    if (!m_dragging || !m_marquee || !m_keep || !m.items || !m.days)
+        return;
+    const WallLayout &l = layout();
+    const qreal reach = l.tile + WallLayout::kGap;
+    const qreal offset = verticalScrollBar()->value();
+    const QRectF around =
+        m_marquee->adjusted(-reach, -reach, reach, reach).intersected(QRectF(0, offset, viewport()->width(), viewport()->height()));
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const qsizetype screen = qsizetype(viewport()->width() * dpr) * qsizetype(viewport()->height() * dpr) * 4;
+    m_ahead.setMaxCost(std::max<qsizetype>(screen, 1));
+    int drawn = 0;
+    for (const int pos : l.hitTest(around)) {
+        const MediaWallItem &item = m.items->at(pos);
+        if (m.selection->contains(item.key))
+            continue;
+        const std::optional<QRectF> content = l.rectOf(pos);
+        if (!content)
+            continue;
+        const QRectF r = content->translated(0, -offset);
+        const QImage image = thumb(item, r.size());
+        QPoint origin;
+        const TileLook look = lookOf(pos, r, image, true, &origin);
+        if (const AheadTile *ahead = m_ahead.object(item.key); ahead && ahead->look == look)
+            continue;
+        if (drawn == 3) {
+            m_prepare.start(); // the rest on the next turn
+            return;
+        }
+        auto *ahead = new AheadTile{look, drawBase(pos, image, r, look, origin, true)};
+        const qsizetype bytes = ahead->base.sizeInBytes();
+        m_ahead.insert(item.key, ahead, bytes);
+        ++drawn;
+    }
+}
+
 void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
 {
     const MediaWallItem &item = m.items->at(position);
     const QImage image = thumb(item, r.size());
     if (!m_keep) {
         ++m_tilesDrawn;
-        paintTileBase(p, position, image, r);
+        paintTileBase(p, position, image, r, m.selection->contains(item.key));
         paintBadge(p, position, r);
         return;
     }
@@ -521,12 +594,12 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
     // device pixel as on the window, so that drawing the picture gives the pixels drawing the tile
     // does (an edge's coverage may round one level apart, as it does between two places).
     const qreal dpr = viewport()->devicePixelRatioF();
-    const QRectF device(r.topLeft() * dpr, r.size() * dpr);
-    const QPoint origin(int(std::floor(device.left())) - 1, int(std::floor(device.top())) - 1);
+    if (const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+        target && target->devType() == QInternal::Image)
+        m_tileFormat = static_cast<const QImage *>(target)->format();
     const bool selected = m.selection->contains(item.key);
-    const TileLook look{image.cacheKey(), item.kind, item.inAlbum, selected, m_hovered == position,
-                        item.duration ? std::llround(*item.duration) : -1, device.topLeft() - QPointF(origin), r.size(),
-                        dpr, AT::bg.rgba(), AT::card().rgba(), AT::textFaint.rgba(), AT::gold().rgba()};
+    QPoint origin;
+    const TileLook look = lookOf(position, r, image, selected, &origin);
     const int ring = selected ? 2 : (m_hovered == position || m.selection->isNotEmpty()) ? 1 : 0;
     const int number = selected ? m.numbering().value(item.key) : 0;
     const QRgb ringColor = AT::primary.rgba();
@@ -546,16 +619,11 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
         const bool sameRing = sameBase && kept->ring == ring && kept->ringColor == ringColor;
         if (sameBase) {
             tile->base = kept->base;
+        } else if (const AheadTile *ahead = m_ahead.object(item.key); ahead && ahead->look == look) {
+            tile->base = ahead->base; // drawn ahead of this step
+            m_ahead.remove(item.key);
         } else {
-            const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-            const QImage::Format format = target && target->devType() == QInternal::Image
-                                              ? static_cast<const QImage *>(target)->format()
-                                              : QImage::Format_ARGB32_Premultiplied;
-            tile->base = QImage(int(std::ceil(look.within.x() + device.width())) + 2,
-                                int(std::ceil(look.within.y() + device.height())) + 2, format);
-            tile->base.setDevicePixelRatio(dpr);
-            tile->base.fill(AT::bg);
-            drawOn(tile->base, [&](QPainter &tp) { paintTileBase(tp, position, image, r); });
+            tile->base = drawBase(position, image, r, look, origin, selected);
         }
         if (sameRing) {
             tile->ringed = kept->ringed; // only the number changed
@@ -587,17 +655,16 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
         p.drawImage(QPointF(kept->origin) / dpr, kept->full);
     } else {
         ++m_tilesDrawn;
-        paintTileBase(p, position, image, r);
+        paintTileBase(p, position, image, r, m.selection->contains(item.key));
         paintBadge(p, position, r);
     }
 }
 
 // The tile up to its mark and ring: the card, the picture or its placeholder, the video's foot,
 // the live and album marks and the selected or hovered wash, within the rounded square.
-void WallGrid::paintTileBase(QPainter &p, int position, const QImage &image, const QRectF &r)
+void WallGrid::paintTileBase(QPainter &p, int position, const QImage &image, const QRectF &r, bool selected)
 {
     const MediaWallItem &item = m.items->at(position);
-    const bool selected = m.selection->contains(item.key);
     const bool hovered = m_hovered == position;
     QPainterPath clip;
     clip.addRoundedRect(r, 10, 10);

@@ -101,13 +101,14 @@ private:
     void paintHeader(QPainter &p, int row, qreal y);
     void paintHeaderTexts(QPainter &p, int row, qreal y, const HeaderTexts &texts);
     void paintTile(QPainter &p, int position, const QRectF &r);
-    void paintTileBase(QPainter &p, int position, const QImage &image, const QRectF &r);
+    void paintTileBase(QPainter &p, int position, const QImage &image, const QRectF &r, bool selected);
     void paintBadge(QPainter &p, int position, const QRectF &r);
     void paintRing(QPainter &p, int position, const QRectF &r);
     void paintNumber(QPainter &p, int position, const QRectF &r);
     QString thumbUrl(const MediaWallItem &item, QSizeF box);
     QImage thumb(const MediaWallItem &item, QSizeF box);
     void pictureArrived(const QString &url);
+    void prepareAhead();
 
     WallGridModel m;
     WallLayout m_layout;
@@ -159,6 +160,16 @@ private:
         QPoint origin; // device pixels
     };
     QCache<QString, KeptTile> m_kept;
+    QImage::Format m_tileFormat = QImage::Format_ARGB32_Premultiplied; // the window's
+    // While a marquee is drawn: the tiles next to it drawn selected ahead of the step that takes them in.
+    struct AheadTile {
+        TileLook look;
+        QImage base;
+    };
+    QCache<QString, AheadTile> m_ahead;
+    QTimer m_prepare;
+    TileLook lookOf(int position, const QRectF &r, const QImage &image, bool selected, QPoint *origin) const;
+    QImage drawBase(int position, const QImage &image, const QRectF &r, const TileLook &look, QPoint origin, bool selected);
     // A day's header as painted, the same way.
     struct KeptHeader {
         HeaderTexts texts;

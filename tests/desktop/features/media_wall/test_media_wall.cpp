@@ -435,7 +435,12 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(grid->tilesDrawn(), drawn); // the marquee moved, no tile changed
         QVERIFY(sameAsFresh());
-        QTest::mouseRelease(vp, Qt::LeftButton, Qt::ControlModifier, grid->tileCenter(1) + QPoint(14, 12));
+        // The next tiles were drawn selected ahead of the step that takes them in.
+        QTest::mouseMove(vp, grid->tileCenter(grid->layout().cols + 2));
+        QTRY_VERIFY(rig.selected().contains(k(2)));
+        QTest::qWait(50);
+        QVERIFY(sameAsFresh());
+        QTest::mouseRelease(vp, Qt::LeftButton, Qt::ControlModifier, grid->tileCenter(grid->layout().cols + 2));
     }
 
     // A marquee step updates the inspector in place (the title, the kinds, the thumbnails, the
