@@ -3,7 +3,7 @@
 // the inspector following it and the grid painted) settled before the next, going back
 // to the event loop between steps. The wall is scrolled half way down first, so the
 // marquee sweeps over tiles of a long list; pictures are not loaded (the grid is
-// measured, not the images).
+// measured, not the images). It gives the median, p95 and worst step.
 //
 //   build/bench/bench_wall_grid [steps]
 
