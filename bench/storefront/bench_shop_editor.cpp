@@ -9,7 +9,8 @@
 // - The undo history of 60-module pages whose content text is about 500 KB and 5 MB: what an
 //   entry costs to record after one module was edited (time, and the memory the history takes per
 //   entry against the text), and the editor's whole undo (the entry read back, the page put back,
-//   the preview and the panes refreshed) of a move made after an edit of one module.
+//   the preview and the panes refreshed) of a move made after an edit of one module; the same
+//   until the window has been painted whole after it, against a whole paint of the window.
 //
 //   build/bench/bench_shop_editor [keystrokes [keys|select|undo]]
 
@@ -281,13 +282,27 @@ int main(int argc, char **argv)
             editor->flush();
         }
         const double perEntry = double(editor->undoStack().bytes()) / editor->undoStack().size();
-        std::vector<double> undos;
+        // The window painted whole as it stands, for the scale of the frame after an undo.
+        std::vector<double> bare;
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            window.repaint();
+            bare.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::vector<double> undos, painted;
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer t;
             t.start();
             editor->undoLast();
             editor->flush();
             undos.push_back(t.nsecsElapsed() / 1e6);
+            // The frame after it: the panes laid out at their sizes and the window painted.
+            QCoreApplication::processEvents();
+            window.repaint();
+            painted.push_back(t.nsecsElapsed() / 1e6);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         std::printf("content %.1f KB, 60 modules\n", textBytes / 1024.0);
         std::printf("  a move after one module's edit (the entry recorded): median %.2f ms\n", bench::median(records));
@@ -295,6 +310,10 @@ int main(int argc, char **argv)
         std::printf("  undo in the editor (entry read back, page put back, refreshed): median %.2f ms, mean %.2f ms, "
                     "worst %.2f ms\n",
                     bench::median(undos), mean(undos), *std::max_element(undos.begin(), undos.end()));
+        std::printf("  the same to the window painted whole: median %.2f ms, mean %.2f ms, worst %.2f ms "
+                    "(the window painted whole as it stands: %.2f ms)\n",
+                    bench::median(painted), mean(painted), *std::max_element(painted.begin(), painted.end()),
+                    bench::median(bare));
         delete editor;
     }
     return 0;

@@ -465,9 +465,22 @@ NodeP blockNode(const RtBlock &block, Qt::Alignment align, const PcScope &scope)
     state->align = align;
     NodeP n = custom(0, 0, [state](QPainter &p, const QRectF &r) {
         state->layoutFor(r.width());
+        // Only the lines the painter can reach are drawn (each drawn line shapes its text again:
+        // a long article painted whole for a screen of it cost a frame). A line past the reach
+        // by less than two lines still draws, for glyphs that stand out of their line.
+        QRectF reach;
+        if (const QPaintDevice *device = p.device()) {
+            reach = p.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+            if (p.hasClipping())
+                reach = reach.intersected(p.clipBoundingRect());
+            const qreal lh = state->text.base.size * state->text.base.height;
+            reach.adjust(0, -2 * lh, 0, 2 * lh);
+            reach.setLeft(r.left());
+            reach.setWidth(std::max<qreal>(1, r.width()));
+        }
         p.save();
         p.setPen(state->text.base.color);
-        state->layout->draw(&p, r.topLeft());
+        state->layout->draw(&p, r.topLeft(), {}, reach);
         p.restore();
     });
     n->width.reset();

@@ -5,6 +5,7 @@
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/features/storefront/renderer/pc_renderer_rules.h"
+#include "desktop/features/storefront/renderer/pc_rich_text.h"
 #include "desktop/features/storefront/renderer/pc_topbars.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
@@ -186,6 +187,41 @@ private Q_SLOTS:
         for (const pc::Node::Line &line : n->lines) {
             const qreal room = std::min<qreal>(widest, 240) - fm.horizontalAdvance(line.text);
             QCOMPARE(line.at.x(), align == Qt::AlignRight ? room : room / 2);
+        }
+    }
+
+    // A long article painted for a window of it shows in that window what it shows painted whole
+    // (only the lines the painter reaches are drawn), at both pixel ratios.
+    void aLongArticleDrawsTheLinesInReachAsPaintedWhole_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("2x") << 2.0;
+    }
+    void aLongArticleDrawsTheLinesInReachAsPaintedWhole()
+    {
+        QFETCH(qreal, ratio);
+        QString html = u"<p>"_qs;
+        for (int i = 0; i < 400; ++i)
+            html += QStringLiteral("第%1句 布偶猫 <b>ragdoll</b> 在窗台上晒太阳, gjpqy ÅÉ. ").arg(i);
+        html += u"</p>"_qs;
+        NodeP body = pcRichBody(html, Qt::AlignLeft, PcScope::forPage(storefront::PageStyle::paperPreset()));
+        const QSizeF size = pc::layout(*body, 300);
+        QVERIFY(size.height() > 2000);
+        const auto paintAt = [&](QSize pixels, qreal top) {
+            QImage img(pixels * ratio, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(ratio);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.translate(0, -top);
+            pc::paint(*body, p);
+            return img;
+        };
+        const QImage whole = paintAt(QSize(300, int(std::ceil(size.height()))), 0);
+        for (const qreal top : {0.0, 777.0, std::floor(size.height()) - 200}) {
+            const QImage part = paintAt(QSize(300, 200), top);
+            const QImage same = whole.copy(QRect(QPoint(0, int(std::lround(top * ratio))), part.size()));
+            QCOMPARE(part.convertToFormat(QImage::Format_ARGB32), same.convertToFormat(QImage::Format_ARGB32));
         }
     }
 
