@@ -8,11 +8,11 @@ namespace {
 
 void applyRegion(QWidget *w, const QRegion &r)
 {
-    // An empty mask would hide everything; being transparent lets all through.
+    // With nothing shown, being transparent lets all through, and the last mask stays: a mask
+    // cleared or changed makes Qt repaint the whole window under the overlay, and the next toast
+    // at the same place then finds its mask already set.
     w->setAttribute(Qt::WA_TransparentForMouseEvents, r.isEmpty());
-    if (r.isEmpty())
-        w->clearMask();
-    else
+    if (!r.isEmpty())
         w->setMask(r);
 }
 

@@ -76,7 +76,12 @@ std::function<void()> onceRemover(QWidget *entry)
         QWidget *w = guard.data();
         OverlayHost *host = OverlayHost::of(w);
         w->hide();
-        w->setParent(nullptr);
+        // Out of the toast layer at once, but within the window: taken out of the window, Qt
+        // would walk the window's whole focus chain (milliseconds in a window of long lists).
+        if (host)
+            w->setParent(host);
+        else
+            w->setParent(nullptr);
         w->deleteLater();
         if (host)
             host->refreshHitRegion();

@@ -194,6 +194,34 @@ private Q_SLOTS:
         QCOMPARE(kit::keptShadowPictures(), built);
     }
 
+    // A toast coming and going repaints the window only where it shows: a page far below it is
+    // not painted again when it leaves, nor when the next one comes to the same place (the
+    // overlay's mask stays set while nothing shows), and clicks still reach the page.
+    void toastsComeAndGoWithoutRepaintingThePage()
+    {
+        struct Counted : QWidget {
+            using QWidget::QWidget;
+            int paints = 0;
+            void paintEvent(QPaintEvent *) override { ++paints; }
+        };
+        Window win;
+        auto *far = new Counted(&win.w);
+        far->setGeometry(0, 400, 800, 200);
+        far->show();
+        ToastOptions quick;
+        quick.duration = 20;
+        toast(&win.w, QStringLiteral("已保存"), quick);
+        QTRY_COMPARE(win.toasts().size(), 0);
+        QTest::qWait(50);
+        const int painted = far->paints;
+        toast(&win.w, QStringLiteral("已保存"), quick);
+        QTRY_COMPARE(win.toasts().size(), 0);
+        QTest::qWait(50);
+        QCOMPARE(far->paints, painted);
+        win.click(&win.w, QPointF(400, 50));
+        QCOMPARE(win.underClicks, 1);
+    }
+
     void nothingWithoutHost()
     {
         QWidget bare;
