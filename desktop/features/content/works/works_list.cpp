@@ -140,6 +140,8 @@ private:
                 ++it;
             }
         }
+        QList<QWidget *> order;
+        order.reserve(last - first);
         for (int i = first; i < last; ++i) {
             const int row = m_shown.at(i);
             auto it = m_cards.find(row);
@@ -150,9 +152,18 @@ private:
             }
             it->widget->setGeometry(kPad + (i % columns) * (cardWidth + kGap), kPad + (i / columns) * pitch, cardWidth,
                                     kCardHeight);
-            it->widget->raise(); // the children in the order shown, as lookups and the focus chain meet them
             it->widget->show();
+            order << it->widget;
         }
+        // The children in the order shown, as lookups meet them. A raise repaints the card, so
+        // only when the order is not already so (a card made at the end of a line is already last).
+        int at = 0;
+        for (QObject *child : children())
+            if (at < order.size() && child == order.at(at))
+                ++at;
+        if (at < order.size())
+            for (QWidget *card : std::as_const(order))
+                card->raise();
     }
 
     Make m_make;
@@ -196,6 +207,10 @@ WorksList::WorksList(QWidget *parent) : QWidget(parent)
     frame->addWidget(m_chips);
     frame->addWidget(m_body, 1);
     m_layout->addWidget(new kit::Box(content, kit::BoxLook{AT::card(), AT::hairline, 16, 1}));
+    // The header and the chips follow nothing an answer brings: made here and by a chip only,
+    // so an answer repaints no more than the cards it changed.
+    kit::setContent(m_header, buildHeader());
+    kit::setContent(m_chips, buildChips());
     rebuild();
     // A work written in another view (its editor, the review desk, the publish desk…).
     workchanges::followWorks(this, [this](const QString &, const QJsonObject &) { async::detach(load(true)); });
@@ -277,8 +292,6 @@ void WorksList::setFilter(std::optional<WorkState> filter)
 
 void WorksList::rebuild()
 {
-    kit::setContent(m_header, buildHeader());
-    kit::setContent(m_chips, buildChips());
     showBody();
     Q_EMIT rebuilt();
 }

@@ -61,7 +61,7 @@ Q_SIGNALS:
     void rebuilt();
 
 private:
-    // The header, the chips and the body again (a load began or answered).
+    // The body again (a load began or answered); the header and the chips stay.
     void rebuild();
     void syncPoll();
     // The skeleton, the error, the empty state or the grid, as the state asks.

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -238,6 +239,49 @@ private Q_SLOTS:
         QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙改", "丙", "丁"}));
         QVERIFY(first);
         QVERIFY(s.cards().contains(first.data()));
+    }
+
+    // A quiet reload with one work changed repaints that card alone: the header, the chips and
+    // the other cards stay the widgets they were and are not painted again.
+    void aQuietReloadRepaintsOnlyTheChangedCard()
+    {
+        int stage = 0;
+        Shelf s;
+        QCursor::setPos(s.win.w.mapToGlobal(QPoint(-50, -50))); // no hover from an earlier tap
+        s.f.server.on("GET", s.path, [&stage](const mewstead::test::RecordedRequest &) {
+            return list({row("{'id': 1, 'script': {'title': '甲'}}"),
+                         row(stage == 0 ? "{'id': 2, 'script': {'title': '乙'}}" : "{'id': 2, 'script': {'title': '乙改'}}")});
+        });
+        s.open();
+        QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙"}));
+        const QPointer<QWidget> chip = s.view->findChild<QWidget *>(QStringLiteral("worksChip:全部"));
+        const QPointer<QWidget> refresh = s.view->findChild<QWidget *>(QStringLiteral("worksRefresh"));
+        const QPointer<QWidget> first = s.cards().at(0);
+        QVERIFY(chip && refresh && first);
+        QTest::qWait(50); // the first paint done
+
+        struct Paints : QObject {
+            QHash<QObject *, int> count;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++count[o];
+                return false;
+            }
+        } paints;
+        for (QWidget *w : {chip.data(), refresh.data(), first.data()})
+            w->installEventFilter(&paints);
+        stage = 1;
+        workchanges::tellWork(qint64(2), QJsonObject{{"id", 2}});
+        QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙改"}));
+        QWidget *changed = s.cards().at(1);
+        changed->installEventFilter(&paints);
+        changed->update();
+        QTRY_VERIFY(paints.count.value(changed) > 0); // paints reach the filter
+        QVERIFY(chip && refresh && first);
+        QCOMPARE(paints.count.value(chip.data()), 0);
+        QCOMPARE(paints.count.value(refresh.data()), 0);
+        QCOMPARE(paints.count.value(first.data()), 0);
     }
 
     void aLongListMakesOnlyTheCardsInView()
