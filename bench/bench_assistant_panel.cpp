@@ -6,7 +6,8 @@
 //  3. idle CPU with the companion shown over a stage, as a share of one core,
 //     against the same window without it.
 //
-//   build/bench/bench_assistant_panel
+//   build/bench/bench_assistant_panel [reply [20000|200000]]
+//   (`reply` runs part 1 only, at one size when one is given)
 
 #include "bench/bench_timing.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -20,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
@@ -66,9 +69,18 @@ void streamedReply(qsizetype size)
     qint64 longest = 0;
     int renders = 0;
     QObject::connect(turn.get(), &ThreadItem::changed, [&] { render.start(); });
-    AgentTextView view(turn);
-    view.resize(388, 600);
-    view.show();
+    // Shown as the panel shows it: in a scroll area of the panel's size that follows the end (a
+    // window of its own would grow to the reply's height and paint all of it at every piece).
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *view = new AgentTextView(turn);
+    scroll.setWidget(view);
+    QObject::connect(scroll.verticalScrollBar(), &QScrollBar::rangeChanged, &scroll,
+                     [&](int, int max) { scroll.verticalScrollBar()->setValue(max); });
+    scroll.resize(388, 600);
+    scroll.show();
     QObject::connect(turn.get(), &ThreadItem::changed, [&] {
         longest = std::max(longest, render.nsecsElapsed());
         ++renders;
@@ -151,6 +163,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() > 1 && args.at(1) == QLatin1String("reply")) {
+        if (args.size() > 2) {
+            streamedReply(args.at(2).toLongLong());
+        } else {
+            streamedReply(20'000);
+            streamedReply(200'000);
+        }
+        return 0;
+    }
     streamedReply(20'000);
     streamedReply(200'000);
     rigFrames();

@@ -138,12 +138,13 @@ bool startsPlainBlock(QStringView line)
     return !(digits > 0 && digits < line.size() && (line.at(digits) == u'.' || line.at(digits) == u')'));
 }
 
-// Where the finished part of a reply ends: at the start of the last plain paragraph or heading
-// that follows a blank line outside a code fence, once that line has ended. What follows is the
-// open part, still arriving. `from` is a boundary found before (outside any fence) or 0.
-qsizetype finishedEnd(const QString &text, qsizetype from)
+// Where the blocks of a reply after `from` start that no earlier text can change: each plain
+// paragraph or heading that follows a blank line outside a code fence, once its line has ended.
+// What follows the last is the open part, still arriving. `from` is such a start (outside any
+// fence) or 0.
+QList<qsizetype> plainBlockStarts(const QString &text, qsizetype from)
 {
-    qsizetype done = from;
+    QList<qsizetype> starts;
     bool fence = false;
     bool blank = false; // the line before was blank
     qsizetype at = from;
@@ -154,14 +155,18 @@ qsizetype finishedEnd(const QString &text, qsizetype from)
         const QStringView line = QStringView(text).mid(at, eol - at);
         const QStringView trimmed = line.trimmed();
         if (!fence && blank && at > from && startsPlainBlock(line))
-            done = at;
+            starts.append(at);
         if (trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~"))
             fence = !fence;
         blank = trimmed.isEmpty();
         at = eol + 1;
     }
-    return done;
+    return starts;
 }
+
+// The finished text is imported in parts of about this size: one import of a long text with
+// many tables costs far more than its parts (it grows faster than the text).
+constexpr qsizetype kImportPart = 4000;
 } // namespace
 
 void AgentMarkdown::setMarkdownText(const QString &text)
@@ -177,7 +182,8 @@ void AgentMarkdown::setMarkdownText(const QString &text)
         m_finished.clear();
         m_openAt = 0;
     }
-    const qsizetype boundary = finishedEnd(text, m_finished.size());
+    const QList<qsizetype> starts = plainBlockStarts(text, m_finished.size());
+    const qsizetype boundary = starts.isEmpty() ? m_finished.size() : starts.last();
     QTextCursor c(document());
     c.beginEditBlock();
     // The open part drawn last time goes; its first block stays, emptied, so the separator before
@@ -187,21 +193,39 @@ void AgentMarkdown::setMarkdownText(const QString &text)
     c.removeSelectedText();
     c.setBlockFormat(QTextBlockFormat());
     c.setBlockCharFormat(QTextCharFormat());
-    if (boundary > m_finished.size()) {
-        appendRendered(c, text.mid(m_finished.size(), boundary - m_finished.size()));
-        m_finished = text.left(boundary);
-        // The open part starts on a new plain block of its own (the fragment's last block, even
-        // an empty code line, stays the finished part's).
+    // The finished text in parts, each cut where a block starts that nothing before it continues;
+    // each part, and then the open part, starts on a new plain block of its own (a part's last
+    // block, even an empty code line, stays that part's).
+    qsizetype at = m_finished.size();
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        if (i + 1 < starts.size() && starts.at(i + 1) - at <= kImportPart)
+            continue;
+        const QString part = text.mid(at, starts.at(i) - at);
+        at = starts.at(i);
+        if (text::trim(part).isEmpty())
+            continue;
+        appendRendered(c, part);
         c.insertBlock(QTextBlockFormat(), QTextCharFormat());
         m_openAt = c.block().position();
     }
+    m_finished = text.left(boundary);
     appendRendered(c, text.mid(boundary));
     c.endEditBlock();
     // Laid out now, at the width it is shown at: a render's whole cost is paid (and measured) here.
-    document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 360);
-    (void)document()->size();
-    m_lastWidth = -1;
+    // Only what changed is laid out again: setting the width lays out the whole document afresh,
+    // even the same width, so it is set only when it differs.
+    // Hidden, the view has no width yet: its layout lays it out at the width it gets.
+    if (isVisible())
+        layOutAt(viewport()->width() > 0 ? viewport()->width() : 360);
     updateGeometry();
+}
+
+void AgentMarkdown::layOutAt(int width) const
+{
+    QTextDocument *doc = document();
+    if (doc->textWidth() != width)
+        doc->setTextWidth(width);
+    (void)doc->size();
 }
 
 // `markdown` rendered and styled, put in at the cursor, which stands in an empty block: the
@@ -320,15 +344,14 @@ void AgentMarkdown::restyle(QTextDocument *doc)
     QPalette pal = palette();
     pal.setColor(QPalette::Text, AT::textBody);
     pal.setColor(QPalette::Link, AT::textBody);
-    setPalette(pal);
+    if (pal != palette())
+        setPalette(pal);
 }
 
 int AgentMarkdown::heightForWidth(int width) const
 {
-    QTextDocument *doc = document();
-    if (doc->textWidth() != width)
-        doc->setTextWidth(width);
-    return int(std::ceil(doc->size().height()));
+    layOutAt(width);
+    return int(std::ceil(document()->size().height()));
 }
 
 QSize AgentMarkdown::sizeHint() const
@@ -347,9 +370,7 @@ void AgentMarkdown::resizeEvent(QResizeEvent *e)
     QTextBrowser::resizeEvent(e);
     if (width() != m_lastWidth) {
         m_lastWidth = width();
-        document()->setTextWidth(viewport()->width());
-        const int h = heightForWidth(viewport()->width());
-        if (h != height())
+        if (heightForWidth(viewport()->width()) != height())
             updateGeometry();
     }
 }

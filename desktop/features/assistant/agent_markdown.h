@@ -37,6 +37,8 @@ protected:
 private:
     void restyle(QTextDocument *doc);
     void appendRendered(QTextCursor &c, const QString &markdown);
+    // The document laid out at `width` (what changed only, the whole when the width changes).
+    void layOutAt(int width) const;
 
     QString m_source;
     // The part of the text whose blocks are finished (it ends before a plain paragraph or heading

@@ -132,6 +132,27 @@ private Q_SLOTS:
     {
         QFETCH(QString, reply);
         OverlayWindow win({.size = QSize(460, 600)});
+        // What shows: each block's role, text and look, and each run's font and colour.
+        const auto shape = [](QTextDocument *doc) {
+            QStringList out;
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+                const QTextBlockFormat bf = b.blockFormat();
+                QString line = QString::number(bf.headingLevel()) + u'|' +
+                               (b.textList() ? QStringLiteral("list") : QString()) + u'|' +
+                               (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' +
+                               QString::number(bf.lineHeight()) + u'|' + QString::number(bf.bottomMargin()) + u'|' +
+                               QString::number(bf.leftMargin()) + u'|' + bf.background().color().name(QColor::HexArgb) +
+                               u'|' + b.text();
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat cf = it.fragment().charFormat();
+                    line += u'|' + QString::number(cf.font().pixelSize()) + u',' +
+                            QString::number(cf.font().weight()) + u',' + QString::number(cf.fontItalic()) + u',' +
+                            cf.foreground().color().name(QColor::HexArgb) + u',' + it.fragment().text();
+                }
+                out << line;
+            }
+            return out;
+        };
         auto *whole = new AgentMarkdown(&win.w);
         whole->setGeometry(10, 10, 420, 280);
         whole->setMarkdownText(reply);
@@ -155,16 +176,13 @@ private Q_SLOTS:
             }
             if (marked)
                 QCOMPARE(streamed->document()->begin().userState(), 42);
+            // Cut anywhere (in a table row, a fence, a list item), it shows what that text shows
+            // rendered at once.
+            AgentMarkdown fresh;
+            fresh.setMarkdownText(reply.left(n));
+            QCOMPARE(shape(streamed->document()), shape(fresh.document()));
         }
         QCOMPARE(streamed->document()->toPlainText(), whole->document()->toPlainText());
-        const auto shape = [](QTextDocument *doc) {
-            QStringList out;
-            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-                out << QString::number(b.blockFormat().headingLevel()) + u'|' +
-                           (b.textList() ? QStringLiteral("list") : QString()) + u'|' +
-                           (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' + b.text();
-            return out;
-        };
         QCOMPARE(shape(streamed->document()), shape(whole->document()));
     }
 
