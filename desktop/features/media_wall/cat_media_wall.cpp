@@ -658,8 +658,17 @@ void CatMediaWall::renderToolbar()
     time->setToolTip(kit::plainToolTip(QStringLiteral("按时间筛")));
     m_toolbarRow->addWidget(time);
     m_toolbarRow->addStretch();
-    if (QWidget *scroll = findChild<QWidget *>(QStringLiteral("wallToolbar")))
-        scroll->setFixedHeight(m_toolbar->sizeHint().height());
+    // The row's height from the chips' own size hints: chips made while the wall is on screen are
+    // shown only on the next event-loop turn, and until then the layout's hint leaves them out
+    // (a bar of just its margins would cut the chips to their top).
+    if (QWidget *scroll = findChild<QWidget *>(QStringLiteral("wallToolbar"))) {
+        int row = 0;
+        for (int i = 0; i < m_toolbarRow->count(); ++i)
+            if (const QWidget *w = m_toolbarRow->itemAt(i)->widget())
+                row = std::max(row, w->sizeHint().height());
+        const QMargins m = m_toolbarRow->contentsMargins();
+        scroll->setFixedHeight(row + m.top() + m.bottom());
+    }
 }
 
 QWidget *CatMediaWall::stateWidget()

@@ -607,6 +607,31 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->horizontalScrollBar()->maximum() > 0);
     }
 
+    // The chips are made again when the counts come, while the wall is on screen: the row then
+    // still shows them whole, each inside the toolbar's visible part with its margins.
+    void theChipsRowShowsWholeAfterTheCountsCome()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 30, 6); });
+        rig.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.w));
+        QTRY_VERIFY(!rig.wall->loading());
+        QTRY_COMPARE(rig.wall->findChild<QWidget *>("kind_all")->property("label").toString(),
+                     QStringLiteral("全部 30"));
+        auto *bar = rig.wall->findChild<QScrollArea *>("wallToolbar");
+        QVERIFY(bar);
+        for (const char *name : {"kind_all", "kind_video", "kind_milestone", "timeMenu"}) {
+            auto *chip = rig.wall->findChild<QWidget *>(name);
+            QVERIFY(chip);
+            QTRY_VERIFY(chip->isVisible());
+            const QRect at(chip->mapTo(bar->viewport(), QPoint(0, 0)), chip->size());
+            QCOMPARE(chip->height(), chip->sizeHint().height());
+            QVERIFY2(at.top() >= 12 && at.bottom() + 12 < bar->viewport()->height(),
+                     qPrintable(QStringLiteral("%1 at %2..%3 in a toolbar of %4")
+                                    .arg(name).arg(at.top()).arg(at.bottom()).arg(bar->viewport()->height())));
+        }
+    }
+
     void panelSlotsAndGrowthParams()
     {
         QCOMPARE(CatMediaWall::thumbSlots(240, 10), std::pair(3, 7));
