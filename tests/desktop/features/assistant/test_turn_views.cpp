@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextTable>
 
 #include <sys/inotify.h>
@@ -184,6 +185,31 @@ private Q_SLOTS:
         }
         QCOMPARE(streamed->document()->toPlainText(), whole->document()->toPlainText());
         QCOMPARE(shape(streamed->document()), shape(whole->document()));
+    }
+
+    // A long reply is imported in parts: it holds the blocks one import of the whole text makes.
+    void longReplyMatchesOneImport()
+    {
+        QString reply;
+        for (int i = 1; i <= 150; ++i)
+            reply += QStringLiteral("## 第 %1 节\n\n体重正常,**豆豆**偏轻。\n\n| 猫 | 体重 |\n|---|---|\n| 豆豆 | 3.2 kg |\n\n"
+                                    "```\nw = g / 1000\n\nx\n```\n\n1. 驱虫 `每月`\n2. 疫苗\n\n> 引一句\n\n")
+                         .arg(i);
+        QVERIFY(reply.size() > 12'000); // several parts
+        AgentMarkdown md;
+        md.setMarkdownText(reply);
+        QTextDocument one;
+        one.setMarkdown(reply, QTextDocument::MarkdownDialectGitHub);
+        const auto blocks = [](QTextDocument *doc) {
+            QStringList out;
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                out << QString::number(b.blockFormat().headingLevel()) + u'|' +
+                           (b.textList() ? QString::number(b.textList()->itemNumber(b)) : QString()) + u'|' +
+                           (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' +
+                           QString::number(b.blockFormat().hasProperty(QTextFormat::BlockCodeFence)) + u'|' + b.text();
+            return out;
+        };
+        QCOMPARE(blocks(md.document()), blocks(&one));
     }
 
     // HTML in a reply names local files as backgrounds and pictures: none is opened while the
