@@ -16,6 +16,7 @@
 #include "desktop/features/content/article/preview_nodes.h"
 #include "shared/core/json/ordered_value.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -118,6 +119,12 @@ public:
     int crossFades() const { return m_fades; }
     preview::LayoutCache &cache() { return m_cache; }
     QWidget *canvas() const { return m_canvas; }
+    // How many times the page was painted (a repaint of the same page copies its kept picture),
+    // and that picture of what the scroll shows (null when none is kept for the page shown).
+    int pagePaints() const { return m_pagePaints; }
+    QImage shownPicture() const;
+    // The picture the running cross-fade starts from.
+    QPixmap fadePicture() const { return m_old; }
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -138,4 +145,6 @@ private:
     QVariantAnimation *m_anim = nullptr;
     NetThumbs *m_thumbs = nullptr;
     int m_fades = 0;
+    int m_looks = 0; // counts the pages shown and the pictures arrived for their images
+    int m_pagePaints = 0;
 };

@@ -7,6 +7,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "shared/core/utils/image_url.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -22,6 +23,22 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    // The part of the page the scroll shows, in the canvas's coordinates.
+    QRect shownRect() const
+    {
+        const QWidget *port = parentWidget();
+        if (!port)
+            return rect();
+        return rect() & QRect(mapFrom(port, QPoint(0, 0)), port->size());
+    }
+    // The picture of the shown part as last painted, when it still is what the page shows.
+    const QImage *keptPicture() const
+    {
+        const bool kept = !m_picture.isNull() && m_pictureLooks == m_owner->m_looks && m_pictureRect == shownRect() &&
+                          m_picture.devicePixelRatio() == devicePixelRatioF();
+        return kept ? &m_picture : nullptr;
+    }
+
 protected:
     void paintEvent(QPaintEvent *e) override
     {
@@ -31,15 +48,30 @@ protected:
             p.fillRect(rect(), Qt::white);
             return;
         }
-        p.fillRect(rect(), page->th().bg);
-        p.setClipRect(e->rect());
-        preview::PaintEnv env;
-        NetThumbs *thumbs = m_owner->m_thumbs;
-        env.image = [thumbs](const QString &url, QSizeF box) {
-            return thumbs->image(cdnThumbForBox(url, box.width(), box.height()), box);
-        };
-        env.placeholder = page->th().tint;
-        page->paint(p, width(), env);
+        // A repaint of the same page (the window painted again, the cross-fade's frames above it)
+        // copies the picture of what the scroll shows; a new page, or new pictures of its
+        // images, paint the page once into that picture. A strip bared by scrolling is painted
+        // directly. The picture has the format of the surface painted on, so its pixels are the
+        // ones painting directly gives.
+        const QRect shown = shownRect();
+        const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+        const bool onImage = target && target->devType() == QInternal::Image;
+        if (onImage && !keptPicture() && e->rect().contains(shown) && !shown.isEmpty()) {
+            const qreal dpr = devicePixelRatioF();
+            m_picture = QImage((QSizeF(shown.size()) * dpr).toSize(), static_cast<const QImage *>(target)->format());
+            m_picture.setDevicePixelRatio(dpr);
+            QPainter ip(&m_picture);
+            ip.translate(-shown.topLeft());
+            paintPage(ip, *page, shown);
+            ip.end();
+            m_pictureLooks = m_owner->m_looks;
+            m_pictureRect = shown;
+        }
+        if (const QImage *kept = onImage ? keptPicture() : nullptr; kept && shown.contains(e->rect())) {
+            p.drawImage(shown.topLeft(), *kept);
+            return;
+        }
+        paintPage(p, *page, e->rect());
     }
     void resizeEvent(QResizeEvent *e) override
     {
@@ -49,7 +81,24 @@ protected:
     }
 
 private:
+    void paintPage(QPainter &p, ArticlePage &page, const QRect &area)
+    {
+        ++m_owner->m_pagePaints;
+        p.fillRect(rect(), page.th().bg);
+        p.setClipRect(area);
+        preview::PaintEnv env;
+        NetThumbs *thumbs = m_owner->m_thumbs;
+        env.image = [thumbs](const QString &url, QSizeF box) {
+            return thumbs->image(cdnThumbForBox(url, box.width(), box.height()), box);
+        };
+        env.placeholder = page.th().tint;
+        page.paint(p, width(), env);
+    }
+
     ArticlePreview *m_owner;
+    QImage m_picture;
+    int m_pictureLooks = -1;
+    QRect m_pictureRect;
 };
 
 namespace {
@@ -93,6 +142,7 @@ ArticlePreview::ArticlePreview(QWidget *parent) : QWidget(parent)
     m_scroll->setWidget(m_canvas);
     lay->addWidget(m_scroll);
     m_thumbs = new NetThumbs(this, [this](const QString &) {
+        ++m_looks; // a picture arrived: the page paints differently
         if (m_canvas)
             m_canvas->update();
     });
@@ -115,6 +165,12 @@ ArticlePreview::ArticlePreview(QWidget *parent) : QWidget(parent)
 
 ArticlePreview::~ArticlePreview() = default;
 
+QImage ArticlePreview::shownPicture() const
+{
+    const QImage *kept = static_cast<ArticlePreviewCanvas *>(m_canvas)->keptPicture();
+    return kept ? *kept : QImage();
+}
+
 bool ArticlePreview::fading() const
 {
     return m_anim->state() == QAbstractAnimation::Running;
@@ -126,7 +182,13 @@ void ArticlePreview::showScript(const ojson::Map &script, const QString &themeId
     // the picture it took: the page under it is the newest, and nothing is painted twice.
     const bool fade = m_hasPage && identity != m_identity && isVisible() && !fading();
     if (fade) {
-        m_old = m_scroll->viewport()->grab();
+        // The picture the canvas keeps of what it shows, when it fills the viewport; else a grab.
+        const QImage *kept = static_cast<ArticlePreviewCanvas *>(m_canvas)->keptPicture();
+        const QRect shown = static_cast<ArticlePreviewCanvas *>(m_canvas)->shownRect();
+        if (kept && shown.size() == m_scroll->viewport()->size())
+            m_old = QPixmap::fromImage(*kept);
+        else
+            m_old = m_scroll->viewport()->grab();
         m_fade->setGeometry(m_scroll->geometry());
         m_fade->raise();
         m_oldOpacity = 1;
@@ -134,6 +196,7 @@ void ArticlePreview::showScript(const ojson::Map &script, const QString &themeId
         ++m_fades;
     }
     m_page = std::make_unique<ArticlePage>(script, themeId, &m_cache);
+    ++m_looks; // a new page: the kept picture is of the old one
     m_identity = identity;
     m_hasPage = true;
     refit();

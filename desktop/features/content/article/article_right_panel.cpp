@@ -267,7 +267,7 @@ QCoro::Task<> ArticleWorkbench::publishSite()
     }
 }
 
-QWidget *ArticleWorkbench::seoCard()
+QWidget *ArticleWorkbench::seoCard(const QList<article::SeoCheck> &checks)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("seoCard"));
@@ -275,7 +275,7 @@ QWidget *ArticleWorkbench::seoCard()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
     QPointer<ArticleWorkbench> self(this);
-    for (const article::SeoCheck &c : article::seoChecks(m_s.title, m_s.digest, m_s)) {
+    for (const article::SeoCheck &c : checks) {
         auto *row = new QWidget;
         row->setObjectName(c.passes ? QStringLiteral("seoPass") : QStringLiteral("seoFail"));
         auto *rl = new QHBoxLayout(row);

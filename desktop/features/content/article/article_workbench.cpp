@@ -227,7 +227,7 @@ void ArticleWorkbench::setDigestText(const QString &text)
         m_digestEdit->setPlainText(text);
         m_syncingFields = false;
     }
-    refreshTyped();
+    refreshTyped(false);
     scheduleSave();
 }
 
@@ -413,21 +413,38 @@ void ArticleWorkbench::refresh()
     refreshTyped();
 }
 
-void ArticleWorkbench::refreshTyped()
+void ArticleWorkbench::refreshTyped(bool page)
 {
     if (!m_body) {
         Q_EMIT refreshed();
         return;
     }
     m_topTitle->setText(m_s.title.isEmpty() ? m_title : m_s.title);
-    m_titleChips->setContent(titleChips());
+    // The chips and the SEO card are made again only when what they show changed: a keystroke
+    // that changes neither keeps the widgets it has (no new widgets shown and laid out per key).
+    const QStringList chipsShown = m_s.titles.size() <= 1
+                                       ? QStringList()
+                                       : QStringList(m_s.titles) << QString::number(m_s.titles.indexOf(m_s.title));
+    if (!m_titleChipsBuilt || chipsShown != m_titleChipsShown) {
+        m_titleChips->setContent(titleChips());
+        m_titleChipsShown = chipsShown;
+        m_titleChipsBuilt = true;
+    }
     const int n = article::graphemes(m_s.digest);
     m_counter->setText(QString::number(n) + QStringLiteral("/54"));
     QPalette pal = m_counter->palette();
     pal.setColor(QPalette::WindowText, n > 54 ? AT::rose : AT::textDim);
     m_counter->setPalette(pal);
-    m_seo->setContent(seoCard());
-    refreshPreview();
+    const QList<article::SeoCheck> checks = article::seoChecks(m_s.title, m_s.digest, m_s);
+    QStringList seoShown{m_busy ? QStringLiteral("busy") : QString(), accountReadOnly() ? QStringLiteral("read") : QString()};
+    for (const article::SeoCheck &c : checks)
+        seoShown << c.text + u'|' + QLatin1Char(c.passes ? '1' : '0') + QLatin1Char(c.isFaq ? '1' : '0');
+    if (seoShown != m_seoShown) {
+        m_seo->setContent(seoCard(checks));
+        m_seoShown = seoShown;
+    }
+    if (page)
+        refreshPreview();
     Q_EMIT refreshed();
 }
 

@@ -128,7 +128,9 @@ private:
 
     void build();
     void refresh();          // everything but the text fields
-    void refreshTyped();     // what follows the title and summary fields
+    // What follows the title and summary fields; the phone's page only when it shows what changed
+    // (it shows no summary).
+    void refreshTyped(bool page = true);
     void refreshPreview();
     void placeColumns();
 
@@ -148,7 +150,7 @@ private:
     QWidget *syncSteps();
     QWidget *coverCard();
     QWidget *multiCard();
-    QWidget *seoCard();
+    QWidget *seoCard(const QList<article::SeoCheck> &checks);
 
     qint64 m_id;
     QString m_title;
@@ -194,6 +196,9 @@ private:
     ContentSlot *m_cover = nullptr;
     ContentSlot *m_multi = nullptr;
     ContentSlot *m_seo = nullptr;
+    QStringList m_seoShown;         // what the SEO card was made from
+    QStringList m_titleChipsShown;  // the candidates and the chosen one the chips were made from
+    bool m_titleChipsBuilt = false;
     bool m_syncingFields = false;
 };
 

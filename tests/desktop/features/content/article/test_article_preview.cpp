@@ -262,6 +262,52 @@ private Q_SLOTS:
         QCOMPARE(view.crossFades(), 2);
         QTRY_VERIFY(!view.fading());
     }
+
+    // A repaint of the same page copies the picture the canvas keeps of what the scroll shows,
+    // and that picture is the one painting afresh gives; a new look's cross-fade starts from it.
+    void aRepaintOfTheSamePageCopiesItsPicture()
+    {
+        QByteArray sections;
+        for (int i = 1; i <= 30; ++i)
+            sections += (i > 1 ? "," : "") + QStringLiteral("{\"no\":%1,\"heading\":\"第%1节\",\"paragraphs\":[\"正文正文\"],"
+                                                             "\"data_block\":\"checks\"}").arg(i).toUtf8();
+        const ojson::Map script = scriptOf("{\"title\":\"长文\",\"sections\":[" + sections + "]}");
+        ArticlePreview view;
+        view.resize(360, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.showScript(script, QStringLiteral("zadarurivo"), QStringLiteral("1"));
+        QTRY_VERIFY(!view.shownPicture().isNull());
+        const int paints = view.pagePaints();
+        view.repaint();
+        view.repaint();
+        QCOMPARE(view.pagePaints(), paints);
+        // The kept picture is what painting the page afresh onto such a surface gives.
+        const QImage kept = view.shownPicture();
+        const int width = view.canvas()->width();
+        QCOMPARE(kept.size(), QSize(width, view.canvas()->parentWidget()->height()));
+        QImage fresh(kept.size(), kept.format());
+        {
+            QPainter p(&fresh);
+            p.fillRect(fresh.rect(), view.page()->th().bg);
+            preview::PaintEnv env;
+            env.placeholder = view.page()->th().tint;
+            view.page()->paint(p, width, env);
+        }
+        QCOMPARE(kept, fresh);
+        // An edit in place paints the new page once, and keeps that picture.
+        view.showScript(scriptOf("{\"title\":\"长文\",\"digest\":\"摘要\",\"sections\":[" + sections + "]}"),
+                        QStringLiteral("zadarurivo"), QStringLiteral("1"));
+        QVERIFY(view.shownPicture().isNull());
+        QTRY_VERIFY(!view.shownPicture().isNull());
+        QCOMPARE(view.pagePaints(), paints + 1);
+        const QImage before = view.shownPicture();
+        view.showScript(script, QStringLiteral("royale"), QStringLiteral("2"));
+        QVERIFY(view.fading());
+        QCOMPARE(view.fadePicture().toImage().convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(view.pagePaints(), paints + 1);
+        QTRY_VERIFY(!view.fading());
+    }
 };
 
 MEWSTEAD_TEST(TestArticlePreview)

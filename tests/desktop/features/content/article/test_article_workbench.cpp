@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 using namespace articleshop;
@@ -119,6 +120,78 @@ private Q_SLOTS:
         QTRY_VERIFY(left->verticalScrollBar()->maximum() > 0);
         left->verticalScrollBar()->setValue(left->verticalScrollBar()->maximum());
         QTRY_VERIFY(titles().contains(u"第120节"_qs));
+        delete wb;
+    }
+
+    // A keystroke makes the SEO card and the title's candidates again only when what they show
+    // changes; a card kept shows what a fresh one would.
+    void aKeyKeepsTheCardsWhoseChecksStayTheSame()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.script = "{\"mode\":\"litter\",\"title\":\"布偶\",\"titles\":[\"布偶a\",\"布偶宝宝\"],\"digest\":\"\","
+                      "\"theme\":\"zadarurivo\",\"sections\":[{\"no\":1,\"heading\":\"一\",\"paragraphs\":[\"正文\"]}]}";
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("seoCard")));
+        const auto seoRows = [wb] {
+            QStringList out;
+            for (QWidget *row : wb->findChild<QWidget *>(QStringLiteral("seoCard"))->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^seo(Pass|Fail)$"))))
+                out << row->objectName() + u' ' + row->findChild<QLabel *>(QStringLiteral("seoText"))->text();
+            return out;
+        };
+        const auto freshRows = [wb] {
+            QStringList out;
+            for (const article::SeoCheck &c : article::seoChecks(wb->script().title, wb->script().digest, wb->script()))
+                out << (c.passes ? u"seoPass "_qs : u"seoFail "_qs) + c.text;
+            return out;
+        };
+        const auto chosenChips = [wb] {
+            QStringList out;
+            for (QWidget *chip : wb->findChildren<QWidget *>(QStringLiteral("titleChip")))
+                if (chip->property("chosen").toBool())
+                    out << chip->findChild<ClampedText *>()->text();
+            return out;
+        };
+        QWidget *seo = wb->findChild<QWidget *>(QStringLiteral("seoCard"));
+        QWidget *chip = wb->findChild<QWidget *>(QStringLiteral("titleChip"));
+        QVERIFY(chosenChips().isEmpty());
+        auto *title = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        // The title becomes the first candidate: the chips follow; the checks stay, so does the card.
+        QTest::keyClick(title, Qt::Key_A);
+        QCOMPARE(chosenChips(), QStringList{u"布偶a"_qs});
+        QCOMPARE(wb->findChild<QWidget *>(QStringLiteral("seoCard")), seo);
+        QCOMPARE(seoRows(), freshRows());
+        QWidget *chosen = wb->findChild<QWidget *>(QStringLiteral("titleChip"));
+        QVERIFY(chosen != chip);
+        QTest::keyClick(title, Qt::Key_B);
+        QVERIFY(chosenChips().isEmpty());
+        chip = wb->findChild<QWidget *>(QStringLiteral("titleChip"));
+        QTest::keyClick(title, Qt::Key_C);
+        QCOMPARE(wb->findChild<QWidget *>(QStringLiteral("titleChip")), chip);
+        QCOMPARE(wb->findChild<QWidget *>(QStringLiteral("seoCard")), seo);
+        // The first key of the summary makes its check pass: a new card, as a fresh one reads.
+        // The phone shows no summary: its page stays the one it has, which reads as a fresh one.
+        auto *preview = wb->findChild<ArticlePreview *>();
+        ArticlePage *page = preview->page();
+        auto *digest = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleDigestField"));
+        digest->setFocus();
+        QTest::keyClick(digest, Qt::Key_X);
+        QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("seoCard")) != seo);
+        QCOMPARE(seoRows(), freshRows());
+        QVERIFY(seoRows().contains(u"seoPass 摘要 ≤54 字"_qs));
+        seo = wb->findChild<QWidget *>(QStringLiteral("seoCard"));
+        QTest::keyClick(digest, Qt::Key_Y);
+        QCOMPARE(wb->findChild<QWidget *>(QStringLiteral("seoCard")), seo);
+        QCOMPARE(seoRows(), freshRows());
+        QCOMPARE(wb->script().digest, u"xy"_qs);
+        QCOMPARE(preview->page(), page);
+        preview::LayoutCache cache;
+        ArticlePage fresh(wb->script().build(), wb->script().theme, &cache);
+        QCOMPARE(page->texts(), fresh.texts());
+        QCOMPARE(page->pictures(), fresh.pictures());
         delete wb;
     }
 
