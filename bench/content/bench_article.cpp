@@ -17,6 +17,7 @@
 #include "tests/desktop/features/content/article_shop.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QImage>
@@ -125,7 +126,11 @@ int main(int argc, char **argv)
             auto *wb = new ArticleWorkbench(42, QStringLiteral("公众号文章"));
             wb->resize(1440, 900);
             wb->show();
-            QTest::qWaitFor([wb] { return !wb->loading(); }, 10000);
+            // Turns of the event loop as the program's own loop runs them, waking when the answer
+            // comes (QTest::qWaitFor sleeps 10 ms between its turns, which counted here before).
+            QDeadlineTimer deadline(10000);
+            while (wb->loading() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             return wb;
         };
         std::vector<qint64> opens;
