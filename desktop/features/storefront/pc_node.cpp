@@ -11,6 +11,7 @@
 #include <QPaintDevice>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -87,7 +88,67 @@ QString elideHead(const QFontMetricsF &fm, const QString &text, qreal room)
     return fm.elidedText(text, Qt::ElideRight, room);
 }
 
+// A long wrapped text's layout, kept: the canvas lays its modules out again on each resolve (an
+// undo puts the whole page back), and an article of thousands of lines costs a frame or more to
+// break and measure. The key holds everything the lines depend on; the text compares cheaply when
+// it is the same string shared, and by its characters otherwise.
+struct KeptTextLayout {
+    QString text;
+    QString fontKey;
+    qreal lineHeight = 0;
+    qreal width = 0;
+    bool fixedWidth = false;
+    bool wrap = false;
+    int maxLines = 0;
+    int align = 0;
+    std::vector<Node::Line> lines;
+    qreal outW = 0, outH = 0, baseline = 0;
+};
+
+constexpr qsizetype kKeptTextFrom = 4096; // characters: shorter texts lay out within a frame
+constexpr size_t kKeptTexts = 8;
+
+std::vector<KeptTextLayout> &keptTextLayouts()
+{
+    thread_local std::vector<KeptTextLayout> kept; // most recently used last
+    return kept;
+}
+
+void layoutTextFresh(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH);
+
 void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
+{
+    if (n.text.size() < kKeptTextFrom) {
+        layoutTextFresh(n, w, fixedWidth, outW, outH);
+        return;
+    }
+    const QString fontKey = n.style.font().key();
+    const qreal lh = n.style.size * n.style.height;
+    const int align = int(n.textAlign);
+    auto &kept = keptTextLayouts();
+    const auto same = [&](const KeptTextLayout &k) {
+        // Widths as the layout uses them: an unbounded width is one key.
+        const bool sameWidth = (!bounded(w) && !bounded(k.width)) || k.width == w;
+        return sameWidth && k.fixedWidth == fixedWidth && k.wrap == n.wrap && k.maxLines == n.maxLines
+            && k.align == align && k.lineHeight == lh && k.fontKey == fontKey && k.text == n.text;
+    };
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (!same(*it))
+            continue;
+        n.lines = it->lines;
+        n.baseline = it->baseline;
+        outW = it->outW;
+        outH = it->outH;
+        std::rotate(it, it + 1, kept.end());
+        return;
+    }
+    layoutTextFresh(n, w, fixedWidth, outW, outH);
+    if (kept.size() >= kKeptTexts)
+        kept.erase(kept.begin());
+    kept.push_back({n.text, fontKey, lh, w, fixedWidth, n.wrap, n.maxLines, align, n.lines, outW, outH, n.baseline});
+}
+
+void layoutTextFresh(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
 {
     n.lines.clear();
     const QFont font = n.style.font();

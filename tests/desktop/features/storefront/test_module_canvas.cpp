@@ -190,6 +190,58 @@ private Q_SLOTS:
         }
     }
 
+    // A long wrapped text's layout is kept for the next layout of the same text (an undo lays the
+    // page out again): laid out again it gives the lines, places and size of its first layout, and
+    // a change of width, size, alignment or cap lays it out afresh.
+    void aKeptLongTextLayoutEqualsItsFreshLayout_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("cap");
+        QTest::newRow("width") << 300.0 << 13.0 << int(Qt::AlignLeft) << 0;
+        QTest::newRow("size") << 240.0 << 15.0 << int(Qt::AlignLeft) << 0;
+        QTest::newRow("align") << 240.0 << 13.0 << int(Qt::AlignHCenter) << 0;
+        QTest::newRow("cap") << 240.0 << 13.0 << int(Qt::AlignLeft) << 40;
+    }
+    void aKeptLongTextLayoutEqualsItsFreshLayout()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, size);
+        QFETCH(int, align);
+        QFETCH(int, cap);
+        QString text = QString::fromUtf8(QTest::currentDataTag());
+        for (int i = 0; text.size() < 20'000; ++i)
+            text += QStringLiteral("第%1段 布偶猫 ragdoll 的日常 ").arg(i);
+        struct Laid {
+            std::vector<std::pair<QString, QPointF>> lines;
+            QSizeF size;
+            qreal baseline;
+        };
+        const auto lay = [&](qreal w, qreal sz, int al, int mx, const QString &t) {
+            pc::TextStyle style;
+            style.size = sz;
+            pc::NodeP n = pc::textNode(t, style, mx, true);
+            n->textAlign = Qt::Alignment(al);
+            n->hug = true;
+            Laid laid{{}, pc::layout(*n, w), n->baseline};
+            for (const pc::Node::Line &line : n->lines)
+                laid.lines.emplace_back(line.text, line.at);
+            return laid;
+        };
+        const auto same = [](const Laid &a, const Laid &b) {
+            return a.lines == b.lines && a.size == b.size && a.baseline == b.baseline;
+        };
+        // Both first laid out with nothing kept for this text (each row's text is its own).
+        const Laid changed = lay(width, size, align, cap, text);
+        const Laid first = lay(240, 13, int(Qt::AlignLeft), 0, text);
+        QVERIFY(changed.lines.size() > 30);
+        QVERIFY(!same(first, changed));
+        // Again, from what is kept, and with a copy of the text that shares nothing with it.
+        QVERIFY(same(lay(width, size, align, cap, text), changed));
+        QVERIFY(same(lay(240, 13, int(Qt::AlignLeft), 0, QString(text.constData(), text.size())), first));
+    }
+
     // A long article painted for a window of it shows in that window what it shows painted whole
     // (only the lines the painter reaches are drawn), at both pixel ratios.
     void aLongArticleDrawsTheLinesInReachAsPaintedWhole_data()
