@@ -3,7 +3,9 @@
 // first paint (from its making, the loopback answer included), and a quiet reload with one work changed. The works
 // are of every kind and state, covers included (not loaded: the list is measured,
 // not the images). Every round goes back to the event loop before the next, so
-// nothing one round posted is left for another.
+// nothing one round posted is left for another. The service answers on its own
+// thread, as a real one does: on the window's thread its writing of the answer
+// would be counted as the program's time.
 //
 //   build/bench/bench_works [rounds]
 
@@ -15,9 +17,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -56,18 +60,79 @@ void settle(QWidget *)
     QCoreApplication::sendPostedEvents();
 }
 
+// Runs the event loop until `done` holds, then settles: the longest the window's thread went without
+// coming back to its loop (a 1-ms precise timer's longest gap, so at most 1 ms above the longest busy
+// stretch), the settling included.
+template <typename F> qint64 busiestUntil(QWidget *w, F &&done)
+{
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QElapsedTimer all, beat;
+    qint64 worst = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        worst = std::max(worst, beat.nsecsElapsed());
+        beat.restart();
+        if (done() || all.elapsed() > 60000)
+            loop.quit();
+    });
+    all.start();
+    beat.start();
+    tick.start();
+    if (!done())
+        loop.exec();
+    settle(w);
+    return std::max(worst, beat.nsecsElapsed());
+}
+
 struct Costs {
     double chip = 0;   // one chip, settled
     double paint = 0;  // the same list painted again, nothing changed (the floor of any change)
     double open = 0;   // the view made to its painted list (the loopback answer included)
     double reload = 0; // a quiet reload with one work changed, from its request to the painted list
+    double reloadBusy = 0; // the longest stretch of it the window's thread was busy
 };
 
-Costs measure(BackendFixture &f, OverlayWindow &win, int n, int rounds)
+// The loopback service on a thread of its own.
+class Host {
+public:
+    Host()
+    {
+        m_thread.start();
+        m_side.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_side,
+            [this] {
+                m_server = new LoopbackServer;
+                m_server->setRecording(false);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~Host()
+    {
+        QMetaObject::invokeMethod(&m_side, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString baseUrl() const { return m_server->baseUrl(); }
+    void on(const char *method, const char *path, const Answer &answer)
+    {
+        QMetaObject::invokeMethod(
+            &m_side, [&] { m_server->on(method, path, answer); }, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    QThread m_thread;
+    QObject m_side;
+    LoopbackServer *m_server = nullptr;
+};
+
+Costs measure(Host &f, OverlayWindow &win, int n, int rounds)
 {
     Costs c;
     const QJsonObject answer = works(n), changed = works(n, 0);
-    f.server.on("GET", "/api/admin/content/projects", Answer::json(answer));
+    f.on("GET", "/api/admin/content/projects", Answer::json(answer));
     std::vector<qint64> opens;
     for (int r = 0; r < std::max(3, rounds / 4); ++r) {
         QElapsedTimer t;
@@ -114,20 +179,19 @@ Costs measure(BackendFixture &f, OverlayWindow &win, int n, int rounds)
     }
     c.paint = bench::median(paints);
 
-    std::vector<qint64> reloads;
+    std::vector<qint64> reloads, busy;
     for (int r = 0; r < std::max(3, rounds / 4); ++r) {
-        f.server.on("GET", "/api/admin/content/projects", Answer::json(r % 2 ? answer : changed));
+        f.on("GET", "/api/admin/content/projects", Answer::json(r % 2 ? answer : changed));
         QElapsedTimer t;
         t.start();
         const int before = int(rebuilt.size());
         async::detach(list->load(true));
-        while (int(rebuilt.size()) == before)
-            rebuilt.wait(60000);
-        settle(list);
+        busy.push_back(busiestUntil(list, [&] { return int(rebuilt.size()) != before; }));
         reloads.push_back(t.nsecsElapsed());
         QApplication::processEvents();
     }
     c.reload = bench::median(reloads);
+    c.reloadBusy = bench::median(busy);
     delete list;
     QApplication::processEvents();
     return c;
@@ -141,12 +205,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     BackendFixture f;
+    Host host;
+    // A client of the program's own making, on the threaded host.
+    qputenv("MEWSTEAD_API_BASE", host.baseUrl().toUtf8());
+    std::unique_ptr<ApiClient> client(ApiClientFactory::createClient());
+    Backend::resetForTests(); // the facade on this client in place of the fixture's
+    Backend::adoptClient(client.get());
     WorksSeams::instance().pollMs = 3'600'000;
     OverlayWindow win({.size = QSize(1280, 900)});
     for (int n : {500, 5000}) {
-        const Costs c = measure(f, win, n, rounds);
-        std::printf("works list, %5d works: a state chip %8.2f ms (the list painted alone %6.2f), first paint %8.2f ms, a quiet reload %8.2f ms\n",
-                    n, c.chip / 1e6, c.paint / 1e6, c.open / 1e6, c.reload / 1e6);
+        const Costs c = measure(host, win, n, rounds);
+        std::printf("works list, %5d works: a state chip %8.2f ms (the list painted alone %6.2f), first paint %8.2f ms, a quiet reload %8.2f ms (the window's thread busy at most %6.2f ms at a stretch)\n",
+                    n, c.chip / 1e6, c.paint / 1e6, c.open / 1e6, c.reload / 1e6, c.reloadBusy / 1e6);
     }
+    Backend::resetForTests(); // before the client goes
     return 0;
 }

@@ -2,6 +2,7 @@
 // sends, how replies are unwrapped, the two refusals and the error text.
 #include "shared/core/net/path_segment.h"
 #include "shared/data/services/content/content_library_api_service.h"
+#include "shared/domain/content/editing/creation_err.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -93,6 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("body"); // "-": none sent
         const auto run = [](auto f) { return Call(f); };
+        QTest::newRow("works") << run([](const auto &api) { (void)await(api.works()); }) << "GET"
+                               << "/api/admin/content/projects" << "-";
         QTest::newRow("today") << run([](const auto &api) { await(api.today()); }) << "GET"
                                << "/api/admin/content/today" << "-";
         QTest::newRow("queue") << run([](const auto &api) { await(api.queue(QStringLiteral("2026-12-16"), QStringLiteral("2026-12-29"))); })
@@ -247,6 +250,61 @@ private Q_SLOTS:
         f.server.on("GET", "/api/admin/content/accounts", answer(reply.toUtf8().constData()));
         const ContentLibraryApiService api(f.client.get());
         QTEST(int(await(api.accounts()).size()), "count");
+    }
+
+    // The works list's read: the rows with a "project" map as they came, in order, and the state of each.
+    void worksList_data()
+    {
+        const char *rows = "[{'project': {'id': 1, 'kind': 'video', 'status': 'draft', 'script': {'shots': [{'no': 1}]}},"
+                           "  'filled': 1, 'total': 1},"
+                           " {'filled': 2}, 3, {'project': 'x'},"
+                           " {'project': {'id': 2, 'kind': 'note', 'published': {'platform': 'xhs'}}},"
+                           " {'project': {'id': 3, 'kind': 'video', 'compose_result': {'error': '坏'}}, 'filled': 0}]";
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("under data") << QStringLiteral("{'code': 0, 'data': {'list': %1, 'total': 3}}").arg(rows)
+                                    << QList<int>{1, 2, 3} << "{\"total\":3}";
+        QTest::newRow("null data is not unwrapped") << QStringLiteral("{'data': null, 'list': %1}").arg(rows)
+                                                    << QList<int>{1, 2, 3} << "{\"data\":null}";
+        QTest::newRow("no list") << "{'data': {'items': []}}" << QList<int>{} << "{\"items\":[]}";
+        QTest::newRow("not a map") << QString::fromLatin1(rows) << QList<int>{} << "{}";
+    }
+    void worksList()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QList<int>, ids);
+        QFETCH(QString, rest);
+        ApiLoopbackFixture f;
+        f.server.on("GET", "/api/admin/content/projects", answer(reply.toUtf8().constData()));
+        const ContentLibraryApiService api(f.client.get());
+        const ContentWorks works = await(api.works());
+        QList<int> got;
+        for (const QJsonObject &row : works.rows)
+            got << row.value("project").toObject().value("id").toInt();
+        QCOMPARE(got, ids);
+        QCOMPARE(works.states.size(), works.rows.size());
+        for (qsizetype i = 0; i < works.rows.size(); ++i) {
+            const QJsonObject &row = works.rows.at(i);
+            QCOMPARE(works.states.at(i), workInfoOf(row.value("project").toObject(), row.value("filled").toInt()).state);
+        }
+        if (ids.size() == 3) {
+            QCOMPARE(works.rows.at(0).value("total").toInt(), 1); // the row as it came
+            QCOMPARE(works.states.at(1), WorkState::published);
+            QCOMPARE(works.states.at(2), WorkState::failed);
+        }
+        QCOMPARE(QJsonDocument(works.rest).toJson(QJsonDocument::Compact), rest.toUtf8());
+    }
+    void worksListFailures()
+    {
+        ApiLoopbackFixture f;
+        f.server.on("GET", "/api/admin/content/projects", answer("{'message': '没有权限'}", 403));
+        const ContentLibraryApiService api(f.client.get());
+        const std::exception_ptr refused = failureOf(api.works());
+        QCOMPARE(kindOf(refused), QStringLiteral("transport:403"));
+        QCOMPARE(creationErr(refused, QStringLiteral("加载失败")), QStringLiteral("没有权限"));
+        f.server.on("GET", "/api/admin/content/projects", Answer::text(QStringLiteral("oops"), 500));
+        QCOMPARE(kindOf(failureOf(api.works())), QStringLiteral("transport:500")); // a text answer too
     }
 
     void importArchiveCount_data()

@@ -19,6 +19,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/utils/microchip.h"
+#include "shared/data/services/content/content_library_api_service.h"
 #include "shared/domain/content/editing/creation_err.h"
 #include "shared/domain/content/works/work_card.h"
 
@@ -31,6 +33,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -49,11 +52,6 @@ bool hasBuilder(const QString &viewId)
 int filledOf(const QJsonObject &row)
 {
     return row.value(QLatin1String("filled")).toInt();
-}
-
-WorkInfo infoOf(const QJsonObject &row)
-{
-    return workInfoOf(row.value(QLatin1String("project")).toObject(), filledOf(row));
 }
 
 // The cards placed by hand: the column count follows the width, every card is
@@ -231,23 +229,23 @@ QCoro::Task<> WorksList::load(bool quiet)
     }
     const quint64 ticket = ++m_loadsStarted;
     try {
-        auto asking = Backend::obj(QStringLiteral("/api/admin/content/projects"));
-        const QJsonObject reply = co_await std::move(asking);
+        if (!Backend::client())
+            throw StateError(QStringLiteral("Backend.init has not run"));
+        // Decoded and read on a worker: thousands of works are megabytes of JSON.
+        const ContentLibraryApiService api(Backend::client());
+        auto asking = api.works();
+        ContentWorks works = co_await std::move(asking);
         if (!self || ticket <= m_loadShown)
             co_return;
         m_loadShown = ticket;
-        QList<QJsonObject> rows;
-        for (const QJsonValue &v : reply.value(QLatin1String("list")).toArray())
-            if (v.isObject() && v.toObject().value(QLatin1String("project")).isObject())
-                rows << v.toObject();
-        m_rows = rows;
-        m_states.clear();
-        m_states.reserve(m_rows.size());
-        for (const QJsonObject &row : std::as_const(m_rows))
-            m_states << infoOf(row).state;
+        MicrochipSupport::observe(works.rest);
+        QList<QJsonObject> old = std::exchange(m_rows, std::move(works.rows));
+        m_states = std::move(works.states);
         m_loading = false;
         m_error.reset();
         rebuild();
+        // The rows shown before go on a worker: freeing thousands of maps is a frame's worth.
+        (void)QtConcurrent::run([old = std::move(old)]() mutable { old = {}; });
         syncPoll();
     } catch (...) {
         const QString text = creationErr(std::current_exception(), QStringLiteral("加载失败"));

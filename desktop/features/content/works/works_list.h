@@ -5,7 +5,8 @@
 // reloads quietly every few seconds while any work is being made.
 //
 // The rows are the service's maps as they came ({"project", "filled"}); the
-// state of each row is derived once per answer (`workInfoOf`). Only the cards
+// state of each row is derived once per answer (`workInfoOf`), with the answer's
+// decoding on a worker (`ContentLibraryApiService::works`). Only the cards
 // in view exist: a chip hides nothing and rebuilds nothing else, and an answer
 // makes again only the cards whose row changed. Loads are not serialised:
 // whichever answer arrives last decides the rows, and an answer after the view

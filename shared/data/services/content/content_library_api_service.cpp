@@ -1,11 +1,15 @@
 #include "shared/data/services/content/content_library_api_service.h"
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/net/api_client.h"
 #include "shared/core/net/http_types.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 
+#include <QFuture>
 #include <QJsonArray>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -60,6 +64,43 @@ QString trimmedText(const QJsonObject &map, const char *key)
 }
 
 } // namespace
+
+ContentWorks ContentLibraryApiService::worksOf(const QByteArray &raw)
+{
+    QJsonValue answer = ApiClient::decodeBody(raw);
+    if (answer.isObject()) {
+        const QJsonValue data = answer.toObject().value(k("data"));
+        if (data.isObject())
+            answer = data;
+    }
+    ContentWorks out;
+    if (!answer.isObject())
+        return out;
+    out.rest = answer.toObject();
+    const QJsonArray list = out.rest.take(k("list")).toArray();
+    out.rows.reserve(list.size());
+    out.states.reserve(list.size());
+    for (const QJsonValue &v : list) {
+        QJsonObject row = v.toObject();
+        const QJsonValue project = row.value(k("project"));
+        if (!project.isObject())
+            continue;
+        out.states << workInfoOf(project.toObject(), row.value(k("filled")).toInt()).state;
+        out.rows << std::move(row);
+    }
+    return out;
+}
+
+QCoro::Task<ContentWorks> ContentLibraryApiService::works() const
+{
+    ApiRequest request;
+    request.path = kBase + QStringLiteral("/projects");
+    request.rawAnswer = true;
+    auto fetching = send(std::move(request));
+    const ApiResponse r = co_await std::move(fetching);
+    QFuture<ContentWorks> reading = QtConcurrent::run([raw = r.raw] { return worksOf(raw); });
+    co_return co_await reading;
+}
 
 QCoro::Task<ContentToday> ContentLibraryApiService::today() const
 {

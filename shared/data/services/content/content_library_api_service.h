@@ -14,6 +14,7 @@
 #include "shared/core/net/errors.h"
 #include "shared/data/services/api_service.h"
 #include "shared/domain/content/works/content_library.h"
+#include "shared/domain/content/works/work_state.h"
 
 #include <exception>
 #include <optional>
@@ -31,10 +32,24 @@ public:
     using AppError::AppError;
 };
 
+// The works list's answer: the rows that carry a "project" map, as they came ({"project", "filled",
+// ...}), the state of each (`workInfoOf`), and the answer's other keys.
+struct ContentWorks {
+    QList<QJsonObject> rows;
+    QList<WorkState> states;
+    QJsonObject rest;
+};
+
 class ContentLibraryApiService : public ApiService {
 public:
     using ApiService::ApiService;
 
+    // Every work of the merchant ("/projects"). A service keeps thousands: the answer is decoded
+    // and read on a worker, the caller's thread only takes the result. Any 2xx is an answer (one
+    // that is not a map reads as no works); a failure is the client's TransportError.
+    QCoro::Task<ContentWorks> works() const;
+    // The reading of a works answer's body, as `works` does it on the worker.
+    static ContentWorks worksOf(const QByteArray &raw);
     QCoro::Task<ContentToday> today() const;
     // Day keys "yyyy-MM-dd".
     QCoro::Task<ContentQueuePage> queue(QString from, QString to) const;
