@@ -672,6 +672,11 @@ void WallGrid::paintTileBase(QPainter &p, int position, const QImage &image, con
     p.setClipPath(clip);
     p.fillRect(r, AT::card());
     if (!image.isNull()) {
+        // The loader decodes a little larger than the tile (its size rounded up to a step of 32
+        // device pixels): shrunk without smoothing, whole rows and columns drop out and the cats'
+        // edges come out stepped. A tile is drawn once into its kept picture, not at every paint,
+        // so the smooth sampling costs only when a tile's look changes.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
         p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
                     image);

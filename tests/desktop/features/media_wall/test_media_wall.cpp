@@ -9,6 +9,7 @@
 #include "desktop/features/media_wall/media_video_player.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/media_wall/wall_grid.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
@@ -605,6 +606,53 @@ private Q_SLOTS:
         auto *bar = rig.wall->findChild<QScrollArea *>("wallToolbar");
         QVERIFY(bar);
         QTRY_VERIFY(bar->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // The loader decodes a picture a little larger than its tile; the tile shrinks it smoothly.
+    // Stripes of one black and one white column, shrunk without smoothing, keep only pure black
+    // and pure white; smoothed, the middle of the tile is made of greys.
+    void aTilesPictureIsShrunkSmoothly()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}));
+        rig.open();
+        QTRY_VERIFY(!rig.wall->loading());
+        const qreal tile = rig.grid()->layout().tile;
+        const QSize fit = NetThumbs::fitFor(QSizeF(tile, tile));
+        QVERIFY(fit.width() > tile * rig.grid()->devicePixelRatioF());
+        QImage stripes(fit, QImage::Format_RGB32);
+        for (int x = 0; x < fit.width(); ++x)
+            for (int y = 0; y < fit.height(); ++y)
+                stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        stripes.save(&buffer, "PNG");
+        rig.f.server.on("GET", "/pic/stripes.png", Answer::bytes(bytes, "image/png"));
+        QJsonObject o = item(0, QDate(2024, 6, 30));
+        o.insert("thumb_url", QString(rig.f.server.baseUrl() + "/pic/stripes.png"));
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{o}}, {"total", 1}}}}));
+        QTest::mouseClick(rig.wall->findChild<QWidget *>("kind_photo"), Qt::LeftButton);
+        QTRY_COMPARE(rig.wall->items().size(), 1);
+        WallGrid *grid = rig.grid();
+        const QPoint c = grid->tileCenter(0);
+        // Shown once the middle of the tile is striped (the placeholder is a flat card and a mark).
+        int greys = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage shown = grid->viewport()->grab(QRect(c - QPoint(10, 10), QSize(20, 20))).toImage();
+                greys = 0;
+                int edges = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const int g = qGray(shown.pixel(x, y));
+                        greys += g > 40 && g < 215;
+                        edges += x > 0 && std::abs(g - qGray(shown.pixel(x - 1, y))) > 40;
+                    }
+                return edges > 150;
+            }(),
+            10000);
+        QVERIFY2(greys > 100, qPrintable(QString::number(greys)));
     }
 
     // The chips are made again when the counts come, while the wall is on screen: the row then
