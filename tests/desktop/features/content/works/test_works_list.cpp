@@ -179,6 +179,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.view->polling());
     }
 
+    // The answer is read on a worker: a list closed meanwhile is left alone, and a later answer is
+    // still taken by a list that lives.
+    void aListClosedWhileItsAnswerIsReadIsLeftAlone()
+    {
+        Shelf s;
+        QJsonArray rows;
+        for (int i = 1; i <= 3000; ++i)
+            rows.append(row("{'id': 1, 'script': {'title': '早安'}}"));
+        s.f.server.on("GET", s.path, list(rows));
+        s.open();
+        auto reading = s.view->load(true);
+        QTRY_COMPARE(s.f.server.count(s.path), 2);
+        delete s.view;
+        s.view = nullptr;
+        mewstead::test::await(std::move(reading));
+        s.open();
+        QTRY_COMPARE(s.view->rowCount(), 3000);
+    }
+
     void failedFirstLoad()
     {
         Shelf s;
