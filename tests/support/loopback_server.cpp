@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #endif
 
@@ -37,6 +39,7 @@ public:
     ConnectionTap(QTcpSocket *socket, quint64 id) : QObject(socket), m_socket(socket), m_id(id)
     {
         setObjectName(QLatin1String(kName));
+        connect(socket, &QTcpSocket::readyRead, this, &ConnectionTap::acknowledge);
         connect(socket, &QTcpSocket::readyRead, this, &ConnectionTap::peek);
     }
 
@@ -50,6 +53,18 @@ public:
     }
 
 private:
+    // Qt's HTTP client leaves Nagle's algorithm on and writes a body of more than 16 KB in
+    // several sends: the last one waits until what went before is acknowledged, and a kept-alive
+    // connection acknowledges late (up to 40 ms on Linux). So every read acknowledges at once
+    // (quick-ack mode does not last; it is asked for again on each read).
+    void acknowledge()
+    {
+#ifdef TCP_QUICKACK
+        const int on = 1;
+        ::setsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+    }
+
     void peek()
     {
         if (!m_reading)
@@ -96,6 +111,10 @@ protected:
             delete socket;
             return;
         }
+        // Answers go out as they are written: a head and its body are two sends (more for a body
+        // past 16 KB), and with Nagle's algorithm on the body would wait for the client's delayed
+        // acknowledgement of the head, 40 ms on a kept-alive connection.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         new ConnectionTap(socket, ++m_nextId);
         if (onAccepted)
             onAccepted();

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -129,6 +130,20 @@ private Q_SLOTS:
         // The answers are framed right, so the client could reuse its connection.
         QCOMPARE(server.acceptedConnections(), 1);
         QCOMPARE(server.requests().at(3).connection, server.requests().at(0).connection);
+    }
+
+    // An answer's head and body are separate sends: with Nagle's algorithm on, the body of a
+    // kept-alive connection's answer waited for the client's delayed acknowledgement (40 ms).
+    void acceptedConnectionsSendWithoutDelay()
+    {
+        LoopbackServer server;
+        server.on("GET", QStringLiteral("/big"), Answer::text(QString(18'000, u'x')));
+        QNetworkAccessManager manager;
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(await(fetch(manager, "GET", server.url(QStringLiteral("/big")))).body.size(), 18'000);
+        const QList<QTcpSocket *> sockets = server.findChildren<QTcpSocket *>();
+        QCOMPARE(sockets.size(), 1);
+        QCOMPARE(sockets.first()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
     }
 
     void delayHoldsTheAnswerBack()
