@@ -5,6 +5,8 @@
 // millisecond is the sockets waiting on each other (a segment held back until an acknowledgement).
 //
 //   build/bench/bench_loopback [rounds]
+//   build/bench/bench_loopback <rounds> <base URL> <token> <path>...   (GETs against a running
+//       stand-in: scripts/standin.sh, signed in with the token its sign-in gave)
 
 #include "bench/bench_timing.h"
 #include "shared/core/net/api_client.h"
@@ -25,6 +27,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+    if (argc > 4) {
+        ApiClient client(ApiClient::Settings{QUrl(QString::fromLocal8Bit(argv[2]))});
+        const QByteArray bearer = "Bearer " + QByteArray(argv[3]);
+        for (int i = 4; i < argc; ++i) {
+            ApiRequest request;
+            request.method = "GET";
+            request.path = QString::fromLocal8Bit(argv[i]);
+            request.headers.set("Authorization", bearer);
+            const qsizetype size = await(client.send(request)).raw.size();
+            const double get = bench::medianMs(rounds, [&] { (void)await(client.send(request)); });
+            std::printf("%7lld bytes: a GET %7.2f ms  %s\n", qlonglong(size), get, argv[i]);
+        }
+        return 0;
+    }
     LoopbackServer server;
     ApiClient client(ApiClient::Settings{QUrl(server.baseUrl())});
     for (const int size : {100, 1'000, 18'000, 60'000, 200'000, 600'000}) {
