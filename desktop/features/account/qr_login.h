@@ -12,7 +12,7 @@
 // logged or stored (a failed poll is dropped without its text, which would
 // carry the request's address).
 
-#include "desktop/kit/base/qr_code.h"
+#include "desktop/kit/paint/qr_code.h"
 
 #include <QImage>
 #include <QJsonObject>

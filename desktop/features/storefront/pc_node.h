@@ -6,7 +6,7 @@
 // named (`tag`) so that tests and hit regions find them. The colours a piece is drawn with
 // come from a scope handed down the build (`PcScope`), never from globals.
 
-#include "desktop/kit/base/pc_dashed_border_painter.h"
+#include "desktop/kit/paint/pc_dashed_border_painter.h"
 #include "shared/domain/storefront/readers/css_color.h"
 #include "shared/domain/storefront/goods/goods_pool.h"
 #include "shared/domain/storefront/page/page_style.h"

@@ -4,7 +4,7 @@
 #include "shared/core/net/app_logger.h"
 
 #include "desktop/kit/base/interactive.h"
-#include "desktop/kit/base/kept_shadow.h"
+#include "desktop/kit/paint/kept_shadow.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"

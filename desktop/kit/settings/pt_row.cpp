@@ -3,7 +3,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/base/tween.h"
-#include "desktop/kit/base/pc_dashed_border_painter.h"
+#include "desktop/kit/paint/pc_dashed_border_painter.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

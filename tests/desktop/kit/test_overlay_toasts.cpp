@@ -1,4 +1,4 @@
-#include "desktop/kit/base/kept_shadow.h"
+#include "desktop/kit/paint/kept_shadow.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"

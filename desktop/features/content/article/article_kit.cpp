@@ -1,7 +1,7 @@
 #include "desktop/features/content/article/article_kit.h"
 
 #include "desktop/kit/base/interactive.h"
-#include "desktop/kit/base/qr_code.h"
+#include "desktop/kit/paint/qr_code.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/scroll_look.h"

@@ -8,7 +8,7 @@
 #include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/kit/base/net_img.h"
-#include "desktop/kit/base/qr_code.h"
+#include "desktop/kit/paint/qr_code.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"

@@ -3,7 +3,7 @@
 #include "desktop/features/storefront/pc_photo_marks.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
-#include "desktop/kit/base/pc_dashed_border_painter.h"
+#include "desktop/kit/paint/pc_dashed_border_painter.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/modules/decor_basic.h"
 #include "shared/domain/storefront/readers/css_color.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_text_style.h"
-#include "desktop/kit/base/pc_dashed_line_painter.h"
+#include "desktop/kit/paint/pc_dashed_line_painter.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_basic_menu.h"

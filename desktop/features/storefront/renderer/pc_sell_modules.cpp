@@ -5,7 +5,7 @@
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
-#include "desktop/kit/base/pc_dashed_line_painter.h"
+#include "desktop/kit/paint/pc_dashed_line_painter.h"
 #include "shared/core/time/clock.h"
 #include "shared/domain/storefront/goods/coupons_view.h"
 #include "shared/domain/storefront/goods/promo_coupon.h"

@@ -10,7 +10,7 @@
 #include "desktop/features/storefront/pc_pet_card.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/pc_photo_marks.h"
-#include "desktop/kit/base/pc_dashed_line_painter.h"
+#include "desktop/kit/paint/pc_dashed_line_painter.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/pets/pet_record.h"
 #include "desktop/kit/base/net_img.h"

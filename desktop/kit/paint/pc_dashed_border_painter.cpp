@@ -1,4 +1,4 @@
-#include "desktop/kit/base/pc_dashed_border_painter.h"
+#include "desktop/kit/paint/pc_dashed_border_painter.h"
 
 #include <QLineF>
 #include <QPainter>

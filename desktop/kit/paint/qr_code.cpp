@@ -1,4 +1,4 @@
-#include "desktop/kit/base/qr_code.h"
+#include "desktop/kit/paint/qr_code.h"
 
 #include <QPainter>
 
