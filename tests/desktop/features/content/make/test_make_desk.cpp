@@ -471,8 +471,8 @@ private Q_SLOTS:
 
     // A cat chosen for the poster or the growth video redraws the proposals where the
     // merchant had scrolled them to, not from their top.
-    // A tick brings the header and the four proposals up to the selection in place: after every
-    // click the right panel paints as the same panel built afresh (the tiles' marks: aClickOnATileTicksIt).
+    // A tick brings the marks, the filter row, the hint, the header and the four proposals up to
+    // the selection in place: after every click the desk paints as the same desk built afresh.
     void aTickPaintsAsAFreshDesk()
     {
         Desk d;
@@ -482,12 +482,11 @@ private Q_SLOTS:
         QTRY_VERIFY(d.view->tileGrid());
         d.view->clearPicks();
         // Thumbnails settle (their addresses answer nothing) before a picture is taken.
-        const auto right = [&d] { return d.shown(QStringLiteral("makeRightPanel"))->grab().toImage(); };
-        const auto settled = [&right] {
-            QImage was = right();
+        const auto settled = [&d] {
+            QImage was = d.view->grab().toImage();
             for (int i = 0; i < 20; ++i) {
                 QTest::qWait(100);
-                QImage now = right();
+                QImage now = d.view->grab().toImage();
                 if (now == was)
                     return now;
                 was = now;
@@ -517,13 +516,15 @@ private Q_SLOTS:
         QTRY_VERIFY((chip = d.shown(QStringLiteral("makePosterCatChip"))));
         d.win.clickOn(chip);
         QTRY_VERIFY(d.view->state().posterCat.has_value());
+        QImage chosen = settled();
+        QCOMPARE(fresh(), chosen);
         QTRY_VERIFY((chip = d.shown(QStringLiteral("makePosterCatChip"))));
         d.win.clickOn(chip);
         MakeTileGrid *grid = d.view->tileGrid();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(u"https://m/v2.mp4"_qs).center());
         QVERIFY(!d.view->state().posterCat.has_value());
-        const QImage chosen = settled();
+        chosen = settled();
         QCOMPARE(fresh(), chosen);
     }
 
