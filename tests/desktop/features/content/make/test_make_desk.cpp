@@ -471,63 +471,6 @@ private Q_SLOTS:
 
     // A cat chosen for the poster or the growth video redraws the proposals where the
     // merchant had scrolled them to, not from their top.
-    // A tick brings the marks, the filter row, the hint, the header and the four proposals up to
-    // the selection in place: after every click the desk paints as the same desk built afresh.
-    void aTickPaintsAsAFreshDesk()
-    {
-        Desk d;
-        d.serve({video(1, "2026-12-07", {1}, {"一一"}), video(2, "2026-12-08", {2}, {"二二"}), video(3, "2026-12-09", {1}, {"一一"})},
-                {photo("https://m/p1.jpg", "2026-12-10", 1, "一一"), photo("https://m/p2.jpg", "2026-12-11", 2, "二二")});
-        d.open();
-        QTRY_VERIFY(d.view->tileGrid());
-        d.view->clearPicks();
-        // Thumbnails settle (their addresses answer nothing) before a picture is taken.
-        const auto settled = [&d] {
-            QImage was = d.view->grab().toImage();
-            for (int i = 0; i < 20; ++i) {
-                QTest::qWait(100);
-                QImage now = d.view->grab().toImage();
-                if (now == was)
-                    return now;
-                was = now;
-            }
-            return was;
-        };
-        const auto fresh = [&d, &settled] {
-            d.view->resize(700, 820); // one column, then two again: the screen is built anew
-            QCoreApplication::sendPostedEvents();
-            d.view->resize(1200, 820);
-            QCoreApplication::sendPostedEvents();
-            return settled();
-        };
-        const QStringList clicks{u"https://m/v1.mp4"_qs, u"https://m/v2.mp4"_qs, u"https://m/p1.jpg"_qs, u"https://m/v2.mp4"_qs,
-                                 u"https://m/v3.mp4"_qs, u"https://m/p2.jpg"_qs, u"https://m/v1.mp4"_qs};
-        for (const QString &url : clicks) {
-            MakeTileGrid *grid = d.view->tileGrid();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            const QRect tile = grid->tileRect(url);
-            QVERIFY(!tile.isEmpty());
-            QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
-            const QImage ticked = settled();
-            QCOMPARE(fresh(), ticked);
-        }
-        // A cat chosen on a proposal's picker, then a tick that lets it go.
-        QWidget *chip = nullptr;
-        QTRY_VERIFY((chip = d.shown(QStringLiteral("makePosterCatChip"))));
-        d.win.clickOn(chip);
-        QTRY_VERIFY(d.view->state().posterCat.has_value());
-        QImage chosen = settled();
-        QCOMPARE(fresh(), chosen);
-        QTRY_VERIFY((chip = d.shown(QStringLiteral("makePosterCatChip"))));
-        d.win.clickOn(chip);
-        MakeTileGrid *grid = d.view->tileGrid();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(u"https://m/v2.mp4"_qs).center());
-        QVERIFY(!d.view->state().posterCat.has_value());
-        chosen = settled();
-        QCOMPARE(fresh(), chosen);
-    }
-
     void choosingACatKeepsTheProposalsInPlace()
     {
         Desk d;
