@@ -37,6 +37,12 @@ private Q_SLOTS:
         env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
         env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
         env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+        // Without a session bus libdbus starts one by forking dbus-launch from a process whose other
+        // threads may hold the allocator's lock: under the sanitizer build's allocator the forked
+        // half then waits on it for ever (and holds the test's output open). The start under test
+        // needs no bus: an address that fails at once keeps libdbus from starting one.
+        if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/mewstead-no-session-bus"));
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
