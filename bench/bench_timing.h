@@ -4,6 +4,8 @@
 // the median of values measured otherwise.
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -33,6 +35,39 @@ template <typename C> double median(C values)
 template <typename F> double medianMs(int rounds, F &&f)
 {
     return medianNs(rounds, std::forward<F>(f)) / 1e6;
+}
+
+// The time the event loop ran until `done` held (looked at every 1 ms; `then` runs after, counted in),
+// and the longest the window's thread went without coming back to its loop: a 1-ms precise timer's
+// longest gap, so at most 1 ms above the longest busy stretch. Waits without sleeping between turns.
+struct Stretch {
+    double totalMs = 0;
+    double worstMs = 0;
+};
+
+template <typename F, typename Then = void (*)()>
+Stretch runUntil(F &&done, int timeoutMs = 30000, Then &&then = [] {})
+{
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QElapsedTimer all, beat;
+    qint64 worst = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        worst = std::max(worst, beat.nsecsElapsed());
+        beat.restart();
+        if (done() || all.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    all.start();
+    beat.start();
+    tick.start();
+    if (!done())
+        loop.exec();
+    then();
+    worst = std::max(worst, beat.nsecsElapsed());
+    return {all.nsecsElapsed() / 1e6, worst / 1e6};
 }
 
 } // namespace bench

@@ -60,32 +60,6 @@ void settle(QWidget *)
     QCoreApplication::sendPostedEvents();
 }
 
-// Runs the event loop until `done` holds, then settles: the longest the window's thread went without
-// coming back to its loop (a 1-ms precise timer's longest gap, so at most 1 ms above the longest busy
-// stretch), the settling included.
-template <typename F> qint64 busiestUntil(QWidget *w, F &&done)
-{
-    QEventLoop loop;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QElapsedTimer all, beat;
-    qint64 worst = 0;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        worst = std::max(worst, beat.nsecsElapsed());
-        beat.restart();
-        if (done() || all.elapsed() > 60000)
-            loop.quit();
-    });
-    all.start();
-    beat.start();
-    tick.start();
-    if (!done())
-        loop.exec();
-    settle(w);
-    return std::max(worst, beat.nsecsElapsed());
-}
-
 struct Costs {
     double chip = 0;   // one chip, settled
     double paint = 0;  // the same list painted again, nothing changed (the floor of any change)
@@ -186,7 +160,7 @@ Costs measure(Host &f, OverlayWindow &win, int n, int rounds)
         t.start();
         const int before = int(rebuilt.size());
         async::detach(list->load(true));
-        busy.push_back(busiestUntil(list, [&] { return int(rebuilt.size()) != before; }));
+        busy.push_back(qint64(bench::runUntil([&] { return int(rebuilt.size()) != before; }, 60000, [&] { settle(list); }).worstMs * 1e6));
         reloads.push_back(t.nsecsElapsed());
         QApplication::processEvents();
     }

@@ -39,36 +39,6 @@
 
 namespace {
 
-// The time the event loop ran until `done` held, and the longest the window's thread went without
-// coming back to it: a 1-ms precise timer's longest gap, so at most 1 ms above the longest busy stretch.
-struct Stretch {
-    double totalMs = 0;
-    double worstMs = 0;
-};
-
-template <typename F> Stretch runUntil(F &&done, int timeoutMs = 30000)
-{
-    QEventLoop loop;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QElapsedTimer all, beat;
-    qint64 worst = 0;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        worst = std::max(worst, beat.nsecsElapsed());
-        beat.restart();
-        if (done() || all.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    all.start();
-    beat.start();
-    tick.start();
-    if (!done())
-        loop.exec();
-    worst = std::max(worst, beat.nsecsElapsed());
-    return {all.nsecsElapsed() / 1e6, worst / 1e6};
-}
-
 // The peak resident size starts again from the present one (Linux), so that a figure's peak is its own.
 void resetPeak()
 {
@@ -178,7 +148,7 @@ int main(int argc, char **argv)
         std::vector<double> answers;
         for (int round = 0; round < 4; ++round) {
             auto asking = api.drafts(std::nullopt);
-            const Stretch s = runUntil([&] { return asking.isReady(); });
+            const bench::Stretch s = bench::runUntil([&] { return asking.isReady(); });
             if (!asking.isReady()) {
                 std::printf("the drafts did not come\n");
                 return 1;
@@ -197,7 +167,7 @@ int main(int argc, char **argv)
         sinceCall.start();
         auto showing = showGeDrafts(&win.w, {}, {.api = &api});
         double readyMs = 0;
-        const Stretch opening = runUntil([&] {
+        const bench::Stretch opening = bench::runUntil([&] {
             auto *p = win.inRoute<GeDraftsPanel>();
             if (!p || !p->list())
                 return false;
@@ -217,7 +187,7 @@ int main(int argc, char **argv)
         // was busy is what the user can feel.
         QPointer<GeDraftsPanel> panel = win.inRoute<GeDraftsPanel>();
         win.route()->pop();
-        const Stretch closing = runUntil([&] { return showing.isReady() && !panel; });
+        const bench::Stretch closing = bench::runUntil([&] { return showing.isReady() && !panel; });
         std::printf("drafts panel, %d rows: rows ready in %.0f ms, shown after the fade in %.0f ms (the answer alone "
                     "%.0f ms, its reading on the worker %.0f ms; the window's thread busy at most %.1f ms at a stretch while "
                     "opening); closed in %.0f ms "
