@@ -628,7 +628,7 @@ void MakeDesk::refreshPicks()
         m_tileGrid->setPicked(m_s.picked);
     updateFilterLine();
     updateHint();
-    kit::setContent(m_rightHeaderHolder, buildRightHeader());
+    redrawRightHeader();
     redrawRightBody();
     Q_EMIT redrawn();
 }
@@ -655,7 +655,7 @@ void MakeDesk::refilter(bool choiceDropped)
     // The right panel shows the picks and the chosen cats, which a filter leaves, but for a
     // cat chosen for the poster or the growth video, which any filter change lets go.
     if (choiceDropped) {
-        kit::setContent(m_rightHeaderHolder, buildRightHeader());
+        redrawRightHeader();
         redrawRightBody();
     }
     Q_EMIT redrawn();

@@ -173,12 +173,30 @@ private:
     QWidget *buildRightHeader();
     QWidget *buildRightBody();
     QWidget *buildProposals();
-    // The proposals drawn again where the merchant had scrolled them to.
+    // The proposals brought up to the selection where the merchant had scrolled them to: a
+    // card whose look stays but for its text keeps its widgets, the others are made again.
     void redrawRightBody();
+    // The right header's count changed in place while it stays.
+    void redrawRightHeader();
+    // What a proposal card shows, by card (video, note, poster, growth).
+    struct ProposalLook {
+        QString text;
+        QStringList thumbs;
+        QList<std::pair<qint64, QString>> cats; // its cat picker's chips, none without a picker
+        std::optional<qint64> chosen;
+        bool pressable = false;
+        bool running = false;
+        bool sameButText(const ProposalLook &o) const
+        {
+            return thumbs == o.thumbs && cats == o.cats && chosen == o.chosen && pressable == o.pressable && running == o.running;
+        }
+    };
+    QList<ProposalLook> proposalLooks() const;
+    QWidget *buildProposalCard(int card, const ProposalLook &look);
     QWidget *buildProposal(const QString &key, char32_t icon, const QString &title, QWidget *trailing,
                            const QString &description, QWidget *catPicker, const QStringList &thumbs, bool enabled,
                            bool running, std::function<void()> action);
-    QWidget *buildCatPicker(const QString &key, std::optional<qint64> chosen, std::function<void(qint64)> choose);
+    QWidget *buildCatPicker(const QString &key, const ProposalLook &look, std::function<void(qint64)> choose);
     QWidget *buildPreflight();
 
     MakeDeskState m_s;
@@ -197,6 +215,10 @@ private:
     QPointer<QLabel> m_hint;
     QPointer<QWidget> m_rightHeaderHolder;
     QPointer<QWidget> m_rightBodyHolder;
+    QPointer<QWidget> m_pickedTag;          // the right header's "已勾 N 个"
+    QPointer<QWidget> m_proposalColumn;     // the four cards, in the right body
+    QList<QPointer<QWidget>> m_proposalCards;
+    QList<ProposalLook> m_proposalLooks;    // what each of them shows
     QPointer<makedesk::MakeTileGrid> m_tileGrid; // every material's tile and the drop tile
     QPointer<QWidget> m_noneHere;              // "这一档下面没有素材", while the filters leave nothing
     QPointer<QWidget> m_eventHolder;

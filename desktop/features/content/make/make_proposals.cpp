@@ -14,6 +14,8 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -40,19 +42,33 @@ QWidget *MakeDesk::buildRightHeader()
         tag = tagW(QStringLiteral("已勾 ") + QString::number(m_s.picked.size()) + QStringLiteral(" 个"));
         tag->setObjectName(QStringLiteral("makePickedTag"));
     }
+    m_pickedTag = tag;
     return panelHeader(QStringLiteral("能做什么"), tag, Glyph::sparkle);
 }
 
-QWidget *MakeDesk::buildCatPicker(const QString &key, std::optional<qint64> chosen, std::function<void(qint64)> choose)
+void MakeDesk::redrawRightHeader()
 {
-    const QList<MakeCat> cats = pickedCats();
-    if (cats.size() < 2)
+    const bool tagged = !m_s.picked.isEmpty();
+    if (!tagged && !m_pickedTag)
+        return;
+    if (tagged && m_pickedTag && m_rightHeaderHolder && m_rightHeaderHolder->isAncestorOf(m_pickedTag)) {
+        if (auto *label = m_pickedTag->findChild<QLabel *>()) {
+            label->setText(QStringLiteral("已勾 ") + QString::number(m_s.picked.size()) + QStringLiteral(" 个"));
+            return;
+        }
+    }
+    kit::setContent(m_rightHeaderHolder, buildRightHeader());
+}
+
+QWidget *MakeDesk::buildCatPicker(const QString &key, const ProposalLook &look, std::function<void(qint64)> choose)
+{
+    if (look.cats.isEmpty())
         return nullptr;
     auto *w = new QWidget;
     auto *flow = new FlowLayout(w, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (const MakeCat &c : cats) {
-        auto *chip = new ChipW(c.name, chosen == c.id, [choose, id = c.id] { choose(id); });
+    for (const auto &[id, name] : look.cats) {
+        auto *chip = new ChipW(name, look.chosen == id, [choose, id = id] { choose(id); });
         chip->setObjectName(key + QStringLiteral("CatChip"));
         flow->addWidget(chip);
     }
@@ -119,34 +135,57 @@ QWidget *MakeDesk::buildRightBody()
 void MakeDesk::redrawRightBody()
 {
     auto *scroll = m_rightBodyHolder->findChild<QScrollArea *>(QStringLiteral("makeRightScroll"), Qt::FindDirectChildrenOnly);
-    if (scroll)
-        refillScrolledColumn(scroll, buildProposals());
-    else
-        kit::setContent(m_rightBodyHolder, buildRightBody());
+    const bool kept = scroll && m_proposalColumn && scroll->isAncestorOf(m_proposalColumn) && m_proposalCards.size() == 4 &&
+                      m_proposalLooks.size() == 4 &&
+                      std::all_of(m_proposalCards.cbegin(), m_proposalCards.cend(), [](const QPointer<QWidget> &c) { return !c.isNull(); });
+    if (!kept) {
+        if (scroll)
+            refillScrolledColumn(scroll, buildProposals());
+        else
+            kit::setContent(m_rightBodyHolder, buildRightBody());
+        return;
+    }
+    const QList<ProposalLook> looks = proposalLooks();
+    bool replaced = false;
+    for (int i = 0; i < 4; ++i) {
+        const ProposalLook &now = looks.at(i);
+        const ProposalLook &was = m_proposalLooks.at(i);
+        if (!now.sameButText(was)) {
+            m_proposalCards[i] = buildProposalCard(i, now); // the old card goes with the old column
+            replaced = true;
+        } else if (now.text != was.text) {
+            if (auto *desc = m_proposalCards.at(i)->findChild<QLabel *>(m_proposalCards.at(i)->objectName() + QStringLiteral("Text")))
+                desc->setText(now.text);
+        }
+    }
+    m_proposalLooks = looks;
+    if (!replaced)
+        return;
+    // The kept cards move into a new column with the new ones, set where the old one was.
+    QList<QWidget *> cards;
+    for (const QPointer<QWidget> &c : std::as_const(m_proposalCards))
+        cards << c.data();
+    QWidget *col = kit::column(cards, 12);
+    col->layout()->setContentsMargins(14, 14, 14, 14);
+    m_proposalColumn = col;
+    refillScrolledColumn(scroll, col);
 }
 
-QWidget *MakeDesk::buildProposals()
+QList<MakeDesk::ProposalLook> MakeDesk::proposalLooks() const
 {
-    QPointer<MakeDesk> self(this);
     const QList<MakeMaterial> videos = pickedVideos();
     const QList<MakeMaterial> photos = pickedPhotos();
     const QList<MakeCat> cats = pickedCats();
     const bool idle = m_s.making.isEmpty();
+    QList<std::pair<qint64, QString>> chips;
+    if (cats.size() >= 2)
+        for (const MakeCat &c : cats)
+            chips.append({c.id, c.name});
 
-    QWidget *video = buildProposal(QStringLiteral("makeVideo"), 0xe02c, QStringLiteral("20 秒日常短片"), nullptr,
-                                   videoProposalText(int(videos.size()), videoDaysOf(videos)), nullptr, thumbsOf(videos),
-                                   idle && videos.size() >= 2, m_s.making == QLatin1String("video"), [self] {
-                                       if (self)
-                                           async::detach(self->makeVideo());
-                                   });
-
-    QWidget *note = buildProposal(QStringLiteral("makeNote"), 0xe410, QStringLiteral("小红书图文"), nullptr,
-                                  noteProposalText(int(photos.size()), int(videos.size())), nullptr,
-                                  thumbsOf(photos.isEmpty() ? videos : photos), idle && !(photos.isEmpty() && videos.isEmpty()),
-                                  m_s.making == QLatin1String("note"), [self] {
-                                      if (self)
-                                          async::detach(self->makeNote());
-                                  });
+    ProposalLook video{videoProposalText(int(videos.size()), videoDaysOf(videos)), thumbsOf(videos), {}, {},
+                       idle && videos.size() >= 2, m_s.making == QLatin1String("video")};
+    ProposalLook note{noteProposalText(int(photos.size()), int(videos.size())), thumbsOf(photos.isEmpty() ? videos : photos), {}, {},
+                      idle && !(photos.isEmpty() && videos.isEmpty()), m_s.making == QLatin1String("note")};
 
     const std::optional<qint64> posterCat = posterChoice();
     QStringList posterThumb;
@@ -155,37 +194,75 @@ QWidget *MakeDesk::buildProposals()
             posterThumb << m.thumb;
             break;
         }
-    QWidget *poster = buildProposal(QStringLiteral("makePoster"), 0xe3f4, QStringLiteral("介绍海报"), nullptr,
-                                    posterProposalText(cats),
-                                    buildCatPicker(QStringLiteral("makePoster"), posterCat,
-                                                   [self](qint64 id) {
-                                                       if (self)
-                                                           self->choosePosterCat(id);
-                                                   }),
-                                    posterThumb, idle && posterCat.has_value(), false, [self] {
-                                        if (self)
-                                            async::detach(self->makePoster());
-                                    });
+    ProposalLook poster{posterProposalText(cats), posterThumb, chips, posterCat, idle && posterCat.has_value(), false};
 
     const std::optional<qint64> growthCat = growthChoice();
     const QList<MakeMaterial> growthMats = materialsOf(growthCat);
-    QWidget *drafts = link(QStringLiteral("草稿 ›"), AT::textMut, QStringLiteral("makeDrafts"), [self] {
-        if (self)
-            async::detach(self->openGrowthDrafts());
-    });
-    QWidget *growth = buildProposal(QStringLiteral("makeGrowth"), 0xe922, QStringLiteral("成长视频"), drafts,
-                                    growthProposalText(cats, growthCat, int(growthMats.size())),
-                                    buildCatPicker(QStringLiteral("makeGrowth"), growthCat,
-                                                   [self](qint64 id) {
-                                                       if (self)
-                                                           self->chooseGrowthCat(id);
-                                                   }),
-                                    thumbsOf(growthMats), idle && growthCat.has_value(), false, [self] {
-                                        if (self)
-                                            self->makeGrowth();
-                                    });
+    ProposalLook growth{growthProposalText(cats, growthCat, int(growthMats.size())), thumbsOf(growthMats), chips, growthCat,
+                        idle && growthCat.has_value(), false};
+    // The button's look follows whether it can be pressed and whether it runs, not the rest.
+    video.pressable = video.pressable && !video.running;
+    note.pressable = note.pressable && !note.running;
+    return {video, note, poster, growth};
+}
 
-    QWidget *col = kit::column({video, note, poster, growth}, 12);
+QWidget *MakeDesk::buildProposalCard(int card, const ProposalLook &look)
+{
+    QPointer<MakeDesk> self(this);
+    switch (card) {
+    case 0:
+        return buildProposal(QStringLiteral("makeVideo"), 0xe02c, QStringLiteral("20 秒日常短片"), nullptr, look.text, nullptr,
+                             look.thumbs, look.pressable, look.running, [self] {
+                                 if (self)
+                                     async::detach(self->makeVideo());
+                             });
+    case 1:
+        return buildProposal(QStringLiteral("makeNote"), 0xe410, QStringLiteral("小红书图文"), nullptr, look.text, nullptr, look.thumbs,
+                             look.pressable, look.running, [self] {
+                                 if (self)
+                                     async::detach(self->makeNote());
+                             });
+    case 2:
+        return buildProposal(QStringLiteral("makePoster"), 0xe3f4, QStringLiteral("介绍海报"), nullptr, look.text,
+                             buildCatPicker(QStringLiteral("makePoster"), look,
+                                            [self](qint64 id) {
+                                                if (self)
+                                                    self->choosePosterCat(id);
+                                            }),
+                             look.thumbs, look.pressable, look.running, [self] {
+                                 if (self)
+                                     async::detach(self->makePoster());
+                             });
+    default: {
+        QWidget *drafts = link(QStringLiteral("草稿 ›"), AT::textMut, QStringLiteral("makeDrafts"), [self] {
+            if (self)
+                async::detach(self->openGrowthDrafts());
+        });
+        return buildProposal(QStringLiteral("makeGrowth"), 0xe922, QStringLiteral("成长视频"), drafts, look.text,
+                             buildCatPicker(QStringLiteral("makeGrowth"), look,
+                                            [self](qint64 id) {
+                                                if (self)
+                                                    self->chooseGrowthCat(id);
+                                            }),
+                             look.thumbs, look.pressable, look.running, [self] {
+                                 if (self)
+                                     self->makeGrowth();
+                             });
+    }
+    }
+}
+
+QWidget *MakeDesk::buildProposals()
+{
+    m_proposalLooks = proposalLooks();
+    m_proposalCards.clear();
+    QList<QWidget *> cards;
+    for (int i = 0; i < 4; ++i) {
+        cards << buildProposalCard(i, m_proposalLooks.at(i));
+        m_proposalCards << cards.last();
+    }
+    QWidget *col = kit::column(cards, 12);
     col->layout()->setContentsMargins(14, 14, 14, 14);
+    m_proposalColumn = col;
     return col;
 }

@@ -20,6 +20,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QFuture>
@@ -31,6 +32,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <tuple>
 
 using mewstead::test::Answer;
@@ -467,6 +469,80 @@ private Q_SLOTS:
         gate->finish();
         QTRY_COMPARE(d.view->state().uploaded.size(), 2);
         QTRY_COMPARE(d.textOf("makeDropText"), u"拖入或点击"_qs);
+    }
+
+    // A tick brings the header and the four proposals up to the selection in place: after every
+    // click the right panel paints as the same panel built afresh (the tiles' marks:
+    // aClickOnATileTicksIt). Each thumbnail is a picture of its own colour served on loopback, and
+    // both panels are taken once every one of them shows: a picture still on its way paints a
+    // skeleton, which stands still here, so waiting for two equal pictures is no wait for the loads.
+    void aTickPaintsAsAFreshDesk()
+    {
+        Desk d;
+        d.f.server.on("GET", "/thumb/*", [](const RecordedRequest &r) {
+            QImage img(8, 8, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(int(qHash(r.rest) % 360), 200, 220));
+            QByteArray png;
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            return Answer::bytes(png, "image/png");
+        });
+        const QString base = d.f.server.baseUrl() + QStringLiteral("/thumb/");
+        const auto clip = [&base](int n, const char *day, qint64 cat, const char *name) {
+            QJsonObject v = video(n, QString::fromLatin1(day), {cat}, {QString::fromUtf8(name)});
+            v.insert(QStringLiteral("cover_url"), QString(base + QStringLiteral("v%1.png").arg(n)));
+            return v;
+        };
+        d.serve({clip(1, "2026-12-07", 1, "一一"), clip(2, "2026-12-08", 2, "二二"), clip(3, "2026-12-09", 1, "一一")},
+                {photo(base + u"p1.png"_qs, "2026-12-10", 1, "一一"), photo(base + u"p2.png"_qs, "2026-12-11", 2, "二二")});
+        d.open();
+        QTRY_VERIFY(d.view->tileGrid());
+        d.view->clearPicks();
+        const auto right = [&d] { return d.shown(QStringLiteral("makeRightPanel")); };
+        const auto allShown = [&right] {
+            const QList<NetImg *> thumbs = right()->findChildren<NetImg *>();
+            return std::all_of(thumbs.cbegin(), thumbs.cend(), [](NetImg *n) { return n->state() == NetImg::State::Shown; });
+        };
+        const auto shot = [&right, &allShown]() -> QImage {
+            [&] { QTRY_VERIFY(allShown()); }();
+            QCoreApplication::sendPostedEvents(); // a relayout the last picture asked for
+            return right()->grab().toImage();
+        };
+        const auto fresh = [&d, &shot] {
+            d.view->resize(700, 820); // one column, then two again: the screen is built anew
+            QCoreApplication::sendPostedEvents();
+            d.view->resize(1200, 820);
+            QCoreApplication::sendPostedEvents();
+            return shot();
+        };
+        const auto tick = [&d](const QString &url) {
+            MakeTileGrid *grid = d.view->tileGrid();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect tile = grid->tileRect(url);
+            QVERIFY(!tile.isEmpty());
+            QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
+        };
+        for (const char *name : {"v1.mp4", "v2.mp4", "p1.png", "v2.mp4", "v3.mp4", "p2.png", "v1.mp4", "p1.png", "v2.mp4"}) {
+            const QString url = QString::fromLatin1(name).endsWith(u".mp4") ? u"https://m/"_qs + QString::fromLatin1(name)
+                                                                                 : base + QString::fromLatin1(name);
+            tick(url);
+            if (QTest::currentTestFailed())
+                return;
+            const QImage ticked = shot();
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(fresh(), ticked);
+        }
+        // A cat chosen on a proposal's picker, then a tick that lets it go.
+        QWidget *chip = nullptr;
+        QTRY_VERIFY((chip = d.shown(QStringLiteral("makePosterCatChip"))));
+        d.win.clickOn(chip);
+        QTRY_VERIFY(d.view->state().posterCat.has_value());
+        tick(u"https://m/v3.mp4"_qs); // the pointer leaves the chip for the tiles
+        QVERIFY(!d.view->state().posterCat.has_value());
+        const QImage dropped = shot();
+        QCOMPARE(fresh(), dropped);
     }
 
     // A cat chosen for the poster or the growth video redraws the proposals where the
