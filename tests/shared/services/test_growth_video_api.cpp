@@ -58,6 +58,36 @@ struct ReadOnlyScope {
     ~ReadOnlyScope() { ApiService::setReadOnlyCheck({}); }
 };
 
+// The first field in which two readings of a drafts list differ, or nothing. A time that fell back
+// to the present moment (no "updated_at" that reads) is the same within a minute.
+QString draftsDiffer(const QList<GvDraftSummary> &a, const QList<GvDraftSummary> &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("%1 rows against %2").arg(a.size()).arg(b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const GvDraftSummary &x = a.at(i), &y = b.at(i);
+        const auto row = [i](const char *what) { return QStringLiteral("row %1: %2").arg(i).arg(QLatin1StringView(what)); };
+        if (x.draftId != y.draftId)
+            return row("draft_id");
+        if (x.catId != y.catId)
+            return row("cat_id");
+        if (x.catName != y.catName)
+            return row("cat_name");
+        if (x.title != y.title)
+            return row("title");
+        if (x.thumbUrl != y.thumbUrl)
+            return row("thumb_url");
+        if (x.durationMs != y.durationMs)
+            return row("duration_ms");
+        if (x.projectId != y.projectId)
+            return row("project_id");
+        if (x.updatedAt.timeSpec() != y.updatedAt.timeSpec() || qAbs(x.updatedAt.msecsTo(y.updatedAt)) > 60000 ||
+            (x.updatedAt != y.updatedAt && qAbs(x.updatedAt.msecsTo(QDateTime::currentDateTimeUtc())) > 60000))
+            return row("updated_at");
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
@@ -468,6 +498,86 @@ private Q_SLOTS:
         for (const GvDraftSummary &d : GrowthVideoV2ApiService::draftsOf(body))
             got.append(d.draftId);
         QCOMPARE(got, ids);
+    }
+
+    // The usual bodies are read straight from their bytes, every other one through QJsonDocument; where
+    // the quick reading takes a body its drafts equal the document's, field by field.
+    void quickReadingEqualsDocument_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("quick");
+        const auto rows = [](int n) {
+            QJsonArray items;
+            for (int i = 1; i <= n; ++i)
+                items.append(QJsonObject{{"draft_id", i}, {"cat_id", 9}, {"cat_name", i % 3 ? "团子" : "墨砚"},
+                                         {"title", QStringLiteral("第 %1 份").arg(i)}, {"duration_ms", 12000},
+                                         {"thumb_url", i % 2 ? QJsonValue("https://x/t.jpg") : QJsonValue()},
+                                         {"project_id", i % 5 ? QJsonValue(i) : QJsonValue()},
+                                         {"updated_at", qint64(1'765'000'000'000) + i}, {"doc", QJsonObject{{"v", 2}}}});
+            return QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}}}};
+        };
+        QTest::newRow("the service's shape") << QJsonDocument(rows(300)).toJson(QJsonDocument::Compact) << true;
+        QTest::newRow("indented") << QJsonDocument(rows(30)).toJson(QJsonDocument::Indented) << true;
+        QTest::newRow("every key, other keys skipped")
+            << QByteArray(R"( {"code":0,"message":"ok","data":{"total":2,"items":[)"
+                          "{\"draft_id\":12,\"cat_id\":9,\"cat_name\":\"团子\",\"title\":\"甲\",\"thumb_url\":\"https://x/a.jpg\","
+                          "\"duration_ms\":1500,\"updated_at\":1700000000000,\"project_id\":4,"
+                          "\"doc\":{\"a\":[1,-2.5,1e-7,true,false,null,{\"b\":\"\\\"\"}],\"\":[]},\"sample\":false},"
+                          "{\"draft_id\":13}]},\r\n\t\"trace\":[0.5,\"x\"]} ")
+            << true;
+        QTest::newRow("texts: escapes, four-byte characters")
+            << QByteArray("{\"items\":[{\"draft_id\":1,\"title\":\"\\\"甲\\\"\\n\\u4e59\\/\\\\\\t\",\"cat_name\":\"🐈 团子\","
+                          "\"thumb_url\":\"a\\u00e9\"}]}")
+            << true;
+        QTest::newRow("ids: text, blanks, not a number, boolean, null, missing")
+            << QByteArray(R"([{"draft_id":"12"},{"draft_id":" 13 "},{"draft_id":"x"},{"draft_id":true},{"draft_id":null},{"title":"none"},7,"s",[1]])")
+            << true;
+        QTest::newRow("other kinds in the read keys")
+            << QByteArray(R"({"data":[{"draft_id":1,"cat_id":"9","title":12,"thumb_url":"","duration_ms":"1500","updated_at":"2024-03-01T08:00:00+08:00","project_id":"4"},)"
+                          R"({"draft_id":2,"title":null,"cat_name":true,"thumb_url":null,"updated_at":"86400000","project_id":null},)"
+                          R"({"draft_id":3,"updated_at":0,"cat_id":-4},{"draft_id":4,"updated_at":-5,"duration_ms":false},{"draft_id":5,"updated_at":"yesterday"}]})")
+            << true;
+        QTest::newRow("data wins over items") << QByteArray(R"({"items":[{"draft_id":1}],"data":[{"draft_id":2}]})") << true;
+        QTest::newRow("data is no list") << QByteArray(R"({"data":"later","items":[{"draft_id":1}]})") << true;
+        QTest::newRow("data is null") << QByteArray(R"({"data":null})") << true;
+        QTest::newRow("data's items is no list") << QByteArray(R"({"data":{"items":{"draft_id":1}}})") << true;
+        QTest::newRow("items is no list") << QByteArray(R"({"items":3})") << true;
+        QTest::newRow("empty list") << QByteArray("[ ]") << true;
+        // Left to the document reading.
+        QTest::newRow("a real id") << QByteArray(R"([{"draft_id":12.5}])") << false;
+        QTest::newRow("a whole real") << QByteArray(R"([{"draft_id":1,"duration_ms":1500.0}])") << false;
+        QTest::newRow("an exponent") << QByteArray(R"([{"draft_id":1e3}])") << false;
+        QTest::newRow("a big number") << QByteArray(R"([{"draft_id":12345678901234567}])") << false;
+        QTest::newRow("minus zero") << QByteArray(R"([{"draft_id":-0}])") << false;
+        QTest::newRow("a leading zero") << QByteArray(R"([{"draft_id":012}])") << false;
+        QTest::newRow("an escaped surrogate pair") << QByteArray(R"([{"draft_id":1,"title":"\ud83d\ude00"}])") << false;
+        QTest::newRow("an escaped key") << QByteArray(R"([{"draft\u005fid":1}])") << false;
+        QTest::newRow("a key twice") << QByteArray(R"([{"draft_id":1,"draft_id":2}])") << false;
+        QTest::newRow("data twice") << QByteArray(R"({"data":[{"draft_id":1}],"data":[{"draft_id":2}]})") << false;
+        QTest::newRow("a list in a read key") << QByteArray(R"([{"draft_id":1,"title":["a"]}])") << false;
+        QTest::newRow("broken UTF-8") << QByteArray("[{\"draft_id\":1,\"title\":\"a\xff\"}]") << false;
+        QTest::newRow("an encoded surrogate") << QByteArray("[{\"draft_id\":1,\"title\":\"\xed\xa0\x80\"}]") << false;
+        QTest::newRow("a control character") << QByteArray("[{\"draft_id\":1,\"title\":\"a\tb\"}]") << false;
+        QTest::newRow("deep nesting") << QByteArray(R"([{"draft_id":1,"doc":)") + QByteArray(40, '[') + QByteArray(40, ']') + "}]"
+                                      << false;
+        QTest::newRow("cut short") << QByteArray(R"({"data":{"items":[{"draft_id":1},{"draft_id":2)") << false;
+        QTest::newRow("garbage after") << QByteArray(R"([{"draft_id":1}] x)") << false;
+        QTest::newRow("a missing comma") << QByteArray(R"([{"draft_id":1} {"draft_id":2}])") << false;
+        QTest::newRow("a trailing comma") << QByteArray(R"([{"draft_id":1},])") << false;
+        QTest::newRow("a scalar") << QByteArray("12") << false;
+        QTest::newRow("not JSON") << QByteArray("<html>busy</html>") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void quickReadingEqualsDocument()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, quick);
+        const QList<GvDraftSummary> document = GrowthVideoV2ApiService::documentDraftsOf(body);
+        const std::optional<QList<GvDraftSummary>> read = GrowthVideoV2ApiService::quickDraftsOf(body);
+        QCOMPARE(read.has_value(), quick);
+        if (read)
+            QCOMPARE(draftsDiffer(*read, document), QString());
+        QCOMPARE(draftsDiffer(GrowthVideoV2ApiService::draftsOf(body), document), QString());
     }
 
     // The drafts' answer is left undecoded by the client only when it is a success: a refusal's

@@ -15,7 +15,10 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 using namespace growthjson;
 
@@ -71,6 +74,509 @@ GvDraftSummary summaryOf(const QJsonObject &m, qint64 draftId)
     s.projectId = _int(m.value(QLatin1StringView("project_id")));
     return s;
 }
+
+// The drafts list read straight from the reply's bytes. QJsonDocument builds a container per
+// draft and its values, then every lookup walks it (about 4 µs a draft, 80 ms for 20,000 on a
+// worker); the bodies the service sends are read here in one pass, building only the summaries.
+// It takes a body only when its reading is sure to equal QJsonDocument's: anything unusual
+// (malformed JSON, reals or big numbers in the read keys, escapes in keys, a key twice, deep
+// nesting, an escaped surrogate, control characters, a noncharacter) leaves the whole body to
+// the document reading.
+class QuickDrafts {
+public:
+    explicit QuickDrafts(const QByteArray &raw) : m_p(raw.constData()), m_end(raw.constData() + raw.size()) {}
+
+    std::optional<QList<GvDraftSummary>> read()
+    {
+        try {
+            QList<GvDraftSummary> out = body();
+            space();
+            if (m_p != m_end)
+                throw Unusual();
+            return out;
+        } catch (const Unusual &) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct Unusual {};
+    // One read value: integers and texts as they stand, null and booleans as Qt's values.
+    struct Field {
+        enum Kind : quint8 { Absent, Int, Text, Other } kind = Absent;
+        qint64 number = 0;
+        QString text;
+        QJsonValue other;
+        QJsonValue value() const
+        {
+            switch (kind) {
+            case Int:
+                return QJsonValue(number);
+            case Text:
+                return QJsonValue(text);
+            case Other:
+                return other;
+            case Absent:
+                break;
+            }
+            return QJsonValue(QJsonValue::Undefined);
+        }
+    };
+    enum Key { DraftId, CatId, CatName, Title, ThumbUrl, DurationMs, UpdatedAt, ProjectId, KeyCount, Unknown };
+    static constexpr int kMaxDepth = 32;
+
+    const char *m_p;
+    const char *m_end;
+    // The cat's name of the last row, shared by the rows of the same cat.
+    QByteArrayView m_lastCatBytes;
+    QString m_lastCatName;
+
+    char peek() const { return m_p < m_end ? *m_p : '\0'; }
+    void expect(char c)
+    {
+        if (peek() != c)
+            throw Unusual();
+        ++m_p;
+    }
+    void space()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    // The envelope: a list, or a map whose "data" (a list, or a map with "items") or else whose
+    // "items" holds the list; as ApiService's payload and the document reading take it.
+    QList<GvDraftSummary> body()
+    {
+        space();
+        if (peek() == '[')
+            return list(0);
+        bool haveData = false, haveItems = false;
+        QList<GvDraftSummary> fromData, fromItems;
+        members(0, [&](QByteArrayView key) {
+            if (key == "data") {
+                if (haveData)
+                    throw Unusual();
+                haveData = true;
+                fromData = listHolder(1);
+            } else if (key == "items") {
+                if (haveItems)
+                    throw Unusual();
+                haveItems = true;
+                fromItems = peek() == '[' ? list(1) : (skip(1), QList<GvDraftSummary>());
+            } else {
+                skip(1);
+            }
+        });
+        return haveData ? fromData : fromItems;
+    }
+    // "data": the list itself, or a map's "items"; anything else holds no drafts.
+    QList<GvDraftSummary> listHolder(int depth)
+    {
+        if (peek() == '[')
+            return list(depth);
+        if (peek() != '{') {
+            skip(depth);
+            return {};
+        }
+        bool haveItems = false;
+        QList<GvDraftSummary> out;
+        members(depth, [&](QByteArrayView key) {
+            if (key != "items") {
+                skip(depth + 1);
+                return;
+            }
+            if (haveItems)
+                throw Unusual();
+            haveItems = true;
+            if (peek() == '[')
+                out = list(depth + 1);
+            else
+                skip(depth + 1);
+        });
+        return out;
+    }
+
+    QList<GvDraftSummary> list(int depth)
+    {
+        QList<GvDraftSummary> out;
+        expect('[');
+        space();
+        if (peek() == ']') {
+            ++m_p;
+            return out;
+        }
+        for (;;) {
+            space();
+            if (peek() == '{') {
+                if (std::optional<GvDraftSummary> s = row(depth + 1))
+                    out.append(std::move(*s));
+            } else {
+                skip(depth + 1);
+            }
+            space();
+            if (peek() == ',') {
+                ++m_p;
+                continue;
+            }
+            expect(']');
+            return out;
+        }
+    }
+
+    // A map's members: `onValue(key)` reads or skips each value (the key's text raw: keys with
+    // escapes are unusual).
+    template <typename F> void members(int depth, F &&onValue)
+    {
+        if (depth > kMaxDepth)
+            throw Unusual();
+        expect('{');
+        space();
+        if (peek() == '}') {
+            ++m_p;
+            return;
+        }
+        for (;;) {
+            space();
+            const QByteArrayView key = plainKey();
+            space();
+            expect(':');
+            space();
+            onValue(key);
+            space();
+            if (peek() == ',') {
+                ++m_p;
+                continue;
+            }
+            expect('}');
+            return;
+        }
+    }
+    QByteArrayView plainKey()
+    {
+        expect('"');
+        const char *from = m_p;
+        while (m_p < m_end && *m_p != '"') {
+            if (*m_p == '\\' || uchar(*m_p) < 0x20)
+                throw Unusual();
+            ++m_p;
+        }
+        const QByteArrayView key(from, m_p - from);
+        expect('"');
+        if (!wellFormed(key))
+            throw Unusual();
+        return key;
+    }
+
+    static Key keyOf(QByteArrayView k)
+    {
+        static constexpr std::array<std::string_view, KeyCount> names{"draft_id",  "cat_id",      "cat_name",   "title",
+                                                                     "thumb_url", "duration_ms", "updated_at", "project_id"};
+        for (int i = 0; i < KeyCount; ++i) {
+            if (k == QByteArrayView(names[i].data(), qsizetype(names[i].size())))
+                return Key(i);
+        }
+        return Unknown;
+    }
+
+    std::optional<GvDraftSummary> row(int depth)
+    {
+        std::array<Field, KeyCount> f;
+        members(depth, [&](QByteArrayView key) {
+            const Key k = keyOf(key);
+            if (k == Unknown) {
+                skip(depth + 1);
+                return;
+            }
+            if (f[k].kind != Field::Absent)
+                throw Unusual();
+            f[k] = field(k == CatName);
+        });
+        // As the document reading: an id is a number or a text that reads as an integer.
+        std::optional<qint64> id;
+        if (f[DraftId].kind == Field::Int)
+            id = f[DraftId].number;
+        else if (f[DraftId].kind == Field::Text)
+            id = _int(f[DraftId].value());
+        if (!id)
+            return std::nullopt;
+        // Integers and texts taken as they stand; every other kind through the readers the document uses.
+        const auto integer = [](const Field &v) { return v.kind == Field::Int ? std::optional(v.number) : _int(v.value()); };
+        const auto text = [](const Field &v) { return v.kind == Field::Text ? v.text : json::textOrEmpty(v.value()); };
+        GvDraftSummary s;
+        s.draftId = *id;
+        s.catId = integer(f[CatId]).value_or(0);
+        s.catName = text(f[CatName]);
+        s.title = text(f[Title]);
+        if (f[ThumbUrl].kind == Field::Text)
+            s.thumbUrl = f[ThumbUrl].text.isEmpty() ? std::nullopt : std::optional(f[ThumbUrl].text);
+        else
+            s.thumbUrl = _str(f[ThumbUrl].value());
+        s.durationMs = integer(f[DurationMs]).value_or(0);
+        s.updatedAt = f[UpdatedAt].kind == Field::Int && f[UpdatedAt].number > 0
+                          ? QDateTime::fromMSecsSinceEpoch(f[UpdatedAt].number, Qt::UTC)
+                          : GrowthVideoV2ApiService::timeOf(f[UpdatedAt].value());
+        s.projectId = integer(f[ProjectId]);
+        return s;
+    }
+
+    // A read key's value: an integer of at most 15 digits, a text, null or a boolean.
+    Field field(bool catName)
+    {
+        Field v;
+        switch (peek()) {
+        case '"': {
+            const char *from = m_p;
+            v.kind = Field::Text;
+            v.text = string();
+            if (catName) {
+                const QByteArrayView bytes(from, m_p - from);
+                if (bytes == m_lastCatBytes && !m_lastCatBytes.isEmpty()) {
+                    v.text = m_lastCatName;
+                } else {
+                    m_lastCatBytes = bytes;
+                    m_lastCatName = v.text;
+                }
+            }
+            return v;
+        }
+        case 't':
+            literal("true");
+            v.kind = Field::Other;
+            v.other = QJsonValue(true);
+            return v;
+        case 'f':
+            literal("false");
+            v.kind = Field::Other;
+            v.other = QJsonValue(false);
+            return v;
+        case 'n':
+            literal("null");
+            v.kind = Field::Other;
+            v.other = QJsonValue(QJsonValue::Null);
+            return v;
+        default:
+            break;
+        }
+        const bool negative = peek() == '-';
+        if (negative)
+            ++m_p;
+        const char *digits = m_p;
+        qint64 n = 0;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+            n = n * 10 + (*m_p - '0');
+            ++m_p;
+            if (m_p - digits > 15)
+                throw Unusual();
+        }
+        const qsizetype count = m_p - digits;
+        // No digits, a leading zero, "-0" and reals (a fraction or an exponent follows) are unusual.
+        if (count == 0 || (*digits == '0' && (count > 1 || negative)) || peek() == '.' || peek() == 'e' || peek() == 'E')
+            throw Unusual();
+        v.kind = Field::Int;
+        v.number = negative ? -n : n;
+        return v;
+    }
+
+    void literal(std::string_view word)
+    {
+        if (m_end - m_p < qsizetype(word.size()) || std::string_view(m_p, word.size()) != word)
+            throw Unusual();
+        m_p += word.size();
+    }
+
+    // A text, its escapes read; a text without escapes straight from its bytes.
+    QString string()
+    {
+        expect('"');
+        const char *from = m_p;
+        bool ascii = true;
+        while (m_p < m_end && *m_p != '"' && *m_p != '\\') {
+            const uchar c = uchar(*m_p);
+            if (c < 0x20)
+                throw Unusual();
+            ascii = ascii && c < 0x80;
+            ++m_p;
+        }
+        if (peek() == '"') {
+            const QByteArrayView bytes(from, m_p - from);
+            ++m_p;
+            if (ascii)
+                return QString::fromLatin1(bytes);
+            if (!wellFormed(bytes))
+                throw Unusual();
+            return QString::fromUtf8(bytes);
+        }
+        // Escapes: the text gathered as UTF-8.
+        QByteArray utf8(from, m_p - from);
+        for (;;) {
+            if (m_p >= m_end)
+                throw Unusual();
+            const uchar c = uchar(*m_p);
+            if (c == '"') {
+                ++m_p;
+                break;
+            }
+            if (c < 0x20)
+                throw Unusual();
+            if (c != '\\') {
+                utf8.append(char(c));
+                ++m_p;
+                continue;
+            }
+            ++m_p;
+            const char e = peek();
+            ++m_p;
+            switch (e) {
+            case '"': utf8.append('"'); break;
+            case '\\': utf8.append('\\'); break;
+            case '/': utf8.append('/'); break;
+            case 'b': utf8.append('\b'); break;
+            case 'f': utf8.append('\f'); break;
+            case 'n': utf8.append('\n'); break;
+            case 'r': utf8.append('\r'); break;
+            case 't': utf8.append('\t'); break;
+            case 'u': {
+                if (m_end - m_p < 4)
+                    throw Unusual();
+                bool ok = false;
+                const uint u = QByteArrayView(m_p, 4).toUInt(&ok, 16);
+                for (int i = 0; i < 4; ++i) {
+                    if (!std::isxdigit(uchar(m_p[i])))
+                        throw Unusual();
+                }
+                // NUL, surrogates (paired or lone) and noncharacters are left to the document reading.
+                if (!ok || u == 0 || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+                    throw Unusual();
+                m_p += 4;
+                const char32_t cp = char32_t(u);
+                utf8.append(QString::fromUcs4(&cp, 1).toUtf8());
+                break;
+            }
+            default:
+                throw Unusual();
+            }
+        }
+        if (!wellFormed(utf8))
+            throw Unusual();
+        return QString::fromUtf8(utf8);
+    }
+
+    // A value read past, checked as strictly as it would be read.
+    void skip(int depth)
+    {
+        if (depth > kMaxDepth)
+            throw Unusual();
+        switch (peek()) {
+        case '{':
+            members(depth, [&](QByteArrayView) { skip(depth + 1); });
+            return;
+        case '[': {
+            ++m_p;
+            space();
+            if (peek() == ']') {
+                ++m_p;
+                return;
+            }
+            for (;;) {
+                space();
+                skip(depth + 1);
+                space();
+                if (peek() == ',') {
+                    ++m_p;
+                    continue;
+                }
+                expect(']');
+                return;
+            }
+        }
+        case '"':
+            (void)string();
+            return;
+        case 't':
+            literal("true");
+            return;
+        case 'f':
+            literal("false");
+            return;
+        case 'n':
+            literal("null");
+            return;
+        default:
+            number();
+        }
+    }
+    // A number of JSON's form, with at most 18 digits before and 17 after the point and an
+    // exponent of at most two digits (well inside what every reader takes).
+    void number()
+    {
+        if (peek() == '-')
+            ++m_p;
+        const auto digits = [&](int most) {
+            const char *from = m_p;
+            while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+                ++m_p;
+            const qsizetype n = m_p - from;
+            if (n == 0 || n > most)
+                throw Unusual();
+            return from;
+        };
+        const char *whole = digits(18);
+        if (*whole == '0' && m_p - whole > 1)
+            throw Unusual();
+        if (peek() == '.') {
+            ++m_p;
+            digits(17);
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++m_p;
+            if (peek() == '+' || peek() == '-')
+                ++m_p;
+            digits(2);
+        }
+    }
+
+    // Well-formed UTF-8 without noncharacters.
+    static bool wellFormed(QByteArrayView b)
+    {
+        const auto *s = reinterpret_cast<const uchar *>(b.data());
+        const auto *e = s + b.size();
+        while (s < e) {
+            const uchar c = *s;
+            if (c < 0x80) {
+                ++s;
+                continue;
+            }
+            int more = 0;
+            char32_t cp = 0;
+            if (c >= 0xC2 && c <= 0xDF) {
+                more = 1;
+                cp = c & 0x1F;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                more = 2;
+                cp = c & 0x0F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                more = 3;
+                cp = c & 0x07;
+            } else {
+                return false;
+            }
+            if (e - s <= more)
+                return false;
+            for (int i = 1; i <= more; ++i) {
+                if ((s[i] & 0xC0) != 0x80)
+                    return false;
+                cp = (cp << 6) | (s[i] & 0x3F);
+            }
+            const char32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+            if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
+                (cp & 0xFFFE) == 0xFFFE)
+                return false;
+            s += more + 1;
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -172,6 +678,18 @@ QCoro::Task<GvDraftSaved> GrowthVideoV2ApiService::saveDraft(qint64 catId, ojson
 }
 
 QList<GvDraftSummary> GrowthVideoV2ApiService::draftsOf(const QByteArray &raw)
+{
+    if (std::optional<QList<GvDraftSummary>> quick = quickDraftsOf(raw))
+        return std::move(*quick);
+    return documentDraftsOf(raw);
+}
+
+std::optional<QList<GvDraftSummary>> GrowthVideoV2ApiService::quickDraftsOf(const QByteArray &raw)
+{
+    return QuickDrafts(raw).read();
+}
+
+QList<GvDraftSummary> GrowthVideoV2ApiService::documentDraftsOf(const QByteArray &raw)
 {
     QJsonValue p = ApiClient::decodeBody(raw);
     if (p.isObject()) {

@@ -43,6 +43,11 @@ public:
     // The moment of an "updated_at" (epoch ms or a date text; now when neither reads), in UTC.
     static QDateTime timeOf(const QJsonValue &v);
     // The drafts of a reply's body: a list, or an object whose "items" holds it, under "data" or not;
-    // entries without a numeric "draft_id" left out. Safe on any thread.
+    // entries without a numeric "draft_id" left out. Safe on any thread. The bodies the service
+    // sends are read straight from their bytes (`quickDraftsOf`), any other through QJsonDocument
+    // (`documentDraftsOf`), with the same result.
     static QList<GvDraftSummary> draftsOf(const QByteArray &raw);
+    // The reading from the bytes alone: nothing when it leaves the body to the document reading.
+    static std::optional<QList<GvDraftSummary>> quickDraftsOf(const QByteArray &raw);
+    static QList<GvDraftSummary> documentDraftsOf(const QByteArray &raw);
 };
