@@ -1,4 +1,5 @@
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/box_paint.h"
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/tween.h"
@@ -180,17 +181,21 @@ BoxLook Box::shownLook() const
             m_from.outlineWidth + (m_look.outlineWidth - m_from.outlineWidth) * t};
 }
 
-void Box::paintEvent(QPaintEvent *)
+void paintBox(QPainter &p, const QRect &rect, const BoxLook &look)
 {
-    const BoxLook look = shownLook();
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal inset = look.outline.isValid() ? look.outlineWidth / 2 : 0;
-    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const QRectF r = QRectF(rect).adjusted(inset, inset, -inset, -inset);
     p.setPen(look.outline.isValid() ? QPen(look.outline, look.outlineWidth) : Qt::NoPen);
     p.setBrush(look.fill.isValid() ? QBrush(look.fill) : Qt::NoBrush);
     const qreal radius = std::min({look.radius, r.width() / 2, r.height() / 2});
     p.drawRoundedRect(r, radius, radius);
+}
+
+void Box::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintBox(p, rect(), shownLook());
 }
 
 } // namespace kit

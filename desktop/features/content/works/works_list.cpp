@@ -7,6 +7,7 @@
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/editor/ge_drafts.h"
 #include "desktop/features/media_wall/media_wall_area.h"
+#include "desktop/kit/base/box_paint.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -27,6 +28,8 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,6 +173,97 @@ private:
     QHash<int, Card> m_cards; // by row
 };
 
+int s_keptPainted = 0;
+
+// A card's box, painted from a kept picture of the box drawn over the plain colour that lies
+// under it in the window: the box's fill and outline are translucent, and drawn over the same
+// colour in a picture of the window's own format they give the very pixels drawn there afresh.
+// What lies under it is read from the window's image as its parents left it; where it is not one
+// colour (a hover's fade, the list's frame under a card cut by the bottom edge), or the window
+// is not an image at one pixel a point, the box is drawn afresh.
+class CardBox : public kit::Box {
+public:
+    using kit::Box::Box;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (!WorksSeams::instance().keepCardBoxes || !paintKept())
+            kit::Box::paintEvent(e);
+    }
+
+private:
+    struct Key {
+        QSize size;
+        bool hasFill, hasOutline;
+        QRgb fill, outline, under;
+        qreal radius, width;
+        QImage::Format format;
+        bool operator==(const Key &) const = default;
+    };
+    struct Kept {
+        Key key;
+        QImage picture;
+    };
+
+    // False when the box is to be drawn afresh (the painter ended).
+    bool paintKept()
+    {
+        const kit::BoxLook look = shownLook();
+        QPainter p(this);
+        QPaintEngine *engine = p.paintEngine();
+        QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return false;
+        const QImage &window = *static_cast<QImage *>(device);
+        const QTransform t = p.deviceTransform();
+        if (window.depth() != 32 || window.devicePixelRatio() != 1 || t.type() > QTransform::TxTranslate ||
+            t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+            return false;
+        const QPoint at(int(t.dx()), int(t.dy()));
+        const QRect onWindow = QRect(at, size()) & window.rect();
+        // The pixels the picture would cover: those the paint may change.
+        const QRegion clip = engine->systemClip();
+        const QRegion covered = clip.isEmpty() ? QRegion(onWindow) : clip & onWindow;
+        if (covered.isEmpty())
+            return true;
+        const QPoint first = covered.begin()->topLeft();
+        const QRgb under = reinterpret_cast<const QRgb *>(window.constScanLine(first.y()))[first.x()];
+        for (const QRect &r : covered)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(window.constScanLine(y));
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (line[x] != under) {
+                        p.end();
+                        return false;
+                    }
+            }
+        const Key key{size(),       look.fill.isValid(), look.outline.isValid(), look.fill.rgba(), look.outline.rgba(),
+                      under,        look.radius,         look.outlineWidth,      window.format()};
+        // A few looks at a few widths: the pictures are kept by the newest use.
+        static QList<Kept> kept;
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            if (kept.at(i).key == key)
+                found = i;
+        if (found < 0) {
+            QImage picture(size(), window.format());
+            picture.fill(under);
+            QPainter pp(&picture);
+            kit::paintBox(pp, rect(), look);
+            pp.end();
+            if (kept.size() >= 8)
+                kept.removeLast();
+            kept.prepend(Kept{key, std::move(picture)});
+        } else if (found > 0) {
+            kept.move(found, 0);
+        }
+        p.drawImage(0, 0, kept.first().picture);
+        ++s_keptPainted;
+        return true;
+    }
+};
+
 QWidget *coverOf(const QString &address, const QString &kind)
 {
     NetImg::Settings s;
@@ -213,6 +307,11 @@ WorksList::WorksList(QWidget *parent) : QWidget(parent)
     // A work written in another view (its editor, the review desk, the publish desk…).
     workchanges::followWorks(this, [this](const QString &, const QJsonObject &) { async::detach(load(true)); });
     async::detach(load());
+}
+
+int WorksList::keptBoxesPainted()
+{
+    return s_keptPainted;
 }
 
 int WorksList::columnsFor(int width)
@@ -463,7 +562,7 @@ QWidget *WorksList::buildCard(const QJsonObject &row)
     h->addLayout(right, 1);
 
     const QColor border = info.state == WorkState::failed ? kit::withAlpha(AT::rose, 0.3) : AT::hairline;
-    auto *box = new kit::Box(face, kit::BoxLook{AT::whiteA03, border, 16, 1});
+    auto *box = new CardBox(face, kit::BoxLook{AT::whiteA03, border, 16, 1});
 
     std::function<void()> onTap;
     if (routable)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -301,6 +302,66 @@ private Q_SLOTS:
         QCOMPARE(paints.count.value(chip.data()), 0);
         QCOMPARE(paints.count.value(refresh.data()), 0);
         QCOMPARE(paints.count.value(first.data()), 0);
+    }
+
+    // A chip clicked paints the cards as a list opened at that chip with every card's box drawn
+    // afresh: the kept pictures of the boxes (plain and failed borders) give the same pixels, and
+    // the cards cut by the list's bottom edge, over its frame, are drawn afresh.
+    void aChipPaintsTheCardsAFreshListWould()
+    {
+        QJsonArray rows;
+        for (int i = 1; i <= 14; ++i)
+            rows.append(row(QStringLiteral("{'id': %1, 'status': '%2', 'output_url': 'https://c/v.mp4', 'script': {'title': '作品%1'}}")
+                                .arg(i)
+                                .arg(i % 3 == 0 ? "failed" : (i % 3 == 1 ? "done" : "draft"))
+                                .toUtf8()
+                                .constData()));
+        Shelf s;
+        QCursor::setPos(s.win.w.mapToGlobal(QPoint(-50, -50))); // no hover from an earlier tap
+        s.f.server.on("GET", s.path, list(rows));
+        // The list's cards as the window shows them, once the chip's paint is done.
+        const auto cardsOnScreen = [&s] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::sendPostedEvents();
+            QWidget *port = s.scroll()->viewport();
+            const QPoint at = port->mapTo(&s.win.w, QPoint());
+            return s.win.w.screen()->grabWindow(s.win.w.winId(), at.x(), at.y(), port->width(), port->height()).toImage();
+        };
+        const auto chipOf = [&s](const QString &label) {
+            return s.view->findChild<QWidget *>(QStringLiteral("worksChip:") + label);
+        };
+        s.open();
+        QTRY_COMPARE(s.cards().size(), 8); // two columns, the fourth line cut by the bottom edge
+        const QImage before = cardsOnScreen();
+        for (const QString &label : {QStringLiteral("已出片"), QStringLiteral("全部")}) {
+            const int kept = WorksList::keptBoxesPainted();
+            mewstead::test::tapInnermost(chipOf(label));
+            QTRY_VERIFY(s.cards().size() > 0 && s.cards().size() == (label == QStringLiteral("全部") ? 8 : 5));
+            const QImage chipped = cardsOnScreen();
+            QVERIFY(WorksList::keptBoxesPainted() > kept);
+
+            // A list of its own at that chip, every box drawn afresh.
+            WorksList *const shown = s.view;
+            shown->hide();
+            WorksSeams::instance().keepCardBoxes = false;
+            s.open();
+            QTRY_COMPARE(s.view->rowCount(), 14);
+            if (label != QStringLiteral("全部"))
+                mewstead::test::tapInnermost(chipOf(label));
+            QTRY_COMPARE(s.cards().size(), label == QStringLiteral("全部") ? 8 : 5);
+            const int keptNow = WorksList::keptBoxesPainted();
+            const QImage fresh = cardsOnScreen();
+            QCOMPARE(WorksList::keptBoxesPainted(), keptNow);
+            QCOMPARE(chipped.size(), fresh.size());
+            QVERIFY(chipped == fresh);
+            if (label == QStringLiteral("全部"))
+                QVERIFY(chipped == before);
+            delete s.view;
+            s.view = shown;
+            WorksSeams::instance().keepCardBoxes = true;
+            shown->show();
+        }
     }
 
     void aLongListMakesOnlyTheCardsInView()
