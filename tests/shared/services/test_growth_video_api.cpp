@@ -561,6 +561,8 @@ private Q_SLOTS:
         QTest::newRow("deep nesting") << QByteArray(R"([{"draft_id":1,"doc":)") + QByteArray(40, '[') + QByteArray(40, ']') + "}]"
                                       << false;
         QTest::newRow("cut short") << QByteArray(R"({"data":{"items":[{"draft_id":1},{"draft_id":2)") << false;
+        QTest::newRow("cut in an escape") << QByteArray("[{\"draft_id\":1,\"title\":\"a\\") << false;
+        QTest::newRow("cut in a \\u escape") << QByteArray("[{\"draft_id\":1,\"title\":\"a\\u4e") << false;
         QTest::newRow("garbage after") << QByteArray(R"([{"draft_id":1}] x)") << false;
         QTest::newRow("a missing comma") << QByteArray(R"([{"draft_id":1} {"draft_id":2}])") << false;
         QTest::newRow("a trailing comma") << QByteArray(R"([{"draft_id":1},])") << false;

@@ -424,9 +424,9 @@ private:
                 ++m_p;
                 continue;
             }
-            ++m_p;
-            const char e = peek();
-            ++m_p;
+            if (++m_p >= m_end)
+                throw Unusual();
+            const char e = *m_p++;
             switch (e) {
             case '"': utf8.append('"'); break;
             case '\\': utf8.append('\\'); break;
