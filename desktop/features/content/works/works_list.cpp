@@ -36,6 +36,8 @@
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -175,20 +177,21 @@ private:
 
 int s_keptPainted = 0;
 
-// A card's box, painted from a kept picture of the box drawn over the plain colour that lies
-// under it in the window: the box's fill and outline are translucent, and drawn over the same
-// colour in a picture of the window's own format they give the very pixels drawn there afresh.
-// What lies under it is read from the window's image as its parents left it; where it is not one
-// colour (a hover's fade, the list's frame under a card cut by the bottom edge), or the window
-// is not an image at one pixel a point, the box is drawn afresh.
-class CardBox : public kit::Box {
+// A box (the list's frame, a card's box) painted from a kept picture of it drawn over the plain
+// colour that lies under it in the window: the fills and outlines are translucent, and drawn over
+// the same colour in a picture of the window's own format they give the very pixels drawn there
+// afresh. What lies under it is read from the window's image as its parents left it, row by row;
+// the rows where it is not that one colour (a card cut by the list's bottom edge, over the frame's
+// outline) are drawn afresh, and so is the whole box when the window is not an image at one pixel
+// a point.
+class KeptBox : public kit::Box {
 public:
     using kit::Box::Box;
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
-        if (!WorksSeams::instance().keepCardBoxes || !paintKept())
+        if (!WorksSeams::instance().keepBoxes || !paintKept())
             kit::Box::paintEvent(e);
     }
 
@@ -227,20 +230,43 @@ private:
         const QRegion covered = clip.isEmpty() ? QRegion(onWindow) : clip & onWindow;
         if (covered.isEmpty())
             return true;
-        const QPoint first = covered.begin()->topLeft();
-        const QRgb under = reinterpret_cast<const QRgb *>(window.constScanLine(first.y()))[first.x()];
-        for (const QRect &r : covered)
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                const QRgb *line = reinterpret_cast<const QRgb *>(window.constScanLine(y));
-                for (int x = r.left(); x <= r.right(); ++x)
-                    if (line[x] != under) {
-                        p.end();
-                        return false;
+        const auto pixels = [&window](int x, int y) { return reinterpret_cast<const QRgb *>(window.constScanLine(y)) + x; };
+        const QRect &largest = *std::max_element(covered.begin(), covered.end(), [](const QRect &a, const QRect &b) {
+            return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
+        });
+        const QRgb under = *pixels(largest.left(), largest.center().y());
+        // The rows of each part over that colour alone (compared with one such row once found).
+        QRegion plain;
+        for (const QRect &r : covered) {
+            const QRgb *same = nullptr;
+            int from = -1;
+            for (int y = r.top(); y <= r.bottom() + 1; ++y) {
+                bool ok = false;
+                if (y <= r.bottom()) {
+                    const QRgb *line = pixels(r.left(), y);
+                    if (same) {
+                        ok = std::memcmp(line, same, size_t(r.width()) * sizeof(QRgb)) == 0;
+                    } else {
+                        ok = std::all_of(line, line + r.width(), [under](QRgb v) { return v == under; });
+                        if (ok)
+                            same = line;
                     }
+                }
+                if (ok && from < 0)
+                    from = y;
+                if (!ok && from >= 0) {
+                    plain += QRect(r.left(), from, r.width(), y - from);
+                    from = -1;
+                }
             }
+        }
+        if (plain.isEmpty()) {
+            p.end();
+            return false;
+        }
         const Key key{size(),       look.fill.isValid(), look.outline.isValid(), look.fill.rgba(), look.outline.rgba(),
                       under,        look.radius,         look.outlineWidth,      window.format()};
-        // A few looks at a few widths: the pictures are kept by the newest use.
+        // A few looks at a few sizes: the pictures are kept by the newest use.
         static QList<Kept> kept;
         qsizetype found = -1;
         for (qsizetype i = 0; i < kept.size(); ++i)
@@ -258,6 +284,13 @@ private:
         } else if (found > 0) {
             kept.move(found, 0);
         }
+        const QRegion afresh = covered - plain;
+        if (!afresh.isEmpty()) {
+            p.setClipRegion(afresh.translated(-at));
+            kit::paintBox(p, rect(), look);
+            p.setRenderHint(QPainter::Antialiasing, false);
+        }
+        p.setClipRegion(plain.translated(-at));
         p.drawImage(0, 0, kept.first().picture);
         ++s_keptPainted;
         return true;
@@ -298,7 +331,7 @@ WorksList::WorksList(QWidget *parent) : QWidget(parent)
     frame->addWidget(m_header);
     frame->addWidget(m_chips);
     frame->addWidget(m_body, 1);
-    m_layout->addWidget(new kit::Box(content, kit::BoxLook{AT::card(), AT::hairline, 16, 1}));
+    m_layout->addWidget(new KeptBox(content, kit::BoxLook{AT::card(), AT::hairline, 16, 1}));
     // The header and the chips follow nothing an answer brings: made here and by a chip only,
     // so an answer repaints no more than the cards it changed.
     kit::setContent(m_header, buildHeader());
@@ -562,7 +595,7 @@ QWidget *WorksList::buildCard(const QJsonObject &row)
     h->addLayout(right, 1);
 
     const QColor border = info.state == WorkState::failed ? kit::withAlpha(AT::rose, 0.3) : AT::hairline;
-    auto *box = new CardBox(face, kit::BoxLook{AT::whiteA03, border, 16, 1});
+    auto *box = new KeptBox(face, kit::BoxLook{AT::whiteA03, border, 16, 1});
 
     std::function<void()> onTap;
     if (routable)

@@ -8,8 +8,9 @@
 // state of each row is derived once per answer (`workInfoOf`), with the answer's
 // decoding on a worker (`ContentLibraryApiService::works`). Only the cards
 // in view exist: a chip hides nothing and rebuilds nothing else, and an answer
-// makes again only the cards whose row changed. A card's box is drawn from a kept
-// picture wherever what lies under it is one plain colour (`CardBox`). Loads are not serialised:
+// makes again only the cards whose row changed. The list's frame and the cards'
+// boxes are drawn from kept pictures wherever what lies under them is one plain
+// colour (`KeptBox`). Loads are not serialised:
 // whichever answer arrives last decides the rows, and an answer after the view
 // is gone changes nothing.
 
@@ -40,7 +41,7 @@ struct WorksSeams {
     std::function<QCoro::Task<>(QWidget *context, std::function<void(const GvDraftSummary &)> open)>
         showDrafts;                                               // none: the editor's drafts list
     std::function<void(const GrowthEditorOpen &)> openGrowthEditor; // none: the editor's own
-    bool keepCardBoxes = true; // off: every card's box drawn afresh at each paint
+    bool keepBoxes = true; // off: the list's frame and every card's box drawn afresh at each paint
     static WorksSeams &instance();
 };
 
@@ -59,7 +60,7 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     // Columns of the card grid at a width of the view.
     static int columnsFor(int width);
-    // Card boxes painted from their kept pictures so far, in every list.
+    // Boxes (frames and cards) painted from their kept pictures so far, in every list.
     static int keptBoxesPainted();
 
 Q_SIGNALS:

@@ -344,7 +344,7 @@ private Q_SLOTS:
             // A list of its own at that chip, every box drawn afresh.
             WorksList *const shown = s.view;
             shown->hide();
-            WorksSeams::instance().keepCardBoxes = false;
+            WorksSeams::instance().keepBoxes = false;
             s.open();
             QTRY_COMPARE(s.view->rowCount(), 14);
             if (label != QStringLiteral("全部"))
@@ -359,7 +359,7 @@ private Q_SLOTS:
                 QVERIFY(chipped == before);
             delete s.view;
             s.view = shown;
-            WorksSeams::instance().keepCardBoxes = true;
+            WorksSeams::instance().keepBoxes = true;
             shown->show();
         }
     }
