@@ -537,6 +537,12 @@ private Q_SLOTS:
                           R"({"draft_id":2,"title":null,"cat_name":true,"thumb_url":null,"updated_at":"86400000","project_id":null},)"
                           R"({"draft_id":3,"updated_at":0,"cat_id":-4},{"draft_id":4,"updated_at":-5,"duration_ms":false},{"draft_id":5,"updated_at":"yesterday"}]})")
             << true;
+        QTest::newRow("every character escaped, a surrogate pair")
+            << QByteArray(R"({"data":{"items":[{"draft_id":1,"cat_name":"\u56e2\u5B50","title":"\ud83d\ude00 \u7b2c 1 \u4efd"}]}})")
+            << true;
+        QTest::newRow("ids of 17 and 18 digits")
+            << QByteArray(R"([{"draft_id":12345678901234567,"project_id":999999999999999999,"updated_at":-123456789012345678}])")
+            << true;
         QTest::newRow("data wins over items") << QByteArray(R"({"items":[{"draft_id":1}],"data":[{"draft_id":2}]})") << true;
         QTest::newRow("data is no list") << QByteArray(R"({"data":"later","items":[{"draft_id":1}]})") << true;
         QTest::newRow("data is null") << QByteArray(R"({"data":null})") << true;
@@ -547,10 +553,12 @@ private Q_SLOTS:
         QTest::newRow("a real id") << QByteArray(R"([{"draft_id":12.5}])") << false;
         QTest::newRow("a whole real") << QByteArray(R"([{"draft_id":1,"duration_ms":1500.0}])") << false;
         QTest::newRow("an exponent") << QByteArray(R"([{"draft_id":1e3}])") << false;
-        QTest::newRow("a big number") << QByteArray(R"([{"draft_id":12345678901234567}])") << false;
+        QTest::newRow("a number past 18 digits") << QByteArray(R"([{"draft_id":1234567890123456789}])") << false;
         QTest::newRow("minus zero") << QByteArray(R"([{"draft_id":-0}])") << false;
         QTest::newRow("a leading zero") << QByteArray(R"([{"draft_id":012}])") << false;
-        QTest::newRow("an escaped surrogate pair") << QByteArray(R"([{"draft_id":1,"title":"\ud83d\ude00"}])") << false;
+        QTest::newRow("a lone escaped surrogate") << QByteArray(R"([{"draft_id":1,"title":"\ud83d"}])") << false;
+        QTest::newRow("a high surrogate, then another") << QByteArray(R"([{"draft_id":1,"title":"\ud83d\ud83d"}])") << false;
+        QTest::newRow("a low surrogate first") << QByteArray(R"([{"draft_id":1,"title":"\ude00\ud83d"}])") << false;
         QTest::newRow("an escaped key") << QByteArray(R"([{"draft\u005fid":1}])") << false;
         QTest::newRow("a key twice") << QByteArray(R"([{"draft_id":1,"draft_id":2}])") << false;
         QTest::newRow("data twice") << QByteArray(R"({"data":[{"draft_id":1}],"data":[{"draft_id":2}]})") << false;

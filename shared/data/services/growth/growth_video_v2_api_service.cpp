@@ -16,7 +16,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -79,9 +78,9 @@ GvDraftSummary summaryOf(const QJsonObject &m, qint64 draftId)
 // draft and its values, then every lookup walks it (about 4 µs a draft, 80 ms for 20,000 on a
 // worker); the bodies the service sends are read here in one pass, building only the summaries.
 // It takes a body only when its reading is sure to equal QJsonDocument's: anything unusual
-// (malformed JSON, reals or big numbers in the read keys, escapes in keys, a key twice, deep
-// nesting, an escaped surrogate, control characters, a noncharacter) leaves the whole body to
-// the document reading.
+// (malformed JSON, reals or numbers past 18 digits in the read keys, escapes in keys, a key
+// twice, deep nesting, a lone escaped surrogate, control characters, a noncharacter) leaves the
+// whole body to the document reading.
 class QuickDrafts {
 public:
     explicit QuickDrafts(const QByteArray &raw) : m_p(raw.constData()), m_end(raw.constData() + raw.size()) {}
@@ -320,7 +319,7 @@ private:
         return s;
     }
 
-    // A read key's value: an integer of at most 15 digits, a text, null or a boolean.
+    // A read key's value: an integer of at most 18 digits (Qt keeps those exact), a text, null or a boolean.
     Field field(bool catName)
     {
         Field v;
@@ -366,7 +365,7 @@ private:
         while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
             n = n * 10 + (*m_p - '0');
             ++m_p;
-            if (m_p - digits > 15)
+            if (m_p - digits > 18)
                 throw Unusual();
         }
         const qsizetype count = m_p - digits;
@@ -437,19 +436,19 @@ private:
             case 'r': utf8.append('\r'); break;
             case 't': utf8.append('\t'); break;
             case 'u': {
-                if (m_end - m_p < 4)
-                    throw Unusual();
-                bool ok = false;
-                const uint u = QByteArrayView(m_p, 4).toUInt(&ok, 16);
-                for (int i = 0; i < 4; ++i) {
-                    if (!std::isxdigit(uchar(m_p[i])))
+                // A character of the first plane, or a surrogate pair for one beyond (as Qt joins them);
+                // NUL, a lone surrogate and noncharacters are left to the document reading.
+                char32_t cp = hex4();
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    expect('\\');
+                    expect('u');
+                    const char32_t low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF)
                         throw Unusual();
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                // NUL, surrogates (paired or lone) and noncharacters are left to the document reading.
-                if (!ok || u == 0 || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+                if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
                     throw Unusual();
-                m_p += 4;
-                const char32_t cp = char32_t(u);
                 utf8.append(QString::fromUcs4(&cp, 1).toUtf8());
                 break;
             }
@@ -460,6 +459,22 @@ private:
         if (!wellFormed(utf8))
             throw Unusual();
         return QString::fromUtf8(utf8);
+    }
+
+    // The four hexadecimal digits of an escaped character.
+    char32_t hex4()
+    {
+        if (m_end - m_p < 4)
+            throw Unusual();
+        char32_t v = 0;
+        for (int i = 0; i < 4; ++i, ++m_p) {
+            const char c = *m_p;
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0)
+                throw Unusual();
+            v = v * 16 + char32_t(d);
+        }
+        return v;
     }
 
     // A value read past, checked as strictly as it would be read.
