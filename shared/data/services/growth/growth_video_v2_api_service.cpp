@@ -129,6 +129,7 @@ private:
     // The cat's name of the last row, shared by the rows of the same cat.
     QByteArrayView m_lastCatBytes;
     QString m_lastCatName;
+    QByteArray m_escaped;
 
     char peek() const { return m_p < m_end ? *m_p : '\0'; }
     void expect(char c)
@@ -406,8 +407,10 @@ private:
                 throw Unusual();
             return QString::fromUtf8(bytes);
         }
-        // Escapes: the text gathered as UTF-8.
-        QByteArray utf8(from, m_p - from);
+        // Escapes: the text gathered as UTF-8, in one buffer kept for every such text.
+        QByteArray &utf8 = m_escaped;
+        utf8.resize(0);
+        utf8.append(from, m_p - from);
         for (;;) {
             if (m_p >= m_end)
                 throw Unusual();
@@ -449,7 +452,7 @@ private:
                 }
                 if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
                     throw Unusual();
-                utf8.append(QString::fromUcs4(&cp, 1).toUtf8());
+                appendUtf8(utf8, cp);
                 break;
             }
             default:
@@ -459,6 +462,26 @@ private:
         if (!wellFormed(utf8))
             throw Unusual();
         return QString::fromUtf8(utf8);
+    }
+
+    // An escaped character's UTF-8 form (thousands of them where a service escapes all but ASCII).
+    static void appendUtf8(QByteArray &out, char32_t cp)
+    {
+        if (cp < 0x80) {
+            out.append(char(cp));
+        } else if (cp < 0x800) {
+            out.append(char(0xC0 | (cp >> 6)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.append(char(0xE0 | (cp >> 12)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (cp >> 18)));
+            out.append(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        }
     }
 
     // The four hexadecimal digits of an escaped character.
