@@ -3,7 +3,7 @@
 // video shown whole over its blurred copy with the film grade (the same picture
 // again, as while paused or while a text is dragged over it, and a new picture
 // every frame, as while it plays), and the costly cross-fade looks between two
-// photos (the same frame again, and the two dearest between panning photos, placed
+// photos (the same frame again, and the dearest ones between panning photos, placed
 // anew every frame), each as a multiple of the photo frame.
 // Frames are painted as the player view paints them: into the images of the
 // last frame (`GvFrameBuffers`), the frame handed back once drawn.
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     const char *looks[] = {"fade", "fadeblack", "wipeleft", "slideleft", "circleopen", "zoomin"};
     // The dearest looks again between panning photos: each frame places them anew, so neither
     // segment's picture stack is the last frame's.
-    const char *panned[] = {"circleopen", "zoomin"};
+    const char *panned[] = {"circleopen", "zoomin", "fadeblack"};
     std::printf("ms per frame, and as a multiple of the photo frame\n");
     std::printf("%-6s %-4s %8s %18s %18s", "width", "dpr", "photo", "film+blur", "playing");
     for (const char *l : looks)

@@ -448,6 +448,146 @@ private Q_SLOTS:
         }
     }
 
+    // A frame drawn in bands of rows on the pool's threads is the frame drawn whole, pixel for
+    // pixel, whatever the count (bands of uneven height included): a photo panning at a fractional
+    // place enlarged, a photo scaled down, a graded video over its blurred copy (a new picture every
+    // frame), a picture with translucent pixels not covering the frame, a card; alone and under the
+    // looks, layers drawn over each segment and the film.
+    void bandsDrawTheFrameWhole_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QString>("look");
+        for (const QSize pixels : {QSize(1080, 1920), QSize(405, 720)}) {
+            for (const char *look : {"", "circleopen", "zoomin", "fadeblack", "slideleft"})
+                QTest::addRow("%dx%d %s", pixels.width(), pixels.height(), *look ? look : "alone")
+                    << pixels << QString::fromLatin1(look);
+        }
+    }
+    void bandsDrawTheFrameWhole()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(QString, look);
+        const QImage photo = synthetic(0).scaled(1600, 1200);
+        QImage translucent(700, 500, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < translucent.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(translucent.scanLine(y));
+            for (int x = 0; x < translucent.width(); ++x)
+                line[x] = qPremultiply(qRgba(x % 256, (x / 7 + y) % 256, y % 256, (x * 3 + y) % 256));
+        }
+        const QImage videoA = synthetic(1).scaled(1280, 720), videoB = synthetic(2).scaled(1280, 720);
+        const QImage rgb32 = synthetic(3).scaled(900, 1600).convertToFormat(QImage::Format_RGB32);
+        int tick = 0;
+        GvFrameInputs in;
+        in.picture = [&](const GvSegDraw &d) {
+            if (d.seg.id == u"video")
+                return tick % 2 ? videoA : videoB;
+            if (d.seg.id == u"translucent")
+                return translucent;
+            if (d.seg.id == u"small")
+                return rgb32;
+            return photo;
+        };
+        in.layersOf = [](const QString &) { return QList<GvLayer>{GvLayer{}}; };
+        in.overlay = [](QPainter &p, QSizeF, const QList<GvLayer> &, qint64 t) {
+            p.fillRect(QRectF(t % 900, 300, 120, 80), QColor(255, 0, 255, 150));
+        };
+        in.globals = {GvLayer{}};
+        const auto seg = [](const char *id, const char *kind) {
+            GvSegDraw d;
+            d.seg.id = QString::fromLatin1(id);
+            d.seg.kind = QString::fromLatin1(kind);
+            d.seg.dur = 3000;
+            return d;
+        };
+        // Each frame's two segments: (a video, a panning photo), (a photo scaled down, a card),
+        // (a translucent picture not covering, a panning photo).
+        const auto segments = [&](int frame) {
+            GvSegDraw pan = seg("pan", "photo");
+            pan.local = 1000 + frame * 33;
+            pan.placement = GvPlacement{QRectF(-893.5 + frame * 0.37, -115.3 + frame * 0.13, 2867, 2150), std::nullopt};
+            GvSegDraw video = seg("video", "video");
+            video.seg.frame.fit = QStringLiteral("contain");
+            video.seg.grade = QStringLiteral("film");
+            video.placement = GvFraming::contain(1920, 720, 1280);
+            GvSegDraw small = seg("small", "photo");
+            small.placement = GvPlacement{QRectF(-20.25, -10.5, 1120.5, 1990.1), std::nullopt};
+            small.seg.grade = QStringLiteral("film");
+            GvSegDraw card = seg("card", "card");
+            card.seg.color = QStringLiteral("#FF336699");
+            card.placement = GvPlacement{};
+            GvSegDraw glass = seg("translucent", "photo");
+            glass.placement = GvPlacement{QRectF(100.3, 200.7, 700.5, 1300.2), std::nullopt};
+            switch (frame % 3) {
+            case 0:
+                return std::pair{video, pan};
+            case 1:
+                return std::pair{small, card};
+            default:
+                return std::pair{glass, pan};
+            }
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            tick = frame;
+            const auto [a, b] = segments(frame);
+            GvFrameDesc desc;
+            desc.h = 1920;
+            desc.t = 1000 + frame * 33;
+            desc.a = a;
+            if (!look.isEmpty()) {
+                desc.b = b;
+                desc.look = GvXfade::look(look, 1920, 0.9 - frame * 0.3);
+            }
+            GvFrameInputs whole = in;
+            whole.bands = 1;
+            const QImage expected = GvFrameView::render(desc, pixels, whole);
+            for (int bands : {2, 7}) {
+                GvFrameInputs banded = in;
+                banded.bands = bands;
+                QCOMPARE(GvFrameView::render(desc, pixels, banded), expected);
+            }
+        }
+    }
+
+    // The opening circle drawn onto a plain painter in one pass over the frame's pixels, in bands,
+    // leaves what masking A and drawing B then A onto the frame leaves (the path for a painter that
+    // clips), pixel for pixel, on translucent pictures.
+    void circleInOnePassAsMaskedAndDrawn()
+    {
+        const QSize pixels(810, 1440);
+        const auto picture = [&](int seed) {
+            QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < pixels.height(); ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (int x = 0; x < pixels.width(); ++x)
+                    line[x] = qPremultiply(qRgba((x * (3 + seed) + y * 7) % 256, (x / 3 + y / 5 + seed) % 256,
+                                                 (y * 2 + seed * 50 + x) % 256, (x * 7 + y * 3 + seed * 40) % 256));
+            }
+            return img;
+        };
+        const QImage a = picture(0), b = picture(1);
+        for (double progress : {0.95, 0.6, 0.5, 0.2, 0.0}) {
+            const GvXfadeLook look = GvXfade::look(QStringLiteral("circleopen"), 1920, progress);
+            QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(QColor(17, 34, 51, 200));
+            QImage ours = expected.copy();
+            {
+                QImage mine = a.copy();
+                QPainter p(&expected);
+                p.setClipRect(expected.rect());
+                GvFramePainter::compositeOnto(p, look, mine, b);
+            }
+            for (const GvRowSplit split : {GvRowSplit{}, GvRowSplit::inBands(5)}) {
+                QImage frame = ours.copy();
+                QImage mine = a.copy();
+                {
+                    QPainter p(&frame);
+                    GvFramePainter::compositeOnto(p, look, mine, b, split);
+                }
+                QCOMPARE(frame, expected);
+            }
+        }
+    }
+
     void matrices()
     {
         auto fourDecimals = [](const QList<double> &m) {

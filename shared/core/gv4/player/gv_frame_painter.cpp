@@ -2,13 +2,18 @@
 
 #include "shared/core/gv4/player/gv_color_math.h"
 
+#include <QFuture>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QRadialGradient>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -185,50 +190,187 @@ void multiplyRow(QRgb *line, const uchar *alpha, int n)
     }
 }
 
+// Each pixel's alpha of the radial mask, a row at a time: the table entry of its distance from
+// `centre` in 1023rds of `radius`, rounded (the engine's lookup), the distance in single precision
+// as the engine computes it. The engine reaches it by sums along the row, so a pixel on an entry's
+// edge may take the neighbouring entry: one step of alpha at most (neighbouring entries differ by
+// one at most on this ramp). Reads only what it was made of: rows on several threads at once.
+class RadialRows {
+public:
+    RadialRows(const std::array<uchar, 1024> &table, QPointF centre, double radius, int width)
+        : m_table(table), m_centre(centre), m_scale(float(1023.0 / radius)), m_width(width),
+          m_dx2(size_t(std::max(width, 0)) + 3, 0.0f) // padded to whole fours
+    {
+        for (int x = 0; x < width; ++x) {
+            const float dx = float(x + 0.5 - centre.x());
+            m_dx2[size_t(x)] = dx * dx;
+        }
+    }
+    // Row `y`'s alphas into `alpha` (`width` of them); `index` holds `width` + 3 ints of scratch.
+    void alphas(int y, uchar *alpha, int *index) const
+    {
+        const float dy = float(y + 0.5 - m_centre.y());
+        const float dy2 = dy * dy;
+        const int w = m_width;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x < w; x += 4) {
+            const __m128 d2 = _mm_add_ps(_mm_loadu_ps(&m_dx2[size_t(x)]), _mm_set1_ps(dy2));
+            const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(d2), _mm_set1_ps(m_scale)), _mm_set1_ps(0.5f));
+            const __m128i i4 = _mm_cvttps_epi32(_mm_min_ps(t, _mm_set1_ps(1023.0f)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(index + x), i4);
+        }
+#else
+        for (; x < w; ++x)
+            index[x] = std::min(int(std::sqrt(m_dx2[size_t(x)] + dy2) * m_scale + 0.5f), 1023);
+#endif
+        for (int i = 0; i < w; ++i)
+            alpha[i] = m_table[size_t(index[i])];
+    }
+
+private:
+    const std::array<uchar, 1024> &m_table;
+    QPointF m_centre;
+    float m_scale;
+    int m_width;
+    std::vector<float> m_dx2;
+};
+
 // `image` (premultiplied ARGB) times the radial gradient's alpha, as destination-in with the
-// gradient fills it, without the engine's per-pixel gradient fetch: each pixel takes the table
-// entry of its distance from `centre` in 1023rds of `radius`, rounded (the engine's lookup), the
-// distance in single precision as the engine computes it. The engine reaches it by sums along the
-// row, so a pixel on an entry's edge may take the neighbouring entry: one step of alpha at most
-// (neighbouring entries differ by one at most on this ramp). Rows mirrored about the centre share
-// their alphas.
+// gradient fills it, without the engine's per-pixel gradient fetch (`RadialRows`). Rows mirrored
+// about the centre share their alphas.
 void maskRadial(QImage &image, const std::array<uchar, 1024> &table, QPointF centre, double radius)
 {
     const int w = image.width();
     const int h = image.height();
     if (w < 1 || h < 1 || radius <= 0)
         return;
-    const float scale = float(1023.0 / radius);
-    std::vector<float> dx2(size_t(w) + 3, 0.0f); // padded to whole fours
-    for (int x = 0; x < w; ++x) {
-        const float dx = float(x + 0.5 - centre.x());
-        dx2[size_t(x)] = dx * dx;
-    }
+    const RadialRows rows(table, centre, radius, w);
     std::vector<int> index(size_t(w) + 3, 0);
     std::vector<uchar> alpha(size_t(w), 0);
     const bool mirrored = 2 * centre.y() == h;
-    const int rows = mirrored ? (h + 1) / 2 : h;
-    for (int y = 0; y < rows; ++y) {
-        const float dy = float(y + 0.5 - centre.y());
-        const float dy2 = dy * dy;
-        int x = 0;
-#if defined(__SSE2__)
-        for (; x < w; x += 4) {
-            const __m128 d2 = _mm_add_ps(_mm_loadu_ps(&dx2[size_t(x)]), _mm_set1_ps(dy2));
-            const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(d2), _mm_set1_ps(scale)), _mm_set1_ps(0.5f));
-            const __m128i i4 = _mm_cvttps_epi32(_mm_min_ps(t, _mm_set1_ps(1023.0f)));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(&index[size_t(x)]), i4);
-        }
-#else
-        for (; x < w; ++x)
-            index[size_t(x)] = std::min(int(std::sqrt(dx2[size_t(x)] + dy2) * scale + 0.5f), 1023);
-#endif
-        for (int i = 0; i < w; ++i)
-            alpha[size_t(i)] = table[size_t(index[size_t(i)])];
+    const int count = mirrored ? (h + 1) / 2 : h;
+    for (int y = 0; y < count; ++y) {
+        rows.alphas(y, alpha.data(), index.data());
         multiplyRow(reinterpret_cast<QRgb *>(image.scanLine(y)), alpha.data(), w);
         if (mirrored && h - 1 - y != y)
             multiplyRow(reinterpret_cast<QRgb *>(image.scanLine(h - 1 - y)), alpha.data(), w);
     }
+}
+
+// Source-over of premultiplied `s` onto `d` in Qt's rounding (its blend of one premultiplied
+// image onto another: s + d times the inverse of s's alpha).
+inline QRgb over(QRgb s, QRgb d)
+{
+    const uint a = qAlpha(s);
+    if (a == 255)
+        return s;
+    if (a == 0)
+        return d;
+    return s + byteMul(d, 255 - a);
+}
+
+#if defined(__SSE2__)
+// Four pixels times four alphas (each repeated in its pixel's four bytes), in Qt's rounding.
+inline __m128i byteMul4(__m128i px, __m128i av)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(av, zero));
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(av, zero));
+    lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Four premultiplied pixels `s` over `d`: s + d times the inverse of each s's alpha.
+inline __m128i over4(__m128i s, __m128i d)
+{
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i inverse = _mm_xor_si128(a, _mm_set1_epi32(-1));
+    return _mm_add_epi8(s, byteMul4(d, inverse));
+}
+#endif
+
+#if defined(__SSE2__)
+// Whether all four pixels are opaque.
+inline bool opaque4(__m128i px)
+{
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), alpha)) == 0xffff;
+}
+#endif
+
+// One row of the opening circle drawn onto the frame's row `d`: B over what it holds, then A
+// times the row's mask alphas over that.
+void circleRow(QRgb *d, const QRgb *pa, const QRgb *pb, const uchar *alpha, int w)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= w; x += 4) {
+        const __m128i sb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + x));
+        __m128i out = opaque4(sb) ? sb : over4(sb, _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + x)));
+        quint32 four;
+        std::memcpy(&four, alpha + x, 4);
+        if (four != 0) {
+            const __m128i pxa = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pa + x));
+            __m128i masked = pxa;
+            if (four != 0xffffffffu) {
+                __m128i av = _mm_cvtsi32_si128(int(four));
+                av = _mm_unpacklo_epi8(av, av);
+                av = _mm_unpacklo_epi16(av, av); // each pixel's alpha in its four bytes
+                masked = byteMul4(pxa, av);
+            }
+            out = opaque4(masked) ? masked : over4(masked, out);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), out);
+    }
+#endif
+    for (; x < w; ++x) {
+        const uint m = alpha[x];
+        const QRgb masked = m == 0 ? 0u : m == 255 ? pa[x] : byteMul(pa[x], m);
+        d[x] = over(masked, over(pb[x], d[x]));
+    }
+}
+
+// Rows [y0, y1) of the opening circle drawn onto `frame` in one pass: B over what the frame holds,
+// then A times the mask over that, each step as the engine's source-over of the whole picture
+// would leave it (the same sums, pixel by pixel), without writing the masked A anywhere. With
+// `mirrored` each row's mirror about the middle too, with the same alphas.
+void circleRows(uchar *frame, qsizetype frameBpl, const QImage &a, const QImage &b, const RadialRows &mask, int y0,
+                int y1, bool mirrored)
+{
+    const int w = a.width();
+    const int h = a.height();
+    std::vector<int> index(size_t(w) + 3, 0);
+    std::vector<uchar> alpha(size_t(w), 0);
+    const auto row = [&](int y) {
+        circleRow(reinterpret_cast<QRgb *>(frame + frameBpl * y), reinterpret_cast<const QRgb *>(a.constScanLine(y)),
+                  reinterpret_cast<const QRgb *>(b.constScanLine(y)), alpha.data(), w);
+    };
+    for (int y = y0; y < y1; ++y) {
+        mask.alphas(y, alpha.data(), index.data());
+        row(y);
+        if (mirrored && h - 1 - y != y)
+            row(h - 1 - y);
+    }
+}
+
+// Whether `p` draws plainly onto a premultiplied image of `size`: no transform, clip, opacity or
+// other composition, so drawing a picture onto it is source-over pixel for pixel.
+QImage *plainTarget(QPainter &p, QSize size)
+{
+    if (!p.isActive() || !p.device() || p.device()->devType() != QInternal::Image || !p.paintEngine()
+        || p.paintEngine()->type() != QPaintEngine::Raster || !p.combinedTransform().isIdentity() || p.hasClipping()
+        || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto *image = static_cast<QImage *>(p.device());
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->size() != size
+        || image->devicePixelRatio() != 1)
+        return nullptr;
+    return image;
 }
 
 // The look's enlargement of A as the raster engine draws it where its fixed-point path stops
@@ -305,6 +447,9 @@ struct OntoCompositor {
     QImage &a;
     const QImage &b;
     double k;
+    GvRowSplit split;
+    // Where the look draws in band after band: only these rows of the frame and of A (none: all).
+    std::optional<QRect> rows = std::nullopt;
 
     void operator()(const GvXfadeMix &m) const
     {
@@ -319,13 +464,18 @@ struct OntoCompositor {
         }
         {
             QPainter q(&a);
+            if (rows)
+                q.setClipRect(*rows);
             q.setOpacity(o);
             q.drawImage(0, 0, b);
         }
         const std::array<double, 3> rgb = m.bgRgb();
         const QList<double> matrix{s, 0, 0, 0, rgb[0] * m.bg, 0, s, 0, 0, rgb[1] * m.bg,
                                    0, 0, s, 0, rgb[2] * m.bg, 0, 0, 0, 1, 0};
-        GvColorMath::apply(a, matrix);
+        if (rows)
+            GvColorMath::applyRect(a, matrix, *rows); // alpha kept: in place, as over the whole image
+        else
+            GvColorMath::apply(a, matrix);
         p.drawImage(0, 0, a);
     }
     void operator()(const GvXfadeWipe &w) const
@@ -345,7 +495,24 @@ struct OntoCompositor {
     void operator()(const GvXfadeRadial &r) const
     {
         const QPointF centre(540 * k, r.h / 2.0 * k);
-        if (a.format() == QImage::Format_ARGB32_Premultiplied && a.devicePixelRatio() == 1) {
+        const bool premultiplied = a.format() == QImage::Format_ARGB32_Premultiplied && a.devicePixelRatio() == 1;
+        QImage *frame = premultiplied && b.format() == QImage::Format_ARGB32_Premultiplied ? plainTarget(p, a.size()) : nullptr;
+        if (frame && r.radius() > 0 && a.width() > 0) {
+            // Drawn onto the frame's pixels in one pass, in bands of rows at once.
+            const std::array<uchar, 1024> table = gradientTable(radialStops(r));
+            const RadialRows mask(table, centre, r.radius() * k, a.width());
+            uchar *bits = frame->bits(); // on this thread: the bands only write their rows
+            const qsizetype bpl = frame->bytesPerLine();
+            // Rows mirrored about the centre share their alphas: each band the row and its mirror.
+            const bool mirrored = 2 * centre.y() == a.height();
+            const int rows = mirrored ? (a.height() + 1) / 2 : a.height();
+            std::vector<std::function<void()>> jobs;
+            for (const auto &[y0, y1] : GvFramePainter::bands(rows, split.jobs))
+                jobs.push_back([&, y0 = y0, y1 = y1] { circleRows(bits, bpl, a, b, mask, y0, y1, mirrored); });
+            GvFramePainter::runAll(jobs);
+            return;
+        }
+        if (premultiplied) {
             maskRadial(a, gradientTable(radialStops(r)), centre, r.radius() * k);
             p.drawImage(0, 0, b);
             p.drawImage(0, 0, a);
@@ -393,16 +560,82 @@ struct OntoCompositor {
 
 } // namespace
 
-void GvFramePainter::compositeOnto(QPainter &p, const GvXfadeLook &look, QImage &a, const QImage &b)
+void GvFramePainter::compositeOnto(QPainter &p, const GvXfadeLook &look, QImage &a, const QImage &b, GvRowSplit split)
 {
     const int canvasWidth = std::visit([](const auto &l) { return l.w; }, look);
     const double k = canvasWidth < 1 ? 1.0 : double(a.width()) / canvasWidth;
     if (b.size() == a.size()) {
-        std::visit(OntoCompositor{p, a, b, k}, look);
+        const QImage::Format premultiplied = QImage::Format_ARGB32_Premultiplied;
+        QImage *frame = !split.whole() && a.format() == premultiplied && b.format() == premultiplied
+                                && a.devicePixelRatio() == 1 && std::holds_alternative<GvXfadeMix>(look)
+                            ? plainTarget(p, a.size())
+                            : nullptr;
+        if (frame) {
+            // Each band of rows of the frame (and of A, which the fades through a colour change)
+            // drawn at once, a chunk of rows at a time, each chunk's painters clipped to it: the
+            // pixels of the whole draw.
+            uchar *frameBits = frame->bits(); // on this thread: the bands only write their rows
+            uchar *aBits = a.bits();
+            const qsizetype frameBpl = frame->bytesPerLine(), aBpl = a.bytesPerLine();
+            const int w = a.width();
+            const int chunk = split.chunkOf(a.height());
+            std::vector<std::function<void()>> jobs;
+            for (const auto &[y0, y1] : bands(a.height(), split.jobs)) {
+                jobs.push_back([&, y0 = y0, y1 = y1] {
+                    QImage frameRows(frameBits, w, y1, frameBpl, premultiplied);
+                    QImage aRows(aBits, w, y1, aBpl, premultiplied);
+                    QPainter q(&frameRows);
+                    for (int top = y0; top < y1; top += chunk) {
+                        const QRect rows(0, top, w, std::min(chunk, y1 - top));
+                        q.setClipRect(rows);
+                        std::visit(OntoCompositor{q, aRows, b, k, {}, rows}, look);
+                    }
+                });
+            }
+            runAll(jobs);
+            return;
+        }
+        std::visit(OntoCompositor{p, a, b, k, split}, look);
         return;
     }
     const QImage bb = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    std::visit(OntoCompositor{p, a, bb, k}, look);
+    std::visit(OntoCompositor{p, a, bb, k, split}, look);
+}
+
+std::vector<std::pair<int, int>> GvFramePainter::bands(int height, int n)
+{
+    std::vector<std::pair<int, int>> out;
+    n = std::clamp(n, 1, std::max(height, 1));
+    for (int i = 0; i < n; ++i)
+        out.emplace_back(int(qint64(height) * i / n), int(qint64(height) * (i + 1) / n));
+    return out;
+}
+
+void GvFramePainter::runAll(const std::vector<std::function<void()>> &jobs)
+{
+    if (jobs.empty())
+        return;
+    std::vector<QFuture<void>> others;
+    others.reserve(jobs.size() - 1);
+    std::exception_ptr failed;
+    try {
+        for (size_t i = 1; i < jobs.size(); ++i)
+            others.push_back(QtConcurrent::run(jobs[i]));
+        jobs.front()();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // Every job works on its caller's images: none is left running, whatever happened.
+    for (QFuture<void> &f : others) {
+        try {
+            f.waitForFinished();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+    }
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 QImage GvFramePainter::compositeAt(const GvXfadeLook &look, const QImage &a, const QImage &b)

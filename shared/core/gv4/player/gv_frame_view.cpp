@@ -3,12 +3,12 @@
 #include "shared/core/gv4/player/gv_color_math.h"
 #include "shared/core/gv4/player/gv_frame_painter.h"
 
-#include <QFuture>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -82,6 +82,232 @@ void drawPicture(QPainter &p, const QImage &picture, const QRectF &rect)
     p.drawImage(rect, picture);
 }
 
+
+// Whether a picture is drawn by the raster engine straight from its pixels (no conversion of the
+// whole picture first), so drawing it band by band costs no more than drawing it whole.
+bool drawsInBands(const QImage &picture)
+{
+    const QImage::Format f = picture.format();
+    return picture.isNull() || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32
+           || f == QImage::Format_ARGB32;
+}
+
+GvRowSplit bandCount(QSize pixels, const GvFrameInputs &in)
+{
+    if (in.bands == 1)
+        return {};
+    if (in.bands > 1)
+        return GvRowSplit::inBands(in.bands);
+    // About a quarter of a million pixels a band, at most a band for each of the pool's threads.
+    const int threads = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 8);
+    return GvRowSplit::inBands(
+        std::clamp(int(qint64(pixels.width()) * pixels.height() / (256 * 1024)), 1, threads));
+}
+
+std::optional<GvFrameBuffers::Stack::Key> stackKey(const QImage &picture, const GvSegDraw &d, int canvasH, QSize pixels)
+{
+    if (picture.isNull() || !d.placement)
+        return std::nullopt;
+    const bool graded = d.seg.grade && *d.seg.grade == u"film";
+    return GvFrameBuffers::Stack::Key{picture.cacheKey(), d.placement->rect, d.placement->blur, pixels, canvasH, graded};
+}
+
+// One segment's stack (blurred copy, picture, grade) as it is drawn this frame. Made on the
+// caller's thread (the image it is drawn into, the blurred copy at its small size), it then draws
+// any band of rows on any thread, each band into its own rows only: the rows above a band are in
+// the band's image too, so its painter has the frame's coordinates and only the clip differs, and
+// a band draws the pixels the whole draw leaves there.
+struct StackRows {
+    uchar *bits = nullptr; // the stack's image, taken on the caller's thread
+    QSize size;
+    qsizetype bpl = 0;
+    QImage picture;
+    QImage behind; // the blurred copy enlarged behind the picture (null: none)
+    QRectF rect;   // where the picture lies, canvas pixels
+    QRect drawn;   // and its device pixels
+    QSize pixels;
+    int canvasH = 0;
+    bool card = false;
+    QColor cardColor;
+    bool covered = false;
+    bool pictureCovers = false;
+    bool placed = false;
+    bool blurred = false; // a contained picture: the grade only where it lies
+    bool graded = false;
+    bool banded = true; // whether its pictures may be drawn band by band
+
+    // Rows [y0, y1), drawn `chunk` rows at a time (the whole image at once when it is the whole).
+    void draw(int y0, int y1, int chunk) const
+    {
+        const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+        // The band's own rows (for whole-image fills) and the rows down to its end (for drawing).
+        QImage own(bits + bpl * y0, size.width(), y1 - y0, bpl, format);
+        if (!covered)
+            own.fill(Qt::transparent);
+        if (card) {
+            own.fill(cardColor);
+            return;
+        }
+        if (!placed)
+            return;
+        QImage upTo(bits, size.width(), y1, bpl, format);
+        const bool whole = y0 == 0 && y1 == size.height() && chunk >= y1;
+        QPainter p(&upTo);
+        for (int top = y0; top < y1; top += chunk) {
+            const QRect rows(0, top, size.width(), std::min(chunk, y1 - top));
+            p.resetTransform();
+            if (!whole)
+                p.setClipRect(rows);
+            if (!behind.isNull()) {
+                // Over a blank this is the copy itself: every pixel is written, so none is blanked first.
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(QRectF(QPointF(), QSizeF(pixels)), behind);
+            }
+            toCanvas(p, pixels, canvasH);
+            // Over a blank the same pixels.
+            p.setCompositionMode(pictureCovers ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+            drawPicture(p, picture, rect);
+            // Only where the picture lies: beside it the blurred copy is graded already, or nothing is drawn.
+            if (graded && !picture.isNull())
+                GvColorMath::applyRect(upTo, GvColorMath::film(), (blurred ? drawn : rows) & rows);
+        }
+    }
+};
+
+// What the stack of a segment needs this frame: copied from what `stack` kept (no rows to draw),
+// or rows to draw, kept after they are drawn once two frames running showed the same.
+struct StackPass {
+    std::optional<StackRows> rows;
+    QImage *out = nullptr;
+    GvFrameBuffers::Stack *stack = nullptr;
+    std::optional<GvFrameBuffers::Stack::Key> key;
+
+    // After the rows are drawn.
+    void keep() const
+    {
+        if (!stack)
+            return;
+        // Kept from the second frame of the same stack on.
+        if (rows && key && key == stack->key) {
+            if (stack->image.size() != out->size() || stack->image.format() != out->format())
+                stack->image = QImage(out->size(), out->format());
+            if (!stack->image.isNull())
+                std::memcpy(stack->image.bits(), out->constBits(), size_t(out->sizeInBytes()));
+        }
+        stack->key = key;
+    }
+};
+
+// The rows of a stack to draw, with the blurred copy made (or taken from `kept`) here.
+std::optional<StackRows> stackRows(QImage &out, GvFrameBuffers::Backdrop *kept, const QImage &picture, bool graded,
+                                   const GvSegDraw &d, int canvasH, QSize pixels)
+{
+    StackRows r;
+    r.card = d.seg.kind == u"card";
+    // A picture that covers every pixel (a photo or video filling the frame) is drawn as its source.
+    r.pictureCovers = !r.card && d.placement && !d.placement->blur
+                      && picturesEveryPixel(picture, d.placement->rect, pixels, canvasH);
+    // A card fills every pixel, and so does an enlarged blurred copy (drawn as its source) or a
+    // picture that covers them: no blank first.
+    r.covered = r.card || (d.placement && d.placement->blur) || r.pictureCovers;
+    if (!blankIn(out, pixels, std::nullopt))
+        return std::nullopt;
+    r.bits = out.bits();
+    r.size = out.size();
+    r.bpl = out.bytesPerLine();
+    r.pixels = pixels;
+    r.canvasH = canvasH;
+    r.graded = graded;
+    r.banded = drawsInBands(picture);
+    if (r.card) {
+        r.cardColor = GvColorMath::parseColor(d.seg.color);
+        return r;
+    }
+    if (!d.placement)
+        return r;
+    r.placed = true;
+    r.picture = picture;
+    r.rect = d.placement->rect;
+    r.drawn = QTransform::fromScale(pixels.width() / 1080.0, pixels.height() / double(std::max(canvasH, 1)))
+                  .mapRect(d.placement->rect)
+                  .toAlignedRect();
+    if (d.placement->blur) {
+        // Blurred at a scale where sigma is a few pixels and drawn enlarged: a blur this wide
+        // keeps no detail that the smaller picture loses, and costs a fraction of one at size.
+        const double scale = std::min(pixels.width() / 1080.0, GvFrameView::kBlurWorkSigma / GvFrameView::kBlurSigma);
+        const QSize work(std::max(1, int(std::ceil(1080 * scale))), std::max(1, int(std::ceil(canvasH * scale))));
+        const QRectF rect = *d.placement->blur;
+        const QSizeF canvas(1080, canvasH);
+        const bool same = kept && !kept->image.isNull() && kept->picture == picture.cacheKey() && kept->rect == rect
+                          && kept->work == work && kept->canvasH == canvasH && kept->graded == graded;
+        if (same) {
+            r.behind = kept->image;
+        } else {
+            QImage behind = blankOf(work);
+            {
+                QPainter p(&behind);
+                toCanvas(p, work, canvasH);
+                p.setClipRect(QRectF(QPointF(), canvas));
+                drawPicture(p, picture, rect);
+            }
+            behind = GvFramePainter::blur(behind, GvFrameView::kBlurSigma * work.width() / 1080.0);
+            GvColorMath::apply(behind, GvColorMath::blurBackground());
+            // The grade at the small size: enlarging mixes neighbours with weights that add up to
+            // one, which a colour matrix goes through unchanged.
+            if (graded)
+                GvColorMath::apply(behind, GvColorMath::film());
+            if (kept)
+                *kept = {behind, picture.cacheKey(), rect, work, canvasH, graded};
+            r.behind = behind;
+        }
+        r.blurred = true;
+        if (r.behind.isNull())
+            r.covered = false; // no copy to cover the pixels: blanked
+    }
+    return r;
+}
+
+// The segment's stack this frame: copied whole when `stack` kept it, else its rows to draw.
+StackPass stackPass(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack, const QImage &picture,
+                    const GvSegDraw &d, int canvasH, QSize pixels)
+{
+    StackPass pass;
+    pass.out = &out;
+    pass.stack = stack;
+    const bool graded = d.seg.grade && *d.seg.grade == u"film";
+    if (stack)
+        pass.key = stackKey(picture, d, canvasH, pixels);
+    if (stack && (!pass.key || pass.key != stack->key))
+        stack->image = QImage(); // another stack: what was kept is of no more use
+    if (pass.key && pass.key == stack->key && !stack->image.isNull() && blankIn(out, pixels, std::nullopt)) {
+        // The stack the last frames drew: copied whole, its layers drawn over it after.
+        std::memcpy(out.bits(), stack->image.constBits(), size_t(out.sizeInBytes()));
+        return pass;
+    }
+    pass.rows = stackRows(out, kept, picture, graded, d, canvasH, pixels);
+    return pass;
+}
+
+// The passes' rows drawn, each stack split as `bands` says (drawn whole where its pictures would be
+// converted whole for each band), then kept as their stacks say.
+void drawPasses(const std::vector<StackPass *> &passes, GvRowSplit bands)
+{
+    std::vector<std::function<void()>> jobs;
+    for (const StackPass *pass : passes) {
+        if (!pass->rows)
+            continue;
+        const StackRows *rows = &*pass->rows;
+        const int height = rows->size.height();
+        const GvRowSplit split = rows->banded ? bands : GvRowSplit{};
+        for (const auto &[y0, y1] : GvFramePainter::bands(height, split.jobs))
+            jobs.push_back([rows, y0 = y0, y1 = y1, chunk = split.chunkOf(height)] { rows->draw(y0, y1, chunk); });
+    }
+    GvFramePainter::runAll(jobs);
+    for (const StackPass *pass : passes)
+        pass->keep();
+}
+
 } // namespace
 
 QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
@@ -94,60 +320,14 @@ QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const
 void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
                               const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
 {
-    stackOf(out, kept, stack, pictureFor(d, in), d, canvasH, pixels);
+    StackPass pass = stackPass(out, kept, stack, pictureFor(d, in), d, canvasH, pixels);
+    drawPasses({&pass}, bandCount(pixels, in));
     layersInto(out, d, canvasH, pixels, in);
 }
 
 QImage GvFrameView::pictureFor(const GvSegDraw &d, const GvFrameInputs &in)
 {
     return d.seg.kind != u"card" && d.placement && in.picture ? in.picture(d) : QImage();
-}
-
-namespace {
-
-std::optional<GvFrameBuffers::Stack::Key> stackKey(const QImage &picture, const GvSegDraw &d, int canvasH, QSize pixels)
-{
-    if (picture.isNull() || !d.placement)
-        return std::nullopt;
-    const bool graded = d.seg.grade && *d.seg.grade == u"film";
-    return GvFrameBuffers::Stack::Key{picture.cacheKey(), d.placement->rect, d.placement->blur, pixels, canvasH, graded};
-}
-
-// Whether the segment's stack is drawn this frame (not copied from what `stack` kept).
-bool drawsStack(const GvFrameBuffers::Stack &stack, const QImage &picture, const GvSegDraw &d, int canvasH,
-                QSize pixels)
-{
-    const auto key = stackKey(picture, d, canvasH, pixels);
-    return !key || key != stack.key || stack.image.isNull();
-}
-
-} // namespace
-
-void GvFrameView::stackOf(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
-                          const QImage &picture, const GvSegDraw &d, int canvasH, QSize pixels)
-{
-    const bool graded = d.seg.grade && *d.seg.grade == u"film";
-    std::optional<GvFrameBuffers::Stack::Key> key;
-    if (stack)
-        key = stackKey(picture, d, canvasH, pixels);
-    if (stack && (!key || key != stack->key))
-        stack->image = QImage(); // another stack: what was kept is of no more use
-    if (key && key == stack->key && !stack->image.isNull() && blankIn(out, pixels, std::nullopt)) {
-        // The stack the last frames drew: copied whole, its layers drawn over it after.
-        std::memcpy(out.bits(), stack->image.constBits(), size_t(out.sizeInBytes()));
-        return;
-    }
-    stackInto(out, kept, picture, graded, d, canvasH, pixels);
-    if (stack) {
-        // Kept from the second frame of the same stack on.
-        if (key && key == stack->key) {
-            if (stack->image.size() != out.size() || stack->image.format() != out.format())
-                stack->image = QImage(out.size(), out.format());
-            if (!stack->image.isNull())
-                std::memcpy(stack->image.bits(), out.constBits(), size_t(out.sizeInBytes()));
-        }
-        stack->key = key;
-    }
 }
 
 void GvFrameView::layersInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
@@ -164,104 +344,27 @@ void GvFrameView::layersInto(QImage &out, const GvSegDraw &d, int canvasH, QSize
     in.overlay(p, canvas, layers, d.local);
 }
 
-void GvFrameView::stackInto(QImage &out, GvFrameBuffers::Backdrop *kept, const QImage &picture, bool graded,
-                            const GvSegDraw &d, int canvasH, QSize pixels)
-{
-    const bool card = d.seg.kind == u"card";
-    // A picture that covers every pixel (a photo or video filling the frame) is drawn as its source.
-    const bool pictureCovers =
-        !card && d.placement && !d.placement->blur && picturesEveryPixel(picture, d.placement->rect, pixels, canvasH);
-    // A card fills every pixel, and so does an enlarged blurred copy (drawn as its source) or a
-    // picture that covers them: no blank first.
-    const bool covered = card || (d.placement && d.placement->blur) || pictureCovers;
-    if (!blankIn(out, pixels, covered ? std::nullopt : std::optional<QColor>(Qt::transparent)))
-        return;
-    const QSizeF canvas(1080, canvasH);
-    if (card) {
-        out.fill(GvColorMath::parseColor(d.seg.color));
-    } else if (d.placement) {
-        if (d.placement->blur) {
-            // Blurred at a scale where sigma is a few pixels and drawn enlarged: a blur this wide
-            // keeps no detail that the smaller picture loses, and costs a fraction of one at size.
-            const double scale = std::min(pixels.width() / 1080.0, kBlurWorkSigma / kBlurSigma);
-            const QSize work(std::max(1, int(std::ceil(1080 * scale))), std::max(1, int(std::ceil(canvasH * scale))));
-            const QRectF rect = *d.placement->blur;
-            const bool same = kept && !kept->image.isNull() && kept->picture == picture.cacheKey() &&
-                              kept->rect == rect && kept->work == work && kept->canvasH == canvasH &&
-                              kept->graded == graded;
-            QImage behind;
-            if (same) {
-                behind = kept->image;
-            } else {
-                behind = blankOf(work);
-                {
-                    QPainter p(&behind);
-                    toCanvas(p, work, canvasH);
-                    p.setClipRect(QRectF(QPointF(), canvas));
-                    drawPicture(p, picture, rect);
-                }
-                behind = GvFramePainter::blur(behind, kBlurSigma * work.width() / 1080.0);
-                GvColorMath::apply(behind, GvColorMath::blurBackground());
-                // The grade at the small size: enlarging mixes neighbours with weights that add up to
-                // one, which a colour matrix goes through unchanged.
-                if (graded)
-                    GvColorMath::apply(behind, GvColorMath::film());
-                if (kept)
-                    *kept = {behind, picture.cacheKey(), rect, work, canvasH, graded};
-            }
-            QPainter p(&out);
-            // Over a blank this is the copy itself: every pixel is written, so none is blanked first.
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRectF(QPointF(), QSizeF(pixels)), behind);
-        }
-        QRect drawn;
-        {
-            QPainter p(&out);
-            toCanvas(p, pixels, canvasH);
-            drawn = p.transform().mapRect(d.placement->rect).toAlignedRect();
-            if (pictureCovers)
-                p.setCompositionMode(QPainter::CompositionMode_Source); // over a blank: the same pixels
-            drawPicture(p, picture, d.placement->rect);
-        }
-        // Only where the picture lies: beside it the blurred copy is graded already, or nothing is drawn.
-        if (graded && !picture.isNull())
-            GvColorMath::applyRect(out, GvColorMath::film(), d.placement->blur ? drawn : out.rect());
-    }
-}
-
 QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameInputs &in)
 {
     GvFrameBuffers fresh;
     GvFrameBuffers &buf = in.buffers ? *in.buffers : fresh;
     if (!blankIn(buf.frame, pixels, in.background))
         return {};
+    const GvRowSplit bands = bandCount(pixels, in);
     {
         QPainter p(&buf.frame);
         if (desc.a) {
             if (desc.b && desc.look) {
+                // The host's callbacks (the pictures, then the layers, A's before B's) on this thread;
+                // both stacks' rows at once, each stack with its own images.
                 const QImage pictureA = pictureFor(*desc.a, in), pictureB = pictureFor(*desc.b, in);
-                const auto stackB = [&] { stackOf(buf.b, &buf.backdropB, &buf.stackB, pictureB, *desc.b, desc.h, pixels); };
-                if (drawsStack(buf.stackA, pictureA, *desc.a, desc.h, pixels)
-                    && drawsStack(buf.stackB, pictureB, *desc.b, desc.h, pixels)) {
-                    // Both drawn (moving pictures): at once, B's on another thread. The host's callbacks
-                    // (the pictures, the layers, A's before B's) stay on this one; each stack has its own images.
-                    QFuture<void> other = QtConcurrent::run(stackB);
-                    try {
-                        stackOf(buf.a, &buf.backdropA, &buf.stackA, pictureA, *desc.a, desc.h, pixels);
-                    } catch (...) {
-                        other.waitForFinished(); // it works on our images: never left running
-                        throw;
-                    }
-                    other.waitForFinished();
-                } else {
-                    stackOf(buf.a, &buf.backdropA, &buf.stackA, pictureA, *desc.a, desc.h, pixels);
-                    stackB();
-                }
+                StackPass a = stackPass(buf.a, &buf.backdropA, &buf.stackA, pictureA, *desc.a, desc.h, pixels);
+                StackPass b = stackPass(buf.b, &buf.backdropB, &buf.stackB, pictureB, *desc.b, desc.h, pixels);
+                drawPasses({&a, &b}, bands);
                 layersInto(buf.a, *desc.a, desc.h, pixels, in);
                 layersInto(buf.b, *desc.b, desc.h, pixels, in);
                 // Drawn straight into the frame: the kept pictures, no composite image between.
-                GvFramePainter::compositeOnto(p, *desc.look, buf.a, buf.b);
+                GvFramePainter::compositeOnto(p, *desc.look, buf.a, buf.b, bands);
             } else {
                 buf.stackB = {}; // no second segment: nothing of one is kept
                 segmentInto(buf.a, &buf.backdropA, &buf.stackA, *desc.a, desc.h, pixels, in);

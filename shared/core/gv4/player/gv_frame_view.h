@@ -69,6 +69,9 @@ struct GvFrameInputs {
     QColor background = QColor::fromRgba(0xFF111111);
     // Where to paint (null: fresh images for every frame).
     GvFrameBuffers *buffers = nullptr;
+    // Bands of rows a frame-size step is drawn in at once, on the pool's threads (0: by the
+    // frame's size and the pool's threads). Any count draws the same pixels.
+    int bands = 0;
 };
 
 class GvFrameView {
@@ -86,11 +89,5 @@ private:
     static void segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
                             const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
     static QImage pictureFor(const GvSegDraw &d, const GvFrameInputs &in);
-    // The segment's pixels before its layers, copied from `stack` when it kept them; any thread.
-    static void stackOf(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
-                        const QImage &picture, const GvSegDraw &d, int canvasH, QSize pixels);
     static void layersInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
-    // The segment's pixels before its layers, drawn.
-    static void stackInto(QImage &out, GvFrameBuffers::Backdrop *kept, const QImage &picture, bool graded,
-                          const GvSegDraw &d, int canvasH, QSize pixels);
 };
