@@ -1,5 +1,7 @@
 // The works list at 500 and at 5,000 works: a state chip chosen and the whole list
-// again (each settled: layouts and deletions done, the list painted), the list's
+// again (each settled: layouts and deletions done, the list painted; the list keeps the
+// screen of cards it hid last, so this is a chip and back), a round of every chip in turn
+// (each chip's cards not among those just hidden: made), the list's
 // first paint (from its making, the loopback answer included), and a quiet reload with one work changed. The works
 // are of every kind and state, covers included (not loaded: the list is measured,
 // not the images). Every round goes back to the event loop before the next, so
@@ -62,6 +64,7 @@ void settle(QWidget *)
 
 struct Costs {
     double chip = 0;   // one chip, settled
+    double round = 0;  // one chip of a round of every chip in turn, settled
     double paint = 0;  // the same list painted again, nothing changed (the floor of any change)
     double open = 0;   // the view made to its painted list (the loopback answer included)
     double reload = 0; // a quiet reload with one work changed, from its request to the painted list
@@ -143,6 +146,20 @@ Costs measure(Host &f, OverlayWindow &win, int n, int rounds)
         }
     }
     c.chip = bench::median(chips);
+    std::vector<qint64> turns;
+    const std::optional<WorkState> every[] = {std::nullopt,        WorkState::needMaterial, WorkState::ready,
+                                              WorkState::working,  WorkState::done,         WorkState::published,
+                                              WorkState::failed};
+    for (int r = 0; r < std::max(1, rounds / 5); ++r)
+        for (const std::optional<WorkState> &s : every) {
+            QElapsedTimer t;
+            t.start();
+            list->setFilter(s);
+            settle(list);
+            turns.push_back(t.nsecsElapsed());
+            QApplication::processEvents();
+        }
+    c.round = bench::median(turns);
     std::vector<qint64> paints;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
@@ -189,8 +206,8 @@ int main(int argc, char **argv)
     OverlayWindow win({.size = QSize(1280, 900)});
     for (int n : {500, 5000}) {
         const Costs c = measure(host, win, n, rounds);
-        std::printf("works list, %5d works: a state chip %8.2f ms (the list painted alone %6.2f), first paint %8.2f ms, a quiet reload %8.2f ms (the window's thread busy at most %6.2f ms at a stretch)\n",
-                    n, c.chip / 1e6, c.paint / 1e6, c.open / 1e6, c.reload / 1e6, c.reloadBusy / 1e6);
+        std::printf("works list, %5d works: a state chip %8.2f ms (of a round of every chip %6.2f; the list painted alone %6.2f), first paint %8.2f ms, a quiet reload %8.2f ms (the window's thread busy at most %6.2f ms at a stretch)\n",
+                    n, c.chip / 1e6, c.round / 1e6, c.paint / 1e6, c.open / 1e6, c.reload / 1e6, c.reloadBusy / 1e6);
     }
     Backend::resetForTests(); // before the client goes
     return 0;

@@ -61,9 +61,11 @@ int filledOf(const QJsonObject &row)
 
 // The cards placed by hand: the column count follows the width, every card is
 // as wide as its column, the grid as tall as its rows. Only the cards in the
-// viewport exist: a chip or a scroll makes the few that
-// come into view and lets go of those that leave, so the cost of a change follows
-// the screen, not the list. A card is kept while its row is the one it was made from.
+// viewport exist, and, hidden, those of about a screen that left it last: a chip or
+// a scroll makes the few that come into view and are not among those, hides those that
+// leave and lets go of the longest hidden, so the cost of a change follows the screen,
+// not the list, and a chip and back makes nothing. A card is kept while its row is the
+// one it was made from.
 class WorkGrid : public QWidget {
 public:
     using Make = std::function<QWidget *(const QJsonObject &row)>;
@@ -115,7 +117,8 @@ protected:
 private:
     struct Card {
         QWidget *widget = nullptr;
-        QJsonObject row; // what it was made from
+        QJsonObject row;    // what it was made from
+        quint64 shownIn = 0; // the place() round it was last in view
     };
 
     void place()
@@ -135,13 +138,21 @@ private:
         QSet<int> wanted;
         for (int i = first; i < last; ++i)
             wanted.insert(m_shown.at(i));
-        for (auto it = m_cards.begin(); it != m_cards.end();) {
+        ++m_round;
+        // The cards that leave are hidden; past a screen's worth (the current one's, and no fewer
+        // than twelve) the longest hidden go.
+        QList<std::pair<quint64, int>> hidden; // (the round last shown, row)
+        for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
             if (!wanted.contains(it.key())) {
-                kit::retire(it->widget);
-                it = m_cards.erase(it);
-            } else {
-                ++it;
+                if (!it->widget->isHidden())
+                    it->widget->hide();
+                hidden.append({it->shownIn, it.key()});
             }
+        const qsizetype spare = std::max(12, last - first);
+        if (hidden.size() > spare) {
+            std::sort(hidden.begin(), hidden.end());
+            for (qsizetype i = 0; i < hidden.size() - spare; ++i)
+                kit::retire(m_cards.take(hidden.at(i).second).widget);
         }
         QList<QWidget *> order;
         order.reserve(last - first);
@@ -153,6 +164,7 @@ private:
                 card->setParent(this);
                 it = m_cards.insert(row, Card{card, m_rows.at(row)});
             }
+            it->shownIn = m_round;
             it->widget->setGeometry(kPad + (i % columns) * (cardWidth + kGap), kPad + (i / columns) * pitch, cardWidth,
                                     kCardHeight);
             it->widget->show();
@@ -172,7 +184,8 @@ private:
     Make m_make;
     QList<int> m_shown;
     QList<QJsonObject> m_rows;
-    QHash<int, Card> m_cards; // by row
+    QHash<int, Card> m_cards; // by row, those in view and the hidden ones
+    quint64 m_round = 0;      // of place()
 };
 
 int s_keptPainted = 0;

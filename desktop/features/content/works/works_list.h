@@ -7,7 +7,8 @@
 // The rows are the service's maps as they came ({"project", "filled"}); the
 // state of each row is derived once per answer (`workInfoOf`), with the answer's
 // decoding on a worker (`ContentLibraryApiService::works`). Only the cards
-// in view exist: a chip hides nothing and rebuilds nothing else, and an answer
+// in view exist, with those of about a screen that left it last, hidden (a chip and
+// back makes nothing): a chip rebuilds nothing else, and an answer
 // makes again only the cards whose row changed. The list's frame and the cards'
 // boxes are drawn from kept pictures wherever what lies under them is one plain
 // colour (`KeptBox`). Loads are not serialised:

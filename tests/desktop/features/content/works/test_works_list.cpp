@@ -304,9 +304,10 @@ private Q_SLOTS:
         QCOMPARE(paints.count.value(first.data()), 0);
     }
 
-    // A chip clicked paints the cards as a list opened at that chip with every card's box drawn
-    // afresh: the kept pictures of the boxes (plain and failed borders) give the same pixels, and
-    // the cards cut by the list's bottom edge, over its frame, are drawn afresh.
+    // A chip clicked paints the cards as a list opened at that chip with every box drawn afresh:
+    // the kept pictures of the frame and the cards' boxes (plain and failed borders) give the same
+    // pixels, the rows of the cards cut by the list's bottom edge, over its frame, are drawn afresh,
+    // and a chip and back shows the very cards of the first screen again.
     void aChipPaintsTheCardsAFreshListWould()
     {
         QJsonArray rows;
@@ -334,12 +335,24 @@ private Q_SLOTS:
         s.open();
         QTRY_COMPARE(s.cards().size(), 8); // two columns, the fourth line cut by the bottom edge
         const QImage before = cardsOnScreen();
+        QList<QPointer<QWidget>> firstCards;
+        for (QWidget *card : s.cards())
+            firstCards << card;
         for (const QString &label : {QStringLiteral("已出片"), QStringLiteral("全部")}) {
             const int kept = WorksList::keptBoxesPainted();
             mewstead::test::tapInnermost(chipOf(label));
             QTRY_VERIFY(s.cards().size() > 0 && s.cards().size() == (label == QStringLiteral("全部") ? 8 : 5));
             const QImage chipped = cardsOnScreen();
             QVERIFY(WorksList::keptBoxesPainted() > kept);
+            if (label == QStringLiteral("全部")) { // the very cards of the first screen, back
+                QSet<QWidget *> first;
+                for (const QPointer<QWidget> &card : firstCards) {
+                    QVERIFY(card); // not let go while hidden
+                    first << card.data();
+                }
+                const QList<QWidget *> back = s.cards();
+                QCOMPARE(QSet<QWidget *>(back.begin(), back.end()), first);
+            }
 
             // A list of its own at that chip, every box drawn afresh.
             WorksList *const shown = s.view;
