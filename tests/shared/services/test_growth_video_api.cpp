@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTest>
 #include <functional>
 
@@ -588,6 +589,51 @@ private Q_SLOTS:
         if (read)
             QCOMPARE(draftsDiffer(*read, document), QString());
         QCOMPARE(draftsDiffer(GrowthVideoV2ApiService::draftsOf(body), document), QString());
+    }
+
+    // Answers broken anywhere (a byte changed, put in, taken out, the rest cut off): the quick
+    // reading either hands the body back or reads what the document reading reads.
+    void quickReadingOfBrokenBodies()
+    {
+        QJsonArray items;
+        for (int i = 1; i <= 6; ++i)
+            items.append(QJsonObject{{"draft_id", i}, {"cat_name", i % 2 ? "团子" : "墨砚"}, {"title", QStringLiteral("第\"%1\"份").arg(i)},
+                                     {"thumb_url", i % 2 ? QJsonValue("https://x/t.jpg") : QJsonValue()}, {"duration_ms", 1500},
+                                     {"updated_at", qint64(1'765'000'000'000) + i}, {"doc", QJsonObject{{"v", QJsonArray{1, 2.5, true}}}}});
+        const QByteArray whole = QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}}}}).toJson(QJsonDocument::Compact);
+        const QByteArray significant("{}[]\",:\\u0123456789-+.eE tfn\xff\xed\x01");
+        QRandomGenerator rng(20261220);
+        int quick = 0;
+        for (int round = 0; round < 4000; ++round) {
+            QByteArray body = whole;
+            for (int edits = 1 + rng.bounded(3); edits > 0; --edits) {
+                const int at = rng.bounded(int(body.size()) + 1);
+                const char c = significant.at(rng.bounded(int(significant.size())));
+                switch (rng.bounded(4)) {
+                case 0:
+                    if (at < body.size())
+                        body[at] = c;
+                    break;
+                case 1:
+                    body.insert(at, c);
+                    break;
+                case 2:
+                    body.remove(at, 1 + rng.bounded(3));
+                    break;
+                default:
+                    body.truncate(at);
+                    break;
+                }
+            }
+            const std::optional<QList<GvDraftSummary>> read = GrowthVideoV2ApiService::quickDraftsOf(body);
+            if (!read)
+                continue;
+            ++quick;
+            const QString differ = draftsDiffer(*read, GrowthVideoV2ApiService::documentDraftsOf(body));
+            if (!differ.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("%1 in %2").arg(differ, QString::fromUtf8(body.toPercentEncoding(" {}[]\":,")))));
+        }
+        QVERIFY(quick > 0);
     }
 
     // The drafts' answer is left undecoded by the client only when it is a success: a refusal's
