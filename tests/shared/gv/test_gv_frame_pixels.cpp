@@ -269,11 +269,18 @@ private Q_SLOTS:
         QVERIFY(buffers.stackB.image.isNull());
     }
 
-    // Between pictures that move every frame both stacks are drawn each frame (at once): each
-    // frame is the two segments drawn one after the other and combined by the look over the
-    // background, layers included.
+    // Between pictures that move every frame both stacks are drawn each frame (at once; of A under
+    // the zoom only the rows it enlarges): each frame is the two segments drawn whole one after the
+    // other and combined by the look over the background, layers included.
+    void movingTransitionAsItsSegmentsCombined_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("fadeblack") << QStringLiteral("fadeblack");
+        QTest::newRow("zoomin") << QStringLiteral("zoomin");
+    }
     void movingTransitionAsItsSegmentsCombined()
     {
+        QFETCH(QString, look);
         GvSegDraw a;
         a.seg.id = QStringLiteral("a");
         a.seg.kind = QStringLiteral("photo");
@@ -301,7 +308,7 @@ private Q_SLOTS:
             desc.b = b;
             desc.b->local = desc.t - 700;
             desc.b->placement = GvPlacement{QRectF(frame * 0.7, 100, 1080, 1600), QRectF(-200, 0, 1480, 1920)};
-            desc.look = GvXfade::look(QStringLiteral("fadeblack"), 1920, 0.7 - frame * 0.15);
+            desc.look = GvXfade::look(look, 1920, 0.7 - frame * 0.15);
             QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
             expected.fill(in.background);
             {

@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -335,6 +338,67 @@ void circleRow(QRgb *d, const QRgb *pa, const QRgb *pb, const uchar *alpha, int 
     }
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define GV_AVX2_ROWS 1
+// The same sums eight pixels at a time, on processors with AVX2 (chosen when the program runs).
+__attribute__((target("avx2"))) inline __m256i byteMul8(__m256i px, __m256i av)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(0x80);
+    __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(av, zero));
+    __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(av, zero));
+    lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), half), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), half), 8);
+    return _mm256_packus_epi16(lo, hi); // lane by lane, as unpacked
+}
+
+__attribute__((target("avx2"))) inline bool opaque8(__m256i px)
+{
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(px, alpha), alpha)) == -1;
+}
+
+// Each pixel's own alpha (or `alpha`'s bytes, one a pixel) in its four bytes.
+__attribute__((target("avx2"))) inline __m256i spread8(__m256i alphas)
+{
+    alphas = _mm256_or_si256(alphas, _mm256_slli_epi32(alphas, 8));
+    return _mm256_or_si256(alphas, _mm256_slli_epi32(alphas, 16));
+}
+
+__attribute__((target("avx2"))) inline __m256i over8(__m256i s, __m256i d)
+{
+    const __m256i inverse = _mm256_xor_si256(spread8(_mm256_srli_epi32(s, 24)), _mm256_set1_epi32(-1));
+    return _mm256_add_epi8(s, byteMul8(d, inverse));
+}
+
+__attribute__((target("avx2"))) void circleRowAvx2(QRgb *d, const QRgb *pa, const QRgb *pb, const uchar *alpha, int w)
+{
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i sb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pb + x));
+        __m256i out = opaque8(sb) ? sb : over8(sb, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + x)));
+        quint64 eight;
+        std::memcpy(&eight, alpha + x, 8);
+        if (eight != 0) {
+            const __m256i pxa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pa + x));
+            __m256i masked = pxa;
+            if (eight != ~quint64(0))
+                masked = byteMul8(pxa, spread8(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(alpha + x)))));
+            out = opaque8(masked) ? masked : over8(masked, out);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), out);
+    }
+    if (x < w)
+        circleRow(d + x, pa + x, pb + x, alpha + x, w - x);
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Rows [y0, y1) of the opening circle drawn onto `frame` in one pass: B over what the frame holds,
 // then A times the mask over that, each step as the engine's source-over of the whole picture
 // would leave it (the same sums, pixel by pixel), without writing the masked A anywhere. With
@@ -346,9 +410,14 @@ void circleRows(uchar *frame, qsizetype frameBpl, const QImage &a, const QImage 
     const int h = a.height();
     std::vector<int> index(size_t(w) + 3, 0);
     std::vector<uchar> alpha(size_t(w), 0);
+    auto rowOf = circleRow;
+#if defined(GV_AVX2_ROWS)
+    if (hasAvx2())
+        rowOf = circleRowAvx2;
+#endif
     const auto row = [&](int y) {
-        circleRow(reinterpret_cast<QRgb *>(frame + frameBpl * y), reinterpret_cast<const QRgb *>(a.constScanLine(y)),
-                  reinterpret_cast<const QRgb *>(b.constScanLine(y)), alpha.data(), w);
+        rowOf(reinterpret_cast<QRgb *>(frame + frameBpl * y), reinterpret_cast<const QRgb *>(a.constScanLine(y)),
+              reinterpret_cast<const QRgb *>(b.constScanLine(y)), alpha.data(), w);
     };
     for (int y = y0; y < y1; ++y) {
         mask.alphas(y, alpha.data(), index.data());
@@ -435,6 +504,19 @@ bool enlargeInPlace(QImage &a, const QTransform &device)
         std::fill(line + x2, line + w, 0u);
     }
     return true;
+}
+
+// The zoom's enlargement of A in the pixels of pictures `k` times the canvas.
+QTransform zoomDevice(const GvXfadeZoom &z, double k)
+{
+    const double zz = std::max(z.zoom, 1.0 / 4096);
+    const double h = z.h;
+    const double sx = 1 / (1079 * zz / 1080);
+    const double sy = 1 / (zz * (h - 1) / h);
+    const double tx = (1 - sx) * 540.5 + sx * 0.001;
+    const double ty = ((h + 1) / 2) * (1 - sy) + 0.001 * sy;
+    const QTransform canvas(sx, 0, 0, sy, tx, ty);
+    return QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k);
 }
 
 // The looks drawn straight onto a painter, on pictures of any common size: canvas coordinates
@@ -534,14 +616,7 @@ struct OntoCompositor {
     }
     void operator()(const GvXfadeZoom &z) const
     {
-        const double zz = std::max(z.zoom, 1.0 / 4096);
-        const double h = z.h;
-        const double sx = 1 / (1079 * zz / 1080);
-        const double sy = 1 / (zz * (h - 1) / h);
-        const double tx = (1 - sx) * 540.5 + sx * 0.001;
-        const double ty = ((h + 1) / 2) * (1 - sy) + 0.001 * sy;
-        const QTransform canvas(sx, 0, 0, sy, tx, ty);
-        const QTransform device = QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k);
+        const QTransform device = zoomDevice(z, k);
         if (p.combinedTransform().isIdentity() && p.opacity() == 1 && enlargeInPlace(a, device)) {
             p.drawImage(0, 0, a);
         } else {
@@ -600,6 +675,23 @@ void GvFramePainter::compositeOnto(QPainter &p, const GvXfadeLook &look, QImage 
     }
     const QImage bb = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::visit(OntoCompositor{p, a, bb, k, split}, look);
+}
+
+std::pair<int, int> GvFramePainter::rowsOfA(const GvXfadeLook &look, QSize size)
+{
+    const int h = size.height();
+    const auto *z = std::get_if<GvXfadeZoom>(&look);
+    if (!z || h < 1 || z->w < 1)
+        return {0, std::max(h, 0)};
+    // The zoom samples A at each frame pixel's centre mapped back (nearest, kept inside A): the rows
+    // between the first and the last row's, with two rows to spare for the engine's fixed point.
+    bool invertible = false;
+    const QTransform inv = zoomDevice(*z, double(size.width()) / z->w).inverted(&invertible);
+    if (!invertible || inv.type() > QTransform::TxScale)
+        return {0, h};
+    const double top = inv.m22() * 0.5 + inv.dy(), bottom = inv.m22() * (h - 0.5) + inv.dy();
+    const double lo = std::floor(std::min(top, bottom)) - 2, hi = std::floor(std::max(top, bottom)) + 3;
+    return {int(std::clamp(lo, 0.0, double(h))), int(std::clamp(hi, 0.0, double(h)))};
 }
 
 std::vector<std::pair<int, int>> GvFramePainter::bands(int height, int n)

@@ -43,6 +43,9 @@ public:
     // image (no transform, clip or opacity) the opening circle is drawn in one pass over the
     // pixels, and it and the fades as `split` says (the same pixels).
     static void compositeOnto(QPainter &p, const GvXfadeLook &look, QImage &a, const QImage &b, GvRowSplit split = {});
+    // The rows [first, end) of A that `compositeOnto` reads for `look` on pictures of `size` (the
+    // zoom only the middle it enlarges; the other looks all).
+    static std::pair<int, int> rowsOfA(const GvXfadeLook &look, QSize size);
     // `height` rows in `n` bands of whole rows, [first, end) each, top to bottom.
     static std::vector<std::pair<int, int>> bands(int height, int n);
     // Each job at once, the first on this thread, the others on the pool's; returns once all have

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -179,6 +180,7 @@ struct StackRows {
 // or rows to draw, kept after they are drawn once two frames running showed the same.
 struct StackPass {
     std::optional<StackRows> rows;
+    int first = 0, end = -1; // the rows drawn (end -1: all)
     QImage *out = nullptr;
     GvFrameBuffers::Stack *stack = nullptr;
     std::optional<GvFrameBuffers::Stack::Key> key;
@@ -268,9 +270,11 @@ std::optional<StackRows> stackRows(QImage &out, GvFrameBuffers::Backdrop *kept, 
     return r;
 }
 
-// The segment's stack this frame: copied whole when `stack` kept it, else its rows to draw.
+// The segment's stack this frame: copied whole when `stack` kept it, else its rows to draw (only
+// `needed` of them when given and the stack is not kept from this frame).
 StackPass stackPass(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack, const QImage &picture,
-                    const GvSegDraw &d, int canvasH, QSize pixels)
+                    const GvSegDraw &d, int canvasH, QSize pixels,
+                    std::optional<std::pair<int, int>> needed = std::nullopt)
 {
     StackPass pass;
     pass.out = &out;
@@ -286,6 +290,9 @@ StackPass stackPass(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers:
         return pass;
     }
     pass.rows = stackRows(out, kept, picture, graded, d, canvasH, pixels);
+    const bool keeps = stack && pass.key && pass.key == stack->key;
+    if (needed && !keeps)
+        std::tie(pass.first, pass.end) = *needed;
     return pass;
 }
 
@@ -299,9 +306,15 @@ void drawPasses(const std::vector<StackPass *> &passes, GvRowSplit bands)
             continue;
         const StackRows *rows = &*pass->rows;
         const int height = rows->size.height();
+        const int first = std::clamp(pass->first, 0, height);
+        const int end = pass->end < 0 ? height : std::clamp(pass->end, first, height);
         const GvRowSplit split = rows->banded ? bands : GvRowSplit{};
-        for (const auto &[y0, y1] : GvFramePainter::bands(height, split.jobs))
-            jobs.push_back([rows, y0 = y0, y1 = y1, chunk = split.chunkOf(height)] { rows->draw(y0, y1, chunk); });
+        for (const auto &[y0, y1] : GvFramePainter::bands(end - first, split.jobs)) {
+            if (y1 > y0)
+                jobs.push_back([rows, y0 = first + y0, y1 = first + y1, chunk = split.chunkOf(height)] {
+                    rows->draw(y0, y1, chunk);
+                });
+        }
     }
     GvFramePainter::runAll(jobs);
     for (const StackPass *pass : passes)
@@ -358,7 +371,9 @@ QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameI
                 // The host's callbacks (the pictures, then the layers, A's before B's) on this thread;
                 // both stacks' rows at once, each stack with its own images.
                 const QImage pictureA = pictureFor(*desc.a, in), pictureB = pictureFor(*desc.b, in);
-                StackPass a = stackPass(buf.a, &buf.backdropA, &buf.stackA, pictureA, *desc.a, desc.h, pixels);
+                // A's rows the look reads (the zoom only the middle it enlarges).
+                StackPass a = stackPass(buf.a, &buf.backdropA, &buf.stackA, pictureA, *desc.a, desc.h, pixels,
+                                        GvFramePainter::rowsOfA(*desc.look, pixels));
                 StackPass b = stackPass(buf.b, &buf.backdropB, &buf.stackB, pictureB, *desc.b, desc.h, pixels);
                 drawPasses({&a, &b}, bands);
                 layersInto(buf.a, *desc.a, desc.h, pixels, in);
