@@ -63,7 +63,7 @@ int filledOf(const QJsonObject &row)
 // as wide as its column, the grid as tall as its rows. Only the cards in the
 // viewport exist, and, hidden, those of about a screen that left it last: a chip or
 // a scroll makes the few that come into view and are not among those, hides those that
-// leave and lets go of the longest hidden, so the cost of a change follows the screen,
+// leave and lets go of the longest hidden on the next turn, so the cost of a change follows the screen,
 // not the list, and a chip and back makes nothing. A card is kept while its row is the
 // one it was made from.
 class WorkGrid : public QWidget {
@@ -140,19 +140,24 @@ private:
             wanted.insert(m_shown.at(i));
         ++m_round;
         // The cards that leave are hidden; past a screen's worth (the current one's, and no fewer
-        // than twelve) the longest hidden go.
-        QList<std::pair<quint64, int>> hidden; // (the round last shown, row)
+        // than twelve) the longest hidden go on the turn after this one, once the change is
+        // painted, and past two screens' worth at once.
+        int hidden = 0;
         for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
             if (!wanted.contains(it.key())) {
                 if (!it->widget->isHidden())
                     it->widget->hide();
-                hidden.append({it->shownIn, it.key()});
+                ++hidden;
             }
-        const qsizetype spare = std::max(12, last - first);
-        if (hidden.size() > spare) {
-            std::sort(hidden.begin(), hidden.end());
-            for (qsizetype i = 0; i < hidden.size() - spare; ++i)
-                kit::retire(m_cards.take(hidden.at(i).second).widget);
+        m_spare = std::max(12, last - first);
+        if (hidden > 2 * m_spare)
+            trim(2 * m_spare);
+        if (hidden > m_spare && !m_trimQueued) {
+            m_trimQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_trimQueued = false;
+                trim(m_spare);
+            });
         }
         QList<QWidget *> order;
         order.reserve(last - first);
@@ -181,11 +186,27 @@ private:
                 card->raise();
     }
 
+    // Lets go of the longest hidden cards past `keep`.
+    void trim(int keep)
+    {
+        QList<std::pair<quint64, int>> hidden; // (the round last shown, row)
+        for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+            if (it->widget->isHidden())
+                hidden.append({it->shownIn, it.key()});
+        if (hidden.size() <= keep)
+            return;
+        std::sort(hidden.begin(), hidden.end());
+        for (qsizetype i = 0; i < hidden.size() - keep; ++i)
+            kit::retire(m_cards.take(hidden.at(i).second).widget);
+    }
+
     Make m_make;
     QList<int> m_shown;
     QList<QJsonObject> m_rows;
     QHash<int, Card> m_cards; // by row, those in view and the hidden ones
     quint64 m_round = 0;      // of place()
+    int m_spare = 12;         // hidden cards kept
+    bool m_trimQueued = false;
 };
 
 int s_keptPainted = 0;
@@ -422,11 +443,19 @@ void WorksList::syncPoll()
     m_poll->start();
 }
 
-// A chip redraws the chips and the grid's cards in view; the header stays.
+// A chip makes again the two chips whose selection changed and shows the grid's cards in view;
+// the header and the other chips stay.
 void WorksList::setFilter(std::optional<WorkState> filter)
 {
-    m_filter = filter;
-    kit::setContent(m_chips, buildChips());
+    const std::optional<WorkState> was = std::exchange(m_filter, filter);
+    for (auto &[state, chip] : m_chipList)
+        if (was != filter && (state == was || state == filter)) {
+            QWidget *made = makeChip(state);
+            delete m_chipRow->replaceWidget(chip, made);
+            kit::retire(chip);
+            made->show();
+            chip = made;
+        }
     if (m_scroll)
         m_scroll->verticalScrollBar()->setValue(0); // another list: from its top
     showBody();
@@ -492,22 +521,30 @@ QCoro::Task<> WorksList::openDrafts()
     co_await showGeDrafts(this, open);
 }
 
+QWidget *WorksList::makeChip(std::optional<WorkState> state)
+{
+    const QString label = state ? workStateLabel(*state) : QStringLiteral("全部");
+    auto *chip = new ChipW(label, m_filter == state, [this, state] { setFilter(state); });
+    chip->setObjectName(QStringLiteral("worksChip:") + label);
+    return chip;
+}
+
 QWidget *WorksList::buildChips()
 {
     auto *row = new QWidget;
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(kPad, 12, kPad, 0);
-    l->setSpacing(6);
-    const auto add = [&](const QString &label, std::optional<WorkState> state) {
-        auto *chip = new ChipW(label, m_filter == state, [this, state] { setFilter(state); });
-        chip->setObjectName(QStringLiteral("worksChip:") + label);
-        l->addWidget(chip);
-    };
-    add(QStringLiteral("全部"), std::nullopt);
-    for (WorkState s : {WorkState::needMaterial, WorkState::ready, WorkState::working, WorkState::done,
-                        WorkState::published, WorkState::failed})
-        add(workStateLabel(s), s);
-    l->addStretch(1);
+    m_chipRow = new QHBoxLayout(row);
+    m_chipRow->setContentsMargins(kPad, 12, kPad, 0);
+    m_chipRow->setSpacing(6);
+    m_chipList.clear();
+    for (std::optional<WorkState> s : {std::optional<WorkState>(), std::optional(WorkState::needMaterial),
+                                       std::optional(WorkState::ready), std::optional(WorkState::working),
+                                       std::optional(WorkState::done), std::optional(WorkState::published),
+                                       std::optional(WorkState::failed)}) {
+        QWidget *chip = makeChip(s);
+        m_chipRow->addWidget(chip);
+        m_chipList.append({s, chip});
+    }
+    m_chipRow->addStretch(1);
     return row;
 }
 

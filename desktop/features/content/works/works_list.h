@@ -28,6 +28,7 @@
 
 class QScrollArea;
 class QTimer;
+class QHBoxLayout;
 class QVBoxLayout;
 struct GrowthEditorOpen;
 struct GvDraftSummary;
@@ -77,6 +78,7 @@ private:
     // The growth editor's saved drafts; choosing one opens it in the editor.
     QCoro::Task<> openDrafts();
     QWidget *buildChips();
+    QWidget *makeChip(std::optional<WorkState> state);
     QWidget *buildCard(const QJsonObject &row);
     void open(const QJsonObject &project, const WorkInfo &info);
 
@@ -92,6 +94,8 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_chips = nullptr;
+    QHBoxLayout *m_chipRow = nullptr;
+    QList<std::pair<std::optional<WorkState>, QWidget *>> m_chipList; // in the row's order
     QWidget *m_body = nullptr;
     QPointer<QScrollArea> m_scroll;
     QPointer<QWidget> m_grid; // a WorkGrid while cards show

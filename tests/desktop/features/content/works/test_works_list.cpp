@@ -307,7 +307,8 @@ private Q_SLOTS:
     // A chip clicked paints the cards as a list opened at that chip with every box drawn afresh:
     // the kept pictures of the frame and the cards' boxes (plain and failed borders) give the same
     // pixels, the rows of the cards cut by the list's bottom edge, over its frame, are drawn afresh,
-    // and a chip and back shows the very cards of the first screen again.
+    // a chip makes again only the chips whose selection changed, and a chip and back shows the
+    // very cards of the first screen again.
     void aChipPaintsTheCardsAFreshListWould()
     {
         QJsonArray rows;
@@ -340,10 +341,12 @@ private Q_SLOTS:
             firstCards << card;
         for (const QString &label : {QStringLiteral("已出片"), QStringLiteral("全部")}) {
             const int kept = WorksList::keptBoxesPainted();
+            const QPointer<QWidget> other = chipOf(QStringLiteral("待素材")); // neither chosen nor let go
             mewstead::test::tapInnermost(chipOf(label));
             QTRY_VERIFY(s.cards().size() > 0 && s.cards().size() == (label == QStringLiteral("全部") ? 8 : 5));
             const QImage chipped = cardsOnScreen();
             QVERIFY(WorksList::keptBoxesPainted() > kept);
+            QVERIFY(other && chipOf(QStringLiteral("待素材")) == other.data()); // the chip row is not made again
             if (label == QStringLiteral("全部")) { // the very cards of the first screen, back
                 QSet<QWidget *> first;
                 for (const QPointer<QWidget> &card : firstCards) {
