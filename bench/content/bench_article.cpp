@@ -4,11 +4,12 @@
 //    summary and in the title (the page rebuilt from the script, laid out with the
 //    shared layout cache, painted), each as a ratio of a keystroke in a bare text editor.
 // 2. Saving it: building the script and writing its text, per save and per section.
-// 3. The workbench over the loopback service: from made to loaded and painted, and a
+// 3. The workbench over the loopback service: from made to loaded and painted (with the window
+//    thread's longest busy stretch meanwhile), and a
 //    keystroke in the title and in the summary (the key and the refreshed parts laid
 //    out, then the turn that paints what changed); a paint of the whole window.
 //
-//   build/bench/bench_article [rounds]
+//   build/bench/bench_article [rounds] [open]     ("open": the opening alone, for a profile)
 
 #include "bench/bench_timing.h"
 #include "desktop/features/content/article/article_preview.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using bench::medianMs;
 
@@ -72,6 +74,8 @@ int main(int argc, char **argv)
     qputenv("MEWSTEAD_TEST_MODE", "1");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 30;
+    // "open": only the workbench's opening (for a profile of it).
+    const bool openOnly = argc > 2 && std::strcmp(argv[2], "open") == 0;
     QPlainTextEdit bare;
     bare.resize(360, 200);
     bare.show();
@@ -81,6 +85,8 @@ int main(int argc, char **argv)
         bare.repaint();
     });
     for (const int sectionCount : {20, 200}) {
+        if (openOnly)
+            break;
         ArticleScript s = bigArticle(sectionCount);
         preview::LayoutCache cache;
         QImage target(360, 900, QImage::Format_ARGB32_Premultiplied);
@@ -122,27 +128,42 @@ int main(int argc, char **argv)
     articleshop::ArticleShop shop(f);
     for (const int sectionCount : {20, 200}) {
         shop.script = ojson::write(bigArticle(sectionCount).build());
-        const auto open = [] {
+        // From made to loaded, laid out and painted, as the program's own loop runs it (the answer,
+        // the build, the layout request and the window's paint each in the turn the program gives
+        // them); with the window thread's longest busy stretch meanwhile.
+        const auto open = [](bench::Stretch *stretch = nullptr) {
             auto *wb = new ArticleWorkbench(42, QStringLiteral("公众号文章"));
+            struct Painted : QObject {
+                bool seen = false;
+                bool eventFilter(QObject *o, QEvent *e) override
+                {
+                    if (e->type() == QEvent::Paint && !static_cast<ArticleWorkbench *>(o)->loading())
+                        seen = true;
+                    return false;
+                }
+            } painted;
+            wb->installEventFilter(&painted);
             wb->resize(1440, 900);
             wb->show();
-            // Turns of the event loop as the program's own loop runs them, waking when the answer
-            // comes (QTest::qWaitFor sleeps 10 ms between its turns, which counted here before).
-            QDeadlineTimer deadline(10000);
-            while (wb->loading() && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            const bench::Stretch s = bench::runUntil([&] { return painted.seen; }, 10000);
+            wb->removeEventFilter(&painted);
+            if (stretch)
+                *stretch = s;
             return wb;
         };
-        std::vector<qint64> opens;
-        for (int r = 0; r < std::max(3, rounds / 5); ++r) {
-            QElapsedTimer t;
-            t.start();
-            ArticleWorkbench *wb = open();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            wb->repaint();
-            opens.push_back(t.nsecsElapsed());
+        std::vector<double> opens, worsts;
+        for (int r = 0; r < std::max(5, rounds / 3); ++r) {
+            bench::Stretch s;
+            ArticleWorkbench *wb = open(&s);
+            opens.push_back(s.totalMs);
+            worsts.push_back(s.worstMs);
             delete wb;
             QTest::qWait(20);
+        }
+        if (openOnly) {
+            std::printf("%3d sections, the workbench: loaded and painted %7.2f ms, the window thread held at most %6.2f ms\n",
+                        sectionCount, bench::median(opens), bench::median(worsts));
+            continue;
         }
         ArticleWorkbench *wb = open();
         QTest::qWait(400); // the first pictures and fades settle
@@ -185,10 +206,10 @@ int main(int argc, char **argv)
         QTest::qWait(400);
         const auto [digestKey, digestPaint] = typing("articleDigestField");
         const double paint = medianMs(rounds, [&] { wb->repaint(); });
-        std::printf("%3d sections, the workbench: loaded and painted %7.2f ms; a keystroke in the title %6.2f + %6.2f ms "
+        std::printf("%3d sections, the workbench: loaded and painted %7.2f ms (the window thread held at most %6.2f ms); a keystroke in the title %6.2f + %6.2f ms "
                     "(the key and its refresh + the turn that paints it; the title cross-fades the preview), in the summary "
                     "%6.2f + %6.2f ms; a paint alone %6.2f ms\n",
-                    sectionCount, bench::median(opens) / 1e6, titleKey, titlePaint, digestKey, digestPaint, paint);
+                    sectionCount, bench::median(opens), bench::median(worsts), titleKey, titlePaint, digestKey, digestPaint, paint);
         std::printf("%3d sections: the first key in the title after a pause, with its paint %6.2f ms\n", sectionCount,
                     titleAfterPause);
         delete wb;

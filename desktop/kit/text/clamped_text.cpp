@@ -1,5 +1,6 @@
 #include "desktop/kit/text/clamped_text.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QPainter>
 #include <QTextLayout>
@@ -40,7 +41,38 @@ int ClampedText::lineStep() const
     return m_lineHeight > 0 ? qRound(px * m_lineHeight) : fontMetrics().lineSpacing();
 }
 
+void ClampedText::keepFor(const QString &text) const
+{
+    if (text == m_keptText)
+        return;
+    m_keptText = text;
+    m_kept.clear();
+    m_widest = -1;
+}
+
+void ClampedText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_kept.clear();
+        m_widest = -1;
+    }
+    QLabel::changeEvent(event);
+}
+
 QStringList ClampedText::linesAt(int width) const
+{
+    keepFor(text());
+    for (const Kept &k : std::as_const(m_kept))
+        if (k.width == width)
+            return k.lines;
+    QStringList lines = layOut(width);
+    if (m_kept.size() >= 4)
+        m_kept.removeFirst();
+    m_kept.append({width, lines});
+    return lines;
+}
+
+QStringList ClampedText::layOut(int width) const
 {
     QStringList out;
     QString all = text();
@@ -89,9 +121,13 @@ int ClampedText::heightForWidth(int width) const
 QSize ClampedText::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    int widest = 0;
-    for (const QString &paragraph : text().split(u'\n'))
-        widest = std::max(widest, fontMetrics().horizontalAdvance(paragraph));
+    keepFor(text());
+    if (m_widest < 0) {
+        m_widest = 0;
+        for (const QString &paragraph : text().split(u'\n'))
+            m_widest = std::max(m_widest, fontMetrics().horizontalAdvance(paragraph));
+    }
+    const int widest = m_widest;
     const int w = std::min({widest + m.left() + m.right(), kWidestHint + m.left() + m.right(), maximumWidth()});
     return {w, heightForWidth(w)};
 }

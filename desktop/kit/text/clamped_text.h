@@ -5,7 +5,8 @@
 // only those. `text()` stays the whole text. A line break in the text starts a new line; the last
 // line shown ends with an ellipsis when lines follow it. With a line height (a factor of the
 // font's pixel size, as a text style gives it) the lines are that far apart. It asks for the width
-// of its longest line, up to its maximum width.
+// of its longest line, up to its maximum width. The lines are worked out once per text, font and
+// width (a layout asks several times, at a few widths) and kept until one of them changes.
 
 #include <QLabel>
 #include <QStringList>
@@ -29,9 +30,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int lineStep() const;
+    QStringList layOut(int width) const;
+    // What the kept lines were worked out from: dropped when the text is no longer this one.
+    void keepFor(const QString &text) const;
+
     int m_maxLines;
     qreal m_lineHeight = 0;
+    struct Kept {
+        int width;
+        QStringList lines;
+    };
+    mutable QString m_keptText;
+    mutable QList<Kept> m_kept; // the latest few widths
+    mutable int m_widest = -1;  // the longest paragraph's advance, -1 when not yet measured
 };

@@ -7,6 +7,7 @@
 #include "desktop/kit/pieces/module_intro.h"
 #include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/pieces/rolling_number.h"
@@ -43,6 +44,33 @@ class TestKitPieces : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { AT::setReduceMotion(false); }
+
+    // A clamped text works its lines out once per width and keeps them: what it keeps reads as what a
+    // fresh one lays out, also after its text or its font changed.
+    void aClampedTextKeepsTheLinesAFreshOneLaysOut()
+    {
+        QFont font;
+        font.setPixelSize(12);
+        ClampedText text(QStringLiteral("布偶宝宝今天学会了爬架子。\n第二段").repeated(4), font, Qt::black, 3);
+        const auto fresh = [&text](int width) {
+            ClampedText again(text.text(), text.font(), Qt::black, 3);
+            return std::tuple{again.linesAt(width), again.heightForWidth(width), again.sizeHint()};
+        };
+        const auto kept = [&text](int width) { return std::tuple{text.linesAt(width), text.heightForWidth(width), text.sizeHint()}; };
+        for (const int width : {200, 90, 200, 400})
+            QCOMPARE(kept(width), fresh(width));
+        QCOMPARE(text.linesAt(90).size(), 3);
+        text.setText(QStringLiteral("短"));
+        QCOMPARE(text.linesAt(200), QStringList{QStringLiteral("短")});
+        QCOMPARE(kept(200), fresh(200));
+        text.setText(QStringLiteral("换了一段更长的文字,要折成几行才放得下。").repeated(3));
+        QCOMPARE(kept(200), fresh(200));
+        QFont big = font;
+        big.setPixelSize(24);
+        text.setFont(big);
+        QCOMPARE(kept(200), fresh(200));
+        QCOMPARE(kept(90), fresh(90));
+    }
 
     // Every glyph role draws from the shipped icon font, not as a box.
     void glyphRolesExistInTheFont()

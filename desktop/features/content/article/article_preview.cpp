@@ -1,9 +1,11 @@
 #include "desktop/features/content/article/article_preview.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/content/editing/article_script.h"
 
 #include <QPainter>
+#include <QMultiHash>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -109,7 +111,7 @@ QList<WeightRow> weightRows(const ojson::Map &data)
 
 // ---------------------------------------------------------------- page
 
-ArticlePage::ArticlePage(ojson::Map script, const QString &themeId, LayoutCache *cache)
+ArticlePage::ArticlePage(ojson::Map script, const QString &themeId, LayoutCache *cache, const ArticlePage *previous)
     : m_script(std::move(script)), m_cache(cache)
 {
     const ojson::Value style = m_script.value(QStringLiteral("style"));
@@ -124,6 +126,12 @@ ArticlePage::ArticlePage(ojson::Map script, const QString &themeId, LayoutCache 
         videosBlock = videosBlock || kind == u"videos";
         parentsBlock = parentsBlock || kind == u"parents";
     }
+    m_context = themeId.toUtf8() + '\n' + ojson::write(style) + '\n' + ojson::write(data) + (videosBlock ? "\n1" : "\n0");
+    // The parts of the page before that this one can show as they are, by what they were made from.
+    QMultiHash<qint64, const SectionPartKept *> reusable;
+    if (previous && previous->m_cache == cache && previous->m_context == m_context)
+        for (const SectionPartKept &part : previous->m_parts)
+            reusable.insert(part.key.no, &part);
 
     auto col = column();
     const ojson::Value coverMap = m_script.value(QStringLiteral("cover"));
@@ -131,40 +139,22 @@ ArticlePage::ArticlePage(ojson::Map script, const QString &themeId, LayoutCache 
     if (coverMap.isMap() && !coverMap.toMap().value(QStringLiteral("url")).isNull())
         coverUrl = str(coverMap.toMap(), QStringLiteral("url"));
     col->add(cover(coverUrl, titleOf(m_script)));
+    m_parts.reserve(sections.size());
     for (const ojson::Map &s : sections) {
-        const qint64 no = article::sectionNo(s);
-        QStringList paragraphs;
-        for (const ojson::Value &p : s.value(QStringLiteral("paragraphs")).toList())
-            paragraphs << textOfValue(p);
-        if (no == 0) {
-            col->add(intro(paragraphs));
-            col->add(gallery());
-            if (!videosBlock)
-                col->add(videos());
-        } else if (no == 99) {
-            for (const QString &p : paragraphs)
-                col->add(para(p));
-        } else {
-            col->add(heading(no, str(s, QStringLiteral("heading"))));
-            for (const QString &p : paragraphs)
-                col->add(para(p));
+        SectionKey key = keyOf(s);
+        std::shared_ptr<Node> node;
+        for (auto it = reusable.find(key.no); it != reusable.end() && it.key() == key.no; ++it)
+            if ((*it)->key == key) {
+                node = (*it)->node;
+                reusable.erase(it); // each part shows once
+                break;
+            }
+        if (!node) {
+            node = std::shared_ptr<Node>(sectionPart(key, videosBlock));
+            ++m_sectionsBuilt;
         }
-        if (s.contains(QStringLiteral("data_block")))
-            col->add(dataBlock(str(s, QStringLiteral("data_block"))));
-        QStringList images;
-        for (const ojson::Value &i : s.value(QStringLiteral("images")).toList())
-            if (const QString u = textOfValue(i); !u.isEmpty())
-                images << u;
-        if (images.size() == 1) {
-            col->add(framed(images.first(), QString(), 190));
-            col->space(14);
-        } else if (images.size() >= 2) {
-            QList<std::pair<QString, QString>> pairs;
-            for (const QString &u : images)
-                pairs.append({u, QString()});
-            col->add(pairGrid(pairs, 130));
-            col->space(14);
-        }
+        col->add(std::make_unique<SharedNode>(node));
+        m_parts.push_back({std::move(key), std::move(node)});
     }
     if (!parentsBlock)
         col->add(parents());
@@ -185,6 +175,55 @@ ArticlePage::ArticlePage(ojson::Map script, const QString &themeId, LayoutCache 
     page.fill = m_th.bg;
     page.inset(16, 18, 16, 40);
     m_root = box(page, std::move(col));
+}
+
+ArticlePage::SectionKey ArticlePage::keyOf(const ojson::Map &s)
+{
+    SectionKey key;
+    key.no = article::sectionNo(s);
+    for (const ojson::Value &p : s.value(QStringLiteral("paragraphs")).toList())
+        key.paragraphs << textOfValue(p);
+    if (key.no != 0 && key.no != 99)
+        key.heading = str(s, QStringLiteral("heading"));
+    if (s.contains(QStringLiteral("data_block")))
+        key.block = str(s, QStringLiteral("data_block"));
+    for (const ojson::Value &i : s.value(QStringLiteral("images")).toList())
+        if (const QString u = textOfValue(i); !u.isEmpty())
+            key.images << u;
+    return key;
+}
+
+// A section's part of the page: its heading (or the intro with the gallery and the videos),
+// paragraphs, data block and pictures, one column.
+ArticlePage::NodePtr ArticlePage::sectionPart(const SectionKey &key, bool videosBlock) const
+{
+    auto col = column();
+    if (key.no == 0) {
+        col->add(intro(key.paragraphs));
+        col->add(gallery());
+        if (!videosBlock)
+            col->add(videos());
+    } else if (key.no == 99) {
+        for (const QString &p : key.paragraphs)
+            col->add(para(p));
+    } else {
+        col->add(heading(key.no, key.heading));
+        for (const QString &p : key.paragraphs)
+            col->add(para(p));
+    }
+    if (key.block)
+        col->add(dataBlock(*key.block));
+    if (key.images.size() == 1) {
+        col->add(framed(key.images.first(), QString(), 190));
+        col->space(14);
+    } else if (key.images.size() >= 2) {
+        QList<std::pair<QString, QString>> pairs;
+        for (const QString &u : key.images)
+            pairs.append({u, QString()});
+        col->add(pairGrid(pairs, 130));
+        col->space(14);
+    }
+    return col;
 }
 
 QList<ojson::Map> ArticlePage::sectionsOf(const ojson::Map &script)

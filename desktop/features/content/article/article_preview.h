@@ -28,7 +28,13 @@ class NetThumbs;
 
 class ArticlePage {
 public:
-    ArticlePage(ojson::Map script, const QString &themeId, preview::LayoutCache *cache);
+    // With `previous` (a page of the same view), the sections that show what they showed there
+    // take its parts as they are (built, measured) when the theme, style and data are the same:
+    // a keystroke in the title builds only the cover.
+    ArticlePage(ojson::Map script, const QString &themeId, preview::LayoutCache *cache,
+                const ArticlePage *previous = nullptr);
+    // How many sections this page built anew (the others it took from the page before).
+    int sectionsBuilt() const { return m_sectionsBuilt; }
 
     const ArticleTheme &th() const { return m_th; }
     // The page's height for a width (the width the phone frame gives it).
@@ -61,6 +67,18 @@ private:
     NodePtr tail() const;
     NodePtr dataBlock(const QString &kind) const;
 
+    // What a section's part is made from: everything of the section it reads.
+    struct SectionKey {
+        qint64 no = 0;
+        QString heading;
+        QStringList paragraphs;
+        std::optional<QString> block;
+        QStringList images;
+        bool operator==(const SectionKey &) const = default;
+    };
+    static SectionKey keyOf(const ojson::Map &section);
+    NodePtr sectionPart(const SectionKey &key, bool videosBlock) const;
+
     // The litter blocks.
     QList<ojson::Map> kittensList() const;
     NodePtr kittens() const;
@@ -80,6 +98,15 @@ private:
     NodePtr miniprogram() const;
 
     ojson::Map m_script;
+    // The theme, the style and the data as written: what every section's part shows besides
+    // its own section.
+    QByteArray m_context;
+    struct SectionPartKept {
+        SectionKey key;
+        std::shared_ptr<preview::Node> node;
+    };
+    std::vector<SectionPartKept> m_parts;
+    int m_sectionsBuilt = 0;
     ArticleTheme m_th;
     ojson::Map m_data;
     preview::LayoutCache *m_cache;

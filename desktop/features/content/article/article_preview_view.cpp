@@ -79,6 +79,12 @@ protected:
         if (e->size().width() != e->oldSize().width())
             m_owner->refit();
     }
+    // A page shown while the canvas was hidden is measured now, at the width it shows at.
+    void showEvent(QShowEvent *e) override
+    {
+        QWidget::showEvent(e);
+        m_owner->refit();
+    }
 
 private:
     void paintPage(QPainter &p, ArticlePage &page, const QRect &area)
@@ -195,7 +201,7 @@ void ArticlePreview::showScript(const ojson::Map &script, const QString &themeId
         m_fade->show();
         ++m_fades;
     }
-    m_page = std::make_unique<ArticlePage>(script, themeId, &m_cache);
+    m_page = std::make_unique<ArticlePage>(script, themeId, &m_cache, m_page.get());
     ++m_looks; // a new page: the kept picture is of the old one
     m_identity = identity;
     m_hasPage = true;
@@ -210,7 +216,9 @@ void ArticlePreview::showScript(const ojson::Map &script, const QString &themeId
 
 void ArticlePreview::refit()
 {
-    if (!m_page || !m_canvas)
+    // A hidden canvas has no width of its own yet (or an old one): the page is measured when it
+    // shows, not at a width it would never be painted at.
+    if (!m_page || !m_canvas || !m_canvas->isVisible())
         return;
     const int w = qMax(1, m_canvas->width());
     const int h = qCeil(m_page->height(w));

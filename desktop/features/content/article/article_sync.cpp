@@ -112,7 +112,7 @@ QCoro::Task<> ArticleWorkbench::loadBind()
         if (!self)
             co_return;
         m_bindInfo = answer;
-        refresh();
+        refreshAccount();
     } catch (...) {
         // The card shows "未绑定公众号" until an answer comes.
     }
@@ -134,11 +134,11 @@ QCoro::Task<> ArticleWorkbench::refreshSyncStatus()
     if (status == u"running") {
         m_syncInfo = answer;
         m_syncing = true;
-        refresh();
+        refreshAccount();
         pollSync();
     } else if (status == u"done" || status == u"failed") {
         m_syncInfo = answer;
-        refresh();
+        refreshAccount();
     }
 }
 
@@ -217,7 +217,7 @@ QCoro::Task<> ArticleWorkbench::startBind()
             if (self->m_bindDialog)
                 if (DialogRoute *route = DialogRoute::of(self->m_bindDialog))
                     route->pop();
-            self->refresh();
+            self->refreshAccount();
             self->infoToast(QStringLiteral("公众号已绑定"));
         }(self, generation, wasBound, heldAtStart));
     });
@@ -272,7 +272,7 @@ QCoro::Task<> ArticleWorkbench::startSync()
     QPointer<ArticleWorkbench> self(this);
     m_syncing = true;
     m_syncInfo = QJsonObject{{QStringLiteral("stage"), QStringLiteral("images")}, {QStringLiteral("status"), QStringLiteral("running")}};
-    refresh();
+    refreshAccount();
     // The service converts the script as last stored: what is unsaved goes first.
     std::exception_ptr failure;
     try {
@@ -292,7 +292,7 @@ QCoro::Task<> ArticleWorkbench::startSync()
         co_return;
     if (failure) {
         m_syncing = false;
-        refresh();
+        refreshAccount();
         errorToast(article::errText(failure, QStringLiteral("同步启动失败")));
         co_return;
     }
@@ -327,13 +327,13 @@ QCoro::Task<> ArticleWorkbench::syncTick()
     if (!self || !m_syncPoll || !m_syncPoll->isActive())
         co_return;
     m_syncInfo = answer;
-    refresh();
+    refreshAccount();
     const QString status = json::textOrEmpty(answer.value(QStringLiteral("status")));
     if (status != u"done" && status != u"failed" && status != u"none")
         co_return;
     m_syncPoll->stop();
     m_syncing = false;
-    refresh();
+    refreshAccount();
     if (status == u"done") {
         infoToast(QStringLiteral("已进入公众号草稿箱 · 未推送粉丝"));
     } else if (status == u"failed") {

@@ -269,7 +269,7 @@ void ArticleWorkbench::chooseMode(const QString &mode)
 void ArticleWorkbench::setAutoPublish(bool on)
 {
     m_autoPublish = on;
-    refresh();
+    refreshAccount();
 }
 
 void ArticleWorkbench::saveSection(qint64 index, const QString &heading, const QString &body)
@@ -395,6 +395,7 @@ void ArticleWorkbench::refresh()
 {
     if (!m_body)
         return;
+    m_bodyChars.reset();
     m_modeTag->setContent(tagW(article::modeLabel(m_s.mode)));
     m_actions->setContent(actionButtons());
     m_chips->setContent(themeChips());
@@ -404,13 +405,25 @@ void ArticleWorkbench::refresh()
     m_sections->setContent(sectionCards());
     m_keywords->setContent(keywordsRow());
     m_relate->setContent(relateCard());
-    m_sync->setContent(syncCard());
     m_cover->setContent(coverCard());
     m_multi->setContent(multiCard());
+    showAccount();
+    refreshTyped();
+}
+
+void ArticleWorkbench::refreshAccount()
+{
+    if (m_body)
+        showAccount();
+    Q_EMIT refreshed();
+}
+
+void ArticleWorkbench::showAccount()
+{
+    m_sync->setContent(syncCard());
     m_phoneName->setText(m_bindInfo && !mapStr(*m_bindInfo, QStringLiteral("nick_name")).isEmpty()
                              ? mapStr(*m_bindInfo, QStringLiteral("nick_name"))
                              : QStringLiteral("公众号预览"));
-    refreshTyped();
 }
 
 void ArticleWorkbench::refreshTyped(bool page)
@@ -435,7 +448,9 @@ void ArticleWorkbench::refreshTyped(bool page)
     QPalette pal = m_counter->palette();
     pal.setColor(QPalette::WindowText, n > 54 ? AT::rose : AT::textDim);
     m_counter->setPalette(pal);
-    const QList<article::SeoCheck> checks = article::seoChecks(m_s.title, m_s.digest, m_s);
+    if (!m_bodyChars)
+        m_bodyChars = article::bodyCharacters(m_s.sections);
+    const QList<article::SeoCheck> checks = article::seoChecks(m_s.title, m_s.digest, m_s, *m_bodyChars);
     QStringList seoShown{m_busy ? QStringLiteral("busy") : QString(), accountReadOnly() ? QStringLiteral("read") : QString()};
     for (const article::SeoCheck &c : checks)
         seoShown << c.text + u'|' + QLatin1Char(c.passes ? '1' : '0') + QLatin1Char(c.isFaq ? '1' : '0');

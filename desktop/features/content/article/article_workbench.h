@@ -128,6 +128,10 @@ private:
 
     void build();
     void refresh();          // everything but the text fields
+    // What follows the official account's binding and the sync's state alone (the sync card and
+    // the phone's account name): the rest of the screen shows neither.
+    void refreshAccount();
+    void showAccount();
     // What follows the title and summary fields; the phone's page only when it shows what changed
     // (it shows no summary).
     void refreshTyped(bool page = true);
@@ -199,6 +203,9 @@ private:
     QStringList m_seoShown;         // what the SEO card was made from
     QStringList m_titleChipsShown;  // the candidates and the chosen one the chips were made from
     bool m_titleChipsBuilt = false;
+    // The body's characters for the SEO card, counted once per change of the sections (a key in the
+    // title or the summary changes none; every other change goes through `refresh`, which drops it).
+    std::optional<int> m_bodyChars;
     bool m_syncingFields = false;
 };
 

@@ -263,6 +263,21 @@ private:
     Painter m_painter;
 };
 
+// A node that more than one tree shows: a page built again after a change holds on to the parts
+// of the page before it that show the same. The trees are measured at the same width.
+class SharedNode : public Node {
+public:
+    explicit SharedNode(std::shared_ptr<Node> inner) : m_inner(std::move(inner)) {}
+    QSizeF measure(qreal maxWidth) override { return m_inner->measure(maxWidth); }
+    void paint(QPainter &p, const QRectF &rect, const PaintEnv &env) override { m_inner->paint(p, rect, env); }
+    bool stretches() const override { return m_inner->stretches(); }
+    void collectTexts(QStringList &out) const override { m_inner->collectTexts(out); }
+    void collectPictures(QList<std::pair<QString, qreal>> &out) const override { m_inner->collectPictures(out); }
+
+private:
+    std::shared_ptr<Node> m_inner;
+};
+
 // Shorthands.
 NodePtr text(LayoutCache *cache, const QString &s, const TextLook &look, bool shrinkWrap = false);
 NodePtr box(const BoxLook &look, NodePtr child);

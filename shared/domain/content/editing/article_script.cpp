@@ -383,6 +383,11 @@ int bodyCharacters(const ojson::List &sections)
 
 QList<SeoCheck> seoChecks(const QString &title, const QString &digest, const ArticleScript &s)
 {
+    return seoChecks(title, digest, s, bodyCharacters(s.sections));
+}
+
+QList<SeoCheck> seoChecks(const QString &title, const QString &digest, const ArticleScript &s, int bodyChars)
+{
     QList<SeoCheck> out;
     bool titled = false;
     for (const QString &k : s.keywordsUsed)
@@ -393,7 +398,7 @@ QList<SeoCheck> seoChecks(const QString &title, const QString &digest, const Art
         titled = true;
     out << SeoCheck{QStringLiteral("标题含品种/关键词"), titled};
     out << SeoCheck{QStringLiteral("FAQ ≥ 3 条"), s.faq.size() >= 3, true};
-    const int n = bodyCharacters(s.sections);
+    const int n = bodyChars;
     out << SeoCheck{QStringLiteral("字数 800–1600(当前 ") + QString::number(n) + u')', n >= 800 && n <= 1600};
     const int d = graphemes(digest);
     out << SeoCheck{QStringLiteral("摘要 ≤54 字"), d > 0 && d <= 54};

@@ -134,6 +134,9 @@ struct SeoCheck {
 // The five checks of the SEO card over the fields as they are (title and digest
 // untrimmed).
 QList<SeoCheck> seoChecks(const QString &title, const QString &digest, const ArticleScript &s);
+// The same with the body's characters counted already (`bodyCharacters(s.sections)`): a key in the
+// title or the summary leaves the sections as they were.
+QList<SeoCheck> seoChecks(const QString &title, const QString &digest, const ArticleScript &s, int bodyChars);
 // The sum of the characters of every paragraph of every section.
 int bodyCharacters(const ojson::List &sections);
 

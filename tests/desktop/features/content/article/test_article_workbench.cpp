@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QRegularExpression>
@@ -192,6 +193,72 @@ private Q_SLOTS:
         ArticlePage fresh(wb->script().build(), wb->script().theme, &cache);
         QCOMPARE(page->texts(), fresh.texts());
         QCOMPARE(page->pictures(), fresh.pictures());
+        delete wb;
+    }
+
+    // A key in the title builds the phone's page again around the sections it had: every section's
+    // part is taken from the page before, and the page paints as one built afresh. An edited
+    // section is the one built anew; a new theme builds them all.
+    void aTitleKeyKeepsThePartsOfTheSections()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.script = "{\"mode\":\"litter\",\"title\":\"布偶\",\"digest\":\"摘要\",\"theme\":\"zadarurivo\","
+                      "\"data\":{\"plane\":{\"kittens\":[{\"name\":\"崽\",\"status\":\"open\",\"weight_g\":300}]},"
+                      "\"gallery\":[{\"url\":\"https://x.test/1.jpg\"}]},"
+                      "\"sections\":[{\"no\":0,\"paragraphs\":[\"引子\"]},"
+                      "{\"no\":1,\"heading\":\"崽崽点名\",\"paragraphs\":[\"一\",\"二\"],\"data_block\":\"kittens\"},"
+                      "{\"no\":2,\"heading\":\"体重\",\"paragraphs\":[\"三\"],\"images\":[\"https://x.test/2.jpg\"]},"
+                      "{\"no\":99,\"paragraphs\":[\"结尾\"]}],\"faq\":[]}";
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        auto *preview = wb->findChild<ArticlePreview *>();
+        QVERIFY(preview && preview->page());
+        QCOMPARE(preview->page()->sectionsBuilt(), 4);
+        const auto asFresh = [wb](ArticlePage *page) {
+            preview::LayoutCache cache;
+            ArticlePage fresh(wb->script().build(), wb->script().theme, &cache);
+            if (page->texts() != fresh.texts() || page->pictures() != fresh.pictures())
+                return false;
+            const auto picture = [](ArticlePage &p) {
+                QImage img(360, int(p.height(360)) + 1, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter painter(&img);
+                p.paint(painter, 360, {});
+                return img;
+            };
+            return picture(*page) == picture(fresh);
+        };
+        auto *title = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_B}) {
+            ArticlePage *before = preview->page();
+            QTest::keyClick(title, key);
+            QVERIFY(preview->page() != before);
+            QCOMPARE(preview->page()->sectionsBuilt(), 0);
+            QVERIFY(asFresh(preview->page()));
+        }
+        QCOMPARE(wb->script().title, u"布偶ab"_qs);
+        const auto bodyCount = [wb] {
+            for (QWidget *row : wb->findChild<QWidget *>(QStringLiteral("seoCard"))->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^seo(Pass|Fail)$"))))
+                if (const QString t = row->findChild<QLabel *>(QStringLiteral("seoText"))->text(); t.startsWith(u"字数"))
+                    return t;
+            return QString();
+        };
+        QVERIFY(bodyCount().contains(u"(当前 7)"));
+        wb->saveSection(2, QStringLiteral("体重曲线"), QStringLiteral("三四五"));
+        QCOMPARE(preview->page()->sectionsBuilt(), 1);
+        QVERIFY(asFresh(preview->page()));
+        QVERIFY(bodyCount().contains(u"(当前 9)")); // the body counted again after the edit
+        QTest::keyClick(title, Qt::Key_C);
+        QCOMPARE(preview->page()->sectionsBuilt(), 0);
+        QVERIFY(asFresh(preview->page()));
+        wb->chooseTheme(QStringLiteral("royale"));
+        QCOMPARE(preview->page()->sectionsBuilt(), 4);
+        QVERIFY(asFresh(preview->page()));
+        shop.clock.advance(1000); // the saves go out and are answered before the view goes
+        QTRY_VERIFY(!wb->saver()->dirty());
         delete wb;
     }
 
