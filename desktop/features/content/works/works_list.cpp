@@ -300,21 +300,37 @@ private:
         }
         const Key key{size(),       look.fill.isValid(), look.outline.isValid(), look.fill.rgba(), look.outline.rgba(),
                       under,        look.radius,         look.outlineWidth,      window.format()};
-        // A few looks at a few sizes: the pictures are kept by the newest use.
+        // A look at a size is kept from its second paint on (a window being resized meets a new
+        // size at every step), the newest use first: at most eight pictures and 24 MB of them.
+        constexpr qsizetype kKeptBytes = 24 << 20;
         static QList<Kept> kept;
+        static QList<Key> seen; // painted once, not kept
         qsizetype found = -1;
         for (qsizetype i = 0; i < kept.size(); ++i)
             if (kept.at(i).key == key)
                 found = i;
         if (found < 0) {
+            const qsizetype bytes = qsizetype(width()) * height() * 4;
+            if (!seen.removeOne(key) || bytes > kKeptBytes) {
+                seen.prepend(key);
+                if (seen.size() > 8)
+                    seen.removeLast();
+                p.end();
+                return false;
+            }
             QImage picture(size(), window.format());
             picture.fill(under);
             QPainter pp(&picture);
             kit::paintBox(pp, rect(), look);
             pp.end();
-            if (kept.size() >= 8)
-                kept.removeLast();
             kept.prepend(Kept{key, std::move(picture)});
+            qsizetype total = 0;
+            for (const Kept &k : std::as_const(kept))
+                total += k.picture.sizeInBytes();
+            while (kept.size() > 8 || total > kKeptBytes) {
+                total -= kept.last().picture.sizeInBytes();
+                kept.removeLast();
+            }
         } else if (found > 0) {
             kept.move(found, 0);
         }
