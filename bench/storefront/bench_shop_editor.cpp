@@ -10,7 +10,11 @@
 //   entry costs to record after one module was edited (time, and the memory the history takes per
 //   entry against the text), and the editor's whole undo (the entry read back, the page put back,
 //   the preview and the panes refreshed) of a move made after an edit of one module; the same
-//   until the window has been painted whole after it, against a whole paint of the window.
+//   until the window has been painted whole after it, against a whole paint of the window; and the
+//   undo as the program meets it: a click on "撤销" released, then the event loop run until the
+//   window has painted what the undo changed and stayed quiet (no forced repaint): the time to the
+//   last paint, the longest stretch the window's thread went without coming back to its loop, the
+//   paint events' time, and the area they painted, by widget class (the real frame's region).
 //
 //   build/bench/bench_shop_editor [keystrokes [keys|select|undo]]
 
@@ -29,8 +33,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QPaintEvent>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,6 +124,66 @@ double mean(const std::vector<double> &v)
     return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
 }
 
+// What the window painted while `on`: each paint event's time and area by widget class, and when the
+// window's last update request (a frame: the dirty widgets painted, the backing store flushed) ended.
+struct FrameProbe {
+    bool on = false;
+    QElapsedTimer clock;
+    qint64 lastFrameEnd = -1;
+    int frames = 0;
+    double paintMs = 0;
+    QMap<QByteArray, std::pair<double, qint64>> byClass; // ms, pixels
+    void reset()
+    {
+        lastFrameEnd = -1;
+        frames = 0;
+        paintMs = 0;
+        byClass.clear();
+    }
+};
+FrameProbe probe;
+
+// A widget's class and name, and the name of its nearest named ancestor (a viewport, a plain box).
+QByteArray nameOf(const QObject *o)
+{
+    QByteArray name = o->metaObject()->className();
+    if (!o->objectName().isEmpty())
+        name += '#' + o->objectName().toUtf8();
+    for (const QObject *up = o->parent(); up; up = up->parent())
+        if (!up->objectName().isEmpty() && !up->objectName().startsWith(QLatin1String("qt_")))
+            return name + " in " + up->metaObject()->className() + '#' + up->objectName().toUtf8();
+    return name;
+}
+
+class ProbedApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *o, QEvent *e) override
+    {
+        if (!probe.on || (e->type() != QEvent::Paint && e->type() != QEvent::UpdateRequest))
+            return QApplication::notify(o, e);
+        QElapsedTimer t;
+        t.start();
+        const QEvent::Type type = e->type();
+        qint64 area = 0;
+        if (type == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                area += qint64(r.width()) * r.height();
+        const bool done = QApplication::notify(o, e);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (type == QEvent::UpdateRequest) {
+            ++probe.frames;
+            probe.lastFrameEnd = probe.clock.nsecsElapsed();
+        } else {
+            probe.paintMs += ms;
+            auto &slot = probe.byClass[nameOf(o)];
+            slot.first += ms;
+            slot.second += area;
+        }
+        return done;
+    }
+};
+
 double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -130,7 +197,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("MEWSTEAD_TEST_MODE", "1");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    ProbedApp app(argc, argv);
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
         if (type >= QtCriticalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(m));
@@ -304,6 +371,45 @@ int main(int argc, char **argv)
             painted.push_back(t.nsecsElapsed() / 1e6);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        // The undo as the program meets it: "撤销" pressed (its frame settled), released, and the loop
+        // run until the window has painted and then stayed quiet for 5 ms.
+        QWidget *undoButton = editor->findChild<QWidget *>(QStringLiteral("barUndo"));
+        const auto settle = [] {
+            probe.reset();
+            probe.on = true;
+            probe.clock.start();
+            bench::runUntil([] { return probe.lastFrameEnd >= 0 && probe.clock.nsecsElapsed() - probe.lastFrameEnd > 5'000'000; }, 2000);
+            probe.on = false;
+        };
+        std::vector<double> toFrame, stretch, paintMs, frames;
+        QMap<QByteArray, std::pair<double, qint64>> classes;
+        for (int i = 0; i < 15 && undoButton && editor->undoCount() > 0; ++i) {
+            const QPoint at = undoButton->rect().center();
+            QTest::mousePress(undoButton, Qt::LeftButton, {}, at);
+            settle();
+            probe.reset();
+            probe.on = true;
+            probe.clock.start();
+            QTimer::singleShot(0, undoButton, [&] { QTest::mouseRelease(undoButton, Qt::LeftButton, {}, at); });
+            const int refreshes = editor->refreshes();
+            const bench::Stretch s = bench::runUntil(
+                [&] {
+                    return editor->refreshes() > refreshes && probe.lastFrameEnd >= 0 &&
+                           probe.clock.nsecsElapsed() - probe.lastFrameEnd > 5'000'000;
+                },
+                5000);
+            probe.on = false;
+            toFrame.push_back(probe.lastFrameEnd / 1e6);
+            stretch.push_back(s.worstMs);
+            paintMs.push_back(probe.paintMs);
+            frames.push_back(probe.frames);
+            for (auto it = probe.byClass.cbegin(); it != probe.byClass.cend(); ++it) {
+                classes[it.key()].first += it->first;
+                classes[it.key()].second += it->second;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+
         std::printf("content %.1f KB, 60 modules\n", textBytes / 1024.0);
         std::printf("  a move after one module's edit (the entry recorded): median %.2f ms\n", bench::median(records));
         std::printf("  undo history: %.1f KB an entry = %.3fx the text\n", perEntry / 1024.0, perEntry / double(textBytes));
@@ -314,6 +420,22 @@ int main(int argc, char **argv)
                     "(the window painted whole as it stands: %.2f ms)\n",
                     bench::median(painted), mean(painted), *std::max_element(painted.begin(), painted.end()),
                     bench::median(bare));
+        if (!toFrame.empty()) {
+            const double n = double(toFrame.size());
+            std::printf("  a click on 撤销 to its last frame painted (the program's own frames, %d undos): median %.2f ms, worst %.2f ms; "
+                        "longest busy stretch median %.2f ms, worst %.2f ms; paint events %.2f ms an undo, %.1f frames\n",
+                        int(toFrame.size()), bench::median(toFrame), *std::max_element(toFrame.begin(), toFrame.end()),
+                        bench::median(stretch), *std::max_element(stretch.begin(), stretch.end()), bench::median(paintMs),
+                        bench::median(frames));
+            std::vector<std::pair<double, QByteArray>> top;
+            for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+                top.emplace_back(it->first / n, it.key());
+            std::sort(top.rbegin(), top.rend());
+            std::printf("   painted, an undo (mean):");
+            for (size_t k = 0; k < std::min<size_t>(8, top.size()); ++k)
+                std::printf(" %s %.2f ms %.0f kpx;", top[k].second.constData(), top[k].first, classes[top[k].second].second / n / 1000);
+            std::printf("\n");
+        }
         delete editor;
     }
     return 0;

@@ -49,7 +49,10 @@ QEasingCurve easeCurve()
 }
 
 // The phone's drop shadow (black at 0x55, 16 px down, blur 30), painted by a sibling that lies
-// under the canvas and follows its geometry; it takes no pointer input.
+// under the canvas and follows its geometry; it takes no pointer input. While the canvas paints
+// its screen opaque, the shadow under the inside of the frame is never seen: a paint there (every
+// repaint of the screen reaches the widgets under it) draws only the ring around it, the same
+// pixels where they show.
 class FrameShadow : public QWidget {
 public:
     static constexpr qreal kBlur = 30;
@@ -64,11 +67,40 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    // Whether the canvas over it fills the inside of its rounded frame with opaque pixels.
+    void setCovered(bool covered) { m_covered = covered; }
+    bool covered() const { return m_covered; }
+    static inline bool s_cut = true; // PcModuleCanvas::setShadowCut
+    // The pixels the canvas covers whole: the frame less a pixel all round, less its rounded
+    // corners (a pixel more than the radius, so no pixel of the smooth edge is among them).
+    QRegion hiddenPart() const
+    {
+        const QRect frame = rect().marginsRemoved(margins());
+        const int r = int(std::ceil(kRadius)) + 1;
+        return QRegion(frame.adjusted(1, r, -1, -r)) + QRegion(frame.adjusted(r, 1, -r, -1));
+    }
+
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *e) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (!m_covered || !s_cut) {
+            paintShadow(p);
+            return;
+        }
+        // One clip for the whole ring: a fill works out its whole outline whatever its clip, so a
+        // paint per part of the ring cost more than this.
+        const QRegion shown = e->region() - hiddenPart();
+        if (shown.isEmpty())
+            return;
+        p.setClipRegion(shown);
+        paintShadow(p);
+    }
+
+private:
+    void paintShadow(QPainter &p) const
+    {
         // The fade runs from half the blur inside the frame's edge to half the blur outside it,
         // as a blurred shadow's does.
         const QRectF frame = QRectF(rect()).marginsRemoved(QMarginsF(margins()));
@@ -76,6 +108,8 @@ protected:
         kit::paintShadow(p, frame.adjusted(half, half, -half, -half), kRadius - half, QColor(0, 0, 0, 0x55),
                          QPointF(0, kDown), 2 * kBlur, 12);
     }
+
+    bool m_covered = false;
 };
 
 QByteArray styleKeyOf(const PcScope &scope)
@@ -203,6 +237,13 @@ void PcModuleCanvas::resolve()
     m_topbar = storefront::resolvePageTopbar(config);
     m_float = storefront::resolvePageFloat(config);
     m_frameColor = frameColorOf(config, m_background);
+    if (m_shadow) {
+        auto *shadow = static_cast<canvas_impl::FrameShadow *>(m_shadow.data());
+        if (shadow->covered() != (m_frameColor.alpha() == 255)) {
+            shadow->setCovered(m_frameColor.alpha() == 255);
+            shadow->update();
+        }
+    }
     // What the screen shows besides the modules (the bars, the buttons, the frame's colour).
     const size_t screenHash = ojson::contentHash(config, size_t(m_frameColor.rgba64()));
     const bool sameScreen = m_screenHash == screenHash;
@@ -974,6 +1015,11 @@ bool PcModuleCanvas::event(QEvent *e)
     return handled;
 }
 
+void PcModuleCanvas::setShadowCut(bool on)
+{
+    canvas_impl::FrameShadow::s_cut = on;
+}
+
 void PcModuleCanvas::followShadow()
 {
     QWidget *parent = parentWidget();
@@ -984,6 +1030,7 @@ void PcModuleCanvas::followShadow()
     if (!m_shadow)
         m_shadow = new canvas_impl::FrameShadow(parent);
     m_shadow->setGeometry(geometry().marginsAdded(canvas_impl::FrameShadow::margins()));
+    static_cast<canvas_impl::FrameShadow *>(m_shadow.data())->setCovered(m_frameColor.alpha() == 255);
     m_shadow->setVisible(isVisible());
     m_shadow->stackUnder(this);
 }

@@ -86,6 +86,9 @@ public:
     // configuration): up to date after every change of the page, as the canvas follows them.
     const QList<storefront::ModuleLayout> &layouts() const { return m_layouts; }
     QColor frameColor() const { return m_frameColor; }
+    // The frame's shadow leaves out what the opaque screen covers (on unless told otherwise;
+    // off, every shadow paints whole, the check that both show the same pixels).
+    static void setShadowCut(bool on);
     const storefront::TopbarView &topbar() const { return m_topbar; }
     const PcScope &scope() const { return m_scope; }
     // The stateful preview of a module (the notice's line, the pet modules), or none.

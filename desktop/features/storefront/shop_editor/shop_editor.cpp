@@ -33,6 +33,7 @@
 #include "shared/domain/storefront/readers/setting_readers.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QResizeEvent>
@@ -295,6 +296,13 @@ void ShopEditor::refresh()
     }
     if (m_settingsBody)
         rebuildSettings();
+    // The change's frame is most often asked for before this refresh (the preview follows the
+    // page at once), so what the refresh posts came after it: the layouts it invalidated (a
+    // label's new text, a form shown) moved the panes a frame later, and a shown form's own
+    // updates painted it whole again, a second frame. Settled and marked now, the next frame
+    // paints each widget once, where it stays.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     Q_EMIT refreshed();
 }
 

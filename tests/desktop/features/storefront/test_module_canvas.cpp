@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -377,6 +378,49 @@ private Q_SLOTS:
         QPointer<QWidget> kept(shadow);
         delete canvas;
         QVERIFY(!kept);
+    }
+
+    // Under an opaque screen the shadow paints only the ring around the frame: the window shows
+    // what it shows with the shadow painted whole, after a paint of the whole window and after a
+    // frame of the screen alone (the real frames, read back from the window's own pixels).
+    void theShadowUnderTheScreenShowsAsPaintedWhole_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("opaque frame") << QColor(0xF5, 0xF5, 0xF7);
+        QTest::newRow("see-through frame") << QColor(0x20, 0x80, 0xF0, 0x60);
+    }
+
+    void theShadowUnderTheScreenShowsAsPaintedWhole()
+    {
+        QFETCH(QColor, background);
+        QWidget holder;
+        holder.setAutoFillBackground(true);
+        QPalette pal = holder.palette();
+        pal.setColor(QPalette::Window, QColor(0xE8, 0xE0, 0xD0));
+        holder.setPalette(pal);
+        auto *canvas = new PcModuleCanvas(&holder);
+        canvas->setGeometry(40, 20, 387, 600);
+        ojson::Page page;
+        page.setModules(placeholders(6));
+        canvas->setPage(&page);
+        canvas->setBackground(background);
+        QVERIFY(showExposed(holder, QSize(467, 700)));
+        const auto frameOf = [&](bool cut, bool screenOnly) {
+            PcModuleCanvas::setShadowCut(cut);
+            holder.repaint();
+            if (screenOnly) {
+                canvas->setStoreName(QString()); // the screen painted again, nothing else asked
+                canvas->viewport()->repaint();
+            }
+            return holder.screen()->grabWindow(holder.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage whole = frameOf(false, false);
+        QCOMPARE(frameOf(true, false), whole);
+        QCOMPARE(frameOf(true, true), whole);
+        QCOMPARE(holder.grab().toImage().convertToFormat(QImage::Format_RGB32), whole);
+        PcModuleCanvas::setShadowCut(true);
+        // The shadow is there: darker under the frame's bottom edge than the holder.
+        QVERIFY(qGray(whole.pixel(40 + 387 / 2, 20 + 600 + 10)) < qGray(whole.pixel(5, 5)));
     }
 
     void frameColour()

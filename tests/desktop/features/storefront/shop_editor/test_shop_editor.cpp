@@ -853,6 +853,47 @@ private Q_SLOTS:
         QCOMPARE(shown(e->moduleEditor()), shown(fresh().get()));
     }
 
+    // The form an undo takes back is painted in the undo's frame, once, driven by a real click
+    // (the layouts the refresh invalidated and the shown form's own updates, delivered after
+    // that frame, painted it whole again in a second one).
+    void anUndoPaintsTheFormItTakesBackOnce()
+    {
+        Rig rig;
+        rig.open(titles(4));
+        ShopEditor *e = rig.editor;
+        QTRY_VERIFY(e->canvas()->isVisible());
+        QTest::mouseClick(e->moduleList()->viewport(), Qt::LeftButton, {}, e->moduleList()->bodyRect(1).center());
+        e->flush();
+        ModuleEditor *form = e->moduleEditor();
+        QVERIFY(form);
+        e->reorder(0, 2);
+        e->flush();
+        QVERIFY(e->moduleEditor() != form);
+        // Everything the move asked for delivered and painted.
+        const auto drain = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        drain();
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *ev) override
+            {
+                paints += ev->type() == QEvent::Paint;
+                return false;
+            }
+        } count;
+        form->installEventFilter(&count);
+        rig.clickOn(e->findChild<QWidget *>(u"barUndo"_qs));
+        QTRY_VERIFY(count.paints > 0);
+        drain();
+        QCOMPARE(e->moduleEditor(), form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(count.paints, 1);
+    }
+
     void anEntryWritesOutOnlyWhatChanged()
     {
         const ojson::List modules = ojson::read(titles(5).toUtf8())->toList();
