@@ -6,8 +6,13 @@
 //  3. idle CPU with the companion shown over a stage, as a share of one core,
 //     against the same window without it.
 //
-//   build/bench/bench_assistant_panel [reply [20000|200000]]
-//   (`reply` runs part 1 only, at one size when one is given)
+//   4. a session opened with a finished reply of 20 K and of 200 K characters:
+//      the window thread's longest busy stretch (bench::runUntil), the time to
+//      its first screen painted and to the whole reply in place, and whether
+//      the view landed at the end.
+//
+//   build/bench/bench_assistant_panel [reply|open [20000|200000]]
+//   (`reply` runs part 1 only, `open` part 4 only, at one size when one is given)
 
 #include "bench/bench_timing.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -24,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
@@ -102,12 +108,89 @@ void streamedReply(qsizetype size)
         AgentMarkdown md;
         md.resize(388, 600);
         md.setMarkdownText(text);
+        md.finishRendering();
         (void)md.heightForWidth(388);
     });
     std::printf("reply of %lld chars in %d pieces: %.1f ms wall, %.3f ms CPU per piece, %d renders, "
                 "longest render %.2f ms; whole text once %.2f ms (longest/once %.2f)\n",
                 qint64(text.size()), kPieces, double(wall.elapsed()), cpu / kPieces, renders, longest / 1e6, once,
                 longest / 1e6 / once);
+}
+
+// A session opened with a finished reply: the view made and shown in a turn of the event loop, in
+// a scroll area of the panel's size that follows the end, as the panel shows a session it opens.
+void openedReply(qsizetype size)
+{
+    const QString text = longReply(size);
+    auto turn = std::make_shared<AgentTextTurn>();
+    turn->appendText(text);
+    turn->setStreaming(false);
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(scroll.verticalScrollBar(), &QScrollBar::rangeChanged, &scroll,
+                     [&](int, int max) { scroll.verticalScrollBar()->setValue(max); });
+    scroll.resize(388, 600);
+    scroll.show();
+    // The panel has drawn a reply before (its fonts are loaded): the first reply a process draws
+    // pays about 40 ms more, once.
+    {
+        AgentMarkdown warm(&scroll);
+        warm.setMarkdownText(longReply(300));
+        warm.show();
+        warm.grab();
+    }
+    pump(50);
+
+    // The order of the document's last change and the view's last paint: done once the whole reply
+    // is in and a paint has followed its last change.
+    struct PaintSeen : QObject {
+        int seq = 0, paintedAt = -1, changedAt = -1;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                paintedAt = ++seq;
+            return false;
+        }
+    } seen;
+    AgentTextView *view = nullptr;
+    QElapsedTimer clock;
+    double firstScreen = -1;
+    clock.start();
+    QTimer::singleShot(0, &scroll, [&] {
+        clock.restart();
+        view = new AgentTextView(turn);
+        AgentMarkdown *md = view->markdown();
+        md->viewport()->installEventFilter(&seen);
+        QObject::connect(md->document(), &QTextDocument::contentsChanged, &seen,
+                         [&] { seen.changedAt = ++seen.seq; });
+        scroll.setWidget(view);
+    });
+    // Where the longest stretch fell (from the ticks' own gaps): at the start or among the later turns.
+    QElapsedTimer beat;
+    beat.start();
+    qint64 worstGap = 0;
+    double worstAt = 0;
+    const bench::Stretch s = bench::runUntil([&] {
+        if (beat.nsecsElapsed() > worstGap) {
+            worstGap = beat.nsecsElapsed();
+            worstAt = clock.nsecsElapsed() / 1e6;
+        }
+        beat.restart();
+        if (!view)
+            return false;
+        if (seen.paintedAt > 0 && firstScreen < 0)
+            firstScreen = clock.nsecsElapsed() / 1e6;
+        return !view->markdown()->rendering() && seen.paintedAt > seen.changedAt;
+    });
+    const double whole = clock.nsecsElapsed() / 1e6;
+    QScrollBar *bar = scroll.verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    std::printf("session opened with a reply of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in), first "
+                "screen %.1f ms, whole reply in %.1f ms, %s\n",
+                qint64(text.size()), s.worstMs, worstAt, firstScreen, whole, atEnd ? "at the end" : "NOT at the end");
+    view->markdown()->viewport()->removeEventFilter(&seen);
 }
 
 void rigFrames()
@@ -173,9 +256,20 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (args.size() > 1 && args.at(1) == QLatin1String("open")) {
+        if (args.size() > 2) {
+            openedReply(args.at(2).toLongLong());
+        } else {
+            openedReply(20'000);
+            openedReply(200'000);
+        }
+        return 0;
+    }
     streamedReply(20'000);
     streamedReply(200'000);
     rigFrames();
     idleCompanion();
+    openedReply(20'000);
+    openedReply(200'000);
     return 0;
 }

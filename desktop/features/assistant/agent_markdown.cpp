@@ -6,8 +6,10 @@
 #include "shared/core/text/text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +18,7 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
 #include <tuple>
 
 namespace {
@@ -114,6 +117,11 @@ AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_slices = new QTimer(this);
+    m_slices->setSingleShot(true);
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, &AgentMarkdown::importWaiting);
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_heights.clear(); });
 }
 
 QVariant AgentMarkdown::loadResource(int type, const QUrl &)
@@ -165,8 +173,14 @@ QList<qsizetype> plainBlockStarts(const QString &text, qsizetype from)
 }
 
 // The finished text is imported in parts of about this size: one import of a long text with
-// many tables costs far more than its parts (it grows faster than the text).
-constexpr qsizetype kImportPart = 4000;
+// many tables costs far more than its parts (it grows faster than the text), and a part is what a
+// turn of the event loop imports and lays out at least.
+constexpr qsizetype kImportPart = 400;
+// A long text rendered afresh: at once, the parts at its end up to about this much text (more than
+// the panel's height shows of plain text, far more of tables); the rest in later turns of at most
+// about kSliceMs each.
+constexpr qsizetype kFirstScreen = 400;
+constexpr qint64 kSliceMs = 8;
 } // namespace
 
 void AgentMarkdown::setMarkdownText(const QString &text)
@@ -177,13 +191,38 @@ void AgentMarkdown::setMarkdownText(const QString &text)
     ++m_renders;
     // A streamed reply grows at its end: the blocks finished before stay as they were drawn and
     // laid out, and only what came after them is rendered and laid out again. Any other change
-    // renders the whole text afresh.
+    // renders the whole text afresh (parts still waiting for an older text are dropped).
     if (!text.startsWith(m_finished)) {
         m_finished.clear();
         m_openAt = 0;
+        m_endAt = 0;
+        m_waiting.clear();
     }
+    const bool fresh = m_finished.isEmpty();
     const QList<qsizetype> starts = plainBlockStarts(text, m_finished.size());
     const qsizetype boundary = starts.isEmpty() ? m_finished.size() : starts.last();
+    // The finished text in parts, each cut where a block starts that nothing before it continues.
+    QList<std::pair<qsizetype, qsizetype>> parts;
+    qsizetype at = m_finished.size();
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        if (i + 1 < starts.size() && starts.at(i + 1) - at <= kImportPart)
+            continue;
+        parts.append({at, starts.at(i)});
+        at = starts.at(i);
+    }
+    // Rendered afresh, only the last parts come now (the view opens at its end); the others wait,
+    // and go in before them in later turns (see importWaiting).
+    qsizetype now = parts.size();
+    if (fresh) {
+        qsizetype shown = text.size() - boundary;
+        while (now > 1 && shown < kFirstScreen) {
+            --now;
+            shown += parts.at(now).second - parts.at(now).first;
+        }
+        if (shown < kFirstScreen)
+            now = 0;
+        m_waiting = parts.mid(0, now);
+    }
     QTextCursor c(document());
     c.beginEditBlock();
     // The open part drawn last time goes; its first block stays, emptied, so the separator before
@@ -193,15 +232,10 @@ void AgentMarkdown::setMarkdownText(const QString &text)
     c.removeSelectedText();
     c.setBlockFormat(QTextBlockFormat());
     c.setBlockCharFormat(QTextCharFormat());
-    // The finished text in parts, each cut where a block starts that nothing before it continues;
-    // each part, and then the open part, starts on a new plain block of its own (a part's last
+    // Each part, and then the open part, starts on a new plain block of its own (a part's last
     // block, even an empty code line, stays that part's).
-    qsizetype at = m_finished.size();
-    for (qsizetype i = 0; i < starts.size(); ++i) {
-        if (i + 1 < starts.size() && starts.at(i + 1) - at <= kImportPart)
-            continue;
-        const QString part = text.mid(at, starts.at(i) - at);
-        at = starts.at(i);
+    for (qsizetype i = fresh ? now : 0; i < parts.size(); ++i) {
+        const QString part = text.mid(parts.at(i).first, parts.at(i).second - parts.at(i).first);
         if (text::trim(part).isEmpty())
             continue;
         appendRendered(c, part);
@@ -211,13 +245,77 @@ void AgentMarkdown::setMarkdownText(const QString &text)
     m_finished = text.left(boundary);
     appendRendered(c, text.mid(boundary));
     c.endEditBlock();
-    // Laid out now, at the width it is shown at: a render's whole cost is paid (and measured) here.
-    // Only what changed is laid out again: setting the width lays out the whole document afresh,
-    // even the same width, so it is set only when it differs.
-    // Hidden, the view has no width yet: its layout lays it out at the width it gets.
+    laidOut();
+    if (!m_waiting.isEmpty() && !m_slices->isActive())
+        m_slices->start();
+}
+
+// Laid out now, at the width it is shown at: a render's whole cost is paid (and measured) here.
+// Only what changed is laid out again: setting the width lays out the whole document afresh, even
+// the same width, so it is set only when it differs. Hidden, the view has no width yet: its layout
+// lays it out at the width it gets.
+void AgentMarkdown::laidOut()
+{
     if (isVisible())
         layOutAt(viewport()->width() > 0 ? viewport()->width() : 360);
     updateGeometry();
+}
+
+qsizetype AgentMarkdown::insertWaiting(QTextCursor &c)
+{
+    const auto [from, to] = m_waiting.takeFirst();
+    const QString part = m_finished.mid(from, to - from);
+    if (text::trim(part).isEmpty())
+        return 0;
+    QTextDocument *doc = document();
+    const int before = doc->characterCount();
+    // The shown end starts with a part's plain first block (or the open part's): that block moves
+    // on to a block of its own, with its own looks, and the part goes into the emptied one before
+    // it. Only the shown end after it is laid out again, not what came in before.
+    c.setPosition(m_endAt);
+    const QTextBlockFormat first = c.blockFormat();
+    const QTextCharFormat firstChars = c.blockCharFormat();
+    c.insertBlock(first, firstChars);
+    c.setPosition(m_endAt);
+    appendRendered(c, part);
+    const int added = doc->characterCount() - before;
+    m_endAt += added;
+    m_openAt += added;
+    return part.size();
+}
+
+// One turn's share of the waiting parts, in the text's order and as one change: as much text as the
+// last turn's pace says fits in kSliceMs with its layout, one part at least.
+void AgentMarkdown::importWaiting()
+{
+    QElapsedTimer took;
+    took.start();
+    qsizetype chars = 0;
+    QTextCursor c(document());
+    c.beginEditBlock();
+    do {
+        chars += insertWaiting(c);
+    } while (!m_waiting.isEmpty() &&
+             chars + (m_waiting.first().second - m_waiting.first().first) <= m_sliceChars);
+    c.endEditBlock();
+    laidOut();
+    const qint64 ns = std::max<qint64>(took.nsecsElapsed(), 1);
+    m_sliceChars = std::max<qsizetype>(1, qsizetype(double(chars) * kSliceMs * 1e6 / double(ns)));
+    if (!m_waiting.isEmpty())
+        m_slices->start();
+}
+
+void AgentMarkdown::finishRendering()
+{
+    if (m_waiting.isEmpty())
+        return;
+    m_slices->stop();
+    QTextCursor c(document());
+    c.beginEditBlock();
+    while (!m_waiting.isEmpty())
+        insertWaiting(c);
+    c.endEditBlock();
+    laidOut();
 }
 
 void AgentMarkdown::layOutAt(int width) const
@@ -350,19 +448,53 @@ void AgentMarkdown::restyle(QTextDocument *doc)
 
 int AgentMarkdown::heightForWidth(int width) const
 {
+    // A layout pass asks at more than one width (a scroll area at its width with and without its
+    // bar): each is laid out once for the same text, not at every question.
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
     layOutAt(width);
-    return int(std::ceil(document()->size().height()));
+    const int height = int(std::ceil(document()->size().height()));
+    m_heights.insert(width, height);
+    return height;
+}
+
+// The width the text is laid out at (the view's own once a layout has placed it, since a resize lays
+// it out at its width), before any layout 360: a hint at any other width would lay out the whole
+// text again at each layout pass, and once more at the width it is shown at.
+int AgentMarkdown::hintWidth() const
+{
+    const qreal laid = document()->textWidth();
+    if (laid > 0)
+        return int(laid);
+    return testAttribute(Qt::WA_Resized) && width() > 0 ? width() : 360;
 }
 
 QSize AgentMarkdown::sizeHint() const
 {
-    const int w = width() > 0 ? width() : 360;
+    const int w = hintWidth();
     return {w, heightForWidth(w)};
 }
 
 QSize AgentMarkdown::minimumSizeHint() const
 {
-    return {40, heightForWidth(std::max(40, width()))};
+    return {40, heightForWidth(std::max(40, hintWidth()))};
+}
+
+// A layout pass may have asked for the height at another width last (answered from m_heights, or laid
+// out at it): the text is drawn at the width it is shown at.
+void AgentMarkdown::paintEvent(QPaintEvent *e)
+{
+    if (viewport()->width() > 0)
+        layOutAt(viewport()->width());
+    QTextBrowser::paintEvent(e);
+}
+
+// Select all and copy take the whole text: the parts still waiting come in first.
+void AgentMarkdown::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy))
+        finishRendering();
+    QTextBrowser::keyPressEvent(e);
 }
 
 void AgentMarkdown::resizeEvent(QResizeEvent *e)

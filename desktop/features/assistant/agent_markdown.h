@@ -4,15 +4,19 @@
 // show as their text and do nothing; pictures are never fetched (no local
 // file, share, resource or web address is read), their alt text shows. The
 // styles are applied in one pass over the document after each render. A text that grows at its end
-// (a streamed reply) renders only what came after its finished blocks.
+// (a streamed reply) renders only what came after its finished blocks. A long text rendered afresh
+// (a session opened with a long reply) shows its end at once and the parts before it in later turns
+// of the event loop, a few milliseconds each, ending as one render of the whole.
 //
 // `briefInput` is the one line a tool call's arguments make.
 
 #include "shared/core/json/ordered_value.h"
 
+#include <QHash>
 #include <QTextBrowser>
 
 class QTextCursor;
+class QTimer;
 
 class AgentMarkdown : public QTextBrowser {
     Q_OBJECT
@@ -24,6 +28,10 @@ public:
     const QString &markdownText() const { return m_source; }
     // Renders done so far (a benchmark and the tests count them).
     int renders() const { return m_renders; }
+    // Whether parts of the text are still to come in later turns of the event loop.
+    bool rendering() const { return !m_waiting.isEmpty(); }
+    // Renders every part still to come now.
+    void finishRendering();
 
     QVariant loadResource(int type, const QUrl &name) override;
     bool hasHeightForWidth() const override { return true; }
@@ -33,12 +41,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void paintEvent(QPaintEvent *) override;
 
 private:
     void restyle(QTextDocument *doc);
     void appendRendered(QTextCursor &c, const QString &markdown);
     // The document laid out at `width` (what changed only, the whole when the width changes).
     void layOutAt(int width) const;
+    int hintWidth() const;
+    // The next waiting part put in before the end shown first; its length.
+    qsizetype insertWaiting(QTextCursor &c);
+    void importWaiting();
+    void laidOut();
 
     QString m_source;
     // The part of the text whose blocks are finished (it ends before a plain paragraph or heading
@@ -46,8 +61,17 @@ private:
     // streamed reply renders only what came after.
     QString m_finished;
     int m_openAt = 0;
+    // Parts of m_finished (start, end) not in the document yet, in the text's order: all of them
+    // come before the end shown first, which starts at m_endAt, and go in, in turns of the event loop.
+    QList<std::pair<qsizetype, qsizetype>> m_waiting;
+    int m_endAt = 0;
+    // How much waiting text a turn imports (what fitted in the time of the last; the first, one part).
+    qsizetype m_sliceChars = 0;
+    QTimer *m_slices = nullptr;
     int m_renders = 0;
     int m_lastWidth = -1;
+    // The text's height at each width asked since it last changed.
+    mutable QHash<int, int> m_heights;
 };
 
 // key=value for the first six entries with a value, in the order given, joined with " · ".

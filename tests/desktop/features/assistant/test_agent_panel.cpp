@@ -1,3 +1,4 @@
+#include "desktop/features/assistant/agent_markdown.h"
 #include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/assistant/composer.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -251,6 +254,38 @@ private Q_SLOTS:
         QCOMPARE(d.s.c.thread().size(), 2);
         QCOMPARE(d.s.c.sessionId(), 5);
         QCOMPARE(d.panel->rows().size(), 2);
+    }
+
+    // A session opened with a long reply lands at the reply's end, and stays there while the rest
+    // of it comes in, in later turns.
+    void longReplySessionLandsAtTheEnd()
+    {
+        PanelDesk d;
+        QString reply;
+        for (int i = 1; i <= 120; ++i)
+            reply += QStringLiteral("## 第 %1 节\n\n体重正常。\n\n| 猫 | 体重 |\n|---|---|\n| 豆豆 | 3.2 kg |\n\n").arg(i);
+        reply += QStringLiteral("最后一句。");
+        d.s.f.server.on("GET", "/api/agent/sessions", Answer::json(QJsonArray{QJsonObject{{"id", 5}, {"title", "长"}}}));
+        d.s.f.server.on("GET", "/api/agent/session/5/messages",
+                        Answer::json(QJsonArray{QJsonObject{{"role", "user"}, {"content", "讲讲"}},
+                                                QJsonObject{{"role", "assistant"}, {"content", reply}}}));
+        auto opening = d.panel->openSessionList();
+        QTRY_VERIFY(d.win.inRoute<SessionListSheet>() && d.win.inRoute<SessionListSheet>()->state() == "list");
+        OverlayWindow::tap(d.win.route()->findChildren<QWidget *>(QStringLiteral("session-row")).first());
+        await(std::move(opening));
+        auto *md = d.panel->findChild<AgentMarkdown *>();
+        QVERIFY(md);
+        QTRY_VERIFY(!md->rendering());
+        QTextDocument one;
+        one.setMarkdown(reply, QTextDocument::MarkdownDialectGitHub);
+        QCOMPARE(md->document()->toPlainText(), one.toPlainText());
+        QTRY_VERIFY(d.bar()->maximum() > 2000);
+        QTRY_COMPARE(d.bar()->value(), d.bar()->maximum());
+        // The reply's last line shows at the bottom of the thread.
+        QTextCursor last(md->document());
+        last.movePosition(QTextCursor::End);
+        const QPoint end = md->viewport()->mapTo(d.panel->threadArea()->viewport(), md->cursorRect(last).center());
+        QVERIFY(d.panel->threadArea()->viewport()->rect().contains(end));
     }
 };
 

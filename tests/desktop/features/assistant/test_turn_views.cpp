@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,6 +29,59 @@ QString textOf(QWidget *root, const QString &name)
 {
     auto *l = root->findChild<QLabel *>(name);
     return l ? l->text() : QString();
+}
+
+// What shows: each block's role, text and look, and each run's font and colour.
+QStringList shape(QTextDocument *doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        QString line = QString::number(bf.headingLevel()) + u'|' + (b.textList() ? QStringLiteral("list") : QString()) +
+                       u'|' + (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' +
+                       QString::number(bf.lineHeight()) + u'|' + QString::number(bf.bottomMargin()) + u'|' +
+                       QString::number(bf.leftMargin()) + u'|' + bf.background().color().name(QColor::HexArgb) + u'|' +
+                       b.text();
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            line += u'|' + QString::number(cf.font().pixelSize()) + u',' + QString::number(cf.font().weight()) + u',' +
+                    QString::number(cf.fontItalic()) + u',' + cf.foreground().color().name(QColor::HexArgb) + u',' +
+                    it.fragment().text();
+        }
+        out << line;
+    }
+    return out;
+}
+
+// Each block's role and text, as one import of the whole text makes them.
+QStringList blocks(QTextDocument *doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        out << QString::number(b.blockFormat().headingLevel()) + u'|' +
+                   (b.textList() ? QString::number(b.textList()->itemNumber(b)) : QString()) + u'|' +
+                   (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' +
+                   QString::number(b.blockFormat().hasProperty(QTextFormat::BlockCodeFence)) + u'|' + b.text();
+    return out;
+}
+
+QStringList oneImport(const QString &reply)
+{
+    QTextDocument one;
+    one.setMarkdown(reply, QTextDocument::MarkdownDialectGitHub);
+    return blocks(&one);
+}
+
+// A long reply of sections with a heading, a table, a fence with a blank line, a list and a quote;
+// `lead` comes first.
+QString longReply(int sections, const QString &lead = QString())
+{
+    QString reply = lead;
+    for (int i = 1; i <= sections; ++i)
+        reply += QStringLiteral("## 第 %1 节\n\n体重正常,**豆豆**偏轻。\n\n| 猫 | 体重 |\n|---|---|\n| 豆豆 | 3.2 kg |\n\n"
+                                "```\nw = g / 1000\n\nx\n```\n\n1. 驱虫 `每月`\n2. 疫苗\n\n> 引一句\n\n")
+                     .arg(i);
+    return reply;
 }
 } // namespace
 
@@ -133,27 +187,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, reply);
         OverlayWindow win({.size = QSize(460, 600)});
-        // What shows: each block's role, text and look, and each run's font and colour.
-        const auto shape = [](QTextDocument *doc) {
-            QStringList out;
-            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-                const QTextBlockFormat bf = b.blockFormat();
-                QString line = QString::number(bf.headingLevel()) + u'|' +
-                               (b.textList() ? QStringLiteral("list") : QString()) + u'|' +
-                               (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' +
-                               QString::number(bf.lineHeight()) + u'|' + QString::number(bf.bottomMargin()) + u'|' +
-                               QString::number(bf.leftMargin()) + u'|' + bf.background().color().name(QColor::HexArgb) +
-                               u'|' + b.text();
-                for (auto it = b.begin(); !it.atEnd(); ++it) {
-                    const QTextCharFormat cf = it.fragment().charFormat();
-                    line += u'|' + QString::number(cf.font().pixelSize()) + u',' +
-                            QString::number(cf.font().weight()) + u',' + QString::number(cf.fontItalic()) + u',' +
-                            cf.foreground().color().name(QColor::HexArgb) + u',' + it.fragment().text();
-                }
-                out << line;
-            }
-            return out;
-        };
         auto *whole = new AgentMarkdown(&win.w);
         whole->setGeometry(10, 10, 420, 280);
         whole->setMarkdownText(reply);
@@ -187,29 +220,88 @@ private Q_SLOTS:
         QCOMPARE(shape(streamed->document()), shape(whole->document()));
     }
 
-    // A long reply is imported in parts: it holds the blocks one import of the whole text makes.
-    void longReplyMatchesOneImport()
+    // A long reply rendered afresh shows its end at once and the rest in later turns of the event
+    // loop: it then holds the blocks one import of the whole text makes, with the looks of the same
+    // reply streamed in (whose parts come in the text's order, each in one turn).
+    void longReplyInSlicesMatchesOneImport_data()
     {
-        QString reply;
-        for (int i = 1; i <= 150; ++i)
-            reply += QStringLiteral("## 第 %1 节\n\n体重正常,**豆豆**偏轻。\n\n| 猫 | 体重 |\n|---|---|\n| 豆豆 | 3.2 kg |\n\n"
-                                    "```\nw = g / 1000\n\nx\n```\n\n1. 驱虫 `每月`\n2. 疫苗\n\n> 引一句\n\n")
-                         .arg(i);
-        QVERIFY(reply.size() > 12'000); // several parts
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("sections") << longReply(150);
+        QTest::newRow("a table and a list first")
+            << longReply(150, QStringLiteral("| 猫 | 岁 |\n|---|---|\n| 年糕 | 4 |\n\n- 先喂\n- 再梳\n\n"));
+        QTest::newRow("ends in a table") << longReply(150) + QStringLiteral("| 末 | 表 |\n|---|---|\n| 1 | 2 |\n");
+    }
+    void longReplyInSlicesMatchesOneImport()
+    {
+        QFETCH(QString, reply);
+        QVERIFY(reply.size() > 12'000); // many parts
+        OverlayWindow win({.size = QSize(460, 600)});
+        auto *md = new AgentMarkdown(&win.w);
+        md->setGeometry(10, 10, 420, 580);
+        md->show();
+        md->setMarkdownText(reply);
+        QVERIFY(md->rendering());
+        const QStringList whole = oneImport(reply);
+        // The end is there at once.
+        QCOMPARE(blocks(md->document()).last(), whole.last());
+        QVERIFY(md->document()->characterCount() < reply.size() / 4);
+        QTRY_VERIFY(!md->rendering());
+        QCOMPARE(blocks(md->document()), whole);
+        AgentMarkdown streamed;
+        for (qsizetype n = 300; n < reply.size() + 300; n += 300)
+            streamed.setMarkdownText(reply.left(n));
+        QVERIFY(!streamed.rendering());
+        QCOMPARE(shape(md->document()), shape(streamed.document()));
+        QCOMPARE(md->heightForWidth(420), streamed.heightForWidth(420));
+    }
+
+    // A text replaced while parts of the one before still wait shows the new text only; one streamed
+    // on shows all of it; a view closed while parts wait takes them with it.
+    void replacedMidSlicesLeavesNoStaleParts()
+    {
+        const QString first = longReply(120);
+        const QString second = longReply(90, QStringLiteral("换一个回答。\n\n"));
         AgentMarkdown md;
-        md.setMarkdownText(reply);
+        md.setMarkdownText(first);
+        QVERIFY(md.rendering());
+        md.setMarkdownText(second);
+        QTRY_VERIFY(!md.rendering());
+        QCOMPARE(blocks(md.document()), oneImport(second));
+
+        const QString more = second + QStringLiteral("再补一段。\n\n| 补 | 表 |\n|---|---|\n| 1 | 2 |\n\n完。");
+        AgentMarkdown grown;
+        grown.setMarkdownText(second);
+        QVERIFY(grown.rendering());
+        grown.setMarkdownText(more);
+        QVERIFY(grown.rendering());
+        QTRY_VERIFY(!grown.rendering());
+        QCOMPARE(blocks(grown.document()), oneImport(more));
+
+        QPointer<AgentMarkdown> closed = new AgentMarkdown;
+        closed->setMarkdownText(first);
+        QVERIFY(closed->rendering());
+        delete closed;
+        QTest::qWait(20);
+        QVERIFY(!closed);
+    }
+
+    // Select all while parts still wait selects the whole reply (and a copy copies all of it).
+    void selectAllMidSlicesTakesTheWholeText()
+    {
+        const QString reply = longReply(120);
+        OverlayWindow win({.size = QSize(460, 600)});
+        auto *md = new AgentMarkdown(&win.w);
+        md->setGeometry(10, 10, 420, 580);
+        md->show();
+        md->setMarkdownText(reply);
+        QVERIFY(md->rendering());
+        md->setFocus();
+        QTest::keySequence(md, QKeySequence::SelectAll);
+        QVERIFY(!md->rendering());
         QTextDocument one;
         one.setMarkdown(reply, QTextDocument::MarkdownDialectGitHub);
-        const auto blocks = [](QTextDocument *doc) {
-            QStringList out;
-            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-                out << QString::number(b.blockFormat().headingLevel()) + u'|' +
-                           (b.textList() ? QString::number(b.textList()->itemNumber(b)) : QString()) + u'|' +
-                           (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' +
-                           QString::number(b.blockFormat().hasProperty(QTextFormat::BlockCodeFence)) + u'|' + b.text();
-            return out;
-        };
-        QCOMPARE(blocks(md.document()), blocks(&one));
+        QCOMPARE(md->document()->toPlainText(), one.toPlainText());
+        QCOMPARE(md->textCursor().selectedText().size(), md->document()->characterCount() - 1);
     }
 
     // HTML in a reply names local files as backgrounds and pictures: none is opened while the
