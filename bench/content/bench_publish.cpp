@@ -4,15 +4,17 @@
 // 1. A 100 MB medium filled into the page: the adapter reads every 3 MiB chunk
 //    through the page's channel (the program downloads the medium once, then reads
 //    and encodes each chunk). The whole fill's time as a multiple of curl fetching
-//    the same medium from the same server; and the longest stall of the UI thread
-//    meanwhile (the widest gap of a 1-ms timer, and the widest stretch of the thread's
-//    own CPU time between two ticks), with the fill's time per chunk.
+//    the same medium from the same server (on a thread of its own); and the longest
+//    stall of the UI thread meanwhile (the widest gap of a 1-ms timer, and the widest
+//    stretch of the thread's own CPU time between two ticks, with when it came), with
+//    the fill's time per chunk.
 // 2. Four platform pages open on the site: the resident memory of the program and
 //    its browser processes, grown from the browser started with no page open, as a
 //    multiple of the same grown by one empty page of the browser module.
 //
 //   xvfb-run -a build/bench/bench_publish [megabytes]
 
+#include "bench/bench_timing.h"
 #include "desktop/app/system/web_engine.h"
 #include "desktop/web/platform_web.h"
 #include "tests/support/await.h"
@@ -26,8 +28,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -130,12 +134,31 @@ int main(int argc, char **argv)
 
     LoopbackServer site;
     site.on("GET", QStringLiteral("*"), Answer::bytes("<html><body><input id='title'></body></html>", "text/html; charset=utf-8"));
-    LoopbackServer media;
+    // The medium is served from a thread of its own: served on the window's thread, writing its
+    // answer (the whole medium copied into the socket's buffer) took that thread's time while the
+    // program downloaded it, counted as the program's, and slowed curl, the baseline.
     const QString path = QStringLiteral("/big.mp4");
-    media.on("GET", path, Answer::bytes(QByteArray(megabytes * 1000 * 1000, 'm'), "video/mp4"));
+    QThread mediaThread;
+    mediaThread.start();
+    QObject mediaSide;
+    mediaSide.moveToThread(&mediaThread);
+    LoopbackServer *media = nullptr;
+    QMetaObject::invokeMethod(
+        &mediaSide,
+        [&media, path, megabytes] {
+            media = new LoopbackServer;
+            media->setRecording(false);
+            media->on("GET", path, Answer::bytes(QByteArray(megabytes * 1000 * 1000, 'm'), "video/mp4"));
+        },
+        Qt::BlockingQueuedConnection);
+    const auto stopMedia = qScopeGuard([&] {
+        QMetaObject::invokeMethod(&mediaSide, [&media] { delete media; }, Qt::BlockingQueuedConnection);
+        mediaThread.quit();
+        mediaThread.wait();
+    });
     // A new address every run: the downloads are kept by address between runs.
     const QString address =
-        media.url(path + QStringLiteral("?run=") + QString::number(QRandomGenerator::global()->generate64())).toString();
+        media->url(path + QStringLiteral("?run=") + QString::number(QRandomGenerator::global()->generate64())).toString();
     // Every platform's creator site is the fake one (the table reads the hosts when it is made).
     for (const PublishPlatform &p : publishPlatforms()) {
         const QByteArray name = QByteArray("MEWSTEAD_CREATOR_HOST_") + p.key.toUpper().toUtf8();
@@ -150,7 +173,8 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), address + QStringLiteral("&curl")});
-        if (curl.waitForStarted(5000) && QTest::qWaitFor([&] { return curl.state() == QProcess::NotRunning; }, 600000))
+        if (curl.waitForStarted(5000) && (bench::runUntil([&] { return curl.state() == QProcess::NotRunning; }, 600000),
+                                          curl.state() == QProcess::NotRunning))
             curlMs = double(t.nsecsElapsed()) / 1e6;
     }
     {
@@ -164,35 +188,40 @@ int main(int argc, char **argv)
         (void)QTest::qWaitFor([&] { return ctl.loggedIn().has_value(); }, 60000);
         // The widest gap, and the widest the thread itself was busy for (its CPU time over the gap):
         // on two cores shared with the browser's processes the thread also waits for a core.
-        qint64 longest = 0, longestBusy = 0, cpuAt = threadCpuNs();
+        qint64 longest = 0, longestBusy = 0, longestBusyAt = 0, cpuAt = threadCpuNs();
         int overAFrame = 0; // busy stretches past 16 ms
-        QElapsedTimer gap;
+        QElapsedTimer gap, t;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 cpu = threadCpuNs();
             longest = std::max(longest, gap.nsecsElapsed());
-            longestBusy = std::max(longestBusy, cpu - cpuAt);
+            if (cpu - cpuAt > longestBusy) {
+                longestBusy = cpu - cpuAt;
+                longestBusyAt = t.elapsed();
+            }
             overAFrame += cpu - cpuAt > 16'000'000;
             cpuAt = cpu;
             gap.restart();
         });
-        QElapsedTimer t;
         t.start();
         gap.start();
         tick.start();
         await(ctl.fill(PublishPayload(QStringLiteral("video"), QStringLiteral("标题"), QStringLiteral("正文"), {}, {address}, std::nullopt,
                                       std::nullopt, std::nullopt, false),
                        1));
-        (void)QTest::qWaitFor([&] { return ctl.phase() == FillPhase::filled || ctl.phase() == FillPhase::failed; }, 600000);
+        // Waited for through an event loop: QTest::qWaitFor sleeps 10 ms between its looks, and each
+        // hop of a chunk between the page and the program waited for a look.
+        (void)bench::runUntil([&] { return ctl.phase() == FillPhase::filled || ctl.phase() == FillPhase::failed; }, 600000);
         tick.stop();
         const double fillMs = double(t.nsecsElapsed()) / 1e6;
         const QString note = ctl.filledEvent() ? ctl.filledEvent()->value(QStringLiteral("note")).toString() : QStringLiteral("-");
         const double chunks = std::max(1.0, note.section(u'/', 1).toDouble());
-        std::printf("%lld MB to the page: %s, %.0f ms; curl %.0f ms; %.1f x curl; longest UI stall %.1f ms (busy %.1f ms; %d busy past 16 ms);"
-                    " %.1f ms per chunk (%.0f chunks)\n",
+        std::printf("%lld MB to the page: %s, %.0f ms; curl %.0f ms; %.1f x curl; longest UI stall %.1f ms (busy %.1f ms at %lld ms;"
+                    " %d busy past 16 ms); %.1f ms per chunk (%.0f chunks)\n",
                     megabytes, ctl.phase() == FillPhase::filled ? "filled" : "not filled", fillMs, curlMs,
-                    curlMs > 0 ? fillMs / curlMs : 0.0, longest / 1e6, longestBusy / 1e6, overAFrame, fillMs / chunks, chunks);
+                    curlMs > 0 ? fillMs / curlMs : 0.0, longest / 1e6, longestBusy / 1e6, longestBusyAt, overAFrame,
+                    fillMs / chunks, chunks);
         if (ctl.phase() != FillPhase::filled) {
             std::printf("  error: %s\n", qPrintable(ctl.error().value_or(QString())));
             for (const QString &line : ctl.logs().mid(std::max<qsizetype>(0, ctl.logs().size() - 8)))
