@@ -269,6 +269,26 @@ private:
             return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
         });
         const QRgb under = *pixels(largest.left(), largest.center().y());
+        const Key key{size(),       look.fill.isValid(), look.outline.isValid(), look.fill.rgba(), look.outline.rgba(),
+                      under,        look.radius,         look.outlineWidth,      window.format()};
+        // A look at a size is kept from its second paint on (a window being resized meets a new
+        // size at every step), the newest use first: at most eight pictures and 24 MB of them.
+        constexpr qsizetype kKeptBytes = 24 << 20;
+        static QList<Kept> kept;
+        static QList<Key> seen; // painted once, not kept
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            if (kept.at(i).key == key)
+                found = i;
+        if (found < 0 && (!seen.contains(key) || qsizetype(width()) * height() * 4 > kKeptBytes)) {
+            if (!seen.contains(key)) {
+                seen.prepend(key);
+                if (seen.size() > 8)
+                    seen.removeLast();
+            }
+            p.end();
+            return false;
+        }
         // The rows of each part over that colour alone (compared with one such row once found).
         QRegion plain;
         for (const QRect &r : covered) {
@@ -298,26 +318,8 @@ private:
             p.end();
             return false;
         }
-        const Key key{size(),       look.fill.isValid(), look.outline.isValid(), look.fill.rgba(), look.outline.rgba(),
-                      under,        look.radius,         look.outlineWidth,      window.format()};
-        // A look at a size is kept from its second paint on (a window being resized meets a new
-        // size at every step), the newest use first: at most eight pictures and 24 MB of them.
-        constexpr qsizetype kKeptBytes = 24 << 20;
-        static QList<Kept> kept;
-        static QList<Key> seen; // painted once, not kept
-        qsizetype found = -1;
-        for (qsizetype i = 0; i < kept.size(); ++i)
-            if (kept.at(i).key == key)
-                found = i;
         if (found < 0) {
-            const qsizetype bytes = qsizetype(width()) * height() * 4;
-            if (!seen.removeOne(key) || bytes > kKeptBytes) {
-                seen.prepend(key);
-                if (seen.size() > 8)
-                    seen.removeLast();
-                p.end();
-                return false;
-            }
+            seen.removeOne(key);
             QImage picture(size(), window.format());
             picture.fill(under);
             QPainter pp(&picture);
