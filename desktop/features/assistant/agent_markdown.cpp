@@ -489,6 +489,14 @@ void AgentMarkdown::paintEvent(QPaintEvent *e)
     QTextBrowser::paintEvent(e);
 }
 
+// A new font lays the text out anew without changing it: the heights kept go with the old one.
+void AgentMarkdown::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        m_heights.clear();
+    QTextBrowser::changeEvent(e);
+}
+
 // Select all and copy take the whole text: the parts still waiting come in first.
 void AgentMarkdown::keyPressEvent(QKeyEvent *e)
 {

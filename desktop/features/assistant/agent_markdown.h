@@ -43,6 +43,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
     void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *) override;
 
 private:
     void restyle(QTextDocument *doc);
@@ -70,7 +71,7 @@ private:
     QTimer *m_slices = nullptr;
     int m_renders = 0;
     int m_lastWidth = -1;
-    // The text's height at each width asked since it last changed.
+    // The text's height at each width asked since it (or the font) last changed.
     mutable QHash<int, int> m_heights;
 };
 

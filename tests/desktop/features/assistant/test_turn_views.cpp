@@ -19,6 +19,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <cmath>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -302,6 +303,22 @@ private Q_SLOTS:
         one.setMarkdown(reply, QTextDocument::MarkdownDialectGitHub);
         QCOMPARE(md->document()->toPlainText(), one.toPlainText());
         QCOMPARE(md->textCursor().selectedText().size(), md->document()->characterCount() - 1);
+    }
+
+    // The heights a layout pass asked for are kept until the text changes, or the font: after a new
+    // font the height is the text's at that font.
+    void heightFollowsAFontChange()
+    {
+        AgentMarkdown md;
+        md.setMarkdownText(QStringLiteral("先给豆豆称重,再给年糕梳毛,最后记一笔今天的体重和饭量。\n\n第二段。"));
+        const int before = md.heightForWidth(300);
+        QFont bigger = md.font();
+        bigger.setPixelSize(30);
+        md.setFont(bigger);
+        const int after = md.heightForWidth(300);
+        QVERIFY(after > before);
+        md.document()->setTextWidth(300);
+        QCOMPARE(after, int(std::ceil(md.document()->size().height())));
     }
 
     // HTML in a reply names local files as backgrounds and pictures: none is opened while the
