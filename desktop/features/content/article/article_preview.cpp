@@ -127,11 +127,11 @@ ArticlePage::ArticlePage(ojson::Map script, const QString &themeId, LayoutCache 
         parentsBlock = parentsBlock || kind == u"parents";
     }
     m_context = themeId.toUtf8() + '\n' + ojson::write(style) + '\n' + ojson::write(data) + (videosBlock ? "\n1" : "\n0");
-    // The parts of the page before that this one can show as they are, by what they were made from.
-    QMultiHash<qint64, const SectionPartKept *> reusable;
+    // The sections of the page before that this one can show as they are, by what they were made from.
+    QMultiHash<qint64, const SectionKept *> reusable;
     if (previous && previous->m_cache == cache && previous->m_context == m_context)
-        for (const SectionPartKept &part : previous->m_parts)
-            reusable.insert(part.key.no, &part);
+        for (const SectionKept &kept : previous->m_kept)
+            reusable.insert(kept.key.no, &kept);
 
     auto col = column();
     const ojson::Value coverMap = m_script.value(QStringLiteral("cover"));
@@ -139,22 +139,22 @@ ArticlePage::ArticlePage(ojson::Map script, const QString &themeId, LayoutCache 
     if (coverMap.isMap() && !coverMap.toMap().value(QStringLiteral("url")).isNull())
         coverUrl = str(coverMap.toMap(), QStringLiteral("url"));
     col->add(cover(coverUrl, titleOf(m_script)));
-    m_parts.reserve(sections.size());
+    m_kept.reserve(sections.size());
     for (const ojson::Map &s : sections) {
         SectionKey key = keyOf(s);
         std::shared_ptr<Node> node;
         for (auto it = reusable.find(key.no); it != reusable.end() && it.key() == key.no; ++it)
             if ((*it)->key == key) {
                 node = (*it)->node;
-                reusable.erase(it); // each part shows once
+                reusable.erase(it); // each is shown once
                 break;
             }
         if (!node) {
-            node = std::shared_ptr<Node>(sectionPart(key, videosBlock));
+            node = std::shared_ptr<Node>(sectionNodes(key, videosBlock));
             ++m_sectionsBuilt;
         }
         col->add(std::make_unique<SharedNode>(node));
-        m_parts.push_back({std::move(key), std::move(node)});
+        m_kept.push_back({std::move(key), std::move(node)});
     }
     if (!parentsBlock)
         col->add(parents());
@@ -193,9 +193,9 @@ ArticlePage::SectionKey ArticlePage::keyOf(const ojson::Map &s)
     return key;
 }
 
-// A section's part of the page: its heading (or the intro with the gallery and the videos),
-// paragraphs, data block and pictures, one column.
-ArticlePage::NodePtr ArticlePage::sectionPart(const SectionKey &key, bool videosBlock) const
+// A section's nodes on the page, in one column: its heading (or the intro with the gallery and
+// the videos), paragraphs, data block and pictures.
+ArticlePage::NodePtr ArticlePage::sectionNodes(const SectionKey &key, bool videosBlock) const
 {
     auto col = column();
     if (key.no == 0) {

@@ -29,7 +29,7 @@ class NetThumbs;
 class ArticlePage {
 public:
     // With `previous` (a page of the same view), the sections that show what they showed there
-    // take its parts as they are (built, measured) when the theme, style and data are the same:
+    // take its nodes as they are (built, measured) when the theme, style and data are the same:
     // a keystroke in the title builds only the cover.
     ArticlePage(ojson::Map script, const QString &themeId, preview::LayoutCache *cache,
                 const ArticlePage *previous = nullptr);
@@ -67,7 +67,7 @@ private:
     NodePtr tail() const;
     NodePtr dataBlock(const QString &kind) const;
 
-    // What a section's part is made from: everything of the section it reads.
+    // What a section's nodes are made from: everything of the section they read.
     struct SectionKey {
         qint64 no = 0;
         QString heading;
@@ -77,7 +77,7 @@ private:
         bool operator==(const SectionKey &) const = default;
     };
     static SectionKey keyOf(const ojson::Map &section);
-    NodePtr sectionPart(const SectionKey &key, bool videosBlock) const;
+    NodePtr sectionNodes(const SectionKey &key, bool videosBlock) const;
 
     // The litter blocks.
     QList<ojson::Map> kittensList() const;
@@ -98,14 +98,14 @@ private:
     NodePtr miniprogram() const;
 
     ojson::Map m_script;
-    // The theme, the style and the data as written: what every section's part shows besides
-    // its own section.
+    // The theme, the style and the data as written: what every section's nodes show besides
+    // their own section.
     QByteArray m_context;
-    struct SectionPartKept {
+    struct SectionKept {
         SectionKey key;
         std::shared_ptr<preview::Node> node;
     };
-    std::vector<SectionPartKept> m_parts;
+    std::vector<SectionKept> m_kept;
     int m_sectionsBuilt = 0;
     ArticleTheme m_th;
     ojson::Map m_data;

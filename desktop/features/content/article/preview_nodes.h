@@ -263,7 +263,7 @@ private:
     Painter m_painter;
 };
 
-// A node that more than one tree shows: a page built again after a change holds on to the parts
+// A node that more than one tree shows: a page built again after a change holds on to the nodes
 // of the page before it that show the same. The trees are measured at the same width.
 class SharedNode : public Node {
 public:

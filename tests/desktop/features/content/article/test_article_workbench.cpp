@@ -197,9 +197,9 @@ private Q_SLOTS:
     }
 
     // A key in the title builds the phone's page again around the sections it had: every section's
-    // part is taken from the page before, and the page paints as one built afresh. An edited
+    // nodes are taken from the page before, and the page paints as one built afresh. An edited
     // section is the one built anew; a new theme builds them all.
-    void aTitleKeyKeepsThePartsOfTheSections()
+    void aTitleKeyKeepsTheNodesOfTheSections()
     {
         BackendFixture f;
         ArticleShop shop(f);
