@@ -173,8 +173,9 @@ private:
     QWidget *buildRightHeader();
     QWidget *buildRightBody();
     QWidget *buildProposals();
-    // The proposals brought up to the selection where the merchant had scrolled them to: a
-    // card whose look stays but for its text keeps its widgets, the others are made again.
+    // The proposals brought up to the selection where the merchant had scrolled them to: each
+    // card keeps its widgets and changes only the parts whose look changed (its text, its cat
+    // picker, its thumbnails, keeping the pictures that stay, its button).
     void redrawRightBody();
     // The right header's count changed in place while it stays.
     void redrawRightHeader();
@@ -186,17 +187,27 @@ private:
         std::optional<qint64> chosen;
         bool pressable = false;
         bool running = false;
-        bool sameButText(const ProposalLook &o) const
-        {
-            return thumbs == o.thumbs && cats == o.cats && chosen == o.chosen && pressable == o.pressable && running == o.running;
-        }
+    };
+    // A card's parts that change with the selection.
+    struct ProposalCard {
+        QPointer<QWidget> box;
+        QPointer<QWidget> parts; // the column: head, text, picker, thumbnails, button
+        QPointer<QLabel> text;
+        QPointer<QWidget> picker;
+        QPointer<QWidget> thumbs;
+        QPointer<QWidget> button;
     };
     QList<ProposalLook> proposalLooks() const;
-    QWidget *buildProposalCard(int card, const ProposalLook &look);
-    QWidget *buildProposal(const QString &key, char32_t icon, const QString &title, QWidget *trailing,
-                           const QString &description, QWidget *catPicker, const QStringList &thumbs, bool enabled,
-                           bool running, std::function<void()> action);
-    QWidget *buildCatPicker(const QString &key, const ProposalLook &look, std::function<void(qint64)> choose);
+    ProposalCard buildProposalCard(int card, const ProposalLook &look);
+    // Brings the card's parts from its last look to `now`; whether a part was put in, taken out
+    // or filled anew.
+    bool bringProposalUpTo(int card, const ProposalLook &now);
+    QWidget *buildCatPicker(int card, const ProposalLook &look);
+    QWidget *buildCatChip(int card, qint64 id, const QString &name, bool chosen);
+    void refillCatPicker(int card, QWidget *picker, const ProposalLook &look);
+    QWidget *buildThumbs(int card, const QStringList &thumbs);
+    void refillThumbs(QWidget *row, const QStringList &thumbs);
+    QWidget *buildMakeButton(int card, const ProposalLook &look);
     QWidget *buildPreflight();
 
     MakeDeskState m_s;
@@ -217,7 +228,7 @@ private:
     QPointer<QWidget> m_rightBodyHolder;
     QPointer<QWidget> m_pickedTag;          // the right header's "已勾 N 个"
     QPointer<QWidget> m_proposalColumn;     // the four cards, in the right body
-    QList<QPointer<QWidget>> m_proposalCards;
+    QList<ProposalCard> m_proposalCards;
     QList<ProposalLook> m_proposalLooks;    // what each of them shows
     QPointer<makedesk::MakeTileGrid> m_tileGrid; // every material's tile and the drop tile
     QPointer<QWidget> m_noneHere;              // "这一档下面没有素材", while the filters leave nothing

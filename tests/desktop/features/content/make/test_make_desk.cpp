@@ -495,7 +495,8 @@ private Q_SLOTS:
             return v;
         };
         d.serve({clip(1, "2026-12-07", 1, "一一"), clip(2, "2026-12-08", 2, "二二"), clip(3, "2026-12-09", 1, "一一")},
-                {photo(base + u"p1.png"_qs, "2026-12-10", 1, "一一"), photo(base + u"p2.png"_qs, "2026-12-11", 2, "二二")});
+                {photo(base + u"p1.png"_qs, "2026-12-10", 1, "一一"), photo(base + u"p2.png"_qs, "2026-12-11", 2, "二二"),
+                 photo(base + u"p3.png"_qs, "2026-12-12", 3, "三三")});
         d.open();
         QTRY_VERIFY(d.view->tileGrid());
         d.view->clearPicks();
@@ -523,7 +524,8 @@ private Q_SLOTS:
             QVERIFY(!tile.isEmpty());
             QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
         };
-        for (const char *name : {"v1.mp4", "v2.mp4", "p1.png", "v2.mp4", "v3.mp4", "p2.png", "v1.mp4", "p1.png", "v2.mp4"}) {
+        for (const char *name :
+             {"v1.mp4", "v2.mp4", "p1.png", "p3.png", "v2.mp4", "v3.mp4", "p2.png", "v1.mp4", "p3.png", "p1.png", "v2.mp4"}) {
             const QString url = QString::fromLatin1(name).endsWith(u".mp4") ? u"https://m/"_qs + QString::fromLatin1(name)
                                                                                  : base + QString::fromLatin1(name);
             tick(url);
@@ -543,6 +545,53 @@ private Q_SLOTS:
         QVERIFY(!d.view->state().posterCat.has_value());
         const QImage dropped = shot();
         QCOMPARE(fresh(), dropped);
+    }
+
+    // A tick changes only what it changes: the cards, the cat chips and the thumbnails that stay
+    // keep their widgets (a thumbnail its picture, loaded or on its way).
+    void aTickKeepsThePartsThatStay()
+    {
+        Desk d;
+        d.serve({video(1, "2026-12-07", {1}, {"一一"})},
+                {photo("https://m/p1.jpg", "2026-12-10", 1, "一一"), photo("https://m/p2.jpg", "2026-12-11", 2, "二二"),
+                 photo("https://m/p3.jpg", "2026-12-12", 3, "三三")});
+        d.open();
+        QTRY_VERIFY(d.view->tileGrid());
+        d.view->clearPicks();
+        for (const char *url : {"https://m/p1.jpg", "https://m/p2.jpg", "https://m/p3.jpg"})
+            d.view->toggle(QString::fromLatin1(url));
+        const auto byKey = [&d](const QString &name, const char *key) {
+            QHash<QString, QPointer<QWidget>> out;
+            for (QWidget *w : d.view->findChildren<QWidget *>(name))
+                if (w->isVisibleTo(d.view))
+                    out.insert(w->property(key).toString(), w);
+            return out;
+        };
+        const auto thumbs = [&d] {
+            QHash<QString, QPointer<QWidget>> out;
+            for (NetImg *n : d.shown(QStringLiteral("makeNoteThumbs"))->findChildren<NetImg *>())
+                out.insert(n->property("thumb").toString(), n);
+            return out;
+        };
+        const QHash<QString, QPointer<QWidget>> chipsBefore = byKey(QStringLiteral("makePosterCatChip"), "cat");
+        const QHash<QString, QPointer<QWidget>> thumbsBefore = thumbs();
+        QPointer<QWidget> note = d.shown(QStringLiteral("makeNote"));
+        QCOMPARE(chipsBefore.size(), 3);
+        QCOMPARE(thumbsBefore.size(), 3);
+        MakeTileGrid *grid = d.view->tileGrid();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(u"https://m/p2.jpg"_qs).center());
+        QCOMPARE(d.picked().size(), 2);
+        QCOMPARE(d.shown(QStringLiteral("makeNote")), note.data());
+        const QHash<QString, QPointer<QWidget>> chipsAfter = byKey(QStringLiteral("makePosterCatChip"), "cat");
+        QCOMPARE(chipsAfter.keys().size(), 2);
+        for (const char *cat : {"1", "3"})
+            QCOMPARE(chipsAfter.value(QString::fromLatin1(cat)).data(), chipsBefore.value(QString::fromLatin1(cat)).data());
+        QTRY_VERIFY(chipsBefore.value(u"2"_qs).isNull()); // the chip that went is deleted
+        const QHash<QString, QPointer<QWidget>> thumbsAfter = thumbs();
+        QCOMPARE(thumbsAfter.size(), 2);
+        for (const char *url : {"https://m/p1.jpg", "https://m/p3.jpg"})
+            QCOMPARE(thumbsAfter.value(QString::fromLatin1(url)).data(), thumbsBefore.value(QString::fromLatin1(url)).data());
     }
 
     // A cat chosen for the poster or the growth video redraws the proposals where the
