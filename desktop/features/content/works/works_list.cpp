@@ -289,7 +289,7 @@ private:
             p.end();
             return false;
         }
-        // The rows of each part over that colour alone (compared with one such row once found).
+        // The rows of each rectangle over that colour alone (compared with one such row once found).
         QRegion plain;
         for (const QRect &r : covered) {
             const QRgb *same = nullptr;
