@@ -595,6 +595,41 @@ private Q_SLOTS:
         }
     }
 
+    // A grade over a rectangle leaves each pixel as the grade of that pixel alone (the rows' runs of
+    // opaque pixels are graded eight at a time where the processor allows): opaque, translucent
+    // and transparent pixels, every byte value, in the formats the preview grades.
+    void gradeOverARectAsPixelByPixel_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("ARGB32") << int(QImage::Format_ARGB32);
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32);
+    }
+    void gradeOverARectAsPixelByPixel()
+    {
+        QFETCH(int, format);
+        QImage image(259, 40, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                // Mostly opaque runs, a translucent or transparent pixel here and there.
+                const int alpha = (x * 7 + y * 13) % 23 == 0 ? (x + y * 5) % 256 : 255;
+                line[x] = qPremultiply(qRgba((x + y * 3) % 256, (x * 5 + y) % 256, (x * 11 + y * 7) % 256, alpha));
+            }
+        }
+        image = image.convertToFormat(QImage::Format(format));
+        for (const QList<double> &grade : {GvColorMath::film(), GvColorMath::blurBackground()}) {
+            QImage whole = image.copy();
+            GvColorMath::applyRect(whole, grade, QRect(3, 1, 250, 37));
+            QImage alone = image.copy();
+            for (int y = 1; y < 38; ++y)
+                for (int x = 3; x < 253; ++x)
+                    GvColorMath::applyRect(alone, grade, QRect(x, y, 1, 1));
+            QCOMPARE(whole, alone);
+            QVERIFY(whole != image);
+        }
+    }
+
     void matrices()
     {
         auto fourDecimals = [](const QList<double> &m) {

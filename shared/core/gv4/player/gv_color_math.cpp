@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace {
 
 double asFloat(double v)
@@ -85,6 +89,54 @@ bool keepsAlpha(const float f[20])
     return f[3] == 0 && f[8] == 0 && f[13] == 0 && f[15] == 0 && f[16] == 0 && f[17] == 0 && f[18] == 1 && f[19] == 0;
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define GV_AVX2_GRADE 1
+// The eq grade's sums for the opaque pixels of a row eight at a time, on processors with AVX2
+// (chosen when the program runs): the same table entries added and clamped as one at a time;
+// returns the first pixel not done (the row's tail, or eight with a translucent one, are the
+// caller's).
+// One channel: the shared mix plus the channel's own entry, shifted down and clamped to a byte.
+__attribute__((target("avx2"))) inline __m256i gradeChannel8(__m256i mix, const qint32 *own, __m256i v, __m256i zero,
+                                                             __m256i byte)
+{
+    const __m256i sum = _mm256_add_epi32(mix, _mm256_i32gather_epi32(reinterpret_cast<const int *>(own), v, 4));
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sum, 16), zero), byte);
+}
+
+__attribute__((target("avx2"))) int gradeOpaqueAvx2(QRgb *line, int x, int end, const qint32 *mixR,
+                                                    const qint32 *mixG, const qint32 *mixB, const qint32 *ownR,
+                                                    const qint32 *ownG, const qint32 *ownB)
+{
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i byte = _mm256_set1_epi32(0xff);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; x + 8 <= end; x += 8) {
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(px, alpha), alpha)) != -1)
+            return x;
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), byte);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), byte);
+        const __m256i b = _mm256_and_si256(px, byte);
+        const __m256i mix = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int *>(mixR), r, 4),
+                             _mm256_i32gather_epi32(reinterpret_cast<const int *>(mixG), g, 4)),
+            _mm256_i32gather_epi32(reinterpret_cast<const int *>(mixB), b, 4));
+        const __m256i out = _mm256_or_si256(
+            _mm256_or_si256(alpha, _mm256_slli_epi32(gradeChannel8(mix, ownR, r, zero, byte), 16)),
+            _mm256_or_si256(_mm256_slli_epi32(gradeChannel8(mix, ownG, g, zero, byte), 8),
+                            gradeChannel8(mix, ownB, b, zero, byte)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + x), out);
+    }
+    return x;
+}
+
+bool gradesWide()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 } // namespace
 
 void GvColorMath::applyRect(QImage &image, const QList<double> &m, const QRect &area)
@@ -140,9 +192,20 @@ void GvColorMath::applyRect(QImage &image, const QList<double> &m, const QRect &
             return qRgba(GvColorTables::clamp8(mix + own[0][r]), GvColorTables::clamp8(mix + own[1][g]),
                          GvColorTables::clamp8(mix + own[2][b]), a);
         };
+#if defined(GV_AVX2_GRADE)
+        const bool wide = gradesWide();
+#endif
         for (int y = r.top(); y <= r.bottom(); ++y) {
             QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = x0; x < x1; ++x) {
+#if defined(GV_AVX2_GRADE)
+                if (wide && x + 8 <= x1) {
+                    x = gradeOpaqueAvx2(line, x, x1, mixR.data(), mixG.data(), mixB.data(), own[0].data(),
+                                        own[1].data(), own[2].data());
+                    if (x >= x1)
+                        break;
+                }
+#endif
                 const QRgb p = line[x];
                 const int a = qAlpha(p);
                 if (!premultiplied || a == 255) {
