@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -35,6 +37,20 @@ void styleEditor(QWidget *editor, bool mono)
     pal.setColor(QPalette::PlaceholderText, AT::textFaint);
     editor->setPalette(pal);
     editor->setAutoFillBackground(false);
+}
+
+// Sets a multi-line field's text. A long paragraph keeps its shaped glyphs: `QTextLayout::draw`
+// otherwise frees them, and each paint shaped the whole paragraph again to draw the few lines in
+// sight (some 3 ms a paint for 85,000 characters). They take memory in step with the text.
+void setFieldText(QPlainTextEdit *edit, const QString &text)
+{
+    edit->setPlainText(text);
+    constexpr int kLongBlock = 4096;
+    if (text.size() < kLongBlock)
+        return;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+        if (b.length() >= kLongBlock && b.layout())
+            b.layout()->setCacheEnabled(true);
 }
 
 // The column every labelled control stands in: its caption, then the box.
@@ -259,7 +275,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         // The face and the margin before the text: each change of either lays a long text out again.
         styleEditor(m_multi, m_s.mono);
         m_multi->document()->setDocumentMargin(12);
-        m_multi->setPlainText(m_s.numeric ? numericFilter(initial, m_s.digitsOnly) : initial);
+        setFieldText(m_multi, m_s.numeric ? numericFilter(initial, m_s.digitsOnly) : initial);
         const qreal line = QFontMetricsF(m_s.mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13)).lineSpacing();
         const int maxLines = std::max(1, m_s.lines);
         const int minLines = std::clamp(m_s.minLines.value_or(maxLines), 1, maxLines);
@@ -298,7 +314,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
             if (m_line && m_line->text() != t)
                 m_line->setText(t);
             if (m_multi && m_multi->toPlainText() != t)
-                m_multi->setPlainText(t);
+                setFieldText(m_multi, t);
             m_syncing = false;
         });
     }
@@ -332,7 +348,7 @@ void LabeledText::fromEditor(const QString &typed)
                 m_line->setText(kept);
                 m_line->setCursorPosition(cursor);
             } else if (m_multi) {
-                m_multi->setPlainText(kept);
+                setFieldText(m_multi, kept);
                 m_multi->moveCursor(QTextCursor::End);
             }
             m_syncing = false;

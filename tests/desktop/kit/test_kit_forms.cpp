@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -82,6 +85,49 @@ private Q_SLOTS:
         QCOMPARE(secret.lineEdit()->echoMode(), QLineEdit::Password);
         LabeledText notes(QStringLiteral("备注"), &c, {.lines = 4, .minLines = 2});
         QVERIFY(notes.textEdit());
+    }
+
+    // A long paragraph keeps its shaped glyphs between paints: what it draws from them is what a
+    // field whose paragraph is shaped anew for each paint draws, as made and after its text is set.
+    void aLongParagraphDrawsAsShapedAnew_data()
+    {
+        QTest::addColumn<bool>("setLater");
+        QTest::newRow("made with it") << false;
+        QTest::newRow("set by its controller") << true;
+    }
+
+    void aLongParagraphDrawsAsShapedAnew()
+    {
+        QFETCH(bool, setLater);
+        QString text;
+        for (int i = 0; text.size() < 6000; ++i)
+            text += QStringLiteral("第 %1 只猫 naps in the sun, 晒太阳。").arg(i);
+        Window win;
+        TextController c(setLater ? QString() : text);
+        auto *field = new LabeledText(QStringLiteral("正文"), &c, {.lines = 4}, &win.w);
+        field->setGeometry(0, 0, 320, 160);
+        field->show();
+        if (setLater)
+            c.setText(text);
+        TextController same(text);
+        auto *fresh = new LabeledText(QStringLiteral("正文"), &same, {.lines = 4}, &win.w);
+        fresh->setGeometry(0, 200, 320, 160);
+        fresh->show();
+        QTextBlock block = fresh->textEdit()->document()->begin();
+        block.layout()->setCacheEnabled(false);
+        fresh->textEdit()->document()->markContentsDirty(0, int(text.size()));
+        // Both with their bar beside the text (a text set later brings it in a turn later).
+        QTRY_COMPARE(field->textEdit()->viewport()->size(), fresh->textEdit()->viewport()->size());
+        const auto shot = [](LabeledText *f) { return f->textEdit()->viewport()->grab().toImage(); };
+        const QImage first = shot(field);
+        QCOMPARE(shot(field), first); // drawn from the kept glyphs
+        shot(fresh);
+        QCOMPARE(shot(fresh), first); // shaped anew
+        bool inked = false; // the lines are there
+        for (int y = 0; y < first.height() && !inked; ++y)
+            for (int x = 0; x < first.width() && !inked; ++x)
+                inked = first.pixel(x, y) != first.pixel(0, 0);
+        QVERIFY(inked);
     }
 
     void selectShowsOnlyKnownValues()
