@@ -6,8 +6,9 @@
 //
 // The whole state lives in `MakeDeskState`; every change redraws the screen
 // from it, but for a tick (its tile marked in place, the parts that count the
-// selection redrawn) and a filter (the painted grid shows and hides its tiles, the
-// same parts redrawn). The materials are read once, when the desk opens; files
+// selection changed in place, each proposal card brought up to the selection part
+// by part) and a filter (the painted grid shows and hides its tiles, the same parts
+// changed). The materials are read once, when the desk opens; files
 // picked or dropped here are uploaded one after another and join the front.
 
 #include "desktop/app/workbench/view_registry.h"
