@@ -193,15 +193,28 @@ QCoro::Task<> ArticleWorkbench::load()
             co_return;
         m_loading = false;
         build();
+        reveal();
         errorToast(QStringLiteral("文章加载失败"));
         Q_EMIT refreshed();
         co_return;
     }
-    m_loading = false;
     m_loaded = true;
     m_saver->arm();
+    // The answer's turn builds the screen (hidden: the spinner still shows); the next turn of the
+    // event loop shows it, lays it out and paints it, so that neither turn holds the window for all
+    // of it. A timer of 0 ms waits for that turn (a queued call would run in this same pass of
+    // posted events, the layout and the paint with it). The view counts as loading until then.
     build();
-    Q_EMIT refreshed();
+    auto *next = new QTimer(this);
+    next->setSingleShot(true);
+    next->setInterval(0);
+    connect(next, &QTimer::timeout, this, [this, next] {
+        next->deleteLater();
+        reveal();
+        m_loading = false;
+        Q_EMIT refreshed();
+    });
+    next->start();
     async::detach(refreshSyncStatus());
 }
 
@@ -314,14 +327,8 @@ void ArticleWorkbench::build()
 {
     if (m_body)
         return;
-    auto *lay = static_cast<QVBoxLayout *>(layout());
-    while (QLayoutItem *item = lay->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    m_spinner = nullptr;
     m_body = new QWidget(this);
+    m_body->hide();
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(16);
@@ -346,9 +353,22 @@ void ArticleWorkbench::build()
     m_row->setAutoFillBackground(false);
     kit::scrollLook(m_columnsScroll);
     body->addWidget(m_columnsScroll, 1);
-    lay->addWidget(m_body);
     placeColumns();
     refresh();
+}
+
+void ArticleWorkbench::reveal()
+{
+    if (!m_body || !m_spinner)
+        return;
+    auto *lay = static_cast<QVBoxLayout *>(layout());
+    while (QLayoutItem *item = lay->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    m_spinner = nullptr;
+    lay->addWidget(m_body);
     m_body->show();
 }
 

@@ -126,7 +126,9 @@ private:
     void infoToast(const QString &text);
     QString path(const QString &tail = {}) const;
 
+    // Builds the screen, hidden; `reveal` puts it in the spinner's place.
     void build();
+    void reveal();
     void refresh();          // everything but the text fields
     // What follows the official account's binding and the sync's state alone (the sync card and
     // the phone's account name): the rest of the screen shows neither.

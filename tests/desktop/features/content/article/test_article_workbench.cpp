@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QRegularExpression>
@@ -193,6 +194,31 @@ private Q_SLOTS:
         ArticlePage fresh(wb->script().build(), wb->script().theme, &cache);
         QCOMPARE(page->texts(), fresh.texts());
         QCOMPARE(page->pictures(), fresh.pictures());
+        delete wb;
+    }
+
+    // The work's answer builds the screen hidden, behind the spinner; a later turn of the event loop
+    // shows it whole (the view counts as loading until then).
+    void theScreenShowsWholeATurnAfterTheAnswer()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win, 42, false);
+        // What the answer's turn leaves: the first refresh runs in it.
+        std::optional<std::tuple<bool, bool, bool>> atBuild; // loading, left column shown, page built
+        connect(wb, &ArticleWorkbench::refreshed, this, [&] {
+            if (atBuild || !wb->loaded())
+                return;
+            auto *left = wb->findChild<QWidget *>(QStringLiteral("articleLeft"));
+            atBuild = std::tuple{wb->loading(), left && left->isVisible(), wb->preview()->page() != nullptr};
+        });
+        QTRY_VERIFY(!wb->loading());
+        QVERIFY(atBuild);
+        QCOMPARE(*atBuild, std::tuple(true, false, true));
+        QVERIFY(wb->findChild<QWidget *>(QStringLiteral("articleLeft"))->isVisible());
+        QVERIFY(wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"))->isVisible());
+        QVERIFY(wb->preview()->canvas()->height() > 100); // measured as it showed
         delete wb;
     }
 
