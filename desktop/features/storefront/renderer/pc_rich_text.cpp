@@ -478,6 +478,11 @@ NodeP blockNode(const RtBlock &block, Qt::Alignment align, const PcScope &scope)
             reach.setLeft(r.left());
             reach.setWidth(std::max<qreal>(1, r.width()));
         }
+        // A long block keeps its glyphs once painted: `draw` frees them otherwise, and each paint
+        // shaped the whole paragraph again for the few lines in reach (memory in step with the
+        // text, for the blocks that were in sight).
+        if (state->text.text.size() >= 4096)
+            state->layout->setCacheEnabled(true);
         p.save();
         p.setPen(state->text.base.color);
         state->layout->draw(&p, r.topLeft(), {}, reach);

@@ -276,6 +276,11 @@ private Q_SLOTS:
             const QImage same = whole.copy(QRect(QPoint(0, int(std::lround(top * ratio))), part.size()));
             QCOMPARE(part.convertToFormat(QImage::Format_ARGB32), same.convertToFormat(QImage::Format_ARGB32));
         }
+        // Painted again, the block draws from the glyphs it kept: what a block made anew draws.
+        const QImage again = paintAt(QSize(300, 200), 777);
+        body = pcRichBody(html, Qt::AlignLeft, PcScope::forPage(storefront::PageStyle::paperPreset()));
+        pc::layout(*body, 300);
+        QCOMPARE(paintAt(QSize(300, 200), 777), again);
     }
 
     void placements()
