@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -307,8 +309,8 @@ private Q_SLOTS:
     // A chip clicked paints the cards as a list opened at that chip with every box drawn afresh:
     // the kept pictures of the frame and the cards' boxes (plain and failed borders) give the same
     // pixels, the rows of the cards cut by the list's bottom edge, over its frame, are drawn afresh,
-    // a chip makes again only the chips whose selection changed, and a chip and back shows the
-    // very cards of the first screen again.
+    // and so are those over a glow under the list's top; a chip makes again only the chips whose
+    // selection changed, and a chip and back shows the very cards of the first screen again.
     void aChipPaintsTheCardsAFreshListWould()
     {
         QJsonArray rows;
@@ -321,6 +323,20 @@ private Q_SLOTS:
         Shelf s;
         QCursor::setPos(s.win.w.mapToGlobal(QPoint(-50, -50))); // no hover from an earlier tap
         s.f.server.on("GET", s.path, list(rows));
+        // A glow under the top of the list, as the dark stage has: the rows over it are drawn afresh.
+        struct Glow : QWidget {
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                QRadialGradient gradient(QPointF(width() / 2.0, 80), 300);
+                gradient.setColorAt(0, QColor::fromRgba(0x4010B981));
+                gradient.setColorAt(1, QColor::fromRgba(0x0010B981));
+                p.fillRect(QRect(0, 0, width(), 380), gradient);
+            }
+        } glow;
+        glow.setParent(&s.win.w);
+        glow.setGeometry(0, 0, 1000, 800);
+        glow.show();
         // The list's cards as the window shows them, once the chip's paint is done.
         const auto cardsOnScreen = [&s] {
             QCoreApplication::sendPostedEvents();
