@@ -11,8 +11,12 @@
 //      its first screen painted and to the whole reply in place, and whether
 //      the view landed at the end.
 //
-//   build/bench/bench_assistant_panel [reply|open [20000|200000]]
-//   (`reply` runs part 1 only, `open` part 4 only, at one size when one is given)
+//   5. a session opened with ten finished replies of 2 K and of 20 K characters
+//      each: the longest busy stretch until all of them are whole.
+//
+//   build/bench/bench_assistant_panel [reply|open [20000|200000]] [many [count size]]
+//   (`reply` runs part 1 only, `open` part 4 only, at one size when one is given;
+//   `many` part 5 only)
 
 #include "bench/bench_timing.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -31,6 +35,8 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -193,6 +199,50 @@ void openedReply(qsizetype size)
     view->markdown()->viewport()->removeEventFilter(&seen);
 }
 
+// A session opened with `count` finished replies of `size` characters each, one under the other in
+// the scroll area: the longest busy stretch until every reply is whole.
+void manyReplies(int count, qsizetype size)
+{
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(scroll.verticalScrollBar(), &QScrollBar::rangeChanged, &scroll,
+                     [&](int, int max) { scroll.verticalScrollBar()->setValue(max); });
+    scroll.resize(388, 600);
+    scroll.show();
+    {
+        AgentMarkdown warm(&scroll);
+        warm.setMarkdownText(longReply(300));
+        warm.show();
+        warm.grab();
+    }
+    pump(50);
+    std::vector<std::shared_ptr<AgentTextTurn>> turns;
+    for (int i = 0; i < count; ++i) {
+        auto turn = std::make_shared<AgentTextTurn>();
+        turn->appendText(longReply(size));
+        turn->setStreaming(false);
+        turns.push_back(turn);
+    }
+    QList<AgentTextView *> views;
+    QTimer::singleShot(0, &scroll, [&] {
+        auto *list = new QWidget;
+        auto *rows = new QVBoxLayout(list);
+        for (const auto &turn : turns) {
+            views << new AgentTextView(turn);
+            rows->addWidget(views.last());
+        }
+        scroll.setWidget(list);
+    });
+    const bench::Stretch s = bench::runUntil([&] {
+        return !views.isEmpty() &&
+               std::none_of(views.begin(), views.end(), [](AgentTextView *v) { return v->markdown()->rendering(); });
+    });
+    std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms, all whole in %.1f ms\n",
+                count, qint64(size), s.worstMs, s.totalMs);
+}
+
 void rigFrames()
 {
     for (const qreal size : {96.0, 140.0}) {
@@ -256,6 +306,15 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (args.size() > 1 && args.at(1) == QLatin1String("many")) {
+        if (args.size() > 3) {
+            manyReplies(args.at(2).toInt(), args.at(3).toLongLong());
+        } else {
+            manyReplies(10, 2'000);
+            manyReplies(10, 20'000);
+        }
+        return 0;
+    }
     if (args.size() > 1 && args.at(1) == QLatin1String("open")) {
         if (args.size() > 2) {
             openedReply(args.at(2).toLongLong());
@@ -271,5 +330,7 @@ int main(int argc, char **argv)
     idleCompanion();
     openedReply(20'000);
     openedReply(200'000);
+    manyReplies(10, 2'000);
+    manyReplies(10, 20'000);
     return 0;
 }

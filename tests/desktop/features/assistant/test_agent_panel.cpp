@@ -279,13 +279,15 @@ private Q_SLOTS:
         QTextDocument one;
         one.setMarkdown(reply, QTextDocument::MarkdownDialectGitHub);
         QCOMPARE(md->document()->toPlainText(), one.toPlainText());
-        QTRY_VERIFY(d.bar()->maximum() > 2000);
-        QTRY_COMPARE(d.bar()->value(), d.bar()->maximum());
-        // The reply's last line shows at the bottom of the thread.
-        QTextCursor last(md->document());
-        last.movePosition(QTextCursor::End);
-        const QPoint end = md->viewport()->mapTo(d.panel->threadArea()->viewport(), md->cursorRect(last).center());
-        QVERIFY(d.panel->threadArea()->viewport()->rect().contains(end));
+        // The reply's last line shows at the bottom of the thread, once the layout has its height.
+        const auto endShown = [&] {
+            QTextCursor last(md->document());
+            last.movePosition(QTextCursor::End);
+            const QPoint end = md->viewport()->mapTo(d.panel->threadArea()->viewport(), md->cursorRect(last).center());
+            return d.bar()->maximum() > 2000 && d.bar()->value() == d.bar()->maximum() &&
+                   d.panel->threadArea()->viewport()->rect().contains(end);
+        };
+        QTRY_VERIFY(endShown());
     }
 };
 
