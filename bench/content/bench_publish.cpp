@@ -14,6 +14,7 @@
 //
 //   xvfb-run -a build/bench/bench_publish [megabytes]
 
+#include "bench/bench_host.h"
 #include "bench/bench_timing.h"
 #include "desktop/app/system/web_engine.h"
 #include "desktop/web/platform_web.h"
@@ -28,13 +29,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 
 using namespace mewstead::test;
@@ -138,24 +139,8 @@ int main(int argc, char **argv)
     // answer (the whole medium copied into the socket's buffer) took that thread's time while the
     // program downloaded it, counted as the program's, and slowed curl, the baseline.
     const QString path = QStringLiteral("/big.mp4");
-    QThread mediaThread;
-    mediaThread.start();
-    QObject mediaSide;
-    mediaSide.moveToThread(&mediaThread);
-    LoopbackServer *media = nullptr;
-    QMetaObject::invokeMethod(
-        &mediaSide,
-        [&media, path, megabytes] {
-            media = new LoopbackServer;
-            media->setRecording(false);
-            media->on("GET", path, Answer::bytes(QByteArray(megabytes * 1000 * 1000, 'm'), "video/mp4"));
-        },
-        Qt::BlockingQueuedConnection);
-    const auto stopMedia = qScopeGuard([&] {
-        QMetaObject::invokeMethod(&mediaSide, [&media] { delete media; }, Qt::BlockingQueuedConnection);
-        mediaThread.quit();
-        mediaThread.wait();
-    });
+    auto media = std::make_unique<bench::ThreadedHost>();
+    media->on("GET", path, Answer::bytes(QByteArray(megabytes * 1000 * 1000, 'm'), "video/mp4"));
     // A new address every run: the downloads are kept by address between runs.
     const QString address =
         media->url(path + QStringLiteral("?run=") + QString::number(QRandomGenerator::global()->generate64())).toString();

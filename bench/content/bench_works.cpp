@@ -11,6 +11,7 @@
 //
 //   build/bench/bench_works [rounds]
 
+#include "bench/bench_host.h"
 #include "bench/bench_timing.h"
 #include "desktop/features/content/works/works_list.h"
 #include "shared/core/async/async.h"
@@ -71,41 +72,7 @@ struct Costs {
     double reloadBusy = 0; // the longest stretch of it the window's thread was busy
 };
 
-// The loopback service on a thread of its own.
-class Host {
-public:
-    Host()
-    {
-        m_thread.start();
-        m_side.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_side,
-            [this] {
-                m_server = new LoopbackServer;
-                m_server->setRecording(false);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~Host()
-    {
-        QMetaObject::invokeMethod(&m_side, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QString baseUrl() const { return m_server->baseUrl(); }
-    void on(const char *method, const char *path, const Answer &answer)
-    {
-        QMetaObject::invokeMethod(
-            &m_side, [&] { m_server->on(method, path, answer); }, Qt::BlockingQueuedConnection);
-    }
-
-private:
-    QThread m_thread;
-    QObject m_side;
-    LoopbackServer *m_server = nullptr;
-};
-
-Costs measure(Host &f, OverlayWindow &win, int n, int rounds)
+Costs measure(bench::ThreadedHost &f, OverlayWindow &win, int n, int rounds)
 {
     Costs c;
     const QJsonObject answer = works(n), changed = works(n, 0);
@@ -196,7 +163,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     BackendFixture f;
-    Host host;
+    bench::ThreadedHost host;
     // A client of the program's own making, on the threaded host.
     qputenv("MEWSTEAD_API_BASE", host.baseUrl().toUtf8());
     std::unique_ptr<ApiClient> client(ApiClientFactory::createClient());

@@ -11,6 +11,7 @@
 // peak memory it added per row. `bench_growth_editor editor` runs the first
 // part only, `bench_growth_editor drafts` the second.
 
+#include "bench/bench_host.h"
 #include "bench/bench_timing.h"
 #include "desktop/features/growth_video/editor/ge_bars.h"
 #include "desktop/features/growth_video/editor/ge_drafts.h"
@@ -114,18 +115,7 @@ int main(int argc, char **argv)
         return 0;
     // The service answers on its own thread, as a real one does elsewhere: on the window's thread its
     // writing of the answer would be counted as the program's time and stretch the thread's busy spans.
-    QThread hostThread;
-    hostThread.start();
-    QObject hostSide;
-    hostSide.moveToThread(&hostThread);
-    mewstead::test::LoopbackServer *host = nullptr;
-    QMetaObject::invokeMethod(
-        &hostSide,
-        [&host] {
-            host = new mewstead::test::LoopbackServer;
-            host->setRecording(false);
-        },
-        Qt::BlockingQueuedConnection);
+    bench::ThreadedHost host;
     for (const int n : {2000, 20000}) {
         mewstead::test::BackendFixture f;
         QJsonArray items;
@@ -135,11 +125,9 @@ int main(int argc, char **argv)
                                      {"updated_at", qint64(1'765'000'000'000)}});
         const auto answer =
             mewstead::test::Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}}}});
-        QMetaObject::invokeMethod(
-            &hostSide, [&] { host->on("GET", "/api/admin/growth-video/v2/drafts", answer); },
-            Qt::BlockingQueuedConnection);
+        host.on("GET", "/api/admin/growth-video/v2/drafts", answer);
         // A client of the program's own making, on the threaded host.
-        qputenv("MEWSTEAD_API_BASE", host->baseUrl().toUtf8());
+        qputenv("MEWSTEAD_API_BASE", host.baseUrl().toUtf8());
         std::unique_ptr<ApiClient> client(ApiClientFactory::createClient());
         GrowthVideoV2ApiService api(client.get());
         mewstead::test::OverlayWindow win({.size = QSize(1000, 800), .wait = mewstead::test::WindowSetup::Wait::quiet});
@@ -196,8 +184,5 @@ int main(int argc, char **argv)
                     double(after - before) / n);
         client.reset();
     }
-    QMetaObject::invokeMethod(&hostSide, [&host] { delete host; }, Qt::BlockingQueuedConnection);
-    hostThread.quit();
-    hostThread.wait();
     return 0;
 }

@@ -10,6 +10,7 @@
 //
 //   build/bench/bench_media_export [files per task, default 300] [pairs, default 3]
 
+#include "bench/bench_host.h"
 #include "desktop/app/media/media_export_center.h"
 #include "desktop/platform/allocator.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
@@ -35,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace mewstead::test;
 
@@ -57,19 +59,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
 
     // 1. Throughput against curl. The host answers on its own thread.
-    QThread hostThread;
-    hostThread.start();
-    QObject hostSide;
-    hostSide.moveToThread(&hostThread);
-    LoopbackServer *cdn = nullptr;
-    QMetaObject::invokeMethod(
-        &hostSide,
-        [&cdn] {
-            cdn = new LoopbackServer;
-            cdn->setRecording(false);
-            cdn->on("GET", "/f/*", Answer::bytes(QByteArray(1 << 20, 'x'), "application/octet-stream"));
-        },
-        Qt::BlockingQueuedConnection);
+    auto cdn = std::make_unique<bench::ThreadedHost>();
+    cdn->on("GET", "/f/*", Answer::bytes(QByteArray(1 << 20, 'x'), "application/octet-stream"));
     const QString host = cdn->baseUrl();
     MediaExportCenter &center = MediaExportCenter::instance();
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
@@ -131,9 +122,7 @@ int main(int argc, char **argv)
     std::printf("export, 3 tasks x %d files of 1 MB: last %.0f ms (curl %.0f ms); speed %.2f x curl's "
                 "(median of %d pairs); peak %lld KiB; worst stall %lld ms\n",
                 files, ours, theirs, speed, int(ratios.size()), peakKib(), worstStall);
-    QMetaObject::invokeMethod(&hostSide, [&cdn] { delete cdn; }, Qt::BlockingQueuedConnection);
-    hostThread.quit();
-    hostThread.wait();
+    cdn.reset();
 
     QElapsedTimer timer;
     // 2. Per item.
