@@ -121,6 +121,34 @@ void SpaceV2Panel::refresh()
     const ModuleLayout layout = currentLayout();
     const QString key = spaceKeyOf(m_s.module);
     const auto [up, down] = neighborsOf(m_s.modules, m_s.module);
+    // What the rows will show, worked out before any of them is made: a draw that shows what the
+    // last one showed (a form taken back where its module stood) keeps its rows. Their controls
+    // read the setup when used, so they act on the new one.
+    {
+        const auto number = [](std::optional<double> v) { return v ? QString::number(*v, 'g', 17) : QStringLiteral("-"); };
+        const std::optional<BandPad> band = bandPadOf(m_s.module);
+        QStringList shown{key,
+                          _where(QStringLiteral("above"), up, m_s.nameOf),
+                          _where(QStringLiteral("below"), down, m_s.nameOf),
+                          number(layout.abovePx),
+                          number(layout.belowPx),
+                          layout.aboveMode,
+                          layout.belowMode,
+                          layout.aboveWhy,
+                          layout.belowWhy,
+                          canOverlap(key) ? number(overlapPxOf(m_s.module)) : QStringLiteral("-"),
+                          m_s.sideEditable ? QStringLiteral("side") : QStringLiteral("-"),
+                          number(sidePxOf(m_s.module)),
+                          sideModeValueOf(readModuleSpace(m_s.module).side),
+                          QString::number(m_s.sideMin),
+                          number(band ? band->top : std::nullopt),
+                          number(band ? band->bottom : std::nullopt)};
+        for (QWidget *extra : m_s.extraRows)
+            shown << QString::number(quintptr(extra));
+        if (m_shownRows && *m_shownRows == shown)
+            return;
+        m_shownRows = std::move(shown);
+    }
     QList<Row> rows = edgeBlock(QStringLiteral("above"), layout, up);
     QList<Row> below = edgeBlock(QStringLiteral("below"), layout, down);
     below.first().gapBefore = 16;

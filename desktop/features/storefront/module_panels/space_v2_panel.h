@@ -11,8 +11,10 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace storefront {
 
@@ -51,6 +53,7 @@ private:
     ModuleLayout currentLayout() const;
 
     Setup m_s;
+    std::optional<QStringList> m_shownRows; // what the rows show, as of the last draw
 };
 
 } // namespace storefront

@@ -823,6 +823,9 @@ private Q_SLOTS:
         QTest::keyClicks(edit, u"ab"_qs);
         e->flush();
         QVERIFY(edit->document()->isUndoAvailable());
+        // The spacing panel's rows as the form shows them here.
+        QPointer<QWidget> gapRow = t2->findChild<QWidget *>(u"gapValue-above"_qs);
+        QVERIFY(gapRow);
         e->reorder(0, 2); // [T2 T1 T3 T4], T1 selected
         e->flush();
         QCOMPARE(e->selected(), 1);
@@ -833,6 +836,10 @@ private Q_SLOTS:
         QVERIFY(t2->isVisible());
         QCOMPARE(edit->toPlainText(), u"T2ab"_qs);
         QCOMPARE(shown(t2), shown(fresh().get()));
+        // Back where it stood, the module's spacing shows what it showed: the panel kept its rows.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(gapRow);
+        QVERIFY(gapRow->isVisibleTo(t2));
         // What the form writes goes on the page as before.
         edit->setFocus();
         edit->moveCursor(QTextCursor::End);
