@@ -301,8 +301,11 @@ void ShopEditor::refresh()
     // label's new text, a form shown) moved the panes a frame later, and a shown form's own
     // updates painted it whole again, a second frame. Settled and marked now, the next frame
     // paints each widget once, where it stays.
+    QPointer<ShopEditor> self(this);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    if (!self)
+        return; // (a layout's handler elsewhere closed the view)
     Q_EMIT refreshed();
 }
 
