@@ -90,7 +90,7 @@ protected:
             return;
         }
         // One clip for the whole ring: a fill works out its whole outline whatever its clip, so a
-        // paint per part of the ring cost more than this.
+        // paint per rectangle of the ring cost more than this.
         const QRegion shown = e->region() - hiddenPart();
         if (shown.isEmpty())
             return;
