@@ -71,13 +71,14 @@ public:
     void setCovered(bool covered) { m_covered = covered; }
     bool covered() const { return m_covered; }
     static inline bool s_cut = true; // PcModuleCanvas::setShadowCut
-    // The pixels the canvas covers whole: the frame less a pixel all round, less its rounded
-    // corners (a pixel more than the radius, so no pixel of the smooth edge is among them).
+    // The pixels the canvas covers whole: the frame less its rounded corners (a pixel more than
+    // the radius, so no pixel of the smooth edge is among them); its straight edges lie on whole
+    // pixels.
     QRegion hiddenPart() const
     {
         const QRect frame = rect().marginsRemoved(margins());
         const int r = int(std::ceil(kRadius)) + 1;
-        return QRegion(frame.adjusted(1, r, -1, -r)) + QRegion(frame.adjusted(r, 1, -r, -1));
+        return QRegion(frame.adjusted(0, r, 0, -r)) + QRegion(frame.adjusted(r, 0, -r, 0));
     }
 
 protected:
@@ -89,13 +90,18 @@ protected:
             paintShadow(p);
             return;
         }
-        // One clip for the whole ring: a fill works out its whole outline whatever its clip, so a
-        // paint per rectangle of the ring cost more than this.
+        // Above the frame's middle and below it, each on its own: a smooth fill works out its
+        // outline over the rows its clip spans, and a repaint of the screen reaches only the
+        // frame's corners.
         const QRegion shown = e->region() - hiddenPart();
-        if (shown.isEmpty())
-            return;
-        p.setClipRegion(shown);
-        paintShadow(p);
+        const int middle = rect().height() / 2;
+        for (const QRect &half : {QRect(0, 0, width(), middle), QRect(0, middle, width(), height() - middle)}) {
+            const QRegion part = shown & half;
+            if (part.isEmpty())
+                continue;
+            p.setClipRegion(part);
+            paintShadow(p);
+        }
     }
 
 private:
