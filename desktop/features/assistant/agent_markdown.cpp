@@ -6,10 +6,12 @@
 #include "shared/core/text/text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -117,10 +119,6 @@ AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_slices = new QTimer(this);
-    m_slices->setSingleShot(true);
-    m_slices->setInterval(0);
-    connect(m_slices, &QTimer::timeout, this, &AgentMarkdown::importWaiting);
     connect(document(), &QTextDocument::contentsChange, this, [this] { m_heights.clear(); });
 }
 
@@ -182,6 +180,59 @@ constexpr qsizetype kImportPart = 400;
 constexpr qsizetype kFirstScreen = 400;
 constexpr qint64 kSliceMs = 8;
 } // namespace
+
+// The views with parts waiting, in one queue for the whole program: a turn of the event loop imports
+// for them in turn, about kSliceMs in all. A timer of each view's own fired all of them in the same
+// pass of the loop: ten long replies held the thread ten slices at a stretch. The view added last
+// (the latest reply, where a session opens) is served first.
+class AgentMarkdownSlices : public QObject {
+public:
+    static AgentMarkdownSlices &queue()
+    {
+        static QPointer<AgentMarkdownSlices> one;
+        if (!one)
+            one = new AgentMarkdownSlices(QCoreApplication::instance());
+        return *one;
+    }
+
+    void add(AgentMarkdown *view)
+    {
+        m_views.removeAll(view);
+        m_views.append(view);
+        if (!m_turn.isActive())
+            m_turn.start();
+    }
+
+private:
+    explicit AgentMarkdownSlices(QObject *parent) : QObject(parent)
+    {
+        m_turn.setSingleShot(true);
+        m_turn.setInterval(0);
+        connect(&m_turn, &QTimer::timeout, this, &AgentMarkdownSlices::serve);
+    }
+
+    void serve()
+    {
+        QElapsedTimer took;
+        took.start();
+        const qint64 budget = kSliceMs * 1'000'000;
+        // Each view once at most, from the last added; one share at least, the next only while a
+        // millisecond or more is left.
+        const QList<QPointer<AgentMarkdown>> order = m_views;
+        for (qsizetype i = order.size() - 1; i >= 0; --i) {
+            if (order.at(i) && order.at(i)->rendering())
+                order.at(i)->importWaiting(budget - took.nsecsElapsed());
+            if (budget - took.nsecsElapsed() <= 1'000'000)
+                break;
+        }
+        m_views.removeIf([](const QPointer<AgentMarkdown> &view) { return !view || !view->rendering(); });
+        if (!m_views.isEmpty())
+            m_turn.start();
+    }
+
+    QList<QPointer<AgentMarkdown>> m_views;
+    QTimer m_turn;
+};
 
 void AgentMarkdown::setMarkdownText(const QString &text)
 {
@@ -246,8 +297,8 @@ void AgentMarkdown::setMarkdownText(const QString &text)
     appendRendered(c, text.mid(boundary));
     c.endEditBlock();
     laidOut();
-    if (!m_waiting.isEmpty() && !m_slices->isActive())
-        m_slices->start();
+    if (!m_waiting.isEmpty())
+        AgentMarkdownSlices::queue().add(this);
 }
 
 // Laid out now, at the width it is shown at: a render's whole cost is paid (and measured) here.
@@ -284,32 +335,29 @@ qsizetype AgentMarkdown::insertWaiting(QTextCursor &c)
     return part.size();
 }
 
-// One turn's share of the waiting parts, in the text's order and as one change: as much text as the
-// last turn's pace says fits in kSliceMs with its layout, one part at least.
-void AgentMarkdown::importWaiting()
+// A share of the waiting parts, in the text's order and as one change: as much text as the last
+// turn's pace says fits in `budgetNs` with its layout, one part at least.
+void AgentMarkdown::importWaiting(qint64 budgetNs)
 {
     QElapsedTimer took;
     took.start();
     qsizetype chars = 0;
+    const qsizetype limit = qsizetype(double(m_sliceChars) * double(budgetNs) / (kSliceMs * 1e6));
     QTextCursor c(document());
     c.beginEditBlock();
     do {
         chars += insertWaiting(c);
-    } while (!m_waiting.isEmpty() &&
-             chars + (m_waiting.first().second - m_waiting.first().first) <= m_sliceChars);
+    } while (!m_waiting.isEmpty() && chars + (m_waiting.first().second - m_waiting.first().first) <= limit);
     c.endEditBlock();
     laidOut();
     const qint64 ns = std::max<qint64>(took.nsecsElapsed(), 1);
     m_sliceChars = std::max<qsizetype>(1, qsizetype(double(chars) * kSliceMs * 1e6 / double(ns)));
-    if (!m_waiting.isEmpty())
-        m_slices->start();
 }
 
 void AgentMarkdown::finishRendering()
 {
     if (m_waiting.isEmpty())
         return;
-    m_slices->stop();
     QTextCursor c(document());
     c.beginEditBlock();
     while (!m_waiting.isEmpty())
@@ -507,7 +555,12 @@ void AgentMarkdown::keyPressEvent(QKeyEvent *e)
 
 void AgentMarkdown::resizeEvent(QResizeEvent *e)
 {
-    QTextBrowser::resizeEvent(e);
+    // QTextEdit lays the whole text out again at any change of its width. A layout pass resizes a view
+    // more than once (a scroll area at its width without and then with its bar), each to a width the
+    // text was measured at already: the text follows the width where it is drawn or measured
+    // (paintEvent, heightForWidth), here only the scroll ranges follow the size.
+    QResizeEvent sameWidth(e->size(), QSize(e->size().width(), e->oldSize().height()));
+    QTextBrowser::resizeEvent(&sameWidth);
     if (width() != m_lastWidth) {
         m_lastWidth = width();
         if (heightForWidth(viewport()->width()) != height())

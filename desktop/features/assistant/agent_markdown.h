@@ -6,7 +6,8 @@
 // styles are applied in one pass over the document after each render. A text that grows at its end
 // (a streamed reply) renders only what came after its finished blocks. A long text rendered afresh
 // (a session opened with a long reply) shows its end at once and the parts before it in later turns
-// of the event loop, a few milliseconds each, ending as one render of the whole.
+// of the event loop, a few milliseconds each, ending as one render of the whole; the views of a
+// session share those turns (one queue), so many long replies hold the thread no longer than one.
 //
 // `briefInput` is the one line a tool call's arguments make.
 
@@ -16,7 +17,6 @@
 #include <QTextBrowser>
 
 class QTextCursor;
-class QTimer;
 
 class AgentMarkdown : public QTextBrowser {
     Q_OBJECT
@@ -53,8 +53,10 @@ private:
     int hintWidth() const;
     // The next waiting part put in before the end shown first; its length.
     qsizetype insertWaiting(QTextCursor &c);
-    void importWaiting();
+    // Imports waiting parts for about `budgetNs` (one part at least).
+    void importWaiting(qint64 budgetNs);
     void laidOut();
+    friend class AgentMarkdownSlices;
 
     QString m_source;
     // The part of the text whose blocks are finished (it ends before a plain paragraph or heading
@@ -66,9 +68,8 @@ private:
     // come before the end shown first, which starts at m_endAt, and go in, in turns of the event loop.
     QList<std::pair<qsizetype, qsizetype>> m_waiting;
     int m_endAt = 0;
-    // How much waiting text a turn imports (what fitted in the time of the last; the first, one part).
+    // How much waiting text fits in kSliceMs (the pace of the last turn; at first, one part).
     qsizetype m_sliceChars = 0;
-    QTimer *m_slices = nullptr;
     int m_renders = 0;
     int m_lastWidth = -1;
     // The text's height at each width asked since it (or the font) last changed.

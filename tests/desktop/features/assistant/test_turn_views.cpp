@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -284,6 +285,54 @@ private Q_SLOTS:
         delete closed;
         QTest::qWait(20);
         QVERIFY(!closed);
+    }
+
+    // Views rendered afresh at once (a session of many long replies) share the later turns: each ends
+    // as one import of its own text.
+    void manyLongRepliesEachEndWhole()
+    {
+        const QString a = longReply(120);
+        const QString b = longReply(90, QStringLiteral("另一个回答。\n\n"));
+        AgentMarkdown first;
+        AgentMarkdown second;
+        first.setMarkdownText(a);
+        second.setMarkdownText(b);
+        QVERIFY(first.rendering());
+        QVERIFY(second.rendering());
+        QTRY_VERIFY(!first.rendering() && !second.rendering());
+        QCOMPARE(blocks(first.document()), oneImport(a));
+        QCOMPARE(blocks(second.document()), oneImport(b));
+    }
+
+    // A view resized to widths it was measured at, before it is drawn (a scroll area's pass without
+    // and then with its bar), draws, measures and scrolls as a view only ever given the last width.
+    void resizedAtMeasuredWidthsDrawsAsOneGivenTheLast()
+    {
+        const QString reply = longReply(12);
+        OverlayWindow win({.size = QSize(480, 900)});
+        auto *md = new AgentMarkdown(&win.w);
+        md->setMarkdownText(reply);
+        md->finishRendering();
+        md->setGeometry(10, 10, 420, 300);
+        md->show();
+        (void)md->grab();
+        const int wide = md->heightForWidth(440);
+        const int narrow = md->heightForWidth(400);
+        md->resize(440, wide);
+        md->resize(400, narrow);
+        auto *fresh = new AgentMarkdown(&win.w);
+        fresh->setMarkdownText(reply);
+        fresh->finishRendering();
+        fresh->setGeometry(10, 10, 400, narrow);
+        fresh->show();
+        QCOMPARE(md->heightForWidth(400), fresh->heightForWidth(400));
+        QCOMPARE(md->grab().toImage(), fresh->grab().toImage());
+        QCOMPARE(md->verticalScrollBar()->maximum(), fresh->verticalScrollBar()->maximum());
+        // Resized back to the wider width (measured, never drawn at since): the same again.
+        md->resize(440, wide);
+        fresh->resize(440, wide);
+        QCOMPARE(md->grab().toImage(), fresh->grab().toImage());
+        QCOMPARE(md->verticalScrollBar()->maximum(), fresh->verticalScrollBar()->maximum());
     }
 
     // Select all while parts still wait selects the whole reply (and a copy copies all of it).
