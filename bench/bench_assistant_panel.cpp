@@ -235,12 +235,27 @@ void manyReplies(int count, qsizetype size)
         }
         scroll.setWidget(list);
     });
+    // Where the longest stretch fell (from the ticks' own gaps), and the stretches over 12 ms.
+    QElapsedTimer clock, beat;
+    clock.start();
+    beat.start();
+    qint64 worstGap = 0;
+    double worstAt = 0;
+    int over = 0;
     const bench::Stretch s = bench::runUntil([&] {
+        if (beat.nsecsElapsed() > 12'000'000)
+            ++over;
+        if (beat.nsecsElapsed() > worstGap) {
+            worstGap = beat.nsecsElapsed();
+            worstAt = clock.nsecsElapsed() / 1e6;
+        }
+        beat.restart();
         return !views.isEmpty() &&
                std::none_of(views.begin(), views.end(), [](AgentTextView *v) { return v->markdown()->rendering(); });
     });
-    std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms, all whole in %.1f ms\n",
-                count, qint64(size), s.worstMs, s.totalMs);
+    std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in), %d "
+                "over 12 ms, all whole in %.1f ms\n",
+                count, qint64(size), s.worstMs, worstAt, over, s.totalMs);
 }
 
 void rigFrames()

@@ -21,6 +21,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -203,6 +204,29 @@ public:
             m_turn.start();
     }
 
+    // Whether a view made hidden waits for its parts (or whole) in the queue.
+    bool holdsHidden() const
+    {
+        return std::any_of(m_views.begin(), m_views.end(), [](const QPointer<AgentMarkdown> &view) {
+            return view && view->rendering() && !view->isVisible();
+        });
+    }
+
+    // The ends of the views waiting whole, from the last added, rendered until they fill `height`
+    // at `width` (the views at the end of a session, where it opens).
+    void fill(int width, int height)
+    {
+        const QList<QPointer<AgentMarkdown>> order = m_views;
+        int filled = 0;
+        for (qsizetype i = order.size() - 1; i >= 0 && filled < height; --i) {
+            if (!order.at(i))
+                continue;
+            if (order.at(i)->m_deferred)
+                order.at(i)->renderDeferred();
+            filled += order.at(i)->heightForWidth(width);
+        }
+    }
+
 private:
     explicit AgentMarkdownSlices(QObject *parent) : QObject(parent)
     {
@@ -220,7 +244,9 @@ private:
         // millisecond or more is left.
         const QList<QPointer<AgentMarkdown>> order = m_views;
         for (qsizetype i = order.size() - 1; i >= 0; --i) {
-            if (order.at(i) && order.at(i)->rendering())
+            if (order.at(i) && order.at(i)->m_deferred)
+                order.at(i)->renderDeferred();
+            else if (order.at(i) && order.at(i)->rendering())
                 order.at(i)->importWaiting(budget - took.nsecsElapsed());
             if (budget - took.nsecsElapsed() <= 1'000'000)
                 break;
@@ -240,6 +266,7 @@ void AgentMarkdown::setMarkdownText(const QString &text)
         return;
     m_source = text;
     ++m_renders;
+    m_deferred = false;
     // A streamed reply grows at its end: the blocks finished before stay as they were drawn and
     // laid out, and only what came after them is rendered and laid out again. Any other change
     // renders the whole text afresh (parts still waiting for an older text are dropped).
@@ -273,6 +300,17 @@ void AgentMarkdown::setMarkdownText(const QString &text)
         if (shown < kFirstScreen)
             now = 0;
         m_waiting = parts.mid(0, now);
+        // A long reply made hidden while another made so waits for its parts (a session of many
+        // opened): even its end waits, for the first height asked at a width (which renders the ends
+        // a screen needs, the last first) or for the shared turns, so a session of many long replies
+        // does not render all their ends at once. One alone renders its end at once, as it is made.
+        if (now > 0 && !m_renderNow && parentWidget() && !isVisible() && document()->isEmpty() &&
+            AgentMarkdownSlices::queue().holdsHidden()) {
+            m_deferred = true;
+            AgentMarkdownSlices::queue().add(this);
+            updateGeometry();
+            return;
+        }
     }
     QTextCursor c(document());
     c.beginEditBlock();
@@ -354,8 +392,21 @@ void AgentMarkdown::importWaiting(qint64 budgetNs)
     m_sliceChars = std::max<qsizetype>(1, qsizetype(double(chars) * kSliceMs * 1e6 / double(ns)));
 }
 
+void AgentMarkdown::renderDeferred()
+{
+    if (!m_deferred)
+        return;
+    const QString text = m_source;
+    m_source.clear();
+    --m_renders;
+    m_renderNow = true;
+    setMarkdownText(text);
+    m_renderNow = false;
+}
+
 void AgentMarkdown::finishRendering()
 {
+    renderDeferred();
     if (m_waiting.isEmpty())
         return;
     QTextCursor c(document());
@@ -500,6 +551,17 @@ int AgentMarkdown::heightForWidth(int width) const
     // bar): each is laid out once for the same text, not at every question.
     if (const auto known = m_heights.constFind(width); known != m_heights.cend())
         return *known;
+    if (m_deferred) {
+        // Asked at the width it has, never shown: its own layout, activated as it shows, before its
+        // parent's layout gives it a width (measured again once shown).
+        if (!isVisible() && width == this->width()) {
+            m_answeredUnplaced = true;
+            return 0;
+        }
+        AgentMarkdownSlices::queue().fill(width, window()->height());
+        if (m_deferred)
+            return 0; // above the screen the session opens at
+    }
     layOutAt(width);
     const int height = int(std::ceil(document()->size().height()));
     m_heights.insert(width, height);
@@ -517,21 +579,36 @@ int AgentMarkdown::hintWidth() const
     return testAttribute(Qt::WA_Resized) && width() > 0 ? width() : 360;
 }
 
+// A text still waiting whole hints no height: a layout takes this view's height from heightForWidth at
+// the width it gives, and a hint at another width would render and lay it out for nothing.
 QSize AgentMarkdown::sizeHint() const
 {
     const int w = hintWidth();
-    return {w, heightForWidth(w)};
+    return {w, m_deferred ? 0 : heightForWidth(w)};
 }
 
 QSize AgentMarkdown::minimumSizeHint() const
 {
-    return {40, heightForWidth(std::max(40, hintWidth()))};
+    return {40, m_deferred ? 0 : heightForWidth(std::max(40, hintWidth()))};
+}
+
+void AgentMarkdown::showEvent(QShowEvent *e)
+{
+    QTextBrowser::showEvent(e);
+    if (m_answeredUnplaced) {
+        m_answeredUnplaced = false;
+        updateGeometry();
+    }
 }
 
 // A layout pass may have asked for the height at another width last (answered from m_heights, or laid
 // out at it): the text is drawn at the width it is shown at.
 void AgentMarkdown::paintEvent(QPaintEvent *e)
 {
+    if (m_deferred) {
+        renderDeferred();
+        updateGeometry();
+    }
     if (viewport()->width() > 0)
         layOutAt(viewport()->width());
     QTextBrowser::paintEvent(e);

@@ -29,7 +29,7 @@ public:
     // Renders done so far (a benchmark and the tests count them).
     int renders() const { return m_renders; }
     // Whether parts of the text are still to come in later turns of the event loop.
-    bool rendering() const { return !m_waiting.isEmpty(); }
+    bool rendering() const { return m_deferred || !m_waiting.isEmpty(); }
     // Renders every part still to come now.
     void finishRendering();
 
@@ -44,6 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent *) override;
     void paintEvent(QPaintEvent *) override;
     void changeEvent(QEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void restyle(QTextDocument *doc);
@@ -56,6 +57,8 @@ private:
     // Imports waiting parts for about `budgetNs` (one part at least).
     void importWaiting(qint64 budgetNs);
     void laidOut();
+    // Renders a text that waits whole (see setMarkdownText) as rendered afresh now: its end.
+    void renderDeferred();
     friend class AgentMarkdownSlices;
 
     QString m_source;
@@ -74,6 +77,11 @@ private:
     int m_lastWidth = -1;
     // The text's height at each width asked since it (or the font) last changed.
     mutable QHash<int, int> m_heights;
+    // The whole text waits (a long reply made hidden among many); rendering it now (not waiting).
+    bool m_deferred = false;
+    bool m_renderNow = false;
+    // A height answered at the width it had before any layout placed it (see heightForWidth).
+    mutable bool m_answeredUnplaced = false;
 };
 
 // key=value for the first six entries with a value, in the order given, joined with " · ".

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 using namespace mewstead::test;
 
@@ -286,6 +287,48 @@ private Q_SLOTS:
             const QPoint end = md->viewport()->mapTo(d.panel->threadArea()->viewport(), md->cursorRect(last).center());
             return d.bar()->maximum() > 2000 && d.bar()->value() == d.bar()->maximum() &&
                    d.panel->threadArea()->viewport()->rect().contains(end);
+        };
+        QTRY_VERIFY(endShown());
+    }
+
+    // A session of several long replies (their ends rendered as the screen needs them, the last
+    // first, the rest in later turns) lands at the last reply's end with every reply whole.
+    void manyLongRepliesSessionLandsAtTheEnd()
+    {
+        PanelDesk d;
+        QStringList replies;
+        QJsonArray messages;
+        for (int r = 1; r <= 4; ++r) {
+            QString reply;
+            for (int i = 1; i <= 60; ++i)
+                reply += QStringLiteral("## 第 %1 回第 %2 节\n\n体重正常。\n\n| 猫 | 体重 |\n|---|---|\n| 豆豆 | 3.2 kg |\n\n")
+                             .arg(r)
+                             .arg(i);
+            reply += QStringLiteral("第 %1 回最后一句。").arg(r);
+            replies << reply;
+            messages << QJsonObject{{"role", "user"}, {"content", QStringLiteral("问 %1").arg(r)}}
+                     << QJsonObject{{"role", "assistant"}, {"content", reply}};
+        }
+        d.s.f.server.on("GET", "/api/agent/sessions", Answer::json(QJsonArray{QJsonObject{{"id", 5}, {"title", "长"}}}));
+        d.s.f.server.on("GET", "/api/agent/session/5/messages", Answer::json(messages));
+        auto opening = d.panel->openSessionList();
+        QTRY_VERIFY(d.win.inRoute<SessionListSheet>() && d.win.inRoute<SessionListSheet>()->state() == "list");
+        OverlayWindow::tap(d.win.route()->findChildren<QWidget *>(QStringLiteral("session-row")).first());
+        await(std::move(opening));
+        const QList<AgentMarkdown *> views = d.panel->findChildren<AgentMarkdown *>();
+        QCOMPARE(views.size(), replies.size());
+        QTRY_VERIFY(std::none_of(views.begin(), views.end(), [](AgentMarkdown *md) { return md->rendering(); }));
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            QTextDocument one;
+            one.setMarkdown(replies.at(i), QTextDocument::MarkdownDialectGitHub);
+            QCOMPARE(views.at(i)->document()->toPlainText(), one.toPlainText());
+        }
+        AgentMarkdown *last = views.last();
+        const auto endShown = [&] {
+            QTextCursor end(last->document());
+            end.movePosition(QTextCursor::End);
+            const QPoint at = last->viewport()->mapTo(d.panel->threadArea()->viewport(), last->cursorRect(end).center());
+            return d.bar()->value() == d.bar()->maximum() && d.panel->threadArea()->viewport()->rect().contains(at);
         };
         QTRY_VERIFY(endShown());
     }
