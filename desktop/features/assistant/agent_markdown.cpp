@@ -179,7 +179,7 @@ constexpr qsizetype kImportPart = 400;
 // the panel's height shows of plain text, far more of tables); the rest in later turns of at most
 // about kSliceMs each.
 constexpr qsizetype kFirstScreen = 400;
-constexpr qint64 kSliceMs = 8;
+constexpr qint64 kSliceMs = 6;
 } // namespace
 
 // The views with parts waiting, in one queue for the whole program: a turn of the event loop imports
