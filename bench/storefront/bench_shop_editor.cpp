@@ -14,7 +14,8 @@
 //   undo as the program meets it: a click on "撤销" released, then the event loop run until the
 //   window has painted what the undo changed and stayed quiet (no forced repaint): the time to the
 //   last paint, the longest stretch the window's thread went without coming back to its loop, the
-//   paint events' time, and the area they painted, by widget class (the real frame's region).
+//   paint events' time, and the area they painted, by widget class (the real frame's region);
+//   with BENCH_EACH set, each click's figures and the module the undo selects (its kind and size).
 //
 //   build/bench/bench_shop_editor [keystrokes [keys|select|undo]]
 
@@ -400,6 +401,15 @@ int main(int argc, char **argv)
                 5000);
             probe.on = false;
             toFrame.push_back(probe.lastFrameEnd / 1e6);
+            if (qEnvironmentVariableIsSet("BENCH_EACH")) {
+                const int sel = editor->selected();
+                const ojson::List all = editor->modules();
+                const ojson::Map m = sel >= 0 && sel < all.size() ? all.at(sel).toMap() : ojson::Map();
+                std::printf("   undo %d: %.2f ms, stretch %.2f, paint %.2f, frames %d; selected %d %s (%lld chars)\n", i,
+                            probe.lastFrameEnd / 1e6, s.worstMs, probe.paintMs, int(probe.frames), sel,
+                            qPrintable(m.value(QStringLiteral("key")).toString()),
+                            qlonglong(ojson::write(ojson::Value(m)).size()));
+            }
             stretch.push_back(s.worstMs);
             paintMs.push_back(probe.paintMs);
             frames.push_back(probe.frames);

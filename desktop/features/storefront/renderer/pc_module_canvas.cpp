@@ -990,17 +990,21 @@ void PcModuleCanvas::paintFrame(QPainter &p)
         lp.drawImage(QPointF(0, 0), m_over);
     }
 
-    QPainterPath shape;
-    shape.addRoundedRect(frame, kRadius, kRadius);
+    // The outline and its border ring depend on the frame's height alone: kept for the last one.
+    static qreal outlineHeight = -1;
+    static QPainterPath shape, ring;
+    if (outlineHeight != frame.height()) {
+        shape = QPainterPath();
+        shape.addRoundedRect(frame, kRadius, kRadius);
+        QPainterPath inner;
+        inner.addRoundedRect(frame.adjusted(kBorder, kBorder, -kBorder, -kBorder), kRadius - kBorder, kRadius - kBorder);
+        ring = shape - inner;
+        outlineHeight = frame.height();
+    }
     QBrush brush(layer);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(shape, brush);
     // The border ring over the frame fill.
-    QPainterPath ring = shape - [&] {
-        QPainterPath inner;
-        inner.addRoundedRect(frame.adjusted(kBorder, kBorder, -kBorder, -kBorder), kRadius - kBorder, kRadius - kBorder);
-        return inner;
-    }();
     p.fillPath(ring, AT::whiteA10);
 }
 

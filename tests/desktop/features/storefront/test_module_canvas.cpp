@@ -428,6 +428,37 @@ private Q_SLOTS:
         QVERIFY(qGray(whole.pixel(40 + 387 / 2, 20 + 600 + 10)) < qGray(whole.pixel(5, 5)));
     }
 
+    // The frame's outline and border ring are kept for the last height painted: canvases of two
+    // heights painted in turns each show what a canvas of that height shows when painted alone.
+    void theFrameOfEachHeightShowsAsPaintedAlone()
+    {
+        ojson::Page page;
+        page.setModules(placeholders(8));
+        const auto frameOf = [&](int height, PcModuleCanvas *other) {
+            QWidget holder;
+            auto *canvas = new PcModuleCanvas(&holder);
+            canvas->setGeometry(0, 0, 387, height);
+            canvas->setPage(&page);
+            if (!showExposed(holder, QSize(387, height)))
+                return QImage();
+            if (other)
+                other->viewport()->repaint(); // another height painted last
+            canvas->viewport()->repaint();
+            return holder.screen()->grabWindow(holder.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage tall = frameOf(600, nullptr);
+        const QImage shortOne = frameOf(420, nullptr);
+        QVERIFY(!tall.isNull() && !shortOne.isNull());
+        QWidget otherHolder;
+        auto *other = new PcModuleCanvas(&otherHolder);
+        other->setGeometry(0, 0, 387, 420);
+        other->setPage(&page);
+        QVERIFY(showExposed(otherHolder, QSize(387, 420)));
+        QCOMPARE(frameOf(600, other), tall);
+        other->resize(387, 600);
+        QCOMPARE(frameOf(420, other), shortOne);
+    }
+
     void frameColour()
     {
         QCOMPARE(frameColorOf(J("{\"background\": \"#102030\"}"), QColor(Qt::red)), QColor(0x10, 0x20, 0x30));
