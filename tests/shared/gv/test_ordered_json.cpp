@@ -1,5 +1,6 @@
 // The order-keeping JSON value type: reading, writing, shared handles, depth cap.
 
+#include "shared/core/json/ordered_hash.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/shared/gv/gv_test_util.h"
 #include "tests/support/test_registry.h"
@@ -106,6 +107,28 @@ private Q_SLOTS:
         m.insert(QStringLiteral("x"), 1);
         QCOMPARE((m.end() - 1)->first, QStringLiteral("x"));
         QCOMPARE(m.value(QStringLiteral("x")).toInt(), 1);
+    }
+
+    // A long text hashed once and then changed in place (by its only other holder) hashes as the
+    // changed text, and a text equal to it but made apart hashes alike.
+    void aLongTextChangedInPlaceHashesAnew()
+    {
+        ojson::Map map;
+        map.insert(u"content"_qs, QString(9000, u'猫'));
+        const size_t first = ojson::contentHash(map);
+        QCOMPARE(ojson::contentHash(map), first);
+        QString text = map.value(u"content"_qs).toString();
+        map.insert(u"content"_qs, QString());
+        text[4500] = u'狗';
+        map.insert(u"content"_qs, text);
+        const size_t changed = ojson::contentHash(map);
+        QVERIFY(changed != first);
+        ojson::Map apart;
+        QString copy(9000, u'猫');
+        copy[4500] = u'狗';
+        apart.insert(u"content"_qs, copy);
+        QCOMPARE(ojson::contentHash(apart), changed);
+        QCOMPARE(ojson::contentHash(map), changed);
     }
 
     void nonFiniteWritesNull()
