@@ -24,7 +24,8 @@ constexpr qsizetype kMemoChars = qsizetype(8) << 20;
 
 size_t textHash(const QString &s)
 {
-    if (s.size() < kMemoFrom)
+    // A text over characters it does not own (QString::fromRawData) is not protected by a copy.
+    if (s.size() < kMemoFrom || !s.data_ptr().isMutable())
         return qHash(s);
     struct Kept {
         QString text;
