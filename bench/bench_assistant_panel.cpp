@@ -70,6 +70,32 @@ void pump(int ms)
     loop.exec();
 }
 
+// Shows `scroll` as the panel shows a reply: a scroll area of the panel's size that follows the end
+// (a window of its own would grow to the reply's height and paint all of it at every change).
+void showAsThePanel(QScrollArea &scroll)
+{
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(scroll.verticalScrollBar(), &QScrollBar::rangeChanged, &scroll,
+                     [&scroll](int, int max) { scroll.verticalScrollBar()->setValue(max); });
+    scroll.resize(388, 600);
+    scroll.show();
+}
+
+// The panel has drawn a reply before (its fonts are loaded): the first reply a process draws
+// pays about 40 ms more, once.
+void drawOneReplyFirst(QScrollArea &scroll)
+{
+    {
+        AgentMarkdown warm(&scroll);
+        warm.setMarkdownText(longReply(300));
+        warm.show();
+        warm.grab();
+    }
+    pump(50);
+}
+
 void streamedReply(qsizetype size)
 {
     const QString text = longReply(size);
@@ -81,18 +107,10 @@ void streamedReply(qsizetype size)
     qint64 longest = 0;
     int renders = 0;
     QObject::connect(turn.get(), &ThreadItem::changed, [&] { render.start(); });
-    // Shown as the panel shows it: in a scroll area of the panel's size that follows the end (a
-    // window of its own would grow to the reply's height and paint all of it at every piece).
     QScrollArea scroll;
-    scroll.setFrameShape(QFrame::NoFrame);
-    scroll.setWidgetResizable(true);
-    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *view = new AgentTextView(turn);
     scroll.setWidget(view);
-    QObject::connect(scroll.verticalScrollBar(), &QScrollBar::rangeChanged, &scroll,
-                     [&](int, int max) { scroll.verticalScrollBar()->setValue(max); });
-    scroll.resize(388, 600);
-    scroll.show();
+    showAsThePanel(scroll);
     QObject::connect(turn.get(), &ThreadItem::changed, [&] {
         longest = std::max(longest, render.nsecsElapsed());
         ++renders;
@@ -132,22 +150,8 @@ void openedReply(qsizetype size)
     turn->appendText(text);
     turn->setStreaming(false);
     QScrollArea scroll;
-    scroll.setFrameShape(QFrame::NoFrame);
-    scroll.setWidgetResizable(true);
-    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(scroll.verticalScrollBar(), &QScrollBar::rangeChanged, &scroll,
-                     [&](int, int max) { scroll.verticalScrollBar()->setValue(max); });
-    scroll.resize(388, 600);
-    scroll.show();
-    // The panel has drawn a reply before (its fonts are loaded): the first reply a process draws
-    // pays about 40 ms more, once.
-    {
-        AgentMarkdown warm(&scroll);
-        warm.setMarkdownText(longReply(300));
-        warm.show();
-        warm.grab();
-    }
-    pump(50);
+    showAsThePanel(scroll);
+    drawOneReplyFirst(scroll);
 
     // The order of the document's last change and the view's last paint: done once the whole reply
     // is in and a paint has followed its last change.
@@ -204,20 +208,8 @@ void openedReply(qsizetype size)
 void manyReplies(int count, qsizetype size)
 {
     QScrollArea scroll;
-    scroll.setFrameShape(QFrame::NoFrame);
-    scroll.setWidgetResizable(true);
-    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(scroll.verticalScrollBar(), &QScrollBar::rangeChanged, &scroll,
-                     [&](int, int max) { scroll.verticalScrollBar()->setValue(max); });
-    scroll.resize(388, 600);
-    scroll.show();
-    {
-        AgentMarkdown warm(&scroll);
-        warm.setMarkdownText(longReply(300));
-        warm.show();
-        warm.grab();
-    }
-    pump(50);
+    showAsThePanel(scroll);
+    drawOneReplyFirst(scroll);
     std::vector<std::shared_ptr<AgentTextTurn>> turns;
     for (int i = 0; i < count; ++i) {
         auto turn = std::make_shared<AgentTextTurn>();
