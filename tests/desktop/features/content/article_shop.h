@@ -123,7 +123,11 @@ public:
         toasts = new mewstead::test::ToastLog(win.host()->toastLayer());
         wb->resize(win.w.size());
         wb->show();
-        if (waitLoaded && !QTest::qWaitFor([wb] { return !wb->loading(); }, 10000))
+        // Not waiting, the event loop is not run either: the caller sees every step of the load
+        // (the answer comes on this thread's loop).
+        if (!waitLoaded)
+            return wb;
+        if (!QTest::qWaitFor([wb] { return !wb->loading(); }, 10000))
             qWarning("the workbench did not load");
         QTest::qWait(1);
         return wb;
