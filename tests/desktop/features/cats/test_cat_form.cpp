@@ -242,8 +242,9 @@ private Q_SLOTS:
         QTRY_VERIFY(win.form());
         auto *editor = win.form()->findChild<QWidget *>("intro")->findChild<QPlainTextEdit *>();
         QTRY_VERIFY(editor->isVisible());
+        // Shown comes before laid out (the layout is posted): wait for the layout, then its result.
+        QTRY_COMPARE(editor->parentWidget()->height(), editor->height());
         QCOMPARE(editor->y(), 0);
-        QCOMPARE(editor->parentWidget()->height(), editor->height());
         win.route()->pop();
         QVERIFY(!await(std::move(showing)));
     }
