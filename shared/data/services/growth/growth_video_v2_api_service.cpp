@@ -200,27 +200,37 @@ private:
     QList<GvDraftSummary> list(int depth)
     {
         QList<GvDraftSummary> out;
+        elements(depth, [&] {
+            if (peek() != '{') {
+                skip(depth + 1);
+            } else if (std::optional<GvDraftSummary> s = row(depth + 1)) {
+                out.append(std::move(*s));
+            }
+        });
+        return out;
+    }
+
+    // A list's elements: `onElement()` reads or skips each one, from its first character.
+    template <typename F> void elements(int depth, F &&onElement)
+    {
+        if (depth > kMaxDepth)
+            throw Unusual();
         expect('[');
         space();
         if (peek() == ']') {
             ++m_p;
-            return out;
+            return;
         }
         for (;;) {
             space();
-            if (peek() == '{') {
-                if (std::optional<GvDraftSummary> s = row(depth + 1))
-                    out.append(std::move(*s));
-            } else {
-                skip(depth + 1);
-            }
+            onElement();
             space();
             if (peek() == ',') {
                 ++m_p;
                 continue;
             }
             expect(']');
-            return out;
+            return;
         }
     }
 
@@ -509,25 +519,9 @@ private:
         case '{':
             members(depth, [&](QByteArrayView) { skip(depth + 1); });
             return;
-        case '[': {
-            ++m_p;
-            space();
-            if (peek() == ']') {
-                ++m_p;
-                return;
-            }
-            for (;;) {
-                space();
-                skip(depth + 1);
-                space();
-                if (peek() == ',') {
-                    ++m_p;
-                    continue;
-                }
-                expect(']');
-                return;
-            }
-        }
+        case '[':
+            elements(depth, [&] { skip(depth + 1); });
+            return;
         case '"':
             (void)string();
             return;
