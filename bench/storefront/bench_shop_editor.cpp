@@ -15,7 +15,9 @@
 //   window has painted what the undo changed and stayed quiet (no forced repaint): the time to the
 //   last paint, the longest stretch the window's thread went without coming back to its loop, the
 //   paint events' time, and the area they painted, by widget class (the real frame's region);
-//   with BENCH_EACH set, each click's figures and the module the undo selects (its kind and size).
+//   with BENCH_EACH set, each click's figures and the module the undo selects (its kind and size);
+//   with BENCH_PAINTS set, each paint event and frame of the clicks (ms from the release, the widget,
+//   its time and the bounds of its region).
 //
 //   build/bench/bench_shop_editor [keystrokes [keys|select|undo]]
 
@@ -174,9 +176,15 @@ public:
         const double ms = t.nsecsElapsed() / 1e6;
         if (type == QEvent::UpdateRequest) {
             ++probe.frames;
+            if (qEnvironmentVariableIsSet("BENCH_PAINTS"))
+                std::printf("     %8.2f frame %s %.2f ms\n", probe.clock.nsecsElapsed() / 1e6, nameOf(o).constData(), ms);
             probe.lastFrameEnd = probe.clock.nsecsElapsed();
         } else {
             probe.paintMs += ms;
+            if (qEnvironmentVariableIsSet("BENCH_PAINTS")) {
+                const QRect b = static_cast<QPaintEvent *>(e)->region().boundingRect();
+                std::printf("     %8.2f paint %s %.2f ms [%d,%d %dx%d]\n", probe.clock.nsecsElapsed() / 1e6, nameOf(o).constData(), ms, b.x(), b.y(), b.width(), b.height());
+            }
             auto &slot = probe.byClass[nameOf(o)];
             slot.first += ms;
             slot.second += area;
