@@ -19,6 +19,7 @@
 #include "shared/domain/storefront/page/page_style.h"
 #include "shared/domain/storefront/page/module_meta.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -48,18 +49,43 @@ QEasingCurve easeCurve()
     return c;
 }
 
+// The pixels of a frame of `size` that its rounded outline covers whole, with a margin of a pixel
+// and a half inside the corners' curves (so no pixel of the smooth edge is among them, at any
+// device pixel ratio): every row of the straight middle, and each row of the top and bottom
+// bands from where its corner's curve leaves it a whole pixel to the same place on the right.
+QRegion coveredPart(QSize size)
+{
+    const int w = size.width(), h = size.height();
+    const int r = int(std::ceil(kRadius));
+    if (w < 2 * r + 2 || h < 2 * r + 2)
+        return QRegion();
+    constexpr qreal kMargin = 1.5;
+    QRegion covered(0, r, w, h - 2 * r);
+    for (int y = 0; y < r; ++y) {
+        // A pixel of the top left corner's band is whole inside when its farthest corner from the
+        // curve's centre, its own top left one, lies within the curve less the margin.
+        const qreal dy = kRadius - y;
+        const qreal reach = (kRadius - kMargin) * (kRadius - kMargin) - dy * dy;
+        const int from = reach >= 0 ? std::min(r, int(std::ceil(kRadius - std::sqrt(reach)))) : r;
+        covered += QRect(from, y, w - 2 * from, 1);
+        covered += QRect(from, h - 1 - y, w - 2 * from, 1);
+    }
+    return covered;
+}
+
 // The phone's drop shadow (black at 0x55, 16 px down, blur 30), painted by a sibling that lies
-// under the canvas and follows its geometry; it takes no pointer input. While the canvas paints
-// its screen opaque, the shadow under the inside of the frame is never seen: a paint there (every
-// repaint of the screen reaches the widgets under it) draws only the ring around it, the same
-// pixels where they show.
+// under the canvas and follows its geometry; it takes no pointer input. The shadow is kept as a
+// picture of its size. While the canvas paints its screen opaque it leaves the pixels of its
+// smooth rounded edge to this sibling (they blend the screen with what lies under it): this
+// paints them from the canvas's composed screen, as the canvas paints its frame when nothing is
+// left out.
 class FrameShadow : public QWidget {
 public:
     static constexpr qreal kBlur = 30;
     static constexpr qreal kDown = 16;
     static QMargins margins() { return QMargins(int(kBlur / 2), 0, int(kBlur / 2), int(kDown + kBlur / 2)); }
 
-    explicit FrameShadow(QWidget *parent) : QWidget(parent)
+    FrameShadow(PcModuleCanvas *canvas, QWidget *parent) : QWidget(parent), m_canvas(canvas)
     {
         setObjectName(QStringLiteral("phoneShadow"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -67,55 +93,42 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
-    // Whether the canvas over it fills the inside of its rounded frame with opaque pixels.
-    void setCovered(bool covered) { m_covered = covered; }
-    bool covered() const { return m_covered; }
     static inline bool s_cut = true; // PcModuleCanvas::setShadowCut
-    // The pixels the canvas covers whole: the frame less its rounded corners (a pixel more than
-    // the radius, so no pixel of the smooth edge is among them); its straight edges lie on whole
-    // pixels.
-    QRegion hiddenPart() const
-    {
-        const QRect frame = rect().marginsRemoved(margins());
-        const int r = int(std::ceil(kRadius)) + 1;
-        return QRegion(frame.adjusted(0, r, 0, -r)) + QRegion(frame.adjusted(r, 0, -r, 0));
-    }
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!m_covered || !s_cut) {
-            paintShadow(p);
-            return;
+        const qreal dpr = devicePixelRatioF();
+        const QSize px(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+        if (m_picture.size() != px || m_picture.devicePixelRatio() != dpr) {
+            m_picture = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            QPainter pp(&m_picture);
+            pp.setRenderHint(QPainter::Antialiasing);
+            // The fade runs from half the blur inside the frame's edge to half the blur outside
+            // it, as a blurred shadow's does.
+            const QRectF frame = QRectF(rect()).marginsRemoved(QMarginsF(margins()));
+            const qreal half = kBlur / 2;
+            kit::paintShadow(pp, frame.adjusted(half, half, -half, -half), kRadius - half, QColor(0, 0, 0, 0x55),
+                             QPointF(0, kDown), 2 * kBlur, 12);
         }
-        // Above the frame's middle and below it, each on its own: a smooth fill works out its
-        // outline over the rows its clip spans, and a repaint of the screen reaches only the
-        // frame's corners.
-        const QRegion shown = e->region() - hiddenPart();
-        const int middle = rect().height() / 2;
-        for (const QRect &half : {QRect(0, 0, width(), middle), QRect(0, middle, width(), height() - middle)}) {
-            const QRegion part = shown & half;
-            if (part.isEmpty())
-                continue;
-            p.setClipRegion(part);
-            paintShadow(p);
+        p.drawImage(QPointF(0, 0), m_picture);
+        if (m_canvas && m_canvas->leavesEdge()) {
+            const QPoint at = m_canvas->geometry().topLeft() - geometry().topLeft();
+            const QRegion edge = m_canvas->frameEdge().translated(at) & e->region();
+            if (!edge.isEmpty()) {
+                p.setClipRegion(edge);
+                p.translate(at);
+                m_canvas->paintFrameWhole(p);
+            }
         }
     }
 
 private:
-    void paintShadow(QPainter &p) const
-    {
-        // The fade runs from half the blur inside the frame's edge to half the blur outside it,
-        // as a blurred shadow's does.
-        const QRectF frame = QRectF(rect()).marginsRemoved(QMarginsF(margins()));
-        const qreal half = kBlur / 2;
-        kit::paintShadow(p, frame.adjusted(half, half, -half, -half), kRadius - half, QColor(0, 0, 0, 0x55),
-                         QPointF(0, kDown), 2 * kBlur, 12);
-    }
-
-    bool m_covered = false;
+    QPointer<PcModuleCanvas> m_canvas;
+    QImage m_picture;
 };
 
 QByteArray styleKeyOf(const PcScope &scope)
@@ -221,7 +234,7 @@ void PcModuleCanvas::setSelectedIndex(int index)
 {
     const int old = m_selected;
     m_selected = index;
-    viewport()->update();
+    updateScreen();
     const bool first = !m_selectionSeen;
     m_selectionSeen = true;
     if (!first && index != old)
@@ -243,13 +256,7 @@ void PcModuleCanvas::resolve()
     m_topbar = storefront::resolvePageTopbar(config);
     m_float = storefront::resolvePageFloat(config);
     m_frameColor = frameColorOf(config, m_background);
-    if (m_shadow) {
-        auto *shadow = static_cast<canvas_impl::FrameShadow *>(m_shadow.data());
-        if (shadow->covered() != (m_frameColor.alpha() == 255)) {
-            shadow->setCovered(m_frameColor.alpha() == 255);
-            shadow->update();
-        }
-    }
+    followCover();
     // What the screen shows besides the modules (the bars, the buttons, the frame's colour).
     const size_t screenHash = ojson::contentHash(config, size_t(m_frameColor.rgba64()));
     const bool sameScreen = m_screenHash == screenHash;
@@ -281,12 +288,13 @@ void PcModuleCanvas::resolve()
     // drawn anew are painted again where they stand and the rest of the kept screen stays.
     struct Shape {
         ojson::Map module;
-        qreal height, above, below;
+        qreal height, above, below, top;
+        quint64 drawing;
     };
     std::vector<Shape> shapes;
     shapes.reserve(old.size());
     for (const Item &was : old)
-        shapes.push_back(Shape{was.module, was.height, was.placement.above, was.placement.below});
+        shapes.push_back(Shape{was.module, was.height, was.placement.above, was.placement.below, was.top, was.drawing});
     std::vector<int> drawnAnew;
     for (qsizetype i = 0; i < modules.size(); ++i) {
         if (around && (i < around->first || i > around->second)) {
@@ -324,6 +332,7 @@ void PcModuleCanvas::resolve()
             Item &was = *match;
             if (was.key == item.key && was.liveKind == item.liveKind && !drawsNewAspect(*was.node)) {
                 item.node = std::move(was.node);
+                item.drawing = was.drawing;
                 item.height = was.height;
             }
             if (was.liveKind == item.liveKind)
@@ -343,6 +352,7 @@ void PcModuleCanvas::resolve()
         if (!item.node && item.live) {
             item.live->setInputs(item.placement.module, m_scope, canvas_impl::kScreenWidth);
             item.node = item.live->node();
+            item.drawing = ++m_drawings;
             item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             ++m_builds;
             drawnAnew.push_back(int(i));
@@ -354,6 +364,7 @@ void PcModuleCanvas::resolve()
                 item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
             if (!item.node)
                 item.node = nothing();
+            item.drawing = ++m_drawings;
             // Whole pixels, so modules and their outlines sit on the pixel grid.
             item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             ++m_builds;
@@ -375,6 +386,67 @@ void PcModuleCanvas::resolve()
     }
     if (!inPlace) {
         relayoutColumn();
+        if (!sameScreen || !m_screenKey || m_screenKey->generation != m_screenGeneration || shapes.empty() ||
+            m_items.empty())
+            return repaintScreen();
+        // The same screen with modules moved, added or taken out (a drag, an undo): where each
+        // module stands drawn as it stood, its pixels stay; a module drawn as it was that moved
+        // takes the pixels it showed to its new place (over the plain frame colour, so not over a
+        // background picture, and by whole device pixels); the rest of the places of the others,
+        // before and now, are painted again. A scroll the new height forces paints the screen
+        // whole. Pixels taken along are taken from the screen as it was painted last, so only
+        // when no part of it waits to be painted again.
+        const QRectF body = bodyRect();
+        const qreal dpr = devicePixelRatioF();
+        const auto whole = [dpr](const QRectF &r) {
+            const QRectF d(r.topLeft() * dpr, r.size() * dpr);
+            return d == QRectF(d.toRect());
+        };
+        const auto place = [&](qreal top, qreal above, qreal height, qreal below) {
+            return QRectF(body.left(), body.top() + top - scrollOffset(), canvas_impl::kScreenWidth, above + height + below)
+                .intersected(body);
+        };
+        const bool takeAlong = m_underDirty.isEmpty() && m_underMoves.empty() && m_backgroundImage.isEmpty();
+        QHash<quint64, size_t> drawnBefore;
+        if (takeAlong)
+            for (size_t j = 0; j < shapes.size(); ++j)
+                drawnBefore.insert(shapes[j].drawing, j);
+        QRegion changed, kept;
+        for (size_t i = 0; i < std::max(shapes.size(), m_items.size()); ++i) {
+            const Item *now = i < m_items.size() ? &m_items[i] : nullptr;
+            const Shape *was = i < shapes.size() ? &shapes[i] : nullptr;
+            if (now && was && now->module.sameAs(was->module) && now->drawing == was->drawing && now->top == was->top &&
+                now->height == was->height && now->placement.above == was->above && now->placement.below == was->below) {
+                kept += place(now->top, now->placement.above, now->height, now->placement.below).toAlignedRect();
+                continue;
+            }
+            if (was)
+                changed += place(was->top, was->above, was->height, was->below).toAlignedRect();
+            if (!now)
+                continue;
+            changed += place(now->top, now->placement.above, now->height, now->placement.below).toAlignedRect();
+            // The module's own box (its gaps follow its neighbours, and are the plain frame colour).
+            const auto drawnAs = drawnBefore.constFind(now->drawing);
+            if (drawnAs == drawnBefore.cend())
+                continue;
+            const Shape &from = shapes[*drawnAs];
+            if (!now->module.sameAs(from.module) || now->height != from.height)
+                continue;
+            const qreal shift = (now->top + now->placement.above) - (from.top + from.above);
+            const QRectF at = place(now->top + now->placement.above, 0, now->height, 0);
+            const QRectF shown = place(from.top + from.above, 0, from.height, 0).translated(0, shift).intersected(at);
+            if (shown.isEmpty() || !whole(shown) || !whole(shown.translated(0, -shift)))
+                continue;
+            m_underMoves.push_back(UnderMove{shown.translated(0, -shift), shown.topLeft()});
+            kept += shown.toRect();
+        }
+        const QRegion dirty = changed - kept;
+        m_underDirty += dirty;
+        QRegion shown = dirty;
+        for (const UnderMove &move : m_underMoves)
+            shown += QRectF(move.to, move.from.size()).toRect();
+        if (!shown.isEmpty())
+            updateScreen(shown);
         return;
     }
     // A keystroke in one module: that module is painted again, not the screen.
@@ -388,7 +460,7 @@ void PcModuleCanvas::resolve()
         if (r.isEmpty())
             continue; // out of sight
         m_underDirty += r;
-        viewport()->update(r);
+        updateScreen(r);
     }
 }
 
@@ -444,7 +516,6 @@ void PcModuleCanvas::relayoutColumn()
     }
     m_contentHeight = y;
     updateScrollRange();
-    repaintScreen();
 }
 
 QRectF PcModuleCanvas::bodyRect() const
@@ -510,13 +581,13 @@ void PcModuleCanvas::liveChanged(PcLiveModule *live)
     for (Item &item : m_items)
         if (item.live.get() == live) {
             item.node = live->node();
+            item.drawing = ++m_drawings;
             const qreal h = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             if (h != item.height) {
                 item.height = h;
                 relayoutColumn();
-            } else {
-                repaintScreen();
             }
+            repaintScreen();
             return;
         }
 }
@@ -561,7 +632,7 @@ void PcModuleCanvas::setHovered(int index)
     if (index == m_hovered)
         return;
     m_hovered = index;
-    viewport()->update();
+    updateScreen();
 }
 
 void PcModuleCanvas::mousePressEvent(QMouseEvent *e)
@@ -587,7 +658,7 @@ void PcModuleCanvas::mouseMoveEvent(QMouseEvent *e)
     if (m_drag) {
         m_drag->moved = m_drag->moved || pos != m_drag->at;
         m_drag->at = pos;
-        viewport()->update();
+        updateScreen();
         return;
     }
     if (m_liveDrag) {
@@ -619,7 +690,7 @@ void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
         const Drag drag = *m_drag;
         m_drag.reset();
         viewport()->setCursor(Qt::ArrowCursor);
-        viewport()->update();
+        updateScreen();
         if (!drag.moved) {
             Q_EMIT selectRequested(drag.index);
             return;
@@ -795,7 +866,7 @@ void PcModuleCanvas::paintModule(QPainter &p, const Item &item, const QPointF &a
 void PcModuleCanvas::repaintScreen()
 {
     ++m_screenGeneration;
-    viewport()->update();
+    updateScreen();
 }
 
 void PcModuleCanvas::reposeScreen(const PcLiveModule *live)
@@ -807,7 +878,7 @@ void PcModuleCanvas::reposeScreen(const PcLiveModule *live)
         if (r.isEmpty())
             return; // scrolled out of sight
         m_underDirty += r;
-        viewport()->update(r);
+        updateScreen(r);
         return;
     }
     repaintScreen();
@@ -940,7 +1011,7 @@ void PcModuleCanvas::paintOver(QPainter &lp)
     }
 }
 
-void PcModuleCanvas::paintFrame(QPainter &p)
+const QImage &PcModuleCanvas::composedScreen()
 {
     using namespace canvas_impl;
     const QRectF frame(0, 0, kFrameWidth, height());
@@ -952,6 +1023,8 @@ void PcModuleCanvas::paintFrame(QPainter &p)
     const QSize px(int(std::ceil(frame.width() * dpr)), int(std::ceil(frame.height() * dpr)));
     const ScreenKey key{m_screenGeneration, px, dpr, scrollOffset(), m_drag && m_drag->moved ? m_drag->index : -1,
                         AT::zinc600.rgba()};
+    QRegion changed;
+    const QRegion whole(frame.toAlignedRect());
     if (!m_screenKey || !(*m_screenKey == key)) {
         m_under = QImage(px, QImage::Format_ARGB32_Premultiplied);
         m_under.setDevicePixelRatio(dpr);
@@ -963,49 +1036,144 @@ void PcModuleCanvas::paintFrame(QPainter &p)
         m_over = QImage(px, QImage::Format_ARGB32_Premultiplied);
         m_over.setDevicePixelRatio(dpr);
         m_over.fill(Qt::transparent);
-        {
+        m_overDrawn = m_topbar.mode == u"immersive" || !m_float.hidden;
+        if (m_overDrawn) {
             QPainter lp(&m_over);
             paintOver(lp);
         }
         m_screenKey = key;
         m_underDirty = QRegion();
+        m_underMoves.clear();
         ++m_screenPaints;
-    } else if (!m_underDirty.isEmpty()) {
-        // A module moved on its own: its place is painted again over what lies under it.
+        changed = whole;
+    } else if (!m_underDirty.isEmpty() || !m_underMoves.empty()) {
+        // Modules moved as they were drawn: their pixels taken along from the screen as it stood.
+        const QImage before = m_underMoves.empty() ? QImage() : m_under.copy();
         QPainter lp(&m_under);
-        lp.setClipRegion(m_underDirty);
-        lp.setCompositionMode(QPainter::CompositionMode_Source);
-        lp.fillRect(m_underDirty.boundingRect(), m_frameColor);
-        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_underClip = QRectF(m_underDirty.boundingRect());
-        paintUnder(lp);
-        m_underClip.reset();
-        m_underDirty = QRegion();
+        if (!m_underMoves.empty()) {
+            lp.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const UnderMove &move : std::exchange(m_underMoves, {})) {
+                const QRectF source(move.from.topLeft() * dpr, move.from.size() * dpr);
+                lp.drawImage(move.to, before, source);
+                changed += QRectF(move.to, move.from.size()).toRect();
+            }
+            lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        // A module moved on its own or drawn anew: its place is painted again over what lies under it.
+        if (!m_underDirty.isEmpty()) {
+            lp.setClipRegion(m_underDirty);
+            lp.setCompositionMode(QPainter::CompositionMode_Source);
+            lp.fillRect(m_underDirty.boundingRect(), m_frameColor);
+            lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            m_underClip = QRectF(m_underDirty.boundingRect());
+            paintUnder(lp);
+            m_underClip.reset();
+            changed += std::exchange(m_underDirty, QRegion());
+        }
         ++m_partialPaints;
     }
-    QImage layer = m_under;
-    {
-        QPainter lp(&layer);
-        paintPointer(lp);
-        lp.drawImage(QPointF(0, 0), m_over);
+
+    // The outline and its border ring depend on the frame's height alone: kept for the last one,
+    // the ring as a picture drawn over the screen.
+    static qreal outlineHeight = -1, outlineDpr = 0;
+    static QImage ring;
+    if (outlineHeight != frame.height() || outlineDpr != dpr) {
+        QPainterPath shape, inner;
+        shape.addRoundedRect(frame, kRadius, kRadius);
+        inner.addRoundedRect(frame.adjusted(kBorder, kBorder, -kBorder, -kBorder), kRadius - kBorder, kRadius - kBorder);
+        ring = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        ring.setDevicePixelRatio(dpr);
+        ring.fill(Qt::transparent);
+        QPainter rp(&ring);
+        rp.setRenderHint(QPainter::Antialiasing);
+        rp.fillPath(shape - inner, AT::whiteA10);
+        outlineHeight = frame.height();
+        outlineDpr = dpr;
     }
 
-    // The outline and its border ring depend on the frame's height alone: kept for the last one.
-    static qreal outlineHeight = -1;
-    static QPainterPath shape, ring;
-    if (outlineHeight != frame.height()) {
-        shape = QPainterPath();
-        shape.addRoundedRect(frame, kRadius, kRadius);
-        QPainterPath inner;
-        inner.addRoundedRect(frame.adjusted(kBorder, kBorder, -kBorder, -kBorder), kRadius - kBorder, kRadius - kBorder);
-        ring = shape - inner;
-        outlineHeight = frame.height();
+    // The screen composed: the layer under the outlines, the outlines, what lies over them and
+    // the border ring. A change of the pointer's outlines composes it whole, a module painted
+    // again on its own only its place.
+    const PointerKey pointer{m_hovered, m_selected, m_drag ? m_drag->index : -1, m_drag && m_drag->moved,
+                             m_drag ? m_drag->at : QPointF(), m_drag ? m_drag->grab : QPointF()};
+    if (m_composed.size() != px || m_composed.devicePixelRatio() != dpr || !(m_composedPointer == pointer) ||
+        m_composedRing != ring.cacheKey()) {
+        m_composed = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        m_composed.setDevicePixelRatio(dpr);
+        changed = whole;
     }
-    QBrush brush(layer);
+    m_composedPointer = pointer;
+    m_composedRing = ring.cacheKey();
+    if (!changed.isEmpty()) {
+        QPainter cp(&m_composed);
+        if (changed != whole)
+            cp.setClipRegion(changed);
+        cp.setCompositionMode(QPainter::CompositionMode_Source);
+        cp.drawImage(QPointF(0, 0), m_under);
+        cp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintPointer(cp);
+        if (m_overDrawn)
+            cp.drawImage(QPointF(0, 0), m_over);
+        cp.drawImage(QPointF(0, 0), ring);
+    }
+    return m_composed;
+}
+
+void PcModuleCanvas::paintFrameWhole(QPainter &p)
+{
+    const QImage &screen = composedScreen();
+    static qreal outlineHeight = -1;
+    static QPainterPath shape;
+    if (outlineHeight != height()) {
+        shape = QPainterPath();
+        shape.addRoundedRect(QRectF(0, 0, kFrameWidth, height()), canvas_impl::kRadius, canvas_impl::kRadius);
+        outlineHeight = height();
+    }
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(shape, brush);
-    // The border ring over the frame fill.
-    p.fillPath(ring, AT::whiteA10);
+    p.fillPath(shape, QBrush(screen));
+}
+
+bool PcModuleCanvas::leavesEdge() const
+{
+    return !m_covered.isEmpty();
+}
+
+QRegion PcModuleCanvas::frameEdge() const
+{
+    return QRegion(rect()) - m_covered;
+}
+
+void PcModuleCanvas::followCover()
+{
+    // An opaque frame is painted opaque inside its smooth edge, so a frame of the screen paints
+    // the screen alone and nothing under it; the edge's pixels are the shadow's to paint.
+    const bool opaque = m_frameColor.alpha() == 255 && canvas_impl::FrameShadow::s_cut && m_shadow;
+    QRegion covered = opaque ? canvas_impl::coveredPart(size()) : QRegion();
+    if (covered == m_covered)
+        return;
+    m_covered = std::move(covered);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !m_covered.isEmpty());
+    if (m_covered.isEmpty())
+        viewport()->clearMask();
+    else
+        viewport()->setMask(m_covered);
+    viewport()->update();
+    if (m_shadow)
+        m_shadow->update();
+}
+
+void PcModuleCanvas::updateScreen(const QRegion &part)
+{
+    if (part.isEmpty())
+        viewport()->update();
+    else
+        viewport()->update(part);
+    // What the viewport leaves out of the changed part: the frame's smooth edge, over the shadow.
+    if (m_shadow && !m_covered.isEmpty()) {
+        const QRegion edge = part.isEmpty() ? frameEdge() : frameEdge() & part;
+        if (!edge.isEmpty())
+            m_shadow->update(edge.translated(geometry().topLeft() - m_shadow->geometry().topLeft()));
+    }
 }
 
 bool PcModuleCanvas::event(QEvent *e)
@@ -1028,6 +1196,9 @@ bool PcModuleCanvas::event(QEvent *e)
 void PcModuleCanvas::setShadowCut(bool on)
 {
     canvas_impl::FrameShadow::s_cut = on;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *canvas = qobject_cast<PcModuleCanvas *>(w))
+            canvas->followCover();
 }
 
 void PcModuleCanvas::followShadow()
@@ -1038,17 +1209,23 @@ void PcModuleCanvas::followShadow()
     if (!parent)
         return;
     if (!m_shadow)
-        m_shadow = new canvas_impl::FrameShadow(parent);
+        m_shadow = new canvas_impl::FrameShadow(this, parent);
     m_shadow->setGeometry(geometry().marginsAdded(canvas_impl::FrameShadow::margins()));
-    static_cast<canvas_impl::FrameShadow *>(m_shadow.data())->setCovered(m_frameColor.alpha() == 255);
     m_shadow->setVisible(isVisible());
     m_shadow->stackUnder(this);
+    followCover();
 }
 
 void PcModuleCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
-    paintFrame(p);
+    if (m_covered.isEmpty()) {
+        paintFrameWhole(p);
+        return;
+    }
+    // Inside its smooth edge (the viewport's mask) the frame is the composed screen as it stands.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), composedScreen());
 }
 
 } // namespace pc

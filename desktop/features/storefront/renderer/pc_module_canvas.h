@@ -15,7 +15,12 @@
 // a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
 // A change the designer names (`hintChange`: one module's text field) lays out only the modules
 // its spacing can reach; a change that moves no module paints the modules drawn anew in their
-// places and keeps the rest of the screen.
+// places and keeps the rest of the screen, and one that moves, adds or takes out modules takes the
+// pixels of those drawn as they were to their new places and paints only the rest.
+//
+// An opaque frame paints its inside opaque (the viewport masked to the pixels the rounded outline
+// covers whole), so a frame of the screen repaints nothing under it; the shadow under the canvas
+// paints the smooth edge from the same composed screen.
 
 #include "desktop/features/storefront/pc_node.h"
 #include "desktop/features/storefront/renderer/pc_live_module.h"
@@ -39,6 +44,10 @@ class Page;
 }
 
 namespace pc {
+
+namespace canvas_impl {
+class FrameShadow;
+}
 
 class PcModuleCanvas : public QAbstractScrollArea {
     Q_OBJECT
@@ -98,9 +107,10 @@ public:
     // How many times the phone screen under the outlines was painted: a frame that only moves
     // the hover outline or a dragged copy draws the kept screen.
     int screenPaints() const { return m_screenPaints; }
-    // How many times a moving module (a marquee step, a pager) or a module drawn anew in its
-    // place (an edit that moved nothing) was painted again into the kept screen on its own, the
-    // rest of the screen left as it was.
+    // How many times a moving module (a marquee step, a pager), a module drawn anew in its place
+    // (an edit that moved nothing) or a changed column of the same screen (modules moved, added or
+    // taken out) was painted again into the kept screen in part, the rest of the screen left as
+    // it was.
     int partialPaints() const { return m_partialPaints; }
     bool revealRunning() const;
     int scrollOffset() const;
@@ -134,6 +144,7 @@ private:
         std::unique_ptr<PcLiveModule> live; // a preview with state of its own, if its type has one
         QString liveKind;
         QByteArray key; // what the drawing was built from
+        quint64 drawing = 0; // which drawing: a new one for every build
         qreal height = 0;
         qreal top = 0; // the item's top in the column, gaps included
     };
@@ -149,6 +160,7 @@ private:
     // reach, in `m_layouts`; the range of modules laid out, or none (the whole page then is).
     std::optional<std::pair<qsizetype, qsizetype>> relayoutAround(const ojson::List &modules, const ojson::Map &config,
                                                                   qsizetype index);
+    // The modules' places in the column and the scroll range (the screen is the caller's to paint).
     void relayoutColumn();
     void updateScrollRange();
     int itemAt(const QPointF &pos, bool boxOnly) const;
@@ -160,13 +172,27 @@ private:
     void reveal(int index);
     QImage pictureFor(const QString &url, QSize fit);
     void paintModule(QPainter &p, const Item &item, const QPointF &at);
-    void paintFrame(QPainter &p);
+    // The screen as it shows: the kept layers brought up to date, the pointer's outlines and the
+    // border ring over them (kept too, and composed again only where something changed).
+    const QImage &composedScreen();
+    // The frame whole: the composed screen clipped to the rounded outline with smooth edges.
+    void paintFrameWhole(QPainter &p);
     // The screen up to the modules, and the bars and buttons over them.
     void paintUnder(QPainter &lp);
     void paintOver(QPainter &lp);
     void paintPointer(QPainter &lp);
     // Something the kept screen shows changed: it is painted again on the next frame.
     void repaintScreen();
+    // A part of the screen (all of it when empty) to show again on the next frame, its smooth
+    // edge included.
+    void updateScreen(const QRegion &part = QRegion());
+    // While the frame is opaque (and the shadow cut), the viewport is opaque and masked to the
+    // pixels the rounded outline covers whole (`m_covered`); the shadow under it paints the rest
+    // of the frame, its smooth edge (`frameEdge`).
+    void followCover();
+    bool leavesEdge() const;
+    QRegion frameEdge() const;
+    friend class canvas_impl::FrameShadow;
     // A live module's moving parts were posed again: only its place on the screen is painted.
     void reposeScreen(const PcLiveModule *live);
 
@@ -219,7 +245,19 @@ private:
         bool operator==(const ScreenKey &) const = default;
     };
     QImage m_under, m_over;
+    bool m_overDrawn = false; // whether anything lies over the outlines (the immersive bar, the buttons)
     std::optional<ScreenKey> m_screenKey;
+    // The composed screen and the pointer's state and ring it was composed with.
+    struct PointerKey {
+        int hovered = -1, selected = -1, dragged = -1;
+        bool moved = false;
+        QPointF at, grab;
+        bool operator==(const PointerKey &) const = default;
+    };
+    QImage m_composed;
+    PointerKey m_composedPointer;
+    qint64 m_composedRing = 0;
+    QRegion m_covered;
     size_t m_screenHash = 0; // the configuration and frame colour the kept screen was painted for
     quint64 m_screenGeneration = 0;
     int m_screenPaints = 0;
@@ -227,6 +265,14 @@ private:
     // Parts of the kept screen to paint again before it is shown; while painting them, the only
     // modules drawn are those that meet `m_underClip`.
     QRegion m_underDirty;
+    // Modules that moved drawn as they were: the pixels of the kept screen at `from` go to `to`
+    // before the parts above are painted.
+    struct UnderMove {
+        QRectF from;
+        QPointF to;
+    };
+    std::vector<UnderMove> m_underMoves;
+    quint64 m_drawings = 0;
     std::optional<QRectF> m_underClip;
     // Pictures drawn in their own proportions: the ratio of each once it has been seen, and the
     // ones learnt since the last resolve (their modules are built again).

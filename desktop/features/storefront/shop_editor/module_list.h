@@ -57,6 +57,9 @@ public:
     QRect deleteRect(int row) const;
     QRect bodyRect(int row) const;
     bool dragging() const { return m_drag.has_value(); }
+    // Lays out at once the rows a change of the model left for later (a list view lays them out
+    // in the next turn of the loop, a frame after the change it follows).
+    void layoutRowsNow() { executeDelayedItemsLayout(); }
     // How far the dragged row has been lifted, 0 to 1 (0 with no drag).
     qreal lift() const { return m_drag ? m_drag->lift : 0; }
 

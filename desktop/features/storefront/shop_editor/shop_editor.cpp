@@ -602,6 +602,7 @@ void ShopEditor::refreshList()
         rows.append(row);
     }
     m_list->rowsModel()->setRows(std::move(rows));
+    m_list->layoutRowsNow();
 }
 
 std::optional<qint64> ShopEditor::clicksOf(int index) const

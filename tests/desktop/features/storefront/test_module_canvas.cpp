@@ -428,6 +428,69 @@ private Q_SLOTS:
         QVERIFY(qGray(whole.pixel(40 + 387 / 2, 20 + 600 + 10)) < qGray(whole.pixel(5, 5)));
     }
 
+    // A change of the column that keeps the screen (modules moved, taken out or added) takes the
+    // pixels of each module drawn as it was to its new place and paints only the rest: the window
+    // then shows, after the real frame, what the screen painted whole shows, the frame's smooth
+    // edge over the shadow included.
+    void aChangedColumnShowsAsPaintedWhole_data()
+    {
+        QTest::addColumn<QList<int>>("order"); // places on the first page; -1 a module added
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<bool>("see");
+        QTest::newRow("first two swapped") << QList<int>{1, 0, 2, 3, 4, 5, 6, 7} << 0 << true;
+        QTest::newRow("last to the top") << QList<int>{7, 0, 1, 2, 3, 4, 5, 6} << 0 << true;
+        QTest::newRow("one taken out") << QList<int>{0, 2, 3, 4, 5, 6, 7} << 0 << true;
+        QTest::newRow("one added") << QList<int>{0, -1, 1, 2, 3, 4, 5, 6, 7} << 0 << true;
+        QTest::newRow("scrolled, two swapped") << QList<int>{0, 1, 3, 2, 4, 5, 6, 7} << 150 << true;
+        QTest::newRow("see-through frame") << QList<int>{7, 0, 1, 2, 3, 4, 5, 6} << 0 << false;
+    }
+
+    void aChangedColumnShowsAsPaintedWhole()
+    {
+        QFETCH(QList<int>, order);
+        QFETCH(int, scroll);
+        QFETCH(bool, see);
+        const ojson::List first{typed(3), typed(2, "{\"content\": \"猫舍每周六开放参观,请提前预约。\"}"),
+                                typed(5, "{\"text\": \"预约看猫\"}"), typed(1, "{\"title\": \"本周新到\"}"), typed(3),
+                                typed(2, "{\"content\": \"短\"}"), typed(9), typed(3)};
+        QWidget holder;
+        holder.setAutoFillBackground(true);
+        QPalette pal = holder.palette();
+        pal.setColor(QPalette::Window, QColor(0x30, 0x50, 0x40));
+        holder.setPalette(pal);
+        auto *canvas = new PcModuleCanvas(&holder);
+        canvas->setGeometry(40, 20, 387, 600);
+        ojson::Page page;
+        page.setModules(first);
+        canvas->setPage(&page);
+        if (!see)
+            canvas->setBackground(QColor(0x20, 0x80, 0xF0, 0x60));
+        QVERIFY(showExposed(holder, QSize(467, 700)));
+        canvas->verticalScrollBar()->setValue(scroll);
+        QCOMPARE(canvas->scrollOffset(), scroll);
+        const auto frame = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            return holder.screen()->grabWindow(holder.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        frame();
+        const int whole = canvas->screenPaints(), partial = canvas->partialPaints();
+        ojson::List next;
+        for (const int at : order)
+            next.append(at < 0 ? typed(1, "{\"title\": \"新来的\"}") : first.at(at));
+        page.setModules(next);
+        const QImage changed = frame();
+        QCOMPARE(canvas->screenPaints(), whole);
+        QCOMPARE(canvas->partialPaints(), partial + 1);
+        // The same screen painted whole (a new size paints it all).
+        canvas->resize(387, 601);
+        frame();
+        canvas->resize(387, 600);
+        canvas->verticalScrollBar()->setValue(scroll);
+        const QImage painted = frame();
+        QVERIFY(canvas->screenPaints() > whole);
+        QCOMPARE(changed, painted);
+    }
+
     // The frame's outline and border ring are kept for the last height painted: canvases of two
     // heights painted in turns each show what a canvas of that height shows when painted alone.
     void theFrameOfEachHeightShowsAsPaintedAlone()

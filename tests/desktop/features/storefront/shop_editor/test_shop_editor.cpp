@@ -891,14 +891,18 @@ private Q_SLOTS:
                 paints += ev->type() == QEvent::Paint;
                 return false;
             }
-        } count;
+        } count, listCount;
         form->installEventFilter(&count);
+        // The rows laid out in the undo's own turn: the list paints in the same frame, once.
+        e->moduleList()->viewport()->installEventFilter(&listCount);
         rig.clickOn(e->findChild<QWidget *>(u"barUndo"_qs));
         QTRY_VERIFY(count.paints > 0);
+        QCOMPARE(listCount.paints, 1);
         drain();
         QCOMPARE(e->moduleEditor(), form);
         QVERIFY(form->isVisible());
         QCOMPARE(count.paints, 1);
+        QCOMPARE(listCount.paints, 1);
     }
 
     void anEntryWritesOutOnlyWhatChanged()
