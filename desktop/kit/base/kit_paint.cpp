@@ -1,5 +1,6 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/box_paint.h"
+#include "desktop/kit/base/kept_box.h"
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/tween.h"
@@ -195,7 +196,7 @@ void paintBox(QPainter &p, const QRect &rect, const BoxLook &look)
 void Box::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintBox(p, rect(), shownLook());
+    paintKeptBox(p, rect(), shownLook());
 }
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kept_box.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-// The card of a section: rounded, clipped, with the dim bar down its left edge.
+// The card of a section: rounded, clipped, with the dim bar down its left edge; drawn from kept
+// slices (a form's undo brings back three or four cards at once).
 class SectionCard : public QWidget {
 public:
     using QWidget::QWidget;
@@ -25,18 +27,46 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 16, 16);
-        p.fillPath(shape, AT::card());
-        p.save();
-        p.setClipPath(shape);
-        p.fillRect(QRectF(0, 0, 3, height()), AT::whiteA10);
-        p.restore();
-        p.setPen(QPen(AT::whiteA10, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(shape);
+        kit::paintSliced(p, rect(), look());
+    }
+
+private:
+    static constexpr qreal kRadius = 16;
+    static constexpr qreal kBar = 3;
+
+    // Its fill, the bar clipped to its shape, then its outline over both.
+    static kit::SlicedLook look()
+    {
+        const QColor fill = AT::card();
+        const QColor line = AT::whiteA10;
+        kit::SlicedLook l;
+        const QRgb key[] = {fill.rgba(), line.rgba()};
+        l.key = QByteArray("accentSection") + QByteArray(reinterpret_cast<const char *>(key), sizeof key);
+        l.reach = int(std::ceil(kRadius + 0.5)) + 1;
+        l.edge = int(kBar) + 1;
+        l.layers = 3;
+        l.middle = fill;
+        l.paint = [fill, line](QPainter &p, const QRect &rect, int layer) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+            switch (layer) {
+            case 0:
+                p.fillPath(shape, fill);
+                break;
+            case 1:
+                p.save();
+                p.setClipPath(shape, Qt::IntersectClip);
+                p.fillRect(QRectF(rect.x(), rect.y(), kBar, rect.height()), line);
+                p.restore();
+                break;
+            default:
+                p.setPen(QPen(line, 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(shape);
+            }
+        };
+        return l;
     }
 };
 
