@@ -5,6 +5,7 @@
 #include "desktop/features/storefront/module_panels/space_v2_panel.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/theme/at.h"
@@ -83,6 +84,7 @@ ModuleEditor::ModuleEditor(ojson::Map module, std::function<void()> onChanged,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kit::scrollLook(m_scroll);
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 16, 16, 24);

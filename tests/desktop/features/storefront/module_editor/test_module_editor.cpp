@@ -4,6 +4,7 @@
 #include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/module_editor/module_editor.h"
 #include "desktop/features/storefront/module_panels/number_controls.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/pieces/tags.h"
 #include "shared/core/json/ordered_json.h"
@@ -16,6 +17,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -141,6 +144,26 @@ private Q_SLOTS:
         rig.open(mapOf(u"{\"type\": 9}"_qs));
         QVERIFY(!rig.editor->readOnly());
         QVERIFY(lineOf(rig.editor, u"t_t"_qs));
+    }
+
+    // A form taller than the pane scrolls under the program's own thin bar.
+    void aLongFormScrollsUnderTheKitsBar()
+    {
+        FormScope form(100, [](ModuleEditor &e) {
+            QList<EditorSection> sections;
+            for (int i = 0; i < 8; ++i)
+                sections << EditorSection{u"段落 "_qs + QString::number(i), {e._txt(u"标题"_qs, u"title"_qs + QString::number(i))}};
+            return sections;
+        });
+        Rig rig;
+        rig.open(mapOf(u"{\"type\": 100, \"object\": {}}"_qs));
+        QVERIFY(showExposed(rig.w, QSize(1000, 760)));
+        auto *scroll = rig.editor->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY(kit::hasScrollLook(scroll));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+        QCOMPARE(bar->width(), kit::kScrollBarThickness);
     }
 
     void editorsAreKeyedByTheMap()
