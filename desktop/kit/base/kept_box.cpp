@@ -130,10 +130,17 @@ bool paintKept(QPainter &p, const QRect &rect, const SlicedLook &look)
     const QRect edges[] = {{x + r, y, w - 2 * r, e}, {x + r, y + h - e, w - 2 * r, e}, {x, y + r, e, h - 2 * r},
                            {x + w - e, y + r, e, h - 2 * r}};
     const QRectF sources[] = {src(r, 0, 1, e), src(r, side - e, 1, e), src(0, r, e, 1), src(side - e, r, e, 1)};
-    for (qsizetype i = 0; i < kept->layers.size(); ++i)
+    const QPoint corners[] = {{x, y}, {x + w - r, y}, {x, y + h - r}, {x + w - r, y + h - r}};
+    const QPoint cornersIn[] = {{0, 0}, {r + 1, 0}, {0, r + 1}, {r + 1, r + 1}};
+    for (qsizetype i = 0; i < kept->layers.size(); ++i) {
         for (int edge = 0; edge < 4; ++edge)
             if (kept->inked.at(i) & (1u << (kEdges + edge)) && shows(edges[edge]))
                 p.drawImage(edges[edge], kept->layers.at(i), sources[edge]);
+        if (look.keptCorners)
+            for (int c = 0; c < 4; ++c)
+                if (kept->inked.at(i) & (1u << (kCorners + c)) && shows(QRect(corners[c], QSize(r, r))))
+                    p.drawImage(QRectF(corners[c], QSizeF(r, r)), kept->layers.at(i), src(cornersIn[c].x(), cornersIn[c].y(), r, r));
+    }
     if (look.middle.isValid() && look.middle.alpha() > 0) {
         // Within the edges: the band between the corners, and above and below it between them.
         p.fillRect(QRect(x + e, y + r, w - 2 * e, h - 2 * r), look.middle);
@@ -143,8 +150,9 @@ bool paintKept(QPainter &p, const QRect &rect, const SlicedLook &look)
         }
     }
     p.restore();
+    if (look.keptCorners)
+        return true;
     // The corners afresh: a box of the picture's size at each, clipped to the corner.
-    const QPoint corners[] = {{x, y}, {x + w - r, y}, {x, y + h - r}, {x + w - r, y + h - r}};
     const QPoint boxes[] = {{x, y}, {x + w - side, y}, {x, y + h - side}, {x + w - side, y + h - side}};
     for (int c = 0; c < 4; ++c) {
         const QRect corner(corners[c], QSize(r, r));

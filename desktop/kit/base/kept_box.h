@@ -6,7 +6,7 @@
 // painted once into a picture per layer (a fill, a bar, an outline) and pixel ratio, which a small
 // process-wide cache keeps; a box of any size takes its four edges from those pictures, stretched
 // along their length, fills its middle plain and paints its four corners afresh, each as a box of
-// the picture's size clipped to that corner. The layers are composed apart, in their order, so
+// the picture's size clipped to that corner (or copies them too, `keptCorners`). The layers are composed apart, in their order, so
 // each pixel is laid as painting afresh lays it: the corners are that very painting, the edges
 // and the middle the same blend of the same pixels (the tests bound them to a level of rounding;
 // on the machines they ran on, they were exact). A painter that scales beyond a whole pixel
@@ -34,6 +34,10 @@ struct SlicedLook {
     // How far in the straight edges differ from the middle (at most `reach`; 0: as far).
     int edge = 0;
     int layers = 1;
+    // The corners copied from the pictures too, not painted afresh: faster (a painted corner
+    // costs about what a small box does), but a partly covered corner pixel composed from a
+    // picture over nothing may differ from painting afresh by a level in a channel.
+    bool keptCorners = false;
     // What the first layer leaves in the middle (invalid: nothing); no later layer reaches it.
     QColor middle;
     // Paints layer `layer` of the box over `rect`. It may be asked for a corner only, under a

@@ -44,6 +44,7 @@ private:
         l.key = QByteArray("accentSection") + QByteArray(reinterpret_cast<const char *>(key), sizeof key);
         l.reach = int(std::ceil(kRadius + 0.5)) + 1;
         l.edge = int(kBar) + 1;
+        l.keptCorners = true; // a level of rounding in a corner pixel, for a third of the paint
         l.layers = 3;
         l.middle = fill;
         l.paint = [fill, line](QPainter &p, const QRect &rect, int layer) {

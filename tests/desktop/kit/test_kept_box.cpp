@@ -213,7 +213,8 @@ private Q_SLOTS:
     }
 
     // A form's section card: its fill, the bar down its left edge and its outline, as it
-    // painted them afresh, at the sizes a form gives it.
+    // painted them afresh, at the sizes a form gives it, over a few backdrops (its corners are
+    // copied: a level of rounding in a partly covered pixel).
     void aSectionCardShowsWhatItPaintedAfresh()
     {
         QWidget *outer = accentSection(new QLabel(QStringLiteral("内容")), QStringLiteral("样式"));
@@ -225,19 +226,25 @@ private Q_SLOTS:
         for (QWidget *child : card->findChildren<QWidget *>())
             child->hide();
         for (const QSize size : {QSize(525, 497), QSize(489, 137), QSize(300, 60), QSize(36, 44)})
-            for (const qreal dpr : {1.0, 2.0}) {
-                card->resize(size);
-                QCOMPARE(card->size(), size);
-                const QSize canvas = size + QSize(8, 8);
-                QImage shown = backdrop(canvas, dpr, QImage::Format_ARGB32_Premultiplied, Backdrop::gradient);
-                QImage expected = shown;
-                card->render(&shown, QPoint(3, 4), QRegion(), QWidget::DrawChildren);
-                QPainter p(&expected);
-                paintSectionAfresh(p, QRect(QPoint(3, 4), size));
-                p.end();
-                const int most = largestDifference(shown, expected);
-                QVERIFY2(most <= 1, qPrintable(QStringLiteral("%1x%2 at %3: %4").arg(size.width()).arg(size.height()).arg(dpr).arg(most)));
-            }
+            for (const qreal dpr : {1.0, 2.0}) // (a widget rendered at 1.5 is clipped to rounded pixels)
+                for (const Backdrop kind : {Backdrop::plain, Backdrop::gradient, Backdrop::noise}) {
+                    card->resize(size);
+                    QCOMPARE(card->size(), size);
+                    const QSize canvas = size + QSize(8, 8);
+                    QImage shown = backdrop(canvas, dpr, QImage::Format_ARGB32_Premultiplied, kind);
+                    QImage expected = shown;
+                    card->render(&shown, QPoint(3, 4), QRegion(), QWidget::DrawChildren);
+                    QPainter p(&expected);
+                    paintSectionAfresh(p, QRect(QPoint(3, 4), size));
+                    p.end();
+                    const int most = largestDifference(shown, expected);
+                    QVERIFY2(most <= 1, qPrintable(QStringLiteral("%1x%2 at %3 over %4: %5")
+                                                       .arg(size.width())
+                                                       .arg(size.height())
+                                                       .arg(dpr)
+                                                       .arg(int(kind))
+                                                       .arg(most)));
+                }
         delete card;
     }
 };
