@@ -9,8 +9,11 @@
 #include <QTextCharFormat>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace pc {
 
@@ -458,11 +461,45 @@ struct BlockLayout {
     }
 };
 
+// A long block's layout is kept, the eight latest, and taken again by a block that reads and looks
+// the same: a module drawn anew for a change elsewhere in it (its title, its spacing, an undo that
+// puts it back) would otherwise break and shape its article again.
+constexpr qsizetype kKeptBlockFrom = 4096; // characters, as the layouts of long plain texts
+constexpr size_t kKeptBlocks = 8;
+
+bool sameLook(const RichBlockText &a, const RichBlockText &b)
+{
+    const TextStyle &x = a.base, &y = b.base;
+    return a.text == b.text && a.formats == b.formats && x.color == y.color && x.size == y.size &&
+           x.height == y.height && x.letterSpacing == y.letterSpacing && x.weight == y.weight &&
+           x.families == y.families && x.strike == y.strike && !x.shadow && !y.shadow;
+}
+
+std::shared_ptr<BlockLayout> blockLayoutFor(RichBlockText text, Qt::Alignment align)
+{
+    thread_local std::vector<std::shared_ptr<BlockLayout>> kept; // most recently used last
+    const bool keeps = text.text.size() >= kKeptBlockFrom && !text.base.shadow;
+    if (keeps)
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if ((*it)->align != align || !sameLook((*it)->text, text))
+                continue;
+            std::rotate(it, it + 1, kept.end());
+            return kept.back();
+        }
+    auto state = std::make_shared<BlockLayout>();
+    state->text = std::move(text);
+    state->align = align;
+    if (keeps) {
+        if (kept.size() >= kKeptBlocks)
+            kept.erase(kept.begin());
+        kept.push_back(state);
+    }
+    return state;
+}
+
 NodeP blockNode(const RtBlock &block, Qt::Alignment align, const PcScope &scope)
 {
-    auto state = std::make_shared<BlockLayout>();
-    state->text = richBlockText(block, scope);
-    state->align = align;
+    std::shared_ptr<BlockLayout> state = blockLayoutFor(richBlockText(block, scope), align);
     NodeP n = custom(0, 0, [state](QPainter &p, const QRectF &r) {
         state->layoutFor(r.width());
         // Only the lines the painter can reach are drawn (each drawn line shapes its text again:

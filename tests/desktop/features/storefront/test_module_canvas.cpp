@@ -283,6 +283,57 @@ private Q_SLOTS:
         QCOMPARE(paintAt(QSize(300, 200), 777), again);
     }
 
+    // A long block's layout is kept and taken again only by a block that reads and looks the
+    // same: one that differs in its colours, its bold runs, its alignment or its width paints as
+    // that block made with nothing kept (eight other long blocks laid out in between).
+    void aLongBlockIsKeptForItsOwnLookOnly_data()
+    {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("ink");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("width");
+        QTest::newRow("the same") << true << false << int(Qt::AlignLeft) << 300;
+        QTest::newRow("no bold runs") << false << false << int(Qt::AlignLeft) << 300;
+        QTest::newRow("another palette") << true << true << int(Qt::AlignLeft) << 300;
+        QTest::newRow("centred") << true << false << int(Qt::AlignHCenter) << 300;
+        QTest::newRow("narrower") << true << false << int(Qt::AlignLeft) << 250;
+    }
+
+    void aLongBlockIsKeptForItsOwnLookOnly()
+    {
+        QFETCH(bool, bold);
+        QFETCH(bool, ink);
+        QFETCH(int, align);
+        QFETCH(int, width);
+        const auto article = [](const QString &word, bool strong) {
+            const QString shown = strong ? QString(u"<b>"_qs + word + u"</b>"_qs) : word;
+            QString html = u"<p>"_qs;
+            for (int i = 0; i < 200; ++i)
+                html += QStringLiteral("第%1句 布偶猫 %2 在窗台上晒太阳. ").arg(i).arg(shown);
+            return QString(html + u"</p>"_qs);
+        };
+        const auto paint = [](const QString &html, const PcScope &scope, Qt::Alignment alignment, int w) {
+            NodeP body = pcRichBody(html, alignment, scope);
+            const QSizeF size = pc::layout(*body, w);
+            QImage img(QSize(w, 600), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.translate(0, 300 - size.height() / 2);
+            pc::paint(*body, p);
+            return img;
+        };
+        const PcScope paper = PcScope::forPage(storefront::PageStyle::paperPreset());
+        const PcScope other = PcScope::forPage(storefront::PageStyle::inkPreset());
+        const QString first = article(u"ragdoll"_qs, true), second = article(u"ragdoll"_qs, bold);
+        QVERIFY(first.size() >= 4096);
+        const QImage before = paint(first, paper, Qt::AlignLeft, 300);
+        const QImage after = paint(second, ink ? other : paper, Qt::Alignment(align), width);
+        for (int i = 0; i < 8; ++i)
+            paint(article(QString::number(i), false), paper, Qt::AlignLeft, 300);
+        QCOMPARE(after, paint(second, ink ? other : paper, Qt::Alignment(align), width));
+        QCOMPARE(after == before, QByteArray(QTest::currentDataTag()) == "the same");
+    }
+
     void placements()
     {
         // Without spacing of version 2 every module keeps its own margins.

@@ -221,6 +221,9 @@ private Q_SLOTS:
         rig.page->setLogo({});
         QTRY_COMPARE(rig.writes("PUT", "/api/admin/tool/watermark").size(), 3);
         QCOMPARE(rig.writes("PUT", "/api/admin/tool/watermark").last().value("watermark_url"), QJsonValue(""));
+        // The cover's two changes with nothing else on its way: the first goes at once, the second
+        // waits for it (were the logo's save still on its way, both would wait and go as one).
+        QTRY_VERIFY(!rig.page->saving());
         rig.page->setCover(u"https://x.cn/cover.jpg"_qs);
         rig.page->setCover({});
         QTRY_COMPARE(rig.writes("POST", "/api/admin/forward/set").size(), 2);
