@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,19 @@ void paintAfresh(QPainter &p, const QRect &rect, const SlicedLook &look)
 template <typename T> void append(QByteArray &key, const T &value)
 {
     key.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+// Qt's raster engine shares a draw of 96 rows or more out to its thread pool and waits for it:
+// for a narrow edge or a box's middle, the wait costs more than the draw (twice, pinned to two
+// cores). Drawn in bands of fewer rows, each runs at once.
+constexpr int kBandRows = 64;
+
+QVarLengthArray<QRect, 16> bands(const QRect &r)
+{
+    QVarLengthArray<QRect, 16> out;
+    for (int y = r.top(); y <= r.bottom(); y += kBandRows)
+        out.append(QRect(r.left(), y, r.width(), std::min(kBandRows, r.bottom() + 1 - y)));
+    return out;
 }
 
 // False when the box is to be painted afresh.
@@ -134,8 +148,10 @@ bool paintKept(QPainter &p, const QRect &rect, const SlicedLook &look)
     const QPoint cornersIn[] = {{0, 0}, {r + 1, 0}, {0, r + 1}, {r + 1, r + 1}};
     for (qsizetype i = 0; i < kept->layers.size(); ++i) {
         for (int edge = 0; edge < 4; ++edge)
-            if (kept->inked.at(i) & (1u << (kEdges + edge)) && shows(edges[edge]))
-                p.drawImage(edges[edge], kept->layers.at(i), sources[edge]);
+            if (kept->inked.at(i) & (1u << (kEdges + edge)))
+                for (const QRect &band : bands(edges[edge]))
+                    if (shows(band))
+                        p.drawImage(band, kept->layers.at(i), sources[edge]);
         if (look.keptCorners)
             for (int c = 0; c < 4; ++c)
                 if (kept->inked.at(i) & (1u << (kCorners + c)) && shows(QRect(corners[c], QSize(r, r))))
@@ -143,7 +159,9 @@ bool paintKept(QPainter &p, const QRect &rect, const SlicedLook &look)
     }
     if (look.middle.isValid() && look.middle.alpha() > 0) {
         // Within the edges: the band between the corners, and above and below it between them.
-        p.fillRect(QRect(x + e, y + r, w - 2 * e, h - 2 * r), look.middle);
+        for (const QRect &band : bands(QRect(x + e, y + r, w - 2 * e, h - 2 * r)))
+            if (shows(band))
+                p.fillRect(band, look.middle);
         if (r > e) {
             p.fillRect(QRect(x + r, y + e, w - 2 * r, r - e), look.middle);
             p.fillRect(QRect(x + r, y + h - r, w - 2 * r, r - e), look.middle);
