@@ -242,6 +242,52 @@ void paintKeptBox(QPainter &p, const QRect &rect, const BoxLook &look)
         paintBox(p, rect, look);
 }
 
+void paintRoundedBar(QPainter &p, const QRect &rect, const QColor &color, qreal radius)
+{
+    const auto afresh = [&] {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(rect), radius, radius);
+        p.restore();
+    };
+    const QTransform t = p.deviceTransform();
+    const bool across = rect.width() > rect.height();
+    const int thickness = across ? rect.height() : rect.width();
+    const int length = across ? rect.width() : rect.height();
+    const int cap = radius >= 0 && radius <= thickness ? int(std::ceil(radius)) + 1 : 0;
+    const bool exact = t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() == std::floor(t.m11()) &&
+                       t.m11() >= 1 && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+    if (!exact || cap == 0 || length < 2 * cap + 1 + kBandRows || p.opacity() != 1.0 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver || !color.isValid()) {
+        afresh();
+        return;
+    }
+    // The two ends afresh, each a bar of their length clipped to it; the straight part between
+    // them is whole pixels of the colour, filled plain.
+    const int ends = 2 * cap + 1;
+    const QRect first = across ? QRect(rect.left(), rect.top(), cap, thickness) : QRect(rect.left(), rect.top(), thickness, cap);
+    const QRect last = across ? QRect(rect.right() + 1 - cap, rect.top(), cap, thickness)
+                              : QRect(rect.left(), rect.bottom() + 1 - cap, thickness, cap);
+    const QRect firstBar = across ? QRect(rect.left(), rect.top(), ends, thickness) : QRect(rect.left(), rect.top(), thickness, ends);
+    const QRect lastBar = across ? QRect(rect.right() + 1 - ends, rect.top(), ends, thickness)
+                                 : QRect(rect.left(), rect.bottom() + 1 - ends, thickness, ends);
+    for (const auto &[clip, bar] : {std::pair{first, firstBar}, std::pair{last, lastBar}}) {
+        p.save();
+        p.setClipRect(clip, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(bar), radius, radius);
+        p.restore();
+    }
+    const QRect middle = across ? QRect(rect.left() + cap, rect.top(), length - 2 * cap, thickness)
+                                : QRect(rect.left(), rect.top() + cap, thickness, length - 2 * cap);
+    for (const QRect &band : bands(middle))
+        p.fillRect(band, color);
+}
+
 int keptBoxPictures()
 {
     return g_pictures;

@@ -1,5 +1,7 @@
 #include "desktop/kit/base/scroll_look.h"
 
+#include "desktop/kit/base/kept_box.h"
+
 #include "desktop/theme/at.h"
 
 #include <QAbstractScrollArea>
@@ -77,13 +79,8 @@ public:
         }
         if (bar->maximum <= bar->minimum)
             return;
-        const QRectF thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(Qt::NoPen);
-        p->setBrush(AT::whiteA10);
-        p->drawRoundedRect(thumb, kScrollBarThickness / 2.0, kScrollBarThickness / 2.0);
-        p->restore();
+        const QRect thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        paintRoundedBar(*p, thumb, AT::whiteA10, kScrollBarThickness / 2.0);
     }
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

@@ -212,6 +212,44 @@ private Q_SLOTS:
         QCOMPARE(kit::keptBoxPictures(), before + 3);
     }
 
+    // A scroll bar's thumb, up and down or across, long or short, as a rounded rect filled afresh.
+    void aRoundedBarShowsWhatPaintingAfreshShows()
+    {
+        const QColor colour = QColor::fromRgba(0x1affffff);
+        const struct {
+            QRect bar;
+            qreal radius;
+        } bars[] = {{QRect(3, 2, 6, 600), 3}, {QRect(1, 5, 590, 6), 3}, {QRect(4, 4, 6, 30), 3},
+                    {QRect(10, 7, 8, 301), 4}, {QRect(0, 0, 6, 640), 2.5}};
+        for (const qreal dpr : {1.0, 2.0, 1.5})
+            for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+                for (const Backdrop kind : {Backdrop::plain, Backdrop::gradient, Backdrop::noise})
+                    for (const auto &[bar, radius] : bars) {
+                        const QImage under = backdrop(QSize(600, 645), dpr, format, kind);
+                        QImage fresh = under;
+                        QImage kept = under;
+                        {
+                            QPainter p(&fresh);
+                            p.setRenderHint(QPainter::Antialiasing);
+                            p.setPen(Qt::NoPen);
+                            p.setBrush(colour);
+                            p.drawRoundedRect(QRectF(bar), radius, radius);
+                        }
+                        {
+                            QPainter p(&kept);
+                            kit::paintRoundedBar(p, bar, colour, radius);
+                        }
+                        const int most = largestDifference(fresh, kept);
+                        QVERIFY2(most <= 1, qPrintable(QStringLiteral("ratio %1, format %2, backdrop %3, bar %4x%5: %6")
+                                                           .arg(dpr)
+                                                           .arg(int(format))
+                                                           .arg(int(kind))
+                                                           .arg(bar.width())
+                                                           .arg(bar.height())
+                                                           .arg(most)));
+                    }
+    }
+
     // A form's section card: its fill, the bar down its left edge and its outline, as it
     // painted them afresh, at the sizes a form gives it, over a few backdrops (its corners are
     // copied: a level of rounding in a partly covered pixel).
