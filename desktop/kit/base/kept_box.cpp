@@ -203,7 +203,8 @@ void paintKeptBox(QPainter &p, const QRect &rect, const BoxLook &look)
     if (!fill && !outline)
         return;
     const qreal inset = outline ? look.outlineWidth / 2 : 0;
-    if (!(look.radius >= 0 && look.radius < kMaxReach && inset >= 0 && inset < kMaxReach)) {
+    if (!(look.radius >= 0 && look.radius < kMaxReach && inset >= 0 && inset < kMaxReach) ||
+        qint64(rect.width()) * rect.height() < kMinArea) {
         paintBox(p, rect, look);
         return;
     }
