@@ -212,7 +212,8 @@ void paintKeptBox(QPainter &p, const QRect &rect, const BoxLook &look)
     const int reach = int(std::max(std::ceil(inset + look.radius), std::ceil(2 * inset))) + 1;
     QByteArray key;
     key.reserve(64);
-    const QRgb colours[] = {fill ? look.fill.rgba() : 0, outline ? look.outline.rgba() : 0};
+    // At the colours' full precision: the raster rounds them from there.
+    const quint64 colours[] = {fill ? quint64(look.fill.rgba64()) : 0, outline ? quint64(look.outline.rgba64()) : 0};
     const qreal sizes[] = {look.radius, look.outlineWidth};
     key.append(char(fill) | char(outline) << 1);
     key.append(reinterpret_cast<const char *>(colours), sizeof colours);

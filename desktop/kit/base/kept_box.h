@@ -6,12 +6,13 @@
 // painted once into a picture per layer (a fill, a bar, an outline) and pixel ratio, which a small
 // process-wide cache keeps; a box of any size takes its four edges from those pictures, stretched
 // along their length, fills its middle plain and paints its four corners afresh, each as a box of
-// the picture's size clipped to that corner (or copies them too, `keptCorners`). The layers are composed apart, in their order, so
-// each pixel is laid as painting afresh lays it: the corners are that very painting, the edges
-// and the middle the same blend of the same pixels (the tests bound them to a level of rounding;
-// on the machines they ran on, they were exact). A painter that scales beyond a whole pixel
-// ratio, turns, fades, composes otherwise than over or sits between pixels, and a box too small
-// to gain by it (under 8,192 px: a segment of a choice), paint afresh.
+// the picture's size clipped to that corner (or copies them too, `keptCorners`). The layers are
+// composed apart, in their order, so each pixel is laid as painting afresh lays it: the corners
+// are that very painting, the edges and the middle the same blend of the same pixels (the tests
+// bound them to a level of rounding; on the machines they ran on, they were exact). A painter
+// that scales beyond a whole pixel ratio, turns, fades, composes otherwise than over or sits
+// between pixels, and a box too small to gain by it (under 8,192 px: a segment of a choice),
+// paint afresh.
 
 #include "desktop/kit/base/box_paint.h"
 

@@ -40,7 +40,7 @@ private:
         const QColor fill = AT::card();
         const QColor line = AT::whiteA10;
         kit::SlicedLook l;
-        const QRgb key[] = {fill.rgba(), line.rgba()};
+        const quint64 key[] = {fill.rgba64(), line.rgba64()};
         l.key = QByteArray("accentSection") + QByteArray(reinterpret_cast<const char *>(key), sizeof key);
         l.reach = int(std::ceil(kRadius + 0.5)) + 1;
         l.edge = int(kBar) + 1;
