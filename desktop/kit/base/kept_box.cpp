@@ -33,12 +33,12 @@ struct Slices {
     QList<quint8> inked;  // a bit a corner and an edge a layer leaves pixels in
 };
 
-// Whether `part` of `picture` (in its pixels) holds any pixel at all.
-bool inked(const QImage &picture, const QRect &part)
+// Whether `slice` of `picture` (in its pixels) holds any pixel at all.
+bool inked(const QImage &picture, const QRect &slice)
 {
-    for (int y = part.top(); y <= part.bottom(); ++y) {
+    for (int y = slice.top(); y <= slice.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = part.left(); x <= part.right(); ++x)
+        for (int x = slice.left(); x <= slice.right(); ++x)
             if (line[x])
                 return true;
     }
@@ -107,12 +107,12 @@ bool paintKept(QPainter &p, const QRect &rect, const SlicedLook &look)
             look.paint(ip, QRect(0, 0, side, side), i);
             ip.end();
             const int d = side * scale, c = reach * scale, e = std::clamp(look.edge > 0 ? look.edge : reach, 1, reach) * scale;
-            const QRect parts[] = {{0, 0, c, c},         {d - c, 0, c, c},         {0, d - c, c, c}, {d - c, d - c, c, c},
+            const QRect slices[] = {{0, 0, c, c},         {d - c, 0, c, c},         {0, d - c, c, c}, {d - c, d - c, c, c},
                                    {c, 0, d - 2 * c, e}, {c, d - e, d - 2 * c, e}, {0, c, e, d - 2 * c}, {d - e, c, e, d - 2 * c}};
             quint8 marks = 0;
-            for (int part = 0; part < 8; ++part)
-                if (inked(picture, parts[part]))
-                    marks |= quint8(1u << part);
+            for (int at = 0; at < 8; ++at)
+                if (inked(picture, slices[at]))
+                    marks |= quint8(1u << at);
             bytes += picture.sizeInBytes();
             made->layers.append(std::move(picture));
             made->inked.append(marks);
@@ -136,10 +136,10 @@ bool paintKept(QPainter &p, const QRect &rect, const SlicedLook &look)
     // What the paint may change (device px): slices outside it are left out.
     const QRegion clip = p.paintEngine() ? p.paintEngine()->systemClip() : QRegion();
     const QRectF userClip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
-    const auto shows = [&](const QRect &part) {
-        if (!userClip.isNull() && !userClip.intersects(part))
+    const auto shows = [&](const QRect &slice) {
+        if (!userClip.isNull() && !userClip.intersects(slice))
             return false;
-        return clip.isEmpty() || clip.intersects(t.mapRect(QRectF(part)).toAlignedRect());
+        return clip.isEmpty() || clip.intersects(t.mapRect(QRectF(slice)).toAlignedRect());
     };
     const QRect edges[] = {{x + r, y, w - 2 * r, e}, {x + r, y + h - e, w - 2 * r, e}, {x, y + r, e, h - 2 * r},
                            {x + w - e, y + r, e, h - 2 * r}};
@@ -266,7 +266,7 @@ void paintRoundedBar(QPainter &p, const QRect &rect, const QColor &color, qreal 
         afresh();
         return;
     }
-    // The two ends afresh, each a bar of their length clipped to it; the straight part between
+    // The two ends afresh, each a bar of their length clipped to it; the straight length between
     // them is whole pixels of the colour, filled plain.
     const int ends = 2 * cap + 1;
     const QRect first = across ? QRect(rect.left(), rect.top(), cap, thickness) : QRect(rect.left(), rect.top(), thickness, cap);

@@ -53,7 +53,7 @@ void paintSliced(QPainter &p, const QRect &rect, const SlicedLook &look);
 void paintKeptBox(QPainter &p, const QRect &rect, const BoxLook &look);
 
 // A rounded bar (a scroll bar's thumb) as `drawRoundedRect` fills it with `color`, antialiased:
-// its two ends painted afresh, the straight part between them filled plain (a tall thin shape
+// its two ends painted afresh, the straight length between them filled plain (a tall thin shape
 // costs the raster a pass a row).
 void paintRoundedBar(QPainter &p, const QRect &rect, const QColor &color, qreal radius);
 
