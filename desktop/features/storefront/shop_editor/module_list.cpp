@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/shop_editor/module_list.h"
 
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -213,9 +214,11 @@ ModuleListView::ModuleListView(QWidget *parent)
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
     setMouseTracking(true);
+    // No background of its own (the pane's shows), and the kit's scroll bar: a style sheet here
+    // would wrap the bars' style in its own and bring the platform's arrows back.
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    kit::scrollLook(this);
 }
 
 const ModuleListRow *ModuleListView::rowAt(int row) const

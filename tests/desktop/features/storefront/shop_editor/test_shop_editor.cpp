@@ -15,6 +15,7 @@
 #include "desktop/features/storefront/shop_editor/add_templates.h"
 #include "desktop/features/storefront/shop_editor/module_list.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/features/storefront/settings/shops_page.h"
 #include "desktop/features/storefront/shop_editor/shop_page_state.h"
 #include "desktop/kit/settings/pt_row.h"
@@ -903,6 +904,28 @@ private Q_SLOTS:
         QVERIFY(form->isVisible());
         QCOMPARE(count.paints, 1);
         QCOMPARE(listCount.paints, 1);
+    }
+
+    // The editor's scroll areas that can show a bar wear the kit's (the rail views' are checked
+    // elsewhere; the editor opens from a page of the storefront).
+    void itsScrollAreasTakeTheKitsLook()
+    {
+        Rig rig;
+        rig.open(titles(30));
+        ShopEditor *e = rig.editor;
+        QTRY_VERIFY(e->canvas()->isVisible());
+        QTest::mouseClick(e->moduleList()->viewport(), Qt::LeftButton, {}, e->moduleList()->bodyRect(1).center());
+        e->flush();
+        QVERIFY(e->moduleEditor());
+        int areas = 0;
+        for (QAbstractScrollArea *area : e->findChildren<QAbstractScrollArea *>()) {
+            if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                continue;
+            ++areas;
+            QVERIFY2(kit::hasScrollLook(area), area->metaObject()->className());
+        }
+        QVERIFY(areas >= 2); // the module list and the form at least
     }
 
     void anEntryWritesOutOnlyWhatChanged()
