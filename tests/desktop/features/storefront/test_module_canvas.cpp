@@ -114,6 +114,15 @@ QString textOf(const Node &root, const QString &tag)
     return n ? n->text : u"(no "_qs + tag + u')';
 }
 
+// A window that fills itself with `color` (what lies under the phone and its shadow).
+void fillWith(QWidget &w, const QColor &color)
+{
+    w.setAutoFillBackground(true);
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, color);
+    w.setPalette(pal);
+}
+
 QColor pixelAt(QWidget &w, const QPointF &at)
 {
     return w.grab().toImage().pixelColor(at.toPoint());
@@ -410,10 +419,7 @@ private Q_SLOTS:
     void thePhoneCastsItsShadowBesideAndBelowIt()
     {
         QWidget holder;
-        holder.setAutoFillBackground(true);
-        QPalette pal = holder.palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        holder.setPalette(pal);
+        fillWith(holder, Qt::white);
         auto *canvas = new PcModuleCanvas(&holder);
         canvas->setGeometry(40, 20, 387, 600);
         QVERIFY(showExposed(holder, QSize(467, 700)));
@@ -450,10 +456,7 @@ private Q_SLOTS:
     {
         QFETCH(QColor, background);
         QWidget holder;
-        holder.setAutoFillBackground(true);
-        QPalette pal = holder.palette();
-        pal.setColor(QPalette::Window, QColor(0xE8, 0xE0, 0xD0));
-        holder.setPalette(pal);
+        fillWith(holder, QColor(0xE8, 0xE0, 0xD0));
         auto *canvas = new PcModuleCanvas(&holder);
         canvas->setGeometry(40, 20, 387, 600);
         ojson::Page page;
@@ -505,10 +508,7 @@ private Q_SLOTS:
                                 typed(5, "{\"text\": \"预约看猫\"}"), typed(1, "{\"title\": \"本周新到\"}"), typed(3),
                                 typed(2, "{\"content\": \"短\"}"), typed(9), typed(3)};
         QWidget holder;
-        holder.setAutoFillBackground(true);
-        QPalette pal = holder.palette();
-        pal.setColor(QPalette::Window, QColor(0x30, 0x50, 0x40));
-        holder.setPalette(pal);
+        fillWith(holder, QColor(0x30, 0x50, 0x40));
         auto *canvas = new PcModuleCanvas(&holder);
         canvas->setGeometry(40, 20, 387, 600);
         ojson::Page page;
