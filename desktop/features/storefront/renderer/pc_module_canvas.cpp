@@ -406,6 +406,13 @@ void PcModuleCanvas::resolve()
             return QRectF(body.left(), body.top() + top - scrollOffset(), canvas_impl::kScreenWidth, above + height + below)
                 .intersected(body);
         };
+        // What stays counts only its whole pixels: a pixel it shares with a changed neighbour is
+        // painted again.
+        const auto inner = [](const QRectF &r) {
+            const QPoint from(int(std::ceil(r.left())), int(std::ceil(r.top())));
+            const QPoint to(int(std::floor(r.right())), int(std::floor(r.bottom())));
+            return to.x() > from.x() && to.y() > from.y() ? QRect(from, QSize(to.x() - from.x(), to.y() - from.y())) : QRect();
+        };
         const bool takeAlong = m_underDirty.isEmpty() && m_underMoves.empty() && m_backgroundImage.isEmpty();
         QHash<quint64, size_t> drawnBefore;
         if (takeAlong)
@@ -417,7 +424,7 @@ void PcModuleCanvas::resolve()
             const Shape *was = i < shapes.size() ? &shapes[i] : nullptr;
             if (now && was && now->module.sameAs(was->module) && now->drawing == was->drawing && now->top == was->top &&
                 now->height == was->height && now->placement.above == was->above && now->placement.below == was->below) {
-                kept += place(now->top, now->placement.above, now->height, now->placement.below).toAlignedRect();
+                kept += inner(place(now->top, now->placement.above, now->height, now->placement.below));
                 continue;
             }
             if (was)
@@ -438,13 +445,13 @@ void PcModuleCanvas::resolve()
             if (shown.isEmpty() || !whole(shown) || !whole(shown.translated(0, -shift)))
                 continue;
             m_underMoves.push_back(UnderMove{shown.translated(0, -shift), shown.topLeft()});
-            kept += shown.toRect();
+            kept += inner(shown);
         }
         const QRegion dirty = changed - kept;
         m_underDirty += dirty;
         QRegion shown = dirty;
         for (const UnderMove &move : m_underMoves)
-            shown += QRectF(move.to, move.from.size()).toRect();
+            shown += QRectF(move.to, move.from.size()).toAlignedRect();
         if (!shown.isEmpty())
             updateScreen(shown);
         return;
@@ -1055,7 +1062,7 @@ const QImage &PcModuleCanvas::composedScreen()
             for (const UnderMove &move : std::exchange(m_underMoves, {})) {
                 const QRectF source(move.from.topLeft() * dpr, move.from.size() * dpr);
                 lp.drawImage(move.to, before, source);
-                changed += QRectF(move.to, move.from.size()).toRect();
+                changed += QRectF(move.to, move.from.size()).toAlignedRect();
             }
             lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
