@@ -67,6 +67,15 @@ QStringList blocks(QTextDocument *doc)
     return out;
 }
 
+// A reply view shown in a window of a panel's size.
+AgentMarkdown *shownReplyView(OverlayWindow &win)
+{
+    auto *md = new AgentMarkdown(&win.w);
+    md->setGeometry(10, 10, 420, 580);
+    md->show();
+    return md;
+}
+
 QStringList oneImport(const QString &reply)
 {
     QTextDocument one;
@@ -238,9 +247,7 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QVERIFY(reply.size() > 12'000); // many parts
         OverlayWindow win({.size = QSize(460, 600)});
-        auto *md = new AgentMarkdown(&win.w);
-        md->setGeometry(10, 10, 420, 580);
-        md->show();
+        AgentMarkdown *md = shownReplyView(win);
         md->setMarkdownText(reply);
         QVERIFY(md->rendering());
         const QStringList whole = oneImport(reply);
@@ -340,9 +347,7 @@ private Q_SLOTS:
     {
         const QString reply = longReply(120);
         OverlayWindow win({.size = QSize(460, 600)});
-        auto *md = new AgentMarkdown(&win.w);
-        md->setGeometry(10, 10, 420, 580);
-        md->show();
+        AgentMarkdown *md = shownReplyView(win);
         md->setMarkdownText(reply);
         QVERIFY(md->rendering());
         md->setFocus();
