@@ -413,6 +413,12 @@ void logProgramWrites(LoopbackServer &server, standin::State &state)
             return;
         if (r.path.startsWith(QLatin1String("/api/admin/feature-events/")))
             return;
+        // Posts that only read (a pair's inbreeding check, a litter's simulation, a ticket laid out
+        // for printing) change nothing and are no one's action to audit.
+        static const QRegularExpression reads(QStringLiteral(
+            "^/api/admin/(cat/[0-9]+/breeding-check|cat/breeding-check/batch|genetic/breeding/simulate|treatment-recipes/[0-9]+/ticket)$"));
+        if (reads.match(r.path).hasMatch())
+            return;
         if (!standin::signedIn(r, state) || state.unserved.contains(r.path))
             return;
         seedOperations(state);

@@ -192,7 +192,7 @@ QCoro::Task<> Updater::init()
             m_label = kAppName;
         } else {
             m_label =
-                kAppName + u' ' + m_version + QStringLiteral("(build ") + QString::number(m_build) + u')';
+                kAppName + u' ' + m_version + QStringLiteral("(内部版本 ") + QString::number(m_build) + u')';
             Analytics::setAppVersion(m_version, int(m_build));
         }
         Q_EMIT labelChanged();

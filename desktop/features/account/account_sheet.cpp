@@ -63,7 +63,7 @@ QWidget *centredAction(Glyph glyph, const QString &text, const QColor &color, st
 
 QString roleLabel(const QString &role)
 {
-    if (role == QLatin1String("super_admin"))
+    if (role == QLatin1String("super_admin") || role == QLatin1String("owner"))
         return QStringLiteral("主理人");
     if (role == QLatin1String("admin"))
         return QStringLiteral("管理员");
@@ -113,12 +113,17 @@ QString merchantName(const QJsonObject &m)
 
 QString merchantLine(const QJsonObject &m)
 {
+    // The type is a label the merchant wrote; a service that sends its code instead gets the
+    // code's name. The role is a code: shown by its name, left out when the program knows none.
     QStringList parts;
-    for (const QString &key : {QStringLiteral("mewstead_type"), QStringLiteral("role")}) {
-        const QString t = textOf(m, key);
-        if (!t.isEmpty())
-            parts.append(t);
-    }
+    QString type = textOf(m, QStringLiteral("mewstead_type"));
+    if (type.compare(QLatin1String("cattery"), Qt::CaseInsensitive) == 0)
+        type = QStringLiteral("猫舍");
+    if (!type.isEmpty())
+        parts.append(type);
+    const QString role = roleLabel(textOf(m, QStringLiteral("role")));
+    if (!role.isEmpty())
+        parts.append(role);
     return parts.join(QStringLiteral(" · "));
 }
 

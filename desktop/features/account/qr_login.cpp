@@ -145,7 +145,7 @@ bool QrLoginSession::apply(const QJsonObject &answer)
         const QString token = answerText(answer, QStringLiteral("access_token"));
         if (token.isEmpty()) {
             phase = QrPhase::error;
-            message = QStringLiteral("后端确认了但没给票,请重试");
+            message = QStringLiteral("扫码已确认,但没有收到登录凭证,请重试");
             return false;
         }
         const QString type = answerText(answer, QStringLiteral("token_type"));
@@ -325,7 +325,7 @@ QCoro::Task<> QrLoginPane::_create()
         m_session.phase = QrPhase::waiting;
     } else {
         m_session.phase = QrPhase::error;
-        m_session.message = QStringLiteral("后端没有返回会话,请重试");
+        m_session.message = QStringLiteral("没有拿到登录会话,请重试");
         trackPhase(QStringLiteral("create_empty"));
     }
     rebuild();

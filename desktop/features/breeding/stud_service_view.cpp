@@ -398,7 +398,7 @@ QCoro::Task<> StudServiceView::add()
     stud.options = studChoices(cats);
     FieldSpec type{QStringLiteral("transaction_type"), QStringLiteral("交易类型"), FieldKind::select, QJsonValue(QStringLiteral("1"))};
     type.options = {{QStringLiteral("1"), QStringLiteral("现金交易")},
-                    {QStringLiteral("2"), QStringLiteral("分窝 (POL)")},
+                    {QStringLiteral("2"), QStringLiteral("分窝")},
                     {QStringLiteral("3"), QStringLiteral("免费/置换")}};
     const auto field = [](const char *key, const char *label, FieldKind kind, const char *hint) {
         return FieldSpec{QLatin1String(key), QString::fromUtf8(label), kind, QJsonValue(QString()), {}, QString::fromUtf8(hint)};

@@ -434,7 +434,7 @@ QWidget *eventListView(QWidget *context, const ViewParams &)
              return new Bento(list, 8);
          },
          .skeletonHeight = 160}));
-    l->addWidget(hintFooter(QStringLiteral("事件类型来自实时接口,登记后归入对应猫咪档案")));
+    l->addWidget(hintFooter(QStringLiteral("登记后归入对应猫咪的档案")));
     l->addStretch(1);
     return w;
 }

@@ -177,7 +177,6 @@ PointsView::PointsView(QWidget *parent) : QWidget(parent)
         this);
     products->setObjectName(QStringLiteral("points-products"));
     v->addWidget(products);
-    v->addWidget(hintFooter(QStringLiteral("积分流水类型/分页对齐后端 point_logs(page/size · type 过滤)")));
     v->addStretch(1);
     setFilter(QString());
 }

@@ -192,7 +192,7 @@ QWidget *staffView(QWidget *context, const ViewParams &)
     v->addWidget(sectionLabel(QStringLiteral("角色权限参考")));
     v->addSpacing(4);
     v->addWidget(new MatrixCard);
-    v->addWidget(hintFooter(QStringLiteral("权限模型对齐 App:成员可查看,管理员可编辑,删除成员/改角色/删组织仅超管")));
+    v->addWidget(hintFooter(QStringLiteral("成员可查看,管理员可编辑;删除成员、改角色和删除组织仅限超级管理员")));
     v->addStretch(1);
     return w;
 }

@@ -314,7 +314,7 @@ QCoro::Task<> CategoriesView::remove(QJsonObject category)
 {
     QPointer<CategoriesView> self(this);
     auto asking = confirmDialog(this, QStringLiteral("删除分类「") + nameOf(category) + QStringLiteral("」?"),
-                                ConfirmOptions{.message = QStringLiteral("该分类下存在记账记录或子分类时,后端将拒绝删除。")});
+                                ConfirmOptions{.message = QStringLiteral("该分类下还有记账记录或子分类时,不能删除。")});
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed)
         co_return;

@@ -559,7 +559,7 @@ QWidget *MerchantSettingsView::buildForm()
     auto *form = kit::column({secBlock(QStringLiteral("品牌名片"), brand),
                               secBlock(QStringLiteral("经营定位"), kit::column(positioning, 12)),
                               secBlock(QStringLiteral("素材"), material), m_saveBar,
-                              hintFooter(QStringLiteral("只提交变更字段 · 名称必填 · 主营品种整表覆盖"))},
+                              hintFooter(QStringLiteral("名称必填 · 只保存改动过的内容"))},
                              24);
     form->setMaximumWidth(880);
     auto *outer = new QWidget;

@@ -174,7 +174,7 @@ OpsLogView::OpsLogView(QWidget *parent) : QWidget(parent)
             rows.append(compactRow(e));
         co_return rows;
     };
-    s.emptyText = QStringLiteral("还没有操作日志 · 部署带审计中间件的后端后,所有写操作会自动汇入这里");
+    s.emptyText = QStringLiteral("还没有操作日志 · 之后每一次新增、修改和删除都会记在这里");
     s.itemHeight = [](const QJsonObject &) { return 44.0; };
     s.paintItem = [self](QPainter &p, const QRectF &r, const QJsonObject &row, int, bool isLast, bool) {
         paintEntry(p, r, entryOf(row), isLast, self ? self->m_myId : 0);

@@ -180,7 +180,7 @@ QWidget *PreferencesView::content()
                                    Prefs::setAgentProvider(v);
                                    again();
                                }));
-    first << prefRow(kLanguageIcon, AT::emerald, QStringLiteral("界面语言"), QStringLiteral("当前仅存偏好,界面文案暂未国际化"),
+    first << prefRow(kLanguageIcon, AT::emerald, QStringLiteral("界面语言"), QStringLiteral("目前界面只有简体中文,这里先记下你的偏好"),
                      segmented(QStringLiteral("locale"), {{QStringLiteral("zh"), QStringLiteral("简体中文")}, {QStringLiteral("en"), QStringLiteral("English")}},
                                Prefs::locale(), 200, [again](const QString &v) {
                                    Prefs::setLocale(v);

@@ -47,7 +47,7 @@ QCoro::Task<> saveGoodsDelivery(QString id, shop::FreightForm form, QSet<QString
     auto reading = loadGoodsRecord(id);
     const ojson::Map fresh = co_await std::move(reading);
     if (!shop::goodsHasFreight(fresh))
-        throw shop::DeliveryRefusal(QStringLiteral("后端还不认这几项"));
+        throw shop::DeliveryRefusal(QStringLiteral("服务还不支持这几项"));
     const QSet<QString> present = shop::readFreight(fresh).second;
     const ojson::Map freight = shop::freightPayload(form, present, changed);
     const ojson::Map body = shop::goodsUpdatePayload(fresh, freight);

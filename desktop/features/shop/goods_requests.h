@@ -20,6 +20,6 @@ QCoro::Task<QList<shop::TemplateRow>> loadShippingTemplates();
 // The shop's "enabled" when it is a boolean; none otherwise and on any failure.
 QCoro::Task<std::optional<bool>> loadPickupEnabled();
 // Reads the record again and writes it whole with the freight keys laid over
-// it, then tells `RecordChanges::goods` with that record. Throws DeliveryRefusal ("后端还不认这几项", "商品信息没读全", "这件商品的规格没读全")
+// it, then tells `RecordChanges::goods` with that record. Throws DeliveryRefusal ("服务还不支持这几项", "商品信息没读全", "这件商品的规格没读全")
 // before anything is written; request failures reach the caller.
 QCoro::Task<> saveGoodsDelivery(QString id, shop::FreightForm form, QSet<QString> changed);

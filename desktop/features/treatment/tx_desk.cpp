@@ -355,7 +355,7 @@ QString txError(const std::exception &error)
         return QString::fromUtf8(error.what());
     }
     if (t->status() == 404)
-        return QStringLiteral("这台服务器还没有这个功能,等后端更新");
+        return QStringLiteral("服务还没有开通这个功能,请等待更新");
     return Backend::humanError(error);
 }
 

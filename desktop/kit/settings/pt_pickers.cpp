@@ -511,7 +511,7 @@ PtColorSheet::PtColorSheet(QColor color, QString title, std::function<void(std::
                       Qt::AlignVCenter);
     hexRow->addStretch(1);
     m_input = new PtInput({.value = m_initHex,
-                           .hint = QStringLiteral("#RRGGBB"),
+                           .hint = QStringLiteral("例如 #FF6A3D"),
                            .maxLength = 7,
                            .width = 120,
                            .onCommit =

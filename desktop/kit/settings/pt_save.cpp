@@ -107,7 +107,7 @@ QString ptLoadErrorText(const std::exception_ptr &error)
     if (networkWords(form))
         return QStringLiteral("网络不通");
     if (status == 404 || form.contains(QLatin1String("404")))
-        return QStringLiteral("接口不存在");
+        return QStringLiteral("服务没有这项功能");
     if (status == 401 || status == 403 || form.contains(QLatin1String("401")) || form.contains(QLatin1String("403")))
         return QStringLiteral("登录过期或没有权限");
     return QStringLiteral("服务暂时不稳定");

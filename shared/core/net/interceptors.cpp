@@ -12,6 +12,15 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
+// The platform the plain user agent names: the one the program runs on.
+#if defined(Q_OS_WIN)
+#define MEWSTEAD_UA_PLATFORM "windows"
+#elif defined(Q_OS_MACOS)
+#define MEWSTEAD_UA_PLATFORM "macos"
+#else
+#define MEWSTEAD_UA_PLATFORM "linux"
+#endif
+
 namespace {
 std::optional<QString> &cachedUserAgent()
 {
@@ -66,7 +75,7 @@ QString ApiClientFactory::getUserAgent()
         return *cachedUserAgent();
     if (privacyAccepted())
         return getDetailedUserAgent();
-    cachedUserAgent() = QStringLiteral("Mewstead/" MEWSTEAD_VERSION " (windows)");
+    cachedUserAgent() = QStringLiteral("Mewstead/" MEWSTEAD_VERSION " (" MEWSTEAD_UA_PLATFORM ")");
     AppLogger::i(QStringLiteral("User-Agent: ") + *cachedUserAgent());
     return *cachedUserAgent();
 }

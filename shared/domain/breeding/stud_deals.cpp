@@ -68,7 +68,7 @@ QString studSubtitle(const QJsonObject &d)
 {
     QStringList parts;
     const qint64 type = d.contains(QStringLiteral("transaction_type")) ? mapInt(d, QStringLiteral("transaction_type")) : 1;
-    parts << (type == 2 ? QStringLiteral("分窝 (POL)") : type == 3 ? QStringLiteral("免费/置换") : QStringLiteral("现金交易"));
+    parts << (type == 2 ? QStringLiteral("分窝") : type == 3 ? QStringLiteral("免费/置换") : QStringLiteral("现金交易"));
     if (mapStr(d, QStringLiteral("link_status")) == u"linked") {
         const QString who = mapStr(d, QStringLiteral("counterpart_mewstead_name"));
         parts << (who.isEmpty() ? QStringLiteral("已关联") : QString(QStringLiteral("已关联 · ") + who));

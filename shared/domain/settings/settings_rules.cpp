@@ -41,6 +41,10 @@ const QList<PathRule> &pathRules()
             {"^/api/admin/cats/delete/[0-9]+$", u"删除宠物档案"},
             {"^/api/admin/cat/record", u"写日常记录"},
             {"^/api/admin/cat/[0-9]+/tags$", u"编辑宠物标签"},
+            // A weighing goes under the plans' path; a check of a pair reads and writes nothing.
+            {"^/api/admin/cat/planes/weights", u"记录体重"},
+            {"^/api/admin/cat/[0-9]+/breeding-check", u"近亲检查"},
+            {"^/api/admin/cat/breeding-check", u"近亲检查"},
             {"^/api/admin/cat/planes", u"维护繁育计划"},
             {"^/api/admin/cat/weight", u"记录体重"},
             {"^/api/admin/content/projects/[0-9]+/clips", u"回收素材到镜位"},
@@ -51,6 +55,12 @@ const QList<PathRule> &pathRules()
             {"^/api/admin/merchant/create", u"创建猫舍"},
             {"^/api/admin/merchant/set-type", u"设置经营类型"},
             {"^/api/admin/structure/merchant/switch", u"切换当前猫舍"},
+            {"^/api/admin/common/event/add$", u"新建待办"},
+            {"^/api/admin/common/event/confirm", u"完成待办"},
+            {"^/api/admin/common/event", u"修改待办"},
+            {"^/api/admin/treatments/[0-9]+/slots/[0-9]+/complete$", u"记录用药"},
+            {"^/api/admin/treatments/[0-9]+/slots/[0-9]+/skip$", u"跳过用药"},
+            {"^/api/admin/treatment-recipes/[0-9]+/ticket$", u"生成治疗单"},
         };
         QList<PathRule> out;
         for (const auto &[pattern, description] : table)
@@ -73,6 +83,21 @@ const QHash<QString, QString> &areaNames()
         {"weight", QStringLiteral("体重")},    {"queue", QStringLiteral("现场排队")},   {"door", QStringLiteral("门禁")},
         {"feedback", QStringLiteral("评价")},  {"article", QStringLiteral("文章")},     {"genetic", QStringLiteral("基因血统")},
         {"operation", QStringLiteral("运营")}, {"common", QStringLiteral("通用配置")},
+        // The other areas the program writes to, so that no write reads as a bare "操作".
+        {"treatments", QStringLiteral("治疗计划")}, {"treatment-recipes", QStringLiteral("治疗方案")},
+        {"treatment-drugs", QStringLiteral("药品")}, {"treatment-rooms", QStringLiteral("治疗室")},
+        {"treatment-settings", QStringLiteral("治疗设置")}, {"orders", QStringLiteral("订单")},
+        {"aftersales", QStringLiteral("售后")}, {"pickup", QStringLiteral("自提")}, {"shipping", QStringLiteral("配送")},
+        {"coupons", QStringLiteral("优惠券")}, {"promotions", QStringLiteral("营销活动")}, {"point", QStringLiteral("积分")},
+        {"membership", QStringLiteral("会员")}, {"leads", QStringLiteral("客户线索")}, {"wishes", QStringLiteral("心愿单")},
+        {"queues", QStringLiteral("现场排队")}, {"contracts", QStringLiteral("合同")}, {"users", QStringLiteral("成员")},
+        {"shops", QStringLiteral("店铺装修")}, {"tabbar", QStringLiteral("导航装修")}, {"decor", QStringLiteral("店铺装修")},
+        {"decor-schemes", QStringLiteral("店铺装修")}, {"brands", QStringLiteral("品牌")}, {"receipt", QStringLiteral("回执模板")},
+        {"auto-backup", QStringLiteral("自动备份")}, {"export", QStringLiteral("数据导出")}, {"dam", QStringLiteral("相册")},
+        {"growth-video", QStringLiteral("成长视频")}, {"retouch", QStringLiteral("修图")}, {"poster", QStringLiteral("海报")},
+        {"articles", QStringLiteral("文章")}, {"work", QStringLiteral("作品")}, {"hot-topics", QStringLiteral("热点选题")},
+        {"weixin", QStringLiteral("微信")}, {"caretakers", QStringLiteral("照护人")}, {"cat-colors", QStringLiteral("毛色")},
+        {"rating-tags", QStringLiteral("评价标签")}, {"weight-alert", QStringLiteral("体重提醒")},
     };
     return names;
 }

@@ -82,7 +82,14 @@ private Q_SLOTS:
         QCOMPARE(r.hasHeader("X-Device-Id"), privacy);
         if (privacy)
             QCOMPARE(r.header("X-Device-Id").size(), 32);
-        QCOMPARE(r.header("User-Agent"), privacy ? QByteArray("Mewstead/3.8.20") : QByteArray("Mewstead/3.8.20 (windows)"));
+#if defined(Q_OS_WIN)
+        const QByteArray plain("Mewstead/3.8.20 (windows)");
+#elif defined(Q_OS_MACOS)
+        const QByteArray plain("Mewstead/3.8.20 (macos)");
+#else
+        const QByteArray plain("Mewstead/3.8.20 (linux)");
+#endif
+        QCOMPARE(r.header("User-Agent"), privacy ? QByteArray("Mewstead/3.8.20") : plain);
         QCOMPARE(r.header("Accept"), QByteArray("application/json"));
     }
 

@@ -179,13 +179,12 @@ const QHash<QString, QStringList> &countedFigures()
 }
 
 // Words in Latin letters a person may meet in this Chinese program: product and file terms, keys,
-// units; the texts kept as the program's own words give them (the publishing desk's "已发 douyin",
-// "一句话简介 tagline", "Live", "分窝 (POL)", "对齐小程序 configItems", the two-week strip's
-// "unverified", "近交系数 COI", "店铺 Logo", "已导出 Word", the schedule hint "yyyy-MM-dd HH:mm", the
-// article themes' "vav", "VEZI DORIZO" and "LEGACY OF GLORY", the assistant's models "DeepSeek" and
-// "Kimi K3", the language "English", the registries "CFA · WCF · TICA", the points ledger's hint
-// "point_logs(page/size · type 过滤)"); and the world's
-// cattery name in Latin letters, which its profile keeps for the splash ("Nuanyang Cattery").
+// units; the texts kept as the program's own words give them ("一句话简介 tagline", the two-week
+// strip's "unverified", "近交系数 COI", "店铺 Logo", "已导出 Word", the schedule hint
+// "yyyy-MM-dd HH:mm", the article themes' "vav", "VEZI DORIZO" and "LEGACY OF GLORY", the
+// assistant's models "DeepSeek" and "Kimi K3", the language "English", the registries
+// "CFA · WCF · TICA"); and the world's cattery name in Latin letters, which its profile keeps for
+// the splash ("Nuanyang Cattery").
 const QSet<QString> &latinTerms()
 {
     static const QSet<QString> terms{
@@ -203,17 +202,27 @@ const QSet<QString> &latinTerms()
         QStringLiteral("heic"), QStringLiteral("avi"), QStringLiteral("mov"), QStringLiteral("wav"),
         QStringLiteral("xlsx"), QStringLiteral("docx"), QStringLiteral("pdf"), QStringLiteral("zip"),
         // the program's own words as they are given
-        QStringLiteral("unverified"), QStringLiteral("douyin"), QStringLiteral("tagline"),
-        QStringLiteral("Live"), QStringLiteral("POL"), QStringLiteral("configItems"), QStringLiteral("COI"),
+        QStringLiteral("unverified"), QStringLiteral("tagline"), QStringLiteral("COI"),
         QStringLiteral("Logo"), QStringLiteral("Word"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH"),
         QStringLiteral("vav"), QStringLiteral("VEZI"), QStringLiteral("DORIZO"), QStringLiteral("LEGACY"),
         QStringLiteral("OF"), QStringLiteral("GLORY"), QStringLiteral("DeepSeek"), QStringLiteral("Kimi"),
         QStringLiteral("English"), QStringLiteral("CFA"), QStringLiteral("WCF"), QStringLiteral("TICA"),
-        QStringLiteral("page"), QStringLiteral("size"), QStringLiteral("type"),
         // the world's cattery in Latin letters
         QStringLiteral("Nuanyang"), QStringLiteral("Cattery"),
     };
     return terms;
+}
+
+// Words that speak to whoever built the program rather than to a merchant: the service's inner
+// parts, its fields and tables, a plan's priorities.
+const QStringList &buildersWords()
+{
+    static const QStringList words{
+        QStringLiteral("后端"), QStringLiteral("接口"), QStringLiteral("字段"), QStringLiteral("落库"),
+        QStringLiteral("中间件"), QStringLiteral("取数"), QStringLiteral("这里只画"), QStringLiteral("国际化"),
+        QStringLiteral("(P1)"), QStringLiteral("(P2)"), QStringLiteral("(P3)"), QStringLiteral("T+1"),
+    };
+    return words;
 }
 
 // The sentences of a failed load (the kit's error state and the views' own lines).
@@ -462,6 +471,11 @@ public:
                     add(view, QStringLiteral("error"), t.text);
             for (const QString &w : strayLatin(t.text))
                 add(view, QStringLiteral("latin"), w + QStringLiteral(" in \"") + t.text.trimmed() + u'"');
+            // WeChat's own name for posting through an account's API is the merchant's word.
+            const QString spoken = QString(t.text).remove(QStringLiteral("接口发文"));
+            for (const QString &word : buildersWords())
+                if (spoken.contains(word))
+                    add(view, QStringLiteral("builder"), word + QStringLiteral(" in \"") + t.text.trimmed() + u'"');
         }
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())

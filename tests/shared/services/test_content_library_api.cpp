@@ -418,7 +418,7 @@ private Q_SLOTS:
         QTest::newRow("status") << transport(TransportKind::BadResponse, 502, parsed("{}")) << "HTTP 502";
         QTest::newRow("rejected titles") << std::make_exception_ptr(RefreshTitlesRejectedException(QStringLiteral("太长")))
                                          << "太长";
-        QTest::newRow("not a request") << std::make_exception_ptr(AppError(QStringLiteral("后端未就绪"))) << "没成";
+        QTest::newRow("not a request") << std::make_exception_ptr(AppError(QStringLiteral("服务还没准备好,请稍后再试"))) << "没成";
         // A write refused for a read-only account says so, as every other refusal of the program does.
         QTest::newRow("read-only account") << std::make_exception_ptr(ReadOnlyException()) << "只读账号,无编辑权限";
     }

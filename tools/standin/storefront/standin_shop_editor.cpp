@@ -70,7 +70,7 @@ QString seededContent(State &state, qint64 id)
                               "\"gap\":8,\"textStyle\":\"overlay\"},\"list\":[{\"url\":\"%1\",\"title\":\"幼猫专区\",\"subtitle\":"
                               "\"三月龄起\",\"linkType\":\"\",\"link\":\"\",\"query\":{}},{\"url\":\"%1\",\"title\":\"成猫\","
                               "\"subtitle\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}]},"
-                              "{\"id\":5,\"type\":25,\"key\":\"goods-search\",\"name\":\"商品搜索\",\"object\":{\"style\":\"hotwords\","
+                              "{\"id\":5,\"type\":25,\"key\":\"goods-search\",\"name\":\"搜索框\",\"object\":{\"style\":\"hotwords\","
                               "\"placeholder\":\"搜猫粮、猫砂\",\"hotwords\":[\"幼猫粮\",\"猫砂\",\"逗猫棒\"]}}]")
                    .arg(b);
         QJsonArray modules = QJsonDocument::fromJson(json.toUtf8()).array();
@@ -177,7 +177,7 @@ QJsonArray springModules(State &state)
     QJsonArray scroll;
     for (const char *name : {"cat-1004", "cat-1005", "cat-1006", "cat-1007"})
         scroll.append(withLink(QJsonObject{{"image", pic(QLatin1String(name))}}, QStringLiteral("pages/cats/list")));
-    out.append(decorModule(9, 21, "horizontal-scroll", QStringLiteral("横向滚动"),
+    out.append(decorModule(9, 21, "horizontal-scroll", QStringLiteral("水平滚动"),
                       QJsonObject{{"items", scroll}, {"radius", 10}, {"header", header(QStringLiteral("猫舍日常"))}}));
     QJsonArray films;
     for (qint64 cat : {1002, 1003})

@@ -332,7 +332,7 @@ public:
             row->setObjectName(QStringLiteral("observed"));
             draft << row;
         }
-        l->addWidget(section(QStringLiteral("AI 起草"), QStringLiteral("据品种、日龄和素材里它真被拍到过的动作起草;只填进下面的表单,你改完点保存才落库"), draft));
+        l->addWidget(section(QStringLiteral("AI 起草"), QStringLiteral("据品种、日龄和素材里它真被拍到过的动作起草;只填进下面的表单,你改完点保存才会存下"), draft));
         // 2. archetype
         QList<QWidget *> chips;
         for (const ojson::Map &o : archeOptions()) {
@@ -460,7 +460,7 @@ public:
                     if (const QString t = text::trim(ojson::textForm(ojson::fromQt(b))); !t.isEmpty())
                         self->m_observed << t;
                 self->rebuild();
-                toast(self, QStringLiteral("初稿已填入,改完点保存才落库"));
+                toast(self, QStringLiteral("初稿已填入,改完点保存才会存下"));
             } else {
                 self->rebuild();
                 toast(self, QStringLiteral("AI 没起草出内容,请稍后重试"), {.error = true});
@@ -687,7 +687,7 @@ public:
         }
         l->addWidget(section(QStringLiteral("真实经营事实"), QStringLiteral("由系统按你的真实档案实时算出 —— 可以直接在视频里说,数字自己会更新,不用回来改"),
                              {kit::flowRow(facts, 12, 8)}));
-        l->addWidget(section(QStringLiteral("AI 起草"), QStringLiteral("只用上面这些真实数字起草,一个都不许编;初稿填进下面的表单,你改完点保存才落库"),
+        l->addWidget(section(QStringLiteral("AI 起草"), QStringLiteral("只用上面这些真实数字起草,一个都不许编;初稿填进下面的表单,你改完点保存才会存下"),
                              {draftBtn(m_drafting, [this] { async::detach(draftNow()); }), fieldLabel(QStringLiteral("一句自述(选填,喂给起草)")),
                               cellInput(m_selfDesc, QStringLiteral("如:从自家一窝崽做起,最看重崽到新家以后的日子"), QStringLiteral("selfDesc"))}));
         auto *idBox = new Box(AT::cardHi(), AT::hairline, 10);
@@ -774,7 +774,7 @@ public:
             if (draft.isObject() && !draft.toObject().isEmpty()) {
                 self->fill(ojson::fromQt(draft).toMap());
                 self->rebuild();
-                toast(self, QStringLiteral("初稿已填入,改完点保存才落库"));
+                toast(self, QStringLiteral("初稿已填入,改完点保存才会存下"));
             } else {
                 self->rebuild();
                 toast(self, QStringLiteral("AI 没起草出内容,请稍后重试"), {.error = true});

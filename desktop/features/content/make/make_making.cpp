@@ -110,7 +110,7 @@ QCoro::Task<> MakeDesk::makeVideo()
         const QJsonObject body = autoCreateBody(videos, facts, ids);
         AgentApiService *agent = Backend::agent();
         if (!agent)
-            throw AppError(QStringLiteral("后端未就绪"));
+            throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
         auto planning = agent->contentAutoCreate(body);
         const QJsonObject plan = co_await std::move(planning);
         const std::optional<qint64> id = idOf(plan, "project_id");
@@ -158,7 +158,7 @@ QCoro::Task<> MakeDesk::makeNote()
         const QString title = noteTitleOf(topic, names);
         AgentApiService *agent = Backend::agent();
         if (!agent)
-            throw AppError(QStringLiteral("后端未就绪"));
+            throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
         const std::optional<QJsonArray> cats = names.isEmpty() ? std::nullopt
                                                                : std::optional<QJsonArray>(QJsonArray::fromStringList(names));
         auto writing = agent->contentNote(topic, cats, title);

@@ -627,7 +627,7 @@ QWidget *AssetLibrary::header()
 QWidget *AssetLibrary::kindChips()
 {
     static const QList<std::pair<const char16_t *, const char *>> kinds{
-        {u"全部", ""}, {u"猫视频", "cat_video"}, {u"日常记录", "record_video"}, {u"Live", "live-photo-video"}};
+        {u"全部", ""}, {u"猫视频", "cat_video"}, {u"日常记录", "record_video"}, {u"实况", "live-photo-video"}};
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);

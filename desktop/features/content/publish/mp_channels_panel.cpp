@@ -203,9 +203,9 @@ QWidget *sidebar(const QJsonObject &bind)
     auto *sl = new QVBoxLayout(seo);
     sl->setContentsMargins(0, 0, 0, 0);
     sl->setSpacing(4);
-    sl->addWidget(secHead(QStringLiteral("SEO / GEO")));
-    sl->addWidget(kv(QStringLiteral("sitemap / llms"), QStringLiteral("发布后自动追加")));
-    sl->addWidget(kv(QStringLiteral("Article/FAQ 结构化"), QStringLiteral("每篇注入")));
+    sl->addWidget(secHead(QStringLiteral("搜索收录")));
+    sl->addWidget(kv(QStringLiteral("站点地图"), QStringLiteral("发布后自动追加")));
+    sl->addWidget(kv(QStringLiteral("文章与问答的搜索标注"), QStringLiteral("每篇自动加上")));
     l->addWidget(seo);
     l->addStretch(1);
     return side;
@@ -228,7 +228,7 @@ QWidget *buildPanel(const MpChannelsData &data)
     stats->addWidget(statCard(QStringLiteral("本月发文"), QString::number(data.list.size()), {}, true), 1);
     stats->addWidget(statCard(QStringLiteral("公众号草稿"), QString::number(drafts)), 1);
     stats->addWidget(statCard(QStringLiteral("官网收录"), QString::number(site)), 1);
-    stats->addWidget(statCard(QStringLiteral("AI 引用检出"), QStringLiteral("—"), QStringLiteral("T+1 回流(P2)")), 1);
+    stats->addWidget(statCard(QStringLiteral("AI 引用检出"), QStringLiteral("—"), QStringLiteral("次日更新")), 1);
     l->addLayout(stats);
 
     auto *row = new QHBoxLayout;

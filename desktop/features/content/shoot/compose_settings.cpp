@@ -274,7 +274,7 @@ QWidget *ReviewDesk::settingsPanel()
     musicRows->setSpacing(6);
     musicRows->addWidget(cfgRow(QStringLiteral("音乐"), music));
     if (!bgm.isEmpty() && d.voiceMode != u"none") {
-        auto *hint = shoot::plainLabel(QStringLiteral("人声段 BGM 自动闪避 · 响度归一 -14 LUFS"), 11, QStringLiteral("dim"));
+        auto *hint = shoot::plainLabel(QStringLiteral("有人声时配乐自动压低 · 全片音量统一"), 11, QStringLiteral("dim"));
         hint->setObjectName(QStringLiteral("loudnessHint"));
         hint->setContentsMargins(42, 0, 0, 0);
         musicRows->addWidget(hint);

@@ -171,7 +171,7 @@ QCoro::Task<> CadenceDialog::save()
     try {
         ApiClient *client = Backend::client();
         if (!client)
-            throw AppError(QStringLiteral("后端未就绪"));
+            throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
         const ContentLibraryApiService api(client);
         auto saving = api.saveCadence(cadence);
         (void)co_await std::move(saving);

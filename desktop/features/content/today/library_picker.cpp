@@ -82,7 +82,7 @@ LibraryPicker::LibraryPicker(DialogRoute *route, const QString &title,
         {.loader = []() -> QCoro::Task<QList<ContentLibraryItem>> {
              ApiClient *client = Backend::client();
              if (!client)
-                 throw AppError(QStringLiteral("后端未就绪"));
+                 throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
              const ContentLibraryApiService api(client);
              auto loading = api.library(60);
              const ContentLibraryPage page = co_await std::move(loading);

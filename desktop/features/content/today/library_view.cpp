@@ -203,7 +203,7 @@ QCoro::Task<ContentLibraryPage> CreationLibraryView::load()
 {
     const auto api = contentLibraryApi();
     if (!api)
-        throw AppError(QStringLiteral("后端未就绪"));
+        throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
     const LibraryFilter f = libraryFilters().value(m_filter);
     auto loading = api->library(100, f.platform, f.source, f.tier);
     ContentLibraryPage page = co_await std::move(loading);

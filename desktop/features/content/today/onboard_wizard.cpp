@@ -461,7 +461,7 @@ QCoro::Task<> OnboardWizard::bind()
     try {
         const auto api = contentLibraryApi();
         if (!api)
-            throw AppError(QStringLiteral("后端未就绪"));
+            throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
         auto binding = api->bindAccount(platform, link, stats, caseOk);
         const auto [account, taskId] = co_await std::move(binding);
         if (!self)
@@ -607,7 +607,7 @@ QCoro::Task<> OnboardWizard::generate()
     try {
         const auto api = contentLibraryApi();
         if (!api)
-            throw AppError(QStringLiteral("后端未就绪"));
+            throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
         auto saving = api->saveCadence(cadence);
         (void)co_await std::move(saving);
         if (!self)

@@ -233,7 +233,7 @@ QCoro::Task<> RefreshDrawer::runWriteTitles()
     try {
         const auto api = contentLibraryApi();
         if (!api)
-            throw AppError(QStringLiteral("后端未就绪"));
+            throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
         auto asking = api->refreshOptions(m_item.id, {QStringLiteral("titles")});
         const ContentRefreshOptions answer = co_await std::move(asking);
         if (!self || !open())
@@ -540,7 +540,7 @@ QCoro::Task<> RefreshDrawer::runSave()
     try {
         const auto api = contentLibraryApi();
         if (!api)
-            throw AppError(QStringLiteral("后端未就绪"));
+            throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
         auto saving = api->saveRefresh(slot, title, coverTs, trim, coverUrl);
         (void)co_await std::move(saving);
         if (!self || !open())

@@ -181,7 +181,7 @@ QCoro::Task<TodayData> CreationTodayView::load()
 {
     ApiClient *client = Backend::client();
     if (!client)
-        throw AppError(QStringLiteral("后端未就绪"));
+        throw AppError(QStringLiteral("服务还没准备好,请稍后再试"));
     QPointer<CreationTodayView> self(this);
     ++m_loading;
     struct Done {

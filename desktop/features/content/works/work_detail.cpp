@@ -411,7 +411,7 @@ QCoro::Task<> WorkDetail::cancel()
         auto reloading = load();
         co_await std::move(reloading);
     } catch (...) {
-        const QString text = creationErr(std::current_exception(), QStringLiteral("取消没有成功,旧版后端不支持取消"));
+        const QString text = creationErr(std::current_exception(), QStringLiteral("取消没有成功,当前服务不支持取消出片"));
         if (self)
             toastCreationError(self, text);
     }
@@ -565,7 +565,7 @@ QWidget *WorkDetail::workingPanel()
     auto *a = new QHBoxLayout(actions);
     a->setContentsMargins(0, 0, 0, 0);
     a->setSpacing(10);
-    a->addWidget(plain(QStringLiteral("出片在服务端进行,可以先去做别的,出好的成片会出现在「我的作品」。15 分钟都没有结果时,服务端会中断这次出片。"),
+    a->addWidget(plain(QStringLiteral("出片在云端进行,可以先去做别的,出好的成片会出现在「我的作品」。15 分钟都没有结果时,这次出片会自动中断。"),
                        12, AT::textDim),
                  1);
     if (detailRoutable(QStringLiteral("creationProjects")))

@@ -444,7 +444,7 @@ QWidget *aiScanView()
     tile->setFixedSize(64, 64);
     QLabel *title = kit::text(QStringLiteral("AI 识图暂未接入"), 15, 600, AT::text);
     title->setAlignment(Qt::AlignCenter);
-    QLabel *body = kit::text(QStringLiteral("花色 / 品种 / 体态识别需要独立的视觉模型服务,当前后端未配置识别接口。接入后此处将展示真实识别结果,不做占位演示。"),
+    QLabel *body = kit::text(QStringLiteral("花色、品种和体态识别需要另行开通识图服务,目前还没有开通。开通后,这里会展示真实的识别结果。"),
                              12, 400, AT::textDim);
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);

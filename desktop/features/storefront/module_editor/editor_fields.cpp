@@ -290,7 +290,7 @@ bool ModuleEditor::_remote() const
 
 QWidget *ModuleEditor::_dataNote()
 {
-    return panelTip(QStringLiteral("数据(在售崽崽/分类等)由买家侧按筛选实时拉取,此处只编外观与显示模式,数据字段原样保留。"));
+    return panelTip(QStringLiteral("数据(在售崽崽、分类等)在买家打开时按筛选加载,这里只编辑外观与显示方式,数据设置原样保留。"));
 }
 
 ojson::Map ModuleEditor::_nb(const QString &key)

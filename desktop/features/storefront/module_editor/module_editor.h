@@ -141,7 +141,7 @@ public:
     QWidget *_numField(const QString &label, const QString &key, double fallback);
     QWidget *_txt(const QString &label, const QString &key);
     QWidget *_colorField(const QString &label, const QString &key, const ojson::Value &value, bool allowEmpty = false,
-                         const QString &hint = QStringLiteral("#RRGGBB"));
+                         const QString &hint = QStringLiteral("例如 #FF6A3D"));
     QWidget *_switchField(const QString &label, const QString &key, bool fallback);
     QWidget *_segField(const QString &label, const QString &key, const QList<std::pair<QString, QString>> &options,
                        const QString &fallback);

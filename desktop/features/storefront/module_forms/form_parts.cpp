@@ -9,7 +9,7 @@ namespace storefront {
 
 QWidget *remoteNotice()
 {
-    return panelGap(QStringLiteral("「远程」模式下右边只画版式骨架,不画具体宠物 —— 桌面这一层没有买家口径的取数通道。实际取到几只、长什么样以真机为准。"));
+    return panelGap(QStringLiteral("「远程」模式下右边只显示版式,不显示具体宠物:宠物在买家打开时才加载。实际有几只、长什么样,以手机上看到的为准。"));
 }
 
 QWidget *formColor(ModuleEditor &e, const QString &label, const QString &key)

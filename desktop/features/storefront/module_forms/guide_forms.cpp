@@ -195,7 +195,7 @@ QList<EditorSection> guideNavForm(ModuleEditor &e)
     if (shown)
         borderRows << itemTextField(e, QStringLiteral("border#color"), QStringLiteral("边框颜色"),
                                     ModuleEditor::_hexOf(border.value(QStringLiteral("color")), QStringLiteral("#e8e8e8")),
-                                    QStringLiteral("#RRGGBB"), [self](const QString &t) {
+                                    QStringLiteral("例如 #FF6A3D"), [self](const QString &t) {
                                         if (!self)
                                             return;
                                         self->_nb(QStringLiteral("border"))

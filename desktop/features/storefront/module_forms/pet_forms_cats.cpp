@@ -48,7 +48,7 @@ QList<EditorSection> petForm100(ModuleEditor &e)
     out << formLinkSection(e);
     QList<QWidget *> remoteExtra;
     if (v2)
-        remoteExtra << panelGap(QStringLiteral("买家侧的取猫接口不返回宠物的「介绍」—— 远程模式下卡上的介绍段永远是空的。要让你在档案里写的介绍露出来,得改用「本地」手动挑猫。"));
+        remoteExtra << panelGap(QStringLiteral("远程模式下买家看到的卡片不带宠物的「介绍」,卡上的介绍段会一直是空的。要让你在档案里写的介绍露出来,得改用「本地」手动挑猫。"));
     out << formDataSection(e, remoteExtra);
     return out;
 }

@@ -203,7 +203,7 @@ QList<EditorSection> petForm110(ModuleEditor &e)
              e._switchField(QStringLiteral("视频默认静音"), QStringLiteral("muted"), true),
              panelTip(QStringLiteral("买家点开才播;默认静音更稳妥,要出声可以关掉。")),
              panelGap(QStringLiteral("右边的预览只画封面与播放键,不放视频 —— 桌面这一层没有播放器。")),
-             panelGap(QStringLiteral("视频角标只能写「视频」,显示不了时长:上传链路没有存时长这个字段。"))}};
+             panelGap(QStringLiteral("视频角标只能写「视频」,显示不了时长:上传的视频没有记下时长。"))}};
     } else {
         QList<QWidget *> words;
         for (const auto &[label, key] : QList<std::pair<QString, QString>>{
@@ -286,7 +286,7 @@ QList<EditorSection> petForm111(ModuleEditor &e)
     out << EditorSection{
         QStringLiteral("说明"),
         {panelTip(QStringLiteral("版图上的城市来自已售崽崽的到家信息,自动统计,无需手动维护;仅统计公开展示中的崽崽。")),
-         panelTip(v2 ? QStringLiteral("接口拿到的城市为空时整块隐藏(连标题一起),不会露出空版图;网络没拉到则显示「足迹暂未加载」并可重试,不会说成「还没有城市」。")
+         panelTip(v2 ? QStringLiteral("还没有城市时整块隐藏(连标题一起),不会露出空版图;网络没拉到则显示「足迹暂未加载」并可重试,不会说成「还没有城市」。")
                      : QStringLiteral("还没有任何已点亮的城市时,该模块在小程序端整卡自动隐藏,不会露出空版图。")),
          panelGap(QStringLiteral("右边预览的城市是固定示意样本,版图点位与小程序端同一套算法;实际城市以小程序端实时数据为准。"))}};
     return out;

@@ -302,7 +302,7 @@ QList<EditorSection> petForm105(ModuleEditor &e)
     if (e._remote()) {
         data << remoteNotice();
         if (v2)
-            data << panelGap(QStringLiteral("买家侧的取猫接口不返回宠物的「介绍」—— 远程模式下介绍段永远是空的。要让档案里写的介绍露出来,得改用「本地」手动挑猫。"));
+            data << panelGap(QStringLiteral("远程模式下买家看到的卡片不带宠物的「介绍」,介绍段会一直是空的。要让档案里写的介绍露出来,得改用「本地」手动挑猫。"));
     }
     data << e._dataNote();
     out << EditorSection{QStringLiteral("按钮/数据"), data};
@@ -358,7 +358,7 @@ QList<EditorSection> petForm106(ModuleEditor &e)
             << formColor(e, QStringLiteral("选中文字"), QStringLiteral("categoryActiveTextColor"))
             << e._sliderField(QStringLiteral("字号(rpx)"), QStringLiteral("categoryFontSize"), 20, 40, 24);
     bar << e._switchField(QStringLiteral("显示分类数量"), QStringLiteral("showCategoryCount"), true)
-        << panelGap(QStringLiteral("分类数量这一格在右边的预览里看不出来 —— 分段条只在远程模式出,而桌面远程模式只画骨架、拿不到每一类有几只。以真机为准。"));
+        << panelGap(QStringLiteral("分类数量这一格在右边的预览里看不出来 —— 分段条只在远程模式出,而这里的远程模式只显示版式,看不到每一类有几只。以手机上看到的为准。"));
     if (v2)
         bar << panelTip(QStringLiteral("手动挑猫时,分类按每只的「所属分类」筛;没设分类的崽崽会出现在每一个分类下。整份名单都没设过分类时,买家侧不显示分类条。"));
     out << EditorSection{QStringLiteral("分类器"), bar};

@@ -92,9 +92,9 @@ void PcVideoWall::resolveShown()
     m_shown = buildModuleMedia(m_cats, ojson::Value(m_active), ojson::Value(qint64(limit)));
     m_rest = std::max<qsizetype>(0, total - m_shown.size());
     if (m_config.caption != u"name")
-        m_foot = (m_config.caption == u"date" ? u"日期 · 记录"_qs : u"只写记录"_qs) + u" · 买家端按全店公开的日常记录实时取(一格一条),这里只画结构"_qs;
+        m_foot = (m_config.caption == u"date" ? u"日期 · 记录"_qs : u"只写记录"_qs) + u" · 买家打开时按全店公开的日常记录加载(一格一条),这里只显示版式"_qs;
     else if (m_remote)
-        m_foot = QStringLiteral("远程分类 · 买家端按当前条件实时加载,这里只画结构");
+        m_foot = QStringLiteral("远程分类 · 买家打开时按当前条件加载,这里只显示版式");
     else if (m_counts.all == 0)
         m_foot.clear();
     else if (m_rest < 1)

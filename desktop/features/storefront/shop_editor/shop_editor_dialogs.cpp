@@ -113,7 +113,7 @@ QCoro::Task<> ShopEditor::pickAdd()
         auto *col = new QVBoxLayout(body);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
-        col->addWidget(headerLine(QStringLiteral("添加组件"), QStringLiteral("对齐小程序 configItems")));
+        col->addWidget(headerLine(QStringLiteral("添加组件"), QStringLiteral("与小程序的组件一致")));
         col->addSpacing(16);
         auto *sections = new QWidget;
         auto *sl = new QVBoxLayout(sections);
@@ -213,7 +213,7 @@ QCoro::Task<> ShopEditor::editSource()
             auto *col = new QVBoxLayout(body);
             col->setContentsMargins(0, 0, 0, 0);
             col->setSpacing(12);
-            col->addWidget(headerLine(QStringLiteral("源码编辑 · content"), QStringLiteral("顶层需为模块数组")));
+            col->addWidget(headerLine(QStringLiteral("源码编辑"), QStringLiteral("顶层需为模块数组")));
             auto *edit = new QPlainTextEdit;
             edit->setObjectName(QStringLiteral("sourceText"));
             edit->setPlainText(text);
@@ -473,7 +473,7 @@ void ShopEditor::rebuildSettings()
         settings->forget(QStringLiteral("gapSlider"));
     }
     auto *bgField = settings->keep<PanelTextField>(QStringLiteral("bgHex"), [&] {
-        auto *f = new PanelTextField({.label = QStringLiteral("背景色"), .text = m_bgField, .hint = QStringLiteral("#RRGGBB"),
+        auto *f = new PanelTextField({.label = QStringLiteral("背景色"), .text = m_bgField, .hint = QStringLiteral("例如 #FF6A3D"),
                                       .onChanged = [self](const QString &t) { if (self) self->setBgHex(t); }});
         f->setObjectName(QStringLiteral("bgHex"));
         return f;

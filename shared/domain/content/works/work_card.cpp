@@ -3,6 +3,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
+#include "shared/domain/content/today/content_display.h"
 
 #include <QJsonArray>
 
@@ -73,7 +74,12 @@ QString workCardSummary(const QJsonObject &work, const WorkInfo &info)
     case WorkState::published: {
         const QStringList keys =
             work.value(wk("published")).toObject().value(wk("platforms")).toObject().keys();
-        return keys.isEmpty() ? QStringLiteral("已发布") : QStringLiteral("已发 ") + keys.join(QStringLiteral(" · "));
+        if (keys.isEmpty())
+            return QStringLiteral("已发布");
+        QStringList names;
+        for (const QString &key : keys)
+            names << contentday::platformLabel(key);
+        return QStringLiteral("已发 ") + names.join(QStringLiteral(" · "));
     }
     case WorkState::failed: return info.error.value_or(QStringLiteral("出片中断"));
     }

@@ -76,7 +76,15 @@ QString linkSummary(const QString &linkType, const QString &link)
     QString label = linkKindLabel(linkType);
     if (label.isEmpty())
         label = linkType.isEmpty() ? QStringLiteral("链接") : linkType;
-    return link.isEmpty() ? label : label + QStringLiteral(" · ") + link;
+    if (link.isEmpty())
+        return label;
+    // A record's link names its number, a web link its address; neither shows its query form.
+    QString shown = link;
+    if (link.startsWith(u"?id="))
+        shown = QStringLiteral("编号 ") + link.mid(4);
+    else if (link.startsWith(u"?url="))
+        shown = webAddressOf(link);
+    return label + QStringLiteral(" · ") + shown;
 }
 
 void storeLink(QJsonObject &carrier, const std::optional<LinkResult> &result)

@@ -89,9 +89,9 @@ private Q_SLOTS:
         QTest::newRow("null reads as absent")
             << "pedigree" << QJsonObject{{"name", QJsonValue()}} << "血统树";
         QTest::newRow("blank name reads as absent")
-            << "pregnancy" << QJsonObject{{"name", "  "}} << "孕期管理";
-        QTest::newRow("pregnancy default") << "pregnancy" << QJsonObject{} << "孕期管理";
-        QTest::newRow("pregnancy named") << "pregnancy" << QJsonObject{{"name", "奶糖"}} << "奶糖 · 孕期管理";
+            << "pregnancy" << QJsonObject{{"name", "  "}} << "孕期跟踪";
+        QTest::newRow("pregnancy default") << "pregnancy" << QJsonObject{} << "孕期跟踪";
+        QTest::newRow("pregnancy named") << "pregnancy" << QJsonObject{{"name", "奶糖"}} << "奶糖 · 孕期跟踪";
         QTest::newRow("boarding default") << "boardingDetail" << QJsonObject{} << "寄养详情";
         QTest::newRow("campaign default") << "campaignDetail" << QJsonObject{} << "活动详情";
         QTest::newRow("customer blank name") << "userDetail" << QJsonObject{{"name", ""}} << "客户 · 客户档案";

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("merchantName"))->text(), QStringLiteral("猫舍"));
         QCOMPARE(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(), QString());
         QCOMPARE(sheet->rows().at(0)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(),
-                 QStringLiteral("繁育 · super_admin"));
+                 QStringLiteral("繁育 · 主理人"));
 
         sheet->switchTo(sheet->merchants().at(0)); // the current one: nothing
         QVERIFY(!sheet->switching());

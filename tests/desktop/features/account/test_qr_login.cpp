@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTest::newRow("confirmed")
             << QJsonObject{{"status", "confirmed"}, {"access_token", "t"}} << int(QrPhase::done) << "" << false;
         QTest::newRow("confirmed without token") << QJsonObject{{"status", "confirmed"}} << int(QrPhase::error)
-                                                 << "后端确认了但没给票,请重试" << false;
+                                                 << "扫码已确认,但没有收到登录凭证,请重试" << false;
         QTest::newRow("expired") << QJsonObject{{"status", "expired"}} << int(QrPhase::stale) << "二维码已过期" << false;
         QTest::newRow("cancelled") << QJsonObject{{"status", "cancelled"}} << int(QrPhase::stale) << "已在手机上取消" << false;
         QTest::newRow("consumed") << QJsonObject{{"status", "consumed"}} << int(QrPhase::stale) << "这个码已经用过了" << false;
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("phase");
         QTest::newRow("request fails") << false << "拿不到二维码:" << "create_fail";
-        QTest::newRow("no id") << true << "后端没有返回会话,请重试" << "create_empty";
+        QTest::newRow("no id") << true << "没有拿到登录会话,请重试" << "create_empty";
     }
     void createFailures()
     {

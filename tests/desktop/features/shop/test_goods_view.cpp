@@ -321,7 +321,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("fresh");
         QTest::addColumn<QString>("toast");
         QTest::newRow("the key dropped") << QByteArray("{\"id\": 9, \"name\": \"猫砂\"}")
-                                         << "后端还不认这几项,这件商品请到网页后台或手机 App 里改";
+                                         << "服务还不支持这几项,这件商品请到网页后台或手机 App 里改";
         QTest::newRow("no name") << QByteArray("{\"id\": 9, \"pickup_enabled\": true}")
                                  << "商品信息没读全,这件商品请到网页后台或手机 App 里改";
         QTest::newRow("specs without SKUs")

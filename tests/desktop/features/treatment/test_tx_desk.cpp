@@ -232,7 +232,7 @@ private Q_SLOTS:
             }
             return QStringLiteral("no failure");
         };
-        QCOMPARE(failureOf(Answer::status(404)), QStringLiteral("这台服务器还没有这个功能,等后端更新"));
+        QCOMPARE(failureOf(Answer::status(404)), QStringLiteral("服务还没有开通这个功能,请等待更新"));
         QCOMPARE(failureOf(Answer::json(obj("{\"message\": \"房间不存在\"}"), 404)), QStringLiteral("房间不存在"));
         QCOMPARE(failureOf(Answer::status(500)), QStringLiteral("服务器开小差了,请稍后再试"));
         QCOMPARE(txError(std::make_exception_ptr(TxNameTaken(QStringLiteral("重名了")))), QStringLiteral("重名了"));

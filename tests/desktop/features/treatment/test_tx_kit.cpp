@@ -207,7 +207,7 @@ private Q_SLOTS:
     {
         const auto saved = txErrorText();
         txErrorText() = [](const std::exception_ptr &) {
-            return QStringLiteral("这台服务器还没有这个功能,等后端更新");
+            return QStringLiteral("服务还没有开通这个功能,请等待更新");
         };
         int retries = 0;
         std::unique_ptr<QWidget> panel(
@@ -216,7 +216,7 @@ private Q_SLOTS:
         for (QLabel *l : panel->findChildren<QLabel *>())
             texts.append(l->text());
         QVERIFY2(texts.contains(QStringLiteral("没加载出来")) &&
-                     texts.contains(QStringLiteral("这台服务器还没有这个功能,等后端更新")),
+                     texts.contains(QStringLiteral("服务还没有开通这个功能,请等待更新")),
                  qPrintable(texts.join('|')));
         press(panel->findChild<Interactive *>());
         QCOMPARE(retries, 1);

@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::newRow("network") << "SocketException"
                                  << "网络不通";
         QTest::newRow("404 before 401") << "401 and 404"
-                                        << "接口不存在";
+                                        << "服务没有这项功能";
         QTest::newRow("403") << "HTTP 403"
                              << "登录过期或没有权限";
         QTest::newRow("other") << "boom"
@@ -266,7 +266,7 @@ private Q_SLOTS:
         auto *row = loader.findChild<PtRow *>(QStringLiteral("ptRetryRow"));
         QVERIFY(row);
         QCOMPARE(row->settings().title, QStringLiteral("没拉到开屏设置,点这里重试"));
-        QCOMPARE(row->settings().subtitle, QStringLiteral("接口不存在"));
+        QCOMPARE(row->settings().subtitle, QStringLiteral("服务没有这项功能"));
         QVERIFY(row->showsChevron());
         row->tap();
         QVERIFY(!loader.hasError());

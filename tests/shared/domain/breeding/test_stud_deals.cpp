@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(studPriceText(QJsonObject{{"price", "免费"}}), QString());
         QCOMPARE(studPair(QJsonObject{{"external_dam_name", "咪咪"}}), u"种公 × 咪咪"_qs);
         QCOMPARE(studPair(QJsonObject{{"stud_cat_name", "可乐"}}), u"可乐 × 待定"_qs);
-        QCOMPARE(studSubtitle(QJsonObject{{"link_status", "linked"}, {"transaction_type", 2}}), u"分窝 (POL) · 已关联 · "_qs);
+        QCOMPARE(studSubtitle(QJsonObject{{"link_status", "linked"}, {"transaction_type", 2}}), u"分窝 · 已关联 · "_qs);
         QCOMPARE(studSubtitle(QJsonObject{{"external_client_name", "王女士"}, {"created_at", "2026-12-01 10:00"}}),
                  u"现金交易 · 王女士 · 2026-12-01"_qs);
     }

@@ -27,6 +27,14 @@ private Q_SLOTS:
         QTest::newRow("other method, no area") << "GET" << "/api/admin/misc" << "GET操作";
         QTest::newRow("short path") << "DELETE" << "/api/admin" << "删除操作";
         QTest::newRow("patch falls back to 更新") << "PATCH" << "/api/admin/member/level/2" << "更新 · 会员";
+        QTest::newRow("weighing under the plans' path") << "POST" << "/api/admin/cat/planes/weights/cat" << "记录体重";
+        QTest::newRow("a plan itself") << "PUT" << "/api/admin/cat/planes/update/3" << "维护繁育计划";
+        QTest::newRow("a pair's check") << "POST" << "/api/admin/cat/0/breeding-check" << "近亲检查";
+        QTest::newRow("a new to-do") << "POST" << "/api/admin/common/event/add" << "新建待办";
+        QTest::newRow("a to-do done") << "POST" << "/api/admin/common/event/confirm/8" << "完成待办";
+        QTest::newRow("a dose given") << "POST" << "/api/admin/treatments/4/slots/2/complete" << "记录用药";
+        QTest::newRow("a ticket printed") << "POST" << "/api/admin/treatment-recipes/3/ticket" << "生成治疗单";
+        QTest::newRow("a room made") << "POST" << "/api/admin/treatment-rooms" << "新增 · 治疗室";
         QTest::newRow("lone surrogate") << "POST" << QString(QStringLiteral("/api/admin/cat/record") + QChar(0xD800)) << "写日常记录";
     }
     void describesRecordedRequests()

@@ -143,7 +143,7 @@ private Q_SLOTS:
         d.open(showCatRoleCard(&d.win.w, 7, QStringLiteral("墨砚")));
         QTRY_COMPARE(d.visible("draftButton").size(), 1);
         OverlayWindow::tap(d.visible("draftButton").first());
-        QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才落库"_qs));
+        QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才会存下"_qs));
         QTRY_VERIFY(d.win.route()->findChild<QWidget *>("observed"));
         QCOMPARE(d.win.route()->findChild<QWidget *>("observed")->findChildren<QWidget *>("tagW").size(), 14);
         // Saving without an archetype is refused.
@@ -192,7 +192,7 @@ private Q_SLOTS:
             facts << static_cast<QLabel *>(w)->text();
         QCOMPARE(facts, (QStringList{"2.5", "0", "0", "3"}));
         OverlayWindow::tap(d.visible("draftButton").first());
-        QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才落库"_qs));
+        QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才会存下"_qs));
         QTRY_COMPARE(d.visible("draftButton").size(), 1);
         d.primary();
         QTRY_VERIFY(d.result().has_value());

@@ -290,7 +290,7 @@ private Q_SLOTS:
         QTRY_COMPARE(d.f.server.count("POST", d.path + QStringLiteral("/compose/cancel")), 1);
         // An old service without the endpoint is explained by the fallback text.
         QTRY_VERIFY(!d.toasts->shown.isEmpty());
-        QVERIFY2(d.toasts->shown.last().startsWith(QStringLiteral("取消没有成功,旧版后端不支持取消:")),
+        QVERIFY2(d.toasts->shown.last().startsWith(QStringLiteral("取消没有成功,当前服务不支持取消出片:")),
                  qPrintable(d.toasts->shown.last()));
         QCOMPARE(d.view->panelName(), QStringLiteral("working"));
         QVERIFY(d.view->polling());

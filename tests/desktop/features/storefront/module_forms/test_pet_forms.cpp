@@ -151,7 +151,7 @@ private Q_SLOTS:
             << "{\"type\": 100, \"key\": \"compose-cats\", \"object\": {}}"
             << v2Shell + QStringList{"版式", "链接", "数据"}
             << QStringList{"seg-cardRatio", "selected:横幅", "pageSize", "switch-showCategoryCount", remote,
-                           "text:买家侧的取猫接口不返回宠物的「介绍」"}
+                           "text:远程模式下买家看到的卡片不带宠物的「介绍」"}
             << "方图" << QStringList{"card={\"ratio\":\"1:1\"}"};
         QTest::newRow("100 unlisted ratio shows the default, unwritten")
             << "{\"type\": 100, \"key\": \"compose-cats\", \"object\": {\"card\": {\"ratio\": \"9:9\"}, \"loadMode\": 1}}"
@@ -216,7 +216,7 @@ private Q_SLOTS:
             << "{\"type\": 105, \"key\": \"compose-cat-introduce\", \"object\": {\"introMaxLines\": 4}}"
             << v2Shell + QStringList{"版式", "特性列表 · 0", "按钮/数据", "链接"}
             << QStringList{"!selected:2 行", "!selected:3 行", "!selected:5 行", "switch-showFacts", remote,
-                           "text:买家侧的取猫接口不返回宠物的「介绍」"}
+                           "text:远程模式下买家看到的卡片不带宠物的「介绍」"}
             << "5 行" << QStringList{"introMaxLines=5"};
         QTest::newRow("106 frame picture, then a plain border keeps the picture area")
             << "{\"type\": 106, \"key\": \"compose-pet-showcase\", \"object\": {\"borderType\": \"image\", \"photoSizeMode\": \"manual\"}}"

@@ -170,7 +170,7 @@ private Q_SLOTS:
         PtRow *retry = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (retry = view->findChild<PtRow *>(QStringLiteral("ptRetryRow"))); }, 5000));
         QCOMPARE(retry->settings().title, u"没拉到品牌页,点这里重试"_qs);
-        QCOMPARE(retry->settings().subtitle, u"接口不存在"_qs);
+        QCOMPARE(retry->settings().subtitle, u"服务没有这项功能"_qs);
     }
 
     void pictures()

@@ -387,7 +387,7 @@ private Q_SLOTS:
         auto *retry = static_cast<PtRow *>(nullptr);
         QTRY_VERIFY((retry = rig.view->findChild<PtRow *>(QStringLiteral("ptRetryRow"))) != nullptr);
         QCOMPARE(retry->settings().title, u"没拉到商品页设置,点这里重试"_qs);
-        QCOMPARE(retry->settings().subtitle, u"接口不存在"_qs);
+        QCOMPARE(retry->settings().subtitle, u"服务没有这项功能"_qs);
     }
 
     void pictures_data()

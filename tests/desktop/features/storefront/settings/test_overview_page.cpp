@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTest::newRow("no errcode, a message") << QJsonObject{{"errmsg", "api unauthorized"}} << 200 << "api unauthorized";
         QTest::newRow("no errcode, no message") << QJsonObject{{"memebers", QJsonArray{}}} << 200 << u"微信没回话"_qs;
         QTest::newRow("code, message") << QJsonObject{{"errcode", 61007}, {"errmsg", "not authorized"}} << 200 << "not authorized";
-        QTest::newRow("404") << QJsonObject{} << 404 << u"接口不存在"_qs;
+        QTest::newRow("404") << QJsonObject{} << 404 << u"服务没有这项功能"_qs;
     }
     void testerLoadFailures()
     {

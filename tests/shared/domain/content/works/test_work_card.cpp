@@ -32,7 +32,7 @@ private Q_SLOTS:
         QTest::newRow("unnamed note") << "{'kind': 'note', 'script': {'cover': {'url': 'c.jpg'}}}" << 0 << "未命名"
                                       << "c.jpg" << "文案已生成,还差图片";
         QTest::newRow("published to two platforms")
-            << "{'published': {'platforms': {'xhs': 1, 'douyin': 2}}}" << 0 << "未命名" << "" << "已发 douyin · xhs";
+            << "{'published': {'platforms': {'xhs': 1, 'douyin': 2}}}" << 0 << "未命名" << "" << "已发 抖音 · 小红书";
         QTest::newRow("published without platforms") << "{'published': {'note': 'n'}}" << 0 << "未命名" << ""
                                                      << "已发布";
         QTest::newRow("failed") << "{'compose_result': {'error': '素材太短'}}" << 1 << "未命名" << "" << "素材太短";
