@@ -571,7 +571,7 @@ private Q_SLOTS:
         auto *search = new LinkSummaryText(u"goods_search"_qs, u"?keyword=%E7%8C%AB%E7%A0%82"_qs, std::nullopt, AT::body(), &host);
         QCOMPARE(kept->line(), u"商品 · …"_qs);
         QCOMPARE(linkSummary(u"goods"_qs, u"?id=12"_qs), u"商品"_qs);
-        QCOMPARE(plain->line(), u"崽崽详情 · ?id=3"_qs);
+        QCOMPARE(plain->line(), u"崽崽详情 · 编号 3"_qs);
         QCOMPARE(search->line(), u"搜索 · 猫砂"_qs);
         host.show();
         // Shown once, the catalogue is asked to load (once for both lines).

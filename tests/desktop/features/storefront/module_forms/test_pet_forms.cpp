@@ -145,7 +145,7 @@ private Q_SLOTS:
         // "key=stored text" in the settings map; "module.key=…" in the module map.
         QTest::addColumn<QStringList>("stored");
         const QStringList v2Shell{"风格", "标题组", "配色", "间距", "卡片字段", "动效"};
-        const QString remote = "text:「远程」模式下右边只画版式骨架";
+        const QString remote = "text:「远程」模式下右边只显示版式";
 
         QTest::newRow("100 new style, remote by default")
             << "{\"type\": 100, \"key\": \"compose-cats\", \"object\": {}}"
