@@ -588,10 +588,12 @@ void TimelineCanvas::paintRuler(QPainter &p, const QRectF &area)
             continue;
         }
         if (s.durMs > 0) {
-            const double d = double(s.durMs) / 1000.0;
-            for (qint64 j = 0; j <= qint64(std::ceil(d)) && j * 1000 <= s.durMs + 1; ++j) {
-                const double x = s.left + (s.width / d) * double(j);
-                const qint64 t = std::llround(double(j * 1000 + cum) / 1000.0);
+            // The whole seconds of the film that fall in this shot, each once: a second on the
+            // seam between two shots belongs to the later one (the last shot keeps its end).
+            const bool last = &s == &m_tl->m_segs.back();
+            const qint64 end = cum + s.durMs;
+            for (qint64 t = (cum + 999) / 1000; t * 1000 < end || (last && t * 1000 == end); ++t) {
+                const double x = s.left + s.width * double(t * 1000 - cum) / double(s.durMs);
                 if (t % 5 == 0) {
                     p.setPen(QPen(alpha(Qt::white, 0.2), 1));
                     p.drawLine(QPointF(x, 6), QPointF(x, 16));

@@ -9,6 +9,7 @@
 #include "shared/domain/content/editing/edit_ops.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/content/review_fakes.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -388,6 +389,18 @@ private Q_SLOTS:
         QCOMPARE(player.position(), 2000);
         QVERIFY(timeline::nearestOnAxis(l.editor->doc(), {}, 3) == std::nullopt);
         QCOMPARE(timeline::nearestOnAxis(l.editor->doc(), {2}, 99), std::optional<qint64>(2));
+    }
+
+    // Every fifth second of the film is labelled once, a second on the seam between two shots too.
+    void rulerLabelsEachSecondOnce()
+    {
+        Lane l;
+        l.make(docOf({{1, 5000, true}, {2, 5000, true}, {3, 4500, true}, {4, 4500, true}}), 900);
+        QStringList labels;
+        for (const ScreenText &t : screenTexts(l.canvas()))
+            if (t.rect.center().y() < timeline::kRulerH)
+                labels << t.text.trimmed();
+        QCOMPARE(labels, (QStringList{u"0s"_qs, u"5s"_qs, u"10s"_qs, u"15s"_qs}));
     }
 
     // The playhead moving as the cut plays repaints the strips it leaves and enters, not the lanes.
