@@ -28,7 +28,8 @@ constexpr qreal kPictureRise = 8;
 constexpr qreal kBodyLineHeight = 1.6;
 constexpr int kTextWidth = 360;
 // Below this the state would be unreadable anyway: it is cut instead.
-constexpr qreal kMinScale = 0.25;
+// Below this the state is not drawn smaller: its picture gives way first, then the whole state.
+constexpr qreal kMinScale = 0.8;
 const QString kDot = QStringLiteral(" · ");
 const QString kRetryGlyph = list_glyphs::retry();
 
@@ -195,6 +196,30 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
     }
     applyScale(1);
     m_natural = m_col->sizeHint();
+    m_pictureBox = m_pic->parentWidget();
+    showParts(Parts::text);
+    m_textOnly = m_col->sizeHint();
+    showParts(Parts::all);
+    const QMargins pad = m_col->contentsMargins();
+    m_narrowest = (m_buttonRow ? m_buttonRow->sizeHint().width() : 0) + pad.left() + pad.right();
+}
+
+void EmptyState::showParts(Parts parts)
+{
+    if (parts == m_parts)
+        return;
+    m_parts = parts;
+    const bool picture = parts == Parts::all;
+    const bool text = parts != Parts::none;
+    m_pictureBox->setVisible(picture);
+    m_gapPicture->changeSize(0, picture ? int(std::lround((m_s.compact ? 6 : 12) * m_scale)) : 0,
+                             QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_title->setVisible(text);
+    if (m_body)
+        m_body->setVisible(text);
+    for (KitButton *b : std::as_const(m_buttons))
+        b->setVisible(text);
+    m_col->invalidate();
 }
 
 int EmptyState::pictureHeight() const
@@ -215,7 +240,7 @@ void EmptyState::applyScale(qreal scale)
     m_col->setContentsMargins(px(m_s.padding.left()), px(m_s.padding.top()), px(m_s.padding.right()),
                               px(m_s.padding.bottom()));
     m_pic->setPictureHeight(pictureHeight());
-    m_gapPicture->changeSize(0, px(compact ? 6 : 12), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_gapPicture->changeSize(0, m_parts == Parts::all ? px(compact ? 6 : 12) : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     const QFont title = titleFont();
     const int textWidth = std::max(1, px(kTextWidth));
     m_title->setFont(title);
@@ -242,19 +267,37 @@ QSize EmptyState::sizeHint() const
 
 QSize EmptyState::minimumSizeHint() const
 {
-    return {0, 0};
+    // A layout with room keeps the words readable; the width is the place's to give.
+    return {0, m_textOnly.height()};
 }
 
 void EmptyState::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    // Shrinks to fit: scaled down (never up) when its place is smaller than it is.
+    // The words wrap to the width given. Too short a place shrinks the state (scaled down, never
+    // up) while it stays readable; in a shorter one the picture gives way, and where even the
+    // words do not fit, or the buttons are wider than the place, the whole state.
+    if (m_scale != 1)
+        applyScale(1);
+    const auto need = [this](Parts parts) {
+        showParts(parts);
+        return m_col->hasHeightForWidth() ? m_col->heightForWidth(width()) : m_col->sizeHint().height();
+    };
+    Parts parts = Parts::none;
     qreal scale = 1;
-    if (m_natural.width() > 0 && m_natural.height() > 0)
-        scale = std::min({1.0, qreal(width()) / m_natural.width(), qreal(height()) / m_natural.height()});
-    scale = std::max(scale, kMinScale);
-    if (std::abs(scale - m_scale) > 0.005)
+    if (width() >= m_narrowest) {
+        const int whole = need(Parts::all);
+        if (height() >= whole)
+            parts = Parts::all;
+        else if (whole > 0 && height() >= whole * kMinScale) {
+            parts = Parts::all;
+            scale = qreal(height()) / whole;
+        } else if (height() >= need(Parts::text))
+            parts = Parts::text;
+    }
+    if (scale != 1)
         applyScale(scale);
+    showParts(parts);
 }
 
 QString EmptyState::titleText() const

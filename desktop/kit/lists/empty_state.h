@@ -43,8 +43,11 @@ public:
     QString titleText() const;
     // Empty when no body line is shown.
     QString bodyText() const;
-    // 1 at its own size; less while its place is too small for it.
+    // 1 at its own size; less while its place is too small for it (never below a readable size).
     qreal scale() const { return m_scale; }
+    // What is shown: everything; the words and buttons (the picture gave way); nothing.
+    enum class Parts { all, text, none };
+    Parts parts() const { return m_parts; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -55,10 +58,15 @@ private:
     int pictureHeight() const;
     QFont titleFont() const;
     void applyScale(qreal scale);
+    void showParts(Parts parts);
 
     EmptyStateSettings m_s;
     qreal m_scale = 1;
     QSize m_natural;
+    QSize m_textOnly; // without the picture, at its own size
+    int m_narrowest = 0; // the buttons' row and the padding: no narrower place shows the state
+    Parts m_parts = Parts::all;
+    QWidget *m_pictureBox = nullptr;
     QVBoxLayout *m_col = nullptr;
     MascotPicture *m_pic = nullptr;
     QLabel *m_title = nullptr;

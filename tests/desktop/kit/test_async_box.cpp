@@ -219,24 +219,32 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 × %2").arg(label->width()).arg(label->height())));
     }
 
-    // The state shrinks to fit a place smaller than itself (never grows in a larger one): every
-    // part inside its rect, the buttons still answering.
+    // The state shrinks to fit a place a little shorter than itself (never grows in a larger one),
+    // its words wrap in a narrower one, every part inside its rect, the buttons still answering;
+    // it is never drawn smaller than readable: in a shorter place its picture gives way, in one
+    // shorter still (or narrower than its button) the whole state.
     void emptyStateShrinksToFitItsPlace_data()
     {
-        QTest::addColumn<QSize>("place");
+        QTest::addColumn<QSize>("place"); // fractions of the state's own size, in hundredths
         QTest::addColumn<bool>("smaller");
-        QTest::newRow("roomy") << QSize(800, 700) << false;
-        QTest::newRow("short") << QSize(800, 180) << true;
-        QTest::newRow("narrow") << QSize(160, 700) << true;
+        QTest::addColumn<int>("parts");
+        QTest::newRow("roomy") << QSize(300, 300) << false << int(EmptyState::Parts::all);
+        QTest::newRow("a little short") << QSize(100, 88) << true << int(EmptyState::Parts::all);
+        QTest::newRow("narrow: the words wrap") << QSize(60, 300) << false << int(EmptyState::Parts::all);
+        QTest::newRow("short") << QSize(300, 62) << false << int(EmptyState::Parts::text);
+        QTest::newRow("narrower than its button") << QSize(15, 300) << false << int(EmptyState::Parts::none);
+        QTest::newRow("flat") << QSize(300, 20) << false << int(EmptyState::Parts::none);
     }
     void emptyStateShrinksToFitItsPlace()
     {
         QFETCH(QSize, place);
         QFETCH(bool, smaller);
+        QFETCH(int, parts);
         int taps = 0;
         QWidget pane;
         auto *lay = new QVBoxLayout(&pane);
         lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSizeConstraint(QLayout::SetNoConstraint);
         auto *state = new EmptyState(EmptyStateSettings{.rilo = Rilo::forHint(QStringLiteral("x")),
                                                         .title = QStringLiteral("还没有洗护预约"),
                                                         .body = QStringLiteral("买家在小程序下单后会出现在这里"),
@@ -244,20 +252,28 @@ private Q_SLOTS:
                                                         .onAction = [&taps] { ++taps; }});
         const QSize natural = state->sizeHint();
         lay->addWidget(state);
-        QVERIFY(showExposed(pane, place));
+        pane.setMinimumSize(1, 1);
+        QVERIFY(showExposed(pane, QSize(natural.width() * place.width() / 100, natural.height() * place.height() / 100)));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(int(state->parts()), parts);
         QCOMPARE(state->scale() < 1, smaller);
-        QVERIFY(state->scale() <= 1);
+        QVERIFY(state->scale() >= 0.8 && state->scale() <= 1);
         if (!smaller)
             QCOMPARE(state->sizeHint(), natural);
+        int shown = 0;
         for (QWidget *w : state->findChildren<QWidget *>()) {
-            if (!w->isVisible())
+            if (!w->isVisibleTo(state))
                 continue;
+            ++shown;
             const QRect r(w->mapTo(state, QPoint(0, 0)), w->size());
             QVERIFY2(state->rect().contains(r), qPrintable(w->metaObject()->className()));
         }
+        if (parts == int(EmptyState::Parts::none)) {
+            QCOMPARE(shown, 0);
+            return;
+        }
         auto *button = state->findChild<KitButton *>();
-        QVERIFY(button);
+        QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         QCOMPARE(taps, 1);
     }
