@@ -191,6 +191,7 @@ PreflightPanel::PreflightPanel(qint64 id, const QJsonObject &project, const ojso
     connect(m_title, &TextController::textChanged, this, [this] { scheduleSave(600); });
 
     const QJsonObject config = project.value(QLatin1String("compose_config")).toObject();
+    m_config = config;
     if (config.contains(QLatin1String("caption")))
         m_caption = json::textOrEmpty(config.value(QLatin1String("caption")));
     if (config.contains(QLatin1String("voice_mode")))
@@ -634,10 +635,8 @@ void PreflightPanel::refreshCompose()
     const bool enabled = anyClip && !m_composing;
     l->addWidget(pfTap(QStringLiteral("pfCompose"), primaryButton(label, enabled, true),
                        enabled ? std::function<void()>([this] { async::detach(compose()); }) : std::function<void()>{}));
-    l->addWidget(pfTap(QStringLiteral("pfToReview"), ghostButton(QStringLiteral("去审片台细调 · 时间线与预览")), [this] {
-        goView(QStringLiteral("creationReview"),
-               QJsonObject{{QStringLiteral("id"), m_id}, {QStringLiteral("title"), m_title->text()}});
-    }));
+    l->addWidget(pfTap(QStringLiteral("pfToReview"), ghostButton(QStringLiteral("去审片台细调 · 时间线与预览")),
+                       [this] { async::detach(toReview()); }));
     auto *tip = new QWidget;
     auto *t = new QHBoxLayout(tip);
     t->setContentsMargins(0, 0, 0, 0);
@@ -645,6 +644,31 @@ void PreflightPanel::refreshCompose()
     t->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe88e)), 14, AT::textDim)); // info
     t->addWidget(pfText(QStringLiteral("通常 2 到 4 分钟,出完在「我的作品」看得到"), 11, AT::textDim), 1);
     l->addWidget(tip);
+}
+
+QCoro::Task<> PreflightPanel::toReview()
+{
+    QPointer<PreflightPanel> self(this);
+    const QJsonObject params{{QStringLiteral("id"), m_id}, {QStringLiteral("title"), m_title->text()}};
+    // The desk shows the work's compose config: the choices made here go into it first, or the
+    // desk would show its own defaults (or an older compose's) instead of what this panel shows.
+    const QJsonObject config = preflight::configWithChoices(m_config, m_caption, m_voiceMode, m_bgmMode);
+    if (config != m_config) {
+        try {
+            auto putting = Backend::put(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +
+                                            QStringLiteral("/compose-config"),
+                                        QJsonValue(config));
+            co_await std::move(putting);
+            if (self)
+                self->m_config = config;
+        } catch (...) {
+            // The desk opens anyway, on what the work holds; it says what it shows.
+            if (self)
+                toastCreationError(self, creationErr(std::current_exception(), QStringLiteral("出片设置没带过去")));
+        }
+    }
+    if (self)
+        goView(QStringLiteral("creationReview"), params);
 }
 
 QCoro::Task<QString> PreflightPanel::generateBgm()

@@ -53,6 +53,8 @@ public:
     QCoro::Task<> compose();
     QCoro::Task<> swapClip(qint64 shotNo);
     QCoro::Task<> dropClip(qint64 shotNo);
+    // "去审片台细调": the review desk, showing the choices made here.
+    QCoro::Task<> toReview();
 
     QString caption() const { return m_caption; }
     QString voiceMode() const { return m_voiceMode; }
@@ -96,6 +98,7 @@ private:
     QString m_bgmMode = QStringLiteral("ai");
     QString m_lastBgmUrl;
     QString m_lastBgmLabel;
+    QJsonObject m_config; // the work's compose config as last read or written
     std::function<void()> m_onComposed;
     std::function<void()> m_onChanged;
     std::unique_ptr<ScriptSaver> m_saver;

@@ -447,6 +447,42 @@ private Q_SLOTS:
             QCOMPARE(failure->accessibleName(), QStringLiteral("上次出片失败:镜 2 素材太短"));
     }
 
+    // A compose button that is off says why (a shot still without its clip); one that is on says nothing.
+    void offButtonsSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("clips");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("says");
+        const QString two = QStringLiteral("还有 2 镜没有素材:审片台出片要每一镜都有素材,回拍摄页把这几镜传上");
+        const QByteArray one = "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://clips.test/1.mp4\"}]";
+        QTest::newRow("not composed, two shots empty")
+            << QByteArray("shooting") << one << QStringList{"composeButton", "previewFilm"} << two;
+        QTest::newRow("composed, two shots empty") << QByteArray("done") << one << QStringList{"recompose"} << two;
+        QTest::newRow("every shot has its clip") << QByteArray("shooting") << kTwoClips
+                                                 << QStringList{"composeButton", "previewFilm"} << QString();
+    }
+    void offButtonsSayWhy()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, clips);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, says);
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().composePollMs = 60'000;
+        QByteArray project = threeShots({}, clips, status);
+        project.replace("\"status\":", "\"output_url\":\"http://v.test/out.mp4\",\"status\":");
+        shop.project = project;
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        for (const QString &name : buttons) {
+            QWidget *button = board->findChild<QWidget *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->toolTip(), says);
+        }
+    }
+
     // A failed save shows the chip, and a tap on it saves again.
     void saveChipRetry()
     {
