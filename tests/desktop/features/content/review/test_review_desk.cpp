@@ -40,6 +40,14 @@ const QByteArray kTwoClips = "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://clip
                              "{\"id\":2,\"shot_no\":2,\"raw_url\":\"http://clips.test/2.mp4\"},"
                              "{\"id\":3,\"shot_no\":3,\"raw_url\":\"http://clips.test/3.mp4\"}]";
 
+// The three-shot work in `status` with these clips, a film at its address and a failed last compose.
+QByteArray filmedWork(const QByteArray &clips, const QByteArray &status)
+{
+    QByteArray project = threeShots({}, clips, status);
+    project.replace("\"status\":", "\"output_url\":\"http://v.test/out.mp4\",\"compose_result\":{\"error\":\"镜 2 素材太短\"},\"status\":");
+    return project;
+}
+
 void key(QWidget *to, int k, Qt::KeyboardModifiers mods = {}, bool repeat = false)
 {
     QKeyEvent e(QEvent::KeyPress, k, mods, QString(), repeat);
@@ -427,9 +435,7 @@ private Q_SLOTS:
         BackendFixture f;
         ContentShop shop(f);
         ShootSeams::instance().composePollMs = 60'000;
-        QByteArray project = threeShots({}, kTwoClips, status);
-        project.replace("\"status\":", "\"output_url\":\"http://v.test/out.mp4\",\"compose_result\":{\"error\":\"镜 2 素材太短\"},\"status\":");
-        shop.project = project;
+        shop.project = filmedWork(kTwoClips, status);
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
         ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
         QWidget *banner = board->findChild<QWidget *>(QStringLiteral("composingBanner"));
@@ -471,9 +477,7 @@ private Q_SLOTS:
         BackendFixture f;
         ContentShop shop(f);
         ShootSeams::instance().composePollMs = 60'000;
-        QByteArray project = threeShots({}, clips, status);
-        project.replace("\"status\":", "\"output_url\":\"http://v.test/out.mp4\",\"status\":");
-        shop.project = project;
+        shop.project = filmedWork(clips, status);
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
         ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
         for (const QString &name : buttons) {
