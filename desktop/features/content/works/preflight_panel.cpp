@@ -191,7 +191,6 @@ PreflightPanel::PreflightPanel(qint64 id, const QJsonObject &project, const ojso
     connect(m_title, &TextController::textChanged, this, [this] { scheduleSave(600); });
 
     const QJsonObject config = project.value(QLatin1String("compose_config")).toObject();
-    m_config = config;
     if (config.contains(QLatin1String("caption")))
         m_caption = json::textOrEmpty(config.value(QLatin1String("caption")));
     if (config.contains(QLatin1String("voice_mode")))
@@ -650,22 +649,26 @@ QCoro::Task<> PreflightPanel::toReview()
 {
     QPointer<PreflightPanel> self(this);
     const QJsonObject params{{QStringLiteral("id"), m_id}, {QStringLiteral("title"), m_title->text()}};
+    const QString work = QStringLiteral("/api/admin/content/projects/") + QString::number(m_id);
+    const QString caption = m_caption, voiceMode = m_voiceMode, bgmMode = m_bgmMode;
     // The desk shows the work's compose config: the choices made here go into it first, or the
     // desk would show its own defaults (or an older compose's) instead of what this panel shows.
-    const QJsonObject config = preflight::configWithChoices(m_config, m_caption, m_voiceMode, m_bgmMode);
-    if (config != m_config) {
-        try {
-            auto putting = Backend::put(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +
-                                            QStringLiteral("/compose-config"),
-                                        QJsonValue(config));
+    // The config is read afresh (a compose or the desk may have written it since this panel read
+    // the work) and only the choices change in it.
+    try {
+        auto reading = Backend::obj(work);
+        const QJsonObject answer = co_await std::move(reading);
+        const QJsonObject stored =
+            answer.value(QStringLiteral("project")).toObject().value(QStringLiteral("compose_config")).toObject();
+        const QJsonObject config = preflight::configWithChoices(stored, caption, voiceMode, bgmMode);
+        if (config != stored) {
+            auto putting = Backend::put(work + QStringLiteral("/compose-config"), QJsonValue(config));
             co_await std::move(putting);
-            if (self)
-                self->m_config = config;
-        } catch (...) {
-            // The desk opens anyway, on what the work holds; it says what it shows.
-            if (self)
-                toastCreationError(self, creationErr(std::current_exception(), QStringLiteral("出片设置没带过去")));
         }
+    } catch (...) {
+        // The desk opens anyway, on what the work holds.
+        if (self)
+            toastCreationError(self, creationErr(std::current_exception(), QStringLiteral("出片设置没带过去")));
     }
     if (self)
         goView(QStringLiteral("creationReview"), params);

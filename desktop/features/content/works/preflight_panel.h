@@ -98,7 +98,6 @@ private:
     QString m_bgmMode = QStringLiteral("ai");
     QString m_lastBgmUrl;
     QString m_lastBgmLabel;
-    QJsonObject m_config; // the work's compose config as last read or written
     std::function<void()> m_onComposed;
     std::function<void()> m_onChanged;
     std::unique_ptr<ScriptSaver> m_saver;

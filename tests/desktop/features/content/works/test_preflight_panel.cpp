@@ -335,8 +335,9 @@ private Q_SLOTS:
     }
 
     // "去审片台细调" carries the choices shown here into the work's compose config (the review desk
-    // shows what is there), keeping the rest of it, then opens the desk; a config that already
-    // holds them is not written again.
+    // shows what is there), keeping the rest of it as the service holds it now (the panel read the
+    // work before it was composed), then opens the desk; a config that already holds them is not
+    // written again.
     void reviewDeskGetsTheChoices_data()
     {
         QTest::addColumn<QString>("stored");
@@ -348,6 +349,12 @@ private Q_SLOTS:
         QTest::newRow("composed before, the rest kept")
             << "{'caption':'bar','voice_mode':'tts','tts_voice':'101004','bgm_url':'https://m/last.mp3','trims':{'1':0.5}}"
             << "stroke" << "none" << "{'caption':'stroke','voice_mode':'tts','tts_voice':'101004','trims':{'1':0.5}}";
+        QTest::newRow("composed since the panel read the work")
+            << "{'caption':'karaoke','voice_mode':'tts','tts_voice':'101001','bgm_url':'https://m/ai.mp3','bgm_label':'AI 生成',"
+               "'trims':{'1':0.5}}"
+            << "minimal" << "ai"
+            << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001','bgm_url':'https://m/ai.mp3','bgm_label':'AI 生成',"
+               "'trims':{'1':0.5}}";
         QTest::newRow("already there") << "{'caption':'karaoke','voice_mode':'tts','tts_voice':'101001'}" << "karaoke"
                                        << "ai" << QString();
     }
@@ -360,7 +367,9 @@ private Q_SLOTS:
         Bench b;
         const QString path = b.base + QStringLiteral("/compose-config");
         b.f.server.on("PUT", path, Answer::json(QJsonObject{{"ok", true}}));
-        b.open(QJsonObject{{"compose_config", pfObj(stored.toUtf8().constData())}});
+        b.f.server.on("GET", b.base,
+                      Answer::json(QJsonObject{{"project", QJsonObject{{"id", 7}, {"compose_config", pfObj(stored.toUtf8().constData())}}}}));
+        b.open();
         b.panel->setChoice(QStringLiteral("caption"), caption);
         b.panel->setChoice(QStringLiteral("music"), music);
         mewstead::test::tap(b.named(QStringLiteral("pfToReview")));
