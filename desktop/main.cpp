@@ -5,6 +5,7 @@
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/features/growth_video/present_growth_task_ended.h"
 #include "desktop/app/media/media_export_center.h"
+#include "desktop/app/system/media_engine.h"
 #include "desktop/app/system/updater.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
@@ -16,6 +17,7 @@
 #include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/shell/window_usage.h"
+#include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
@@ -154,6 +156,8 @@ int main(int argc, char **argv)
 
     g_previousHandler = qInstallMessageHandler(toolkitMessage);
     async::setUncaughtHandler([](std::exception_ptr e) { recordUncaught(e); });
+    // Sound on a machine without a sound device plays muted, and the window says so once.
+    mediaengine::setSoundlessNotice(toastNotePresenter());
 
     static KeychainSecretStore keychain;
     if (!config::testMode())

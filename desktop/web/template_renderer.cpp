@@ -200,6 +200,8 @@ QCoro::Task<QByteArray> TemplateRenderService::_renderOnce(QString businessMode,
         m_pending.reset();
         m_pendingTemplateId.reset();
     }
+    if (self)
+        Q_EMIT renderEnded();
     if (failure)
         std::rethrow_exception(failure);
     if (self)
@@ -410,15 +412,20 @@ namespace {
 
 class HiddenPageController : public RenderPageController {
 public:
-    HiddenPageController(WebPageHandle *page, QObject *parent) : RenderPageController(parent), m_page(page) {}
+    HiddenPageController(WebPageHandle *page, std::function<void()> showing, QObject *parent)
+        : RenderPageController(parent), m_page(page), m_showing(std::move(showing))
+    {
+    }
     QCoro::Task<> load(QString url) override
     {
+        m_showing();
         m_page->load(QUrl(url));
         co_return;
     }
 
 private:
     WebPageHandle *m_page; // the host's, which owns this controller
+    std::function<void()> m_showing;
 };
 
 // Without a browser engine every render fails at once, saying why.
@@ -487,14 +494,29 @@ TemplateRenderHost::TemplateRenderHost(TemplateRenderService *service, QWidget *
             break;
         }
     };
-    m_page = std::make_unique<WebPageHandle>(this, std::move(hooks), true);
+    // A window of its own, never in the task bar nor under the pointer, and off the screen.
+    m_window = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
+                                     Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    m_window->setObjectName(QStringLiteral("templateRenderPage"));
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_window->setFocusPolicy(Qt::NoFocus);
+    m_window->setGeometry(-32000, -32000, 1, 1);
+    m_page = std::make_unique<WebPageHandle>(m_window, std::move(hooks), true);
     if (m_page->valid()) {
         m_page->setStartScripts({webHostOnly(DesktopWebHost::_session()), webHostOnly(webPageErrorReporterScript()),
                                  webHostOnly(webBridgeChannelScript()), webHostOnly(appDataJs())});
-        auto *layout = new QVBoxLayout(this);
+        auto *layout = new QVBoxLayout(m_window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_page->widget());
-        m_controller = new HiddenPageController(m_page.get(), this);
+        m_controller = new HiddenPageController(m_page.get(), [self] {
+            if (self)
+                self->showPage(true);
+        }, this);
+        if (m_service)
+            connect(m_service, &TemplateRenderService::renderEnded, this, [self] {
+                if (self && self->m_service && !self->m_service->busy())
+                    self->showPage(false);
+            });
     } else {
         m_controller = new MissingPageController(QStringLiteral("render webview not attached: ") + m_page->error(), this);
     }
@@ -514,6 +536,14 @@ TemplateRenderHost::~TemplateRenderHost()
 QWidget *TemplateRenderHost::browser() const
 {
     return m_page->widget();
+}
+
+void TemplateRenderHost::showPage(bool on)
+{
+    if (on)
+        m_window->show();
+    else
+        m_window->hide();
 }
 
 WebEval TemplateRenderHost::evaluator()

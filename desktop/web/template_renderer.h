@@ -11,6 +11,10 @@
 // `TemplateRenderHost` is the hidden page, placed in the owner's view: it
 // injects the program's page scripts and relays the page's bridge calls to the
 // service through `TemplateRenderBridge`, which runs without a browser in tests.
+// The page itself sits in a window of its own, off the screen, shown only while a
+// render runs: a browser view inside the program's window makes that window
+// composite every later repaint through OpenGL (a core's worth of software GL
+// while the mascot breathes), and a page between renders draws nothing.
 // When the browser engine cannot be loaded, every render through the host fails
 // at once with the reason.
 
@@ -101,8 +105,13 @@ public:
 
     struct Waiter; // one completer of bytes (or of the controller's arrival)
 
+    // A render asked of the page is under way (loading, or waiting for its image).
+    bool busy() const { return m_pending != nullptr; }
+
 Q_SIGNALS:
     void stageChanged(RenderStage stage);
+    // A render's request to the page ended, whichever way.
+    void renderEnded();
 
 private:
     QCoro::Task<QByteArray> runQueued(QString businessMode, QString catId, qint64 templateId,
@@ -132,7 +141,7 @@ public:
     static QCoro::Task<> handle(QPointer<TemplateRenderService> service, QString message, WebEval eval);
 };
 
-// The hidden page in the owner's view: 1 x 1 px and deaf to the pointer.
+// The hidden page of the owner's view: its marker there is 1 x 1 px and deaf to the pointer.
 class TemplateRenderHost : public QWidget {
     Q_OBJECT
 public:
@@ -141,6 +150,8 @@ public:
 
     // The engine's view of the hidden page; nullptr when the engine could not be loaded.
     QWidget *browser() const;
+    // The page's own window: shown while a render runs, hidden otherwise.
+    QWidget *pageWindow() const { return m_window; }
     WebEval evaluator();
     QCoro::Task<> eval(QString script);
 
@@ -148,7 +159,10 @@ private:
     QCoro::Task<> inject();
     void onBridgeMessage(const QString &message);
 
+    void showPage(bool on);
+
     QPointer<TemplateRenderService> m_service;
+    QWidget *m_window = nullptr;
     std::unique_ptr<WebPageHandle> m_page;
     RenderPageController *m_controller = nullptr;
 };

@@ -115,6 +115,8 @@ QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0,
 
 // One item of a cat's media wall by its key, as the wall's pages list it.
 std::optional<QJsonObject> wallItem(State &state, qint64 catId, const QString &key);
+// A growth video's project as its routes answer it (film and covers filled in), or nothing.
+std::optional<QJsonObject> growthProject(State &state, qint64 id);
 // The media lists of a cat, created empty on first use.
 QJsonObject &catMedia(State &state, qint64 id);
 // The goods of the shop (seeded by standin_world.cpp), which the care goods read too.

@@ -1,6 +1,7 @@
 #include "desktop/app/system/media_engine.h"
 
 #include "desktop/app/system/module_loader.h"
+#include "shared/core/net/app_logger.h"
 
 #ifndef MEWSTEAD_MEDIA_ENGINE_BUILD_PATH
 #define MEWSTEAD_MEDIA_ENGINE_BUILD_PATH ""
@@ -16,6 +17,17 @@ modules::Module<MediaEngineModule> &slot()
     // Never unloaded, not even at exit: players may still be going then.
     static modules::Module<MediaEngineModule> m(QStringLiteral("播放组件"));
     return m;
+}
+
+struct Soundless {
+    std::function<void(const QString &)> notice;
+    bool told = false;
+};
+
+Soundless &soundless()
+{
+    static Soundless s;
+    return s;
 }
 
 } // namespace
@@ -38,6 +50,33 @@ bool loaded()
 QString loadError()
 {
     return slot().error();
+}
+
+QString soundlessNote()
+{
+    return QStringLiteral("这台电脑没有可用的声音设备,先静音播放");
+}
+
+void setSoundlessNotice(std::function<void(const QString &)> notice)
+{
+    soundless().notice = std::move(notice);
+}
+
+std::unique_ptr<MediaModulePlayer> createPlayer(bool video, MediaPlayerHooks hooks)
+{
+    MediaEngineModule *engine = module();
+    if (!engine)
+        return nullptr;
+    std::unique_ptr<MediaModulePlayer> player = engine->createPlayer(video, std::move(hooks));
+    // Once a run: a machine without sound stays so, and every preview telling it again is noise.
+    Soundless &s = soundless();
+    if (!player->hasSound() && !std::exchange(s.told, true)) {
+        if (s.notice)
+            s.notice(soundlessNote());
+        else
+            AppLogger::w(soundlessNote());
+    }
+    return player;
 }
 
 } // namespace mediaengine

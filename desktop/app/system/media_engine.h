@@ -49,16 +49,19 @@ public:
     virtual void setPlaybackRate(double rate) = 0; // 1 is normal speed
     // The video's picture size once known (from the media's facts, else the first picture); empty before.
     virtual QSize videoSize() const = 0;
+    // False when the machine had no sound device as the player was made: it then plays muted.
+    virtual bool hasSound() const = 0;
 };
 
 class MediaEngineModule {
 public:
     virtual ~MediaEngineModule() = default;
-    // A player with a sound output; with `video`, its pictures go to `hooks.frame`.
+    // A player with a sound output, or muted without a sound device; with `video`, its pictures
+    // go to `hooks.frame`.
     virtual std::unique_ptr<MediaModulePlayer> createPlayer(bool video, MediaPlayerHooks hooks) = 0;
 };
 
-#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/4"
+#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/5"
 Q_DECLARE_INTERFACE(MediaEngineModule, MEWSTEAD_MEDIA_ENGINE_IID)
 
 namespace mediaengine {
@@ -70,5 +73,13 @@ MediaEngineModule *module();
 bool loaded();
 QString loadError();
 QString modulePath();
+
+// The one road to a player: the module's, or nullptr when the module cannot be loaded.
+// Without a sound device the player plays muted, and the first such player of the run
+// is told to the soundless notice.
+std::unique_ptr<MediaModulePlayer> createPlayer(bool video, MediaPlayerHooks hooks);
+// Where that note goes (the program shows it as a toast); without one it is logged.
+void setSoundlessNotice(std::function<void(const QString &note)> notice);
+QString soundlessNote();
 
 } // namespace mediaengine

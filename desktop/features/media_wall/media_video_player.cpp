@@ -282,11 +282,6 @@ public:
         m_stage->hide();
 
         // The sound and video module is loaded on the first video played.
-        MediaEngineModule *engine = mediaengine::module();
-        if (!engine) {
-            fail();
-            return;
-        }
         QPointer<VideoStage> stage(m_stage);
         MediaPlayerHooks hooks;
         hooks.frame = [self, stage](const QImage &frame) {
@@ -312,7 +307,11 @@ public:
             if (self)
                 self->fail();
         };
-        m_player = engine->createPlayer(true, std::move(hooks));
+        m_player = mediaengine::createPlayer(true, std::move(hooks));
+        if (!m_player) {
+            fail();
+            return;
+        }
         m_player->setLooping(false);
         m_player->setSource(QUrl(m_url));
         m_player->play();

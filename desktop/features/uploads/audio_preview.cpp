@@ -58,9 +58,6 @@ public:
 
     QCoro::Task<> initialize() override
     {
-        MediaEngineModule *engine = mediaengine::module();
-        if (!engine)
-            throw PlainException(mediaengine::loadError());
         auto promise = std::make_shared<QPromise<void>>();
         promise->start();
         QFuture<void> ready = promise->future();
@@ -79,7 +76,9 @@ public:
         };
         hooks.loaded = [settle](bool ready) { settle(ready ? QString() : QStringLiteral("invalid media")); };
         hooks.failed = [settle](const QString &text) { settle(text.isEmpty() ? QStringLiteral("error") : text); };
-        m_player = engine->createPlayer(false, std::move(hooks));
+        m_player = mediaengine::createPlayer(false, std::move(hooks));
+        if (!m_player)
+            throw PlainException(mediaengine::loadError());
         m_player->setSource(m_url);
         co_await ready;
         ready.waitForFinished(); // rethrows the failure

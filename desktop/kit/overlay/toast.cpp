@@ -447,9 +447,11 @@ void ProgressToastView::paintEvent(QPaintEvent *)
                    pc);
 }
 
-std::function<void(const QString &)> toastErrorPresenter(QPointer<QWidget> window)
+namespace {
+
+std::function<void(const QString &)> windowPresenter(QPointer<QWidget> window, bool error)
 {
-    return [window](const QString &text) {
+    return [window, error](const QString &text) {
         QWidget *target = window.data();
         if (!target)
             target = QApplication::activeWindow();
@@ -465,6 +467,18 @@ std::function<void(const QString &)> toastErrorPresenter(QPointer<QWidget> windo
             return;
         }
         OverlayHost::ensure(target);
-        toast(target, text, {.error = true});
+        toast(target, text, {.error = error});
     };
+}
+
+} // namespace
+
+std::function<void(const QString &)> toastErrorPresenter(QPointer<QWidget> window)
+{
+    return windowPresenter(std::move(window), true);
+}
+
+std::function<void(const QString &)> toastNotePresenter(QPointer<QWidget> window)
+{
+    return windowPresenter(std::move(window), false);
 }

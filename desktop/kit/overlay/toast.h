@@ -137,3 +137,5 @@ private:
 // Shows a controller's errors as error toasts on `window`, or without one on the
 // active window (else the first shown top-level window); logged when there is none.
 std::function<void(const QString &)> toastErrorPresenter(QPointer<QWidget> window = {});
+// The same for plain notes.
+std::function<void(const QString &)> toastNotePresenter(QPointer<QWidget> window = {});

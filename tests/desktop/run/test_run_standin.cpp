@@ -14,6 +14,7 @@
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/content/editing/article_script.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -613,6 +614,35 @@ private Q_SLOTS:
         await(api.deleteProject(seeded.last().id));
         QCOMPARE(await(api.listForCat(1001)).size(), 1);
         QVERIFY(state.unserved.isEmpty());
+    }
+
+    // A download ticket for a growth video's keys hands out the project's own film and covers
+    // (the save and the export of its result card fetch through it), and a gone one is missing.
+    void growthVideoTicketHandsOutItsFiles()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QList<GrowthProject> projects = await(Backend::growth()->listForCat(1001));
+        QVERIFY(!projects.isEmpty());
+        const GrowthProject p = projects.first();
+        QVERIFY(p.hasVideo() && p.coverXhsUrl);
+        const QString id = QString::number(p.id);
+        const QStringList keys{QStringLiteral("gv:") + id, QStringLiteral("gvc:") + id, QStringLiteral("gvx:") + id,
+                               QStringLiteral("gv:999999")};
+        const MediaTicketResult ticket = await(Backend::media()->createTicket({1001}, keys, QStringLiteral("raw")));
+        QVERIFY(ticket.ok);
+        QCOMPARE(ticket.items.size(), 3);
+        QCOMPARE(ticket.items.at(0).kind, QStringLiteral("video"));
+        QCOMPARE(ticket.items.at(0).url, *p.url);
+        QCOMPARE(ticket.items.at(1).url, *p.coverUrl);
+        QCOMPARE(ticket.items.at(2).url, *p.coverXhsUrl);
+        QCOMPARE(ticket.missing, QStringList{QStringLiteral("gv:999999")});
+        const RawAnswer film = send(f.server.port(), "GET", QUrl(ticket.items.at(0).url).path().toUtf8(), {{"Host", hostOf(f.server)}});
+        QCOMPARE(film.status, 200);
+        QCOMPARE(film.contentType, QByteArray("video/x-msvideo"));
+        QVERIFY(ticket.items.at(0).name.endsWith(QStringLiteral(".avi")));
     }
 
     // What the account, assistant and growth-video areas keep is the world's: a

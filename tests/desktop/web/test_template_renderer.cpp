@@ -228,7 +228,7 @@ const char *const kEditorPage =
     "</script></body></html>";
 } // namespace
 
-// The hidden page against a loopback web host.
+// The hidden page against a loopback web host, in a window of its own.
 class TestTemplateRenderHost : public QObject {
     Q_OBJECT
 
@@ -255,6 +255,16 @@ private Q_SLOTS:
         QVERIFY(console.contains(QStringLiteral("drawing 3 user")));
         QCOMPARE(server.requestsTo(QStringLiteral("/editor/")).value(0).queryValue(QStringLiteral("headless")),
                  QStringLiteral("1"));
+
+        // The page draws in a window of its own, apart from the owner's, and only while a render
+        // runs: the owner's window keeps painting without OpenGL, and an idle page draws nothing.
+        QVERIFY(host->browser()->window() != &window);
+        QCOMPARE(host->browser()->window(), host->pageWindow());
+        QVERIFY(!host->pageWindow()->isVisible());
+        // Shown again for the next render, which the page draws as the first.
+        auto again = service.render(QStringLiteral("cattery"), QStringLiteral("c1"), -3);
+        QCOMPARE(await(std::move(again), 20000), QByteArray("\x00\x01\x02\x03\x04", 5));
+        QVERIFY(!host->pageWindow()->isVisible());
 
         // The host going away leaves the service without a page.
         delete host;

@@ -561,3 +561,11 @@ void install(LoopbackServer &server, standin::State &state)
 
 const standin::Area registered("growth", install, dumpGrowth, restoreGrowth);
 } // namespace
+
+std::optional<QJsonObject> standin::growthProject(State &state, qint64 id)
+{
+    const GrowthArea &a = areaOf(state);
+    if (!a.projects.contains(id))
+        return std::nullopt;
+    return projectAnswer(state, state.base, a.projects.value(id));
+}

@@ -1,7 +1,7 @@
 // Stand-in archive media: the merchant's photo assets that the media picker
 // reuses, every cat's media wall (shots from its birth to today, its care
-// records and weighings beside them), download tickets and the files they
-// point to: painted pictures of the cat, served as JPEG, and short clips of it
+// records and weighings beside them), download tickets (a growth video's keys
+// get its project's film and covers) and the files they point to: painted pictures of the cat, served as JPEG, and short clips of it
 // (Motion-JPEG in AVI, standin_video.cpp) for the videos. The care records and
 // their event types are the care area's.
 
@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUrl>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -133,12 +134,48 @@ Answer wallPage(State &state, const RecordedRequest &r, qint64 catId)
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
+// The ticket item of a growth video's key; an empty one for a project that is gone or a file
+// it does not have; nothing for a key of another kind.
+std::optional<QJsonObject> growthItem(State &state, const QString &key)
+{
+    static const struct {
+        const char *prefix, *urlKey, *nameKey, *kind;
+    } kinds[] = {{"gv:", "url", "video", "video"}, {"gvc:", "cover_url", "cover", "photo"},
+                 {"gvx:", "cover_xhs_url", "cover_xhs", "photo"}};
+    for (const auto &k : kinds) {
+        const QString prefix = QString::fromLatin1(k.prefix);
+        if (!key.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 id = key.mid(prefix.size()).toLongLong(&ok);
+        const std::optional<QJsonObject> project = ok ? standin::growthProject(state, id) : std::nullopt;
+        const QString url = project ? project->value(QLatin1String(k.urlKey)).toString() : QString();
+        if (url.isEmpty())
+            return QJsonObject{};
+        QString name = project->value("names").toObject().value(QLatin1String(k.nameKey)).toString();
+        if (name.isEmpty())
+            name = QString(key).replace(u':', u'_') + u'.' + QUrl(url).path().section(u'.', -1);
+        return QJsonObject{{"key", key}, {"kind", k.kind}, {"url", url}, {"name", name}};
+    }
+    return std::nullopt;
+}
+
 Answer ticketFor(State &state, const RecordedRequest &r)
 {
     const QString quality = r.jsonObject().value("quality").toString("raw");
     QJsonArray items;
+    QJsonArray missing;
     for (const QJsonValue &k : r.jsonObject().value("keys").toArray()) {
         const QString key = k.toString();
+        // A growth video's film ("gv:<project>") and its two covers ("gvc:", "gvx:") are the
+        // project's own files, with the project's names.
+        if (const std::optional<QJsonObject> item = growthItem(state, key)) {
+            if (item->isEmpty())
+                missing.append(key);
+            else
+                items.append(*item);
+            continue;
+        }
         const bool video = key.startsWith(u"v:");
         const QString file = QString(key).replace(u':', u'_') + (quality == u"lite" ? QStringLiteral("_lite") : QString()) +
                              (video ? QStringLiteral(".avi") : QStringLiteral(".jpg"));
@@ -150,7 +187,8 @@ Answer ticketFor(State &state, const RecordedRequest &r)
                                                          {"ticket_id", standin::nextId(state, QStringLiteral("ticket"), 701)},
                                                          {"quality", quality},
                                                          {"expires_at", QDateTime::currentMSecsSinceEpoch() + 3'600'000},
-                                                         {"items", items}}}});
+                                                         {"items", items},
+                                                         {"missing", missing}}}});
 }
 
 // A painted picture for a name of the media folder: a cat's cover ("cat-1001"), one of

@@ -51,9 +51,6 @@ class ModuleMediaHandle final : public MediaHandle {
 public:
     bool start(const QString &url)
     {
-        MediaEngineModule *engine = mediaengine::module();
-        if (!engine)
-            return false;
         QPointer<ModuleMediaHandle> self(this);
         MediaPlayerHooks hooks;
         hooks.changed = [self] {
@@ -85,7 +82,9 @@ public:
             self->m_frame = frame;
             Q_EMIT self->changed();
         };
-        m_player = engine->createPlayer(true, std::move(hooks));
+        m_player = mediaengine::createPlayer(true, std::move(hooks));
+        if (!m_player)
+            return false;
         m_player->setSource(QUrl(url));
         return true;
     }

@@ -488,6 +488,15 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
     l->setSpacing(8);
     const auto [filled, total] = counts();
     const bool ready = total >= 1 && filled >= total;
+    // What an off button says: the desk composes a film only when every shot has its clip.
+    const QString missing = total < 1 ? QStringLiteral("脚本里还没有镜头,先在拍摄页加镜头")
+                                      : QStringLiteral("还有 ") + QString::number(total - filled) +
+                                            QStringLiteral(" 镜没有素材:审片台出片要每一镜都有素材,回拍摄页把这几镜传上");
+    const auto offSays = [&](QWidget *control) {
+        if (!ready)
+            control->setToolTip(missing);
+        return control;
+    };
     QPointer<ReviewDesk> self(this);
     QPointer<ShootBoard> board(m_board);
     const auto preview = [self] {
@@ -508,9 +517,9 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
         l->addWidget(resultCard(m_board, project, output));
         QHBoxLayout *row = buttonRow();
         row->addWidget(shoot::control(QStringLiteral("previewFilm"), ghostButton(QStringLiteral("预览整片")), preview), 1);
-        row->addWidget(shoot::control(QStringLiteral("recompose"),
-                                      primaryButton(QStringLiteral("调整后重新出片 · 会覆盖当前成片"), ready, true),
-                                      ready ? std::function<void()>(compose) : std::function<void()>()),
+        row->addWidget(offSays(shoot::control(QStringLiteral("recompose"),
+                                              primaryButton(QStringLiteral("调整后重新出片 · 会覆盖当前成片"), ready, true),
+                                              ready ? std::function<void()>(compose) : std::function<void()>())),
                        2);
         l->addLayout(row);
     } else if (status == u"composing") {
@@ -525,13 +534,13 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
         l->addWidget(banner);
     } else {
         QHBoxLayout *row = buttonRow();
-        row->addWidget(shoot::control(QStringLiteral("previewFilm"), ghostButton(QStringLiteral("预览整片"), ready),
-                                      ready ? std::function<void()>(preview) : std::function<void()>()),
+        row->addWidget(offSays(shoot::control(QStringLiteral("previewFilm"), ghostButton(QStringLiteral("预览整片"), ready),
+                                              ready ? std::function<void()>(preview) : std::function<void()>())),
                        1);
         const QString label = ready ? QStringLiteral("出片")
                                     : QStringLiteral("出片 · 还差 ") + QString::number(total - filled) + QStringLiteral(" 镜(回拍摄页传)");
-        row->addWidget(shoot::control(QStringLiteral("composeButton"), primaryButton(label, ready, true),
-                                      ready ? std::function<void()>(compose) : std::function<void()>()),
+        row->addWidget(offSays(shoot::control(QStringLiteral("composeButton"), primaryButton(label, ready, true),
+                                              ready ? std::function<void()>(compose) : std::function<void()>())),
                        2);
         l->addLayout(row);
     }

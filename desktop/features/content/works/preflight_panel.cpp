@@ -634,10 +634,8 @@ void PreflightPanel::refreshCompose()
     const bool enabled = anyClip && !m_composing;
     l->addWidget(pfTap(QStringLiteral("pfCompose"), primaryButton(label, enabled, true),
                        enabled ? std::function<void()>([this] { async::detach(compose()); }) : std::function<void()>{}));
-    l->addWidget(pfTap(QStringLiteral("pfToReview"), ghostButton(QStringLiteral("去审片台细调 · 时间线与预览")), [this] {
-        goView(QStringLiteral("creationReview"),
-               QJsonObject{{QStringLiteral("id"), m_id}, {QStringLiteral("title"), m_title->text()}});
-    }));
+    l->addWidget(pfTap(QStringLiteral("pfToReview"), ghostButton(QStringLiteral("去审片台细调 · 时间线与预览")),
+                       [this] { async::detach(toReview()); }));
     auto *tip = new QWidget;
     auto *t = new QHBoxLayout(tip);
     t->setContentsMargins(0, 0, 0, 0);
@@ -645,6 +643,35 @@ void PreflightPanel::refreshCompose()
     t->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe88e)), 14, AT::textDim)); // info
     t->addWidget(pfText(QStringLiteral("通常 2 到 4 分钟,出完在「我的作品」看得到"), 11, AT::textDim), 1);
     l->addWidget(tip);
+}
+
+QCoro::Task<> PreflightPanel::toReview()
+{
+    QPointer<PreflightPanel> self(this);
+    const QJsonObject params{{QStringLiteral("id"), m_id}, {QStringLiteral("title"), m_title->text()}};
+    const QString work = QStringLiteral("/api/admin/content/projects/") + QString::number(m_id);
+    const QString caption = m_caption, voiceMode = m_voiceMode, bgmMode = m_bgmMode;
+    // The desk shows the work's compose config: the choices made here go into it first, or the
+    // desk would show its own defaults (or an older compose's) instead of what this panel shows.
+    // The config is read afresh (a compose or the desk may have written it since this panel read
+    // the work) and only the choices change in it.
+    try {
+        auto reading = Backend::obj(work);
+        const QJsonObject answer = co_await std::move(reading);
+        const QJsonObject stored =
+            answer.value(QStringLiteral("project")).toObject().value(QStringLiteral("compose_config")).toObject();
+        const QJsonObject config = preflight::configWithChoices(stored, caption, voiceMode, bgmMode);
+        if (config != stored) {
+            auto putting = Backend::put(work + QStringLiteral("/compose-config"), QJsonValue(config));
+            co_await std::move(putting);
+        }
+    } catch (...) {
+        // The desk opens anyway, on what the work holds.
+        if (self)
+            toastCreationError(self, creationErr(std::current_exception(), QStringLiteral("出片设置没带过去")));
+    }
+    if (self)
+        goView(QStringLiteral("creationReview"), params);
 }
 
 QCoro::Task<QString> PreflightPanel::generateBgm()

@@ -53,6 +53,8 @@ public:
     QCoro::Task<> compose();
     QCoro::Task<> swapClip(qint64 shotNo);
     QCoro::Task<> dropClip(qint64 shotNo);
+    // "去审片台细调": the review desk, showing the choices made here.
+    QCoro::Task<> toReview();
 
     QString caption() const { return m_caption; }
     QString voiceMode() const { return m_voiceMode; }

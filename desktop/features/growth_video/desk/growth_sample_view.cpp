@@ -28,9 +28,6 @@ public:
     QCoro::Task<> open(QUrl url) override
     {
         const std::shared_ptr<bool> alive = m_alive;
-        MediaEngineModule *module = mediaengine::module();
-        if (!module)
-            throw std::runtime_error(mediaengine::loadError().toStdString());
         auto ready = std::make_shared<QPromise<bool>>();
         QFuture<bool> loaded = ready->future();
         ready->start();
@@ -60,7 +57,9 @@ public:
                 m_player->play();
             }
         };
-        m_player = module->createPlayer(true, hooks);
+        m_player = mediaengine::createPlayer(true, hooks);
+        if (!m_player)
+            throw std::runtime_error(mediaengine::loadError().toStdString());
         m_player->setSource(url);
         const bool ok = co_await loaded;
         if (!*alive)

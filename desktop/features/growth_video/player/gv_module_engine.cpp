@@ -63,9 +63,6 @@ GvModuleEngine::GvModuleEngine(const GvMediaRef &ref, const std::optional<QStrin
     const std::optional<QUrl> source = gvEngineSource(ref, cacheDir);
     if (!source)
         throw std::runtime_error("不播放这个来源");
-    MediaEngineModule *module = mediaengine::module();
-    if (!module)
-        throw std::runtime_error(mediaengine::loadError().toStdString());
     State *s = m_state.get();
     s->source = *source;
     s->video = ref.kind == u"video";
@@ -91,7 +88,9 @@ GvModuleEngine::GvModuleEngine(const GvMediaRef &ref, const std::optional<QStrin
         if (!s->video)
             s->landSeek();
     };
-    s->player = module->createPlayer(s->video, std::move(hooks));
+    s->player = mediaengine::createPlayer(s->video, std::move(hooks));
+    if (!s->player)
+        throw std::runtime_error(mediaengine::loadError().toStdString());
 }
 
 GvModuleEngine::~GvModuleEngine()

@@ -90,6 +90,20 @@ QJsonObject composeBody(const QString &caption, const QString &voiceMode, const 
     return body;
 }
 
+QJsonObject configWithChoices(QJsonObject config, const QString &caption, const QString &voiceMode,
+                              const QString &bgmMode)
+{
+    config.insert(QStringLiteral("caption"), caption);
+    config.insert(QStringLiteral("voice_mode"), voiceMode);
+    if (voiceMode == QLatin1String("tts") && !config.contains(QStringLiteral("tts_voice")))
+        config.insert(QStringLiteral("tts_voice"), QStringLiteral("101001"));
+    if (bgmMode == QLatin1String("none")) {
+        config.remove(QStringLiteral("bgm_url"));
+        config.remove(QStringLiteral("bgm_label"));
+    }
+    return config;
+}
+
 QString bgmPrompt(const QString &scriptBgm)
 {
     const QString style = text::trim(scriptBgm);

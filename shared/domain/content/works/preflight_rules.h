@@ -42,6 +42,12 @@ QJsonArray savedTitles(const QJsonValue &titles, const QString &titleField);
 // "bgm_url" only for a web address, "bgm_label" only with it and when not empty.
 QJsonObject composeBody(const QString &caption, const QString &voiceMode, const QString &bgmUrl,
                         const QString &bgmLabel);
+// The work's compose config with the panel's choices in it, for the review desk that reads
+// its settings there: "caption" and "voice_mode" set, "tts_voice" added for "tts" when the
+// config has none, the music left out for "none"; everything else the config holds stays. AI
+// music is made only when composing, so "ai" leaves the music as it is.
+QJsonObject configWithChoices(QJsonObject config, const QString &caption, const QString &voiceMode,
+                              const QString &bgmMode);
 // The AI music prompt from the script's suggested style.
 QString bgmPrompt(const QString &scriptBgm);
 

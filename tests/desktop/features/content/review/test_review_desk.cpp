@@ -40,6 +40,14 @@ const QByteArray kTwoClips = "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://clip
                              "{\"id\":2,\"shot_no\":2,\"raw_url\":\"http://clips.test/2.mp4\"},"
                              "{\"id\":3,\"shot_no\":3,\"raw_url\":\"http://clips.test/3.mp4\"}]";
 
+// The three-shot work in `status` with these clips, a film at its address and a failed last compose.
+QByteArray filmedWork(const QByteArray &clips, const QByteArray &status)
+{
+    QByteArray project = threeShots({}, clips, status);
+    project.replace("\"status\":", "\"output_url\":\"http://v.test/out.mp4\",\"compose_result\":{\"error\":\"镜 2 素材太短\"},\"status\":");
+    return project;
+}
+
 void key(QWidget *to, int k, Qt::KeyboardModifiers mods = {}, bool repeat = false)
 {
     QKeyEvent e(QEvent::KeyPress, k, mods, QString(), repeat);
@@ -427,9 +435,7 @@ private Q_SLOTS:
         BackendFixture f;
         ContentShop shop(f);
         ShootSeams::instance().composePollMs = 60'000;
-        QByteArray project = threeShots({}, kTwoClips, status);
-        project.replace("\"status\":", "\"output_url\":\"http://v.test/out.mp4\",\"compose_result\":{\"error\":\"镜 2 素材太短\"},\"status\":");
-        shop.project = project;
+        shop.project = filmedWork(kTwoClips, status);
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
         ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
         QWidget *banner = board->findChild<QWidget *>(QStringLiteral("composingBanner"));
@@ -445,6 +451,40 @@ private Q_SLOTS:
         QCOMPARE(failure != nullptr, error);
         if (failure)
             QCOMPARE(failure->accessibleName(), QStringLiteral("上次出片失败:镜 2 素材太短"));
+    }
+
+    // A compose button that is off says why (a shot still without its clip); one that is on says nothing.
+    void offButtonsSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("clips");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("says");
+        const QString two = QStringLiteral("还有 2 镜没有素材:审片台出片要每一镜都有素材,回拍摄页把这几镜传上");
+        const QByteArray one = "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://clips.test/1.mp4\"}]";
+        QTest::newRow("not composed, two shots empty")
+            << QByteArray("shooting") << one << QStringList{"composeButton", "previewFilm"} << two;
+        QTest::newRow("composed, two shots empty") << QByteArray("done") << one << QStringList{"recompose"} << two;
+        QTest::newRow("every shot has its clip") << QByteArray("shooting") << kTwoClips
+                                                 << QStringList{"composeButton", "previewFilm"} << QString();
+    }
+    void offButtonsSayWhy()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, clips);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, says);
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().composePollMs = 60'000;
+        shop.project = filmedWork(clips, status);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        for (const QString &name : buttons) {
+            QWidget *button = board->findChild<QWidget *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->toolTip(), says);
+        }
     }
 
     // A failed save shows the chip, and a tap on it saves again.

@@ -1,7 +1,8 @@
 // The preflight panel over the loopback service: what it reads of the work,
 // the rows and hints, saves one at a time (and a waiting one sent as the panel
 // goes), the stepper, reordering, compose with and without AI music, swapping
-// and dropping a clip, and the work detail showing it for a ready work.
+// and dropping a clip, the hand-over to the review desk, and the work detail showing it for a
+// ready work.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/works/preflight_panel.h"
 #include "desktop/features/content/works/work_detail.h"
@@ -331,6 +332,55 @@ private Q_SLOTS:
         }
         QVERIFY(b.toasts->shown.contains(QStringLiteral("开始出片,通常 2 到 4 分钟")));
         QVERIFY(!b.panel->composing());
+    }
+
+    // "去审片台细调" carries the choices shown here into the work's compose config (the review desk
+    // shows what is there), keeping the rest of it as the service holds it now (the panel read the
+    // work before it was composed), then opens the desk; a config that already holds them is not
+    // written again.
+    void reviewDeskGetsTheChoices_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("music");
+        QTest::addColumn<QString>("written"); // empty: nothing written
+        QTest::newRow("never composed") << "{}" << "minimal" << "ai"
+                                        << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001'}";
+        QTest::newRow("composed before, the rest kept")
+            << "{'caption':'bar','voice_mode':'tts','tts_voice':'101004','bgm_url':'https://m/last.mp3','trims':{'1':0.5}}"
+            << "stroke" << "none" << "{'caption':'stroke','voice_mode':'tts','tts_voice':'101004','trims':{'1':0.5}}";
+        QTest::newRow("composed since the panel read the work")
+            << "{'caption':'karaoke','voice_mode':'tts','tts_voice':'101001','bgm_url':'https://m/ai.mp3','bgm_label':'AI 生成',"
+               "'trims':{'1':0.5}}"
+            << "minimal" << "ai"
+            << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001','bgm_url':'https://m/ai.mp3','bgm_label':'AI 生成',"
+               "'trims':{'1':0.5}}";
+        QTest::newRow("already there") << "{'caption':'karaoke','voice_mode':'tts','tts_voice':'101001'}" << "karaoke"
+                                       << "ai" << QString();
+    }
+    void reviewDeskGetsTheChoices()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, caption);
+        QFETCH(QString, music);
+        QFETCH(QString, written);
+        Bench b;
+        const QString path = b.base + QStringLiteral("/compose-config");
+        b.f.server.on("PUT", path, Answer::json(QJsonObject{{"ok", true}}));
+        b.f.server.on("GET", b.base,
+                      Answer::json(QJsonObject{{"project", QJsonObject{{"id", 7}, {"compose_config", pfObj(stored.toUtf8().constData())}}}}));
+        b.open();
+        b.panel->setChoice(QStringLiteral("caption"), caption);
+        b.panel->setChoice(QStringLiteral("music"), music);
+        mewstead::test::tap(b.named(QStringLiteral("pfToReview")));
+        QTRY_COMPARE(b.controller.intent().viewId, QStringLiteral("creationReview"));
+        QCOMPARE(b.controller.intent().params.value("id").toInteger(), 7);
+        if (written.isEmpty()) {
+            QCOMPARE(b.f.server.count("PUT", path), 0);
+        } else {
+            QCOMPARE(b.f.server.count("PUT", path), 1);
+            QCOMPARE(b.f.server.requestsTo(path).first().jsonObject(), pfObj(written.toUtf8().constData()));
+        }
     }
 
     void musicFailuresComposeWithoutMusic_data()
