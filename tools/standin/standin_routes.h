@@ -112,7 +112,11 @@ QJsonArray recentArchiveClips(State &state);
 mewstead::test::Answer ok(const QJsonValue &data = QJsonValue());
 // A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
 QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0, int width = 480, int height = 480);
+// A decodable JPEG of the cattery's premises: one of its rooms (walls, a window, a cat tree), by number.
+QByteArray premisesPictureOf(int room, int width = 480, int height = 480);
 
+// A cat's whole media wall, as its pages list it (newest first; the weighings on their days).
+QJsonArray wallItems(State &state, qint64 catId);
 // One item of a cat's media wall by its key, as the wall's pages list it.
 std::optional<QJsonObject> wallItem(State &state, qint64 catId, const QString &key);
 // The media lists of a cat, created empty on first use.
@@ -125,6 +129,11 @@ const QJsonArray &customerRows(State &state);
 const QJsonArray &shopOrders(State &state);
 // The article and note works (the article area's), as the works list lists them.
 QJsonArray articleWorkRows(State &state);
+
+// The answer to a path no route serves, as the service answers a path it does not know: 404
+// with no message, so that the program says it in its own words. The path joins
+// `state.unserved` and is printed once on the console ("not served yet") when asked to.
+mewstead::test::Answer unknownRoute(State &state, const mewstead::test::RecordedRequest &r);
 
 // Runs every area's `perCat` for one cat.
 void installCatRoutes(State &state, qint64 catId);

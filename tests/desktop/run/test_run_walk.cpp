@@ -551,6 +551,9 @@ public:
             if (!known)
                 lines << QStringLiteral("%1 [%2] %3 (%4)").arg(x.view, x.kind, x.text, x.shot);
         }
+        // A path the stand-in does not serve is a finding wherever it was met.
+        for (const QString &path : state.unserved)
+            lines << QStringLiteral("not served yet: ") + path;
         for (int i = 0; i < leftToOthers().size(); ++i)
             if (!met.contains(i) && m_looked.contains(QLatin1String(leftToOthers()[i].view)))
                 lines << QStringLiteral("mended now, take it off the list: %1 [%2] %3")
@@ -690,6 +693,11 @@ private Q_SLOTS:
         settle(f.server);
         QTest::qWait(400);
         root.grab().save(QStringLiteral("%1/%2-poster.png").arg(mewstead::test::screenshotDir(QStringLiteral("demo"))).arg(++shot));
+        // Its AI draft of the profile, as a person asks for it.
+        QWidget *draft = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (draft = mewstead::test::visibleChild<QWidget>(&root, QStringLiteral("posterDraft"))) != nullptr; }, 5000));
+        mewstead::test::tap(draft);
+        settle(f.server);
         QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
         settle(f.server);
 
