@@ -1,6 +1,6 @@
 #include "tools/standin/standin_qr.h"
+#include "tools/standin/standin_routes.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -30,11 +30,7 @@ QByteArray qrPicture(const QString &text, const char *format, int side)
                 if (code->data[y * width + x] & 1)
                     p.fillRect((x + 4) * cell, (y + 4) * cell, cell, cell, Qt::black);
     }
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    return out;
+    return imageBytes(image, format, 95);
 }
 
 } // namespace standin

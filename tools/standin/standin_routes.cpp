@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -252,6 +253,18 @@ QString catName(State &state, qint64 id)
 {
     const std::optional<QJsonObject> cat = catById(state, id);
     return cat ? cat->value("name").toString() : QString();
+}
+
+QList<QJsonObject> weighingsOf(State &state, qint64 catId)
+{
+    QList<QJsonObject> list;
+    for (const QJsonValue &v : table(state, QStringLiteral("weights")))
+        if (v.toObject().value("cat_id").toInteger() == catId)
+            list.append(v.toObject());
+    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("created_at").toInteger() < b.value("created_at").toInteger();
+    });
+    return list;
 }
 
 std::pair<double, qint64> latestWeight(State &state, qint64 catId)

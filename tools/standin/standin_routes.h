@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+class QImage;
+
 namespace mewstead::test {
 class LoopbackServer;
 struct RecordedRequest;
@@ -100,6 +102,8 @@ bool updateCat(State &state, qint64 id, const QJsonObject &changes);
 // The short form of a cat other records embed: id, name, variety, thumb.
 QJsonObject catBrief(State &state, qint64 id);
 QString catName(State &state, qint64 id);
+// A cat's weighings, oldest first.
+QList<QJsonObject> weighingsOf(State &state, qint64 catId);
 // The newest weighing of a cat in kilograms, and when (0 when never weighed).
 std::pair<double, qint64> latestWeight(State &state, qint64 catId);
 // The address of the painted picture of a name ("cat-1001", "p_1001_3"...), under /standin-media/.
@@ -110,6 +114,8 @@ QString pictureUrl(const State &state, const QString &name);
 QJsonArray recentArchiveClips(State &state);
 // The service's envelope {"code": 0}, with "data" when there is any (not for none or null).
 mewstead::test::Answer ok(const QJsonValue &data = QJsonValue());
+// An image encoded in a format Qt writes ("JPG", "PNG"), at a quality of 0 to 100.
+QByteArray imageBytes(const QImage &image, const char *format, int quality = -1);
 // A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
 QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0, int width = 480, int height = 480);
 // A decodable JPEG of the cattery's premises: one of its rooms (walls, a window, a cat tree), by number.

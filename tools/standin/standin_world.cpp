@@ -671,6 +671,15 @@ void seedWorld(State &state)
 // A cat's portrait of flat shapes on a soft ground, with a label under it: no
 // file, no network. The same `seed` (one cat) gives the same coat and eyes;
 // `variant` moves the ground, so that a cat's photos differ from each other.
+QByteArray imageBytes(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
 QByteArray pictureOf(const QString &seed, const QString &label, int variant, int width, int height)
 {
     // FNV-1a over the text: the same on every run (qHash is seeded per process).
@@ -722,11 +731,7 @@ QByteArray pictureOf(const QString &seed, const QString &label, int variant, int
         p.drawText(QRect(0, height - int(70 * s), width, int(60 * s)), Qt::AlignCenter, label);
     }
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 82);
-    return bytes;
+    return imageBytes(image, "JPG", 82);
 }
 
 QByteArray premisesPictureOf(int room, int width, int height)
@@ -780,11 +785,7 @@ QByteArray premisesPictureOf(int room, int width, int height)
     p.setBrush(QColor(0x6f, 0xa8, 0xc9));
     p.drawEllipse(QRectF(w * 0.12, floorTop + 60, 48, 18));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 82);
-    return bytes;
+    return imageBytes(image, "JPG", 82);
 }
 
 } // namespace standin

@@ -173,6 +173,17 @@ private:
     QByteArray m_read;
 };
 
+// A fresh world on the facade's loopback server, signed in.
+struct SignedInWorld {
+    BackendFixture f;
+    standin::State state = standin::seed();
+    SignedInWorld()
+    {
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+    }
+};
+
 } // namespace
 
 class TestRunStandin : public QObject {
@@ -404,23 +415,21 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
             QSKIP("zbarimg is missing: scripts/setup installs it (Debian's zbar-tools)");
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
+        LoopbackServer &server = world.f.server;
         const QJsonObject mini = await(Backend::obj(QStringLiteral("/api/admin/weixin/mini")));
         const QString appId = mini.value("authorizer_appid").toString();
         QVERIFY(!appId.isEmpty());
-        QCOMPARE(scanned(f.server, mini.value("qrcode").toString()), QStringLiteral("https://mp.weixin.qq.com/a/~") + appId);
-        QCOMPARE(scanned(f.server, mini.value("test_qrcode").toString()),
+        QCOMPARE(scanned(server, mini.value("qrcode").toString()), QStringLiteral("https://mp.weixin.qq.com/a/~") + appId);
+        QCOMPARE(scanned(server, mini.value("test_qrcode").toString()),
                  QStringLiteral("https://open.weixin.qq.com/sns/getexpappinfo?appid=") + appId + QStringLiteral("#wechat-redirect"));
 
         QJsonObject merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
         QCOMPARE(merchant.value("wechat").toString(), QStringLiteral("nuanyang_cat"));
-        QCOMPARE(scanned(f.server, merchant.value("wechat_qrcode").toString()), QStringLiteral("nuanyang_cat"));
+        QCOMPARE(scanned(server, merchant.value("wechat_qrcode").toString()), QStringLiteral("nuanyang_cat"));
         await(Backend::put(QStringLiteral("/api/admin/merchant/update"), QJsonObject{{"wechat", QStringLiteral("暖阳猫舍·小林")}}));
         merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
-        QCOMPARE(scanned(f.server, merchant.value("wechat_qrcode").toString()), QStringLiteral("暖阳猫舍·小林"));
+        QCOMPARE(scanned(server, merchant.value("wechat_qrcode").toString()), QStringLiteral("暖阳猫舍·小林"));
     }
 
     // The assistant's delete acts on the world: its card names the journal's newest record, and
@@ -436,17 +445,16 @@ private Q_SLOTS:
     void assistantDeletesWhatItNames()
     {
         QFETCH(bool, goneFirst);
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
+        LoopbackServer &server = world.f.server;
+        standin::State &state = world.state;
         const auto journal = [] {
             return await(Backend::list(QStringLiteral("/api/admin/accounting/records"), QJsonObject{{"page", 1}, {"page_size", 100}}));
         };
         const QList<QJsonObject> before = journal();
         QVERIFY(!before.isEmpty());
         const QJsonObject newest = before.first(); // newest first
-        ChatTurn turn(f.server, state.token, QStringLiteral("删掉那笔账"));
+        ChatTurn turn(server, state.token, QStringLiteral("删掉那笔账"));
         const QJsonObject use = turn.event(QStringLiteral("tool_use"));
         QCOMPARE(use.value("name").toString(), QStringLiteral("delete_accounting_record"));
         const QJsonObject input = use.value("input").toObject();
@@ -470,12 +478,11 @@ private Q_SLOTS:
     // The assistant's shop edit changes the home page it says it changed.
     void assistantShopEditIsMade()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
+        LoopbackServer &server = world.f.server;
+        standin::State &state = world.state;
         QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/merchant/theme/home"))).value("sections").toObject().value("footprint").toBool(), false);
-        ChatTurn turn(f.server, state.token, QStringLiteral("改一下装修"));
+        ChatTurn turn(server, state.token, QStringLiteral("改一下装修"));
         const QJsonObject result = turn.event(QStringLiteral("tool_result"));
         QVERIFY(!result.isEmpty());
         QVERIFY(!result.value("isError").toBool());
@@ -490,10 +497,8 @@ private Q_SLOTS:
     // of the world's day; the brand page's official account is the merchant's own.
     void seedAgreesWithItself()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
+        standin::State &state = world.state;
 
         QHash<QString, qint64> costs;
         for (const QJsonObject &p : await(Backend::list(QStringLiteral("/api/admin/point/products"))))
@@ -569,10 +574,8 @@ private Q_SLOTS:
     // gestation, and the recent one that warns.
     void damDetailCarriesHerLitters()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
+        standin::State &state = world.state;
         qint64 dam = 0;
         for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
             if (v.toObject().value("name").toString() == u"露珠")

@@ -120,13 +120,7 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
     std::sort(wall.begin(), wall.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value("day_no").toInteger() < b.value("day_no").toInteger();
     });
-    QList<QJsonObject> weighings;
-    for (const QJsonValue &v : standin::table(state, QStringLiteral("weights")))
-        if (v.toObject().value("cat_id").toInteger() == catId)
-            weighings.append(v.toObject());
-    std::sort(weighings.begin(), weighings.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value("created_at").toInteger() < b.value("created_at").toInteger();
-    });
+    const QList<QJsonObject> weighings = standin::weighingsOf(state, catId);
     const std::optional<QJsonObject> cat = standin::catById(state, catId);
     const std::optional<QDate> born = cat ? CalendarDate::decode(cat->value("birthday").toInteger()) : std::nullopt;
     const qsizetype count = weighings.isEmpty() || !born ? wall.size() : weighings.size();
