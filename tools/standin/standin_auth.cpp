@@ -170,6 +170,12 @@ QJsonObject merchantRecord(const standin::State &state)
                                        std::pair{"background_image", "shop-background"}})
         if (!m.contains(QLatin1String(key)))
             m.insert(QLatin1String(key), standin::pictureUrl(state, QLatin1String(picture)));
+    // The card's code is made anew for another account: its address says which one, so that a
+    // picture kept by its address is never the old account's.
+    if (m.value("wechat_qrcode").toString() == standin::pictureUrl(state, QStringLiteral("wechat-qr")))
+        m.insert("wechat_qrcode", QString(standin::pictureUrl(state, QStringLiteral("wechat-qr")) + QStringLiteral("?v=") +
+                                          QString::fromLatin1(QCryptographicHash::hash(m.value("wechat").toString().toUtf8(),
+                                                                                       QCryptographicHash::Sha1).toHex().left(8))));
     return m;
 }
 

@@ -427,9 +427,12 @@ private Q_SLOTS:
         QJsonObject merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
         QCOMPARE(merchant.value("wechat").toString(), QStringLiteral("nuanyang_cat"));
         QCOMPARE(scanned(server, merchant.value("wechat_qrcode").toString()), QStringLiteral("nuanyang_cat"));
+        const QString before = merchant.value("wechat_qrcode").toString();
         await(Backend::put(QStringLiteral("/api/admin/merchant/update"), QJsonObject{{"wechat", QStringLiteral("暖阳猫舍·小林")}}));
         merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
         QCOMPARE(scanned(server, merchant.value("wechat_qrcode").toString()), QStringLiteral("暖阳猫舍·小林"));
+        // A new address for the new code: a picture kept by its address is not the old account's.
+        QVERIFY(merchant.value("wechat_qrcode").toString() != before);
     }
 
     // The assistant's delete acts on the world: its card names the journal's newest record, and
