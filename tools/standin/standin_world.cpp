@@ -234,8 +234,10 @@ void seedBreeding(State &state, const QDate &today)
         const QDate born = *CalendarDate::decode(l.value("born").toInteger());
         QJsonObject p = planOf(state, id++, l.value("father_id").toInteger(), l.value("mother_id").toInteger(),
                                born.daysTo(today) > 500 ? 3 : 2);
-        p.insert("plane_breeding_date", dayMs(born.addDays(-66)));
-        p.insert("actual_breeding_date", dayMs(born.addDays(-64)));
+        // Gestations of 62 to 66 days, as a dam's litters differ.
+        const int gestation = 62 + int(l.value("id").toInteger() * 3 % 5);
+        p.insert("plane_breeding_date", dayMs(born.addDays(-gestation - 2)));
+        p.insert("actual_breeding_date", dayMs(born.addDays(-gestation)));
         p.insert("actual_production_date", dayMs(born));
         p.insert("production_count", l.value("cat_ids").toArray().size());
         QJsonArray kittens;
