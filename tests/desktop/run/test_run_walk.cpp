@@ -3,9 +3,9 @@
 // (home, the register, a dossier, the care list, a media wall, the treatment
 // room, a dossier's output tab with its poster), then every registered view
 // opened, every peek kind, every tab of a dossier, the forms' loads (the cat
-// form, the plan form, the daily record form, the weighing sheet). Any request
-// the stand-in answers with its "not served yet" is named, unless it is kept for
-// a later area in the list below.
+// form, the plan form, the daily record form, the weighing sheet), the poster
+// dialog and its AI draft. Any request the stand-in does not serve (its "not
+// served yet" line) is named, unless it is kept for a later area in the list below.
 //
 // The demo as a new user meets it (TestRunDemo): every rail module and each of its sub-tabs
 // opened by a click on the rail and the tabs, and the details the lists open (a customer, a cat,
@@ -14,7 +14,8 @@
 // detail-*.png) and looked at for what a person
 // would stumble on: an error state or error toast, a failure sentence, an empty list where the
 // world holds records, a figure reading 0 where it counts records, a picture that did not
-// load, a tab or row that opens nothing, a word in Latin letters that is not a product term.
+// load, a tab or row that opens nothing, a word in Latin letters that is not a product term, a
+// path the stand-in does not serve.
 // Every finding is named with its view and text; the few left to other areas are listed, each
 // with its reason, in `leftToOthers`.
 
