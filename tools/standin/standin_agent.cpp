@@ -5,12 +5,15 @@
 // What a message gets back depends on its words, so that each kind of turn
 // can be tried by hand:
 //   "猫"        a cat query (tool call and result), then the answer
-//   "删"        a writing tool that waits for approval; the answer follows the decision
-//   "装修"      a shop edit with progress messages
+//   "删"        deleting the journal's newest record, named on the approval card; approved,
+//               the record goes from the world (already gone: the tool fails)
+//   "装修"      a shop edit with progress messages: the default home page follows the
+//               theme's colours and shows its footprint section
 //   "错"        an error event in the middle of the answer
 //   anything    a thinking piece and an answer written a few characters at a time
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/storefront/standin_storefront.h"
 
 #include "tests/support/loopback_server.h"
 
@@ -22,6 +25,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using mewstead::test::Answer;
 using mewstead::test::BodyStream;
@@ -53,7 +57,8 @@ public:
         int delayMs = 0;
         QByteArray bytes;
         QString awaitDecision;                   // tool-use id to wait for
-        std::function<QByteArray(bool)> decided; // bytes once the decision is in
+        // The bytes once the decision is in; it runs in the decision's request, on the world.
+        std::function<QByteArray(bool, standin::State &)> decided;
     };
 
     TurnPlayer(std::shared_ptr<BodyStream> stream, QList<Step> steps, std::function<void()> done)
@@ -65,12 +70,12 @@ public:
 
     const QString &waitingFor() const { return m_waiting; }
 
-    void decide(bool approved)
+    void decide(bool approved, standin::State &state)
     {
         if (m_waiting.isEmpty())
             return;
         m_waiting.clear();
-        m_stream->write(m_steps[m_at].decided(approved));
+        m_stream->write(m_steps[m_at].decided(approved, state));
         ++m_at;
         QTimer::singleShot(kPieceMs, this, &TurnPlayer::next);
     }
@@ -187,6 +192,35 @@ QString toolId(AgentArea &a)
     return QStringLiteral("toolu_") + QString::number(a.nextTool++);
 }
 
+// The journal's newest record (by its day, then its id), or nothing.
+std::optional<QJsonObject> newestAccountingRecord(standin::State &state)
+{
+    std::optional<QJsonObject> newest;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("accounting_records"))) {
+        const QJsonObject r = v.toObject();
+        const auto key = [](const QJsonObject &o) { return std::pair{o.value("record_date").toInteger(), o.value("id").toInteger()}; };
+        if (!newest || key(r) > key(*newest))
+            newest = r;
+    }
+    return newest;
+}
+
+// A journal record as a person names it: its category, amount and note ("房租水电 ¥3200.00 · 本月房租").
+QString accountingRecordName(standin::State &state, const QJsonObject &record)
+{
+    QString category;
+    for (const QJsonValue &c : standin::table(state, QStringLiteral("accounting_categories")))
+        if (c.toObject().value("id").toInteger() == record.value("category_id").toInteger())
+            category = c.toObject().value("name").toString();
+    const QJsonValue amount = record.value("amount");
+    QString named = (category.isEmpty() ? QStringLiteral("记账") : category) + QStringLiteral(" ¥") +
+                    QString::number(amount.isString() ? amount.toString().toDouble() : amount.toDouble(), 'f', 2);
+    const QString note = record.value("note").toString().trimmed();
+    if (!note.isEmpty())
+        named += QStringLiteral(" · ") + note;
+    return named;
+}
+
 QList<TurnPlayer::Step> script(standin::State &state, const std::shared_ptr<AgentArea> &area, const QString &message,
                                qint64 sessionId, QString &answer)
 {
@@ -197,29 +231,46 @@ QList<TurnPlayer::Step> script(standin::State &state, const std::shared_ptr<Agen
                   {}});
 
     if (message.contains(QStringLiteral("删"))) {
+        // "那笔账": the newest record of the journal, named on the card; deleted once approved.
+        const std::optional<QJsonObject> record = newestAccountingRecord(state);
+        if (!record) {
+            answer = QStringLiteral("流水里还没有账,没有可删的。");
+            addText(steps, answer);
+            steps.append({100, event("turn_end", QJsonObject{{"sessionId", sessionId}}), {}, {}});
+            return steps;
+        }
+        const qint64 recordId = record->value("id").toInteger();
+        const QString named = accountingRecordName(state, *record);
         const QString id = toolId(*area);
         steps.append({300,
                       event("tool_use", QJsonObject{{"id", id},
                                                     {"name", "delete_accounting_record"},
-                                                    {"input", QJsonObject{{"record_id", 88}}}}),
+                                                    {"input", QJsonObject{{"record_id", recordId}, {"record", named}}}}),
                       {},
                       {}});
         TurnPlayer::Step wait;
         wait.delayMs = 200;
         wait.bytes = event("tool_pending", QJsonObject{{"id", id}, {"risk", "high"}});
         wait.awaitDecision = id;
-        wait.decided = [id, sessionId, kept = std::weak_ptr<AgentArea>(area)](bool approved) -> QByteArray {
-            const QString reply =
-                approved ? QStringLiteral("已经删掉了这笔账。") : QStringLiteral("好的,这笔账先不删。");
+        wait.decided = [id, sessionId, recordId, named, kept = std::weak_ptr<AgentArea>(area)](bool approved,
+                                                                                           standin::State &world) -> QByteArray {
+            QByteArray out;
+            QString reply;
+            if (!approved) {
+                reply = QStringLiteral("好的,这笔账先不删。");
+                out = event("tool_result", QJsonObject{{"toolUseId", id}, {"isError", true}, {"data", QStringLiteral("用户已取消")}});
+            } else if (QJsonArray &journal = standin::table(world, QStringLiteral("accounting_records"));
+                       standin::indexById(journal, recordId) >= 0) {
+                journal.removeAt(standin::indexById(journal, recordId));
+                reply = QStringLiteral("已经删掉了这笔账:") + named + QStringLiteral("。");
+                out = event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"id", recordId}, {"title", named}}}});
+            } else {
+                reply = QStringLiteral("没删成:这笔账已经不在流水里了。");
+                out = event("tool_result", QJsonObject{{"toolUseId", id}, {"isError", true}, {"data", QStringLiteral("记账记录不存在")}});
+            }
             const std::shared_ptr<AgentArea> a = kept.lock();
             if (StoredSession *s = a ? a->find(sessionId) : nullptr)
                 s->messages.append(QJsonObject{{"role", "assistant"}, {"content", reply}});
-            QByteArray out = approved
-                                 ? event("tool_result",
-                                         QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}})
-                                 : event("tool_result", QJsonObject{{"toolUseId", id},
-                                                                    {"isError", true},
-                                                                    {"data", QStringLiteral("用户已取消")}});
             out += event("content_delta", QJsonObject{{"text", reply}});
             out += event("turn_end", QJsonObject{{"sessionId", sessionId}});
             return out;
@@ -257,26 +308,35 @@ QList<TurnPlayer::Step> script(standin::State &state, const std::shared_ptr<Agen
         else
             answer = QStringLiteral("在售的猫有 %1 只,比如%2。需要我把它们的档案打开吗?").arg(total).arg(names.join(QStringLiteral("、")));
     } else if (message.contains(QStringLiteral("装修"))) {
+        // The edit is made as the call starts (the service runs it at once); the events report it.
+        QJsonObject home = standin::homeDocument(state);
+        QJsonObject sections = home.value("sections").toObject();
+        sections.insert("footprint", true);
+        home.insert("sections", sections);
+        home.insert("mode", "theme");
+        standin::setHomeDocument(state, home);
         const QString id = toolId(*area);
         steps.append(
-            {300, event("tool_use", QJsonObject{{"id", id}, {"name", "update_shop_decoration"}}), {}, {}});
+            {300, event("tool_use", QJsonObject{{"id", id}, {"name", "update_shop_decoration"},
+                                                {"input", QJsonObject{{"page", QStringLiteral("首页")}, {"mode", "theme"},
+                                                                      {"show", QStringLiteral("足迹")}}}}), {}, {}});
         steps.append({500,
                       event("tool_progress",
-                            QJsonObject{{"toolUseId", id}, {"message", QStringLiteral("正在排版首页…")}}),
+                            QJsonObject{{"toolUseId", id}, {"message", QStringLiteral("正在打开足迹一段…")}}),
                       {},
                       {}});
         steps.append({500,
                       event("tool_progress", QJsonObject{{"toolUseId", id},
-                                                         {"message", QStringLiteral("正在换主题色…")},
+                                                         {"message", QStringLiteral("正在换成主题配色…")},
                                                          {"refresh_shop", true}}),
                       {},
                       {}});
         steps.append(
             {400,
-             event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}}),
+             event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}, {"home", home}}}}),
              {},
              {}});
-        answer = QStringLiteral("首页的装修改好了,换成了暖色主题。");
+        answer = QStringLiteral("首页的装修改好了:配色跟随小程序主题,已回家下面打开了「足迹」一段。");
     } else if (message.contains(QStringLiteral("错"))) {
         addText(steps, QStringLiteral("我试一下……"));
         steps.append(
@@ -336,7 +396,7 @@ void install(LoopbackServer &server, standin::State &state)
         const bool approved = body.value(QStringLiteral("approved")).toBool();
         for (const QPointer<TurnPlayer> &p : std::as_const(areaOf(state)->players)) {
             if (p && !id.isEmpty() && p->waitingFor() == id) {
-                p->decide(approved);
+                p->decide(approved, state);
                 return Answer::json(QJsonObject{{"matched", true}});
             }
         }

@@ -164,14 +164,18 @@ QJsonObject merchantRecord(const standin::State &state)
     m.insert("is_profile_completed", true);
     if (!m.contains("biz_mode"))
         m.insert("biz_mode", 1);
-    // The shop's pictures and WeChat until the merchant sets (or clears) them: a logo, the QR code
-    // of the WeChat id, a background.
-    if (!m.contains("wechat"))
-        m.insert("wechat", QStringLiteral("nuanyang_cat"));
+    // The shop's pictures until the merchant sets (or clears) them: a logo, the QR code of the
+    // WeChat account (the seed's "wechat"), a background.
     for (const auto &[key, picture] : {std::pair{"mewstead_avatar", "shop-logo"}, std::pair{"wechat_qrcode", "wechat-qr"},
                                        std::pair{"background_image", "shop-background"}})
         if (!m.contains(QLatin1String(key)))
             m.insert(QLatin1String(key), standin::pictureUrl(state, QLatin1String(picture)));
+    // The card's code is made anew for another account: its address says which one, so that a
+    // picture kept by its address is never the old account's.
+    if (m.value("wechat_qrcode").toString() == standin::pictureUrl(state, QStringLiteral("wechat-qr")))
+        m.insert("wechat_qrcode", QString(standin::pictureUrl(state, QStringLiteral("wechat-qr")) + QStringLiteral("?v=") +
+                                          QString::fromLatin1(QCryptographicHash::hash(m.value("wechat").toString().toUtf8(),
+                                                                                       QCryptographicHash::Sha1).toHex().left(8))));
     return m;
 }
 

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -89,6 +90,8 @@ State seed()
                              {"type", QStringLiteral("猫舍")},
                              {"mewstead_type", QStringLiteral("猫舍")},
                              {"city", QStringLiteral("杭州")},
+                             // The shop's WeChat account, of which its card's QR code is made.
+                             {"wechat", QStringLiteral("nuanyang_cat")},
                              // The breed standards' ids of 英国短毛猫, 布偶猫 and 缅因猫 (the breeding area's list).
                              {"main_breeds", QJsonArray{12, 14, 15}},
                              {"target_species", 1}};
@@ -127,17 +130,7 @@ void installRoutes(mewstead::test::LoopbackServer &server, State &state)
             before(r);
         return std::nullopt;
     });
-    // Anything not served yet answers like the service does for an unknown path.
-    server.onAny([&state](const RecordedRequest &r) {
-        if (!state.unserved.contains(r.path)) {
-            state.unserved.append(r.path);
-            if (state.printUnserved) {
-                std::fprintf(stderr, "stand-in: not served yet: %s %s\n", r.method.constData(), qPrintable(r.path));
-                std::fflush(stderr);
-            }
-        }
-        return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
-    });
+    server.onAny([&state](const RecordedRequest &r) { return unknownRoute(state, r); });
     server.on("GET", QStringLiteral("/api/ping"), Answer::json(QJsonObject{{"ok", true}}));
     // The program's usage events: taken and dropped (the program reads no more than the status).
     server.on("POST", QStringLiteral("/api/admin/feature-events/batch"), Answer::json(QJsonObject{{"ok", true}}));
@@ -154,6 +147,19 @@ void installRoutes(mewstead::test::LoopbackServer &server, State &state)
                          if (r.method != "GET" && r.method != "HEAD" && r.method != "OPTIONS")
                              saveWorld(state);
                      });
+}
+
+Answer unknownRoute(State &state, const RecordedRequest &r)
+{
+    if (!state.unserved.contains(r.path)) {
+        state.unserved.append(r.path);
+        if (state.printUnserved) {
+            std::fprintf(stderr, "stand-in: not served yet: %s %s\n", r.method.constData(), qPrintable(r.path));
+            std::fflush(stderr);
+        }
+    }
+    // The service's answer for a path it has no route for: the status alone, no words of its own.
+    return Answer::json(QJsonObject{{"code", 404}}, 404);
 }
 
 void installCatRoutes(State &state, qint64 catId)
@@ -247,6 +253,18 @@ QString catName(State &state, qint64 id)
 {
     const std::optional<QJsonObject> cat = catById(state, id);
     return cat ? cat->value("name").toString() : QString();
+}
+
+QList<QJsonObject> weighingsOf(State &state, qint64 catId)
+{
+    QList<QJsonObject> list;
+    for (const QJsonValue &v : table(state, QStringLiteral("weights")))
+        if (v.toObject().value("cat_id").toInteger() == catId)
+            list.append(v.toObject());
+    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("created_at").toInteger() < b.value("created_at").toInteger();
+    });
+    return list;
 }
 
 std::pair<double, qint64> latestWeight(State &state, qint64 catId)

@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+class QImage;
+
 namespace mewstead::test {
 class LoopbackServer;
 struct RecordedRequest;
@@ -100,6 +102,8 @@ bool updateCat(State &state, qint64 id, const QJsonObject &changes);
 // The short form of a cat other records embed: id, name, variety, thumb.
 QJsonObject catBrief(State &state, qint64 id);
 QString catName(State &state, qint64 id);
+// A cat's weighings, oldest first.
+QList<QJsonObject> weighingsOf(State &state, qint64 catId);
 // The newest weighing of a cat in kilograms, and when (0 when never weighed).
 std::pair<double, qint64> latestWeight(State &state, qint64 catId);
 // The address of the painted picture of a name ("cat-1001", "p_1001_3"...), under /standin-media/.
@@ -110,9 +114,15 @@ QString pictureUrl(const State &state, const QString &name);
 QJsonArray recentArchiveClips(State &state);
 // The service's envelope {"code": 0}, with "data" when there is any (not for none or null).
 mewstead::test::Answer ok(const QJsonValue &data = QJsonValue());
+// An image encoded in a format Qt writes ("JPG", "PNG"), at a quality of 0 to 100.
+QByteArray imageBytes(const QImage &image, const char *format, int quality = -1);
 // A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
 QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0, int width = 480, int height = 480);
+// A decodable JPEG of the cattery's premises: one of its rooms (walls, a window, a cat tree), by number.
+QByteArray premisesPictureOf(int room, int width = 480, int height = 480);
 
+// A cat's whole media wall, as its pages list it (newest first; the weighings on their days).
+QJsonArray wallItems(State &state, qint64 catId);
 // One item of a cat's media wall by its key, as the wall's pages list it.
 std::optional<QJsonObject> wallItem(State &state, qint64 catId, const QString &key);
 // A growth video's project as its routes answer it (film and covers filled in), or nothing.
@@ -127,6 +137,11 @@ const QJsonArray &customerRows(State &state);
 const QJsonArray &shopOrders(State &state);
 // The article and note works (the article area's), as the works list lists them.
 QJsonArray articleWorkRows(State &state);
+
+// The answer to a path no route serves, as the service answers a path it does not know: 404
+// with no message, so that the program says it in its own words. The path joins
+// `state.unserved` and is printed once on the console ("not served yet") when asked to.
+mewstead::test::Answer unknownRoute(State &state, const mewstead::test::RecordedRequest &r);
 
 // Runs every area's `perCat` for one cat.
 void installCatRoutes(State &state, qint64 catId);

@@ -239,7 +239,7 @@ void installServices(LoopbackServer &server, standin::State &state)
             return signInFirst();
         const QStringList parts = r.rest.split(u'/');
         if (parts.size() != 2 || parts[1] != u"daily-logs")
-            return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
+            return standin::unknownRoute(state, r);
         QJsonArray out;
         for (const QJsonValue &v : standin::table(state, QStringLiteral("boarding_logs")))
             if (v.toObject().value("order_id").toInteger() == parts[0].toLongLong())

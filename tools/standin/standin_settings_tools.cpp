@@ -453,12 +453,20 @@ void seedArchives(standin::State &state)
     folders.append(QJsonObject{{"id", 1}, {"folder_name", QStringLiteral("猫舍环境")}});
     folders.append(QJsonObject{{"id", 2}, {"folder_name", QStringLiteral("新窝")}});
     QJsonArray &files = standin::table(state, QStringLiteral("album_files"));
+    // The premises are pictures of the cattery's own rooms; the new litter's folder holds its cats.
+    const QStringList rooms{QStringLiteral("猫房全景"), QStringLiteral("爬架一角"), QStringLiteral("洗护间"), QStringLiteral("育婴房")};
+    for (int i = 0; i < rooms.size(); ++i)
+        files.append(QJsonObject{{"folder_id", 1},
+                                 {"file_name", QString(rooms.at(i) + QStringLiteral(".jpg"))},
+                                 {"picture", QStringLiteral("premises-%1").arg(i + 1)},
+                                 {"file_type", "image/jpeg"},
+                                 {"file_subtype", "image"}});
     const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
-    for (int i = 0; i < 10 && i < cats.size(); ++i) {
+    for (int i = 4; i < 10 && i < cats.size(); ++i) {
         const QJsonObject c = cats.at(qsizetype(i) * 5 % cats.size()).toObject();
         const qint64 id = c.value("id").toInteger();
         const bool video = i % 4 == 3;
-        files.append(QJsonObject{{"folder_id", i < 4 ? 1 : 2},
+        files.append(QJsonObject{{"folder_id", 2},
                                  {"file_name", QString(c.value("name").toString() + (video ? QStringLiteral(".avi") : QStringLiteral(".jpg")))},
                                  {"picture", QString(QStringLiteral("cat-") + QString::number(id))},
                                  {"file_type", QLatin1String(video ? "video/x-msvideo" : "image/jpeg")},

@@ -298,7 +298,7 @@ void install(LoopbackServer &server, standin::State &state)
         const QStringList parts = r.rest.split(u'/');
         const auto id = parts.size() == 3 ? catIdOf(parts[0]) : std::nullopt;
         if (!id)
-            return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
+            return standin::unknownRoute(state, r);
         const QString what = parts[1] + u'/' + parts[2];
         QJsonObject &media = standin::catMedia(state, *id);
         const QJsonObject body = r.jsonObject();
@@ -316,7 +316,7 @@ void install(LoopbackServer &server, standin::State &state)
             }
             media.insert("gene_photos", kept);
         } else {
-            return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
+            return standin::unknownRoute(state, r);
         }
         return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", *id}}}});
     };

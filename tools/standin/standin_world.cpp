@@ -234,8 +234,10 @@ void seedBreeding(State &state, const QDate &today)
         const QDate born = *CalendarDate::decode(l.value("born").toInteger());
         QJsonObject p = planOf(state, id++, l.value("father_id").toInteger(), l.value("mother_id").toInteger(),
                                born.daysTo(today) > 500 ? 3 : 2);
-        p.insert("plane_breeding_date", dayMs(born.addDays(-66)));
-        p.insert("actual_breeding_date", dayMs(born.addDays(-64)));
+        // Gestations of 62 to 66 days, as a dam's litters differ.
+        const int gestation = 62 + int(l.value("id").toInteger() * 3 % 5);
+        p.insert("plane_breeding_date", dayMs(born.addDays(-gestation - 2)));
+        p.insert("actual_breeding_date", dayMs(born.addDays(-gestation)));
         p.insert("actual_production_date", dayMs(born));
         p.insert("production_count", l.value("cat_ids").toArray().size());
         QJsonArray kittens;
@@ -671,6 +673,15 @@ void seedWorld(State &state)
 // A cat's portrait of flat shapes on a soft ground, with a label under it: no
 // file, no network. The same `seed` (one cat) gives the same coat and eyes;
 // `variant` moves the ground, so that a cat's photos differ from each other.
+QByteArray imageBytes(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
 QByteArray pictureOf(const QString &seed, const QString &label, int variant, int width, int height)
 {
     // FNV-1a over the text: the same on every run (qHash is seeded per process).
@@ -722,11 +733,61 @@ QByteArray pictureOf(const QString &seed, const QString &label, int variant, int
         p.drawText(QRect(0, height - int(70 * s), width, int(60 * s)), Qt::AlignCenter, label);
     }
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 82);
-    return bytes;
+    return imageBytes(image, "JPG", 82);
+}
+
+QByteArray premisesPictureOf(int room, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = std::min(width, height) / 480.0;
+    p.scale(s, s);
+    const qreal w = width / s, h = height / s;
+    // The walls in one of four warm tones, the wooden floor, a window on the day outside.
+    const QList<QColor> walls{QColor(0xf3, 0xe6, 0xd3), QColor(0xe4, 0xee, 0xe6), QColor(0xf1, 0xe1, 0xdc), QColor(0xe8, 0xe6, 0xf0)};
+    const QColor wall = walls.at(((room % 4) + 4) % 4);
+    const qreal floorTop = h * 0.68;
+    p.fillRect(QRectF(0, 0, w, floorTop), wall);
+    QLinearGradient wood(0, floorTop, 0, h);
+    wood.setColorAt(0, QColor(0xc8, 0x9f, 0x74));
+    wood.setColorAt(1, QColor(0x9c, 0x74, 0x4f));
+    p.fillRect(QRectF(0, floorTop, w, h - floorTop), wood);
+    p.setPen(QPen(QColor(0x8a, 0x66, 0x44), 2));
+    for (qreal x = -h; x < w; x += 60)
+        p.drawLine(QPointF(x + (h - floorTop), floorTop), QPointF(x, h));
+    p.setPen(Qt::NoPen);
+    const QRectF window(room % 2 ? w * 0.55 : w * 0.1, h * 0.12, w * 0.34, h * 0.34);
+    QLinearGradient sky(window.topLeft(), window.bottomLeft());
+    sky.setColorAt(0, QColor(0x9f, 0xcd, 0xf0));
+    sky.setColorAt(1, QColor(0xe2, 0xf1, 0xfb));
+    p.setBrush(QColor(0xff, 0xff, 0xff));
+    p.drawRect(window.adjusted(-8, -8, 8, 8));
+    p.setBrush(sky);
+    p.drawRect(window);
+    p.setBrush(QColor(0xff, 0xff, 0xff));
+    p.drawRect(QRectF(window.center().x() - 3, window.top(), 6, window.height()));
+    p.drawRect(QRectF(window.left(), window.center().y() - 3, window.width(), 6));
+    // A cat tree: a sisal post with three platforms, on the other side of the window.
+    const qreal treeX = room % 2 ? w * 0.22 : w * 0.72;
+    p.setBrush(QColor(0xd8, 0xc0, 0x95));
+    p.drawRect(QRectF(treeX - 10, h * 0.25, 20, floorTop - h * 0.25 + 10));
+    p.setBrush(QColor(0x8c, 0x9a, 0xa8));
+    for (int level = 0; level < 3; ++level)
+        p.drawRoundedRect(QRectF(treeX - 55 + level * 12, h * 0.25 + level * h * 0.14, 110 - level * 24, 14), 6, 6);
+    p.drawRoundedRect(QRectF(treeX - 60, floorTop - 4, 120, 18), 6, 6);
+    // Wall shelves and, on the floor, a bed and a water bowl.
+    p.setBrush(QColor(0xb0, 0x84, 0x5c));
+    for (int shelf = 0; shelf < 2 + room % 2; ++shelf)
+        p.drawRect(QRectF(w * 0.42 + shelf * 28, h * 0.52 - shelf * 42, 70, 10));
+    p.setBrush(QColor(0xe9, 0x9c, 0x8a));
+    p.drawEllipse(QRectF(w * 0.38, floorTop + 30, 120, 44));
+    p.setBrush(QColor(0xf6, 0xd9, 0xcf));
+    p.drawEllipse(QRectF(w * 0.38 + 14, floorTop + 38, 92, 26));
+    p.setBrush(QColor(0x6f, 0xa8, 0xc9));
+    p.drawEllipse(QRectF(w * 0.12, floorTop + 60, 48, 18));
+    p.end();
+    return imageBytes(image, "JPG", 82);
 }
 
 } // namespace standin

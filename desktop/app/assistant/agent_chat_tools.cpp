@@ -5,6 +5,7 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/assistant/tool_stage_registry.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
@@ -155,6 +156,9 @@ void AgentChat::_onToolResult(const SseEvent &event, ToolCalls &calls)
                 turn->setTargetId(acceptedRecordId(QJsonValue(entity->first)));
             turn->setTargetLabel(entity->second);
         }
+        // The service wrote on the merchant's behalf: the views that show such records follow.
+        if (const std::optional<QString> kind = toolRecordKind(turn->tool))
+            RecordChanges::instance().tell(*kind, turn->targetId().value_or(QString()));
     } else if (turn->targetView()) {
         m_owner->closePeek();
         m_owner->navOrigin = QStringLiteral("agent");

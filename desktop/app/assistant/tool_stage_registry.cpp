@@ -1,5 +1,7 @@
 #include "desktop/app/assistant/tool_stage_registry.h"
 
+#include "desktop/app/workbench/record_changes.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/iso_time.h"
@@ -337,6 +339,34 @@ bool isArtifactTool(const QString &tool)
 bool isShopEditingTool(const QString &tool)
 {
     return inSet(tool, {"update_shop_decoration", "set_mini_theme", "compose_shop_page"});
+}
+
+std::optional<QString> toolRecordKind(const QString &tool)
+{
+    static const QHash<QString, QString> kinds{
+        {QStringLiteral("add_accounting_record"), RecordChanges::financeRecord},
+        {QStringLiteral("delete_accounting_record"), RecordChanges::financeRecord},
+        {QStringLiteral("create_cat"), RecordChanges::cat},
+        {QStringLiteral("update_cat_info"), RecordChanges::cat},
+        {QStringLiteral("update_cat_category"), RecordChanges::cat},
+        {QStringLiteral("add_cat_photos"), RecordChanges::cat},
+        {QStringLiteral("update_cat_price"), RecordChanges::cat},
+        {QStringLiteral("add_cat_weight"), RecordChanges::cat},
+        {QStringLiteral("bind_cat_tags"), RecordChanges::cat},
+        {QStringLiteral("add_cat_record"), RecordChanges::careRecord},
+        {QStringLiteral("create_breeding_plan"), RecordChanges::breedingPlan},
+        {QStringLiteral("breeding_plan_mating"), RecordChanges::breedingPlan},
+        {QStringLiteral("breeding_plan_delivery"), RecordChanges::breedingPlan},
+        {QStringLiteral("create_reminder"), RecordChanges::reminder},
+        {QStringLiteral("complete_reminder"), RecordChanges::reminder},
+        {QStringLiteral("delete_reminder"), RecordChanges::reminder},
+        {QStringLiteral("update_order_status"), RecordChanges::order},
+        {QStringLiteral("operate_boarding"), RecordChanges::boarding},
+    };
+    const auto it = kinds.constFind(tool);
+    if (it == kinds.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 bool isPeekableView(const QString &viewId)

@@ -41,6 +41,9 @@ std::optional<QString> acceptedRecordId(const QJsonValue &value);
 bool isArtifactTool(const QString &tool);
 // Tools whose success changes the shop's decoration.
 bool isShopEditingTool(const QString &tool);
+// The kind of record (RecordChanges) a writing tool of the table changes, or nothing: after
+// its success the views that show such records follow what the service did.
+std::optional<QString> toolRecordKind(const QString &tool);
 // Views whose records open in the peek drawer.
 bool isPeekableView(const QString &viewId);
 // Input keys of "open_view" that may carry a record id, in order.

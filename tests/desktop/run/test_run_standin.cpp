@@ -4,6 +4,7 @@
 // other areas' routes, pictures that decode, and the world kept across a
 // restart (and started again from the seed).
 
+#include "desktop/features/breeding/plan_requests.h"
 #include "desktop/features/settings/ops_log_view.h"
 #include "shared/core/gv4/export/gv_voice_synth.h"
 #include "shared/core/net/api_client.h"
@@ -15,14 +16,19 @@
 #include "shared/domain/content/editing/article_script.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
+#include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +112,78 @@ void startChat(const LoopbackServer &server, const QString &token, qint64 sessio
     QVERIFY(head.startsWith("HTTP/1.1 200"));
     socket.abort();
 }
+
+// What a decoder no one here wrote (zbarimg, Debian's zbar-tools) reads in the picture at an
+// address of this server; empty when it finds no code.
+QString scanned(const LoopbackServer &server, const QString &address)
+{
+    const RawAnswer answer = send(server.port(), "GET", QUrl(address).path().toUtf8(), {{"Host", hostOf(server)}});
+    if (answer.status != 200)
+        return {};
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("code")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(answer.body) != answer.body.size())
+        return {};
+    file.close();
+    QProcess zbar;
+    zbar.start(QStandardPaths::findExecutable(QStringLiteral("zbarimg")), {QStringLiteral("--raw"), QStringLiteral("-q"), file.fileName()});
+    if (!zbar.waitForFinished(30000))
+        return {};
+    QByteArray out = zbar.readAllStandardOutput();
+    if (out.endsWith('\n'))
+        out.chop(1);
+    return QString::fromUtf8(out);
+}
+
+// One chat turn read as its events arrive: the server-sent events of the stream, by name.
+class ChatTurn {
+public:
+    ChatTurn(const LoopbackServer &server, const QString &token, const QString &message)
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        if (!m_socket.waitForConnected(5000))
+            return;
+        const QByteArray body = QJsonDocument(QJsonObject{{"message", message}}).toJson(QJsonDocument::Compact);
+        m_socket.write("POST /api/agent/chat HTTP/1.1\r\nHost: " + hostOf(server) + "\r\nAuthorization: " + token.toUtf8() +
+                       "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    // The data of the first event of this name, waited for; empty when none came.
+    QJsonObject event(const QString &name)
+    {
+        (void)QTest::qWaitFor([&] {
+            m_read += m_socket.readAll();
+            return find(name).has_value();
+        }, 10000);
+        return find(name).value_or(QJsonObject{});
+    }
+
+private:
+    std::optional<QJsonObject> find(const QString &name) const
+    {
+        static const QRegularExpression framed(QStringLiteral("event: (\\w+)\ndata: (\\{[^\n]*\\})\n"));
+        for (auto it = framed.globalMatch(QString::fromUtf8(m_read)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1) == name)
+                return QJsonDocument::fromJson(m.captured(2).toUtf8()).object();
+        }
+        return std::nullopt;
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_read;
+};
+
+// A fresh world on the facade's loopback server, signed in.
+struct SignedInWorld {
+    BackendFixture f;
+    standin::State state = standin::seed();
+    SignedInWorld()
+    {
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+    }
+};
 
 } // namespace
 
@@ -194,6 +272,29 @@ private Q_SLOTS:
                                      {{"Host", hostOf(server)}, {"Authorization", state.token.toUtf8()}})
                                     .body.count("tag_id");
         QCOMPARE(after, rooms + (status == 200 && path.endsWith("treatment-rooms") ? 1 : 0));
+    }
+
+    // A path the stand-in does not know answers as the service does for one: 404 with no words
+    // of its own (the program says it in Chinese), and the path is named for the route walk,
+    // also under a prefix some area serves.
+    void unknownPathsAnswerAsTheService_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("no route at all") << QByteArray("/api/admin/no-such-thing");
+        QTest::newRow("under a served prefix") << QByteArray("/api/admin/boarding/7/no-such-thing");
+    }
+
+    void unknownPathsAnswerAsTheService()
+    {
+        QFETCH(QByteArray, path);
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        const RawAnswer answer = send(server.port(), "GET", path, {{"Host", hostOf(server)}, {"Authorization", state.token.toUtf8()}});
+        QCOMPARE(answer.status, 404);
+        const QJsonObject body = QJsonDocument::fromJson(answer.body).object();
+        QVERIFY2(!body.contains("message") && !body.contains("error"), answer.body.constData());
+        QCOMPARE(state.unserved, QStringList{QString::fromUtf8(path)});
     }
 
     // Each run makes its own token, and the login hands out that one.
@@ -306,6 +407,193 @@ private Q_SLOTS:
         QImage image;
         QVERIFY(image.loadFromData(answer.body, "JPG"));
         QVERIFY(image.width() > 100);
+    }
+
+    // The codes the stand-in hands out are real codes: the two of the mini-program read as the
+    // addresses they stand for, the shop's WeChat card as the account the world holds, also once
+    // the merchant has changed it to Chinese.
+    void codesScanAsTheWorldsValues()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+            QSKIP("zbarimg is missing: scripts/setup installs it (Debian's zbar-tools)");
+        SignedInWorld world;
+        LoopbackServer &server = world.f.server;
+        const QJsonObject mini = await(Backend::obj(QStringLiteral("/api/admin/weixin/mini")));
+        const QString appId = mini.value("authorizer_appid").toString();
+        QVERIFY(!appId.isEmpty());
+        QCOMPARE(scanned(server, mini.value("qrcode").toString()), QStringLiteral("https://mp.weixin.qq.com/a/~") + appId);
+        QCOMPARE(scanned(server, mini.value("test_qrcode").toString()),
+                 QStringLiteral("https://open.weixin.qq.com/sns/getexpappinfo?appid=") + appId + QStringLiteral("#wechat-redirect"));
+
+        QJsonObject merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
+        QCOMPARE(merchant.value("wechat").toString(), QStringLiteral("nuanyang_cat"));
+        QCOMPARE(scanned(server, merchant.value("wechat_qrcode").toString()), QStringLiteral("nuanyang_cat"));
+        const QString before = merchant.value("wechat_qrcode").toString();
+        await(Backend::put(QStringLiteral("/api/admin/merchant/update"), QJsonObject{{"wechat", QStringLiteral("暖阳猫舍·小林")}}));
+        merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
+        QCOMPARE(scanned(server, merchant.value("wechat_qrcode").toString()), QStringLiteral("暖阳猫舍·小林"));
+        // A new address for the new code: a picture kept by its address is not the old account's.
+        QVERIFY(merchant.value("wechat_qrcode").toString() != before);
+    }
+
+    // The assistant's delete acts on the world: its card names the journal's newest record, and
+    // approved, that record is gone from the journal; a record gone before the approval makes the
+    // tool fail, never say done.
+    void assistantDeletesWhatItNames_data()
+    {
+        QTest::addColumn<bool>("goneFirst");
+        QTest::newRow("there") << false;
+        QTest::newRow("deleted meanwhile") << true;
+    }
+
+    void assistantDeletesWhatItNames()
+    {
+        QFETCH(bool, goneFirst);
+        SignedInWorld world;
+        LoopbackServer &server = world.f.server;
+        standin::State &state = world.state;
+        const auto journal = [] {
+            return await(Backend::list(QStringLiteral("/api/admin/accounting/records"), QJsonObject{{"page", 1}, {"page_size", 100}}));
+        };
+        const QList<QJsonObject> before = journal();
+        QVERIFY(!before.isEmpty());
+        const QJsonObject newest = before.first(); // newest first
+        ChatTurn turn(server, state.token, QStringLiteral("删掉那笔账"));
+        const QJsonObject use = turn.event(QStringLiteral("tool_use"));
+        QCOMPARE(use.value("name").toString(), QStringLiteral("delete_accounting_record"));
+        const QJsonObject input = use.value("input").toObject();
+        QCOMPARE(input.value("record_id").toInteger(), newest.value("id").toInteger());
+        QVERIFY2(input.value("record").toString().contains(newest.value("note").toString()), qPrintable(input.value("record").toString()));
+        QVERIFY(!turn.event(QStringLiteral("tool_pending")).isEmpty());
+        if (goneFirst)
+            await(Backend::del(QStringLiteral("/api/admin/accounting/records/%1").arg(newest.value("id").toInteger())));
+        await(Backend::post(QStringLiteral("/api/agent/tool-decision"), QJsonObject{{"toolUseId", use.value("id")}, {"approved", true}}));
+        const QJsonObject result = turn.event(QStringLiteral("tool_result"));
+        QCOMPARE(result.value("isError").toBool(), goneFirst);
+        if (!goneFirst)
+            QCOMPARE(result.value("data").toObject().value("id").toInteger(), newest.value("id").toInteger());
+        QVERIFY(!turn.event(QStringLiteral("turn_end")).isEmpty());
+        const QList<QJsonObject> after = journal();
+        QCOMPARE(after.size(), before.size() - 1);
+        for (const QJsonObject &r : after)
+            QVERIFY(r.value("id").toInteger() != newest.value("id").toInteger());
+    }
+
+    // The assistant's shop edit changes the home page it says it changed.
+    void assistantShopEditIsMade()
+    {
+        SignedInWorld world;
+        LoopbackServer &server = world.f.server;
+        standin::State &state = world.state;
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/merchant/theme/home"))).value("sections").toObject().value("footprint").toBool(), false);
+        ChatTurn turn(server, state.token, QStringLiteral("改一下装修"));
+        const QJsonObject result = turn.event(QStringLiteral("tool_result"));
+        QVERIFY(!result.isEmpty());
+        QVERIFY(!result.value("isError").toBool());
+        const QJsonObject home = await(Backend::obj(QStringLiteral("/api/admin/merchant/theme/home")));
+        QCOMPARE(home.value("mode").toString(), QStringLiteral("theme"));
+        QCOMPARE(home.value("sections").toObject().value("footprint").toBool(), true);
+    }
+
+    // The seed agrees with itself where a person sees two views of one thing: a redemption of the
+    // points ledger costs what its product costs and names its customer; a journal record carries
+    // when it was booked and keeps it through an edit; a campaign starts and ends at whole times
+    // of the world's day; the brand page's official account is the merchant's own.
+    void seedAgreesWithItself()
+    {
+        SignedInWorld world;
+        standin::State &state = world.state;
+
+        QHash<QString, qint64> costs;
+        for (const QJsonObject &p : await(Backend::list(QStringLiteral("/api/admin/point/products"))))
+            costs.insert(p.value("name").toString(), p.value("points_cost").toString().toLongLong());
+        QHash<qint64, QString> customers;
+        for (const QJsonObject &u : await(Backend::list(QStringLiteral("/api/admin/users"), QJsonObject{{"page_num", 0}, {"page_size", 100}})))
+            customers.insert(u.value("id").toInteger(), u.value("user_name").toString());
+        const QList<QJsonObject> ledger = await(Backend::list(QStringLiteral("/api/admin/point/logs"), QJsonObject{{"page", 1}, {"size", 100}}));
+        int redemptions = 0;
+        for (const QJsonObject &e : ledger) {
+            if (e.value("type").toString() != u"redeem")
+                continue;
+            ++redemptions;
+            const QString remark = e.value("remark").toString();
+            QVERIFY2(remark.contains(customers.value(e.value("user_id").toInteger(), QStringLiteral("?"))), qPrintable(remark));
+            const auto product = std::find_if(costs.keyBegin(), costs.keyEnd(), [&remark](const QString &name) { return remark.endsWith(name); });
+            QVERIFY2(product != costs.keyEnd(), qPrintable(remark));
+            QCOMPARE(-e.value("points").toInteger(), costs.value(*product));
+        }
+        QVERIFY(redemptions > 0);
+
+        const QList<QJsonObject> journal = await(Backend::list(QStringLiteral("/api/admin/accounting/records"), QJsonObject{{"page", 1}, {"page_size", 100}}));
+        QVERIFY(!journal.isEmpty());
+        for (const QJsonObject &r : journal)
+            QVERIFY2(!r.value("created_at").toString().isEmpty(), qPrintable(r.value("note").toString()));
+        const QJsonObject edited = journal.last();
+        await(Backend::put(QStringLiteral("/api/admin/accounting/records/%1").arg(edited.value("id").toInteger()), QJsonObject{{"note", QStringLiteral("改过备注")}}));
+        for (const QJsonObject &r : await(Backend::list(QStringLiteral("/api/admin/accounting/records"), QJsonObject{{"page", 1}, {"page_size", 100}})))
+            if (r.value("id") == edited.value("id")) {
+                QCOMPARE(r.value("note").toString(), QStringLiteral("改过备注"));
+                QCOMPARE(r.value("created_at").toString(), edited.value("created_at").toString());
+            }
+
+        int timed = 0;
+        for (const QJsonObject &c : await(Backend::list(QStringLiteral("/api/admin/marketing/campaigns"))))
+            for (const char *key : {"start_time", "end_time"}) {
+                if (!c.contains(QLatin1String(key)))
+                    continue;
+                ++timed;
+                const QDateTime at = QDateTime::fromString(c.value(QLatin1String(key)).toString(), Qt::ISODate).toOffsetFromUtc(8 * 3600);
+                QVERIFY(at.isValid());
+                QVERIFY2(at.time() == QTime(0, 0) || at.time() == QTime(23, 59, 59), qPrintable(c.value(QLatin1String(key)).toString()));
+            }
+        QVERIFY(timed > 0);
+
+        // A growth film's samples are the cat's own shots: two cats, two day counters and weights,
+        // each weight one of the cat's weighings.
+        QSet<QString> samples;
+        for (const qint64 cat : {qint64(1001), standin::table(state, QStringLiteral("cats")).first().toObject().value("id").toInteger()}) {
+            const QJsonObject draft = await(Backend::post(QStringLiteral("/api/admin/cats/%1/growth-video/draft").arg(cat), QJsonObject{}))
+                                          .value("data").toObject();
+            QSet<qint64> weighings;
+            for (const QJsonValue &w : standin::table(state, QStringLiteral("weights")))
+                if (w.toObject().value("cat_id").toInteger() == cat)
+                    weighings.insert(qRound(w.toObject().value("weight").toVariant().toDouble()));
+            for (const QJsonValue &s : draft.value("segments").toArray()) {
+                const QJsonObject slots = s.toObject().value("slots").toObject();
+                const QString weight = slots.value("weight_text").toString();
+                QVERIFY2(weighings.contains(weight.section(u' ', 0, 0).toLongLong()), qPrintable(weight));
+                if (s.toObject().value("key").toString() == u"m3")
+                    samples.insert(QString::number(slots.value("day").toInteger()) + u'/' + weight);
+            }
+        }
+        QCOMPARE(samples.size(), 2);
+
+        const QString merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant"))).value("mewstead_name").toString();
+        for (const QJsonObject &column : await(Backend::list(QStringLiteral("/api/admin/brands"))))
+            if (column.value("title").toString().startsWith(QStringLiteral("公众号")))
+                QCOMPARE(column.value("title").toString(), QStringLiteral("公众号:") + merchant);
+    }
+
+    // A dam's detail carries her litters as the plan form reads them: the newest first with its
+    // gestation, and the recent one that warns.
+    void damDetailCarriesHerLitters()
+    {
+        SignedInWorld world;
+        standin::State &state = world.state;
+        qint64 dam = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+            if (v.toObject().value("name").toString() == u"露珠")
+                dam = v.toObject().value("id").toInteger();
+        QVERIFY(dam > 0);
+        int litters = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("litters")))
+            litters += v.toObject().value("mother_id").toInteger() == dam ? 1 : 0;
+        QVERIFY(litters >= 2);
+        const MotherHistory history = await(loadMotherHistory(dam, 0));
+        QCOMPARE(history.litters.size(), litters);
+        QVERIFY(planGestationOf(history.litters.first()).has_value());
+        QVERIFY(planMonthsSince(history.litters.first().value("actual_production_date").toInteger(), CalendarDate::beijingToday()) < 8);
+        QVERIFY(history.litters.first().value("production_count").toInt() > 0);
     }
 
     // A photo uploaded to the stand-in's store through the program's own client is

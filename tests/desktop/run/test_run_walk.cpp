@@ -3,9 +3,9 @@
 // (home, the register, a dossier, the care list, a media wall, the treatment
 // room, a dossier's output tab with its poster), then every registered view
 // opened, every peek kind, every tab of a dossier, the forms' loads (the cat
-// form, the plan form, the daily record form, the weighing sheet). Any request
-// the stand-in answers with its "not served yet" is named, unless it is kept for
-// a later area in the list below.
+// form, the plan form, the daily record form, the weighing sheet), the poster
+// dialog and its AI draft. Any request the stand-in does not serve (its "not
+// served yet" line) is named, unless it is kept for a later area in the list below.
 //
 // The demo as a new user meets it (TestRunDemo): every rail module and each of its sub-tabs
 // opened by a click on the rail and the tabs, and the details the lists open (a customer, a cat,
@@ -14,7 +14,8 @@
 // detail-*.png) and looked at for what a person
 // would stumble on: an error state or error toast, a failure sentence, an empty list where the
 // world holds records, a figure reading 0 where it counts records, a picture that did not
-// load, a tab or row that opens nothing, a word in Latin letters that is not a product term.
+// load, a tab or row that opens nothing, a word in Latin letters that is not a product term, a
+// path the stand-in does not serve.
 // Every finding is named with its view and text; the few left to other areas are listed, each
 // with its reason, in `leftToOthers`.
 
@@ -565,6 +566,9 @@ public:
             if (!known)
                 lines << QStringLiteral("%1 [%2] %3 (%4)").arg(x.view, x.kind, x.text, x.shot);
         }
+        // A path the stand-in does not serve is a finding wherever it was met.
+        for (const QString &path : state.unserved)
+            lines << QStringLiteral("not served yet: ") + path;
         for (int i = 0; i < leftToOthers().size(); ++i)
             if (!met.contains(i) && m_looked.contains(QLatin1String(leftToOthers()[i].view)))
                 lines << QStringLiteral("mended now, take it off the list: %1 [%2] %3")
@@ -704,6 +708,11 @@ private Q_SLOTS:
         settle(f.server);
         QTest::qWait(400);
         root.grab().save(QStringLiteral("%1/%2-poster.png").arg(mewstead::test::screenshotDir(QStringLiteral("demo"))).arg(++shot));
+        // Its AI draft of the profile, as a person asks for it.
+        QWidget *draft = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (draft = mewstead::test::visibleChild<QWidget>(&root, QStringLiteral("posterDraft"))) != nullptr; }, 5000));
+        mewstead::test::tap(draft);
+        settle(f.server);
         QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
         settle(f.server);
 

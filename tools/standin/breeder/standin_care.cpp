@@ -276,26 +276,15 @@ Answer confirmCat(State &state, const RecordedRequest &r)
     return ok();
 }
 
-// A cat's weighings, oldest first.
-QJsonArray weighingsOf(State &state, qint64 cat)
-{
-    QList<QJsonObject> list;
-    for (const QJsonValue &v : standin::table(state, QStringLiteral("weights")))
-        if (v.toObject().value("cat_id").toInteger() == cat)
-            list.append(v.toObject());
-    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value("created_at").toInteger() < b.value("created_at").toInteger();
-    });
-    QJsonArray out;
-    for (const QJsonObject &w : list)
-        out.append(w);
-    return out;
-}
-
 Answer listWeighings(State &state, const RecordedRequest &r)
 {
     const auto cat = idOf(r.rest);
-    return cat ? ok(weighingsOf(state, *cat)) : notFound();
+    if (!cat)
+        return notFound();
+    QJsonArray out;
+    for (const QJsonObject &w : standin::weighingsOf(state, *cat))
+        out.append(w);
+    return ok(out);
 }
 
 Answer addWeighing(State &state, const RecordedRequest &r)

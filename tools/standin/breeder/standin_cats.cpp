@@ -195,6 +195,20 @@ QJsonObject detailOf(State &state, qint64 id)
             else
                 d.insert(QLatin1String(side), QJsonValue());
         }
+        // Her breeding plans as a dam, with the dates and kittens of the litters born of them
+        // (the plan form reads her gestations and her last litter from these).
+        QJsonArray planes;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
+            const QJsonObject p = v.toObject();
+            if (p.value("mother_id").toInteger() != id)
+                continue;
+            QJsonObject plane{{"id", p.value("id")}, {"status", p.value("status")}};
+            for (const char *key : {"actual_breeding_date", "actual_production_date", "production_count"})
+                if (p.contains(QLatin1String(key)))
+                    plane.insert(QLatin1String(key), p.value(QLatin1String(key)));
+            planes.append(plane);
+        }
+        d.insert("planes", planes);
         if (!d.contains("photos") || d.value("photos").toArray().isEmpty())
             d.insert("photos", QJsonArray{d.value("thumb"), standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(id)),
                                           standin::pictureUrl(state, QStringLiteral("p_%1_2").arg(id))});

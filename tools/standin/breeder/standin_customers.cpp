@@ -41,6 +41,17 @@ Answer ok(const QJsonValue &data = QJsonObject{})
 
 // A list as the program's readers of these lists take it: the rows at the top level, beside the
 // total ("data" holding a map with the list inside reads as no rows).
+// The products of the points shop, with their costs in points (text, as the service writes them).
+const QJsonArray &pointProducts()
+{
+    static const QJsonArray products{
+        QJsonObject{{"id", 1}, {"name", QStringLiteral("猫条一盒")}, {"points_cost", "200"}, {"stock", 30}, {"status", 1}},
+        QJsonObject{{"id", 2}, {"name", QStringLiteral("免费洗护一次")}, {"description", QStringLiteral("到店使用,限短毛猫")},
+                    {"points_cost", "800"}, {"stock", 0}, {"status", 1}},
+        QJsonObject{{"id", 3}, {"name", QStringLiteral("定制猫牌")}, {"points_cost", "1500"}, {"stock", 5}, {"status", 0}}};
+    return products;
+}
+
 Answer listed(const QJsonArray &rows, std::optional<qsizetype> total = std::nullopt)
 {
     QJsonObject body{{"code", 0}, {"list", rows}};
@@ -139,21 +150,27 @@ void seed(State &state, Customers &c)
         c.users.append(u);
         ++j;
     }
-    // A few ledger entries per customer with points.
+    // Two ledger entries per customer with points: what an order earned, then one product of the
+    // points shop redeemed at its cost, so that the balance now is what is left.
     qint64 logId = 1;
+    const QJsonArray &products = pointProducts();
+    int n = 0;
     for (const QJsonValue &v : std::as_const(c.users)) {
         const QJsonObject u = v.toObject();
         const qint64 points = u.value("points").toInteger();
         if (points <= 0)
             continue;
         const qint64 uid = u.value("id").toInteger();
-        const qint64 spent = std::min<qint64>(60, points / 3);
-        c.logs.append(QJsonObject{{"id", logId++}, {"user_id", uid}, {"type", "redeem"}, {"points", -spent},
-                                  {"remark", QStringLiteral("兑换猫条一盒")}, {"source", QStringLiteral("积分商城")},
+        const QString name = u.value("user_name").toString();
+        const QJsonObject product = products.at(n++ % products.size()).toObject();
+        const qint64 cost = product.value("points_cost").toString().toLongLong();
+        c.logs.append(QJsonObject{{"id", logId++}, {"user_id", uid}, {"type", "redeem"}, {"points", -cost},
+                                  {"remark", QString(name + QStringLiteral(" 兑换") + product.value("name").toString())},
+                                  {"source", QStringLiteral("积分商城")}, {"product_id", product.value("id")},
                                   {"balance_after", points}, {"created_at", day(today.addDays(-3))}});
-        c.logs.append(QJsonObject{{"id", logId++}, {"user_id", uid}, {"type", "earn"}, {"points", points + spent},
-                                  {"remark", QString()}, {"source", QStringLiteral("消费返积分")},
-                                  {"balance_after", points + spent}, {"created_at", day(today.addDays(-20))}});
+        c.logs.append(QJsonObject{{"id", logId++}, {"user_id", uid}, {"type", "earn"}, {"points", points + cost},
+                                  {"remark", QString(name + QStringLiteral(" 下单返积分"))}, {"source", QStringLiteral("消费返积分")},
+                                  {"balance_after", points + cost}, {"created_at", day(today.addDays(-20))}});
     }
 }
 
@@ -567,14 +584,21 @@ void install(LoopbackServer &server, State &state)
             rows.append(matching.at(i));
         return listed(rows, matching.size());
     });
-    server.on("GET", QStringLiteral("/api/admin/point/products"), [](const RecordedRequest &) {
-        return listed(QJsonArray{
-            QJsonObject{{"id", 1}, {"name", QStringLiteral("猫条一盒")}, {"points_cost", "200"}, {"stock", 30},
-                        {"exchanged_count", 12}, {"status", 1}},
-            QJsonObject{{"id", 2}, {"name", QStringLiteral("免费洗护一次")}, {"description", QStringLiteral("到店使用,限短毛猫")},
-                        {"points_cost", "800"}, {"stock", 0}, {"exchanged_count", 3}, {"status", 1}},
-            QJsonObject{{"id", 3}, {"name", QStringLiteral("定制猫牌")}, {"points_cost", "1500"}, {"stock", 5},
-                        {"exchanged_count", 5}, {"status", 0}}});
+    // The points shop, each product's redemptions counted from the ledger.
+    server.on("GET", QStringLiteral("/api/admin/point/products"), [&state](const RecordedRequest &) {
+        const Customers &c = customers(state);
+        QJsonArray rows;
+        for (const QJsonValue &v : pointProducts()) {
+            QJsonObject product = v.toObject();
+            int redeemed = 0;
+            for (const QJsonValue &e : c.logs)
+                if (e.toObject().value("type").toString() == u"redeem" &&
+                    e.toObject().value("product_id").toInteger() == product.value("id").toInteger())
+                    ++redeemed;
+            product.insert("exchanged_count", redeemed);
+            rows.append(product);
+        }
+        return listed(rows);
     });
     server.on("POST", QStringLiteral("/api/admin/point/adjust"), [&state](const RecordedRequest &r) {
         Customers &c = customers(state);

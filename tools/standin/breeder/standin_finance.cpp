@@ -58,6 +58,12 @@ qint64 dayMs(const QDate &d)
     return QDateTime(d, QTime(10, 0)).toMSecsSinceEpoch();
 }
 
+// A booking time as the service writes it.
+QString bookedAt(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 void seed(State &state)
 {
     if (!categories(state).isEmpty())
@@ -101,6 +107,12 @@ void seed(State &state)
         records(state).append(QJsonObject{{"id", id++}, {"type", 0}, {"category_id", category},
                                           {"amount", QString::number(amount, 'f', 2)}, {"note", note},
                                           {"record_date", dayMs(today.addDays(-(k++ * 5 + 2)))}, {"pet_ids", QJsonArray{}}});
+    // Each was booked on its own day, that evening.
+    for (qsizetype i = 0; i < records(state).size(); ++i) {
+        QJsonObject r = records(state).at(i).toObject();
+        r.insert("created_at", bookedAt(r.value("record_date").toInteger() + (9 * 60 + r.value("id").toInteger() * 7) * 60'000LL));
+        records(state)[i] = r;
+    }
 }
 
 QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
@@ -110,9 +122,6 @@ QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
             r.insert(QLatin1String(key), body.value(QLatin1String(key)));
     if (body.contains("pet_ids"))
         r.insert("pet_ids", body.value("pet_ids"));
-    // Booked once: an edit keeps the time the record was made.
-    if (!r.contains("created_at"))
-        r.insert("created_at", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     Q_UNUSED(state);
     return r;
 }
@@ -254,7 +263,8 @@ void install(LoopbackServer &server, State &state)
     server.on("POST", QStringLiteral("/api/admin/accounting/records"), [&state](const RecordedRequest &r) {
         seed(state);
         const qint64 id = standin::nextId(state, QStringLiteral("accounting_record"), 1000);
-        records(state).append(stored(state, QJsonObject{{"id", id}}, r.jsonObject()));
+        // Booked once, now: an edit keeps the time the record was made.
+        records(state).append(stored(state, QJsonObject{{"id", id}, {"created_at", bookedAt(QDateTime::currentMSecsSinceEpoch())}}, r.jsonObject()));
         return ok(QJsonObject{{"id", id}});
     });
     server.on("PUT", QStringLiteral("/api/admin/accounting/records/*"), [&state](const RecordedRequest &r) {

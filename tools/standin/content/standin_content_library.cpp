@@ -543,7 +543,7 @@ void install(LoopbackServer &server, standin::State &state)
                                     422);
             return ok(options);
         }
-        return refused(QStringLiteral("stand-in: not served yet"), 404);
+        return standin::unknownRoute(state, r);
     });
     server.on("PUT", QStringLiteral("/api/admin/content/queue/*"), [&state](const RecordedRequest &r) {
         const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
@@ -592,7 +592,7 @@ void install(LoopbackServer &server, standin::State &state)
             return ok(QJsonObject{{"ok", true}});
         if (what == u"import")
             return ok(QJsonObject{{"import_task_id", startImport(state, id, account.value("platform").toString())}});
-        return refused(QStringLiteral("stand-in: not served yet"), 404);
+        return standin::unknownRoute(state, r);
     });
     server.on("PUT", QStringLiteral("/api/admin/content/accounts/*"), [&state](const RecordedRequest &r) {
         QJsonArray &accounts = standin::table(state, kAccounts);

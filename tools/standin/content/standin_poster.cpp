@@ -12,6 +12,7 @@
 #include "tests/support/loopback_server.h"
 
 #include <QJsonArray>
+#include <optional>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -91,6 +92,28 @@ void install(LoopbackServer &server, standin::State &state)
         posters().profiles.insert(r.rest.section(u'/', 0, 0), r.jsonObject());
         standin::saveWorld(*g_poster);
         return ok(QJsonObject{{"ok", true}});
+    });
+    // The AI draft of a cat's profile, written from its record in the register.
+    server.on("POST", QStringLiteral("/api/agent/content/poster-copy"), [&state](const RecordedRequest &r) {
+        const std::optional<QJsonObject> cat = standin::catById(state, r.jsonObject().value("cat_id").toInteger());
+        if (!cat)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("没有这只猫")}}, 404);
+        const QString name = cat->value("name").toString();
+        const QString variety = cat->value("variety").toString();
+        const QString color = cat->value("color").toString();
+        const bool girl = cat->value("sex").toInt() == 2;
+        QJsonArray tags{variety};
+        if (!color.isEmpty())
+            tags.append(color);
+        tags.append(girl ? QStringLiteral("妹妹") : QStringLiteral("弟弟"));
+        const QJsonObject copy{
+            {"tagline", QStringLiteral("%1,%2里最会撒娇的%3").arg(name, variety, girl ? QStringLiteral("小公主") : QStringLiteral("小王子"))},
+            {"traits", QJsonArray{QJsonObject{{"label", QStringLiteral("亲人")}, {"score", 5}},
+                                  QJsonObject{{"label", QStringLiteral("颜值")}, {"score", 4}},
+                                  QJsonObject{{"label", QStringLiteral("活泼")}, {"score", 3}}}},
+            {"observations", QJsonArray{QStringLiteral("早上最爱趴窗台晒太阳"), QStringLiteral("听到开罐头的声音第一个跑来")}},
+            {"tags", tags}};
+        return Answer::json(QJsonObject{{"copy", copy}});
     });
     server.on("GET", QStringLiteral("/api/admin/poster/presets"), [](const RecordedRequest &) { return ok(QJsonObject{{"presets", posters().presets}}); });
     server.on("POST", QStringLiteral("/api/admin/poster/presets"), [&state](const RecordedRequest &r) {

@@ -12,6 +12,8 @@
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_sound.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include <QJsonArray>
 #include <algorithm>
 #include <cmath>
@@ -108,19 +110,56 @@ Answer ok(const QJsonValue &data)
 
 QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, const QJsonObject &asked = {})
 {
-    const auto photo = [&state, catId](const char *key, int shot, int day, int grams) {
-        const QString url = standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(catId).arg(shot));
-        return QJsonObject{{"key", QString::fromLatin1(key)},
-                           {"kind", "photo"},
-                           {"url", url},
-                           {"thumb_url", url},
-                           {"width", 1080},
-                           {"height", 1440},
-                           {"date", QDateTime(QDate(2024, 3, 1).addDays(day), QTime(10, 0)).toMSecsSinceEpoch()},
-                           {"weight_g", grams},
-                           {"slots", QJsonObject{{"day", day}, {"day_text", QStringLiteral("第%1天").arg(day)},
-                                                 {"weight_text", QStringLiteral("%1 g").arg(grams)}}}};
+    // The three samples are this cat's own: the shots of its wall nearest to its first, middle
+    // and last weighings, on those days and with those weights (its first, middle and last shots
+    // when it was never weighed), so that its day counter and weight are its.
+    QList<QJsonObject> wall;
+    for (const QJsonValue &v : standin::wallItems(state, catId))
+        if (v.toObject().value("kind").toString() != u"video")
+            wall.append(v.toObject());
+    std::sort(wall.begin(), wall.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("day_no").toInteger() < b.value("day_no").toInteger();
+    });
+    const QList<QJsonObject> weighings = standin::weighingsOf(state, catId);
+    const std::optional<QJsonObject> cat = standin::catById(state, catId);
+    const std::optional<QDate> born = cat ? CalendarDate::decode(cat->value("birthday").toInteger()) : std::nullopt;
+    const qsizetype count = weighings.isEmpty() || !born ? wall.size() : weighings.size();
+    const auto photo = [&](const char *key, qsizetype at) {
+        at = std::clamp<qsizetype>(at, 0, std::max<qsizetype>(0, count - 1));
+        std::optional<qint64> grams;
+        qint64 day = wall.isEmpty() ? 0 : wall.at(std::min(at, wall.size() - 1)).value("day_no").toInteger();
+        QJsonValue date = wall.isEmpty() ? QJsonValue() : wall.at(std::min(at, wall.size() - 1)).value("date");
+        if (!weighings.isEmpty() && born) {
+            const QJsonObject w = weighings.at(at);
+            const QDate on = *CalendarDate::decode(w.value("created_at").toInteger());
+            day = born->daysTo(on);
+            date = *CalendarDate::encode(on);
+            grams = qRound(w.value("weight").toVariant().toDouble());
+        }
+        QJsonObject shot;
+        for (const QJsonObject &item : std::as_const(wall))
+            if (shot.isEmpty() || std::abs(item.value("day_no").toInteger() - day) < std::abs(shot.value("day_no").toInteger() - day))
+                shot = item;
+        QJsonObject slots{{"day", day}, {"day_text", QStringLiteral("第%1天").arg(day)}};
+        QJsonObject info{{"key", QString::fromLatin1(key)},
+                         {"kind", "photo"},
+                         {"url", shot.value("thumb_url")},
+                         {"thumb_url", shot.value("thumb_url")},
+                         {"width", 1080},
+                         {"height", 1440},
+                         {"date", date}};
+        if (grams) {
+            info.insert("weight_g", *grams);
+            slots.insert("weight_text", QStringLiteral("%1 g").arg(*grams));
+        }
+        info.insert("slots", slots);
+        return info;
     };
+    const QJsonArray samples{photo("m1", 0), photo("m2", count / 2), photo("m3", count - 1)};
+    const QJsonObject lastSlots = samples.last().toObject().value("slots").toObject();
+    const QString grown = lastSlots.contains("weight_text")
+                              ? QStringLiteral("%1 天长到 %2").arg(lastSlots.value("day").toInteger()).arg(lastSlots.value("weight_text").toString())
+                              : QStringLiteral("%1 天的样子").arg(lastSlots.value("day").toInteger());
     const QStringList known{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
     // The settings sent back come back as they were; else the asked keys (or all) in date order.
     QJsonObject config = asked.value("config").toObject();
@@ -141,11 +180,11 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
             segs.append(QJsonObject{{"key", k}, {"trim_start", -1}, {"dur", 0}, {"speed", 1}});
         const QString tpl = asked.value("template").toString(QStringLiteral("diary"));
         config = QJsonObject{{"template", tpl}, {"segments", segs},
-                             {"hook", QJsonObject{{"type", "data"}, {"lines", QJsonArray{QStringLiteral("45 天长到 1300 g")}}}}};
+                             {"hook", QJsonObject{{"type", "data"}, {"lines", QJsonArray{grown}}}}};
     }
     // What the service knows of each material: the three samples, and any item of the cat's
     // media wall the settings name (the material picker's picks).
-    QJsonArray infos{photo("m1", 1, 3, 420), photo("m2", 2, 20, 760), photo("m3", 3, 45, 1300)};
+    QJsonArray infos = samples;
     for (const QJsonValue &v : config.value("segments").toArray()) {
         const QString key = v.toObject().value("key").toString();
         const std::optional<QJsonObject> item = standin::wallItem(state, catId, key);
@@ -176,7 +215,7 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         {"picked", asked.contains("keys") ? "given" : "auto"},
         {"config", config},
         {"missing", missing},
-        {"hooks", QJsonArray{QJsonObject{{"type", "data"}, {"lines", QJsonArray{QStringLiteral("45 天长到 1300 g")}}},
+        {"hooks", QJsonArray{QJsonObject{{"type", "data"}, {"lines", QJsonArray{grown}}},
                              QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("从巴掌大到满地跑")}}}}},
         {"templates", QJsonArray{QJsonObject{{"key", "diary"}, {"pack", "hud"}, {"accent", "gold"}, {"photo_dur", 2.5}, {"video_dur", 3.5}},
                                  QJsonObject{{"key", "home"}, {"pack", "film"}, {"accent", "white"}, {"photo_dur", 3.0}, {"video_dur", 4.5}},

@@ -8,13 +8,13 @@
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_sound.h"
 #include "tools/standin/media/standin_video.h"
+#include "tools/standin/standin_qr.h"
 
 #include "tests/support/loopback_server.h"
 
 #include "shared/core/utils/calendar_date.h"
 
 #include <QBuffer>
-#include <qrencode.h>
 #include <QDate>
 #include <QImage>
 #include <QJsonArray>
@@ -193,44 +193,26 @@ Answer ticketFor(State &state, const RecordedRequest &r)
 
 // A painted picture for a name of the media folder: a cat's cover ("cat-1001"), one of
 // its shots ("p_1001_3", "v_1001_3", "r_1001_20005"), a goods item ("goods-501").
-// A QR code of `text` (the shop's WeChat id), black on white with a quiet zone, as a JPEG.
-QByteArray qrPicture(const QString &text)
-{
-    QRcode *code = QRcode_encodeString(text.isEmpty() ? "weixin" : text.toUtf8().constData(), 0, QR_ECLEVEL_M,
-                                       QR_MODE_8, 1);
-    QImage image(480, 480, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (code) {
-        const int modules = code->width + 8; // four modules of quiet zone on each side
-        const int cell = std::max(1, 480 / modules);
-        const int offset = (480 - cell * code->width) / 2;
-        for (int y = 0; y < code->width; ++y)
-            for (int x = 0; x < code->width; ++x)
-                if (code->data[y * code->width + x] & 1)
-                    for (int dy = 0; dy < cell; ++dy)
-                        for (int dx = 0; dx < cell; ++dx)
-                            image.setPixel(offset + x * cell + dx, offset + y * cell + dy, qRgb(0, 0, 0));
-        QRcode_free(code);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 95);
-    return bytes;
-}
-
 Answer picture(State &state, QString name)
 {
     name = name.section(u'/', -1);
     name.chop(name.endsWith(QLatin1String(".jpg")) ? 4 : 0);
     if (name.endsWith(QLatin1String("_lite")))
         name.chop(5);
-    if (name == u"wechat-qr")
-        return Answer::bytes(qrPicture(state.merchant.value("wechat").toString()), "image/jpeg");
+    // The shop's WeChat card: a code of the account the world holds now (none while it is empty).
+    if (name == u"wechat-qr") {
+        const QString account = state.merchant.value("wechat").toString().trimmed();
+        const QByteArray code = account.isEmpty() ? QByteArray() : standin::qrPicture(account, "JPG");
+        if (code.isEmpty())
+            return Answer::json(QJsonObject{{"code", 404}}, 404);
+        return Answer::bytes(code, "image/jpeg");
+    }
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[-_]")));
     bool ok = false;
     const qint64 id = parts.value(1).toLongLong(&ok);
     const int variant = parts.value(2).toInt();
+    if (ok && parts.value(0) == u"premises")
+        return Answer::bytes(standin::premisesPictureOf(int(id)), "image/jpeg");
     if (ok && parts.value(0) == u"goods") {
         for (const QJsonValue &g : standin::sampleGoods(state))
             if (g.toObject().value("id").toInteger() == id)
@@ -290,6 +272,11 @@ void install(LoopbackServer &server, standin::State &state)
 
 const standin::Area registered("media", install);
 } // namespace
+
+QJsonArray standin::wallItems(State &state, qint64 catId)
+{
+    return wallOf(state, catId);
+}
 
 std::optional<QJsonObject> standin::wallItem(State &state, qint64 catId, const QString &key)
 {

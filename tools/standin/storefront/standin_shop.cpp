@@ -139,12 +139,20 @@ struct ShopOrders {
     QJsonArray coupons;
 };
 
+// A time of the world's calendar: `days` from today (UTC+8) at `time`, as the service writes it.
+QString wholeTime(int days, const QTime &time)
+{
+    const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600).date();
+    return QDateTime(today.addDays(days), time, QTimeZone(8 * 3600)).toString(Qt::ISODate);
+}
+
 // Campaigns of every kind and state over the world's cats on sale and its
 // newest plan; coupons of every rule.
 void seedMarketing(standin::State &state, ShopOrders &shop)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const auto at = [&now](int days) { return now.addDays(days).toString(Qt::ISODate); };
+    // Campaigns start at midnight of the world's day (UTC+8) and end as their last day does.
+    const auto from = [](int days) { return wholeTime(days, QTime(0, 0)); };
+    const auto until = [](int days) { return wholeTime(days, QTime(23, 59, 59)); };
     QJsonArray offers;
     for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
         const QJsonObject cat = v.toObject();
@@ -161,26 +169,26 @@ void seedMarketing(standin::State &state, ShopOrders &shop)
     const QJsonValue planId = plans.isEmpty() ? QJsonValue(0) : plans.last().toObject().value("id");
     shop.campaigns = QJsonArray{
         QJsonObject{{"id", 301}, {"name", QStringLiteral("春季特价")}, {"campaign_type", "cat_special_offer"}, {"is_active", true},
-                    {"start_time", at(-5)}, {"end_time", at(9)}, {"materials", offers}, {"stats", QJsonObject{{"offer_view", 182}}}},
+                    {"start_time", from(-5)}, {"end_time", until(9)}, {"materials", offers}, {"stats", QJsonObject{{"offer_view", 182}}}},
         QJsonObject{{"id", 302}, {"name", QStringLiteral("新窝预告")}, {"campaign_type", "litter_preview"}, {"is_active", 1},
                     {"materials", QJsonArray{QJsonObject{{"plane_id", planId}, {"open_queue", true}, {"queue_limit", 6}}}},
                     {"stats", QJsonObject{{"litter_view", 57}, {"queue_apply", 3}}}},
         QJsonObject{{"id", 303}, {"name", QStringLiteral("周年庆弹窗")}, {"campaign_type", "popup_ad"}, {"is_active", true},
-                    {"start_time", at(3)}, {"end_time", at(10)},
+                    {"start_time", from(3)}, {"end_time", until(10)},
                     {"materials", QJsonArray{QJsonObject{{"url", standin::pictureUrl(state, "popup-303")}, {"frequency", 1},
                                                          {"linkType", "function"}, {"link", "//pages/special/index"}}}}},
         QJsonObject{{"id", 304}, {"name", QStringLiteral("老客回馈")}, {"campaign_type", "popup_ad"}, {"is_active", false},
-                    {"end_time", at(20)}, {"materials", QJsonArray{}}},
+                    {"end_time", until(20)}, {"materials", QJsonArray{}}},
         QJsonObject{{"id", 305}, {"name", QStringLiteral("双十一特价")}, {"campaign_type", "cat_special_offer"}, {"is_active", true},
-                    {"start_time", at(-40)}, {"end_time", at(-30)}, {"materials", QJsonArray{}}},
+                    {"start_time", from(-40)}, {"end_time", until(-30)}, {"materials", QJsonArray{}}},
         QJsonObject{{"id", 306}, {"name", QStringLiteral("冬季新窝")}, {"campaign_type", "litter_preview"}, {"is_active", false},
-                    {"end_time", at(-12)}, {"materials", QJsonArray{}}},
+                    {"end_time", until(-12)}, {"materials", QJsonArray{}}},
     };
     shop.coupons = QJsonArray{
         QJsonObject{{"id", 401}, {"name", QStringLiteral("新人券")}, {"amount", 20}, {"threshold", 199}, {"channels", "claim,new_customer"}},
         QJsonObject{{"id", 402}, {"name", QStringLiteral("猫粮九折")}, {"discount", 9}, {"max_off", 50}, {"total", 100}, {"issued", 100}},
         QJsonObject{{"id", 403}, {"amount", 5}, {"channels", QJsonArray{"parents"}}},
-        QJsonObject{{"id", 404}, {"name", QStringLiteral("国庆券")}, {"amount", 30}, {"threshold", 300}, {"valid_type", 2}, {"end_at", at(-3)}},
+        QJsonObject{{"id", 404}, {"name", QStringLiteral("国庆券")}, {"amount", 30}, {"threshold", 300}, {"valid_type", 2}, {"end_at", until(-3)}},
     };
 }
 
@@ -468,15 +476,14 @@ Answer campaignDetail(standin::State &state, const RecordedRequest &r)
 // The promotions running now: flash prices on two of the world's goods.
 QJsonArray livePromotions(standin::State &state)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     QJsonArray out;
     const QJsonArray &goods = standin::sampleGoods(state);
     for (qsizetype i = 0; i < qMin<qsizetype>(2, goods.size()); ++i) {
         const QJsonObject g = goods.at(i).toObject();
         out.append(QJsonObject{{"goods_id", g.value("id")},
                                {"price_fen", g.value("price_fen").toInteger() * 8 / 10},
-                               {"start_at", now.addDays(-1).toString(Qt::ISODate)},
-                               {"end_at", now.addDays(2 + i).toString(Qt::ISODate)},
+                               {"start_at", wholeTime(-1, QTime(0, 0))},
+                               {"end_at", wholeTime(int(2 + i), QTime(23, 59, 59))},
                                {"per_user_limit", 2}});
     }
     return out;

@@ -91,7 +91,7 @@ QJsonArray &brandColumns(standin::State &state)
             QJsonObject{{"id", 1}, {"type", 0}, {"title", QStringLiteral("猫舍海报")}, {"is_show", 1}, {"data", poster}},
             QJsonObject{{"id", 2}, {"type", 3}, {"title", QStringLiteral("猫舍故事")}, {"is_show", 1},
                         {"data", QString::fromUtf8(QJsonDocument(story).toJson(QJsonDocument::Compact))}},
-            QJsonObject{{"id", 3}, {"type", 1}, {"title", QStringLiteral("公众号:新窝日记")}, {"is_show", 0},
+            QJsonObject{{"id", 3}, {"type", 1}, {"title", QString(QStringLiteral("公众号:") + state.merchant.value("name").toString())}, {"is_show", 0},
                         {"data", QJsonObject{}}},
             QJsonObject{{"id", 4}, {"type", 2}, {"title", QStringLiteral("新手养猫须知")}, {"is_show", true},
                         {"data", QJsonObject{}}},
@@ -280,31 +280,18 @@ QJsonObject categoryGroupCounts(standin::State &state)
 
 // ---- the default home page
 
-QJsonObject homeDocument(standin::State &state)
-{
-    const QJsonValue stored = state.values.value("theme_home");
-    if (stored.isObject())
-        return stored.toObject();
-    // A shop that set its words once and hid the footprint; "hero" is the web admin's own.
-    return QJsonObject{{"mode", "auto"},
-                       {"sections", QJsonObject{{"footprint", false}, {"hero", true}}},
-                       {"texts", QJsonObject{{"voiceA", QStringLiteral("每只崽都在家里长大")},
-                                             {"contactBtn", QStringLiteral("加主理人微信")}}},
-                       {"updated_by", "web"}};
-}
-
 void installHome(LoopbackServer &server, standin::State &state)
 {
     const QString path = QStringLiteral("/api/admin/merchant/theme/home");
-    server.on("GET", path, [&state](const RecordedRequest &) { return ok(homeDocument(state)); });
+    server.on("GET", path, [&state](const RecordedRequest &) { return ok(standin::homeDocument(state)); });
     server.on("PUT", path, [&state](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
         if (!body.value("sections").isObject() || !body.value("texts").isObject())
             return Answer::json(QJsonObject{{"message", QStringLiteral("分段或文字不是对象")}}, 422);
-        QJsonObject doc = homeDocument(state);
+        QJsonObject doc = standin::homeDocument(state);
         for (auto it = body.begin(); it != body.end(); ++it)
             doc.insert(it.key(), it.value());
-        state.values.insert("theme_home", doc);
+        standin::setHomeDocument(state, doc);
         return ok();
     });
     // The buyer side's shop counts: the register's cats for sale (category 1), the cats listed
@@ -370,6 +357,24 @@ void install(LoopbackServer &server, standin::State &state)
 }
 
 } // namespace
+
+QJsonObject standin::homeDocument(standin::State &state)
+{
+    const QJsonValue stored = state.values.value("theme_home");
+    if (stored.isObject())
+        return stored.toObject();
+    // A shop that set its words once and hid the footprint; "hero" is the web admin's own.
+    return QJsonObject{{"mode", "auto"},
+                       {"sections", QJsonObject{{"footprint", false}, {"hero", true}}},
+                       {"texts", QJsonObject{{"voiceA", QStringLiteral("每只崽都在家里长大")},
+                                             {"contactBtn", QStringLiteral("加主理人微信")}}},
+                       {"updated_by", "web"}};
+}
+
+void standin::setHomeDocument(standin::State &state, const QJsonObject &doc)
+{
+    state.values.insert("theme_home", doc);
+}
 
 QJsonArray &standin::decoratedPageRows(standin::State &state)
 {

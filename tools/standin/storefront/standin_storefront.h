@@ -13,5 +13,9 @@ QJsonArray &decoratedPageRows(State &state);
 // A page row as the page list answers it: its decoration seeded on first read (the shop page
 // editor's seed) and its title as "name" too.
 QJsonObject listedPageRow(State &state, qsizetype at);
+// The default home page's document ("mode", "sections", "texts"), as its GET answers it, and
+// its replacement (the assistant's shop edit writes it too).
+QJsonObject homeDocument(State &state);
+void setHomeDocument(State &state, const QJsonObject &doc);
 
 } // namespace standin

@@ -17,6 +17,7 @@
 // compares tab lists by their text, key order included.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/standin_qr.h"
 #include "tools/standin/storefront/standin_storefront.h"
 
 #include "tests/support/loopback_server.h"
@@ -256,29 +257,13 @@ QJsonArray testers(standin::State &state)
     return state.values.value("mini_testers").toArray();
 }
 
-// A drawn stand-in of a QR code: three finder squares and modules from the name.
-QByteArray qrPng(const QString &name)
+// What the two codes of the mini-program stand for: the released program by the platform's
+// link to its home page, the trial version by the platform's trial link.
+QString miniCodeAddress(const QString &appId, bool trial)
 {
-    const int n = 25, cell = 8;
-    QImage img(n * cell, n * cell, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    const uint seed = qHash(name);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            if (((x * 31 + y * 17 + seed) >> (x % 5)) % 3 == 0)
-                p.fillRect(x * cell, y * cell, cell, cell, Qt::black);
-    for (const QPoint at : {QPoint(0, 0), QPoint(n - 7, 0), QPoint(0, n - 7)}) {
-        p.fillRect(at.x() * cell, at.y() * cell, 7 * cell, 7 * cell, Qt::black);
-        p.fillRect((at.x() + 1) * cell, (at.y() + 1) * cell, 5 * cell, 5 * cell, Qt::white);
-        p.fillRect((at.x() + 2) * cell, (at.y() + 2) * cell, 3 * cell, 3 * cell, Qt::black);
-    }
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
+    if (trial)
+        return QStringLiteral("https://open.weixin.qq.com/sns/getexpappinfo?appid=") + appId + QStringLiteral("#wechat-redirect");
+    return QStringLiteral("https://mp.weixin.qq.com/a/~") + appId;
 }
 
 void installMiniOverview(LoopbackServer &server, standin::State &state)
@@ -293,8 +278,10 @@ void installMiniOverview(LoopbackServer &server, standin::State &state)
                               {"qrcode", QString(base + QStringLiteral("release.png"))},
                               {"test_qrcode", QString(base + QStringLiteral("trial.png"))}});
     });
-    server.on("GET", QStringLiteral("/standin-mini/qrcode/*"), [](const RecordedRequest &r) {
-        return Answer::bytes(qrPng(r.rest), "image/png");
+    server.on("GET", QStringLiteral("/standin-mini/qrcode/*"), [appId](const RecordedRequest &r) {
+        if (r.rest != u"release.png" && r.rest != u"trial.png")
+            return Answer::json(QJsonObject{{"code", 404}}, 404);
+        return Answer::bytes(standin::qrPicture(miniCodeAddress(appId, r.rest == u"trial.png"), "PNG"), "image/png");
     });
     // The platform's own answers (errcode, errmsg) inside the envelope; "memebers" is the platform's spelling.
     const QString path = QStringLiteral("/api/admin/weixin/mini/tester");

@@ -1,5 +1,6 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/assistant/tool_stage_registry.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -248,6 +249,37 @@ private Q_SLOTS:
         s.answer(sse({{"tool_progress", QJsonObject{{"shop_id", 7}}}}));
         await(s.c.send(QStringLiteral("第三家")));
         QCOMPARE(s.c.intent().params.value("id").toString(), QStringLiteral("6"));
+    }
+
+    // A writing tool done on the service tells the views that show its kind of record, with the
+    // record the result names; a failed one, or a tool that only reads, tells nothing.
+    void writesAreTold_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("told"); // "kind/id", empty when nothing is told
+        QTest::newRow("journal record deleted") << "delete_accounting_record" << false << "financeRecord/88";
+        QTest::newRow("failed") << "delete_accounting_record" << true << "";
+        QTest::newRow("cat price") << "update_cat_price" << false << "cat/88";
+        QTest::newRow("reading") << "get_accounting_records" << false << "";
+    }
+
+    void writesAreTold()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, error);
+        QFETCH(QString, told);
+        ChatFixture s;
+        QStringList heard;
+        QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, &s.c,
+                         [&heard](const QString &kind, const QString &id, const QJsonObject &) { heard << kind + u'/' + id; });
+        const QByteArray name = tool.toUtf8();
+        s.answer(sse({{"tool_use", use("t1", name.constData())},
+                      {"tool_result", result("t1", error ? QJsonValue(QStringLiteral("记账记录不存在"))
+                                                         : QJsonValue(QJsonObject{{"id", 88}, {"title", QStringLiteral("房租水电 ¥3200.00")}}),
+                                             error)}}));
+        await(s.c.send(QStringLiteral("删掉那笔账")));
+        QCOMPARE(heard, told.isEmpty() ? QStringList{} : QStringList{told});
     }
 
     void decisions()
