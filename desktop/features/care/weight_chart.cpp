@@ -27,6 +27,7 @@ WeightTrendChart::WeightTrendChart(QList<weighing::TrendPoint> points, QWidget *
 void WeightTrendChart::setPoints(QList<weighing::TrendPoint> points)
 {
     m_points = std::move(points);
+    m_placedFor = QSize();
     start();
 }
 
@@ -49,7 +50,13 @@ void WeightTrendChart::paintTrend(QPainter &p, const QList<weighing::TrendPoint>
 {
     if (points.size() < 2 || t <= 0)
         return;
-    const QList<QPointF> at = weighing::trendPositions(points, size.width(), size.height());
+    paintPositions(p, weighing::trendPositions(points, size.width(), size.height()), t, size);
+}
+
+void WeightTrendChart::paintPositions(QPainter &p, const QList<QPointF> &at, qreal t, QSizeF size)
+{
+    if (at.size() < 2 || t <= 0)
+        return;
     QPainterPath line(at.first());
     for (qsizetype i = 1; i < at.size(); ++i)
         line.lineTo(at.at(i));
@@ -78,7 +85,13 @@ void WeightTrendChart::paintTrend(QPainter &p, const QList<weighing::TrendPoint>
     p.setPen(QPen(QBrush(shade), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(shown);
     const int n = int(at.size());
+    // A marker where it stands clear of the one before (its 8 px): a dense stretch of weighings
+    // is its line, not thousands of rings over each other.
+    QPointF lastMarker(-1e9, -1e9);
     for (int i = 0; i < n - 1; ++i) {
+        if (QLineF(lastMarker, at.at(i)).length() < 8)
+            continue;
+        lastMarker = at.at(i);
         const qreal grown = weighing::markerProgress(i, n, t);
         if (grown <= 0)
             continue;
@@ -95,6 +108,13 @@ void WeightTrendChart::paintTrend(QPainter &p, const QList<weighing::TrendPoint>
 
 void WeightTrendChart::paintEvent(QPaintEvent *)
 {
+    if (m_points.size() < 2 || m_t <= 0)
+        return;
+    // Each frame of the drawing-in paints the same points: placed once for the size.
+    if (m_placedFor != size()) {
+        m_placedFor = size();
+        m_placed = weighing::trendPositions(m_points, width(), height());
+    }
     QPainter p(this);
-    paintTrend(p, m_points, m_t, size());
+    paintPositions(p, m_placed, m_t, size());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A cat's weight trend: the line through its weighings, drawn along its length
 // with a blue gradient as the chart appears (at once under reduce-motion), and
-// a marker on every weighing. No axes and no texts.
+// a marker on every weighing it draws (of thousands, those its pixels can show:
+// `weighing::trendPositions`; a marker where it stands clear of the one before).
+// No axes and no texts.
 
 #include "shared/domain/care/weighing.h"
 
@@ -27,8 +29,11 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    static void paintPositions(QPainter &p, const QList<QPointF> &at, qreal t, QSizeF size);
     void start();
     QList<weighing::TrendPoint> m_points;
+    QSize m_placedFor;
+    QList<QPointF> m_placed; // where the points worth drawing lie at m_placedFor
     QVariantAnimation *m_anim;
     qreal m_t = 0;
 };
