@@ -2,8 +2,8 @@
 // A cat's weight trend: the line through its weighings, drawn along its length
 // with a blue gradient as the chart appears (at once under reduce-motion), and
 // a marker on every weighing it draws (of thousands, those its pixels can show:
-// `weighing::trendPositions`; a marker where it stands clear of the one before).
-// No axes and no texts.
+// `weighing::trendPositions`). More points than its 3-px pen has columns are drawn
+// as the band the line covers, without markers. No axes and no texts.
 
 #include "shared/domain/care/weighing.h"
 
@@ -15,6 +15,8 @@ class QVariantAnimation;
 class WeightTrendChart : public QWidget {
     Q_OBJECT
 public:
+    // More weighings than this appear at once, without the drawing-in.
+    static constexpr qsizetype kDrawnInAtMost = 1000;
     explicit WeightTrendChart(QList<weighing::TrendPoint> points, QWidget *parent = nullptr);
     // Another list replays the animation (unless motion is reduced).
     void setPoints(QList<weighing::TrendPoint> points);

@@ -6,9 +6,9 @@
 // even as can be; a column stands for its run (the caller picks the run's value, usually its
 // largest, so that no peak is lost). Nothing is allocated: a run is computed from its number.
 //
-// Lines: of the points that fall into one pixel column one after another, the first, the lowest,
-// the highest and the last are kept in their order, so that the line drawn through what is kept
-// covers the same pixels as the line through them all.
+// Lines: of the points that fall into one column (a pixel, or a pen's width) one after another,
+// the first, the lowest, the highest and the last are kept in their order, so that the line drawn
+// through what is kept covers the same pixels as the line through them all.
 
 #include <QList>
 #include <QtGlobal>
@@ -64,18 +64,21 @@ QList<qsizetype> runPeaks(qsizetype n, qsizetype runs, M magnitude)
 }
 
 // The indexes of the points worth drawing of a polyline of n points whose pixel positions are
-// xOf(i), yOf(i): at most four for each run of consecutive points in one whole pixel column.
+// xOf(i), yOf(i): at most four for each run of consecutive points in one column `columnWidth`
+// pixels wide (a line drawn with a wide pen shows no detail narrower than the pen).
 template <class X, class Y>
-QList<qsizetype> thinPolyline(qsizetype n, X xOf, Y yOf)
+QList<qsizetype> thinPolyline(qsizetype n, X xOf, Y yOf, double columnWidth = 1)
 {
     QList<qsizetype> kept;
+    const double step = std::max(1.0, columnWidth);
+    const auto columnOf = [&](qsizetype i) { return std::floor(double(xOf(i)) / step); };
     qsizetype i = 0;
     while (i < n) {
-        const double column = std::floor(double(xOf(i)));
+        const double column = columnOf(i);
         qsizetype low = i, high = i, last = i;
         double lowY = double(yOf(i)), highY = lowY;
         qsizetype j = i + 1;
-        for (; j < n && std::floor(double(xOf(j))) == column; ++j) {
+        for (; j < n && columnOf(j) == column; ++j) {
             const double y = double(yOf(j));
             if (y < lowY) {
                 low = j;

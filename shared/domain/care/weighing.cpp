@@ -73,7 +73,7 @@ TrendPoint trendPointOf(const QJsonObject &entry)
     return p;
 }
 
-QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h)
+QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h, qreal columnWidth)
 {
     QList<QPointF> out;
     if (points.isEmpty())
@@ -93,7 +93,7 @@ QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h)
     const double spanY = std::max(maxY - minY, 0.2);
     const auto xOf = [&](qsizetype i) { return (double(points.at(i).at) - double(minX)) / spanX * (w - 48) + 24; };
     const auto yOf = [&](qsizetype i) { return h - 24 - (points.at(i).grams - minY) / spanY * (h - 48); };
-    const QList<qsizetype> kept = series::thinPolyline(points.size(), xOf, yOf);
+    const QList<qsizetype> kept = series::thinPolyline(points.size(), xOf, yOf, columnWidth);
     out.reserve(kept.size());
     for (qsizetype i : kept)
         out.append(QPointF(xOf(i), yOf(i)));

@@ -32,7 +32,7 @@ QWidget *faint(const QString &text)
 }
 
 // The weights over time as one line, oldest at the left: the points its pixels can show (at most
-// four a pixel column, `series::thinPolyline`), placed once for each size.
+// four a column of its pen's 2 px, `series::thinPolyline`), placed once for each size.
 class WeightLine : public QWidget {
 public:
     explicit WeightLine(QList<std::pair<qint64, double>> points) : m_points(std::move(points))
@@ -86,7 +86,7 @@ private:
             return box.bottom() - (hi > lo ? (m_points.at(i).second - lo) / (hi - lo) : 0.5) * box.height();
         };
         m_placed.clear();
-        for (qsizetype i : series::thinPolyline(m_points.size(), xOf, yOf))
+        for (qsizetype i : series::thinPolyline(m_points.size(), xOf, yOf, 2)) // its pen's width
             m_placed.append(QPointF(xOf(i), yOf(i)));
     }
 

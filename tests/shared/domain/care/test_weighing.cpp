@@ -68,7 +68,7 @@ private Q_SLOTS:
         points[123'456].grams = 9000;
         points[7].grams = 1000;
         const QList<QPointF> at = trendPositions(points, 480, 180);
-        QVERIFY(at.size() <= 4 * 481);
+        QVERIFY(at.size() <= 4 * (480 / 3 + 1)); // four a column of the 3-px pen
         const auto [low, high] = std::minmax_element(at.begin(), at.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
         QCOMPARE(low->y(), 24.0);   // 9000 g, at the top
         QCOMPARE(high->y(), 156.0); // 1000 g, on the bottom line
