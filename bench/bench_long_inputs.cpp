@@ -8,9 +8,10 @@
 //    laid out and painted once.
 // 4. Merging a 100 MB 清单.csv: the streamed merge against the whole text (time and the peak
 //    resident memory each adds, the streamed one first).
-// Each line ends with the process's peak resident memory so far.
+// Each line ends with the process's peak resident memory so far; the manifest's figures are
+// clean only on their own ("manifest").
 //
-//   build/bench/bench_long_inputs [skip-manifest]
+//   build/bench/bench_long_inputs [skip | manifest]
 
 #include "desktop/app/media/media_files.h"
 #include "desktop/features/analytics/stat_pieces.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -43,6 +45,26 @@
 #include <cstdio>
 
 namespace {
+
+// Starts the peak resident memory afresh from what is resident now (Linux: clear_refs 5).
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The peak resident memory in MB (VmHWM), and what is resident now (VmRSS).
+double statusMb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 double peakMb()
 {
@@ -208,17 +230,21 @@ void manifest()
     for (int i = 0; i < 1000; ++i)
         rows.append({QStringLiteral("2025-01/新_%1.jpg").arg(i), QStringLiteral("2025-01-02"), QString(), QString(),
                      QString(), QString(), QString()});
-    const double before = peakMb();
+    resetPeak();
+    const double before = statusMb("VmRSS:");
     const double streamed = ms([&] {
         std::unique_ptr<QIODevice> existing = files.openRead(path);
         files.writeStream(path, [&](const std::function<void(const QByteArray &)> &write) {
             return mediaexport::mergeManifestStream(existing.get(), rows, write);
         });
     });
-    const double streamedPeak = peakMb();
-    std::printf("manifest of %.0f MB, streamed merge: %.0f ms, peak +%.0f MB\n", mb, streamed, streamedPeak - before);
+    std::printf("manifest of %.0f MB, streamed merge: %.0f ms, peak %.0f MB over the %.0f MB resident before\n", mb,
+                streamed, statusMb("VmHWM:") - before, before);
+    resetPeak();
+    const double wholeBefore = statusMb("VmRSS:");
     const double whole = ms([&] { files.writeText(path, mediaexport::mergeManifest(files.readText(path), rows)); });
-    std::printf("manifest of %.0f MB, whole merge: %.0f ms, peak +%.0f MB\n", mb, whole, peakMb() - streamedPeak);
+    std::printf("manifest of %.0f MB, whole merge: %.0f ms, peak %.0f MB over the %.0f MB resident before\n", mb, whole,
+                statusMb("VmHWM:") - wholeBefore, wholeBefore);
 }
 
 } // namespace
@@ -232,6 +258,11 @@ int main(int argc, char **argv)
     mewstead::test::BackendFixture f;
     f.server.setRecording(false);
     storefront::installModuleForms();
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (only == "manifest") {
+        manifest();
+        return 0;
+    }
     barChart(30'000);
     barChart(3'000'000);
     trendBars(300'000);
@@ -242,7 +273,7 @@ int main(int argc, char **argv)
     statisEditor(20'000);
     orderDetail(11'000);
     orderDetail(110'000);
-    if (argc < 2)
+    if (only != "skip")
         manifest();
     return 0;
 }

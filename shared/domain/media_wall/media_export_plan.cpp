@@ -343,10 +343,16 @@ void CsvRows::feed(QStringView piece)
             m_quoted = false;
         }
         if (m_quoted) {
-            if (c == u'"')
+            if (c == u'"') {
                 m_quoteSeen = true;
-            else
-                m_cell += c;
+                continue;
+            }
+            // The run up to the next quote at once.
+            qsizetype end = piece.indexOf(u'"', i);
+            if (end < 0)
+                end = piece.size();
+            m_cell += piece.sliced(i, end - i);
+            i = end - 1;
             continue;
         }
         if (c == u'"') {
@@ -360,7 +366,16 @@ void CsvRows::feed(QStringView piece)
         } else if (c == u'\n') {
             endRow();
         } else {
-            m_cell += c;
+            // The run up to the next character that means something.
+            qsizetype end = i + 1;
+            while (end < piece.size()) {
+                const QChar d = piece[end];
+                if (d == u'"' || d == u',' || d == u'\r' || d == u'\n')
+                    break;
+                ++end;
+            }
+            m_cell += piece.sliced(i, end - i);
+            i = end - 1;
         }
     }
 }
