@@ -11,7 +11,7 @@
 // Each line ends with the process's peak resident memory so far; the manifest's figures are
 // clean only on their own ("manifest").
 //
-//   build/bench/bench_long_inputs [skip | manifest]
+//   build/bench/bench_long_inputs [skip | manifest | orders]
 
 #include "desktop/app/media/media_files.h"
 #include "desktop/features/analytics/stat_pieces.h"
@@ -261,6 +261,10 @@ int main(int argc, char **argv)
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (only == "manifest") {
         manifest();
+        return 0;
+    }
+    if (only == "orders") {
+        orderDetail(110'000);
         return 0;
     }
     barChart(30'000);
