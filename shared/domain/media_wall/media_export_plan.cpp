@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QIODevice>
 #include <QSet>
-#include <QStringDecoder>
 #include <algorithm>
 #include <stdexcept>
 
@@ -438,6 +437,23 @@ QString mergeManifest(const std::optional<QString> &existing, const QList<Manife
     return encodeManifest(merged);
 }
 
+namespace {
+
+// How many bytes at the end of `bytes` begin a UTF-8 sequence they do not finish.
+qsizetype unfinishedUtf8(const QByteArray &bytes)
+{
+    for (qsizetype k = 1; k <= 3 && k <= bytes.size(); ++k) {
+        const auto c = static_cast<unsigned char>(bytes.at(bytes.size() - k));
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for the lead
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > k ? k : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool mergeManifestStream(QIODevice *existing, const QList<ManifestRow> &rows,
                          const std::function<void(const QByteArray &)> &write)
 {
@@ -495,18 +511,25 @@ bool mergeManifestStream(QIODevice *existing, const QList<ManifestRow> &rows,
             freshBefore(&*row);
             pending += manifestLine(row->cells());
         });
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QByteArray chunk;
+        // Decoded a piece at a time as the whole text would be: a UTF-8 sequence the piece does not
+        // finish waits for the next one, and one the file never finishes reads as U+FFFD.
+        QByteArray chunk, held;
         while (inOrder) {
-            chunk.resize(1 << 20);
-            const qint64 got = existing->read(chunk.data(), chunk.size());
+            chunk = held;
+            const qsizetype kept = held.size();
+            chunk.resize(kept + (1 << 20));
+            const qint64 got = existing->read(chunk.data() + kept, chunk.size() - kept);
             if (got < 0)
                 throw std::runtime_error("manifest: read failed");
-            if (got == 0)
+            chunk.resize(kept + got);
+            if (got == 0) {
+                csv.feed(QString::fromUtf8(chunk));
                 break;
-            chunk.resize(got);
-            const QString text = utf8(chunk);
-            csv.feed(text);
+            }
+            const qsizetype open = unfinishedUtf8(chunk);
+            held = chunk.right(open);
+            chunk.chop(open);
+            csv.feed(QString::fromUtf8(chunk));
         }
         if (!inOrder)
             return false;
