@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #ifndef Q_OS_WIN
@@ -492,6 +493,9 @@ QCoro::Task<std::optional<QByteArray>> PlatformWebController::fileCall(QJsonValu
             throw std::runtime_error("这个地址不属于当前要填的内容");
         if (!std::isfinite(index) || index < 0)
             throw std::runtime_error("分片序号不对");
+        // No file has a chunk this far (and a larger double has no qint64 at all).
+        if (index >= double(std::numeric_limits<qint64>::max() / FileChunks::kChunk))
+            co_return std::nullopt;
         std::optional<QByteArray> chunk = co_await FileChunks::chunkJson(address, qint64(std::floor(index)));
         co_return chunk;
     } catch (const std::exception &e) {
@@ -627,9 +631,10 @@ ChunkRead readChunk(const QString &path, qint64 index, bool asJson)
 {
     QFile f(path);
     const qint64 length = f.size();
-    const qint64 offset = index * FileChunks::kChunk;
-    if (index < 0 || offset >= length)
+    // Compared as a chunk count first: the offset of a far index does not fit in 64 bits.
+    if (index < 0 || index >= (length + FileChunks::kChunk - 1) / FileChunks::kChunk)
         return {.outcome = ChunkRead::Outcome::pastTheEnd};
+    const qint64 offset = index * FileChunks::kChunk;
     if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
         return {.outcome = ChunkRead::Outcome::unreadable};
     const QByteArray bytes = f.read(std::min(length - offset, FileChunks::kChunk));

@@ -12,6 +12,7 @@
 #include "shared/domain/media_wall/media_export_plan.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -578,18 +579,25 @@ void MediaExportCenter::writeManifest(const ExportTask &task)
     try {
         files.makeDirs(task.root);
         QString path = mediaexport::joinExportPath(task.root, mediaexport::kManifestName);
-        std::optional<QString> existing;
+        std::unique_ptr<QIODevice> existing;
         if (files.exists(path)) {
             try {
-                existing = files.readText(path);
+                existing = files.openRead(path);
             } catch (const std::exception &) {
                 const QDateTime t = QDateTime::currentDateTime();
                 path = mediaexport::joinExportPath(task.root, QStringLiteral("清单_") + t.toString("yyyyMMdd_HHmm") +
                                                                   QStringLiteral(".csv"));
-                existing.reset();
             }
         }
-        files.writeText(path, mediaexport::mergeManifest(existing, rows));
+        // Read and written as it goes (a manifest of a hundred megabytes took gigabytes whole); one
+        // edited out of the program's order is merged whole.
+        const bool streamed = files.writeStream(path, [&](const std::function<void(const QByteArray &)> &write) {
+            return mediaexport::mergeManifestStream(existing.get(), rows, write);
+        });
+        if (!streamed) {
+            existing.reset();
+            files.writeText(path, mediaexport::mergeManifest(files.readText(path), rows));
+        }
     } catch (const std::exception &e) {
         console(QStringLiteral("manifest: ") + errorText(e));
     }

@@ -172,16 +172,16 @@ void MediaFiles::replace(const QString &from, const QString &to)
         fail(QStringLiteral("改不了名"), to, ec.value());
 }
 
-QString MediaFiles::readText(const QString &path)
+std::unique_ptr<QIODevice> MediaFiles::openRead(const QString &path)
 {
     // Only a regular file of its own is read: a link (to a private file elsewhere) or a pipe at the
     // path is refused, never followed or waited on.
-    QFile f;
+    auto f = std::make_unique<QFile>();
     errno = 0;
 #ifdef Q_OS_WIN
     const QFileInfo info(path);
-    f.setFileName(path);
-    if (info.isSymLink() || info.isJunction() || !info.isFile() || !f.open(QIODevice::ReadOnly))
+    f->setFileName(path);
+    if (info.isSymLink() || info.isJunction() || !info.isFile() || !f->open(QIODevice::ReadOnly))
         fail(QStringLiteral("读不了"), path, lastOsError());
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -192,18 +192,33 @@ QString MediaFiles::readText(const QString &path)
         ::close(fd);
         fail(QStringLiteral("读不了"), path, EINVAL);
     }
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!f->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         fail(QStringLiteral("读不了"), path, lastOsError());
     }
 #endif
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    return f;
+}
+
+QString MediaFiles::readText(const QString &path)
+{
+    const std::unique_ptr<QIODevice> f = openRead(path);
+    const QByteArray bytes = f->readAll();
+    const auto *file = qobject_cast<QFileDevice *>(f.get());
+    if (file && file->error() != QFileDevice::NoError)
         fail(QStringLiteral("读不了"), path, lastOsError());
     return QString::fromUtf8(bytes);
 }
 
 void MediaFiles::writeText(const QString &path, const QString &text)
+{
+    writeStream(path, [&text](const std::function<void(const QByteArray &)> &write) {
+        write(text.toUtf8());
+        return true;
+    });
+}
+
+bool MediaFiles::writeStream(const QString &path, const Fill &fill)
 {
     // QSaveFile writes through a link to its target: a link at the path is replaced instead.
     if (QFileInfo(path).isSymLink())
@@ -212,11 +227,17 @@ void MediaFiles::writeText(const QString &path, const QString &text)
     errno = 0;
     if (!f.open(QIODevice::WriteOnly))
         fail(QStringLiteral("写不进"), path, lastOsError());
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size())
-        fail(QStringLiteral("写不进"), path, lastOsError());
+    const bool whole = fill([&f, &path](const QByteArray &bytes) {
+        if (f.write(bytes) != bytes.size())
+            fail(QStringLiteral("写不进"), path, lastOsError());
+    });
+    if (!whole) {
+        f.cancelWriting();
+        return false;
+    }
     if (!f.commit())
         fail(QStringLiteral("写不进"), path, lastOsError());
+    return true;
 }
 
 bool MediaFiles::resolvesInside(const QString &root, const QString &folder)

@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 class FileError : public AppError {
@@ -49,8 +50,14 @@ public:
     // Moves `from` over `to` in one step (an existing `to` is replaced, never deleted first).
     virtual void replace(const QString &from, const QString &to);
     virtual QString readText(const QString &path);
+    // The file open for reading as `readText` opens it (a link or a pipe is refused).
+    virtual std::unique_ptr<QIODevice> openRead(const QString &path);
     // The whole file written anew and flushed; the old one stays until the new one is complete.
     virtual void writeText(const QString &path, const QString &text);
+    // The same written in pieces: `fill` hands each to the function it is given; when it returns
+    // false the new file is dropped and the old one stays as it was.
+    using Fill = std::function<bool(const std::function<void(const QByteArray &)> &write)>;
+    virtual bool writeStream(const QString &path, const Fill &fill);
     // Whether `folder`, with every link resolved, is `root` or inside it (both must exist).
     virtual bool resolvesInside(const QString &root, const QString &folder);
     // Opens `path` for a download: whatever is there is removed (a link, not its target) and

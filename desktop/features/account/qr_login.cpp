@@ -39,7 +39,6 @@ void trackPhase(const QString &phase)
 class CodeBox : public QWidget {
 public:
     using QWidget::QWidget;
-    QImage image;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -49,13 +48,6 @@ protected:
         p.setPen(QPen(AT::hairline, 1));
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        if (image.isNull())
-            return;
-        const QRect inner = rect().adjusted(12, 12, -12, -12);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const QPoint at(inner.x() + (inner.width() - image.width()) / 2,
-                        inner.y() + (inner.height() - image.height()) / 2);
-        p.drawImage(at, image);
     }
 };
 
@@ -184,6 +176,10 @@ QrLoginPane::QrLoginPane(Issued onIssued, std::chrono::milliseconds pollEvery, Q
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(12, 12, 12, 12);
 
+    // The code lies under the spinner and the overlays.
+    m_code = new QrCodeView(216 - 24);
+    grid->addWidget(m_code, 0, 0, Qt::AlignCenter);
+
     m_spinner = new Spinner(16, 2);
     grid->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
 
@@ -266,9 +262,11 @@ QString QrLoginPane::caption() const
 void QrLoginPane::rebuild()
 {
     const QrPhase phase = m_session.phase;
-    auto *box = static_cast<CodeBox *>(m_box);
-    box->image = m_session.qr.isEmpty() ? QImage() : renderQrCode(m_session.qr, 216 - 24);
-    box->update();
+    if (m_session.qr.isEmpty())
+        m_code->clear();
+    else if (m_session.qr != m_shownQr)
+        m_code->setText(m_session.qr);
+    m_shownQr = m_session.qr;
     m_spinner->setVisible(phase == QrPhase::loading);
 
     const bool stale = phase == QrPhase::stale || phase == QrPhase::error;

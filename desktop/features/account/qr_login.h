@@ -78,6 +78,8 @@ private:
     int m_generation = 0;
 
     QWidget *m_box;
+    QrCodeView *m_code;
+    QString m_shownQr;
     QWidget *m_spinner;
     QWidget *m_staleOverlay;
     QLabel *m_staleGlyph;

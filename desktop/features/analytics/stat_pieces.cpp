@@ -3,6 +3,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
+#include "shared/core/utils/series_runs.h"
 #include "shared/domain/finance/shop_stats.h"
 
 #include <QEvent>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace stats {
 
@@ -241,52 +243,132 @@ BarChart::BarChart(QList<double> values, QStringList labels, int highlighted, in
 
 QSize BarChart::sizeHint() const
 {
-    return QSize(int(std::max<qsizetype>(1, m_values.size())) * 16, 150);
+    // What a short series asks for; a long one takes what it is given.
+    return QSize(int(std::clamp<qsizetype>(m_values.size(), 1, 60)) * 16, 150);
+}
+
+void BarChart::layoutColumns() const
+{
+    if (m_laidFor == width())
+        return;
+    m_laidFor = width();
+    const qsizetype n = m_values.size();
+    const qsizetype runs = series::runCount(n, width() / kMinColumn);
+    const QList<qsizetype> peaks = series::runPeaks(n, runs, [this](qsizetype i) { return m_values.at(i); });
+    m_columnValues.resize(runs);
+    m_columnLabels.resize(runs);
+    for (qsizetype k = 0; k < runs; ++k) {
+        const series::Run r = series::run(n, runs, k);
+        m_columnValues[k] = m_values.at(peaks.at(k));
+        // The run's first index that is a multiple of labelEvery.
+        const qsizetype labelled = (r.first + m_labelEvery - 1) / m_labelEvery * m_labelEvery;
+        m_columnLabels[k] = labelled < r.first + r.count ? labelled : -1;
+    }
+}
+
+int BarChart::columnCount() const
+{
+    layoutColumns();
+    return int(m_columnValues.size());
 }
 
 qreal BarChart::barHeight(int i) const
 {
-    return m_max > 0 ? m_values.value(i) / m_max * 110 + 2 : 2;
+    layoutColumns();
+    return m_max > 0 ? m_columnValues.value(i) / m_max * 110 + 2 : 2;
 }
 
 QString BarChart::valueText(int i) const
 {
-    const double v = m_values.value(i);
-    return v > 0 ? QString::number(std::llround(v)) : QString();
+    layoutColumns();
+    const double v = m_columnValues.value(i);
+    // Rounded as a double: a value past 64 bits keeps its digits rather than wrapping.
+    return v > 0 ? QString::number(std::round(v), 'f', 0) : QString();
 }
 
 QString BarChart::labelText(int i) const
 {
-    return i % m_labelEvery == 0 ? m_labels.value(i) : QString();
+    layoutColumns();
+    const qsizetype at = m_columnLabels.value(i, -1);
+    return at >= 0 ? m_labels.value(at) : QString();
+}
+
+bool BarChart::isHighlighted(int i) const
+{
+    layoutColumns();
+    return i == series::runOf(m_values.size(), m_columnValues.size(), m_highlighted);
 }
 
 void BarChart::paintEvent(QPaintEvent *)
 {
     if (m_values.isEmpty())
         return;
+    layoutColumns();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal column = qreal(width()) / m_values.size();
+    const int columns = int(m_columnValues.size());
+    const bool shared = columns < m_values.size();
+    const qreal column = qreal(width()) / columns;
     const QFont mono = AT::monoStyle(AT::textFaint, 10, 500).font;
     p.setFont(mono);
     const QFontMetricsF fm(mono);
     const qreal labelH = fm.height();
     const qreal base = height() - labelH - 6; // the bars stand on this line
-    for (int i = 0; i < m_values.size(); ++i) {
+    const auto span = [&](const QString &text, int i) {
+        const qreal centre = i * column + column / 2, half = fm.horizontalAdvance(text) / 2;
+        return std::pair{centre - half - 2, centre + half + 2};
+    };
+    // Shared columns are narrower than their texts: the values that fit are drawn, the
+    // highlighted one first and then the largest, so that no peak gives way to its neighbours.
+    QList<bool> valueShown(columns, !shared);
+    if (shared) {
+        QList<int> order(columns);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            if (isHighlighted(a) != isHighlighted(b))
+                return isHighlighted(a);
+            return m_columnValues.at(a) > m_columnValues.at(b);
+        });
+        QList<std::pair<qreal, qreal>> taken;
+        for (int i : std::as_const(order)) {
+            const QString value = valueText(i);
+            if (value.isEmpty())
+                continue;
+            const std::pair<qreal, qreal> at = span(value, i);
+            const bool free = std::none_of(taken.cbegin(), taken.cend(),
+                                           [&at](const auto &t) { return at.first < t.second && t.first < at.second; });
+            if (free) {
+                taken.append(at);
+                valueShown[i] = true;
+            }
+        }
+    }
+    // Labels from the left, each where it does not run into the one before.
+    qreal labelEnd = -1e9;
+    const auto labelFits = [&](const QString &text, int i) {
+        if (!shared)
+            return true;
+        const auto [left, right] = span(text, i);
+        if (left < labelEnd)
+            return false;
+        labelEnd = right;
+        return true;
+    };
+    for (int i = 0; i < columns; ++i) {
         const QRectF col(i * column + 2, 0, column - 4, height());
-        const bool hi = i == m_highlighted;
+        const bool hi = isHighlighted(i);
         const qreal h = barHeight(i);
         const QRectF barRect(col.left(), base - h, col.width(), h);
         p.setPen(Qt::NoPen);
         p.setBrush(hi ? AT::accent : AT::zinc700);
-        p.drawRoundedRect(barRect, 3, 3);
+        p.drawRoundedRect(barRect, std::min<qreal>(3, col.width() / 2), 3);
         const QString value = valueText(i);
-        if (!value.isEmpty()) {
+        if (!value.isEmpty() && valueShown.at(i)) {
             p.setPen(hi ? AT::text : AT::textFaint);
             p.drawText(QRectF(col.left() - 8, barRect.top() - 4 - labelH, col.width() + 16, labelH), Qt::AlignCenter, value);
         }
         const QString label = labelText(i);
-        if (!label.isEmpty()) {
+        if (!label.isEmpty() && labelFits(label, i)) {
             p.setPen(AT::textFaint);
             p.drawText(QRectF(col.left() - 20, base + 6, col.width() + 40, labelH), Qt::AlignHCenter | Qt::AlignTop, label);
         }

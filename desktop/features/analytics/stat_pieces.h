@@ -33,25 +33,39 @@ QWidget *funnel(const QString &label, const QString &count, const QColor &color,
 
 // Columns of equal width standing on a 150-px row: the rounded value, the
 // bar (value / max × 110 + 2 px) and the label of every `labelEvery`-th index.
+// More values than the width has room for (`kMinColumn` px a column) share
+// columns (`series::run`): a column stands for a run of consecutive values,
+// with the largest of them, the label of its first labelled index and the
+// highlight when it holds the highlighted one; a text that would run into
+// the one before it is left out.
 class BarChart : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kMinColumn = 6;
     BarChart(QList<double> values, QStringList labels, int highlighted, int labelEvery = 1, QWidget *parent = nullptr);
-    // The bar's height and the two texts of column `i`, as painted.
+    // The columns at the present width, and the bar's height and the two texts of column `i`,
+    // as painted (one column a value while they fit).
+    int columnCount() const;
     qreal barHeight(int i) const;
     QString valueText(int i) const;
     QString labelText(int i) const;
+    bool isHighlighted(int i) const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void layoutColumns() const;
     QList<double> m_values;
     QStringList m_labels;
     int m_highlighted;
     int m_labelEvery;
     double m_max = 0;
+    // The columns of width m_laidFor: each one's value and the index of its label (-1: none).
+    mutable int m_laidFor = -1;
+    mutable QList<double> m_columnValues;
+    mutable QList<qsizetype> m_columnLabels;
 };
 
 } // namespace stats

@@ -27,6 +27,7 @@ WeightTrendChart::WeightTrendChart(QList<weighing::TrendPoint> points, QWidget *
 void WeightTrendChart::setPoints(QList<weighing::TrendPoint> points)
 {
     m_points = std::move(points);
+    m_placedFor = QSize();
     start();
 }
 
@@ -34,7 +35,9 @@ void WeightTrendChart::start()
 {
     m_anim->stop();
     const int ms = AT::d(360);
-    if (ms <= 0) {
+    // A long trend is a band rather than a line to follow: it comes whole, as each frame of the
+    // drawing-in would stroke most of it again.
+    if (ms <= 0 || m_points.size() > kDrawnInAtMost) {
         m_t = 1;
         update();
         return;
@@ -49,7 +52,65 @@ void WeightTrendChart::paintTrend(QPainter &p, const QList<weighing::TrendPoint>
 {
     if (points.size() < 2 || t <= 0)
         return;
-    const QList<QPointF> at = weighing::trendPositions(points, size.width(), size.height());
+    paintPositions(p, weighing::trendPositions(points, size.width(), size.height()), t, size);
+}
+
+namespace {
+
+constexpr qreal kPen = 3;
+
+// The band a dense line covers: for each pen-wide column, from its highest to its lowest point
+// widened by half the pen, a rectangle on whole pixels. A stroke up and down every column, or one
+// antialiased outline of so jagged a band, took 60 to 250 ms for thousands of noisy weighings;
+// the rectangles take well under a millisecond.
+QList<QRectF> bandOf(const QList<QPointF> &at)
+{
+    QList<QRectF> columns;
+    qreal column = -1e9, top = 0, bottom = 0;
+    const auto close = [&] {
+        if (column > -1e9)
+            columns.append(QRectF(QPointF(column * kPen, std::floor(top - kPen / 2)),
+                                  QPointF(column * kPen + kPen, std::ceil(bottom + kPen / 2))));
+    };
+    for (const QPointF &pt : at) {
+        const qreal c = std::floor(pt.x() / kPen);
+        if (c != column) {
+            close();
+            column = c;
+            top = bottom = pt.y();
+        }
+        top = std::min(top, pt.y());
+        bottom = std::max(bottom, pt.y());
+    }
+    close();
+    return columns;
+}
+
+} // namespace
+
+void WeightTrendChart::paintPositions(QPainter &p, const QList<QPointF> &at, qreal t, QSizeF size)
+{
+    if (at.size() < 2 || t <= 0)
+        return;
+    // More points than pen-wide columns: the line runs up and down in place, drawn as its band.
+    if (at.size() > size.width() / kPen) {
+        QLinearGradient shade(0, 0, size.width(), 0);
+        shade.setColorAt(0, QColor(0x3B, 0x82, 0xF6, 77));
+        shade.setColorAt(1, QColor(0x3B, 0x82, 0xF6, 255));
+        p.save();
+        if (t < 1)
+            p.setClipRect(QRectF(0, 0, at.first().x() + (at.last().x() - at.first().x()) * t, size.height()));
+        for (const QRectF &r : bandOf(at))
+            p.fillRect(r, shade);
+        p.restore();
+        if (t >= 1) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(AT::accentLight, 3));
+            p.setBrush(AT::zinc100);
+            p.drawEllipse(at.last(), 6, 6);
+        }
+        return;
+    }
     QPainterPath line(at.first());
     for (qsizetype i = 1; i < at.size(); ++i)
         line.lineTo(at.at(i));
@@ -95,6 +156,13 @@ void WeightTrendChart::paintTrend(QPainter &p, const QList<weighing::TrendPoint>
 
 void WeightTrendChart::paintEvent(QPaintEvent *)
 {
+    if (m_points.size() < 2 || m_t <= 0)
+        return;
+    // Each frame of the drawing-in paints the same points: placed once for the size.
+    if (m_placedFor != size()) {
+        m_placedFor = size();
+        m_placed = weighing::trendPositions(m_points, width(), height());
+    }
     QPainter p(this);
-    paintTrend(p, m_points, m_t, size());
+    paintPositions(p, m_placed, m_t, size());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A cat's weight trend: the line through its weighings, drawn along its length
 // with a blue gradient as the chart appears (at once under reduce-motion), and
-// a marker on every weighing. No axes and no texts.
+// a marker on every weighing it draws (of thousands, those its pixels can show:
+// `weighing::trendPositions`). More points than its 3-px pen has columns are drawn
+// as the band the line covers, without markers. No axes and no texts.
 
 #include "shared/domain/care/weighing.h"
 
@@ -13,6 +15,8 @@ class QVariantAnimation;
 class WeightTrendChart : public QWidget {
     Q_OBJECT
 public:
+    // More weighings than this appear at once, without the drawing-in.
+    static constexpr qsizetype kDrawnInAtMost = 1000;
     explicit WeightTrendChart(QList<weighing::TrendPoint> points, QWidget *parent = nullptr);
     // Another list replays the animation (unless motion is reduced).
     void setPoints(QList<weighing::TrendPoint> points);
@@ -27,8 +31,11 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    static void paintPositions(QPainter &p, const QList<QPointF> &at, qreal t, QSizeF size);
     void start();
     QList<weighing::TrendPoint> m_points;
+    QSize m_placedFor;
+    QList<QPointF> m_placed; // where the points worth drawing lie at m_placedFor
     QVariantAnimation *m_anim;
     qreal m_t = 0;
 };

@@ -19,6 +19,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/core/utils/series_runs.h"
 #include "shared/domain/finance/bookkeeping.h"
 
 #include <QHBoxLayout>
@@ -95,17 +96,42 @@ TrendBars::TrendBars(QList<QJsonObject> rows, int metric, QWidget *parent)
     : QWidget(parent), m_rows(std::move(rows)), m_metric(metric)
 {
     setObjectName(QStringLiteral("trend-bars"));
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_max = std::max(m_max, std::abs(valueOf(i)));
+    static const char *keys[] = {"total_income", "total_expense", "net_income"};
+    const QLatin1String key(keys[std::clamp(m_metric, 0, 2)]);
+    m_values.reserve(m_rows.size());
+    for (const QJsonObject &row : std::as_const(m_rows)) {
+        m_values.append(looseNumber(row.value(key)));
+        m_max = std::max(m_max, std::abs(m_values.last()));
+    }
     setMinimumHeight(170 + 28);
+}
+
+void TrendBars::layoutColumns() const
+{
+    if (m_laidFor == width())
+        return;
+    m_laidFor = width();
+    const qsizetype n = m_values.size();
+    const qreal gap = 16;
+    const qsizetype runs = series::runCount(n, qsizetype((width() + gap) / (kMinColumn + gap)));
+    m_peaks = series::runPeaks(n, runs, [this](qsizetype i) { return std::abs(m_values.at(i)); });
+    m_firsts.resize(runs);
+    for (qsizetype k = 0; k < runs; ++k)
+        m_firsts[k] = series::run(n, runs, k).first;
+}
+
+int TrendBars::columnCount() const
+{
+    layoutColumns();
+    return int(m_peaks.size());
 }
 
 double TrendBars::valueOf(int i) const
 {
-    static const char *keys[] = {"total_income", "total_expense", "net_income"};
-    if (i < 0 || i >= m_rows.size())
+    layoutColumns();
+    if (i < 0 || i >= m_peaks.size())
         return 0; // no such month (yet): the bars of a trend still loading
-    return looseNumber(m_rows.at(i).value(QLatin1String(keys[std::clamp(m_metric, 0, 2)])));
+    return m_values.at(m_peaks.at(i));
 }
 
 qreal TrendBars::fraction(int i) const
@@ -122,26 +148,30 @@ bool TrendBars::isLoss(int i) const
 
 QString TrendBars::label(int i) const
 {
-    if (i < 0 || i >= m_rows.size())
+    layoutColumns();
+    if (i < 0 || i >= m_firsts.size())
         return {};
-    return json::textOrEmpty(m_rows.at(i).value(QStringLiteral("month"))) + QStringLiteral("月");
+    return json::textOrEmpty(m_rows.at(m_firsts.at(i)).value(QStringLiteral("month"))) + QStringLiteral("月");
 }
 
 QSize TrendBars::sizeHint() const
 {
-    return QSize(int(m_rows.size()) * 72, 170 + 28);
+    // What a year or two asks for; a longer trend takes what it is given.
+    return QSize(int(std::min<qsizetype>(m_rows.size(), 24)) * 72, 170 + 28);
 }
 
 void TrendBars::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const int n = int(m_rows.size());
+    const int n = columnCount();
     if (n == 0)
         return;
+    const bool shared = n < m_values.size();
     const qreal gap = 16;
     const qreal colW = (width() - gap * (n - 1)) / n;
     const qreal band = 170;
+    qreal labelEnd = -1e9;
     for (int i = 0; i < n; ++i) {
         const qreal x = i * (colW + gap);
         const qreal trackW = std::min<qreal>(56, colW);
@@ -150,7 +180,7 @@ void TrendBars::paintEvent(QPaintEvent *)
         if (h > 0) {
             QPainterPath path;
             const QRectF bar(track.left(), band - h, trackW, h);
-            const qreal r = std::min<qreal>(6, h);
+            const qreal r = std::min<qreal>({6, h, trackW / 2});
             path.moveTo(bar.bottomLeft());
             path.lineTo(bar.left(), bar.top() + r);
             path.quadTo(bar.topLeft(), QPointF(bar.left() + r, bar.top()));
@@ -161,9 +191,19 @@ void TrendBars::paintEvent(QPaintEvent *)
             p.fillPath(path, isLoss(i) ? AT::rose : AT::zinc300);
         }
         const bool last = i + 1 == n;
-        p.setFont(kit::uiFont(11, last ? 500 : 400));
+        const QFont font = kit::uiFont(11, last ? 500 : 400);
+        const QString text = label(i);
+        if (shared && !last) {
+            // Shared columns are narrower than their labels: one label where it has room.
+            const qreal half = QFontMetricsF(font).horizontalAdvance(text) / 2, centre = x + colW / 2;
+            if (centre - half < labelEnd + 6)
+                continue;
+            labelEnd = centre + half;
+        }
+        p.setFont(font);
         p.setPen(last ? AT::textBody : AT::textDim);
-        p.drawText(QRectF(x, band + 12, colW, 16), Qt::AlignHCenter | Qt::AlignTop, label(i));
+        p.drawText(QRectF(x - (shared ? 40 : 0), band + 12, colW + (shared ? 80 : 0), 16), Qt::AlignHCenter | Qt::AlignTop,
+                   text);
     }
 }
 

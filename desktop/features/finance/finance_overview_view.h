@@ -42,11 +42,17 @@ private:
     bool m_side = false;
 };
 
-// The monthly bars of one figure: |value| of the largest, rose for a loss.
+// The monthly bars of one figure: |value| of the largest, rose for a loss. More months than the
+// width has room for share columns (`series::run`): a column shows its run's month of largest
+// |value| and the label of its first month, and a label that would run into the one before it is
+// left out.
 class TrendBars : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kMinColumn = 8;
     TrendBars(QList<QJsonObject> rows, int metric, QWidget *parent = nullptr);
+    // The columns at the present width (one a month while they fit) and what column `i` shows.
+    int columnCount() const;
     double valueOf(int i) const;
     qreal fraction(int i) const;
     bool isLoss(int i) const;
@@ -57,9 +63,14 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void layoutColumns() const;
     QList<QJsonObject> m_rows;
+    QList<double> m_values; // the metric's value of every month
     int m_metric;
     double m_max = 0;
+    mutable int m_laidFor = -1;
+    mutable QList<qsizetype> m_peaks;  // each column's month of largest |value|
+    mutable QList<qsizetype> m_firsts; // each column's first month
 };
 
 class FinanceOverview : public QWidget {

@@ -600,9 +600,11 @@ QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
              return live(d, [stats, dash, compactNow](LiveContent *self) -> QWidget * {
                  const bool compact = self->compactOr(compactNow);
                  const double net = numberOf(stats.value(QStringLiteral("net_income")));
-                 QJsonArray trend = stats.value(QStringLiteral("monthly_trend")).toArray();
-                 while (trend.size() > 6)
-                     trend.removeFirst();
+                 // The last six months, taken at once (removing from the front moved the whole rest each time).
+                 const QJsonArray all = stats.value(QStringLiteral("monthly_trend")).toArray();
+                 QJsonArray trend;
+                 for (qsizetype i = std::max<qsizetype>(0, all.size() - 6); i < all.size(); ++i)
+                     trend.append(all.at(i));
                  double scale = 1;
                  for (const QJsonValue &m : trend)
                      scale = std::max(scale, numberOf(m.toObject().value(QStringLiteral("total_income"))));

@@ -9,6 +9,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
@@ -27,8 +28,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -79,6 +83,29 @@ QWidget *itemRow(const QJsonObject &item, bool isLast)
     if (!isLast)
         v->addWidget(kit::rule(AT::hairline));
     return w;
+}
+
+// Up to this many goods every row is built and laid out in the card; a longer list (a
+// merchant's bulk order, or an answer of any length) scrolls in a box of its own, where only the
+// rows in sight are built: tens of thousands of rows took seconds to build and paint, and
+// without a scroll area above them Qt's painting of siblings ran out of stack.
+constexpr int kGoodsInPlace = 40;
+constexpr int kGoodsBoxHeight = 560;
+constexpr int kGoodsRowEstimate = 69;
+
+QWidget *goodsRows(QList<QJsonObject> items)
+{
+    auto *column = new LazyColumn;
+    column->setObjectName(QStringLiteral("orderGoodsColumn"));
+    const auto shared = std::make_shared<const QList<QJsonObject>>(std::move(items));
+    const qsizetype n = shared->size();
+    for (qsizetype i = 0; i < n; ++i)
+        column->append([shared, i, n] { return itemRow(shared->at(i), i + 1 == n); }, kGoodsRowEstimate);
+    QScrollArea *scroll = kit::scrollArea(QStringLiteral("orderGoodsScroll"));
+    scroll->setWidget(column);
+    column->setAutoFillBackground(false);
+    scroll->setFixedHeight(kGoodsBoxHeight);
+    return scroll;
 }
 
 QWidget *moneyRow(const shop::OrderMoneyLine &line)
@@ -316,8 +343,12 @@ QWidget *orderDetailBody(const QJsonObject &order, std::function<void()> onVerif
     gl->addWidget(heading(QStringLiteral("商品清单"), QString::number(items.size()) + QStringLiteral(" 项")));
     if (items.isEmpty())
         gl->addWidget(shoplook::faint(QStringLiteral("这单没有商品明细,可能是线下成交后补录的。")));
-    for (int i = 0; i < items.size(); ++i)
-        gl->addWidget(itemRow(items.at(i), i + 1 == items.size()));
+    if (items.size() > kGoodsInPlace) {
+        gl->addWidget(goodsRows(items));
+    } else {
+        for (int i = 0; i < items.size(); ++i)
+            gl->addWidget(itemRow(items.at(i), i + 1 == items.size()));
+    }
     gl->addStretch(1);
     row1->addWidget(new Bento(goods, 20, 20), 3);
     auto *money = new QWidget;

@@ -1,29 +1,117 @@
 #include "desktop/kit/paint/qr_code.h"
 
+#include "desktop/theme/at.h"
+
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
+
+#include <memory>
 
 #include <qrencode.h>
 
-QImage renderQrCode(const QString &text, int side)
+namespace {
+
+bool plainAscii(const QByteArray &bytes)
 {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+struct CodeFree {
+    void operator()(QRcode *c) const { QRcode_free(c); }
+};
+struct InputFree {
+    void operator()(QRinput *i) const { QRinput_free(i); }
+};
+
+constexpr int kUtf8Eci = 26;
+
+} // namespace
+
+QrCode renderQrCode(const QString &text, int side)
+{
+    if (text.isEmpty())
+        return {.failure = QStringLiteral("没有可以生成二维码的内容")};
+    const QString tooLong = QStringLiteral("内容太长,生成不了二维码");
     const QByteArray data = text.toUtf8();
-    QRcode *code = QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()), 0,
-                                     QR_ECLEVEL_M);
+    std::unique_ptr<QRinput, InputFree> input(QRinput_new2(0, QR_ECLEVEL_M));
+    if (!input)
+        return {.failure = QStringLiteral("二维码生成失败")};
+    // Plain ASCII reads the same under every guess and keeps its smaller code unmarked.
+    if (!plainAscii(data) && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0)
+        return {.failure = QStringLiteral("二维码生成失败")};
+    if (QRinput_append(input.get(), QR_MODE_8, int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()))
+        != 0)
+        return {.failure = tooLong};
+    std::unique_ptr<QRcode, CodeFree> code(QRcode_encodeInput(input.get()));
     if (!code)
-        return {};
+        return {.failure = tooLong};
     const int n = code->width;
-    // Whole pixels per module keep the edges sharp enough for any camera.
-    const int module = qMax(1, side / n);
-    QImage img(n * module, n * module, QImage::Format_RGB32);
+    // Whole pixels per module keep the edges sharp enough for any camera; fewer pixels than
+    // modules cannot be read at all.
+    const int module = side / n;
+    if (module < 1)
+        return {.failure = QStringLiteral("内容太长,这么小的二维码扫不出来")};
+    QImage img(side, side, QImage::Format_RGB32);
     img.fill(Qt::white);
+    const int origin = (side - n * module) / 2;
     QPainter p(&img);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             if (code->data[y * n + x] & 1)
-                p.fillRect(x * module, y * module, module, module, Qt::black);
+                p.fillRect(origin + x * module, origin + y * module, module, module, Qt::black);
         }
     }
     p.end();
-    QRcode_free(code);
-    return img;
+    return {.image = img};
+}
+
+QrCodeView::QrCodeView(int side, QWidget *parent) : QWidget(parent), m_side(side)
+{
+    setObjectName(QStringLiteral("qrCode"));
+    setFixedSize(side, side);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(8, 8, 8, 8);
+    m_failure = new QLabel;
+    m_failure->setObjectName(QStringLiteral("qrFailure"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setWordWrap(true);
+    m_failure->setAlignment(Qt::AlignCenter);
+    QFont f = m_failure->font();
+    f.setPixelSize(12);
+    m_failure->setFont(f);
+    QPalette pal = m_failure->palette();
+    pal.setColor(QPalette::WindowText, AT::zinc500);
+    m_failure->setPalette(pal);
+    m_failure->hide();
+    v->addWidget(m_failure);
+}
+
+void QrCodeView::setText(const QString &text)
+{
+    showCode(renderQrCode(text, m_side));
+}
+
+void QrCodeView::clear()
+{
+    showCode(QrCode());
+}
+
+void QrCodeView::showCode(QrCode code)
+{
+    m_code = std::move(code);
+    m_failure->setText(m_code.failure);
+    m_failure->setVisible(!m_code.failure.isEmpty());
+    update();
+}
+
+void QrCodeView::paintEvent(QPaintEvent *)
+{
+    if (m_code.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), m_code.image);
 }

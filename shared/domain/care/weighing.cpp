@@ -1,6 +1,7 @@
 #include "shared/domain/care/weighing.h"
 
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/series_runs.h"
 #include "shared/domain/care/care_record.h"
 
 #include <QDateTime>
@@ -72,7 +73,7 @@ TrendPoint trendPointOf(const QJsonObject &entry)
     return p;
 }
 
-QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h)
+QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h, qreal columnWidth)
 {
     QList<QPointF> out;
     if (points.isEmpty())
@@ -85,12 +86,17 @@ QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h)
         minY = std::min(minY, p.grams);
         maxY = std::max(maxY, p.grams);
     }
-    double spanX = double(maxX - minX);
+    // As doubles: two far instants are further apart than a qint64 holds.
+    double spanX = double(maxX) - double(minX);
     if (spanX == 0)
         spanX = 1;
     const double spanY = std::max(maxY - minY, 0.2);
-    for (const TrendPoint &p : points)
-        out.append(QPointF(double(p.at - minX) / spanX * (w - 48) + 24, h - 24 - (p.grams - minY) / spanY * (h - 48)));
+    const auto xOf = [&](qsizetype i) { return (double(points.at(i).at) - double(minX)) / spanX * (w - 48) + 24; };
+    const auto yOf = [&](qsizetype i) { return h - 24 - (points.at(i).grams - minY) / spanY * (h - 48); };
+    const QList<qsizetype> kept = series::thinPolyline(points.size(), xOf, yOf, columnWidth);
+    out.reserve(kept.size());
+    for (qsizetype i : kept)
+        out.append(QPointF(xOf(i), yOf(i)));
     return out;
 }
 

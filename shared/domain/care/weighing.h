@@ -30,8 +30,10 @@ struct TrendPoint {
 // A weighing as a trend point: "created_at" read loosely, "weight" as trimmed text parsed.
 TrendPoint trendPointOf(const QJsonObject &entry);
 // Where the points lie in a box of `w` × `h`, 24 px in from every side; later to the
-// right, heavier higher. Equal times lie at x = 24, equal weights on the bottom line.
-QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h);
+// right, heavier higher. Equal times lie at x = 24, equal weights on the bottom line. Only the
+// points worth drawing at that width (`series::thinPolyline`): at most four a column of
+// `columnWidth` pixels (the chart's line is 3 px wide).
+QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h, qreal columnWidth = 3);
 // How far the marker of point `i` of `n` has grown at progress `t` (0..1, eased).
 qreal markerProgress(int i, int n, qreal t);
 

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <QIODevice>
 #include <QSet>
 #include <algorithm>
+#include <stdexcept>
 
 ManifestRow ManifestRow::fromCells(const QStringList &cells)
 {
@@ -255,90 +257,161 @@ QString uncsvCell(const QString &cell)
     return cell;
 }
 
-QString encodeManifest(const QList<ManifestRow> &rows)
+namespace {
+
+const QString &manifestHeadWord()
 {
-    static const QStringList header{QStringLiteral("文件名"), QStringLiteral("日期"), QStringLiteral("第几天"),
+    static const QString word = QStringLiteral("文件名");
+    return word;
+}
+
+QString manifestLine(const QStringList &cells)
+{
+    QStringList out;
+    out.reserve(cells.size());
+    for (const QString &c : cells)
+        out.append(csvCell(c));
+    return out.join(u',') + QStringLiteral("\r\n");
+}
+
+QString manifestHead()
+{
+    static const QStringList header{manifestHeadWord(), QStringLiteral("日期"), QStringLiteral("第几天"),
                                     QStringLiteral("记录类型"), QStringLiteral("体重"), QStringLiteral("备注"),
                                     QStringLiteral("原链接")};
-    const auto line = [](const QStringList &cells) -> QString {
-        QStringList out;
-        out.reserve(cells.size());
-        for (const QString &c : cells)
-            out.append(csvCell(c));
-        return out.join(u',') + QStringLiteral("\r\n");
-    };
-    QString text = QString(QChar(0xFEFF)) + line(header);
+    return QString(QChar(0xFEFF)) + manifestLine(header);
+}
+
+// Reads a manifest's parsed rows one by one as `decodeManifest` does: the header row (only as
+// the first) and rows without a file name are passed over.
+class ManifestReader {
+public:
+    // The row as a manifest row, or none for a row passed over.
+    std::optional<ManifestRow> take(const QStringList &r)
+    {
+        const bool first = m_first;
+        m_first = false;
+        if (first && !r.isEmpty() && r.first() == manifestHeadWord())
+            return std::nullopt;
+        if (r.isEmpty() || text::trim(r.first()).isEmpty())
+            return std::nullopt;
+        QStringList cells;
+        cells.reserve(r.size());
+        for (const QString &c : r)
+            cells.append(uncsvCell(c));
+        return ManifestRow::fromCells(cells);
+    }
+
+private:
+    bool m_first = true;
+};
+
+} // namespace
+
+QString encodeManifest(const QList<ManifestRow> &rows)
+{
+    QString text = manifestHead();
     for (const ManifestRow &r : rows)
-        text += line(r.cells());
+        text += manifestLine(r.cells());
     return text;
+}
+
+void CsvRows::feed(QStringView piece)
+{
+    qsizetype i = 0;
+    if (!m_started && !piece.isEmpty()) {
+        m_started = true;
+        if (piece.front() == QChar(0xFEFF))
+            i = 1;
+    }
+    for (; i < piece.size(); ++i) {
+        const QChar c = piece[i];
+        if (m_crSeen) {
+            // "\r\n" ends one row.
+            m_crSeen = false;
+            if (c == u'\n')
+                continue;
+        }
+        if (m_quoteSeen) {
+            // A quote inside quotes: doubled it is one quote, else the quoted part ends.
+            m_quoteSeen = false;
+            if (c == u'"') {
+                m_cell += u'"';
+                continue;
+            }
+            m_quoted = false;
+        }
+        if (m_quoted) {
+            if (c == u'"') {
+                m_quoteSeen = true;
+                continue;
+            }
+            // The run up to the next quote at once.
+            qsizetype end = piece.indexOf(u'"', i);
+            if (end < 0)
+                end = piece.size();
+            m_cell += piece.sliced(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        if (c == u'"') {
+            m_quoted = true;
+        } else if (c == u',') {
+            m_row.append(m_cell);
+            m_cell.clear();
+        } else if (c == u'\r') {
+            endRow();
+            m_crSeen = true;
+        } else if (c == u'\n') {
+            endRow();
+        } else {
+            // The run up to the next character that means something.
+            qsizetype end = i + 1;
+            while (end < piece.size()) {
+                const QChar d = piece[end];
+                if (d == u'"' || d == u',' || d == u'\r' || d == u'\n')
+                    break;
+                ++end;
+            }
+            m_cell += piece.sliced(i, end - i);
+            i = end - 1;
+        }
+    }
+}
+
+void CsvRows::finish()
+{
+    if (!m_cell.isEmpty() || !m_row.isEmpty())
+        endRow();
+    m_quoted = m_quoteSeen = m_crSeen = false;
+}
+
+void CsvRows::endRow()
+{
+    m_row.append(m_cell);
+    m_cell.clear();
+    QStringList row;
+    row.swap(m_row);
+    if (!(row.size() == 1 && row.first().isEmpty()))
+        m_onRow(std::move(row));
 }
 
 QList<QStringList> parseCsv(const QString &input)
 {
-    const QString text = input.startsWith(QChar(0xFEFF)) ? input.mid(1) : input;
     QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    const auto endRow = [&] {
-        row.append(cell);
-        cell.clear();
-        if (!(row.size() == 1 && row.first().isEmpty()))
-            rows.append(row);
-        row.clear();
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
-                    cell += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row.append(cell);
-            cell.clear();
-        } else if (c == u'\r') {
-            endRow();
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            endRow();
-        } else {
-            cell += c;
-        }
-    }
-    if (!cell.isEmpty() || !row.isEmpty())
-        endRow();
+    CsvRows reader([&rows](QStringList &&row) { rows.append(std::move(row)); });
+    reader.feed(input);
+    reader.finish();
     return rows;
 }
 
 QList<ManifestRow> decodeManifest(const QString &text)
 {
     QList<ManifestRow> out;
-    const QList<QStringList> rows = parseCsv(text);
-    qsizetype from = 0;
-    if (!rows.isEmpty() && !rows.first().isEmpty() && rows.first().first() == QStringLiteral("文件名"))
-        from = 1;
-    for (qsizetype i = from; i < rows.size(); ++i) {
-        const QStringList &r = rows.at(i);
-        if (r.isEmpty() || text::trim(r.first()).isEmpty())
-            continue;
-        QStringList cells;
-        cells.reserve(r.size());
-        for (const QString &c : r)
-            cells.append(uncsvCell(c));
-        out.append(ManifestRow::fromCells(cells));
-    }
+    ManifestReader reader;
+    for (const QStringList &r : parseCsv(text))
+        if (std::optional<ManifestRow> row = reader.take(r))
+            out.append(std::move(*row));
     return out;
 }
 
@@ -362,6 +435,111 @@ QString mergeManifest(const std::optional<QString> &existing, const QList<Manife
         put(r);
     std::sort(merged.begin(), merged.end(), rowBefore);
     return encodeManifest(merged);
+}
+
+namespace {
+
+// How many bytes at the end of `bytes` begin a UTF-8 sequence they do not finish.
+qsizetype unfinishedUtf8(const QByteArray &bytes)
+{
+    for (qsizetype k = 1; k <= 3 && k <= bytes.size(); ++k) {
+        const auto c = static_cast<unsigned char>(bytes.at(bytes.size() - k));
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for the lead
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > k ? k : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool mergeManifestStream(QIODevice *existing, const QList<ManifestRow> &rows,
+                         const std::function<void(const QByteArray &)> &write)
+{
+    // The new rows, one a file (the last given wins), in the manifest's order.
+    QList<ManifestRow> fresh;
+    QHash<QString, qsizetype> freshAt;
+    for (const ManifestRow &r : rows) {
+        if (const auto it = freshAt.constFind(r.file); it != freshAt.cend()) {
+            fresh[*it] = r;
+        } else {
+            freshAt.insert(r.file, fresh.size());
+            fresh.append(r);
+        }
+    }
+    std::sort(fresh.begin(), fresh.end(), rowBefore);
+
+    // Written in batches of about a megabyte.
+    QString pending;
+    const auto flush = [&](bool always) {
+        if (pending.isEmpty() || (!always && pending.size() < (1 << 19)))
+            return;
+        write(pending.toUtf8());
+        pending.clear();
+    };
+    pending = manifestHead();
+    qsizetype next = 0; // the first new row not written yet
+    const auto freshBefore = [&](const ManifestRow *bound) {
+        for (; next < fresh.size() && (!bound || rowBefore(fresh.at(next), *bound)); ++next)
+            pending += manifestLine(fresh.at(next).cells());
+        flush(false);
+    };
+
+    if (existing) {
+        ManifestReader reader;
+        std::optional<ManifestRow> last;
+        // Each file once: told by the hash of its name (two names of one hash go the whole way).
+        QSet<size_t> seen;
+        bool inOrder = true;
+        CsvRows csv([&](QStringList &&cells) {
+            if (!inOrder)
+                return;
+            std::optional<ManifestRow> row = reader.take(cells);
+            if (!row)
+                return;
+            const size_t hash = qHash(row->file);
+            if ((last && !rowBefore(*last, *row)) || seen.contains(hash)) {
+                inOrder = false;
+                return;
+            }
+            seen.insert(hash);
+            last = *row;
+            // A file exported again takes its new row (written in its place among the new ones).
+            if (freshAt.contains(row->file))
+                return;
+            freshBefore(&*row);
+            pending += manifestLine(row->cells());
+        });
+        // Decoded a piece at a time as the whole text would be: a UTF-8 sequence the piece does not
+        // finish waits for the next one, and one the file never finishes reads as U+FFFD.
+        QByteArray chunk, held;
+        while (inOrder) {
+            chunk = held;
+            const qsizetype kept = held.size();
+            chunk.resize(kept + (1 << 20));
+            const qint64 got = existing->read(chunk.data() + kept, chunk.size() - kept);
+            if (got < 0)
+                throw std::runtime_error("manifest: read failed");
+            chunk.resize(kept + got);
+            if (got == 0) {
+                csv.feed(QString::fromUtf8(chunk));
+                break;
+            }
+            const qsizetype open = unfinishedUtf8(chunk);
+            held = chunk.right(open);
+            chunk.chop(open);
+            csv.feed(QString::fromUtf8(chunk));
+        }
+        if (!inOrder)
+            return false;
+        csv.finish();
+        if (!inOrder)
+            return false;
+    }
+    freshBefore(nullptr);
+    flush(true);
+    return true;
 }
 
 } // namespace mediaexport

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class QIODevice;
 #include <optional>
 
 struct ExportPlanEntry {
@@ -121,6 +123,30 @@ QString encodeManifest(const QList<ManifestRow> &rows);
 QList<QStringList> parseCsv(const QString &text);
 QList<ManifestRow> decodeManifest(const QString &text);
 QString mergeManifest(const std::optional<QString> &existing, const QList<ManifestRow> &rows);
+
+// The rows of a CSV text given in pieces of any size (a quote or a line end split between two
+// pieces included), each handed on as soon as it ends: `parseCsv` without the whole text.
+class CsvRows {
+public:
+    explicit CsvRows(std::function<void(QStringList &&)> onRow) : m_onRow(std::move(onRow)) {}
+    void feed(QStringView piece);
+    void finish();
+
+private:
+    void endRow();
+    std::function<void(QStringList &&)> m_onRow;
+    QStringList m_row;
+    QString m_cell;
+    bool m_started = false, m_quoted = false, m_quoteSeen = false, m_crSeen = false;
+};
+
+// `mergeManifest` as a stream: the existing manifest read from `existing` (null: none) a piece at a
+// time and the merged text handed to `write` in UTF-8 as it is made, so a manifest of any size
+// costs about the new rows' memory. That holds for a manifest as the program writes it (rows in
+// order, each file once); on any other (edited by hand) it stops and returns false, having
+// written part of it, and the caller merges the whole text instead. A read error throws.
+bool mergeManifestStream(QIODevice *existing, const QList<ManifestRow> &rows,
+                         const std::function<void(const QByteArray &)> &write);
 
 inline const QString kManifestName = QStringLiteral("清单.csv");
 

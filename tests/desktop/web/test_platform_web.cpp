@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 #include <qcoro/qcorofuture.h>
 
 using mewstead::test::Answer;
@@ -357,6 +359,29 @@ private Q_SLOTS:
         QVERIFY(await(FileChunks::chunk(address, 0)));
         QCOMPARE(server.count("GET", QStringLiteral("/big.mp4")), 1);
         QFile::remove(FileChunks::localPath(address));
+    }
+
+    // An index whose offset passes 64 bits once wrapped to the start of the file.
+    void farIndexesServeNothing_data()
+    {
+        QTest::addColumn<qint64>("index");
+        QTest::newRow("2^62") << (qint64(1) << 62);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("just past the offsets") << std::numeric_limits<qint64>::max() / FileChunks::kChunk + 1;
+    }
+    void farIndexesServeNothing()
+    {
+        QFETCH(qint64, index);
+        LoopbackServer server;
+        server.on("GET", QStringLiteral("/far.mp4"), Answer::bytes(QByteArray(4000, 'f'), "video/mp4"));
+        const QString address = server.url(QStringLiteral("/far.mp4")).toString();
+        QFile::remove(FileChunks::localPath(address));
+        FileChunks::forget();
+        QVERIFY(await(FileChunks::chunk(address, 0)));
+        QVERIFY(!await(FileChunks::chunk(address, index)));
+        QVERIFY(!await(FileChunks::chunkJson(address, index)));
+        QFile::remove(FileChunks::localPath(address));
+        FileChunks::forget();
     }
 
     void aCutDownloadIsNeverKept()

@@ -12,6 +12,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/core/utils/series_runs.h"
 #include "shared/domain/cat/dossier_facts.h"
 #include "shared/domain/cat/dossier_list.h"
 
@@ -30,7 +31,8 @@ QWidget *faint(const QString &text)
     return l;
 }
 
-// The weights over time as one line, oldest at the left.
+// The weights over time as one line, oldest at the left: the points its pixels can show (at most
+// four a column of its pen's 2 px, `series::thinPolyline`), placed once for each size.
 class WeightLine : public QWidget {
 public:
     explicit WeightLine(QList<std::pair<qint64, double>> points) : m_points(std::move(points))
@@ -44,32 +46,53 @@ protected:
     {
         if (m_points.size() < 2)
             return;
+        if (m_placedFor != size()) {
+            m_placedFor = size();
+            place();
+        }
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        qint64 t0 = m_points.first().first, t1 = m_points.last().first;
+        QPainterPath path(m_placed.first());
+        for (const QPointF &pt : std::as_const(m_placed))
+            path.lineTo(pt);
+        p.setPen(QPen(AT::primary, 2));
+        p.drawPath(path);
+        p.setBrush(AT::primary);
+        // A dot where it stands clear of the one before: a dense stretch is its line.
+        QPointF last(-1e9, -1e9);
+        for (const QPointF &pt : std::as_const(m_placed)) {
+            if (QLineF(last, pt).length() < 5)
+                continue;
+            last = pt;
+            p.drawEllipse(pt, 2.5, 2.5);
+        }
+    }
+
+private:
+    void place()
+    {
+        // As doubles: two far instants are further apart than a qint64 holds.
+        const double t0 = double(m_points.first().first), t1 = double(m_points.last().first);
         double lo = m_points.first().second, hi = lo;
-        for (const auto &pt : m_points) {
+        for (const auto &pt : std::as_const(m_points)) {
             lo = std::min(lo, pt.second);
             hi = std::max(hi, pt.second);
         }
         const QRectF box = QRectF(rect()).adjusted(4, 10, -4, -10);
-        auto at = [&](const std::pair<qint64, double> &pt) {
-            const double x = t1 > t0 ? double(pt.first - t0) / double(t1 - t0) : 0.5;
-            const double y = hi > lo ? (pt.second - lo) / (hi - lo) : 0.5;
-            return QPointF(box.left() + x * box.width(), box.bottom() - y * box.height());
+        const auto xOf = [&](qsizetype i) {
+            return box.left() + (t1 > t0 ? (double(m_points.at(i).first) - t0) / (t1 - t0) : 0.5) * box.width();
         };
-        QPainterPath path(at(m_points.first()));
-        for (const auto &pt : m_points)
-            path.lineTo(at(pt));
-        p.setPen(QPen(AT::primary, 2));
-        p.drawPath(path);
-        p.setBrush(AT::primary);
-        for (const auto &pt : m_points)
-            p.drawEllipse(at(pt), 2.5, 2.5);
+        const auto yOf = [&](qsizetype i) {
+            return box.bottom() - (hi > lo ? (m_points.at(i).second - lo) / (hi - lo) : 0.5) * box.height();
+        };
+        m_placed.clear();
+        for (qsizetype i : series::thinPolyline(m_points.size(), xOf, yOf, 2)) // its pen's width
+            m_placed.append(QPointF(xOf(i), yOf(i)));
     }
 
-private:
     QList<std::pair<qint64, double>> m_points;
+    QSize m_placedFor;
+    QList<QPointF> m_placed;
 };
 
 qint64 catIdOf(CatDetailPanel *panel)

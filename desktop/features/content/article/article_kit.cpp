@@ -118,7 +118,16 @@ private:
 
 class QrTile : public QWidget {
 public:
-    QrTile(const QImage &image, int side) : m_image(image), m_side(side) { setFixedSize(side + 24, side + 24); }
+    QrTile(const QString &text, int side)
+    {
+        setObjectName(QStringLiteral("qrTile"));
+        setFixedSize(side + 24, side + 24);
+        auto *v = new QVBoxLayout(this);
+        v->setContentsMargins(12, 12, 12, 12);
+        auto *code = new QrCodeView(side);
+        code->setText(text);
+        v->addWidget(code);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -128,13 +137,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawRoundedRect(rect(), 12, 12);
-        if (!m_image.isNull())
-            p.drawImage(QRect(12, 12, m_side, m_side), m_image);
     }
-
-private:
-    QImage m_image;
-    int m_side;
 };
 
 } // namespace
@@ -206,7 +209,7 @@ void followWidth(QWidget *w)
 
 QWidget *qrTile(const QString &address, int side)
 {
-    return new QrTile(renderQrCode(address, side), side);
+    return new QrTile(address, side);
 }
 
 } // namespace articlekit

@@ -7,6 +7,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/utils/series_runs.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -37,8 +38,13 @@ QList<QPointF> TrendSparkline::points(const QList<double> &values, qreal w, qrea
     if (span < 1e-9)
         span = 1;
     const qreal step = w / qreal(n - 1);
-    for (qsizetype i = 0; i < n; ++i)
-        out << QPointF(step * qreal(i), h - 2 - (values[i] - mn) / span * (h - 4));
+    const auto xOf = [&](qsizetype i) { return step * qreal(i); };
+    const auto yOf = [&](qsizetype i) { return h - 2 - (values[i] - mn) / span * (h - 4); };
+    // A long trend keeps only what its few pixels can show.
+    const QList<qsizetype> kept = series::thinPolyline(n, xOf, yOf);
+    out.reserve(kept.size());
+    for (qsizetype i : kept)
+        out << QPointF(xOf(i), yOf(i));
     return out;
 }
 

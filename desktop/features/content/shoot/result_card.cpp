@@ -5,10 +5,10 @@
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/kit/base/net_img.h"
-#include "desktop/kit/paint/qr_code.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -132,32 +132,12 @@ void copyCaption(QWidget *context, const QJsonObject &script)
     toast(context, QStringLiteral("文案+话题已复制,粘贴到发布页即可"));
 }
 
-class QrBox : public QWidget {
-public:
-    // The 216-px code on a white card with 12 px of white around it.
-    explicit QrBox(QImage img) : m_img(std::move(img)) { setFixedSize(240, 240); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(rect(), 12, 12);
-        p.drawImage(QRect(12, 12, 216, 216), m_img);
-    }
-
-private:
-    QImage m_img;
-};
-
 QCoro::Task<> showPhoneQr(QWidget *context, QString output, QJsonObject script)
 {
     copyCaption(context, script);
     auto showing = showDesktopDialog(context, [output](DialogRoute *route) {
         QPointer<DialogRoute> r(route);
-        auto *qr = new QrBox(renderQrCode(output, 216));
+        auto *qr = articlekit::qrTile(output, 216);
         auto *holder = new QWidget;
         auto *hl = new QVBoxLayout(holder);
         hl->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "desktop/features/storefront/pc_centred_box.h"
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
+#include "desktop/features/storefront/pets/pc_statis.h"
 #include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "shared/core/text/text.h"
@@ -703,7 +704,11 @@ NodeP dataStats(const ojson::Map &o, const ojson::Value &items)
     if (list.isEmpty())
         return placeholderText(QStringLiteral("数据展示(空)"));
     std::vector<NodeP> cells;
+    // The floating strip spans the phone's screen less its 6-px sides: as many figures as fit.
+    const qsizetype fit = statisCellsShown(list.size(), kWidth - 12);
     for (const ojson::Value &v : list) {
+        if (qsizetype(cells.size()) == fit)
+            break;
         if (!v.isMap())
             continue;
         const ojson::Map item = v.toMap();

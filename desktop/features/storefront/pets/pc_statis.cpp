@@ -8,6 +8,9 @@
 #include "shared/domain/storefront/page/module_shell.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pc {
 
 namespace statis_impl {
@@ -40,6 +43,12 @@ bool hasLink(const ojson::Map &item, int position)
 
 } // namespace statis_impl
 
+qsizetype statisCellsShown(qsizetype count, qreal width)
+{
+    const qreal fit = std::isfinite(width) ? std::floor(std::max<qreal>(0, width) / kStatisMinCell) : 1;
+    return std::min(count, std::max<qsizetype>(1, qsizetype(std::min<qreal>(fit, 1e6))));
+}
+
 PcStatis::PcStatis(QObject *parent) : PcLiveModule(parent) {}
 
 void PcStatis::inputsChanged()
@@ -50,10 +59,17 @@ void PcStatis::inputsChanged()
     const ojson::Value reality = object.value(QStringLiteral("reality"));
     m_reality = reality.isBool() && reality.toBool();
     m_rows.clear();
+    m_entries = 0;
     const ojson::Value list = mod.value(QStringLiteral("list"));
     if (list.isList()) {
+        const ojson::List entries = list.toList();
+        m_entries = entries.size();
+        const qsizetype shown = statisCellsShown(m_entries, width());
+        m_rows.reserve(size_t(shown));
         int i = 0;
-        for (const ojson::Value &v : list.toList()) {
+        for (const ojson::Value &v : entries) {
+            if (i == shown)
+                break;
             const ojson::Map item = v.isMap() ? v.toMap() : ojson::Map();
             StatisRow r{statis_impl::looseText(item.value(u"title"_qs)), statis_impl::looseText(item.value(u"unit"_qs)), u"—"_qs,
                         statis_impl::hasLink(item, i)};
@@ -80,7 +96,7 @@ NodeP PcStatis::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
     PcModuleShellParams params;
     params.module = m_shellModule;
     params.status = QStringLiteral("success");
-    params.itemCount = qint64(m_rows.size());
+    params.itemCount = qint64(m_entries);
     params.manageStates = true;
     params.emptyTitle = QStringLiteral("还没有可展示的数据");
     params.emptyHint = QStringLiteral("在配置里添加统计项后,这里会显示。");

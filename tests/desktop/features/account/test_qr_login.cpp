@@ -296,13 +296,19 @@ private Q_SLOTS:
         QCOMPARE(statusPolls(w.f.server), polls);
     }
 
+    void theCodeOnScreenReadsBack_data()
+    {
+        QTest::addColumn<QString>("qr");
+        QTest::newRow("ascii") << u"mewstead://qr-login?id=8f2c1a&v=1"_qs;
+        QTest::newRow("beyond ascii") << u"mewstead://qr-login?id=8f2c1a&shop=栖爪猫舍"_qs;
+    }
     void theCodeOnScreenReadsBack()
     {
         const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
         if (zbar.isEmpty())
-            QSKIP("zbarimg is not installed");
+            QSKIP("zbarimg is not installed (Debian's zbar-tools)");
+        QFETCH(QString, qr);
         LoginWindow w;
-        const QString qr = QStringLiteral("mewstead://qr-login?id=8f2c1a&v=1");
         w.f.server.on("POST", kCreate, created(QStringLiteral("8f2c1a"), qr));
         w.f.server.on("GET", kStatusPrefix, status("pending"));
         w.screen->selectTab(2);
@@ -316,6 +322,20 @@ private Q_SLOTS:
         p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), qr);
+    }
+
+    // A text no code of the box's size can hold: the box says so instead of a code no one reads.
+    void aTextPastTheCodeSaysSo()
+    {
+        LoginWindow w;
+        w.f.server.on("POST", kCreate, created(QStringLiteral("abc"), QString(4000, u'x')));
+        w.f.server.on("GET", kStatusPrefix, status("pending"));
+        w.screen->selectTab(2);
+        QTRY_COMPARE(w.screen->qrPane()->session().phase, QrPhase::waiting);
+        auto *why = w.screen->qrPane()->codeBox()->findChild<QLabel *>(QStringLiteral("qrFailure"));
+        QVERIFY(why);
+        QVERIFY(why->isVisible());
+        QVERIFY(!why->text().isEmpty());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -49,6 +50,31 @@ private Q_SLOTS:
         stats::BarChart flat({0, 0}, {u"a"_qs, u"b"_qs}, 1);
         QCOMPARE(flat.barHeight(0), 2.0);
         QVERIFY(flat.valueText(1).isEmpty());
+    }
+
+    // 30,000 days in 600 px: the columns the width has room for, each run's peak (one past 64 bits
+    // written with its own digits), the last day highlighted, and no text over another.
+    void aLongSeriesDrawsWhatItsWidthShows()
+    {
+        QList<double> values(30'000, 3);
+        values[12'345] = 1e19;
+        QStringList labels;
+        for (int i = 0; i < values.size(); ++i)
+            labels << QString::number(i);
+        stats::BarChart chart(values, labels, int(values.size()) - 1, 5);
+        chart.resize(600, 150);
+        const QList<ScreenText> texts = screenTexts(&chart);
+        QVERIFY(texts.size() <= 2 * 600 / stats::BarChart::kMinColumn);
+        bool peak = false;
+        for (const ScreenText &t : texts) {
+            peak = peak || t.text == u"10000000000000000000"_qs;
+            for (const ScreenText &u : texts)
+                QVERIFY2(&t == &u || !t.rect.intersects(u.rect), qPrintable(t.text + u" / "_qs + u.text));
+        }
+        QVERIFY(peak);
+        QVERIFY(chart.columnCount() <= 600 / stats::BarChart::kMinColumn);
+        QVERIFY(chart.isHighlighted(chart.columnCount() - 1));
+        QCOMPARE(chart.labelText(0), u"0"_qs);
     }
 
     // A row of figures keeps its own size where it fits and is scaled down, never up, where it

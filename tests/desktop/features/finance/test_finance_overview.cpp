@@ -11,6 +11,7 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QFuture>
@@ -295,6 +296,32 @@ private Q_SLOTS:
         QCOMPARE(bars->fraction(1), 0.5);
         QCOMPARE(bars->label(1), u"2月"_qs);
         QCOMPARE(t.asked().size(), 2); // the metric only redraws
+    }
+
+    // Twenty thousand months in 800 px: the columns the width has room for, the largest loss
+    // still drawn at full height, and month labels that never run into each other.
+    void aLongTrendDrawsWhatItsWidthShows()
+    {
+        QList<QJsonObject> rows;
+        for (int i = 0; i < 20'000; ++i)
+            rows.append(QJsonObject{{"month", QString::number(1 + i % 12)}, {"net_income", 100 + i % 9}});
+        rows[15'001].insert("net_income", -5000);
+        TrendBars bars(rows, 2);
+        bars.resize(800, 198);
+        QVERIFY(bars.columnCount() <= (800 + 16) / (TrendBars::kMinColumn + 16));
+        int losses = 0;
+        for (int i = 0; i < bars.columnCount(); ++i)
+            if (bars.isLoss(i)) {
+                ++losses;
+                QCOMPARE(bars.fraction(i), 1.0);
+            }
+        QCOMPARE(losses, 1);
+        const QList<ScreenText> texts = screenTexts(&bars);
+        // (A label may come as two runs, its digits and "月".)
+        QVERIFY(!texts.isEmpty() && texts.size() <= 2 * bars.columnCount());
+        for (const ScreenText &t : texts)
+            for (const ScreenText &u : texts)
+                QVERIFY2(&t == &u || !t.rect.intersects(u.rect), qPrintable(t.text + u" / "_qs + u.text));
     }
 };
 MEWSTEAD_TEST(TestFinanceOverview)

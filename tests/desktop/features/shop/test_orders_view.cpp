@@ -15,6 +15,8 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -227,6 +229,49 @@ private Q_SLOTS:
         QTRY_COMPARE(statuses(shop.list), QStringList{u"已完成"_qs});
         QTRY_VERIFY(!shop.detail->findChild<QWidget *>("orderVerify"));
         QCOMPARE(shop.list->refreshCount(), 1);
+    }
+
+    // An order of 11,000 goods builds the rows in sight, whether a scroll area holds the detail
+    // (the stage) or not (laid out bare, once Qt's painting of 110,000 siblings ran out of stack);
+    // scrolled to its end, the last goods are there.
+    void aLongOrderBuildsOnlyWhatIsInView_data()
+    {
+        QTest::addColumn<bool>("inScrollArea");
+        QTest::newRow("in a scroll area") << true;
+        QTest::newRow("bare") << false;
+    }
+    void aLongOrderBuildsOnlyWhatIsInView()
+    {
+        QFETCH(bool, inScrollArea);
+        QJsonArray items;
+        for (int i = 0; i < 11'000; ++i)
+            items.append(QJsonObject{{"goods_name", QStringLiteral("猫粮 %1").arg(i)}, {"price", 10}, {"quantity", 1},
+                                     {"total_amount", 10}});
+        const QJsonObject order{{"id", 9}, {"order_no", "SO9"}, {"status", 1}, {"items", items}};
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        QWidget *body = orderDetailBody(order, [] {});
+        QScrollArea *stage = nullptr;
+        if (inScrollArea) {
+            stage = new QScrollArea(&win.w);
+            stage->setWidgetResizable(true);
+            stage->setWidget(body);
+            stage->resize(1060, 860);
+            stage->show();
+        } else {
+            body->setParent(&win.w);
+            body->resize(1060, 860);
+            body->show();
+        }
+        QTRY_VERIFY(body->findChild<QWidget *>("orderItemRow"));
+        QVERIFY(body->grab().width() > 0);
+        const auto rows = [body] { return body->findChildren<QWidget *>("orderItemRow"); };
+        QVERIFY2(rows().size() < 60, qPrintable(QString::number(rows().size())));
+        QVERIFY(texts(body).contains(u"11000 项"_qs));
+        auto *goods = body->findChild<QScrollArea *>("orderGoodsScroll");
+        QVERIFY(goods);
+        goods->verticalScrollBar()->setValue(goods->verticalScrollBar()->maximum());
+        QTRY_VERIFY(texts(body).contains(u"猫粮 10999"_qs));
+        QVERIFY(rows().size() < 120);
     }
 
     void detailFromTheRowThenMerged()

@@ -1489,6 +1489,31 @@ private Q_SLOTS:
         QCOMPARE(findAll(*s.root(), u"statis-rule"_qs).size(), size_t(values.size() - 1));
     }
 
+    // Twenty thousand figures in one row of a phone: the cells its width can show, the first of
+    // the list; the floating form of the older skin the same.
+    void statisShowsWhatItsWidthHolds()
+    {
+        QByteArray list = "[";
+        for (int i = 0; i < 20'000; ++i)
+            list += (i ? ",{\"count\": " : "{\"count\": ") + QByteArray::number(i) + ", \"title\": \"T" + QByteArray::number(i) + "\"}";
+        list += "]";
+        PcStatis s;
+        s.setInputs(petModule(101, "{\"variant\": \"inline\"}", list), paper(), 375);
+        QCOMPARE(s.entryCount(), qsizetype(20'000));
+        const std::vector<const Node *> cells = findAll(*s.root(), u"statis-cell"_qs);
+        QVERIFY(!cells.empty() && cells.size() <= size_t(375 / kStatisMinCell));
+        QCOMPARE(s.rows().size(), cells.size());
+        QCOMPARE(s.rows().front().value, u"0"_qs);
+        QCOMPARE(s.rows().back().title, u"T"_qs + QString::number(cells.size() - 1));
+
+        ojson::Map legacyMod = petModule(101, "{\"skin\": \"legacy\"}", list);
+        NodeP legacyRow = pcLegacyPetPreview(legacyMod);
+        QVERIFY(legacyRow);
+        layout(*legacyRow, 375);
+        const std::vector<const Node *> figures = findAll(*legacyRow, u"legacy-stat"_qs);
+        QVERIFY(!figures.empty() && figures.size() <= size_t(375 / kStatisMinCell));
+    }
+
     void statisEmptyAndHeader()
     {
         PcStatis s;

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using domain_test::jo;
 using namespace weighing;
 
@@ -54,6 +56,24 @@ private Q_SLOTS:
         QCOMPARE(markerProgress(0, 2, 0), 0.0);
         QCOMPARE(markerProgress(0, 2, 0.12), 1.0);
         QCOMPARE(markerProgress(1, 2, 0.5), 0.0);
+    }
+
+    // Years of weighings in a chart 480 px wide: the points its pixels can show, the lightest
+    // and the heaviest among them.
+    void aLongTrendKeepsWhatItsWidthShows()
+    {
+        QList<TrendPoint> points;
+        for (int i = 0; i < 200'000; ++i)
+            points.append({qint64(i) * 3'600'000, 3000 + (i % 50) * 10.0});
+        points[123'456].grams = 9000;
+        points[7].grams = 1000;
+        const QList<QPointF> at = trendPositions(points, 480, 180);
+        QVERIFY(at.size() <= 4 * (480 / 3 + 1)); // four a column of the 3-px pen
+        const auto [low, high] = std::minmax_element(at.begin(), at.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        QCOMPARE(low->y(), 24.0);   // 9000 g, at the top
+        QCOMPARE(high->y(), 156.0); // 1000 g, on the bottom line
+        QCOMPARE(at.first().x(), 24.0);
+        QCOMPARE(at.last().x(), 456.0);
     }
 
     void entries()

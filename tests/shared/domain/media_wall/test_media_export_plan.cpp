@@ -5,6 +5,7 @@
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -257,6 +258,81 @@ private Q_SLOTS:
         QCOMPARE(decodeManifest(merged), (QList<ManifestRow>{early, fresh, undated}));
         QCOMPARE(mergeManifest(merged, {fresh, early}), merged); // a second merge changes no byte
         QCOMPARE(mergeManifest(std::nullopt, {}), encodeManifest({}));
+    }
+
+    // Fed one character at a time, the reader finds the rows the whole text has: quotes, doubled
+    // quotes and CR LF split between two pieces.
+    void csvInPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << u"a,b\r\nc,d\r\n"_qs;
+        QTest::newRow("bom, no last line end") << u"\uFEFF文件名,x\r\n1,2"_qs;
+        QTest::newRow("quotes") << u"\"a,\"\"b\"\"\",c\n\"\"\"\"\r\n\"x\r\ny\""_qs;
+        QTest::newRow("lone CR and blank lines") << u"a\rb\r\r\n\n,\n\"\""_qs;
+        QTest::newRow("quote mid cell") << u"ab\"c,d\"e\r\nf"_qs;
+    }
+    void csvInPieces()
+    {
+        QFETCH(QString, text);
+        QList<QStringList> rows;
+        CsvRows reader([&rows](QStringList &&row) { rows.append(row); });
+        for (QChar c : text)
+            reader.feed(QStringView(&c, 1));
+        reader.finish();
+        QCOMPARE(rows, parseCsv(text));
+    }
+
+    // The streamed merge writes the very bytes of the whole merge for a manifest as the program
+    // writes it, and gives up (false) on one out of its order or naming a file twice.
+    void streamedMerge_data()
+    {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<bool>("streams");
+        const ManifestRow a{"2024-05/a.jpg", "2024-05-01", "1", "日常", "", "吃饭,很香", "https://h/a"};
+        const ManifestRow b{"2024-05/b.jpg", "2024-05-03", "", "", "", "=1+1", ""};
+        const ManifestRow c{"c.jpg", "", "", "", "", "", ""};
+        QTest::newRow("none") << QByteArray() << true;
+        QTest::newRow("empty") << QByteArray("") << true;
+        QTest::newRow("as written") << encodeManifest({a, b, c}).toUtf8() << true;
+        QTest::newRow("without header or bom") << encodeManifest({a, c}).section(u"\r\n"_qs, 1).toUtf8() << true;
+        QTest::newRow("blank space only") << QByteArray("  \r\n \n") << true;
+        QTest::newRow("broken utf-8 at the end") << encodeManifest({a}).toUtf8() + "c.jpg,\xE7\x8C" << true;
+        QTest::newRow("broken utf-8 inside") << encodeManifest({a}).toUtf8() + "c\xE7.jpg,\xFF\x80x\r\n" << true;
+        // Over a megabyte, one character split between two reads.
+        QList<ManifestRow> many;
+        for (int i = 0; i < 4000; ++i)
+            many.append({QStringLiteral("2024-05/%1.jpg").arg(i, 5, 10, QChar(u'0')), "2024-05-01", "", "", "",
+                         QString(100, u'猫'), ""});
+        QByteArray big = encodeManifest(many).toUtf8();
+        for (int pad = 0; pad < 3 && (static_cast<unsigned char>(big.at(1 << 20)) & 0xC0) != 0x80; ++pad) {
+            many.first().note += u'x';
+            big = encodeManifest(many).toUtf8();
+        }
+        QTest::newRow("a character across two reads") << big << true;
+        QTest::newRow("out of order") << encodeManifest({b, a}).toUtf8() << false;
+        QTest::newRow("a file twice") << encodeManifest({a, ManifestRow{a.file, "2024-06-01", "", "", "", "", ""}}).toUtf8()
+                                      << false;
+    }
+    void streamedMerge()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, streams);
+        // A new row for a file already listed, one before everything, one after.
+        const QList<ManifestRow> rows{{"2024-05/b.jpg", "2024-05-03", "", "", "", "新", ""},
+                                      {"2024-01/z.jpg", "2024-01-01", "", "", "", "", ""},
+                                      {"d.jpg", "", "", "", "", "", ""},
+                                      {"2024-01/z.jpg", "2024-01-02", "", "", "", "", ""}};
+        QByteArray bytes = existing;
+        QBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const bool none = QTest::currentDataTag() == QByteArray("none");
+        QByteArray written;
+        const bool whole = mergeManifestStream(none ? nullptr : &device, rows,
+                                               [&written](const QByteArray &piece) { written += piece; });
+        QCOMPARE(whole, streams);
+        if (streams)
+            QCOMPARE(written,
+                     mergeManifest(none ? std::nullopt : std::optional<QString>(QString::fromUtf8(existing)), rows).toUtf8());
     }
 
     void joinsAndCounts()

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 #include <QTimeZone>
 
 using mewstead::test::Answer;
@@ -108,6 +110,17 @@ private Q_SLOTS:
         const QList<QPointF> up = TrendSparkline::points({100, 150}, 88, 20);
         QCOMPARE(up, (QList<QPointF>{{0, 18}, {88, 2}}));
         QVERIFY(TrendSparkline::points({1}, 88, 20).isEmpty());
+        // A trend of 100,000 samples keeps what 88 px can show, its lowest and highest included.
+        QList<double> many(100'000, 10);
+        many[5'000] = 0;
+        many[77'777] = 90;
+        const QList<QPointF> thin = TrendSparkline::points(many, 88, 20);
+        QVERIFY(thin.size() <= 4 * 89);
+        QCOMPARE(thin.first().x(), 0.0);
+        QCOMPARE(thin.last().x(), 88.0);
+        const auto [top, bottom] = std::minmax_element(thin.begin(), thin.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        QCOMPARE(top->y(), 2.0);
+        QCOMPARE(bottom->y(), 18.0);
     }
 
     void trendReadings_data()
