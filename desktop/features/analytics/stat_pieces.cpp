@@ -3,6 +3,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/domain/finance/shop_stats.h"
 
 #include <QEvent>
@@ -252,7 +253,10 @@ qreal BarChart::barHeight(int i) const
 QString BarChart::valueText(int i) const
 {
     const double v = m_values.value(i);
-    return v > 0 ? QString::number(std::llround(v)) : QString();
+    if (!(v > 0))
+        return {};
+    const std::optional<qint64> n = figure::rounded(v);
+    return n ? QString::number(*n) : figure::tooLarge();
 }
 
 QString BarChart::labelText(int i) const
