@@ -70,11 +70,9 @@ QWidget *itemRow(const QJsonObject &item, bool isLast)
     // The unit price and the line are read as the goods sum reads them ("price_fen" before "price").
     QLabel *unit = plain(shop::fenMoneyText(shop::itemPriceFen(item)) + QStringLiteral(" × ") + quantity, 12, 400,
                          AT::textDim);
-    unit->setObjectName(QStringLiteral("orderItemUnit"));
     unit->setAlignment(Qt::AlignRight);
     right->addWidget(unit);
     QLabel *total = kit::monoText(shop::fenMoneyText(shop::itemListFen(item)), 13, AT::text);
-    total->setObjectName(QStringLiteral("orderItemTotal"));
     total->setAlignment(Qt::AlignRight);
     right->addWidget(total);
     h->addLayout(right);

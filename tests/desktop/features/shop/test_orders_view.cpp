@@ -312,13 +312,11 @@ private Q_SLOTS:
         detail->resize(1060, 860);
         detail->show();
         QTRY_COMPARE(detail->findChildren<QWidget *>("orderItemRow").size(), 2);
-        QStringList units, totals;
-        for (QLabel *l : detail->findChildren<QLabel *>("orderItemUnit"))
-            units << l->text();
-        for (QLabel *l : detail->findChildren<QLabel *>("orderItemTotal"))
-            totals << l->text();
-        QCOMPARE(units, (QStringList{u"¥10 × 11000"_qs, u"金额过大,无法显示 × 1"_qs}));
-        QCOMPARE(totals, (QStringList{u"¥110000"_qs, u"金额过大,无法显示"_qs}));
+        const QList<QWidget *> rows = detail->findChildren<QWidget *>("orderItemRow");
+        const QStringList first = texts(rows.at(0)), second = texts(rows.at(1));
+        QVERIFY2(first.contains(u"¥10 × 11000"_qs) && first.contains(u"¥110000"_qs), qPrintable(first.join(u" | ")));
+        QVERIFY2(second.contains(u"金额过大,无法显示 × 1"_qs) && second.contains(u"金额过大,无法显示"_qs),
+                 qPrintable(second.join(u" | ")));
         QCOMPARE(detail->findChild<QWidget *>("orderMoney_goods")->findChild<QLabel *>("orderMoneyValue")->text(),
                  u"金额过大,无法显示"_qs);
     }
