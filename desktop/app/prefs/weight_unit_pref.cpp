@@ -79,7 +79,10 @@ QString WeightUnitPref::value(double grams, std::optional<WeightUnit> unit)
 QString WeightUnitPref::text(double grams)
 {
     const WeightUnit u = unit();
-    return value(grams, u) + u' ' + weightUnitWord(u);
+    const QString shown = value(grams, u);
+    if (shown == figure::tooLarge())
+        return shown; // no unit, nor sign, after the "too large" text
+    return shown + u' ' + weightUnitWord(u);
 }
 
 std::optional<QString> WeightUnitPref::delta(double changeGrams)
@@ -92,7 +95,10 @@ std::optional<QString> WeightUnitPref::delta(double changeGrams)
     if (size / gramsPerUnit(u) < smallest)
         return std::nullopt;
     const QString sign = changeGrams > 0 ? QStringLiteral("+") : QStringLiteral("\u2212");
-    return sign + value(size, u) + u' ' + weightUnitWord(u);
+    const QString shown = value(size, u);
+    if (shown == figure::tooLarge())
+        return shown;
+    return sign + shown + u' ' + weightUnitWord(u);
 }
 
 double WeightUnitPref::gramsOf(const QJsonObject &record)

@@ -157,6 +157,8 @@ private Q_SLOTS:
         QTest::newRow("half") << 0.5 << "1";
         QTest::newRow("negative half") << -0.5 << "-1";
         QTest::newRow("thousand") << 1000.0 << "1,000";
+        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9,223,372,036,854,775,808";
+        QTest::newRow("1e308") << 1e308 << "金额过大,无法显示";
     }
     void money()
     {
