@@ -3,6 +3,7 @@
 #include "desktop/app/prefs/prefs.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 
 #include <cmath>
 
@@ -67,15 +68,21 @@ QString WeightUnitPref::value(double grams, std::optional<WeightUnit> unit)
     const WeightUnit u = unit.value_or(WeightUnitPref::unit());
     // A weight that is no number shows as nothing weighed rather than as garbage.
     const double v = std::isfinite(grams) ? grams / gramsPerUnit(u) : 0.0;
-    if (u == WeightUnit::grams)
-        return QString::number(std::llround(v));
-    return QString::number(v, 'f', 2);
+    // A weight past 64 bits of its last digit is no figure (a 309-digit weight would be).
+    if (u == WeightUnit::grams) {
+        const std::optional<qint64> n = figure::rounded(v);
+        return n ? QString::number(*n) : figure::tooLarge();
+    }
+    return figure::rounded(v * 100) ? QString::number(v, 'f', 2) : figure::tooLarge();
 }
 
 QString WeightUnitPref::text(double grams)
 {
     const WeightUnit u = unit();
-    return value(grams, u) + u' ' + weightUnitWord(u);
+    const QString shown = value(grams, u);
+    if (shown == figure::tooLarge())
+        return shown; // no unit, nor sign, after the "too large" text
+    return shown + u' ' + weightUnitWord(u);
 }
 
 std::optional<QString> WeightUnitPref::delta(double changeGrams)
@@ -88,7 +95,10 @@ std::optional<QString> WeightUnitPref::delta(double changeGrams)
     if (size / gramsPerUnit(u) < smallest)
         return std::nullopt;
     const QString sign = changeGrams > 0 ? QStringLiteral("+") : QStringLiteral("\u2212");
-    return sign + value(size, u) + u' ' + weightUnitWord(u);
+    const QString shown = value(size, u);
+    if (shown == figure::tooLarge())
+        return shown;
+    return sign + shown + u' ' + weightUnitWord(u);
 }
 
 double WeightUnitPref::gramsOf(const QJsonObject &record)

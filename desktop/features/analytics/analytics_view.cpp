@@ -15,6 +15,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/visit_time.h"
 
@@ -22,8 +23,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
-
-using finance::fmtMoney;
 
 namespace stats {
 
@@ -44,8 +43,9 @@ QWidget *rankRow(const finance::GoodsEntry &entry, int rank, bool last, bool com
     s.leading = Glyphs::label(Glyphs::text(icon), 16, tint);
     s.tint = tint;
     s.title = entry.name;
-    s.subtitle = QStringLiteral("售出 ") + QString::number(entry.quantity) + QStringLiteral(" 件");
-    QLabel *amount = kit::monoText(QStringLiteral("¥") + fmtMoney(entry.amount), compact ? 12 : 13,
+    s.subtitle = entry.quantity ? QString(QStringLiteral("售出 ") + QString::number(*entry.quantity) + QStringLiteral(" 件"))
+                                : QString(QStringLiteral("售出 ") + figure::tooLarge());
+    QLabel *amount = kit::monoText(figure::wholeYuan(entry.amount), compact ? 12 : 13,
                                    rank == 1 ? AT::zinc100 : AT::zinc300, 500);
     amount->setObjectName(QStringLiteral("rank-amount"));
     s.trailing = amount;
@@ -109,11 +109,11 @@ EcommerceSection::EcommerceSection(QWidget *parent) : QWidget(parent)
              if (orders.isEmpty())
                  return stats::emptyBlock(QStringLiteral("还没有订单 · 小程序商城成交后这里出报表"), QStringLiteral("ecommerce-empty"));
              const finance::EcommerceFigures f = finance::ecommerceFigures(orders);
-             QList<QWidget *> figures{stats::stat(QStringLiteral("成交 GMV"), QStringLiteral("¥") + fmtMoney(f.gmv)),
+             QList<QWidget *> figures{stats::stat(QStringLiteral("成交 GMV"), figure::wholeYuan(f.gmv)),
                                       stats::stat(QStringLiteral("成交订单"), QString::number(f.dealt)),
-                                      stats::stat(QStringLiteral("客单价"), QStringLiteral("¥") + fmtMoney(f.average))};
+                                      stats::stat(QStringLiteral("客单价"), figure::wholeYuan(f.average))};
              if (f.refunds > 0)
-                 figures << stats::stat(QStringLiteral("退款额"), QStringLiteral("¥") + fmtMoney(f.refunds), AT::rose);
+                 figures << stats::stat(QStringLiteral("退款额"), figure::wholeYuan(f.refunds), AT::rose);
              else
                  figures << stats::stat(QStringLiteral("已完成"), QString::number(f.completed));
              const double n = f.orders;

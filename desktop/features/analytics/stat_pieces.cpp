@@ -3,6 +3,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/series_runs.h"
 #include "shared/domain/finance/shop_stats.h"
 
@@ -282,8 +283,10 @@ QString BarChart::valueText(int i) const
 {
     layoutColumns();
     const double v = m_columnValues.value(i);
-    // Rounded as a double: a value past 64 bits keeps its digits rather than wrapping.
-    return v > 0 ? QString::number(std::round(v), 'f', 0) : QString();
+    if (!(v > 0))
+        return {};
+    const std::optional<qint64> n = figure::rounded(v);
+    return n ? QString::number(*n) : figure::tooLarge();
 }
 
 QString BarChart::labelText(int i) const

@@ -100,6 +100,10 @@ QWidget *CompositionBlock::row(const QJsonObject &r, bool last, double maximum)
     percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percent->setObjectName(QStringLiteral("composition-percent"));
     h->addWidget(percent);
+    // A text wider than its column (the "too large" ones) keeps the column's width; its tip says it whole.
+    for (QLabel *figure : {money, percent})
+        if (figure->sizeHint().width() > figure->maximumWidth())
+            figure->setToolTip(figure->text());
     const qint64 start = m_spec.start, end = m_spec.end;
     const int type = m_spec.type;
     const qint64 categoryId = mapInt(r, QStringLiteral("category_id"));

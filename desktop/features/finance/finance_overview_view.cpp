@@ -18,6 +18,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/core/utils/series_runs.h"
 #include "shared/domain/finance/bookkeeping.h"
@@ -463,7 +464,7 @@ QWidget *FinanceOverview::netHero(const OverviewFigures &f, const PeriodRange &r
     net->setObjectName(QStringLiteral("net-figure"));
     net->setShrinkToFit(true);
     v->addWidget(net);
-    QLabel *line = kit::text(QStringLiteral("利润率 ") + QString::number(std::llround(f.margin)) + QStringLiteral("% · 日均支出 ") +
+    QLabel *line = kit::text(QStringLiteral("利润率 ") + figure::percent(f.margin) + QStringLiteral(" · 日均支出 ") +
                                  money(f.dailyExpense),
                              12, 400, AT::textDim);
     line->setObjectName(QStringLiteral("net-line"));
@@ -499,7 +500,7 @@ QWidget *FinanceOverview::netHero(const OverviewFigures &f, const PeriodRange &r
     h->addWidget(hairline());
     h->addWidget(expense, 1);
     h->addWidget(hairline());
-    h->addWidget(cell(QStringLiteral("笔数"), QString::number(f.count), QStringLiteral("cell-count")), 1);
+    h->addWidget(cell(QStringLiteral("笔数"), f.count ? QString::number(*f.count) : figure::tooLarge(), QStringLiteral("cell-count")), 1);
     h->addWidget(hairline());
     h->addWidget(cell(QStringLiteral("环比"), f.monthOnMonth, QStringLiteral("cell-mom")), 1);
     v->addWidget(row);

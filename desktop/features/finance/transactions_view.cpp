@@ -20,6 +20,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/bookkeeping.h"
 #include "shared/domain/finance/finance_period.h"
@@ -46,9 +47,12 @@ std::optional<qint64> integerOf(const QJsonValue &v)
     return std::nullopt;
 }
 
+// A bound as the sheet shows it and takes it back: whole yuan, or a bound typed past 64 bits
+// in its shortest form (never a rounded-out-of-range figure).
 QString wholeYuan(double v)
 {
-    return QString::number(std::llround(v));
+    const std::optional<qint64> n = figure::rounded(v);
+    return n ? QString::number(*n) : QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 // An amount bound typed in the sheet: a trimmed decimal, none when empty or unreadable.
@@ -196,10 +200,7 @@ EntityRow TransactionsView::tile(const QJsonObject &r, bool selected)
     EntityRow row;
     row.title = mapStr(r, QStringLiteral("category_name"), QStringLiteral("记账"));
     const bool income = mapInt(r, QStringLiteral("type")) == 1 && !r.value(QStringLiteral("type")).isBool();
-    const QString amount = money(r.value(QStringLiteral("amount")));
-    // money() carries the sign of a negative amount itself; the record's type gives the sign shown.
-    const QString bare = amount.startsWith(u'-') ? amount.mid(1) : amount;
-    row.value = (income ? QStringLiteral("+") : QStringLiteral("-")) + bare;
+    row.value = signedMoney(r.value(QStringLiteral("amount")), income);
     row.valueColor = income ? AT::emerald : AT::rose;
     QString note = mapStr(r, QStringLiteral("note"));
     if (note.isEmpty())

@@ -19,6 +19,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/data/services/home/overview_api_service.h"
 #include "shared/domain/finance/finance_period.h"
 
@@ -655,7 +656,7 @@ QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
                  head->addWidget(jump(QStringLiteral("finance")));
                  v->addLayout(head);
                  v->addSpacing(compact ? 8 : 12);
-                 auto *amount = shrinkMono(QStringLiteral("¥") + money(net), compact ? 24 : 32, AT::text, 600,
+                 auto *amount = shrinkMono(figure::wholeYuan(net), compact ? 24 : 32, AT::text, 600,
                                            Qt::AlignLeft);
                  amount->setObjectName(QStringLiteral("home-fin-net"));
                  auto *side = new QWidget;

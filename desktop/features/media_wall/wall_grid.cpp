@@ -6,6 +6,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/image_url.h"
 
 #include <QMouseEvent>
@@ -32,7 +33,10 @@ QRectF albumMark(const QRectF &tile)
 
 QString durationText(double seconds)
 {
-    const qint64 s = std::llround(seconds);
+    const std::optional<qint64> rounded = figure::rounded(seconds);
+    if (!rounded)
+        return figure::tooLarge();
+    const qint64 s = *rounded;
     return QString::number(s / 60) + u':' + QString::number(s % 60).rightJustified(2, u'0');
 }
 

@@ -164,7 +164,7 @@ QWidget *offerPetRow(const QJsonObject &material, const QJsonObject &pet, bool l
     const double s_ = special.toDouble(&okS);
     const double r_ = regular.toDouble(&okR);
     if (okS && okR && s_ < r_) {
-        QLabel *struck = kit::monoText(u'¥' + shop::orderMoney(regular), 11, AT::textFaint);
+        QLabel *struck = kit::monoText(shop::orderYuan(regular), 11, AT::textFaint);
         QFont f = struck->font();
         f.setStrikeOut(true);
         struck->setFont(f);
@@ -172,7 +172,7 @@ QWidget *offerPetRow(const QJsonObject &material, const QJsonObject &pet, bool l
         h->addWidget(struck);
     }
     if (!special.isEmpty()) {
-        QLabel *price = kit::monoText(u'¥' + shop::orderMoney(special), 13, AT::text);
+        QLabel *price = kit::monoText(shop::orderYuan(special), 13, AT::text);
         price->setObjectName(QStringLiteral("offerPrice"));
         h->addWidget(price);
     }

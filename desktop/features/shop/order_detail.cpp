@@ -71,11 +71,12 @@ QWidget *itemRow(const QJsonObject &item, bool isLast)
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
     const QString quantity = mapStr(item, QStringLiteral("quantity"), QStringLiteral("1"));
-    QLabel *unit = plain(u'¥' + shop::orderMoney(item.value(QStringLiteral("price"))) + QStringLiteral(" × ") + quantity,
-                         12, 400, AT::textDim);
+    // The unit price and the line are read as the goods sum reads them ("price_fen" before "price").
+    QLabel *unit = plain(shop::fenMoneyText(shop::itemPriceFen(item)) + QStringLiteral(" × ") + quantity, 12, 400,
+                         AT::textDim);
     unit->setAlignment(Qt::AlignRight);
     right->addWidget(unit);
-    QLabel *total = kit::monoText(u'¥' + shop::orderMoney(item.value(QStringLiteral("total_amount"))), 13, AT::text);
+    QLabel *total = kit::monoText(shop::fenMoneyText(shop::itemListFen(item)), 13, AT::text);
     total->setAlignment(Qt::AlignRight);
     right->addWidget(total);
     h->addLayout(right);
@@ -168,7 +169,7 @@ QWidget *refundCard(const shop::RefundRecord &r)
     v->setSpacing(6);
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    top->addWidget(kit::monoText(u'¥' + shop::aftersaleMoney(r.amount), 14, AT::text, 600));
+    top->addWidget(kit::monoText(r.amountText(), 14, AT::text, 600));
     QString kind = r.typeText();
     if (!r.channelText.isEmpty())
         kind += QStringLiteral(" · ") + r.channelText;

@@ -240,7 +240,7 @@ QWidget *OrdersView::row(const QJsonObject &order, bool last)
     tl->setSpacing(8);
     const QString amount = shop::orderListAmount(order);
     if (!amount.isEmpty()) {
-        QLabel *money = kit::monoText(u'¥' + shop::orderMoney(amount), 12.5, AT::textBody);
+        QLabel *money = kit::monoText(shop::orderYuan(amount), 12.5, AT::textBody);
         money->setObjectName(QStringLiteral("orderAmount"));
         tl->addWidget(money);
     }

@@ -20,6 +20,7 @@
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/shop/order_rows.h"
 #include "shared/domain/shop/pickup.h"
 
 #include <QHBoxLayout>
@@ -325,7 +326,7 @@ QWidget *PickupVerifyDialog::row(const QJsonObject &order)
     QLabel *title = new ElidedText(shop::pickupRowTitle(order), 14, 600, AT::text); // one line, cut with an ellipsis
     title->setObjectName(QStringLiteral("pickupRowTitle"));
     top->addWidget(title, 1);
-    QLabel *money = kit::monoText(u'¥' + shop::pickupMoney(order.value(QStringLiteral("total_amount"))), 13, AT::text);
+    QLabel *money = kit::monoText(shop::orderYuan(order.value(QStringLiteral("total_amount"))), 13, AT::text);
     money->setObjectName(QStringLiteral("pickupRowMoney"));
     top->addWidget(money);
     texts->addLayout(top);

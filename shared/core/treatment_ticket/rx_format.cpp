@@ -126,9 +126,14 @@ QString RxFormat::dose(const QString &unit, double amount)
     return num2(amount) + suffix;
 }
 
+double RxFormat::hundredths(double x)
+{
+    return roundTo(x, 100);
+}
+
 QString RxFormat::kg(double weight)
 {
-    const double r = roundTo(weight, 100);
+    const double r = hundredths(weight);
     return QString::number(r == 0 ? 0.0 : r, 'f', 2);
 }
 
@@ -142,7 +147,7 @@ QString RxFormat::num1(double x)
 
 QString RxFormat::num2(double x)
 {
-    const double r = roundTo(x, 100);
+    const double r = hundredths(x);
     if (isWhole(r))
         return wholeText(r);
     QString s = QString::number(r, 'f', 2);

@@ -31,6 +31,9 @@ public:
     static double shownAmount(const QString &unit, double amount);
     // A weight with exactly two decimals (3.2 gives "3.20").
     static QString kg(double weight);
+    // The value `kg` and `num2` print, as a number: to the hundredth, half up (999999.999
+    // prints as 1000000).
+    static double hundredths(double x);
     // One decimal, none for a whole result (17.0 gives "17").
     static QString num1(double x);
     // At most two decimals, none for a whole result, one trailing zero dropped.

@@ -1,5 +1,6 @@
 #include "shared/domain/breeding/plan_analysis.h"
 
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 
 #include <QJsonArray>
@@ -170,7 +171,7 @@ ForecastView ForecastView::of(const QJsonObject &f)
         const double p = numberOr(e, QStringLiteral("probability"), 0);
         row.inferred = numberOr(e, QStringLiteral("confidence"), 1) < 0.999;
         row.fraction = std::clamp(std::isfinite(p) ? p : 0.0, 0.0, 1.0);
-        row.percent = QString::number(std::isfinite(p) ? std::llround(p * 100) : 0) + QStringLiteral("%");
+        row.percent = figure::percent(std::isfinite(p) ? p * 100 : 0);
         view.rows << row;
     }
     if (view.rows.isEmpty())

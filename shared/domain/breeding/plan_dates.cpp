@@ -1,6 +1,7 @@
 #include "shared/domain/breeding/plan_dates.h"
 
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 
 #include <QDateTime>
@@ -162,8 +163,8 @@ std::optional<qint64> planSuggestedDays(const PlanHistoryFigures &f, qint64 curr
 {
     if (!f.average || currentDays != 65)
         return std::nullopt;
-    const qint64 rounded = qint64(std::round(*f.average));
-    return rounded != 65 ? std::optional(rounded) : std::nullopt;
+    const std::optional<qint64> rounded = figure::rounded(*f.average);
+    return rounded && *rounded != 65 ? rounded : std::nullopt;
 }
 
 qint64 planMonthsSince(qint64 productionMs, const QDate &today)

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/integer_text.h"
 #include "shared/core/utils/iso_time.h"
 #include "shared/core/utils/loose_json.h"
@@ -194,6 +195,8 @@ double num(const QJsonValue &value)
 
 QString yuan(double x)
 {
+    if (!finance::holdsFen(x))
+        return figure::tooLargeMoney();
     QString fixed = QString::number(std::fabs(x), 'f', 2);
     const bool negative = x < 0 && fixed != u"0.00";
     const qsizetype dot = fixed.indexOf(u'.');
@@ -234,7 +237,7 @@ QString pointsAmount(const QJsonObject &entry)
     const QString type = entryType(entry);
     const qint64 points = mapInt(entry, QStringLiteral("points"));
     const QString sign = (type == u"earn" || type == u"refund") ? QStringLiteral("+") : kMinus;
-    return sign + QString::number(points < 0 ? -points : points);
+    return sign + figure::magnitude(points);
 }
 
 QString petCategoryLabel(qint64 category)

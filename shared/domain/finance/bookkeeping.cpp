@@ -3,6 +3,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_money.h"
 
@@ -51,15 +52,31 @@ double amountOf(const QJsonValue &value)
     return cat_money::decimalOf(json::textForm(value)).value_or(0);
 }
 
+bool holdsFen(double yuan)
+{
+    return figure::rounded(yuan * 100).has_value();
+}
+
 QString money(const QJsonValue &value)
 {
     const double x = amountOf(value);
+    if (!holdsFen(x))
+        return figure::tooLargeMoney();
     const QString fixed = twoDecimals(std::fabs(x));
     const qsizetype dot = fixed.indexOf(u'.');
     const QString grouped = groupDigits(fixed.left(dot));
     // A value that rounds to nothing has no sign (negative zero included).
     const bool negative = x < 0 && fixed != u"0.00";
     return (negative ? QStringLiteral("-") : QString()) + u'¥' + grouped + fixed.mid(dot);
+}
+
+QString signedMoney(const QJsonValue &value, bool income)
+{
+    const QString amount = money(value);
+    if (!holdsFen(amountOf(value)))
+        return amount; // the "too large" text takes no sign
+    const QString bare = amount.startsWith(u'-') ? amount.mid(1) : amount;
+    return (income ? QStringLiteral("+") : QStringLiteral("-")) + bare;
 }
 
 std::optional<QRgb> catColorArgb(const QJsonValue &value)

@@ -19,8 +19,13 @@ namespace finance {
 QString groupDigits(const QString &digits);
 // A number as it is, a trimmed decimal text, else 0 (also for an absent value).
 double amountOf(const QJsonValue &value);
-// "¥1,234.50", "-¥5.00", "¥0.00".
+// Whether an amount in yuan is a whole number of fen that 64 bits hold once rounded.
+bool holdsFen(double yuan);
+// "¥1,234.50", "-¥5.00", "¥0.00"; the "too large" text for an amount `holdsFen` refuses.
 QString money(const QJsonValue &value);
+// A record's amount with the sign of its type, never of the amount: "+¥80.00", "-¥5.00" for an
+// expense of 5 or of -5; the "too large" text alone.
+QString signedMoney(const QJsonValue &value, bool income);
 // A stored colour ("#RRGGBB", "RRGGBB", "AARRGGBB", each also after "0x") as ARGB; none otherwise.
 std::optional<QRgb> catColorArgb(const QJsonValue &value);
 // The local day of an instant as "yyyy-MM-dd" (the year unpadded); "—" below 1.

@@ -1,6 +1,7 @@
 #include "shared/domain/finance/composition.h"
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/bookkeeping.h"
 
@@ -35,9 +36,9 @@ QString percentText(const QJsonObject &row, double total)
 {
     const QJsonValue p = row.value(QStringLiteral("percentage"));
     if (p.isDouble())
-        return QString::number(std::llround(p.toDouble())) + u'%';
+        return figure::percent(p.toDouble());
     if (total > 0)
-        return QString::number(std::llround(amountOf(row.value(QStringLiteral("amount"))) / total * 100)) + u'%';
+        return figure::percent(amountOf(row.value(QStringLiteral("amount"))) / total * 100);
     return {};
 }
 
@@ -109,8 +110,7 @@ QStringList imageUrls(const QJsonValue &value)
 
 QString recordAmount(const QJsonObject &record)
 {
-    const bool income = mapInt(record, QStringLiteral("type")) == 1;
-    return (income ? QStringLiteral("+") : QStringLiteral("-")) + money(record.value(QStringLiteral("amount")));
+    return signedMoney(record.value(QStringLiteral("amount")), mapInt(record, QStringLiteral("type")) == 1);
 }
 
 } // namespace finance

@@ -1,6 +1,7 @@
 #include "shared/domain/finance/finance_period.h"
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/bookkeeping.h"
 
@@ -37,8 +38,8 @@ std::optional<qint64> integerParam(const QJsonValue &v)
 {
     if (json::isInteger(v))
         return v.toInteger();
-    if (v.isDouble() && std::isfinite(v.toDouble()) && std::floor(v.toDouble()) == v.toDouble())
-        return qint64(v.toDouble());
+    if (v.isDouble() && std::floor(v.toDouble()) == v.toDouble())
+        return figure::truncated(v.toDouble());
     return std::nullopt;
 }
 
@@ -171,7 +172,7 @@ QString monthOnMonthText(double net, std::optional<double> previousNet)
         return QStringLiteral("—");
     const double previous = *previousNet;
     const double p = (net - previous) / std::abs(previous) * 100;
-    return (p >= 0 ? QStringLiteral("+") : QString()) + QString::number(std::llround(p)) + u'%';
+    return figure::signedPercent(p);
 }
 
 OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &range, const QDateTime &now,
@@ -188,7 +189,7 @@ OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &ran
     for (const char *key : {"income_by_category", "expense_by_category"})
         for (const QJsonValue &v : stats.value(QLatin1String(key)).toArray())
             if (v.isObject())
-                f.count += mapInt(v.toObject(), QStringLiteral("count"));
+                f.count = figure::add(f.count, mapInt(v.toObject(), QStringLiteral("count")));
     f.monthOnMonth = monthOnMonthText(f.net, previousNet);
     return f;
 }

@@ -50,7 +50,7 @@ struct OverviewFigures {
     double net = 0;
     double margin = 0; // percent
     double dailyExpense = 0;
-    qint64 count = 0;
+    std::optional<qint64> count = 0; // none once the counts add up past 64 bits
     QString monthOnMonth; // "+150%", "-20%" or "—"
 };
 // `previousNet`: the net income of the period before (the same kind of period, one step back);

@@ -1,6 +1,7 @@
 #include "shared/domain/finance/shop_stats.h"
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_money.h"
 #include "shared/domain/finance/bookkeeping.h"
@@ -15,8 +16,7 @@ namespace finance {
 
 QString fmtMoney(double x)
 {
-    const long long n = std::llround(x);
-    return (n < 0 ? QStringLiteral("-") : QString()) + groupDigits(QString::number(n < 0 ? -n : n));
+    return figure::grouped(x).value_or(figure::tooLargeMoney());
 }
 
 RateTone rateTone(const QString &change)
@@ -52,11 +52,13 @@ QList<GoodsEntry> goodsRanking(const QList<QJsonObject> &orders)
                 entries << GoodsEntry{name, 0, 0};
             }
             entries[*it].amount += dnum(line.value(QStringLiteral("total_amount")));
-            entries[*it].quantity += mapInt(line, QStringLiteral("quantity"));
+            entries[*it].quantity = figure::add(entries[*it].quantity, mapInt(line, QStringLiteral("quantity")));
         }
     }
+    // Amounts of opposite infinities add up to no number, which no order compares: it goes last.
+    const auto key = [](double amount) { return std::isnan(amount) ? -qInf() : amount; };
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const GoodsEntry &a, const GoodsEntry &b) { return a.amount > b.amount; });
+                     [&key](const GoodsEntry &a, const GoodsEntry &b) { return key(a.amount) > key(b.amount); });
     return entries;
 }
 

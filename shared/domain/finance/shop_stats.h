@@ -9,10 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace finance {
 
-// Whole yuan, halves away from zero, "," between groups of three: 1234567.5 → "1,234,568".
+// Whole yuan, halves away from zero, "," between groups of three: 1234567.5 → "1,234,568";
+// the "too large" text for an amount whose whole yuan 64 bits do not hold.
 QString fmtMoney(double x);
+// (`figure::wholeYuan` puts "¥" before it, or shows the "too large" text alone.)
 // The tone of a change text: "+…" up, "-…" down, anything else neutral.
 enum class RateTone { up, down, neutral };
 RateTone rateTone(const QString &change);
@@ -22,7 +26,7 @@ double dnum(const QJsonValue &v);
 struct GoodsEntry {
     QString name;
     double amount = 0;
-    qint64 quantity = 0;
+    std::optional<qint64> quantity = 0; // none once the sum passes 64 bits
 };
 // The goods of the orders by amount sold, largest first; orders of status 4 are left out.
 QList<GoodsEntry> goodsRanking(const QList<QJsonObject> &orders);

@@ -1,5 +1,7 @@
 #include "shared/domain/home/home_rules.h"
 
+#include "shared/core/utils/figure_text.h"
+
 #include <QJsonArray>
 #include <QSet>
 #include <algorithm>
@@ -110,14 +112,7 @@ double numberOf(const QJsonValue &v)
 
 QString money(double v)
 {
-    if (!std::isfinite(v))
-        return QStringLiteral("0");
-    const long long n = std::llround(v);
-    const bool negative = n < 0;
-    QString digits = QString::number(negative ? -n : n);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return negative ? QStringLiteral("-") + digits : digits;
+    return figure::grouped(v).value_or(figure::tooLargeMoney());
 }
 
 QString todoDetailLine(const TodoItem &todo)
@@ -226,7 +221,8 @@ WeightWatch weightWatch(const QJsonObject &s)
         return w;
     }
     const auto whole = [&](const char *key) {
-        return QString::number(qint64(std::trunc(numberOf(s.value(QLatin1String(key))))));
+        const std::optional<qint64> n = figure::truncated(numberOf(s.value(QLatin1String(key))));
+        return n ? QString::number(*n) : figure::tooLarge();
     };
     w.status = QStringLiteral("守护中 · 每小时扫描");
     w.detail = QStringLiteral("阈值 ↓") + whole("min_drop_grams") + QStringLiteral("g / ") + whole("window_days") +
@@ -327,7 +323,8 @@ QString HotStrip::detail() const
 
 void readLedger(HotStrip &strip, const QJsonObject &ledger)
 {
-    strip.gapCount = qint64(std::trunc(numberOf(ledger.value(QStringLiteral("gap_count")))));
+    // A count no integer holds is none: the strip shows the rising breeds instead.
+    strip.gapCount = figure::truncated(numberOf(ledger.value(QStringLiteral("gap_count")))).value_or(0);
     QStringList names;
     for (const QJsonValue &v : ledger.value(QStringLiteral("list")).toArray()) {
         if (names.size() >= 3)

@@ -46,7 +46,7 @@ QString md(const QDate &date);
 QString hm(const QDateTime &t);
 // A number's own value; any other value read as text and parsed, else 0.
 double numberOf(const QJsonValue &v);
-// Rounded half away from zero, digits grouped by three with ",".
+// Rounded half away from zero, digits grouped by three with ","; the "too large" text past 64 bits.
 QString money(double v);
 
 // ---- to-dos ----

@@ -1,6 +1,7 @@
 #include "shared/domain/reminders/reminder_rules.h"
 
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 
 #include <QJsonArray>
@@ -281,7 +282,7 @@ QString timingText(bool overdue, qint64 n)
         return QStringLiteral("今天");
     if (n > 0)
         return QStringLiteral("还有 ") + QString::number(n) + QStringLiteral(" 天");
-    return QString::number(-n) + QStringLiteral(" 天前");
+    return figure::magnitude(n) + QStringLiteral(" 天前");
 }
 
 QString catsText(const QJsonObject &event)
@@ -305,8 +306,8 @@ QString subtitleOf(const QJsonObject &event)
     if (!cats.isEmpty())
         parts << cats;
     const bool overdue = event.value(QStringLiteral("is_overdue")) == QJsonValue(true);
-    const qint64 n = qint64(std::trunc(event.value(QStringLiteral("days_until")).toDouble()));
-    parts << timingText(overdue, n);
+    const std::optional<qint64> n = figure::truncated(event.value(QStringLiteral("days_until")).toDouble());
+    parts << (n || overdue ? timingText(overdue, n.value_or(0)) : figure::tooLarge());
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -32,7 +32,7 @@ QJsonArray listOrJsonList(const QJsonValue &v)
 
 QString goodsYuan(const QJsonValue &v)
 {
-    return u'¥' + orderMoney(v);
+    return orderYuan(v);
 }
 
 bool goodsIsOnSale(const QJsonObject &goods)

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/domain/storefront/readers/promo_time.h"
 
 #include <QDateTime>
@@ -92,16 +93,24 @@ bool hasMoney(const QJsonObject &m, const QString &k)
     return !moneyText(m.value(k + QStringLiteral("_fen"))).isEmpty() || !moneyText(m.value(k)).isEmpty();
 }
 
-qint64 roundHalfUp(double x)
+// Fen are held exactly below 9e15 (a double's whole numbers end at 2^53): an amount from there
+// up is too large for a line, never 0 nor a rounded figure.
+std::optional<qint64> roundHalfUp(double x)
 {
     const double r = std::floor(x + 0.5);
-    return std::fabs(r) < 9e15 ? qint64(r) : 0;
+    return std::fabs(r) < 9e15 ? std::optional<qint64>(qint64(r)) : std::nullopt;
 }
 
-qint64 fenOfYuan(const QJsonValue &v)
+std::optional<qint64> fenOfYuan(const QJsonValue &v)
 {
     const std::optional<double> d = moneyNum(v);
     return d ? roundHalfUp(*d * 100) : 0;
+}
+
+// A given amount: at least 1 fen, or too large to hold.
+bool atLeastOneFen(std::optional<qint64> fen)
+{
+    return !fen || *fen >= 1;
 }
 
 qint64 wholePart(const QJsonValue &v)
@@ -110,29 +119,14 @@ qint64 wholePart(const QJsonValue &v)
     return d && std::fabs(*d) < 9e15 ? qint64(std::trunc(*d)) : 0;
 }
 
-// Sums and products of fen that the type cannot hold give none: such an amount is
-// shown as an error line, never as a wrapped figure.
-std::optional<qint64> checkedAdd(std::optional<qint64> a, std::optional<qint64> b)
+// A count of pieces (a quantity) rounded; 0 when unreadable, none past 64 bits.
+std::optional<qint64> pieces(const QJsonValue &v)
 {
-    qint64 r = 0;
-    if (!a || !b || __builtin_add_overflow(*a, *b, &r))
-        return std::nullopt;
-    return r;
+    const std::optional<double> q = moneyNum(v);
+    return q ? figure::rounded(*q) : 0;
 }
 
-std::optional<qint64> itemListFen(const QJsonObject &item)
-{
-    if (hasMoney(item, QStringLiteral("total_amount")))
-        return fenOfMoney(item, QStringLiteral("total_amount"));
-    const std::optional<double> q = moneyNum(item.value(QStringLiteral("quantity")));
-    const qint64 quantity = q && std::fabs(*q) < 9e15 ? qint64(std::round(*q)) : 0;
-    qint64 r = 0;
-    if (__builtin_mul_overflow(fenOfMoney(item, QStringLiteral("price")), quantity, &r))
-        return std::nullopt;
-    return r;
-}
-
-const QString kTooLarge = QStringLiteral("金额过大,无法显示");
+const QString kTooLarge = figure::tooLargeMoney();
 
 // A line of a checked amount: the amount, or the error note when it cannot be held.
 OrderMoneyLine moneyLine(const QString &key, const QString &label, std::optional<qint64> fen, bool negate = false)
@@ -207,12 +201,34 @@ QString OrderMoneyLine::toString() const
     return label + u' ' + (note.isEmpty() ? QString::number(fen) : note);
 }
 
-qint64 fenOfMoney(const QJsonObject &map, const QString &key)
+std::optional<qint64> fenOfMoney(const QJsonObject &map, const QString &key)
 {
     const std::optional<double> x = moneyNum(map.value(key + QStringLiteral("_fen")));
     if (x)
         return roundHalfUp(*x);
     return fenOfYuan(map.value(key));
+}
+
+std::optional<qint64> itemPriceFen(const QJsonObject &item)
+{
+    return fenOfMoney(item, QStringLiteral("price"));
+}
+
+std::optional<qint64> itemListFen(const QJsonObject &item)
+{
+    if (hasMoney(item, QStringLiteral("total_amount")))
+        return fenOfMoney(item, QStringLiteral("total_amount"));
+    const std::optional<qint64> price = itemPriceFen(item);
+    const std::optional<qint64> quantity = pieces(item.value(QStringLiteral("quantity")));
+    qint64 r = 0;
+    if (!price || !quantity || __builtin_mul_overflow(*price, *quantity, &r))
+        return std::nullopt;
+    return r;
+}
+
+QString fenMoneyText(std::optional<qint64> fen)
+{
+    return orderMoneyText(moneyLine({}, {}, fen));
 }
 
 QString aftersaleMoney(const QJsonValue &yuan)
@@ -223,7 +239,7 @@ QString aftersaleMoney(const QJsonValue &yuan)
     return QString::number(d, 'f', 2);
 }
 
-qint64 orderPaidFen(const QJsonObject &order)
+std::optional<qint64> orderPaidFen(const QJsonObject &order)
 {
     const QJsonValue fen = order.value(QStringLiteral("pay_price_fen"));
     const QJsonValue v = fen.isNull() || fen.isUndefined() ? order.value(QStringLiteral("pay_price")) : fen;
@@ -236,15 +252,14 @@ std::optional<qint64> orderRefundedFen(const QJsonObject &order)
 {
     std::optional<qint64> sum = 0;
     for (const QJsonObject &item : mapsOf(order.value(QStringLiteral("items")))) {
-        const std::optional<double> f = moneyNum(item.value(QStringLiteral("refunded_amount_fen")));
-        sum = checkedAdd(sum, f ? roundHalfUp(*f) : fenOfYuan(item.value(QStringLiteral("refunded_amount"))));
+        sum = figure::add(sum, fenOfMoney(item, QStringLiteral("refunded_amount")));
         if (!sum)
             return std::nullopt;
     }
     if (*sum > 0)
         return sum;
-    const qint64 r = fenOfMoney(order, QStringLiteral("refund_price"));
-    return r > 0 && wholePart(order.value(QStringLiteral("refund_status"))) == 2 ? r : 0;
+    const std::optional<qint64> r = fenOfMoney(order, QStringLiteral("refund_price"));
+    return atLeastOneFen(r) && wholePart(order.value(QStringLiteral("refund_status"))) == 2 ? r : 0;
 }
 
 QString orderCouponName(const QJsonObject &order)
@@ -267,44 +282,45 @@ QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup)
     const QList<QJsonObject> items = mapsOf(order.value(QStringLiteral("items")));
     std::optional<qint64> sum = 0;
     for (const QJsonObject &item : items)
-        sum = checkedAdd(sum, itemListFen(item));
-    const qint64 original = fenOfMoney(order, QStringLiteral("original_price"));
-    const qint64 discount = fenOfMoney(order, QStringLiteral("discount_price"));
-    const qint64 coupon = fenOfMoney(order, QStringLiteral("coupon_price"));
-    const qint64 freight = fenOfMoney(order, QStringLiteral("delivery_price"));
-    const qint64 points = fenOfMoney(order, QStringLiteral("point_price"));
-    if (original >= 1 && discount >= 1) {
-        out.append({QStringLiteral("original"), QStringLiteral("商品原价"), original});
+        sum = figure::add(sum, itemListFen(item));
+    const std::optional<qint64> original = fenOfMoney(order, QStringLiteral("original_price"));
+    const std::optional<qint64> discount = fenOfMoney(order, QStringLiteral("discount_price"));
+    const std::optional<qint64> coupon = fenOfMoney(order, QStringLiteral("coupon_price"));
+    const std::optional<qint64> freight = fenOfMoney(order, QStringLiteral("delivery_price"));
+    const std::optional<qint64> points = fenOfMoney(order, QStringLiteral("point_price"));
+    if (atLeastOneFen(original) && atLeastOneFen(discount)) {
+        out.append(moneyLine(QStringLiteral("original"), QStringLiteral("商品原价"), original));
         QStringList tags;
         if (truthy(order.value(QStringLiteral("has_flash"))) || truthy(order.value(QStringLiteral("flash_price"))))
             tags << QStringLiteral("限时价");
         if (truthy(order.value(QStringLiteral("member_discount"))) || truthy(order.value(QStringLiteral("member_price"))))
             tags << QStringLiteral("会员价");
         const QString label = tags.isEmpty() ? QStringLiteral("会员价 / 限时价省") : tags.join(u"、") + u'省';
-        out.append({QStringLiteral("discount"), label, -discount});
+        out.append(moneyLine(QStringLiteral("discount"), label, discount, true));
     } else {
-        const std::optional<qint64> goods = original >= 1 ? original
+        const std::optional<qint64> goods = atLeastOneFen(original) ? original
             : !items.isEmpty()                             ? sum
                                                            : fenOfMoney(order, QStringLiteral("total_amount"));
         out.append(moneyLine(QStringLiteral("goods"), QStringLiteral("商品合计"), goods));
     }
-    if (coupon > 0) {
+    if (atLeastOneFen(coupon)) {
         const QString name = orderCouponName(order);
-        out.append({QStringLiteral("coupon"),
-                    name.isEmpty() ? QStringLiteral("优惠券") : QString(QStringLiteral("优惠券(") + name + u')'),
-                    -coupon});
+        out.append(moneyLine(QStringLiteral("coupon"),
+                             name.isEmpty() ? QStringLiteral("优惠券") : QString(QStringLiteral("优惠券(") + name + u')'),
+                             coupon, true));
     }
     if (isPickup)
         out.append({QStringLiteral("freight"), QStringLiteral("运费"), 0, QStringLiteral("自提不收")});
+    else if (!atLeastOneFen(freight))
+        out.append({QStringLiteral("freight"), QStringLiteral("运费"), *freight, QStringLiteral("包邮")});
     else
-        out.append({QStringLiteral("freight"), QStringLiteral("运费"), freight,
-                    freight < 1 ? QStringLiteral("包邮") : QString()});
-    if (points > 0) {
+        out.append(moneyLine(QStringLiteral("freight"), QStringLiteral("运费"), freight));
+    if (atLeastOneFen(points)) {
         const qint64 n = wholePart(order.value(QStringLiteral("use_point")));
-        out.append({QStringLiteral("points"),
-                    n >= 1 ? QString(QStringLiteral("积分抵扣(") + QString::number(n) + QStringLiteral(" 积分)"))
-                           : QStringLiteral("积分抵扣"),
-                    -points});
+        out.append(moneyLine(QStringLiteral("points"),
+                             n >= 1 ? QString(QStringLiteral("积分抵扣(") + QString::number(n) + QStringLiteral(" 积分)"))
+                                    : QStringLiteral("积分抵扣"),
+                             points, true));
     }
     const std::optional<qint64> refunded = orderRefundedFen(order);
     if (!refunded || *refunded > 0) {
@@ -314,8 +330,10 @@ QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup)
     }
     const std::optional<double> status = moneyNum(order.value(QStringLiteral("status")));
     const bool unpaid = status && std::trunc(*status) == 0;
-    out.append({QStringLiteral("total"), unpaid ? QStringLiteral("应付") : QStringLiteral("实付"),
-                orderPaidFen(order), {}, true, false});
+    OrderMoneyLine total = moneyLine(QStringLiteral("total"), unpaid ? QStringLiteral("应付") : QStringLiteral("实付"),
+                                     orderPaidFen(order));
+    total.isTotal = true;
+    out.append(total);
     return out;
 }
 
@@ -323,7 +341,12 @@ QString orderMoneyText(const OrderMoneyLine &line)
 {
     if (!line.note.isEmpty())
         return line.note;
-    const QString amount = aftersaleMoney(double(line.fen < 0 ? -line.fen : line.fen) / 100.0);
+    // Whole yuan without decimals, else two; in integers, so that every amount a line holds
+    // (the most negative included) is written exactly.
+    const quint64 magnitude = line.fen < 0 ? 0 - quint64(line.fen) : quint64(line.fen);
+    QString amount = QString::number(magnitude / 100);
+    if (magnitude % 100 != 0)
+        amount += u'.' + QString::number(magnitude % 100).rightJustified(2, u'0');
     return (line.fen < 0 ? QStringLiteral("−¥") : QStringLiteral("¥")) + amount;
 }
 
@@ -331,24 +354,23 @@ QString itemPayLine(const QJsonObject &item)
 {
     if (!hasMoney(item, QStringLiteral("pay_amount")))
         return {};
-    const qint64 p = fenOfMoney(item, QStringLiteral("pay_amount"));
+    const std::optional<qint64> p = fenOfMoney(item, QStringLiteral("pay_amount"));
     const std::optional<qint64> list = itemListFen(item);
-    if (list && p == *list)
+    if (p && list && *p == *list)
         return {};
-    return QStringLiteral("实付 ¥") + aftersaleMoney(double(p) / 100.0);
+    return QStringLiteral("实付 ") + fenMoneyText(p);
 }
 
 QString itemRefundLine(const QJsonObject &item)
 {
-    const qint64 r = fenOfMoney(item, QStringLiteral("refunded_amount"));
-    if (r < 1)
+    const std::optional<qint64> r = fenOfMoney(item, QStringLiteral("refunded_amount"));
+    if (!atLeastOneFen(r))
         return {};
-    const std::optional<double> q = moneyNum(item.value(QStringLiteral("refund_quantity")));
-    const qint64 quantity = q && std::fabs(*q) < 9e15 ? qint64(std::round(*q)) : 0;
+    const std::optional<qint64> quantity = pieces(item.value(QStringLiteral("refund_quantity")));
     QString out = QStringLiteral("已退 ");
-    if (quantity >= 1)
-        out += QString::number(quantity) + QStringLiteral(" 件 · ");
-    return out + u'¥' + aftersaleMoney(double(r) / 100.0);
+    if (quantity && *quantity >= 1)
+        out += QString::number(*quantity) + QStringLiteral(" 件 · ");
+    return out + fenMoneyText(r);
 }
 
 QString RefundItem::toString() const
@@ -369,6 +391,11 @@ RefundTone refundStatusColor(qint64 status)
     case 4: return RefundTone::rose;
     default: return RefundTone::neutral;
     }
+}
+
+QString RefundRecord::amountText() const
+{
+    return amountTooLarge ? kTooLarge : QString(u'¥' + aftersaleMoney(amount));
 }
 
 QString RefundRecord::typeText() const
@@ -460,7 +487,7 @@ QList<RefundRecord> refundRecordsOf(const QJsonObject &order)
                 continue;
             r.items.append({name, wholePart(it.value(QStringLiteral("quantity")))});
         }
-        qint64 fen = 0;
+        std::optional<qint64> fen = 0;
         for (const QString &k : {QStringLiteral("amount"), QStringLiteral("apply_amount"), QStringLiteral("refund_amount"),
                                  QStringLiteral("refund_price")}) {
             if (hasMoney(row, k)) {
@@ -476,7 +503,8 @@ QList<RefundRecord> refundRecordsOf(const QJsonObject &order)
                 }
             }
         }
-        r.amount = fen % 100 == 0 ? double(fen / 100) : double(fen) / 100.0;
+        r.amountTooLarge = !fen;
+        r.amount = !fen ? 0 : *fen % 100 == 0 ? double(*fen / 100) : double(*fen) / 100.0;
         const QString id = moneyText(row.value(QStringLiteral("id")));
         r.id = id.isEmpty() ? QString(u'r' + QString::number(i)) : id;
         r.type = wholePart(firstOf(row, QStringLiteral("type"), QStringLiteral("refund_type"))) == 2 ? 2 : 1;

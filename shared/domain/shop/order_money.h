@@ -2,8 +2,9 @@
 // How an order's amount came about, in whole fen: the money lines of the order
 // detail, the per-item pay and refund lines, and the refund and after-sale
 // records gathered from the several lists the service may send. Unreadable
-// money counts as 0, unreadable lists as empty; nothing throws. A sum or product
-// that 64 bits cannot hold is never wrapped: its line carries an error note.
+// money counts as 0, unreadable lists as empty; nothing throws. An amount of 9e15
+// fen or more (past a double's whole numbers), and a sum or product that 64 bits
+// cannot hold, is never wrapped nor 0: its line carries the "too large" note.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -29,12 +30,20 @@ struct OrderMoneyLine {
 QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup);
 // "¥19.99", "−¥20", or the note.
 QString orderMoneyText(const OrderMoneyLine &line);
-qint64 orderPaidFen(const QJsonObject &order);
+std::optional<qint64> orderPaidFen(const QJsonObject &order);
 // None when the refunds add up past what 64 bits hold.
 std::optional<qint64> orderRefundedFen(const QJsonObject &order);
 QString orderCouponName(const QJsonObject &order);
-// The entry key + "_fen" when it reads as a number, else the entry key in yuan.
-qint64 fenOfMoney(const QJsonObject &map, const QString &key);
+// The entry key + "_fen" when it reads as a number, else the entry key in yuan; 0 when
+// neither reads, none when too large.
+std::optional<qint64> fenOfMoney(const QJsonObject &map, const QString &key);
+// An item's unit price ("price_fen", else "price" in yuan) and its line: "total_amount" (or
+// "total_amount_fen") when given, else the unit price times the quantity. Every view of an
+// item and the goods sum read an item through these.
+std::optional<qint64> itemPriceFen(const QJsonObject &item);
+std::optional<qint64> itemListFen(const QJsonObject &item);
+// "¥19.99", "−¥20", or the "too large" note.
+QString fenMoneyText(std::optional<qint64> fen);
 // Yuan without decimals when whole, else with two.
 QString aftersaleMoney(const QJsonValue &yuan);
 QString itemPayLine(const QJsonObject &item);
@@ -51,6 +60,7 @@ enum class RefundTone { amber, neutral, emerald, rose };
 struct RefundRecord {
     QString id;
     double amount = 0; // yuan
+    bool amountTooLarge = false;
     int type = 1;      // 1 refund only, 2 goods returned and refunded
     qint64 status = 0;
     QString statusText;
@@ -69,6 +79,8 @@ struct RefundRecord {
     QString refundedDate; // the same
     QList<RefundItem> items;
 
+    // "¥30", or the "too large" note.
+    QString amountText() const;
     QString subline() const;
     QString typeText() const;
     bool open() const;

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 
 #include <QRegularExpression>
@@ -16,7 +17,16 @@ QString orderMoney(const QJsonValue &yuan)
     double d = text::trim(json::textOrEmpty(yuan)).toDouble(&ok);
     if (!ok || !std::isfinite(d))
         d = 0;
+    // An amount whose fen 64 bits do not hold would print hundreds of digits.
+    if (!figure::rounded(d * 100))
+        return figure::tooLargeMoney();
     return d == std::trunc(d) ? QString::number(d, 'f', 0) : QString::number(d, 'f', 2);
+}
+
+QString orderYuan(const QJsonValue &yuan)
+{
+    const QString amount = orderMoney(yuan);
+    return amount == figure::tooLargeMoney() ? amount : QString(u'¥' + amount);
 }
 
 QString firstText(const QJsonObject &order, const QStringList &keys)

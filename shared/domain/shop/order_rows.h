@@ -9,8 +9,11 @@
 
 namespace shop {
 
-// Yuan: whole numbers without decimals, others with two; 0 when unreadable.
+// Yuan: whole numbers without decimals, others with two; 0 when unreadable; the "too large"
+// text when its fen 64 bits do not hold.
 QString orderMoney(const QJsonValue &yuan);
+// "¥" and `orderMoney`, or the "too large" text alone.
+QString orderYuan(const QJsonValue &yuan);
 // The first of the keys whose text is not empty, else "".
 QString firstText(const QJsonObject &order, const QStringList &keys);
 // "pay_price", else "total_amount", else "total_price", as given.

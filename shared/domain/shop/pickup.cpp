@@ -1,7 +1,5 @@
 #include "shared/domain/shop/pickup.h"
 
-#include "shared/domain/shop/order_rows.h"
-
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
@@ -38,11 +36,6 @@ QList<QJsonObject> pickupLookupRows(const QJsonValue &answer, const QString &ord
             rest.append(row);
     }
     return first + rest;
-}
-
-QString pickupMoney(const QJsonValue &v)
-{
-    return orderMoney(v);
 }
 
 QString pickupRowId(const QJsonObject &row)

@@ -18,8 +18,6 @@ namespace shop {
 std::optional<PickupScan> readPickupInput(const QString &field);
 // The map rows of the answer; with an order number, its rows first.
 QList<QJsonObject> pickupLookupRows(const QJsonValue &answer, const QString &orderNo);
-// Yuan: no decimals when whole, else two; 0 when unreadable.
-QString pickupMoney(const QJsonValue &yuan);
 // The id of a row as text ("" without one): how rows are told apart.
 QString pickupRowId(const QJsonObject &row);
 // Contact name and phone, else "订单 #" and the id.

@@ -8,8 +8,15 @@
 
 namespace {
 
-// No cat weighs a million kilograms: a band maximum from there up is read as "every weight".
-constexpr double kLabelledKgLimit = 1e6;
+// No cat weighs a million kilograms. Both roads take that limit on the weight as its figure
+// prints it (two decimals): a weight from there up is no weight to dose by. A band maximum
+// that prints from there up, as its label rounds it, is read as "every weight".
+constexpr double kKgLimit = 1e6;
+
+bool belowKgLimit(double printed)
+{
+    return std::isfinite(printed) && std::fabs(printed) < kKgLimit;
+}
 
 RxItem zeroLine(RxItem line, const QString &warn)
 {
@@ -61,7 +68,7 @@ QString RxDoseCalculator::bandLabel(const QList<RxBand> &sorted, qsizetype index
     // one does, and is labelled so: a label never prints a number it cannot hold.
     const auto bound = [&sorted](qsizetype i) -> std::optional<double> {
         const std::optional<double> max = sorted.at(i).maxKg;
-        return max && std::isfinite(*max) && std::fabs(*max) < kLabelledKgLimit ? max : std::nullopt;
+        return max && belowKgLimit(RxFormat::hundredths(*max)) ? max : std::nullopt;
     };
     if (const std::optional<double> max = bound(index))
         return QStringLiteral("≤") + RxFormat::num2(*max) + QStringLiteral(" kg");
@@ -102,9 +109,15 @@ RxItem RxDoseCalculator::compute(const RxDoseInput &in)
         return line;
     }
 
+    const QString cannot = QStringLiteral("算不出量 · 改用液体或问兽医");
+    // A weight past any cat's is worked out on neither road: a zero line without numbers.
+    const bool weighable = belowKgLimit(RxFormat::hundredths(kg));
+
     if (rule == RxRule::bands) {
         if (!weighed)
             return zeroLine(line, QStringLiteral("先称体重"));
+        if (!weighable)
+            return zeroLine(line, cannot);
         const QList<RxBand> sorted = sortBands(in.bands);
         if (sorted.isEmpty())
             return zeroLine(line, QStringLiteral("方子没填量"));
@@ -134,7 +147,8 @@ RxItem RxDoseCalculator::compute(const RxDoseInput &in)
     if (!in.mgPerKg || !(*in.mgPerKg > 0))
         return zeroLine(line, QStringLiteral("方子没填量"));
 
-    const QString cannot = QStringLiteral("算不出量 · 改用液体或问兽医");
+    if (!weighable)
+        return zeroLine(line, cannot);
     const double strength = *in.strengthMg;
     const double prescribed = kg * *in.mgPerKg;
     const double units = prescribed / strength;

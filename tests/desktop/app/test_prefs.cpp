@@ -276,6 +276,10 @@ private Q_SLOTS:
         QTest::newRow("real 1.5") << QJsonValue(1.5) << 1234.5 << "1235 g";
         QTest::newRow("text 1") << QJsonValue("1") << 1234.5 << "1235 g";
         QTest::newRow("not a number") << g << std::numeric_limits<double>::quiet_NaN() << "0 g";
+        // A weight no figure holds: the "too large" text alone, never a wrapped or 309-digit one.
+        QTest::newRow("1e308 g") << g << 1e308 << "数值过大,无法显示";
+        QTest::newRow("1e308 kg") << kg << 1e308 << "数值过大,无法显示";
+        QTest::newRow("2^63 g") << g << 9223372036854775808.0 << "数值过大,无法显示";
     }
     void text()
     {

@@ -7,6 +7,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/series_runs.h"
 
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ QString TrendLoader::changeText() const
         return {};
     const double first = m_points->first();
     const double change = first == 0 ? 0 : (m_points->last() - first) / first * 100;
-    return QString::number(std::llround(std::fabs(change))) + u'%';
+    return figure::percent(std::fabs(change));
 }
 
 void TrendLoader::rebuild()

@@ -5,6 +5,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/domain/content/today/content_display.h"
 
 #include <QMouseEvent>
@@ -19,8 +20,11 @@ QString librarySourceLabel(const ContentLibraryItem &item)
 {
     if (item.source == QLatin1String("archive")) {
         QString s = QStringLiteral("相册与记录");
-        if (item.durationS)
-            s += QStringLiteral(" · ") + QString::number(std::llround(*item.durationS)) + QStringLiteral(" 秒");
+        if (item.durationS) {
+            const std::optional<qint64> seconds = figure::rounded(*item.durationS);
+            s += QStringLiteral(" · ") +
+                 (seconds ? QString(QString::number(*seconds) + QStringLiteral(" 秒")) : figure::tooLarge());
+        }
         return s;
     }
     if (item.source == QLatin1String("work"))

@@ -96,30 +96,58 @@ bool isBlockTag(const QString &name)
     return names.contains(name);
 }
 
-// The address of `src = '...'` or `src="..."` among a tag's attributes: up to the first quote
-// of either kind.
+// The address of a tag's src attribute, `src = '...'` or `src="..."`: up to the first quote of
+// either kind. The attributes are read one by one (a name, then an optional "=" and a value in
+// quotes or bare), so a "src=" inside another attribute's value or name is never taken.
 QString srcOf(const QString &attrs)
 {
-    for (qsizetype at = attrs.indexOf(QLatin1String("src")); at >= 0; at = attrs.indexOf(QLatin1String("src"), at + 1)) {
-        qsizetype i = at + 3;
-        while (i < attrs.size() && text::isSpace(attrs.at(i).unicode()))
+    const qsizetype n = attrs.size();
+    const auto skipSpace = [&attrs, n](qsizetype i) {
+        while (i < n && text::isSpace(attrs.at(i).unicode()))
             ++i;
-        if (i >= attrs.size() || attrs.at(i) != u'=')
-            continue;
-        ++i;
-        while (i < attrs.size() && text::isSpace(attrs.at(i).unicode()))
+        return i;
+    };
+    qsizetype i = 0;
+    while (true) {
+        i = skipSpace(i);
+        if (i >= n)
+            return {};
+        const qsizetype nameStart = i;
+        while (i < n && attrs.at(i) != u'=' && attrs.at(i) != u'/' && !text::isSpace(attrs.at(i).unicode()))
             ++i;
-        if (i >= attrs.size() || (attrs.at(i) != u'"' && attrs.at(i) != u'\''))
+        const QStringView name = QStringView(attrs).mid(nameStart, i - nameStart);
+        if (name.isEmpty()) { // a stray "/" or "="
+            ++i;
             continue;
-        const qsizetype start = i + 1;
-        qsizetype end = start;
-        while (end < attrs.size() && attrs.at(end) != u'"' && attrs.at(end) != u'\'')
-            ++end;
-        if (end >= attrs.size())
+        }
+        const qsizetype afterName = i;
+        i = skipSpace(i);
+        if (i >= n || attrs.at(i) != u'=') {
+            i = afterName; // a name without a value
             continue;
-        return attrs.mid(start, end - start);
+        }
+        i = skipSpace(i + 1);
+        if (i >= n)
+            return {};
+        const QChar quote = attrs.at(i);
+        if (quote == u'"' || quote == u'\'') {
+            const qsizetype start = i + 1;
+            const qsizetype close = attrs.indexOf(quote, start);
+            if (name == u"src") {
+                qsizetype end = start;
+                while (end < n && attrs.at(end) != u'"' && attrs.at(end) != u'\'')
+                    ++end;
+                return end < n ? attrs.mid(start, end - start) : QString();
+            }
+            if (close < 0)
+                return {};
+            i = close + 1;
+        } else {
+            // A bare value (src=x gives no address), to the next blank.
+            while (i < n && !text::isSpace(attrs.at(i).unicode()))
+                ++i;
+        }
     }
-    return {};
 }
 
 struct Reader {

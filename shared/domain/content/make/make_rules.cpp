@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/content/works/content_library.h"
 
@@ -77,6 +78,8 @@ QString MakeMaterial::lengthText() const
     if (!seconds || !(*seconds > 0))
         return {};
     const double s = *seconds;
+    if (!figure::rounded(s))
+        return figure::tooLarge();
     if (s >= 60) {
         const qint64 minutes = qint64(s / 60);
         const qint64 rest = std::llround(s - double(minutes) * 60);

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/domain/content/editing/spoken_line.h"
 
 #include <algorithm>
@@ -55,7 +56,9 @@ QString lengthHint(const QList<ShotLine> &shots)
             total += durOrDefault(s.dur);
         }
     }
-    QString out = QStringLiteral("整片约 ") + QString::number(qRound64(total)) + QStringLiteral(" 秒");
+    const std::optional<qint64> seconds = figure::rounded(total);
+    QString out = QStringLiteral("整片约 ") +
+                  (seconds ? QString(QString::number(*seconds) + QStringLiteral(" 秒")) : figure::tooLarge());
     if (aligned > 0)
         out += QStringLiteral("(") + QString::number(aligned) + QStringLiteral(" 镜按台词长度自动对齐,画面短了会定格补足)");
     return out;

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/domain/storefront/readers/settings_json.h"
 
 #include <QJsonArray>
@@ -252,10 +253,7 @@ QString thousandsPriceText(const QJsonValue &price)
     const auto d = decimalOfText(t);
     if (!d || *d <= 0)
         return {};
-    QString digits = QString::number(std::llround(*d));
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return digits;
+    return figure::grouped(*d).value_or(figure::tooLargeMoney());
 }
 
 QString catAgeText(const QJsonValue &birthday, const QDateTime &now)

@@ -49,7 +49,7 @@ struct MiniCat {
 
 // One cat of the admin API as a preview card, its age counted up to `now` (local time).
 MiniCat catToMini(const QJsonObject &cat, const QDateTime &now);
-// "12,346" for "12345.6"; "" for no number, zero or less.
+// "12,346" for "12345.6"; "" for no number, zero or less; the "too large" text past 64 bits.
 QString thousandsPriceText(const QJsonValue &price);
 // "1岁", "3个月" or "" for a birthday (epoch seconds or milliseconds, or an ISO text).
 QString catAgeText(const QJsonValue &birthday, const QDateTime &now);

@@ -224,6 +224,53 @@ private Q_SLOTS:
         QCOMPARE(block->findChildren<QWidget *>("rank-row").size(), 1);
         QCOMPARE(f.server.requestsTo("/api/admin/orders").first().queryValue("page_num"), u"0"_qs);
     }
+
+    // Hostile but well-formed orders: money no whole yuan of 64 bits holds shows the "too large"
+    // text, never a wrapped figure or two signs.
+    void hostileEcommerceFigures_data()
+    {
+        QTest::addColumn<QJsonValue>("pay");
+        QTest::newRow("1e308") << QJsonValue(1e308);
+        QTest::newRow("1e19") << QJsonValue(1e19);
+        QTest::newRow("a text past 64 bits") << QJsonValue("9300000000000000000");
+    }
+    void hostileEcommerceFigures()
+    {
+        QFETCH(QJsonValue, pay);
+        BackendFixture f;
+        const QJsonArray items{QJsonObject{{"goods_name", "猫粮"}, {"total_amount", pay}, {"quantity", 2}},
+                               QJsonObject{{"goods_name", "猫粮"}, {"total_amount", 1}, {"quantity", 1}}};
+        const QJsonArray orders{QJsonObject{{"status", 3}, {"pay_price", pay}, {"refund_price", pay}, {"items", items}}};
+        f.server.on("GET", "/api/admin/orders", Answer::json(QJsonObject{{"code", 0}, {"list", orders}}));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 700)});
+        auto *block = new EcommerceSection(&win.w);
+        block->resize(880, 600);
+        block->show();
+        QTRY_VERIFY(!labelsIn(block, "stat-label").isEmpty());
+        const QString tooLarge = u"金额过大,无法显示"_qs;
+        QCOMPARE(labelsIn(block, "stat-value"), (QStringList{tooLarge, u"1"_qs, tooLarge, tooLarge}));
+        QCOMPARE(labelsIn(block, "rank-amount"), QStringList{tooLarge});
+    }
+
+    // Goods quantities that add up past 64 bits are no count: never a wrapped, negative one.
+    void goodsQuantitiesPast64Bits()
+    {
+        BackendFixture f;
+        const QJsonArray items{QJsonObject{{"goods_name", "猫粮"}, {"total_amount", 5}, {"quantity", 9223372036854775807LL}},
+                               QJsonObject{{"goods_name", "猫粮"}, {"total_amount", 1}, {"quantity", 1}}};
+        const QJsonArray orders{QJsonObject{{"status", 3}, {"pay_price", 6}, {"items", items}}};
+        f.server.on("GET", "/api/admin/orders", Answer::json(QJsonObject{{"code", 0}, {"list", orders}}));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 700)});
+        auto *block = new EcommerceSection(&win.w);
+        block->resize(880, 600);
+        block->show();
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = block->findChild<QWidget *>("rank-row")));
+        QStringList texts;
+        for (QLabel *l : row->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(u"售出 数值过大,无法显示"_qs), qPrintable(texts.join(u" | ")));
+    }
 };
 MEWSTEAD_TEST(TestAnalyticsView)
 

@@ -3,11 +3,14 @@
 #include "desktop/kit/lists/paged_list.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
+
+#include <limits>
 
 using namespace mewstead::test;
 
@@ -41,6 +44,25 @@ private Q_SLOTS:
         const RecordedRequest earn = f.server.requestsTo("/api/admin/point/logs").last();
         QCOMPARE(earn.queryValue("type"), u"earn"_qs);
         QCOMPARE(earn.queryValue("page"), u"1"_qs);
+    }
+
+    // An entry of the most negative integer shows its magnitude whole, never "+-".
+    void theMostNegativeEntry()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/point/logs",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"list", QJsonArray{QJsonObject{{"type", "earn"}, {"points", qint64(std::numeric_limits<qint64>::min())}}}}}));
+        f.server.on("GET", "/api/admin/point/products", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 900)});
+        auto *view = new PointsView(&win.w);
+        view->resize(880, 880);
+        view->show();
+        QTRY_COMPARE(view->ledger()->rows()->items().size(), 1);
+        QStringList shown;
+        for (const ScreenText &t : screenTexts(view))
+            shown << t.text;
+        QVERIFY2(shown.contains(u"+9223372036854775808"_qs), qPrintable(shown.join(u" | ")));
     }
 
     void productRows_data()

@@ -8,6 +8,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
@@ -52,6 +53,30 @@ private Q_SLOTS:
         QCOMPARE(p.value("category_name").toString(), u"借配"_qs);
         QCOMPARE(p.value("start").toInteger(), 1000);
         QCOMPARE(p.value("end").toInteger(), 2000);
+    }
+
+    // A share or an amount no figure holds shows the "too large" texts, never a wrapped figure.
+    void hostileShares()
+    {
+        BackendFixture f;
+        OverlayWindow win(WindowSetup{.size = QSize(900, 600)});
+        const QJsonArray rows{QJsonObject{{"category_name", "幼猫出售"}, {"amount", 5}, {"percentage", 1e308}},
+                              QJsonObject{{"category_name", "借配"}, {"amount", 1e308}}};
+        auto *block = new CompositionBlock(CompositionSpec{.title = QStringLiteral("收入构成"), .rows = rows, .type = 1, .total = 1},
+                                           &win.w);
+        block->resize(800, 300);
+        block->show();
+        QStringList percents;
+        for (QLabel *l : block->findChildren<QLabel *>("composition-percent"))
+            percents << l->text();
+        QCOMPARE(percents, (QStringList{u"数值过大,无法显示"_qs, u"数值过大,无法显示"_qs}));
+        QCOMPARE(block->findChildren<QLabel *>("composition-percent").first()->toolTip(), u"数值过大,无法显示"_qs);
+        QStringList all;
+        for (QLabel *l : block->findChildren<QLabel *>())
+            all << l->text();
+        QVERIFY2(all.contains(u"金额过大,无法显示"_qs), qPrintable(all.join(u" | ")));
+        QVERIFY2(!all.join(u' ').contains(u"9223372036854775808"_qs), qPrintable(all.join(u" | ")));
+        block->grab().save(mewstead::test::screenshotDir(QStringLiteral("finance")) + QStringLiteral("/composition-too-large.png"));
     }
 
     void anEmptyBlockBooksARecord()

@@ -344,6 +344,28 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(f.server, "/api/admin/aftersales").size(), aftersaleRequests);
     }
 
+    // An item's unit price and line are read as the goods sum reads them: "price_fen" before
+    // "price", the line from the unit price when no total comes; an amount too large shows so.
+    void itemPricesReadAsTheGoodsSum()
+    {
+        BackendFixture f;
+        const QJsonArray items{QJsonObject{{"goods_name", "猫砂"}, {"price_fen", 1000}, {"quantity", 11000}},
+                               QJsonObject{{"goods_name", "冻干"}, {"price", 1e308}, {"total_amount", 1e308}}};
+        f.server.on("GET", "/api/admin/orders/7", ok(QJsonObject{{"order", QJsonObject{{"id", 7}, {"status", 0}, {"items", items}}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        auto *detail = new OrderDetail(ViewParams{{"id", "7"}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_COMPARE(detail->findChildren<QWidget *>("orderItemRow").size(), 2);
+        const QList<QWidget *> rows = detail->findChildren<QWidget *>("orderItemRow");
+        const QStringList first = texts(rows.at(0)), second = texts(rows.at(1));
+        QVERIFY2(first.contains(u"¥10 × 11000"_qs) && first.contains(u"¥110000"_qs), qPrintable(first.join(u" | ")));
+        QVERIFY2(second.contains(u"金额过大,无法显示 × 1"_qs) && second.contains(u"金额过大,无法显示"_qs),
+                 qPrintable(second.join(u" | ")));
+        QCOMPARE(detail->findChild<QWidget *>("orderMoney_goods")->findChild<QLabel *>("orderMoneyValue")->text(),
+                 u"金额过大,无法显示"_qs);
+    }
+
     void anAnswerWithoutOrderKeepsTheRow()
     {
         BackendFixture f;

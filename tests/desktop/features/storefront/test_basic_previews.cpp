@@ -118,6 +118,13 @@ private Q_SLOTS:
         QTest::newRow("pictures") << u"<p>x</p><img alt=1 src = \"http://h/a.png\"><img src=''><img src=x>"_qs
                                   << u"p[x] / img(http://h/a.png)"_qs;
         QTest::newRow("picture address to the first quote") << u"<img src='http://h/a\".png'>"_qs << u"img(http://h/a)"_qs;
+        // The address is the src attribute's own: a "src=" inside another attribute's value or name is text.
+        QTest::newRow("src inside alt") << u"<img alt=\"x src='http://evil/a.png'\" src=\"http://h/b.png\">"_qs
+                                        << u"img(http://h/b.png)"_qs;
+        QTest::newRow("src inside alt alone") << u"<img alt='y src=\"http://evil/a.png\"'><p>z</p>"_qs << u"p[z]"_qs;
+        QTest::newRow("a name ending in src") << u"<img data-src='http://evil/a.png' title=src>"_qs << u""_qs;
+        QTest::newRow("unquoted values before src")
+            << u"<img width=10 alt=src='x' src='http://h/c.png'>"_qs << u"img(http://h/c.png)"_qs;
         QTest::newRow("blank blocks vanish") << u"<p> </p><div>&nbsp;</div>"_qs << u""_qs;
         QTest::newRow("closing an inner quote keeps the outer one")
             << u"<blockquote>a<blockquote>b</blockquote>c</blockquote>d"_qs << u"quote[a] / quote[b] / quote[c] / p[d]"_qs;

@@ -172,6 +172,11 @@ private Q_SLOTS:
         QTest::newRow("missing type earns") << "{'points': 10}" << "+10" << "获取";
         QTest::newRow("expire") << "{'type': 'expire', 'points': 5}" << kMinus + "5" << "过期";
         QTest::newRow("other") << "{'type': 'gift', 'points': 5}" << kMinus + "5" << "变动";
+        // The most negative integer has no positive counterpart in 64 bits: its magnitude is written whole.
+        QTest::newRow("earn of the most negative")
+            << "{'type': 'earn', 'points': -9223372036854775808}" << "+9223372036854775808" << "获取";
+        QTest::newRow("spend of the most negative, as text")
+            << "{'type': 'spend', 'points': '-9223372036854775808'}" << kMinus + "9223372036854775808" << "消费";
     }
     void ledgerSigns()
     {

@@ -25,6 +25,10 @@ private Q_SLOTS:
         QCOMPARE(percentText(rows.at(1), 101), u"1%"_qs);
         QCOMPARE(percentText(jv("{'amount': 5, 'percentage': 33.4}").toObject(), 101), u"33%"_qs);
         QCOMPARE(percentText(rows.at(0), 0), QString());
+        // A share no whole number holds shows the "too large" text, never a wrapped one.
+        QCOMPARE(percentText(jv("{'amount': 5, 'percentage': 1e308}").toObject(), 101), u"数值过大,无法显示"_qs);
+        QCOMPARE(percentText(jv("{'amount': 1e308}").toObject(), 1), u"数值过大,无法显示"_qs);
+        QCOMPARE(percentText(jv("{'amount': 1e308}").toObject(), 1e308), u"100%"_qs);
         QCOMPARE(compMaximum(compRows(jv("[{'amount': 0}]"))), 0.0);
         QVERIFY(compRows(QJsonValue()).isEmpty());
     }

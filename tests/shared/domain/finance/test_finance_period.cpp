@@ -157,6 +157,10 @@ private Q_SLOTS:
         QTest::newRow("down") << 300.0 << QJsonValue(400) << u"-25%"_qs;
         QTest::newRow("nothing booked now") << 0.0 << QJsonValue(250) << u"-100%"_qs;
         QTest::newRow("unchanged") << 80.0 << QJsonValue(80) << u"+0%"_qs;
+        QTest::newRow("a fall that rounds to nothing") << 99.999 << QJsonValue(100) << u"0%"_qs;
+        // A change no whole number holds shows the "too large" text, never a wrapped one.
+        QTest::newRow("change past 64 bits") << 1e308 << QJsonValue(1) << u"数值过大,无法显示"_qs;
+        QTest::newRow("fall past 64 bits") << -1e300 << QJsonValue(1e-10) << u"数值过大,无法显示"_qs;
     }
     void monthOnMonth()
     {
@@ -179,7 +183,12 @@ private Q_SLOTS:
             today, now);
         QCOMPARE(f.dailyExpense, 90.0);
         QCOMPARE(f.margin, 0.0);
-        QCOMPARE(f.count, 5);
+        QCOMPARE(f.count, std::optional<qint64>(5));
+        // Counts that add up past 64 bits are no count.
+        f = overviewFigures(QJsonObject{{"income_by_category", QJsonArray{QJsonObject{{"count", "9223372036854775807"}}}},
+                                        {"expense_by_category", QJsonArray{QJsonObject{{"count", 1}}}}},
+                            today, now);
+        QCOMPARE(f.count, std::nullopt);
         // The current month counts its days up to today; a list for a number reads as 0.
         f = overviewFigures(QJsonObject{{"total_income", 200}, {"total_expense", 100}, {"net_income", QJsonArray{1}}},
                             periodRange(periodOf(kMonth, now), now), now);

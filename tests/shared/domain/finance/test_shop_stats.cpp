@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <limits>
+
 using namespace finance;
 using domain_test::jv;
 
@@ -33,6 +35,15 @@ private Q_SLOTS:
         QTest::newRow("three digits") << 999.0 << "999";
         QTest::newRow("thousand") << 1000.0 << "1,000";
         QTest::newRow("negative half") << -0.5 << "-1";
+        // Beyond what a whole number of 64 bits holds: the one "too large" text, never a wrapped figure.
+        QTest::newRow("1e308") << 1e308 << "金额过大,无法显示";
+        QTest::newRow("1e19") << 1e19 << "金额过大,无法显示";
+        QTest::newRow("9.3e18") << 9.3e18 << "金额过大,无法显示";
+        QTest::newRow("-1e19") << -1e19 << "金额过大,无法显示";
+        QTest::newRow("infinity") << qInf() << "金额过大,无法显示";
+        QTest::newRow("not a number") << qQNaN() << "金额过大,无法显示";
+        QTest::newRow("just below 2^63") << 9223372036854774784.0 << "9,223,372,036,854,774,784";
+        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9,223,372,036,854,775,808";
     }
     void money()
     {
@@ -59,10 +70,22 @@ private Q_SLOTS:
         QCOMPARE(r.size(), 3); // the status-4 order adds nothing
         QCOMPARE(r.at(0).name, u"猫粮"_qs);
         QCOMPARE(r.at(0).amount, 150.5);
-        QCOMPARE(r.at(0).quantity, 3);
+        QCOMPARE(r.at(0).quantity, std::optional<qint64>(3));
         QCOMPARE(r.at(1).name, u"冻干"_qs);
         QCOMPARE(r.at(2).name, u"商品"_qs);
         QCOMPARE(r.at(2).amount, 0.0);
+        // Quantities that add up past 64 bits are no count; amounts that add up to no number go last.
+        const QList<GoodsEntry> big = goodsRanking(orders(
+            "[{'status': 1, 'items': [{'goods_name': '猫粮', 'total_amount': 1e308, 'quantity': 9223372036854775807},"
+            "                         {'goods_name': '猫粮', 'total_amount': 1e308, 'quantity': 1},"
+            "                         {'goods_name': '冻干', 'total_amount': 1e308}, {'goods_name': '冻干', 'total_amount': -1e308},"
+            "                         {'goods_name': '猫砂', 'total_amount': 5, 'quantity': -9223372036854775808}]}]"));
+        QCOMPARE(big.size(), 3);
+        QCOMPARE(big.at(0).name, u"猫粮"_qs);
+        QCOMPARE(big.at(0).quantity, std::nullopt);
+        QCOMPARE(big.at(1).name, u"猫砂"_qs);
+        QCOMPARE(big.at(1).quantity, std::optional<qint64>(std::numeric_limits<qint64>::min()));
+        QCOMPARE(big.at(2).name, u"冻干"_qs);
     }
 
     void figures()

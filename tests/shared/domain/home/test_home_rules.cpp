@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QDateTime local(int y, int m, int d, int h = 0, int min = 0)
@@ -155,6 +157,8 @@ private Q_SLOTS:
         QTest::newRow("half") << 0.5 << "1";
         QTest::newRow("negative half") << -0.5 << "-1";
         QTest::newRow("thousand") << 1000.0 << "1,000";
+        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9,223,372,036,854,775,808";
+        QTest::newRow("1e308") << 1e308 << "金额过大,无法显示";
     }
     void money()
     {
@@ -398,6 +402,7 @@ private Q_SLOTS:
         QCOMPARE(timingText(false, 0), QStringLiteral("今天"));
         QCOMPARE(timingText(false, 2), QStringLiteral("还有 2 天"));
         QCOMPARE(timingText(true, 2), QStringLiteral("已逾期"));
+        QCOMPARE(timingText(false, std::numeric_limits<qint64>::min()), QStringLiteral("9223372036854775808 天前"));
         const QJsonObject ev{{"related_cats", QJsonArray{QJsonObject{{"name", "A"}}, QJsonObject{{"name", "B"}}}},
                              {"days_until", 2}};
         QCOMPARE(subtitleOf(ev), QStringLiteral("A × B · 还有 2 天"));

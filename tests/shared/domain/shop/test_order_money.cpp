@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <limits>
+
 using namespace shop;
 
 namespace {
@@ -79,6 +81,17 @@ private Q_SLOTS:
             << QJsonObject{{"total_amount", 10}, {"point_price", 1}, {"coupon_price", 2}} << false
             << QStringList{"goods|商品合计|¥10", "coupon|优惠券|−¥2", "freight|运费|包邮", "points|积分抵扣|−¥1",
                            "total|实付|¥10"};
+        // A single amount too large for a line shows the note, never ¥0.
+        QTest::newRow("amounts past what a line holds")
+            << QJsonObject{{"original_price", 1e308}, {"discount_price", "9300000000000000000"}, {"coupon_price_fen", 9e15},
+                           {"delivery_price", 1e19}, {"point_price", 1e300}, {"pay_price", 1e308}}
+            << false
+            << QStringList{"original|商品原价|金额过大,无法显示", "discount|会员价 / 限时价省|金额过大,无法显示",
+                           "coupon|优惠券|金额过大,无法显示", "freight|运费|金额过大,无法显示",
+                           "points|积分抵扣|金额过大,无法显示", "total|实付|金额过大,无法显示"};
+        QTest::newRow("items priced by fen only")
+            << QJsonObject{{"items", QJsonArray{QJsonObject{{"price_fen", 1000}, {"quantity", 11000}}}}}
+            << false << QStringList{"goods|商品合计|¥110000", "freight|运费|包邮", "total|实付|¥0"};
         QTest::newRow("a refund in progress is not shown")
             << QJsonObject{{"total_amount", 10}, {"refund_price", 10}, {"refund_status", 1}} << false
             << QStringList{"goods|商品合计|¥10", "freight|运费|包邮", "total|实付|¥10"};
@@ -96,19 +109,25 @@ private Q_SLOTS:
     void fen_data()
     {
         QTest::addColumn<QJsonObject>("map");
-        QTest::addColumn<qint64>("fen");
-        QTest::newRow("price_fen") << QJsonObject{{"price_fen", 1999}, {"price", 1}} << qint64(1999);
-        QTest::newRow("yuan number") << QJsonObject{{"price", 19.99}} << qint64(1999);
-        QTest::newRow("yuan text") << QJsonObject{{"price", "19.99"}} << qint64(1999);
-        QTest::newRow("unreadable fen falls back") << QJsonObject{{"price_fen", "x"}, {"price", "19.99"}} << qint64(1999);
-        QTest::newRow("half a fen rounds up") << QJsonObject{{"price", 0.005}} << qint64(1);
-        QTest::newRow("nothing") << QJsonObject{{"price", true}} << qint64(0);
+        QTest::addColumn<QVariant>("fen"); // none: too large
+        QTest::newRow("price_fen") << QJsonObject{{"price_fen", 1999}, {"price", 1}} << QVariant(1999);
+        QTest::newRow("yuan number") << QJsonObject{{"price", 19.99}} << QVariant(1999);
+        QTest::newRow("yuan text") << QJsonObject{{"price", "19.99"}} << QVariant(1999);
+        QTest::newRow("unreadable fen falls back") << QJsonObject{{"price_fen", "x"}, {"price", "19.99"}} << QVariant(1999);
+        QTest::newRow("half a fen rounds up") << QJsonObject{{"price", 0.005}} << QVariant(1);
+        QTest::newRow("nothing") << QJsonObject{{"price", true}} << QVariant(0);
+        // Past a double's whole numbers an amount is too large, never 0.
+        QTest::newRow("fen 9e15") << QJsonObject{{"price_fen", 9e15}} << QVariant();
+        QTest::newRow("yuan 1e308") << QJsonObject{{"price", 1e308}} << QVariant();
+        QTest::newRow("yuan text past 64 bits") << QJsonObject{{"price", "9300000000000000000"}} << QVariant();
+        QTest::newRow("fen 1e15") << QJsonObject{{"price_fen", 1e15}} << QVariant(1000000000000000LL);
     }
     void fen()
     {
         QFETCH(QJsonObject, map);
-        QFETCH(qint64, fen);
-        QCOMPARE(fenOfMoney(map, "price"), fen);
+        QFETCH(QVariant, fen);
+        const std::optional<qint64> expected = fen.isValid() ? std::optional<qint64>(fen.toLongLong()) : std::nullopt;
+        QCOMPARE(fenOfMoney(map, "price"), expected);
     }
 
     void texts()
@@ -127,6 +146,16 @@ private Q_SLOTS:
         QCOMPARE(itemRefundLine(item), u"已退 1 件 · ¥9"_qs);
         QCOMPARE(itemRefundLine(QJsonObject{{"refunded_amount", 9.5}}), u"已退 ¥9.50"_qs);
         QCOMPARE(itemRefundLine(QJsonObject{}), QString());
+        QCOMPARE(itemPayLine(QJsonObject{{"pay_amount", 1e308}}), u"实付 金额过大,无法显示"_qs);
+        QCOMPARE(itemRefundLine(QJsonObject{{"refunded_amount_fen", 1e19}, {"refund_quantity", 1e308}}),
+                 u"已退 金额过大,无法显示"_qs);
+        // One reader of an item's price: its unit and line in fen, as the goods sum counts them.
+        const QJsonObject byFen{{"price_fen", 1000}, {"price", 3}, {"quantity", "11000"}};
+        QCOMPARE(itemPriceFen(byFen), std::optional<qint64>(1000));
+        QCOMPARE(itemListFen(byFen), std::optional<qint64>(11000000));
+        QCOMPARE(fenMoneyText(itemPriceFen(byFen)), u"¥10"_qs);
+        QCOMPARE(fenMoneyText(std::nullopt), u"金额过大,无法显示"_qs);
+        QCOMPARE(fenMoneyText(std::numeric_limits<qint64>::min()), u"−¥92233720368547758.08"_qs);
         QCOMPARE(orderCouponName(QJsonObject{{"coupon_name", ""}, {"coupon_title", "满减"}}), u"满减"_qs);
     }
 

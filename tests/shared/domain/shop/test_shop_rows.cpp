@@ -22,6 +22,11 @@ private Q_SLOTS:
         QTest::newRow("0.1") << QJsonValue(0.1) << "0.10" << "¥0.10";
         QTest::newRow("unreadable") << QJsonValue("¥12") << "0" << "¥0";
         QTest::newRow("missing") << QJsonValue() << "0" << "¥0";
+        // Never hundreds of digits: the one "too large" text, without a "¥" before it.
+        QTest::newRow("1e308") << QJsonValue(1e308) << "金额过大,无法显示" << "金额过大,无法显示";
+        QTest::newRow("a text past 64 bits of fen") << QJsonValue("93000000000000000") << "金额过大,无法显示"
+                                                    << "金额过大,无法显示";
+        QTest::newRow("just within") << QJsonValue(90000000000000000.0) << "90000000000000000" << "¥90000000000000000";
     }
     void money()
     {

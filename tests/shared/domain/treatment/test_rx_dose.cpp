@@ -339,6 +339,28 @@ private Q_SLOTS:
                                      << "*:1 片" << QVariant() << ""
                                      << ""
                                      << "先称体重";
+        // The band road takes the per-kilo road's limits: no cat weighs a million kilograms, as printed.
+        QTest::newRow("weight 1e308, open band") << "bands"
+                                                 << "5:1 片;*:2 片" << QVariant(1e308) << ""
+                                                 << ""
+                                                 << "算不出量 · 改用液体或问兽医";
+        QTest::newRow("weight printed as a million") << "bands"
+                                                     << "*:2 片" << QVariant(999999.996) << ""
+                                                     << ""
+                                                     << "算不出量 · 改用液体或问兽医";
+        QTest::newRow("weight just below a million") << "bands"
+                                                     << "*:2 片" << QVariant(999999.99) << "2 片"
+                                                     << "999999.99 kg 在「不分体重」档 → 2 片"
+                                                     << "";
+        // A maximum is a bound when its label, rounded as the label prints it, is below the limit.
+        QTest::newRow("maximum printed as a million") << "bands"
+                                                      << "5:1 片;999999.999:2 片" << QVariant(6) << "2 片"
+                                                      << "6.00 kg 在「>5 kg」档 → 2 片"
+                                                      << "";
+        QTest::newRow("maximum just below a million") << "bands"
+                                                      << "999999.99:2 片" << QVariant(6) << "2 片"
+                                                      << "6.00 kg 在「≤999999.99 kg」档 → 2 片"
+                                                      << "";
     }
     void bands()
     {

@@ -52,6 +52,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0.0 << true << "记录" << "2026-12" << "" << "视频 · 记录";
         QTest::newRow("none") << -1.0 << true << "记录" << "" << "" << "视频 · 记录";
         QTest::newRow("album photo") << -1.0 << false << "相册" << "2026-12-01" << "" << "照片 · 12-01";
+        QTest::newRow("past 64 bits") << 1e308 << true << "记录" << "" << "数值过大,无法显示" << "数值过大,无法显示 · 记录";
     }
     void lengthAndBadge()
     {
