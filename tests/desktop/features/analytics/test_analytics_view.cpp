@@ -10,6 +10,7 @@
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/screen_texts.h"
+#include "shared/core/utils/figure_text.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -53,7 +54,7 @@ private Q_SLOTS:
     }
 
     // 30,000 days in 600 px: the columns the width has room for, each run's peak (one past 64 bits
-    // written with its own digits), the last day highlighted, and no text over another.
+    // as the too-large text, never wrapped), the last day highlighted, and no text over another.
     void aLongSeriesDrawsWhatItsWidthShows()
     {
         QList<double> values(30'000, 3);
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(texts.size() <= 2 * 600 / stats::BarChart::kMinColumn);
         bool peak = false;
         for (const ScreenText &t : texts) {
-            peak = peak || t.text == u"10000000000000000000"_qs;
+            peak = peak || figure::tooLarge().startsWith(t.text.trimmed()) && t.text.trimmed().size() >= 4;
             for (const ScreenText &u : texts)
                 QVERIFY2(&t == &u || !t.rect.intersects(u.rect), qPrintable(t.text + u" / "_qs + u.text));
         }
