@@ -54,7 +54,7 @@ QCoro::Task<> startUpdater()
     Updater::I().start();
 }
 
-// What the exit guard asks of the two background queues.
+// What the exit guard asks of the two background queues and of the views.
 ExitQueues programQueues()
 {
     ExitQueues q;
@@ -72,6 +72,7 @@ ExitQueues programQueues()
         co_await std::move(settling);
     };
     q.pauseExports = []() -> QCoro::Task<> { co_await MediaExportCenter::instance().pauseAllForExit(); };
+    q.unsavedWork = [] { return unsaved::pendingWithin(); };
     return q;
 }
 
