@@ -194,6 +194,23 @@ QCoro::Task<QVariant> ExitGuard::showExitDialog(QWidget *window, ExitPrompt prom
     co_return result;
 }
 
+// `dialogOpen` for as long as one question of the guard is up, a failure to show it included.
+struct ExitGuard::OpenQuestion {
+    QPointer<ExitGuard> guard;
+    explicit OpenQuestion(ExitGuard *g) : guard(g) { g->setDialogOpen(true); }
+    ~OpenQuestion()
+    {
+        if (guard)
+            guard->setDialogOpen(false);
+    }
+};
+
+void ExitGuard::setDialogOpen(bool open)
+{
+    m_dialogOpen = open;
+    Q_EMIT dialogOpenChanged(open);
+}
+
 void ExitGuard::focusWindow()
 {
     if (m_window) {
@@ -212,24 +229,13 @@ QCoro::Task<bool> ExitGuard::confirmExit()
             focusWindow();
             co_return false;
         }
-        m_dialogOpen = true;
-        Q_EMIT dialogOpenChanged(true);
         bool free = false;
-        try {
+        {
+            const OpenQuestion open(this);
             QCoro::Task<bool> settling = settleUnsaved(m_window.data(), std::move(works));
             free = co_await std::move(settling);
-        } catch (...) {
-            if (self) {
-                m_dialogOpen = false;
-                Q_EMIT dialogOpenChanged(false);
-            }
-            throw;
         }
-        if (!self)
-            co_return false;
-        m_dialogOpen = false;
-        Q_EMIT dialogOpenChanged(false);
-        if (!free)
+        if (!self || !free)
             co_return false;
     }
     const bool uploads = m_queues.uploadsActive();
@@ -241,25 +247,16 @@ QCoro::Task<bool> ExitGuard::confirmExit()
         focusWindow();
         co_return false;
     }
-    m_dialogOpen = true;
-    Q_EMIT dialogOpenChanged(true);
     QVariant answer;
-    try {
+    {
+        const OpenQuestion open(this);
         QWidget *window = m_window.data();
         const ExitPrompt shown = *prompt;
         QCoro::Task<QVariant> showing = m_show(window, shown);
         answer = co_await std::move(showing);
-    } catch (...) {
-        if (self) {
-            m_dialogOpen = false;
-            Q_EMIT dialogOpenChanged(false);
-        }
-        throw;
     }
     if (!self)
         co_return false;
-    m_dialogOpen = false;
-    Q_EMIT dialogOpenChanged(false);
     if (!(answer.isValid() && answer.toBool()))
         co_return false;
     // The uploads pause the moment this is called, before the exports; their

@@ -104,6 +104,8 @@ Q_SIGNALS:
     void dialogOpenChanged(bool open);
 
 private:
+    struct OpenQuestion;
+    void setDialogOpen(bool open);
     void focusWindow();
     ExitQueues m_queues;
     QPointer<QWidget> m_window;
