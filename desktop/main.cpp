@@ -56,7 +56,7 @@ QCoro::Task<> startUpdater()
     Updater::I().start();
 }
 
-// What the exit guard asks of the two background queues.
+// What the exit guard asks of the two background queues and of the views.
 ExitQueues programQueues()
 {
     ExitQueues q;
@@ -74,6 +74,7 @@ ExitQueues programQueues()
         co_await std::move(settling);
     };
     q.pauseExports = []() -> QCoro::Task<> { co_await MediaExportCenter::instance().pauseAllForExit(); };
+    q.unsavedWork = [] { return unsaved::pendingWithin(); };
     return q;
 }
 

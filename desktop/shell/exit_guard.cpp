@@ -1,5 +1,6 @@
 #include "desktop/shell/exit_guard.h"
 
+#include "desktop/shell/unsaved_guard.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
@@ -107,17 +108,18 @@ public:
     }
 };
 
-class ExitDialogView : public QWidget {
+class QuestionView : public QWidget {
 public:
-    ExitDialogView(const ExitPrompt &prompt, DialogRoute *route)
+    QuestionView(const QString &name, const QString &titleText, const QString &bodyText,
+                 const QList<QuestionChoice> &choices, DialogRoute *route)
     {
-        setObjectName(QStringLiteral("exitDialog"));
+        setObjectName(name + QStringLiteral("Dialog"));
         setMaximumWidth(400);
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(24, 22, 16, 12);
         col->setSpacing(0);
-        auto *title = new QLabel(prompt.title);
-        title->setObjectName(QStringLiteral("exitTitle"));
+        auto *title = new QLabel(titleText);
+        title->setObjectName(name + QStringLiteral("Title"));
         title->setTextFormat(Qt::PlainText);
         title->setFont(sized(15, 600));
         QPalette pal = title->palette();
@@ -125,8 +127,8 @@ public:
         title->setPalette(pal);
         col->addWidget(title);
         col->addSpacing(12);
-        auto *body = new FittedText(prompt.body(), sized(13), AT::textMut, nullptr, 1.6, Qt::AlignLeft);
-        body->setObjectName(QStringLiteral("exitBody"));
+        auto *body = new FittedText(bodyText, sized(13), AT::textMut, nullptr, 1.6, Qt::AlignLeft);
+        body->setObjectName(name + QStringLiteral("Body"));
         auto *bodyRow = new QHBoxLayout;
         bodyRow->setContentsMargins(0, 0, 8, 0);
         bodyRow->addWidget(body);
@@ -135,14 +137,13 @@ public:
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(4);
         buttons->addStretch(1);
-        auto *stay = new Clickable(new TextButton(prompt.stayLabel, AT::accent), [route] { route->pop(false); });
-        stay->setObjectName(QStringLiteral("exitStay"));
-        stay->setAccessibleName(prompt.stayLabel);
-        auto *leave = new Clickable(new TextButton(prompt.leaveLabel, AT::rose), [route] { route->pop(true); });
-        leave->setObjectName(QStringLiteral("exitLeave"));
-        leave->setAccessibleName(prompt.leaveLabel);
-        buttons->addWidget(stay);
-        buttons->addWidget(leave);
+        for (const QuestionChoice &choice : choices) {
+            const QVariant result = choice.result;
+            auto *button = new Clickable(new TextButton(choice.label, choice.color), [route, result] { route->pop(result); });
+            button->setObjectName(choice.name);
+            button->setAccessibleName(choice.label);
+            buttons->addWidget(button);
+        }
         col->addLayout(buttons);
         escDismissible(this);
     }
@@ -170,52 +171,92 @@ ExitGuard::ExitGuard(ExitQueues queues, QWidget *window, QObject *parent)
 
 ExitGuard::~ExitGuard() = default;
 
-QCoro::Task<QVariant> ExitGuard::showExitDialog(QWidget *window, ExitPrompt prompt)
+QCoro::Task<QVariant> showQuestion(QWidget *window, QString name, QString title, QString body,
+                                   QList<QuestionChoice> choices)
 {
     if (!window)
         co_return QVariant();
-    DialogBuilder builder = [prompt](DialogRoute *route) -> QWidget * { return new ExitDialogView(prompt, route); };
+    DialogBuilder builder = [name, title, body, choices](DialogRoute *route) -> QWidget * {
+        return new QuestionView(name, title, body, choices, route);
+    };
     QCoro::Task<QVariant> showing = showDesktopDialog(window, std::move(builder));
     const QVariant result = co_await std::move(showing);
     co_return result;
+}
+
+QCoro::Task<QVariant> ExitGuard::showExitDialog(QWidget *window, ExitPrompt prompt)
+{
+    const QList<QuestionChoice> choices{{prompt.stayLabel, AT::accent, QStringLiteral("exitStay"), false},
+                                        {prompt.leaveLabel, AT::rose, QStringLiteral("exitLeave"), true}};
+    QCoro::Task<QVariant> showing =
+        showQuestion(window, QStringLiteral("exit"), prompt.title, prompt.body(), choices);
+    const QVariant result = co_await std::move(showing);
+    co_return result;
+}
+
+// `dialogOpen` for as long as one question of the guard is up, a failure to show it included.
+struct ExitGuard::OpenQuestion {
+    QPointer<ExitGuard> guard;
+    explicit OpenQuestion(ExitGuard *g) : guard(g) { g->setDialogOpen(true); }
+    ~OpenQuestion()
+    {
+        if (guard)
+            guard->setDialogOpen(false);
+    }
+};
+
+void ExitGuard::setDialogOpen(bool open)
+{
+    m_dialogOpen = open;
+    Q_EMIT dialogOpenChanged(open);
+}
+
+void ExitGuard::focusWindow()
+{
+    if (m_window) {
+        m_window->raise();
+        m_window->activateWindow();
+    }
 }
 
 QCoro::Task<bool> ExitGuard::confirmExit()
 {
     if (m_exitConfirmed)
         co_return true;
+    QPointer<ExitGuard> self(this);
+    if (QList<UnsavedWork> works = m_queues.unsavedWork(); !works.isEmpty()) {
+        if (m_dialogOpen) {
+            focusWindow();
+            co_return false;
+        }
+        bool free = false;
+        {
+            const OpenQuestion open(this);
+            QCoro::Task<bool> settling = settleUnsaved(m_window.data(), std::move(works));
+            free = co_await std::move(settling);
+        }
+        if (!self || !free)
+            co_return false;
+    }
     const bool uploads = m_queues.uploadsActive();
     const QList<ExportLeft> exports = m_queues.unfinishedExports();
     const std::optional<ExitPrompt> prompt = exitPromptFor(uploads, uploads ? m_queues.uploadCount() : 0, exports);
     if (!prompt)
         co_return true;
     if (m_dialogOpen) {
-        if (m_window) {
-            m_window->raise();
-            m_window->activateWindow();
-        }
+        focusWindow();
         co_return false;
     }
-    m_dialogOpen = true;
-    Q_EMIT dialogOpenChanged(true);
     QVariant answer;
-    QPointer<ExitGuard> self(this);
-    try {
+    {
+        const OpenQuestion open(this);
         QWidget *window = m_window.data();
         const ExitPrompt shown = *prompt;
         QCoro::Task<QVariant> showing = m_show(window, shown);
         answer = co_await std::move(showing);
-    } catch (...) {
-        if (self) {
-            m_dialogOpen = false;
-            Q_EMIT dialogOpenChanged(false);
-        }
-        throw;
     }
     if (!self)
         co_return false;
-    m_dialogOpen = false;
-    Q_EMIT dialogOpenChanged(false);
     if (!(answer.isValid() && answer.toBool()))
         co_return false;
     // The uploads pause the moment this is called, before the exports; their

@@ -4,6 +4,8 @@
 //
 // The guard knows the two queues only through `ExitQueues` (the program start
 // fills it from the upload queue and the export queue; tests hand in fakes).
+// Unsaved work of the views comes first: its question (save, drop, stay) must
+// end in saved or dropped before the queues are looked at.
 // `confirmExit` answers at once when nothing runs, otherwise shows one exit
 // dialog; "暂停并退出" pauses the uploads, then awaits the export queue's pause
 // (which writes its resume records) and the uploads' settling (their resume
@@ -15,6 +17,9 @@
 // events are flushed (2 s at most), the guard is asked, and only a yes ends
 // the program. UI thread only.
 
+#include "desktop/app/workbench/unsaved_work.h"
+
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +49,8 @@ struct ExitQueues {
     std::function<QCoro::Task<>()> pauseUploads = []() -> QCoro::Task<> { co_return; };
     // Pauses the exports and stores their queue; bounded by the export queue itself.
     std::function<QCoro::Task<>()> pauseExports = []() -> QCoro::Task<> { co_return; };
+    // Work of the views that is not stored yet; asked about (save, drop, stay) before the rest.
+    std::function<QList<UnsavedWork>()> unsavedWork = [] { return QList<UnsavedWork>{}; };
 };
 
 // What the exit dialog says; nothing when the program may leave at once.
@@ -55,6 +62,20 @@ struct ExitPrompt {
 
     QString body() const { return lines.join(QStringLiteral("\n\n")); }
 };
+
+// One answer of a question dialog: its text button and the value the dialog then gives.
+struct QuestionChoice {
+    QString label;
+    QColor color;
+    QString name; // the button's object name
+    QVariant result;
+};
+
+// A small modal question over `window` (title, body, text buttons at the right in the order
+// given); gives the chosen button's value, nothing when it was dismissed (Escape, the barrier).
+// The dialog, its title and its body are named `name` followed by "Dialog", "Title" and "Body".
+QCoro::Task<QVariant> showQuestion(QWidget *window, QString name, QString title, QString body,
+                                   QList<QuestionChoice> choices);
 
 std::optional<ExitPrompt> exitPromptFor(bool uploadsActive, int uploadCount, const QList<ExportLeft> &exports);
 
@@ -83,6 +104,9 @@ Q_SIGNALS:
     void dialogOpenChanged(bool open);
 
 private:
+    struct OpenQuestion;
+    void setDialogOpen(bool open);
+    void focusWindow();
     ExitQueues m_queues;
     QPointer<QWidget> m_window;
     PromptShower m_show;

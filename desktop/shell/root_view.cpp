@@ -43,6 +43,8 @@ void AuthGate::sync()
     // The old screen may be the one whose handler got us here (a logout from
     // the account sheet): hide it now, delete it once that handler returns.
     if (m_content) {
+        if (auto *page = qobject_cast<WorkbenchPage *>(m_content.data()))
+            page->retire();
         m_content->hide();
         m_content->deleteLater();
     }

@@ -9,6 +9,8 @@
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/rail_footer.h"
 #include "desktop/shell/stage_controls.h"
+#include "desktop/shell/unsaved_guard.h"
+#include "shared/core/async/async.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_slots.h"
@@ -321,6 +323,9 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
         refreshBody();
         refreshCompanion();
     });
+    controller.setLeaveGuard(this, [this](const ViewIntent &next, std::function<void()> leave) {
+        return holdLeaving(next, std::move(leave));
+    });
     connect(&controller, &WorkbenchController::historyChanged, this, &StageFrame::refreshHeader);
     connect(&controller, &WorkbenchController::authEpochChanged, this, &StageFrame::refreshBody);
     connect(&controller, &WorkbenchController::canEditChanged, this, &StageFrame::refreshBanner);
@@ -442,6 +447,39 @@ void StageFrame::refreshBody()
     stage()->show(key, builder, intent.params);
     if (!first)
         m_transition->animateFrom(StageTransition::fromOffset(oldViewId, intent.viewId));
+}
+
+bool StageFrame::holdLeaving(const ViewIntent &next, std::function<void()> leave)
+{
+    if (stageKeyOf(next, m_controller.authEpoch()) == m_key)
+        return false;
+    const QWidget *view = stage()->currentView();
+    if (!view)
+        return false;
+    QList<UnsavedWork> works = unsaved::pendingWithin(view);
+    if (works.isEmpty())
+        return false;
+    if (m_askingLeave)
+        return true;
+    m_askingLeave = true;
+    auto ask = [](QPointer<StageFrame> self, QList<UnsavedWork> works, std::function<void()> leave) -> QCoro::Task<> {
+        bool free = false;
+        try {
+            QCoro::Task<bool> settling = settleUnsaved(self->window(), std::move(works));
+            free = co_await std::move(settling);
+        } catch (...) {
+            if (self)
+                self->m_askingLeave = false;
+            throw;
+        }
+        if (!self)
+            co_return;
+        self->m_askingLeave = false;
+        if (free)
+            leave();
+    };
+    async::detach(ask(QPointer<StageFrame>(this), std::move(works), std::move(leave)));
+    return true;
 }
 
 void StageFrame::refreshCompanion()

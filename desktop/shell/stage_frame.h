@@ -7,9 +7,12 @@
 // and the peek drawer. Every part follows the controller's fields itself; the
 // frame keeps nothing but the transition's animation.
 
+#include "desktop/app/workbench/view_intent.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QPointF>
+#include <functional>
 #include <optional>
 #include <QScrollArea>
 #include <QWidget>
@@ -72,6 +75,8 @@ public:
     QString bannerText() const;
     // The key the stage shows for the controller's intent now.
     QString currentKey() const { return m_key; }
+    // The merchant is being asked about unsaved work before the stage leaves its view.
+    bool askingLeave() const { return m_askingLeave; }
 
     static QString readOnlyText(const std::optional<QString> &role);
 
@@ -91,6 +96,9 @@ private:
     void refreshBody();
     void refreshCompanion();
     void placeOverlays();
+    // The controller's leave guard: a navigation away from a view with unsaved work waits for
+    // the merchant's answer (one question at a time; a navigation asked meanwhile is dropped).
+    bool holdLeaving(const ViewIntent &next, std::function<void()> leave);
 
     WorkbenchController &m_controller;
     QWidget *m_header;
@@ -109,4 +117,5 @@ private:
     PeekDrawer *m_peek;
     QString m_key;
     QString m_viewId;
+    bool m_askingLeave = false;
 };

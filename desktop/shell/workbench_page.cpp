@@ -2,9 +2,12 @@
 
 #include "desktop/features/uploads/quick_drop.h"
 #include "desktop/features/uploads/upload_panel.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/shell/command_palette.h"
 #include "desktop/shell/nav_rail.h"
 #include "desktop/shell/stage_frame.h"
+#include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
@@ -52,12 +55,7 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
         m_uploadDock->installEventFilter(this);
     keepRoomForTheDock();
     // What was uploaded under one account is not shown to the next.
-    connect(&controller, &WorkbenchController::loggedInChanged, this, [this] {
-        if (m_controller.loggedIn())
-            return;
-        if (auto *dock = qobject_cast<UploadDock *>(m_uploadDock.data()))
-            dock->clearEnded();
-    });
+    connect(&controller, &WorkbenchController::loggedInChanged, this, &WorkbenchPage::forgetEndedUploads);
 
     connect(&controller, &WorkbenchController::agentPanelOnChanged, this, &WorkbenchPage::refreshAgentPanel);
     connect(&controller, &WorkbenchController::onboardingChanged, this,
@@ -75,6 +73,40 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
 }
 
 WorkbenchPage::~WorkbenchPage() = default;
+
+void WorkbenchPage::forgetEndedUploads()
+{
+    if (m_controller.loggedIn())
+        return;
+    if (auto *dock = qobject_cast<UploadDock *>(m_uploadDock.data()))
+        dock->clearEnded();
+}
+
+void WorkbenchPage::retire()
+{
+    forgetEndedUploads();
+    hide();
+    // The dialogs opened over the page are the session's too (a form open when the session
+    // expired): they close with it.
+    if (OverlayHost *host = OverlayHost::of(this)) {
+        const QList<DialogRoute *> routes = host->dialogLayer()->findChildren<DialogRoute *>(Qt::FindDirectChildrenOnly);
+        for (DialogRoute *route : routes)
+            route->pop();
+    }
+    // Every view, kept or shown, follows the controller (and its conversation) through
+    // connections it holds itself: cut them all, the page's own too. A poll of a view would go
+    // out without a token before the page is deleted: its timers stop now.
+    const QObject *chat = m_controller.chat();
+    QList<QObject *> inside = findChildren<QObject *>();
+    inside.prepend(this);
+    for (QObject *o : std::as_const(inside)) {
+        disconnect(&m_controller, nullptr, o, nullptr);
+        if (chat)
+            disconnect(chat, nullptr, o, nullptr);
+        if (auto *timer = qobject_cast<QTimer *>(o))
+            timer->stop();
+    }
+}
 
 void WorkbenchPage::refreshAgentPanel()
 {

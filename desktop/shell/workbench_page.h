@@ -28,6 +28,12 @@ public:
     QWidget *uploadDock() const { return m_uploadDock; }
     bool onboardingOpen() const { return m_onboardingOpen; }
 
+    // The session this page served has ended (the auth gate is taking it down): what ends with
+    // the session is done now, and from here on nothing in the page follows the controller, so
+    // the rest of the logout (the stage reset, the intent back to the overview) builds, reloads
+    // and asks nothing. The gate deletes the page once the handler that got it here returns.
+    void retire();
+
     // Delay between a reported onboarding state and its dialog.
     static constexpr int kOnboardingDelayMs = 450;
     void _maybeOnboard(int state);
@@ -40,6 +46,7 @@ protected:
 private:
     void refreshAgentPanel();
     void keepRoomForTheDock();
+    void forgetEndedUploads();
 
     WorkbenchController &m_controller;
     QHBoxLayout *m_row;

@@ -3,7 +3,8 @@
 // simulated SMS codes (printed on stdout) and a QR login that the "phone"
 // confirms by itself after a few polls. Also the user, merchant and structure
 // endpoints the session check reads after a login, and the account sheet's
-// password change. The accounts are kept with the world.
+// password change. The accounts are kept with the world, and so is the merchant
+// the session works in: the demo merchant or one the account created.
 //
 // Demo accounts (see README.md, "Logging in and resetting"):
 //   13800000000 / mewstead123   the demo merchant's owner
@@ -19,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QUuid>
 #include <cstdio>
+#include <optional>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -179,6 +181,36 @@ QJsonObject merchantRecord(const standin::State &state)
     return m;
 }
 
+// The merchants the demo account may work in: the demo merchant, then each one it created
+// (the settings area keeps them in the world's "created_merchants").
+QJsonArray &createdMerchants(standin::State &state)
+{
+    return standin::table(state, QStringLiteral("created_merchants"));
+}
+
+std::optional<QJsonObject> createdMerchant(standin::State &state, qint64 id)
+{
+    for (const QJsonValue &v : createdMerchants(state))
+        if (v.toObject().value("id").toInteger() == id)
+            return v.toObject();
+    return std::nullopt;
+}
+
+// The merchant the session works in, as GET /api/admin/merchant gives it. The world's cats,
+// customers and the rest stay the demo merchant's whichever merchant is current.
+QJsonObject currentMerchantRecord(standin::State &state)
+{
+    if (const auto created = createdMerchant(state, data(state).currentMerchant))
+        return *created;
+    return merchantRecord(state);
+}
+
+QString merchantName(const QJsonObject &m)
+{
+    const QString name = m.value("mewstead_name").toString();
+    return name.isEmpty() ? m.value("name").toString() : name;
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     if (data(state).currentMerchant == 0)
@@ -301,27 +333,33 @@ void install(LoopbackServer &server, standin::State &state)
         if (!standin::signedIn(r, state))
             return unauthorized();
         return Answer::json(QJsonObject{{"data", QJsonObject{{"current_merchant_id", data(state).currentMerchant},
-                                                             {"mewstead_name", state.merchant.value("name")}}}});
+                                                             {"mewstead_name", merchantName(currentMerchantRecord(state))}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/merchant"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
-        return Answer::json(QJsonObject{{"data", merchantRecord(state)}});
+        return Answer::json(QJsonObject{{"data", currentMerchantRecord(state)}});
     });
     server.on("GET", QStringLiteral("/api/admin/structure/merchants"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
-        const QJsonObject m = merchantRecord(state);
-        return Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"merchant_id", m.value("id")},
-                                                                          {"mewstead_name", m.value("name")},
-                                                                          {"mewstead_type", m.value("mewstead_type")},
-                                                                          {"role", QStringLiteral("主理人")}}}}});
+        QJsonArray list;
+        const auto row = [&list](const QJsonObject &m) {
+            list.append(QJsonObject{{"merchant_id", m.value("id")},
+                                    {"mewstead_name", merchantName(m)},
+                                    {"mewstead_type", m.value("mewstead_type")},
+                                    {"role", QStringLiteral("主理人")}});
+        };
+        row(merchantRecord(state));
+        for (const QJsonValue &v : createdMerchants(state))
+            row(v.toObject());
+        return Answer::json(QJsonObject{{"data", list}});
     });
     server.on("PUT", QStringLiteral("/api/admin/structure/merchant/switch"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
         const qint64 id = r.jsonObject().value("new_merchant_id").toInteger();
-        if (id != state.merchant.value("id").toInteger())
+        if (id != state.merchant.value("id").toInteger() && !createdMerchant(state, id))
             return Answer::json(QJsonObject{{"message", QStringLiteral("没有这个猫舍的权限")}}, 403);
         data(state).currentMerchant = id;
         return Answer::json(QJsonObject{{"success", true}});

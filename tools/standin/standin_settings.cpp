@@ -1,9 +1,8 @@
 // The settings side of the stand-in: the merchant-types enumeration, the
 // region list, saving the merchant's species and business mode, and creating
 // a merchant, the merchant profile's edits, the dictionaries of varieties
-// and tags, and the store services (boarding, grooming, the queue, door visits). The world holds one merchant: a created one is kept in the
-// world's "created_merchants" list, and switching to it is refused by the
-// sign-in area as for any merchant the account does not belong to.
+// and tags, and the store services (boarding, grooming, the queue, door visits). The world's data is one merchant's: a created one is kept in the
+// world's "created_merchants" list, which the sign-in area lists and switches to.
 
 #include "tools/standin/standin_routes.h"
 

@@ -13,6 +13,7 @@
 #include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <exception>
 
 namespace {
@@ -146,8 +147,29 @@ void WorkbenchController::setPeek(const std::optional<PeekTarget> &peek)
     write(m_peek, peek, &WorkbenchController::peekChanged);
 }
 
+void WorkbenchController::setLeaveGuard(QObject *owner, LeaveGuard guard)
+{
+    m_leaveGuardOwner = owner;
+    m_leaveGuard = std::move(guard);
+}
+
+bool WorkbenchController::leavingHeld(const ViewIntent &next, std::function<void()> again)
+{
+    if (m_leaveLetGo || !m_leaveGuardOwner || !m_leaveGuard)
+        return false;
+    QPointer<WorkbenchController> self(this);
+    return m_leaveGuard(next, [self, again = std::move(again)] {
+        if (!self)
+            return;
+        const QScopedValueRollback<bool> letGo(self->m_leaveLetGo, true);
+        again();
+    });
+}
+
 void WorkbenchController::dispatch(const ViewIntent &intent)
 {
+    if (leavingHeld(intent, [this, intent] { dispatch(intent); }))
+        return;
     setPeek(std::nullopt);
     if (intent.viewId == m_intent.viewId) {
         setIntent(intent);
@@ -165,6 +187,8 @@ void WorkbenchController::dispatch(const ViewIntent &intent)
 void WorkbenchController::goBack()
 {
     if (m_history.isEmpty())
+        return;
+    if (leavingHeld(m_history.last(), [this] { goBack(); }))
         return;
     navOrigin = QStringLiteral("back");
     QList<ViewIntent> history = m_history;
@@ -210,7 +234,10 @@ void WorkbenchController::jumpStage(const QString &viewId, const std::optional<Q
         copy.insert(QStringLiteral("id"), QString(QStringLiteral("agent-") + parts.join(u',')));
     }
 
-    dispatch(ViewIntent{viewId, copy, ViewSource::agent});
+    const ViewIntent next{viewId, copy, ViewSource::agent};
+    if (leavingHeld(next, [this, viewId, itemId, params] { jumpStage(viewId, itemId, params); }))
+        return;
+    dispatch(next);
     if (filter)
         filterStage(*filter);
     if (search) {

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -61,6 +62,12 @@ public:
 
     // What caused the next change of intent; read and cleared by the page-view recorder.
     std::optional<QString> navOrigin;
+
+    // Asked before a navigation leaves the view on the stage for `next`: true holds the
+    // navigation (the stage asks the merchant about unsaved work) and runs `leave` once they let
+    // it go. The stage that owns it sets it; it goes with `owner`.
+    using LeaveGuard = std::function<bool(const ViewIntent &next, std::function<void()> leave)>;
+    void setLeaveGuard(QObject *owner, LeaveGuard guard);
 
     void dispatch(const ViewIntent &intent);
     void goBack();
@@ -195,6 +202,8 @@ Q_SIGNALS:
 
 private:
     template <typename T> void write(T &field, const T &value, void (WorkbenchController::*signal)());
+    // Whether the leave guard holds a navigation to `next`; `again` repeats it once let go.
+    bool leavingHeld(const ViewIntent &next, std::function<void()> again);
     void setIntent(const ViewIntent &intent);
     void setHistory(const QList<ViewIntent> &history);
     void setPeek(const std::optional<PeekTarget> &peek);
@@ -227,4 +236,7 @@ private:
     AgentChat *m_chat = nullptr;
     bool m_trustTestRunner = false;
     bool m_recorderInstalled = false;
+    QPointer<QObject> m_leaveGuardOwner;
+    LeaveGuard m_leaveGuard;
+    bool m_leaveLetGo = false;
 };

@@ -84,6 +84,7 @@ QCoro::Task<> runCreation(QPointer<MerchantOnboardingDialog> dialog, QPointer<Di
     }
     const QByteArray body = merchantCreationBody(form);
     bool switched = false;
+    std::optional<QString> switchFailure;
     QString name = form.name;
     try {
         auto creating = Backend::createMerchant(body);
@@ -98,7 +99,8 @@ QCoro::Task<> runCreation(QPointer<MerchantOnboardingDialog> dialog, QPointer<Di
                 co_await std::move(switching);
                 switched = true;
             } catch (...) {
-                // The merchant exists; the workbench stays with the one it has.
+                // The merchant exists; the workbench stays with the one it has, and the toast says so.
+                switchFailure = Backend::humanError(std::current_exception());
             }
         }
     } catch (...) {
@@ -118,7 +120,12 @@ QCoro::Task<> runCreation(QPointer<MerchantOnboardingDialog> dialog, QPointer<Di
     const std::optional<QString> newName = switched ? std::optional<QString>(name) : std::nullopt;
     if (routeShows(route) && dialog) {
         route->pop();
-        if (window)
+        if (window && switchFailure)
+            toast(window,
+                  QStringLiteral("猫舍「") + name + QStringLiteral("」已创建,但没能切换过去:") + *switchFailure +
+                      QStringLiteral("。可在「切换猫舍」里再试"),
+                  {.duration = 4000, .error = true});
+        else if (window)
             toast(window, QStringLiteral("猫舍「") + name + QStringLiteral("」已创建"));
     }
     if (controller)

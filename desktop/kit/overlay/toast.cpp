@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -154,22 +155,54 @@ void ToastView::mouseMoveEvent(QMouseEvent *e)
     OverlayPassThrough::mouseMoveEvent(e);
 }
 
+void ToastView::pressOnHitArea(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || !hasAction() || m_acted || !actionRect().contains(e->position()))
+        return;
+    // A press on the action holds the toast until its release: neither the end of its time nor
+    // its fade takes the action away under the pointer.
+    m_held = true;
+    if (m_closing && m_ctrl->state() == QAbstractAnimation::Running)
+        m_ctrl->pause();
+}
+
 void ToastView::releaseOnHitArea(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && actionRect().contains(e->position()))
+    const bool held = std::exchange(m_held, false);
+    if (e->button() == Qt::LeftButton && actionRect().contains(e->position())) {
         tapAction();
+        return;
+    }
+    if (held)
+        letGo();
 }
 
 void ToastView::tapAction()
 {
-    if (m_closing || !hasAction())
+    // The action runs once, whenever it is tapped while the toast shows, its fade included.
+    if (m_acted || !hasAction())
         return;
+    m_acted = true;
+    m_held = false;
+    letGo();
     close();
     m_o.onAction();
 }
 
+void ToastView::letGo()
+{
+    if (std::exchange(m_closeDue, false))
+        close();
+    else if (m_closing && m_ctrl->state() == QAbstractAnimation::Paused)
+        m_ctrl->resume();
+}
+
 void ToastView::close()
 {
+    if (m_held) {
+        m_closeDue = true;
+        return;
+    }
     if (m_closing || !isVisible())
         return;
     m_closing = true;

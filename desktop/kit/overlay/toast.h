@@ -81,10 +81,13 @@ public:
     const QString &message() const { return m_message; }
     bool isError() const { return m_o.error; }
     const ToastOptions &options() const { return m_o; }
-    // Runs the action as a tap on it does (tests, keyboard).
+    // Runs the action as a tap on it does (tests, keyboard); once, also while the toast fades.
     void tapAction();
     void triggerAction() { tapAction(); }
     bool closing() const { return m_closing; }
+    // A press on the action holds the toast: its time ran out meanwhile, it closes on the release.
+    bool held() const { return m_held; }
+    bool closeDue() const { return m_closeDue; }
     // In this widget's coordinates.
     QRectF pillRect() const;
     QRectF actionRect() const;
@@ -94,14 +97,21 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
+    void pressOnHitArea(QMouseEvent *) override;
     void releaseOnHitArea(QMouseEvent *) override;
 
 private:
+    // Ends a hold: a close that came meanwhile goes on, a paused fade resumes.
+    void letGo();
+
     QString m_message;
     ToastOptions m_o;
     std::function<void()> m_onDone;
     QVariantAnimation *m_ctrl;
     bool m_closing = false;
+    bool m_acted = false;
+    bool m_held = false;
+    bool m_closeDue = false;
     QSizeF m_pill;
 };
 

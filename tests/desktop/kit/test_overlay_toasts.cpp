@@ -6,6 +6,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -89,6 +90,46 @@ private Q_SLOTS:
             QCOMPARE(win.underClicks, 2); // nothing left over the page
         }
         QCOMPARE(actions, 0 + (acts ? 1 : 0));
+    }
+
+    // The undo is there for as long as the toast shows: a tap during its fade acts, and a press
+    // held on the action when its time runs out keeps it until the release acts.
+    void anUndoActsWhileTheToastShows_data()
+    {
+        QTest::addColumn<bool>("pressBeforeTheEnd");
+        QTest::newRow("tapped while it fades") << false;
+        QTest::newRow("held past its time") << true;
+    }
+    void anUndoActsWhileTheToastShows()
+    {
+        QFETCH(bool, pressBeforeTheEnd);
+        Window win;
+        int actions = 0;
+        ToastOptions o;
+        o.actionLabel = QStringLiteral("撤销");
+        o.duration = pressBeforeTheEnd ? 1 : 60000;
+        o.onAction = [&actions] { ++actions; };
+        toast(&win.w, QStringLiteral("已恢复默认"), o);
+        QPointer<ToastView> view = qobject_cast<ToastView *>(win.toasts().value(0));
+        QVERIFY(view);
+        const QPoint at = view->mapTo(&win.w, view->actionRect().center().toPoint());
+        if (pressBeforeTheEnd) {
+            QTest::mousePress(win.w.windowHandle(), Qt::LeftButton, {}, at);
+            QVERIFY(view->held());
+            QTRY_VERIFY(!view || view->closeDue()); // its time ran out under the press
+            QVERIFY2(view && !view->closing(), "the toast left under the press");
+            QTest::mouseRelease(win.w.windowHandle(), Qt::LeftButton, {}, at);
+        } else {
+            view->close(); // what the end of its time does
+            QVERIFY(view->closing());
+            QTest::mouseClick(win.w.windowHandle(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(actions, 1);
+        QVERIFY(view && view->closing());
+        win.click(view, view->actionRect().center());
+        QCOMPARE(actions, 1);
+        QTRY_COMPARE(win.toasts().size(), 0);
+        QCOMPARE(win.underClicks, 0);
     }
 
     void toastsStackAndDismissOnce()

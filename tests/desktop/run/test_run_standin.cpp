@@ -714,6 +714,40 @@ private Q_SLOTS:
         QCOMPARE(detail.value("mother").toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
     }
 
+    // A created merchant is listed, may be switched to, and is then the current one, name and
+    // record; the demo merchant stays listed and may be switched back to.
+    void aCreatedMerchantIsListedAndCurrentOnceSwitched()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const qint64 demo = await(Backend::obj(QStringLiteral("/api/admin/structure/current"))).value("current_merchant_id").toInteger();
+        const QJsonObject form{{"merchant_type", "personal"}, {"mewstead_type", QStringLiteral("猫舍")},
+                               {"mewstead_name", QStringLiteral("雾蓝猫舍")}, {"mewstead_short", QStringLiteral("崽崽")},
+                               {"target_species", 1}, {"biz_mode", 1}, {"main_breeds", QJsonArray{}}};
+        const QJsonObject made = await(Backend::createMerchant(QJsonDocument(form).toJson(QJsonDocument::Compact)));
+        const qint64 id = made.value("id").toInteger();
+        QVERIFY(id > 0 && id != demo);
+        const auto listed = [] {
+            QList<qint64> ids;
+            for (const QJsonObject &m : await(Backend::merchants()))
+                ids << m.value("merchant_id").toInteger();
+            return ids;
+        };
+        QCOMPARE(listed(), (QList<qint64>{demo, id}));
+
+        await(Backend::switchMerchant(id));
+        const QJsonObject current = await(Backend::obj(QStringLiteral("/api/admin/structure/current")));
+        QCOMPARE(current.value("current_merchant_id").toInteger(), id);
+        QCOMPARE(current.value("mewstead_name").toString(), QStringLiteral("雾蓝猫舍"));
+        QCOMPARE(await(Backend::getMerchant()).value("id").toInteger(), id);
+
+        await(Backend::switchMerchant(demo));
+        QCOMPARE(await(Backend::getMerchant()).value("id").toInteger(), demo);
+        QCOMPARE(listed().size(), 2);
+    }
+
     // The customers' lists come as their readers take them (the rows at the top level): the
     // world's customers, levels, point entries and goods are listed, and a level made is listed too.
     void customerListsAreRead()

@@ -6,6 +6,7 @@
 #include "desktop/app/care/goods_catalog.h"
 #include "desktop/app/storefront/shop_page_requests.h"
 #include "desktop/app/workbench/record_changes.h"
+#include "desktop/app/workbench/unsaved_work.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/storefront/module_editor/module_editor.h"
 #include "desktop/features/storefront/module_forms/module_forms.h"
@@ -88,6 +89,19 @@ QWidget *vline()
     return w;
 }
 
+// Saves the page before the merchant leaves it; true once nothing is left unsaved (a failed
+// save, or "确认保存" turned down, keeps them on the page).
+QCoro::Task<bool> saveBeforeLeaving(QPointer<ShopEditor> editor)
+{
+    if (!editor)
+        co_return false;
+    if (!editor->dirty())
+        co_return true;
+    QCoro::Task<> saving = editor->save();
+    co_await std::move(saving);
+    co_return editor && !editor->dirty();
+}
+
 } // namespace
 
 // ---- the view
@@ -139,6 +153,16 @@ ShopEditor::ShopEditor(ojson::Map record, QWidget *parent) : QWidget(parent), m_
     }
 
     firstShow();
+
+    // Leaving the page, or closing the window, with it unsaved asks first.
+    QString pageName = mapStr(qtRecord(m_record), QStringLiteral("name"));
+    if (pageName.isEmpty())
+        pageName = QStringLiteral("这一页");
+    QPointer<ShopEditor> self(this);
+    unsaved::hold(this, UnsavedWork{.what = QStringLiteral("「") + pageName + QStringLiteral("」的装修"),
+                                    .pending = [self] { return self && self->m_dirty; },
+                                    .save = [self] { return saveBeforeLeaving(self); },
+                                    .discard = [self] { if (self) self->discardChanges(); }});
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -926,6 +950,13 @@ QCoro::Task<> ShopEditor::save()
                                 {QStringLiteral("global_config"), body.value(QStringLiteral("global_config")).toString()}};
         RecordChanges::instance().tell(RecordChanges::decorPage, QString::number(pageId()), saved);
     }
+    scheduleRefresh();
+}
+
+void ShopEditor::discardChanges()
+{
+    // The page as stored comes back with the next load: the stage reloads a view it shows again.
+    m_dirty = false;
     scheduleRefresh();
 }
 

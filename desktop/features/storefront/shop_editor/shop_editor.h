@@ -102,6 +102,8 @@ public:
     void reorder(int from, int to);
     void undoLast();
     QCoro::Task<> save();
+    // Lets the unsaved changes go (the merchant chose "不保存" on leaving).
+    void discardChanges();
     QCoro::Task<> setDefault();
     QCoro::Task<> editSource();
     // Applies source text as the dialog's "应用" does; false (with the error toast) when refused.

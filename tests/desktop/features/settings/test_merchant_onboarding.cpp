@@ -199,7 +199,8 @@ private Q_SLOTS:
     }
 
     // The switch fails, or the answer names no merchant: the dialog still closes and
-    // the workbench reloads, but under the merchant it still speaks for.
+    // the workbench reloads, but under the merchant it still speaks for; a refused switch is
+    // told, not passed off as done.
     void notSwitchedReloadsWithoutTheName_data()
     {
         QTest::addColumn<Answer>("created");
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::newRow("switch refused") << Answer::json(data(QJsonObject{{"id", 77}, {"mewstead_name", "新猫舍"}}))
                                         << Answer::json(QJsonObject{{"message", "无权限"}}, 403) << 1
-                                        << QStringLiteral("猫舍「新猫舍」已创建");
+                                        << QStringLiteral("猫舍「新猫舍」已创建,但没能切换过去:无权限。可在「切换猫舍」里再试");
         QTest::newRow("no id") << Answer::json(data(QJsonObject{})) << Answer::status(200) << 0
                                << QStringLiteral("猫舍「云朵猫舍」已创建");
     }
