@@ -13,6 +13,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
         QVERIFY(card->findChild<QWidget *>(QStringLiteral("reminder-cat-1001")));
         QVERIFY(card->findChild<QWidget *>(QStringLiteral("reminder-cat-1006")));
         QVERIFY(textsIn(card->findChild<QWidget *>(QStringLiteral("reminder-assign"))).contains(QStringLiteral("改指派")));
+        QVERIFY(card->grab().save(screenshotDir(QStringLiteral("home")) + QStringLiteral("/todo-with-cats.png")));
 
         // The edit starts from them; a third cat added there is kept.
         auto editing = ReminderFormDialog::show(view, {}, *saved);
