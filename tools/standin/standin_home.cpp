@@ -138,7 +138,17 @@ std::optional<QJsonObject> detailOf(State &state, qint64 id)
     return reminders(state).at(at).toObject();
 }
 
-// The form's body onto a reminder: its cats named as the register names them.
+// A cat linked to a reminder, as the list and the detail answer it.
+QJsonObject linkedCat(State &state, qint64 id)
+{
+    const QJsonObject brief = standin::catBrief(state, id);
+    return QJsonObject{{"cat_id", id}, {"cat_name", brief.value("name")}, {"id", id},
+                       {"name", brief.value("name")}, {"thumb", brief.value("thumb")}};
+}
+
+// The form's body onto a reminder: its cats ("cats", the ids in order; an older
+// client's "cat_ids", a list or a text of ids) named as the register names them,
+// its member in charge (none when the body names none).
 QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
 {
     r.insert("name", body.value("name"));
@@ -151,24 +161,32 @@ QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
     if (body.contains("event_id"))
         r.insert("event_id", body.value("event_id"));
     r.insert("priority", body.value("priority"));
-    if (body.contains("cat_ids")) {
-        QJsonArray cats;
-        QStringList ids;
-        const QJsonValue given = body.value("cat_ids");
+    const qint64 assignee = body.value("assignee_id").toInteger();
+    r.insert("assignee_id", assignee > 0 ? QJsonValue(assignee) : QJsonValue(QJsonValue::Null));
+    const QJsonValue given = body.contains("cats") ? body.value("cats") : body.value("cat_ids");
+    if (!given.isUndefined() && !given.isNull()) {
         QList<qint64> list;
         if (given.isArray())
             for (const QJsonValue &c : given.toArray())
-                list << (c.isString() ? c.toString().toLongLong() : c.toInteger());
+                list << (c.isString() ? c.toString().toLongLong() : c.isObject() ? c.toObject().value("id").toInteger() : c.toInteger());
         else
             for (const QString &part : given.toString().split(u',', Qt::SkipEmptyParts))
                 list << part.trimmed().toLongLong();
+        QJsonArray cats;
+        QStringList ids;
+        QJsonArray done;
+        const QJsonArray wasDone = r.value("completed_cat_ids").toArray();
         for (qint64 c : list) {
-            cats.append(QJsonObject{{"cat_id", c}, {"cat_name", standin::catName(state, c)}, {"id", c},
-                                    {"name", standin::catName(state, c)}});
+            if (c < 1 || ids.contains(QString::number(c)))
+                continue;
+            cats.append(linkedCat(state, c));
             ids << QString::number(c);
+            if (wasDone.contains(c))
+                done.append(c);
         }
         r.insert("cats", cats);
         r.insert("cat_ids", ids.join(u','));
+        r.insert("completed_cat_ids", done);
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include "desktop/features/breeding/plane_form_dialog.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -139,6 +140,8 @@ QCoro::Task<> BreedingPlanDetail::setReminder()
                                  FormSheetOptions{.submitLabel = QStringLiteral("设置")});
     const bool saved = co_await std::move(showing);
     if (saved) {
+        // The reminder is a to-do of the service's: the to-do list, the calendar and the home follow.
+        RecordChanges::instance().tell(RecordChanges::reminder, QString());
         auto announcing = announcePlan(planId);
         co_await std::move(announcing);
     }
@@ -157,7 +160,7 @@ QCoro::Task<> BreedingPlanDetail::confirmProduction()
     };
     QList<FieldSpec> fields{{QStringLiteral("birthday"), QStringLiteral("生产日期"), FieldKind::date, QJsonValue(fallback)},
                             {QStringLiteral("production_count"), QStringLiteral("产仔数"), FieldKind::number,
-                             QJsonValue(QStringLiteral("1"))}};
+                             QJsonValue(QStringLiteral("1")), {}, {}, NumberRule{.whole = true}}};
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("确认生产"),
                                  FormSheetOptions{.submitLabel = QStringLiteral("确认")});
     const bool saved = co_await std::move(showing);

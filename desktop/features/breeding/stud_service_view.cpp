@@ -252,7 +252,7 @@ QCoro::Task<> StudServiceView::logMating(QJsonObject deal)
         {QStringLiteral("day"), QStringLiteral("配种日期"), FieldKind::date, QJsonValue(today)},
         {QStringLiteral("time"), QStringLiteral("配种时刻"), FieldKind::text, QJsonValue(now), {}, QStringLiteral("例如 20:30")},
         {QStringLiteral("duration"), QStringLiteral("时长(分钟)"), FieldKind::number, QJsonValue(QString()), {},
-         QStringLiteral("选填")},
+         QStringLiteral("选填"), NumberRule{.whole = true}},
         {QStringLiteral("notes"), QStringLiteral("备注"), FieldKind::multiline, QJsonValue(QString()), {},
          QStringLiteral("选填")}};
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("录入配种记录"),
@@ -297,7 +297,7 @@ QCoro::Task<> StudServiceView::confirmDelivery(QJsonObject deal)
     };
     const QList<FieldSpec> fields{{QStringLiteral("day"), QStringLiteral("生产日期"), FieldKind::date, QJsonValue(today)},
                                   {QStringLiteral("count"), QStringLiteral("生产数量"), FieldKind::number,
-                                   QJsonValue(QStringLiteral("1"))}};
+                                   QJsonValue(QStringLiteral("1")), {}, {}, NumberRule{.whole = true}}};
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("确认生产"),
                                  FormSheetOptions{.note = studPair(deal),
                                                   .submitLabel = QStringLiteral("确认生产"),

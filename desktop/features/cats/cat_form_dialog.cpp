@@ -586,8 +586,36 @@ QCoro::Task<> CatFormDialog::submit()
     setError(std::nullopt);
     m_shell->setBusy(true);
     refreshChip();
-    const CatFormValues v = values();
     QPointer<CatFormDialog> self(this);
+    auto checking = checksBeforeSaving();
+    const cat_form::FormChecks checks = co_await std::move(checking);
+    if (!self)
+        co_return;
+    const auto stop = [this](const std::optional<QString> &error) {
+        m_saving = false;
+        m_shell->setBusy(false);
+        setError(error);
+    };
+    if (checks.refusal) {
+        stop(*checks.refusal);
+        co_return;
+    }
+    if (!checks.warnings.isEmpty()) {
+        ConfirmOptions o;
+        o.message = checks.warnings.join(u'\n');
+        o.confirmLabel = QStringLiteral("仍然保存");
+        o.cancelLabel = QStringLiteral("返回修改");
+        o.danger = false;
+        auto asking = confirmDialog(this, QStringLiteral("保存前再看一眼"), o);
+        const bool go = co_await std::move(asking);
+        if (!self)
+            co_return;
+        if (!go) {
+            stop(std::nullopt);
+            co_return;
+        }
+    }
+    const CatFormValues v = values();
     std::exception_ptr failure;
     try {
         if (m_isEdit) {
@@ -615,6 +643,54 @@ QCoro::Task<> CatFormDialog::submit()
         m_chipError = taken;
     setError(QStringLiteral("保存失败:") + (taken ? *taken : Backend::humanError(failure)));
     refreshChip();
+}
+
+QCoro::Task<cat_form::FormChecks> CatFormDialog::checksBeforeSaving()
+{
+    QPointer<CatFormDialog> self(this);
+    const qint64 catId = m_isEdit ? mapInt(m_m, QStringLiteral("id")) : 0;
+    const QString name = text::trim(m_nameC->text());
+    const qint64 birthday = m_v.birthday;
+    const qint64 fatherId = m_v.fatherId, motherId = m_v.motherId;
+    // An edit asks only about what it changed: what was saved before was passed before.
+    const bool parentsChanged = !m_isEdit || fatherId != mapInt(m_m, QStringLiteral("father_id")) ||
+                                motherId != mapInt(m_m, QStringLiteral("mother_id")) ||
+                                birthday != mapInt(m_m, QStringLiteral("birthday"));
+    const bool nameChanged = !m_isEdit || name != text::trim(mapStr(m_m, QStringLiteral("name")));
+    std::optional<QJsonObject> maps[2] = {m_father, m_mother};
+    const qint64 ids[2] = {fatherId, motherId};
+    cat_form::ParentFacts facts[2];
+    for (int i = 0; i < 2 && parentsChanged; ++i) {
+        if (ids[i] < 1)
+            continue;
+        QJsonObject cat = maps[i].value_or(QJsonObject{});
+        // A short map (the record's "father") lacks the birthday and the grandparents: read the detail.
+        if (!cat.contains(QStringLiteral("birthday")) || !cat.contains(QStringLiteral("mother_id"))) {
+            try {
+                const QString path = QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(ids[i]);
+                auto reading = Backend::obj(path);
+                const QJsonObject detail = co_await std::move(reading);
+                if (mapInt(detail, QStringLiteral("id")) == ids[i])
+                    cat = detail;
+            } catch (...) {
+            }
+            if (!self)
+                co_return cat_form::FormChecks{};
+        }
+        facts[i] = cat_form::parentFacts(cat);
+        facts[i].id = ids[i];
+    }
+    QList<QJsonObject> sameName;
+    if (nameChanged) {
+        try {
+            const QJsonObject query{{"page_num", 0}, {"page_size", 30}, {"data_source", QString()}, {"name", name}};
+            auto listing = Backend::list(QStringLiteral("/api/admin/cats"), query);
+            sameName = co_await std::move(listing);
+        } catch (...) {
+            sameName.clear();
+        }
+    }
+    co_return cat_form::checkCatForm(catId, name, parentsChanged ? birthday : 0, facts[0], facts[1], sameName);
 }
 
 QCoro::Task<> CatFormDialog::onCategoryPicked(qint64 value)

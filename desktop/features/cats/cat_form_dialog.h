@@ -12,6 +12,7 @@
 
 #include "desktop/app/uploads/upload_center.h"
 #include "shared/domain/cat/cat_form_body.h"
+#include "shared/domain/cat/cat_form_checks.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -95,6 +96,9 @@ private:
     ImageUploadFieldSettings photoSettings();
     VideoUploadFieldSettings videoSettings();
     QCoro::Task<> loadLevels();
+    // The parents and the name against the register (`cat_form::checkCatForm`); what it could
+    // not read is left unchecked.
+    QCoro::Task<cat_form::FormChecks> checksBeforeSaving();
     QCoro::Task<bool> hasTemperWords(qint64 id);
 
     bool m_isEdit;

@@ -114,7 +114,8 @@ QCoro::Task<> CustomerDetail::adjustPoints(QJsonObject record)
     QPointer<CustomerDetail> self(this);
     const qint64 userId = mapInt(record, QStringLiteral("id"));
     const QList<FieldSpec> fields{
-        FieldSpec{QStringLiteral("points"), QStringLiteral("积分(正加负扣)"), FieldKind::number},
+        FieldSpec{QStringLiteral("points"), QStringLiteral("积分(正加负扣)"), FieldKind::number, {}, {}, {},
+                  NumberRule{.whole = true, .negative = true}},
         FieldSpec{QStringLiteral("remark"), QStringLiteral("备注"), FieldKind::text}};
     FormSubmit submit = [userId](QJsonObject values) -> QCoro::Task<> {
         const std::optional<qint64> points = pointsInput(values.value(QStringLiteral("points")).toString());

@@ -17,6 +17,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/net/path_segment.h"
+#include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/customers/member_levels.h"
 
@@ -129,13 +130,38 @@ QWidget *MemberLevelsView::list(const QList<QJsonObject> &levels)
     return new Bento(rows, 8);
 }
 
+namespace {
+
+// A second level of a name already listed: the sheet says so once, a second press saves.
+void warnOfSameName(const QList<QJsonObject> &levels, qint64 ownId, const QJsonObject &values, SecondPress &press,
+                    const QString &submitLabel)
+{
+    const QString name = text::trim(values.value(QStringLiteral("name")).toString());
+    for (const QJsonObject &l : levels)
+        if (mapInt(l, QStringLiteral("id")) != ownId && text::trim(mapStr(l, QStringLiteral("name"))) == name &&
+            press.stops(name))
+            throw ValidationException(QStringLiteral("已经有叫「") + name + QStringLiteral("」的等级了;再点「") + submitLabel +
+                                      QStringLiteral("」仍然保存"));
+}
+
+} // namespace
+
+QList<QJsonObject> MemberLevelsView::listed() const
+{
+    const auto *box = static_cast<AsyncBox<QList<QJsonObject>> *>(m_box);
+    const QList<QJsonObject> *shown = box->value();
+    return shown ? *shown : QList<QJsonObject>();
+}
+
 QCoro::Task<> MemberLevelsView::add()
 {
     QPointer<MemberLevelsView> self(this);
-    FormSubmit submit = [](QJsonObject values) -> QCoro::Task<> {
+    auto press = std::make_shared<SecondPress>();
+    FormSubmit submit = [levels = listed(), press](QJsonObject values) -> QCoro::Task<> {
         const auto body = levelBody(values, std::nullopt);
         if (const QString *refusal = std::get_if<QString>(&body))
             throw ValidationException(*refusal);
+        warnOfSameName(levels, 0, values, *press, QStringLiteral("创建"));
         const QJsonObject sent = std::get<QJsonObject>(body);
         auto sending = Backend::post(QStringLiteral("/api/admin/membership/levels"), sent);
         co_await std::move(sending);
@@ -151,10 +177,12 @@ QCoro::Task<> MemberLevelsView::edit(QJsonObject level)
 {
     QPointer<MemberLevelsView> self(this);
     const QString path = QStringLiteral("/api/admin/membership/levels/") + net::pathSegment(mapInt(level, QStringLiteral("id")));
-    FormSubmit submit = [level, path](QJsonObject values) -> QCoro::Task<> {
+    auto press = std::make_shared<SecondPress>();
+    FormSubmit submit = [level, path, levels = listed(), press](QJsonObject values) -> QCoro::Task<> {
         const auto body = levelBody(values, level);
         if (const QString *refusal = std::get_if<QString>(&body))
             throw ValidationException(*refusal);
+        warnOfSameName(levels, mapInt(level, QStringLiteral("id")), values, *press, QStringLiteral("保存"));
         const QJsonObject sent = std::get<QJsonObject>(body);
         auto sending = Backend::put(path, sent);
         co_await std::move(sending);

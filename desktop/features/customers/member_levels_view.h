@@ -31,6 +31,8 @@ public:
 private:
     QWidget *list(const QList<QJsonObject> &levels);
     void refresh();
+    // The levels the list shows now (none before its first answer).
+    QList<QJsonObject> listed() const;
 
     int m_refresh = 0;
     AsyncBoxBase *m_box = nullptr;

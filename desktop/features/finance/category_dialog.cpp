@@ -384,6 +384,12 @@ QCoro::Task<> CategoryDialog::submit()
         m_shell->setError(QStringLiteral("名称最多 10 个字"));
         co_return;
     }
+    // A second category of one name beside another is allowed, once the user has read that it is one.
+    if (finance::sameNamedSibling(m_tops, name, m_parentId, m_isEdit ? mapInt(m_c, QStringLiteral("id")) : 0) &&
+        m_sameName.stops(name)) {
+        m_shell->setError(QStringLiteral("已经有叫「") + name + QStringLiteral("」的分类了;再点一次仍然保存"));
+        co_return;
+    }
     m_busy = true;
     m_shell->setError(QString());
     m_shell->setBusy(true);

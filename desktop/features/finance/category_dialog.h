@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "desktop/kit/overlay/form_fields.h"
 #include "shared/domain/category/category_icons.h"
 
 #include <functional>
@@ -94,6 +95,7 @@ private:
     QString m_color;
     std::optional<qint64> m_parentId;
     bool m_busy = false;
+    SecondPress m_sameName;
     DialogShell *m_shell = nullptr;
     QWidget *m_parentHolder = nullptr;
     QWidget *m_iconHolder = nullptr;

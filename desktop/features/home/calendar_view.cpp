@@ -1,6 +1,7 @@
 #include "desktop/features/home/calendar_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/kit/base/flow_layout.h"
@@ -148,6 +149,14 @@ CalendarView::CalendarView(QWidget *parent) : QWidget(parent)
     h->addWidget(monthBox, 2, Qt::AlignTop);
     h->addWidget(side, 1, Qt::AlignTop);
     select(m_selected);
+    // A to-do or a plan written anywhere moves what the month and the day show: both load again in place.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
+        if (kind != RecordChanges::reminder && kind != RecordChanges::breedingPlan)
+            return;
+        ++m_refresh;
+        m_monthBox->setRefreshKey(m_refresh);
+        m_dayBox->setRefreshKey(m_refresh);
+    });
 }
 
 void CalendarView::resizeEvent(QResizeEvent *e)

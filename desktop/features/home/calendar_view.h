@@ -35,6 +35,7 @@ protected:
 private:
     void refreshMonth();
     int m_side = 44;
+    int m_refresh = 0;
     int m_year;
     int m_month;
     QString m_selected;

@@ -158,6 +158,12 @@ ReminderView::ReminderView(QWidget *parent) : QWidget(parent)
     box->setObjectName(QStringLiteral("reminder-list"));
     m_list = box;
     v->addWidget(box);
+    // Every write of a to-do, this list's own and those of other views (the form, a plan's due-date
+    // reminder, the home's completion), reloads the list in place.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::reminder)
+            reload();
+    });
     v->addStretch(1);
     async::detach(loadTypes());
 }
@@ -249,8 +255,7 @@ void ReminderView::reload()
 
 void ReminderView::changed(qint64 id)
 {
-    reload();
-    // The home's to-do cards hold their own copy of the open to-dos.
+    // This list reloads on the tell, as the home's to-do cards and the calendar do.
     RecordChanges::instance().tell(RecordChanges::reminder, id > 0 ? QString::number(id) : QString());
 }
 
@@ -665,18 +670,13 @@ QCoro::Task<> ReminderView::remove(QJsonObject r)
 
 QCoro::Task<> ReminderView::create()
 {
-    QPointer<ReminderView> self(this);
+    // A save of the form tells every view of the to-dos, this one too.
     auto showing = ReminderFormDialog::show(this, m_types);
-    const bool saved = co_await std::move(showing);
-    if (saved && self)
-        self->changed(0);
+    co_await std::move(showing);
 }
 
 QCoro::Task<> ReminderView::edit(QJsonObject r)
 {
-    QPointer<ReminderView> self(this);
     auto showing = ReminderFormDialog::show(this, m_types, r);
-    const bool saved = co_await std::move(showing);
-    if (saved && self)
-        self->changed(mapInt(r, QStringLiteral("id")));
+    co_await std::move(showing);
 }

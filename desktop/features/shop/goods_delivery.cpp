@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/shop/goods_requests.h"
 #include "desktop/features/shop/shop_look.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -75,7 +75,7 @@ GoodsDeliveryDialog::GoodsDeliveryDialog(QString goodsId, shop::FreightForm form
     m_weight = new QLineEdit(shop::weightInput(m_form.weight, m_unit));
     m_weight->setObjectName(QStringLiteral("deliveryWeight"));
     m_weight->setPlaceholderText(QStringLiteral("选填"));
-    m_weight->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_weight));
+    acceptNumbersOnly(m_weight);
     m_weight->setMinimumHeight(34);
     connect(m_weight, &QLineEdit::textEdited, this, [this] {
         m_touched.insert(shop::kWeightKey);

@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextLayout>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -236,14 +237,92 @@ void LabeledSelect::openMenu()
 
 // ---- text ----
 
-QString LabeledText::numericFilter(const QString &text, bool digitsOnly)
+namespace {
+
+// The full-width figures, point and minus of a Chinese keyboard as the plain ones.
+QChar plainNumberChar(QChar c)
+{
+    if (c >= u'\uFF10' && c <= u'\uFF19')
+        return QChar(u'0' + (c.unicode() - 0xFF10));
+    if (c == u'\uFF0E' || c == u'\u3002')
+        return u'.';
+    if (c == u'\uFF0D' || c == u'\u2212')
+        return u'-';
+    return c;
+}
+
+} // namespace
+
+QString numberText(const QString &typed, NumberRule rule)
 {
     QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if ((c >= u'0' && c <= u'9') || (c == u'.' && !digitsOnly))
+    out.reserve(typed.size());
+    bool point = false;
+    for (QChar c : typed) {
+        c = plainNumberChar(c);
+        if (c >= u'0' && c <= u'9') {
             out.append(c);
+        } else if (c == u'.' && !rule.whole && !point) {
+            point = true;
+            out.append(c);
+        } else if (c == u'-' && rule.negative && out.isEmpty()) {
+            out.append(c);
+        }
+    }
     return out;
+}
+
+namespace {
+
+// Leaves out of what was typed every character that is no part of the field's number (a pasted
+// "¥1,200" keeps 1200; a point in a whole number, a minus where none may be); a second point, or
+// a minus away from the front, refuses the keystroke instead, so that the number already there
+// never changes its value under the user's hands.
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(NumberRule rule, QObject *parent) : QValidator(parent), m_rule(rule) {}
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int cursor = 0;
+        bool point = false;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = plainNumberChar(input.at(i));
+            const bool figure = c >= u'0' && c <= u'9';
+            if ((c == u'.' && point) || (c == u'-' && m_rule.negative && !kept.isEmpty()))
+                return Invalid;
+            if (!figure && !(c == u'.' && !m_rule.whole) && !(c == u'-' && m_rule.negative))
+                continue;
+            point = point || c == u'.';
+            kept.append(c);
+            if (i < pos)
+                ++cursor;
+        }
+        input = kept;
+        pos = cursor;
+        return Acceptable;
+    }
+
+private:
+    NumberRule m_rule;
+};
+
+} // namespace
+
+void acceptNumbersOnly(QLineEdit *line, NumberRule rule)
+{
+    line->setValidator(new NumberValidator(rule, line));
+    line->setInputMethodHints(rule.whole ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
+    // A text set before the validator is brought to a number too.
+    const QString kept = numberText(line->text(), rule);
+    if (kept != line->text())
+        line->setText(kept);
+}
+
+QString LabeledText::numericFilter(const QString &text, bool digitsOnly)
+{
+    return numberText(text, NumberRule{.whole = digitsOnly});
 }
 
 LabeledText::LabeledText(const QString &label, TextController *controller, LabeledTextSettings s, QWidget *parent)
@@ -261,9 +340,9 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
             m_line->setEchoMode(QLineEdit::Password);
             m_line->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
         } else if (m_s.numeric) {
-            m_line->setInputMethodHints(m_s.digitsOnly ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
+            acceptNumbersOnly(m_line, numberRule());
         }
-        m_line->setText(m_s.numeric ? numericFilter(initial, m_s.digitsOnly) : initial);
+        m_line->setText(m_s.numeric ? numberText(initial, numberRule()) : initial);
         connect(m_line, &QLineEdit::textChanged, this, [this](const QString &t) { fromEditor(t); });
         editor = m_line;
     } else {
@@ -275,7 +354,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         // The face and the margin before the text: each change of either lays a long text out again.
         styleEditor(m_multi, m_s.mono);
         m_multi->document()->setDocumentMargin(12);
-        setFieldText(m_multi, m_s.numeric ? numericFilter(initial, m_s.digitsOnly) : initial);
+        setFieldText(m_multi, m_s.numeric ? numberText(initial, numberRule()) : initial);
         const qreal line = QFontMetricsF(m_s.mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13)).lineSpacing();
         const int maxLines = std::max(1, m_s.lines);
         const int minLines = std::clamp(m_s.minLines.value_or(maxLines), 1, maxLines);
@@ -336,21 +415,13 @@ void LabeledText::fromEditor(const QString &typed)
     if (m_syncing)
         return;
     QString t = typed;
-    if (m_s.numeric) {
-        const QString kept = numericFilter(typed, m_s.digitsOnly);
+    // A line's validator has kept it a number already; a box of several lines is filtered here.
+    if (m_s.numeric && m_multi) {
+        const QString kept = numberText(typed, numberRule());
         if (kept != typed) {
-            // Refused characters leave the field as if never typed; the cursor stays where it was.
             m_syncing = true;
-            if (m_line) {
-                const int removedBefore = int(typed.left(m_line->cursorPosition()).size() -
-                                              numericFilter(typed.left(m_line->cursorPosition()), m_s.digitsOnly).size());
-                const int cursor = m_line->cursorPosition() - removedBefore;
-                m_line->setText(kept);
-                m_line->setCursorPosition(cursor);
-            } else if (m_multi) {
-                setFieldText(m_multi, kept);
-                m_multi->moveCursor(QTextCursor::End);
-            }
+            setFieldText(m_multi, kept);
+            m_multi->moveCursor(QTextCursor::End);
             m_syncing = false;
             t = kept;
         }

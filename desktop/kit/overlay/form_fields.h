@@ -114,10 +114,41 @@ private:
     QWidget *m_box = nullptr;
 };
 
+// What a number field lets through: digits and one decimal point ("." or the full-width "．"), digits
+// alone for a whole number, and a minus sign in front where the number may be negative. Full-width
+// figures are taken as the plain ones.
+struct NumberRule {
+    bool whole = false;
+    bool negative = false;
+};
+// `typed` with what the rule refuses left out: letters, blanks, a second point, a minus past the front.
+QString numberText(const QString &typed, NumberRule rule = {});
+// Every number field of the kit's forms: only a number goes into `line` (a refused keystroke leaves
+// the field as it was, a paste keeps its figures), through a validator that `line` owns.
+void acceptNumbersOnly(QLineEdit *line, NumberRule rule = {});
+
+// A warning a form lets the user pass (a second level of the same name): the first press
+// with a value that warns shows the warning and saves nothing; the next press with the same
+// value goes on. `stops` answers whether this press stops at the warning.
+class SecondPress {
+public:
+    bool stops(const QString &value)
+    {
+        if (m_passed == value)
+            return false;
+        m_passed = value;
+        return true;
+    }
+
+private:
+    std::optional<QString> m_passed;
+};
+
 struct LabeledTextSettings {
     QString hint;
     bool numeric = false;
     bool digitsOnly = false; // with numeric: whole numbers, no "."
+    bool negative = false;   // with numeric: a minus sign in front is let through
     int lines = 1;
     std::optional<int> minLines;
     bool obscure = false;
@@ -131,7 +162,7 @@ class LabeledText : public QWidget {
 public:
     LabeledText(const QString &label, TextController *controller, LabeledTextSettings settings = {},
                 QWidget *parent = nullptr);
-    // The characters a numeric field lets through: 0-9, and "." unless `digitsOnly`.
+    // What a numeric field lets through (`numberText`): 0-9, and one "." unless `digitsOnly`.
     static QString numericFilter(const QString &text, bool digitsOnly = false);
     // The editor: a QLineEdit for one line (always when obscured), else a QPlainTextEdit.
     QWidget *editor() const;
@@ -141,6 +172,7 @@ public:
 
 private:
     void fromEditor(const QString &typed);
+    NumberRule numberRule() const { return {.whole = m_s.digitsOnly, .negative = m_s.negative}; }
     QPointer<TextController> m_controller;
     LabeledTextSettings m_s;
     QLineEdit *m_line = nullptr;

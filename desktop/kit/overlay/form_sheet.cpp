@@ -17,6 +17,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,19 +129,23 @@ FormSheetView::FormSheetView(QList<FieldSpec> fields, FormSubmit onSubmit, QStri
         body->addSpacing(16);
     }
     m_errorRow = new QWidget;
+    m_errorRow->setObjectName(QStringLiteral("errorRow"));
     auto *err = new QHBoxLayout(m_errorRow);
-    err->setContentsMargins(0, 0, 0, 0);
+    // Under the scrolling fields, on the body's margins: seen whatever the scroll.
+    err->setContentsMargins(24, 10, 24, 10);
     err->setSpacing(6);
     err->addWidget(Glyphs::label(Glyph::warning, 14, AT::rose), 0, Qt::AlignTop);
     m_errorText = kit::text(QString(), 12, 400, AT::rose);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setWordWrap(true);
     err->addWidget(m_errorText, 1);
-    body->addWidget(m_errorRow);
+    // Slack of a tall sheet stays below the last field (a multi-line box keeps its lines).
+    body->addStretch(1);
     QScrollArea *scroll = kit::scrollArea(QString());
     m_body->setAutoFillBackground(false);
     scroll->setWidget(m_body);
     col->addWidget(scroll, 1);
+    col->addWidget(m_errorRow);
     col->addWidget(kit::rule(AT::whiteA05));
 
     auto *footer = new QHBoxLayout;
@@ -173,7 +178,8 @@ QSize FormSheetView::sizeHint() const
 {
     QSize s = QWidget::sizeHint();
     // The body scrolls: the sheet asks for its content's height, at most 640.
-    const int content = m_body ? m_body->sizeHint().height() : 0;
+    const int content = (m_body ? m_body->sizeHint().height() : 0) +
+                        (m_errorRow && !m_errorRow->isHidden() ? m_errorRow->sizeHint().height() : 0);
     const int chrome = 24 + 16 + 24 + 2 + 16 + 16 + 44;
     s.setHeight(std::min(kMaxHeight, content + chrome));
     s.setWidth(kMaxWidth);
@@ -200,10 +206,11 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
         line->setTextMargins(0, 12, 0, 12);
         line->setPlaceholderText(f.hint);
         if (f.kind == FieldKind::number)
-            line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            acceptNumbersOnly(line, f.number);
         styleEditor(line);
         TextController *c = m_controllers.value(f.key);
         connect(line, &QLineEdit::textChanged, c, &TextController::setText);
+        connect(line, &QLineEdit::textEdited, this, &FormSheetView::edited);
         auto *box = new kit::Box(line, fieldBox(), QMargins(12, 0, 12, 0));
         box->setFocusProxy(line);
         return box;
@@ -217,10 +224,19 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
         styleEditor(edit);
         const qreal line = QFontMetricsF(kit::uiFont(13)).lineSpacing();
         edit->document()->setDocumentMargin(4);
-        edit->setMinimumHeight(qCeil(line * 3 + 24 + 8));
-        edit->setMaximumHeight(qCeil(line * 4 + 24 + 8));
+        // Three lines, four once the text takes them, then it scrolls: its own text sizes it,
+        // never the room the sheet has to spare.
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto fit = [edit, line] {
+            const int n = std::clamp(edit->document()->lineCount(), 3, 4);
+            edit->setFixedHeight(qCeil(line * n + 24 + 8));
+        };
+        connect(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, edit, fit);
+        fit();
         TextController *c = m_controllers.value(f.key);
         connect(edit, &QPlainTextEdit::textChanged, c, [c, edit] { c->setText(edit->toPlainText()); });
+        // Only the user changes the box's text once it is made.
+        connect(edit, &QPlainTextEdit::textChanged, this, &FormSheetView::edited);
         auto *box = new kit::Box(edit, fieldBox(), QMargins(8, 8, 8, 8));
         return box;
     }
@@ -312,6 +328,7 @@ QString FormSheetView::shownText(const QString &key) const
 void FormSheetView::chooseOption(const QString &key, const QString &value)
 {
     m_values.insert(key, value);
+    edited();
     rebuild();
 }
 
@@ -319,12 +336,24 @@ void FormSheetView::pickDate(const QString &key, QDate date)
 {
     if (const std::optional<qint64> v = CalendarDate::encode(date))
         m_values.insert(key, *v);
+    edited();
     rebuild();
 }
 
 void FormSheetView::setToggle(const QString &key, bool on)
 {
     m_values.insert(key, on);
+    edited();
+    rebuild();
+}
+
+void FormSheetView::edited()
+{
+    // A running submit's outcome is still to come: its line is not the user's to clear.
+    if (m_busy || m_error.isEmpty())
+        return;
+    m_error.clear();
+    m_errorIsRefusal = false;
     rebuild();
 }
 

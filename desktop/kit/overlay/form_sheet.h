@@ -9,6 +9,11 @@
 // dismissed ("取消", Escape, the close mark and the barrier are ignored), so a
 // save that succeeds is never reported to the caller as not saved.
 // Read-only accounts are refused before anything opens.
+// The red line sits under the fields, above the buttons, where the eye is when the
+// button is pressed, whatever the fields' scroll; a change of any field takes it away.
+// A number field takes a number only (`FieldSpec::number` says whether whole or negative).
+
+#include "desktop/kit/overlay/form_fields.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -30,6 +35,7 @@ struct FieldSpec {
     QJsonValue initial;                            // null: none
     QList<std::pair<QString, QString>> options;    // (value, label) of a select field
     QString hint;
+    NumberRule number;                             // what a number field lets through
 };
 
 using FormSubmit = std::function<QCoro::Task<>(QJsonObject values)>;
@@ -44,7 +50,6 @@ struct FormSheetOptions {
 QCoro::Task<bool> showFormSheet(QWidget *context, QList<FieldSpec> fields, FormSubmit onSubmit, QString title,
                                 FormSheetOptions options = {});
 
-class TextController;
 class QLabel;
 
 // The sheet's view (public for the kit's tests and screenshots).
@@ -85,6 +90,8 @@ protected:
 private:
     QCoro::Task<> runSubmit();
     void rebuild();
+    // A field was changed: the red line has been answered.
+    void edited();
     QWidget *editorFor(const FieldSpec &f);
     QList<FieldSpec> m_fields;
     FormSubmit m_onSubmit;

@@ -136,6 +136,24 @@ QList<QJsonObject> subsOf(const QJsonObject &category)
     return json::mapElements(category.value(QStringLiteral("subcategories")));
 }
 
+std::optional<QJsonObject> sameNamedSibling(const QList<QJsonObject> &tops, const QString &name,
+                                            std::optional<qint64> parentId, qint64 ownId)
+{
+    const QString wanted = name.trimmed();
+    QList<QJsonObject> siblings;
+    if (!parentId) {
+        siblings = tops;
+    } else {
+        for (const QJsonObject &top : tops)
+            if (idOf(top) == *parentId)
+                siblings = subsOf(top);
+    }
+    for (const QJsonObject &c : siblings)
+        if (idOf(c) != ownId && c.value(QStringLiteral("name")).toString().trimmed() == wanted)
+            return c;
+    return std::nullopt;
+}
+
 std::optional<QJsonObject> selectedTop(const QList<QJsonObject> &tops, qint64 catId)
 {
     for (const QJsonObject &top : tops) {

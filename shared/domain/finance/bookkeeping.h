@@ -43,6 +43,10 @@ QString recordMonthDay(qint64 ms);
 qint64 idOf(const QJsonObject &category);
 // The map entries of "subcategories".
 QList<QJsonObject> subsOf(const QJsonObject &category);
+// A category other than `ownId` named `name` (trimmed) beside where it goes: among the tops
+// without a parent, else among that top's subcategories.
+std::optional<QJsonObject> sameNamedSibling(const QList<QJsonObject> &tops, const QString &name,
+                                            std::optional<qint64> parentId, qint64 ownId);
 // The top-level category that is or holds `catId`.
 std::optional<QJsonObject> selectedTop(const QList<QJsonObject> &tops, qint64 catId);
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -194,6 +195,120 @@ private Q_SLOTS:
         QVERIFY(sheet->error().isEmpty());
         Q_EMIT submit.release();
         QCOMPARE(await(std::move(task)), true);
+    }
+
+    // A number field takes a number only, typed or pasted: whole where it counts, a minus in front
+    // where it may be negative; the number already there never changes under a refused key.
+    void numberFieldsTakeNumbersOnly_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("letters") << false << false << QStringLiteral("abc12") << QString() << QStringLiteral("12");
+        QTest::newRow("one point") << false << false << QStringLiteral("1.2.3") << QString() << QStringLiteral("1.23");
+        QTest::newRow("a point before the point") << false << false << QStringLiteral("5.1") << QStringLiteral(".")
+                                                  << QStringLiteral("5.1");
+        QTest::newRow("whole") << true << false << QStringLiteral("3.5") << QString() << QStringLiteral("35");
+        QTest::newRow("no minus") << false << false << QStringLiteral("-5") << QString() << QStringLiteral("5");
+        QTest::newRow("minus in front") << true << true << QStringLiteral("-5-") << QString() << QStringLiteral("-5");
+        QTest::newRow("full-width") << false << false << QStringLiteral("１２．５") << QString() << QStringLiteral("12.5");
+        QTest::newRow("a pasted price") << false << false << QString() << QStringLiteral("¥1,200.50")
+                                        << QStringLiteral("1200.50");
+    }
+    void numberFieldsTakeNumbersOnly()
+    {
+        QFETCH(bool, whole);
+        QFETCH(bool, negative);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        Window win;
+        HeldSubmit submit;
+        const QList<FieldSpec> fields{{.key = "n", .label = QStringLiteral("数量"), .kind = FieldKind::number,
+                                       .number = NumberRule{.whole = whole, .negative = negative}}};
+        auto task = showFormSheet(&win.w, fields, [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("数"));
+        auto *line = win.sheet()->fieldEditor("n")->findChild<QLineEdit *>();
+        line->setFocus();
+        // Keys one by one; a full-width character as an input method hands it over, as text.
+        for (QChar c : typed) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(line, char(c.unicode()));
+            else
+                line->insert(QString(c));
+        }
+        if (!pasted.isEmpty()) {
+            line->setCursorPosition(0);
+            line->insert(pasted);
+        }
+        QTEST(line->text(), "kept");
+        QTEST(win.sheet()->controller("n")->text(), "kept");
+        QTest::keyClick(win.sheet(), Qt::Key_Escape);
+        QCOMPARE(await(std::move(task)), false);
+    }
+
+    // The red line sits above the buttons whatever the fields' scroll, and goes with the next change.
+    void theErrorIsSeenAndGoesWhenAnswered()
+    {
+        Window win;
+        HeldSubmit submit;
+        submit.fail = true;
+        submit.refusal = true;
+        submit.failure = QStringLiteral("请输入客户姓名");
+        QList<FieldSpec> fields;
+        for (int i = 0; i < 8; ++i)
+            fields.append({.key = QStringLiteral("f%1").arg(i), .label = QStringLiteral("第 %1 项").arg(i)});
+        fields.append({.key = "note", .label = QStringLiteral("需求"), .kind = FieldKind::multiline});
+        auto task = showFormSheet(&win.w, fields, [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("登记"));
+        FormSheetView *sheet = win.sheet();
+        QWidget *note = sheet->fieldEditor("note")->findChild<QPlainTextEdit *>();
+        QTRY_VERIFY(sheet->isVisible() && note->height() > 0);
+        const int noteHeight = note->height();
+        win.clickOn(sheet->submitButton());
+        Q_EMIT submit.release();
+        QTRY_VERIFY(!sheet->busy());
+        QCOMPARE(sheet->error(), QStringLiteral("请输入客户姓名"));
+        auto *line = sheet->findChild<QLabel *>(QStringLiteral("errorText"));
+        QTRY_VERIFY(line->isVisible());
+        // Within the sheet and above its buttons, not scrolled out of sight.
+        const QRect shown(line->mapTo(sheet, QPoint()), line->size());
+        QVERIFY2(sheet->rect().contains(shown), qPrintable(QStringLiteral("%1,%2").arg(shown.top()).arg(sheet->height())));
+        QVERIFY(shown.bottom() < sheet->submitButton()->mapTo(sheet, QPoint()).y());
+        QCOMPARE(line->visibleRegion().boundingRect().size(), line->size());
+        // The multi-line box keeps its three lines.
+        QCOMPARE(note->height(), noteHeight);
+        auto *first = sheet->fieldEditor("f0")->findChild<QLineEdit *>();
+        first->setFocus();
+        QTest::keyClicks(first, QStringLiteral("wu"));
+        QVERIFY(sheet->error().isEmpty());
+        QTRY_VERIFY(!line->isVisible());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QCOMPARE(await(std::move(task)), false);
+    }
+
+    // A short sheet's slack stays under its fields: the multi-line box grows with its own text only.
+    void aMultiLineBoxGrowsWithItsTextOnly()
+    {
+        Window win;
+        HeldSubmit submit;
+        const QList<FieldSpec> fields{{.key = "note", .label = QStringLiteral("需求"), .kind = FieldKind::multiline}};
+        auto task = showFormSheet(&win.w, fields, [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("登记"));
+        FormSheetView *sheet = win.sheet();
+        auto *note = sheet->fieldEditor("note")->findChild<QPlainTextEdit *>();
+        QTRY_VERIFY(sheet->isVisible() && note->height() > 0);
+        const int three = note->height();
+        sheet->resize(sheet->width(), sheet->height() + 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(note->height(), three);
+        note->setFocus();
+        for (const char *line : {"a", "b", "c", "d", "e"}) {
+            QTest::keyClicks(note, QString::fromLatin1(line));
+            QTest::keyClick(note, Qt::Key_Return);
+        }
+        QTRY_VERIFY(note->height() > three);
+        QVERIFY(note->height() < three * 3 / 2);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QCOMPARE(await(std::move(task)), false);
     }
 
     void readOnlyOpensNothing()

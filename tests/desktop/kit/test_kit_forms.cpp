@@ -35,15 +35,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("letters between digits") << QStringLiteral("1a2b") << QStringLiteral("12");
-        QTest::newRow("several points") << QStringLiteral("1.2.3") << QStringLiteral("1.2.3");
-        QTest::newRow("sign and spaces") << QStringLiteral("-3 5") << QStringLiteral("35");
-        QTest::newRow("full-width digits") << QStringLiteral("１２") << QString();
+        QTest::addColumn<QString>("pastedKept"); // the same text pasted into the empty field
+        QTest::newRow("letters between digits") << QStringLiteral("1a2b") << QStringLiteral("12") << QStringLiteral("12");
+        // A second point is refused: typed, the keystroke; pasted, the whole paste.
+        QTest::newRow("several points") << QStringLiteral("1.2.3") << QStringLiteral("1.23") << QString();
+        QTest::newRow("sign and spaces") << QStringLiteral("-3 5") << QStringLiteral("35") << QStringLiteral("35");
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << QStringLiteral("12") << QStringLiteral("12");
     }
     void numericTextRefusesLetters()
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
+        QFETCH(QString, pastedKept);
         Window win;
         TextController c;
         QStringList changes;
@@ -68,8 +71,8 @@ private Q_SLOTS:
         field->lineEdit()->clear();
         QApplication::clipboard()->setText(typed);
         field->lineEdit()->paste();
-        QCOMPARE(field->lineEdit()->text(), kept);
-        QCOMPARE(c.text(), kept);
+        QCOMPARE(field->lineEdit()->text(), pastedKept);
+        QCOMPARE(c.text(), pastedKept);
     }
 
     void textFollowsItsController()

@@ -110,6 +110,64 @@ Answer notFound()
     return Answer::json(QJsonObject{{"message", QStringLiteral("计划不存在")}}, 404);
 }
 
+// A plan's due-date reminder is one of the world's to-dos ("reminders", listed by the
+// reminder list and the calendar): on the day asked, at 09:00 in Beijing, for the dam, with
+// the note as its name. Setting it again moves that same to-do.
+bool setDueReminder(State &state, qint64 planId, const QJsonObject &body)
+{
+    const qsizetype at = standin::indexById(plans(state), planId);
+    if (at < 0)
+        return false;
+    QJsonObject plan = plans(state).at(at).toObject();
+    const qint64 day = CalendarDate::normalize(body.value("reminder_date").toInteger());
+    const qint64 when = day + 9 * 3'600'000LL;
+    const QString note = body.value("message").toString().trimmed();
+    const qint64 dam = plan.value("mother_id").toInteger(plan.value("mother").toObject().value("id").toInteger());
+    const QJsonObject brief = standin::catBrief(state, dam);
+    const QString name = note.isEmpty() ? QString(QStringLiteral("产期提醒 · ") + brief.value("name").toString()) : note;
+    QJsonArray &todos = standin::table(state, QStringLiteral("reminders"));
+    qsizetype existing = -1;
+    for (qsizetype i = 0; i < todos.size(); ++i) {
+        const QJsonObject extra = todos.at(i).toObject().value("extra").toObject();
+        if (extra.value("source").toString() == u"breeding_plan" && extra.value("plan_id").toInteger() == planId)
+            existing = i;
+    }
+    QJsonObject todo = existing >= 0 ? todos.at(existing).toObject()
+                                     : QJsonObject{{"id", standin::nextId(state, QStringLiteral("reminder"), 31)},
+                                                   {"admin_id", state.user.value("id")},
+                                                   {"creator_id", state.user.value("id")},
+                                                   {"event_status", 0},
+                                                   {"task_status", "pending"},
+                                                   {"status", "pending"},
+                                                   {"priority", "normal"},
+                                                   {"assignee_id", QJsonValue::Null},
+                                                   {"completed_cat_ids", QJsonArray{}},
+                                                   {"linked_records", QJsonArray{}},
+                                                   {"linked_count", 0},
+                                                   {"extra", QJsonObject{{"source", "breeding_plan"}, {"plan_id", planId}}}};
+    todo.insert("name", name);
+    todo.insert("desc", QString(brief.value("name").toString() + QStringLiteral(" 的繁育计划 · 产期提醒")));
+    todo.insert("icon", QString());
+    todo.insert("event_time", when);
+    todo.insert("event_date", when);
+    todo.insert("notify_time", when);
+    todo.insert("need_remind", 1);
+    QJsonArray cats;
+    if (dam > 0)
+        cats.append(QJsonObject{{"cat_id", dam}, {"cat_name", brief.value("name")}, {"id", dam},
+                                {"name", brief.value("name")}, {"thumb", brief.value("thumb")}});
+    todo.insert("cats", cats);
+    todo.insert("cat_ids", dam > 0 ? QString::number(dam) : QString());
+    if (existing >= 0)
+        todos[existing] = todo;
+    else
+        todos.append(todo);
+    plan.insert("reminder_date", day);
+    plan.insert("reminder_message", note);
+    plans(state)[at] = plan;
+    return true;
+}
+
 // A cat's plans come first in the list of one asked for by "cat_id".
 Answer planList(State &state, const RecordedRequest &r)
 {
@@ -318,7 +376,7 @@ void install(LoopbackServer &server, State &state)
                    : notFound();
     });
     server.on("PUT", QStringLiteral("/api/admin/cat/planes/remind/*"), [&state](const RecordedRequest &r) {
-        return standin::indexById(plans(state), idAt(r.rest)) >= 0 ? Answer::json(QJsonObject{{"code", 0}}) : notFound();
+        return setDueReminder(state, idAt(r.rest), r.jsonObject()) ? Answer::json(QJsonObject{{"code", 0}}) : notFound();
     });
     server.on("PUT", QStringLiteral("/api/admin/cat/planes/breeding/*"), [&state](const RecordedRequest &r) {
         const qint64 at = r.jsonObject().value("breed_date").toInteger();

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextDocument>
@@ -351,6 +352,18 @@ GrowEdit::GrowEdit(TextController *controller, const QString &hint, QWidget *par
     if (controller)
         setPlainText(controller->text());
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_keep && !m_syncing) {
+            const QString typed = toPlainText();
+            const QString kept = m_keep(typed);
+            if (kept != typed) {
+                const int cursor = int(m_keep(typed.left(textCursor().position())).size());
+                QSignalBlocker quiet(this);
+                setPlainText(kept);
+                QTextCursor c = textCursor();
+                c.setPosition(std::min(cursor, int(kept.size())));
+                setTextCursor(c);
+            }
+        }
         fit();
         if (m_syncing || !m_controller)
             return;
@@ -379,6 +392,11 @@ void GrowEdit::setMaxLines(int lines)
 {
     m_maxLines = qMax(0, lines);
     fit();
+}
+
+void GrowEdit::setKeep(std::function<QString(const QString &)> keep)
+{
+    m_keep = std::move(keep);
 }
 
 QSize GrowEdit::sizeHint() const

@@ -98,6 +98,9 @@ public:
     void setMinLines(int lines);
     // Never more than `lines` lines high: a longer text scrolls inside it.
     void setMaxLines(int lines);
+    // What the field keeps of a typed text (a duration's figures): the rest is left out as it
+    // is typed or pasted, the cursor after the same characters.
+    void setKeep(std::function<QString(const QString &)> keep);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -108,6 +111,7 @@ private:
     bool m_syncing = false;
     int m_minLines = 1;
     int m_maxLines = 0; // 0: grows without a limit
+    std::function<QString(const QString &)> m_keep;
 };
 
 // A scrolling column whose rows are filled again by `refresh` (the scroll position kept).

@@ -25,6 +25,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/assistant/agent_api_service.h"
 #include "shared/domain/content/editing/creation_err.h"
+#include "shared/domain/content/editing/edl_doc.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -535,6 +536,9 @@ QWidget *CreationWorkspace::scriptCell(const QString &key, const QString &field,
     TextController *c = cell(key, v.isNull() ? QString() : (v.isString() ? v.toString() : ojson::textForm(v)));
     auto *edit = new GrowEdit(c, hintText);
     edit->setObjectName(QStringLiteral("cell_") + key);
+    // A shot's length is a duration ("3s", "0-3s"): words typed into it are left out.
+    if (field == u"dur")
+        edit->setKeep(&EdlShot::durTyped);
     QFont f = mono ? AT::monoStyle(color, 12).font : edit->font();
     f.setPixelSize(12);
     edit->setFont(f);

@@ -8,6 +8,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_json.h"
+#include "shared/domain/content/editing/edl_doc.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -150,6 +151,8 @@ QWidget *ShotTableEditor::shotCard(qsizetype position)
     head->addWidget(pill);
     QWidget *dur = shotCell(field(k + QStringLiteral("dur"), shot, QStringLiteral("dur")), QStringLiteral("0-3s"), QStringLiteral("cell_dur"), CellLook::mono);
     dur->setFixedWidth(64);
+    // A duration ("3s", "0-3s"): words typed into it are left out.
+    dur->findChild<GrowEdit *>()->setKeep(&EdlShot::durTyped);
     head->addWidget(dur);
     head->addStretch();
     head->addWidget(creation::tap(QStringLiteral("removeShot"), Glyphs::label(Glyph::close, 14, AT::textFaint), [this, position] {

@@ -4,6 +4,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/features/treatment/tx_one_line.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 
 namespace {
@@ -588,7 +588,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         mg->setObjectName(QStringLiteral("tx-drug-mg"));
         mg->setPlaceholderText(QStringLiteral("50"));
         mg->setFixedWidth(90);
-        mg->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), mg));
+        acceptNumbersOnly(mg);
         connect(mg, &QLineEdit::textEdited, this, [self](const QString &t) {
             if (self)
                 self->m_strength = t;

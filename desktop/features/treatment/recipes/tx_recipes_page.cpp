@@ -4,6 +4,7 @@
 #include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/features/treatment/recipes/tx_recipe_photo.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -26,7 +27,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -418,7 +418,7 @@ QLineEdit *TxRecipesPage::boundField(std::function<QString *()> text, const QStr
         e->setFont(f);
     }
     if (number)
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+        acceptNumbersOnly(e);
     if (width > 0)
         e->setFixedWidth(width);
     QPointer<TxRecipesPage> self(this);

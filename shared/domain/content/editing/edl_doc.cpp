@@ -83,6 +83,27 @@ qint64 EdlShot::parseDurMs(const ojson::Value &v)
     return 3000;
 }
 
+QString EdlShot::durTyped(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (QChar c : typed) {
+        if (c >= u'\uFF10' && c <= u'\uFF19')
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+        else if (c == u'\uFF0E' || c == u'\u3002')
+            c = u'.';
+        else if (c == u'\uFF0D' || c == u'\u2212' || c == u'\u2014')
+            c = u'-';
+        else if (c == u'\uFF5E')
+            c = u'~';
+        else if (c == u'秒' || c == u'S' || c == u'\uFF53')
+            c = u's';
+        if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'~' || c == u's' || c == u' ')
+            out.append(c);
+    }
+    return out;
+}
+
 QString EdlShot::formatDur(qint64 ms)
 {
     const qint64 tenths = ms > 0 ? std::llround(double(ms) / 100.0) : 0;

@@ -52,6 +52,10 @@ public:
     static qint64 parseDurMs(const ojson::Value &v);
     // Tenths of a second, "3s" or "2.5s".
     static QString formatDur(qint64 ms);
+    // What a duration field keeps of a typed text: figures, points, the range's "-" or "~",
+    // blanks and the unit "s" ("秒" and the full-width figures and signs taken as the plain ones);
+    // letters and words are left out.
+    static QString durTyped(const QString &typed);
 };
 
 class EdlDoc {

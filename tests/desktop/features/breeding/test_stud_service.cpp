@@ -14,6 +14,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -58,11 +59,17 @@ private Q_SLOTS:
         QCOMPARE(asked.queryValue("page_size"), u"50"_qs);
 
         (void)view->logMating(mated);
-        openSheet(win)->submit();
+        FormSheetView *mating = openSheet(win);
+        // The minutes take whole figures only.
+        auto *minutes = mating->fieldEditor("duration")->findChild<QLineEdit *>();
+        minutes->setFocus();
+        QTest::keyClicks(minutes, u"abc2.5"_qs);
+        QCOMPARE(minutes->text(), u"25"_qs);
+        mating->submit();
         QTRY_COMPARE(f.server.requestsTo("/api/admin/breeding/transaction/11/mating").size(), 1);
         const qint64 t = *CalendarDate::encode(QDate(2026, 12, 15));
         QCOMPARE(f.server.requestsTo("/api/admin/breeding/transaction/11/mating").first().jsonObject(),
-                 (QJsonObject{{"mating_date", t / 1000 + 73'800}}));
+                 (QJsonObject{{"mating_date", t / 1000 + 73'800}, {"mating_duration", 25}}));
         QTRY_COMPARE(view->reloadToken(), 1);
 
         QTRY_COMPARE(win.routes().size(), 0);

@@ -89,6 +89,68 @@ private Q_SLOTS:
         QCOMPARE(body, want);
     }
 
+    // A father born after the kitten and a second cat of the name are asked about before the
+    // save: "返回修改" sends nothing and keeps the form, "仍然保存" saves.
+    void doubtfulParentsAndNamesAskFirst()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("POST", "/api/admin/cats/add", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{QJsonObject{{"id", 41}, {"name", "团子"}}}}}));
+        FormWindow win;
+        const qint64 tomorrow = *CalendarDate::encode(QDate::currentDate().addDays(1));
+        CatFormHooks::instance().pickCat = [tomorrow](QWidget *, QString, int) -> QCoro::Task<std::optional<QJsonObject>> {
+            co_return QJsonObject{{"id", 3}, {"name", "墨砚"}, {"birthday", tomorrow}, {"father_id", 0}, {"mother_id", 0}};
+        };
+        auto showing = CatFormDialog::show(&win.w);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        form->text("name")->setText(QStringLiteral("团子"));
+        await(form->pickParent(true));
+        const auto asked = [&win] {
+            QStringList texts;
+            for (QLabel *l : win.routes().last()->findChildren<QLabel *>())
+                texts << l->text();
+            return texts.join(u'|');
+        };
+        auto saving = form->submit();
+        QTRY_COMPARE(win.routes().size(), 2);
+        QVERIFY2(asked().contains(u"父(种公)「墨砚」生于"_qs), qPrintable(asked()));
+        QVERIFY(asked().contains(u"已经有一只叫「团子」的猫了(#41)"_qs));
+        QTRY_VERIFY(win.routes().last()->view()->findChild<QWidget *>(QStringLiteral("cancel")));
+        win.tap(win.routes().last()->view()->findChild<QWidget *>(QStringLiteral("cancel")));
+        await(std::move(saving));
+        QTRY_COMPARE(win.routes().size(), 1);
+        QCOMPARE(f.server.count("/api/admin/cats/add"), 0);
+        QVERIFY(!form->saving());
+        auto again = form->submit();
+        QTRY_COMPARE(win.routes().size(), 2);
+        QTRY_VERIFY(win.routes().last()->view()->findChild<QWidget *>(QStringLiteral("confirm")));
+        win.tap(win.routes().last()->view()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QVERIFY(await(std::move(showing)));
+        QCOMPARE(f.server.requestsTo("/api/admin/cats/add").first().jsonObject().value("father_id").toInt(), 3);
+    }
+
+    // A parent that closes a loop in the pedigree is refused: nothing is sent.
+    void itsOwnKittenIsNoParent()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        CatFormHooks::instance().pickCat = [](QWidget *, QString, int) -> QCoro::Task<std::optional<QJsonObject>> {
+            co_return QJsonObject{{"id", 30}, {"name", "小雪"}, {"birthday", 0}, {"father_id", 0}, {"mother_id", 12}};
+        };
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        await(form->pickParent(true));
+        await(form->submit());
+        QCOMPARE(form->error(), u"父(种公)「小雪」是这只猫的孩子,不能当它的父(种公)"_qs);
+        QCOMPARE(f.server.count("/api/admin/cats/update/12"), 0);
+        QVERIFY(!form->saving());
+    }
+
     void aPickedBirthdayIsShownAndSent()
     {
         BackendFixture f;

@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -76,6 +77,27 @@ private Q_SLOTS:
         QVERIFY(body.value("discount_rate").isNull() && body.contains("discount_rate"));
         QCOMPARE(body.value("min_spent").toString(), u"0"_qs);
         QTRY_COMPARE(t.view->refreshCounter(), 1);
+    }
+
+    // A second level of a listed name is said once and goes on the second press; the threshold
+    // takes figures only.
+    void aSecondLevelOfOneNameIsSaidOnce()
+    {
+        LevelsWindow t;
+        QTRY_COMPARE(t.view->findChildren<ListRowW *>("level-row").size(), 2);
+        async::detach(t.view->add());
+        QTRY_VERIFY(t.sheet());
+        t.sheet()->controller("name")->setText(QStringLiteral(" 金卡"));
+        auto *threshold = t.sheet()->fieldEditor("min_spent")->findChild<QLineEdit *>();
+        threshold->selectAll();
+        QTest::keyClicks(threshold, QStringLiteral("abc5000"));
+        QCOMPARE(threshold->text(), QStringLiteral("5000"));
+        t.sheet()->submit();
+        QTRY_COMPARE(t.sheet()->error(), u"已经有叫「金卡」的等级了;再点「创建」仍然保存"_qs);
+        QCOMPARE(t.bodies("POST", "/api/admin/membership/levels").size(), 0);
+        t.sheet()->submit();
+        QTRY_COMPARE(t.bodies("POST", "/api/admin/membership/levels").size(), 1);
+        QCOMPARE(t.bodies("POST", "/api/admin/membership/levels").first().value("min_spent").toString(), u"5000"_qs);
     }
 
     void anUntouchedWrongDiscountIsLeftOut()

@@ -84,6 +84,20 @@ private Q_SLOTS:
                  u"一二三四五六七八九十"_qs);
     }
 
+    // A second category of a name beside it is said once; the next press saves it.
+    void aSecondOfOneNameIsSaidOnce()
+    {
+        DialogWindow t;
+        CategoryDialog *d = t.open(0);
+        QVERIFY(d);
+        d->nameField()->setText(QStringLiteral(" 猫粮"));
+        async::detach(d->submit());
+        QTRY_COMPARE(d->shell()->error(), u"已经有叫「猫粮」的分类了;再点一次仍然保存"_qs);
+        QVERIFY(t.f.server.requests().isEmpty());
+        async::detach(d->submit());
+        QTRY_COMPARE(t.bodies("POST", "/api/admin/accounting/categories").size(), 1);
+    }
+
     void aNewCategorySendsItsDefaults()
     {
         DialogWindow t;

@@ -6,12 +6,15 @@
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -102,6 +105,38 @@ private Q_SLOTS:
         QTRY_COMPARE(q.f.server.count(kQueue), 2);
         QCOMPARE(q.f.server.last().queryValue("page_num"), QStringLiteral("0"));
         QCOMPARE(q.view->reloads(), 1);
+    }
+
+    // 登记 on an empty form says why above the buttons, and the line goes once the name is typed;
+    // the amount takes figures only.
+    void anEmptyFormSaysWhyInSight()
+    {
+        Queue q;
+        QWidget *add = q.view->findChild<QWidget *>(QStringLiteral("addVisitor"));
+        QTRY_VERIFY(add->isVisible());
+        q.win.clickOn(add);
+        QTRY_VERIFY(q.sheet());
+        FormSheetView *sheet = q.sheet();
+        QTRY_VERIFY(sheet->submitButton()->isVisible());
+        q.win.clickOn(sheet->submitButton());
+        QTRY_COMPARE(sheet->error(), QStringLiteral("请输入客户姓名"));
+        auto *line = sheet->findChild<QLabel *>(QStringLiteral("errorText"));
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->visibleRegion().boundingRect().size(), line->size());
+        QVERIFY(q.win.w.grab().save(screenshotDir(QStringLiteral("settings")) + QStringLiteral("/queue-empty-form.png")));
+        auto *name = sheet->fieldEditor("contact_name")->findChild<QLineEdit *>();
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("wu"));
+        QVERIFY(sheet->error().isEmpty());
+        QTRY_VERIFY(!line->isVisible());
+        auto *price = sheet->fieldEditor("price")->findChild<QLineEdit *>();
+        price->setFocus();
+        QTest::keyClicks(price, QStringLiteral("abc12"));
+        QCOMPARE(price->text(), QStringLiteral("12"));
+        sheet->controller("contact_vx")->setText(QStringLiteral("wu_miao"));
+        sheet->submit();
+        QTRY_COMPARE(q.f.server.count(kAdd), 1);
+        QCOMPARE(q.f.server.requestsTo(kAdd).first().jsonObject().value("price").toString(), QStringLiteral("12"));
     }
 
     // Only the delete mark at the row's right end asks; the answer decides the toast.

@@ -69,6 +69,24 @@ private Q_SLOTS:
         QCOMPARE(lineOf("cell_tip"), AT::hairline);
     }
 
+    // A shot's length takes a duration's characters only: words typed into it are left out.
+    void aDurationTakesADurationOnly()
+    {
+        ojson::List shots = shotsOf("[{\"no\":1,\"dur\":\"\"}]");
+        ShotTableEditor editor(shots);
+        editor.resize(400, 400);
+        editor.show();
+        auto *dur = editor.findChild<QPlainTextEdit *>("cell_dur");
+        dur->setFocus();
+        QTest::keyClicks(dur, QStringLiteral("abc0-3s"));
+        QCOMPARE(dur->toPlainText(), QStringLiteral("0-3s"));
+        QCOMPARE(editor.cell("1:dur")->text(), QStringLiteral("0-3s"));
+        dur->moveCursor(QTextCursor::Start);
+        dur->insertPlainText(QStringLiteral("约"));
+        QCOMPARE(dur->toPlainText(), QStringLiteral("0-3s"));
+        QCOMPARE(dur->textCursor().position(), 0);
+    }
+
     void theLastShotStays()
     {
         ojson::List shots = shotsOf("[{\"no\":1}]");
