@@ -107,6 +107,9 @@ int runRegistered(int argc, char **argv)
     if (ownLoggers && tmp.isValid()) {
         args.insert(args.begin() + 1, {dashO.data(), stdoutArg.data(), dashO.data(), const_cast<char *>(tapArg.constData())});
     }
+    // MEWSTEAD_TEST_SKIP: classes (comma-separated) that a run of the whole program or of its
+    // shards leaves out, because they run as entries of their own (-class still runs them).
+    const QList<QByteArray> skipped = qgetenv("MEWSTEAD_TEST_SKIP").split(',');
     QStringList failures;
     int failed = 0;
     int index = -1;
@@ -114,7 +117,7 @@ int runRegistered(int argc, char **argv)
         ++index;
         if (only && std::strcmp(only, e.name) != 0)
             continue;
-        if (!only && index % shards != shard)
+        if (!only && (index % shards != shard || skipped.contains(QByteArray(e.name))))
             continue;
         auto object = e.factory();
         // Qt Test rethrows an exception that escapes a test function (an await()

@@ -86,13 +86,22 @@ void settle(const mewstead::test::LoopbackServer &server)
     int seen = -1;
     QElapsedTimer quiet;
     quiet.start();
-    (void)QTest::qWaitFor([&] {
+    const int before = server.count();
+    const bool settled = QTest::qWaitFor([&] {
         if (server.count() != seen) {
             seen = server.count();
             quiet.restart();
         }
         return quiet.elapsed() > 500;
     }, 20000);
+    // A program that never stops asking: say what it kept asking for.
+    if (!settled) {
+        QStringList paths;
+        const auto &all = server.requests();
+        for (qsizetype i = std::max<qsizetype>(before, all.size() - 8); i < all.size(); ++i)
+            paths << all.at(i).path;
+        qWarning().noquote() << "never quiet; the last asked:" << paths.join(QStringLiteral(", "));
+    }
 }
 
 // The program as main starts it, signed in by password as a new user is; false (with the
