@@ -5,6 +5,7 @@
 
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -266,11 +267,30 @@ HoverBuilder::HoverBuilder(Builder builder, QWidget *parent) : QWidget(parent), 
 void HoverBuilder::rebuild()
 {
     QWidget *next = m_builder ? m_builder(m_hovered) : nullptr;
-    if (m_content)
-        m_content->deleteLater();
+    QWidget *old = m_content;
     m_content = next;
-    if (m_content)
-        layout()->addWidget(m_content);
+    if (next) {
+        layout()->addWidget(next);
+        // In place in this very turn: a press that follows the pointer's entry at once (in the
+        // same batch of window events, before the layout's queued show) lands on the new look,
+        // which stays, and not on the old one about to go.
+        if (isVisible()) {
+            next->show();
+            layout()->activate();
+        }
+    }
+    if (old) {
+        layout()->removeWidget(old);
+        old->hide();
+    }
+    // Qt drops a release whose pressed widget is gone, and the click with it: the looks
+    // replaced (every child but the content, hidden) stay while a button is down, in case one
+    // holds the press, and go at a later rebuild or with this widget.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != m_content)
+            w->deleteLater();
 }
 
 void HoverBuilder::enterEvent(QEnterEvent *e)

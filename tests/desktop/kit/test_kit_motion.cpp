@@ -11,6 +11,18 @@
 
 using mewstead::test::showExposed;
 
+namespace {
+// One mouse event as the window system hands it to the window, delivered at once and without
+// the turn of the event loop that QTest's own functions add after each.
+void windowEvent(QWindow *window, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QTest::lastMouseTimestamp += 1000; // never a double click
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, button, type, Qt::NoModifier,
+                        QTest::lastMouseTimestamp);
+}
+} // namespace
+
 class TestKitMotion : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -211,6 +223,55 @@ private Q_SLOTS:
         QTest::keyClick(&host, Qt::Key_Tab);
         QCOMPARE(w->currentRing(), 1.0);
         AT::setReduceMotion(false);
+    }
+
+    // A look rebuilt on hover: a press that comes right after the pointer's entry, before the
+    // posted events run, counts as a click, whether the tap is around the look or inside it.
+    void aPressRightAfterTheEntryCounts_data()
+    {
+        QTest::addColumn<bool>("tapInside");
+        QTest::addColumn<bool>("settle");
+        QTest::newRow("button around the look, at once") << false << false;
+        QTest::newRow("button inside the look, at once") << true << false;
+        QTest::newRow("button around the look, settled") << false << true;
+        QTest::newRow("button inside the look, settled") << true << true;
+    }
+    void aPressRightAfterTheEntryCounts()
+    {
+        QFETCH(bool, tapInside);
+        QFETCH(bool, settle);
+        QWidget host;
+        int taps = 0;
+        const auto look = [](bool hovered) {
+            auto *l = new QLabel(hovered ? QStringLiteral("去处理 ·") : QStringLiteral("去处理"));
+            l->setMinimumSize(100, 40);
+            return l;
+        };
+        QWidget *control = nullptr;
+        if (tapInside)
+            control = new HoverBuilder([&taps, look](bool hovered) { return new Clickable(look(hovered), [&taps] { ++taps; }); }, &host);
+        else
+            control = new Clickable(new HoverBuilder(look), [&taps] { ++taps; }, &host);
+        control->setGeometry(50, 50, 120, 50);
+        QVERIFY(showExposed(host, QSize(300, 200)));
+        QWindow *window = host.windowHandle();
+        const QPoint at(100, 75);
+        QTest::mouseMove(window, QPoint(5, 5));
+        // Where the window system has the pointer (Qt's synthetic crossings follow it), then the
+        // move that enters the control and the press, handed over together as one batch of
+        // window events (no turn of the event loop between them), and the release.
+        QCursor::setPos(host.mapToGlobal(at));
+        windowEvent(window, QEvent::MouseMove, at, Qt::NoButton);
+        if (settle)
+            QCoreApplication::processEvents();
+        windowEvent(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        windowEvent(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(taps, 1);
+        auto *builder = tapInside ? static_cast<HoverBuilder *>(control) : control->findChild<HoverBuilder *>();
+        QVERIFY(builder->hovered());
     }
 
     void onlySecondaryIgnoresEnter()
