@@ -10,18 +10,7 @@
 #include <QTest>
 
 using mewstead::test::showExposed;
-
-namespace {
-// One mouse event as the window system hands it to the window, delivered at once and without
-// the turn of the event loop that QTest's own functions add after each.
-void windowEvent(QWindow *window, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
-{
-    QTest::lastMouseTimestamp += 1000; // never a double click
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, button, type, Qt::NoModifier,
-                        QTest::lastMouseTimestamp);
-}
-} // namespace
+using mewstead::test::windowMouseEvent;
 
 class TestKitMotion : public QObject {
     Q_OBJECT
@@ -261,13 +250,13 @@ private Q_SLOTS:
         // move that enters the control and the press, handed over together as one batch of
         // window events (no turn of the event loop between them), and the release.
         QCursor::setPos(host.mapToGlobal(at));
-        windowEvent(window, QEvent::MouseMove, at, Qt::NoButton);
+        windowMouseEvent(window, QEvent::MouseMove, at, Qt::NoButton);
         if (settle)
             QCoreApplication::processEvents();
-        windowEvent(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        windowMouseEvent(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        windowEvent(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        windowMouseEvent(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
         QCoreApplication::processEvents();
         QCOMPARE(taps, 1);
         auto *builder = tapInside ? static_cast<HoverBuilder *>(control) : control->findChild<HoverBuilder *>();
