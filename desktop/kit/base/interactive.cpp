@@ -5,7 +5,6 @@
 
 #include <QEnterEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -267,30 +266,11 @@ HoverBuilder::HoverBuilder(Builder builder, QWidget *parent) : QWidget(parent), 
 void HoverBuilder::rebuild()
 {
     QWidget *next = m_builder ? m_builder(m_hovered) : nullptr;
-    QWidget *old = m_content;
+    if (m_content)
+        m_content->deleteLater();
     m_content = next;
-    if (next) {
-        layout()->addWidget(next);
-        // In place in this very turn: a press that follows the pointer's entry at once (in the
-        // same batch of window events, before the layout's queued show) lands on the new look,
-        // which stays, and not on the old one about to go.
-        if (isVisible()) {
-            next->show();
-            layout()->activate();
-        }
-    }
-    if (old) {
-        layout()->removeWidget(old);
-        old->hide();
-    }
-    // Qt drops a release whose pressed widget is gone, and the click with it: the looks
-    // replaced (every child but the content, hidden) stay while a button is down, in case one
-    // holds the press, and go at a later rebuild or with this widget.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
-    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != m_content)
-            w->deleteLater();
+    if (m_content)
+        layout()->addWidget(m_content);
 }
 
 void HoverBuilder::enterEvent(QEnterEvent *e)

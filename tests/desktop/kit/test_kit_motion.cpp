@@ -10,7 +10,6 @@
 #include <QTest>
 
 using mewstead::test::showExposed;
-using mewstead::test::windowMouseEvent;
 
 class TestKitMotion : public QObject {
     Q_OBJECT
@@ -212,55 +211,6 @@ private Q_SLOTS:
         QTest::keyClick(&host, Qt::Key_Tab);
         QCOMPARE(w->currentRing(), 1.0);
         AT::setReduceMotion(false);
-    }
-
-    // A look rebuilt on hover: a press that comes right after the pointer's entry, before the
-    // posted events run, counts as a click, whether the tap is around the look or inside it.
-    void aPressRightAfterTheEntryCounts_data()
-    {
-        QTest::addColumn<bool>("tapInside");
-        QTest::addColumn<bool>("settle");
-        QTest::newRow("button around the look, at once") << false << false;
-        QTest::newRow("button inside the look, at once") << true << false;
-        QTest::newRow("button around the look, settled") << false << true;
-        QTest::newRow("button inside the look, settled") << true << true;
-    }
-    void aPressRightAfterTheEntryCounts()
-    {
-        QFETCH(bool, tapInside);
-        QFETCH(bool, settle);
-        QWidget host;
-        int taps = 0;
-        const auto look = [](bool hovered) {
-            auto *l = new QLabel(hovered ? QStringLiteral("去处理 ·") : QStringLiteral("去处理"));
-            l->setMinimumSize(100, 40);
-            return l;
-        };
-        QWidget *control = nullptr;
-        if (tapInside)
-            control = new HoverBuilder([&taps, look](bool hovered) { return new Clickable(look(hovered), [&taps] { ++taps; }); }, &host);
-        else
-            control = new Clickable(new HoverBuilder(look), [&taps] { ++taps; }, &host);
-        control->setGeometry(50, 50, 120, 50);
-        QVERIFY(showExposed(host, QSize(300, 200)));
-        QWindow *window = host.windowHandle();
-        const QPoint at(100, 75);
-        QTest::mouseMove(window, QPoint(5, 5));
-        // Where the window system has the pointer (Qt's synthetic crossings follow it), then the
-        // move that enters the control and the press, handed over together as one batch of
-        // window events (no turn of the event loop between them), and the release.
-        QCursor::setPos(host.mapToGlobal(at));
-        windowMouseEvent(window, QEvent::MouseMove, at, Qt::NoButton);
-        if (settle)
-            QCoreApplication::processEvents();
-        windowMouseEvent(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        windowMouseEvent(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
-        QCoreApplication::processEvents();
-        QCOMPARE(taps, 1);
-        auto *builder = tapInside ? static_cast<HoverBuilder *>(control) : control->findChild<HoverBuilder *>();
-        QVERIFY(builder->hovered());
     }
 
     void onlySecondaryIgnoresEnter()
