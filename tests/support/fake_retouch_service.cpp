@@ -162,6 +162,7 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
         if (parts.value(1) != QLatin1String("adopt"))
             return notFound();
         QJsonValue catId = b.value("cat_id");
+        QString url;
         for (auto it = jobs.begin(); it != jobs.end(); ++it) {
             QJsonArray vs = it->value("variants").toArray();
             for (int i = 0; i < vs.size(); ++i) {
@@ -173,13 +174,18 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
                 v.insert("adopted", adopted);
                 vs[i] = v;
                 it->insert("variants", vs);
+                url = v.value("url").toString();
                 if (catId.isUndefined() || catId.isNull())
                     catId = it->value("cat_id");
             }
         }
-        return Answer::json(QJsonObject{{"adoption_id", m_nextAdoption++},
-                                        {"action", b.value("action")},
-                                        {"cat", QJsonObject{{"id", catId}, {"thumb", QStringLiteral("t.jpg")}}}});
+        QJsonObject cat{{"id", catId}, {"thumb", QStringLiteral("t.jpg")}};
+        if (onAdopt && catId.toInteger() > 0 && !url.isEmpty()) {
+            const QJsonObject now = onAdopt(catId.toInteger(), b.value("action").toString(), url);
+            for (auto it = now.begin(); it != now.end(); ++it)
+                cat.insert(it.key(), it.value());
+        }
+        return Answer::json(QJsonObject{{"adoption_id", m_nextAdoption++}, {"action", b.value("action")}, {"cat", cat}});
     });
     server.on("POST", base + QStringLiteral("/adoptions/*"), [this](const RecordedRequest &) {
         ++m_writes;
@@ -218,9 +224,18 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
             return notFound();
         if (parts.value(1) == QLatin1String("adopt")) {
             QJsonArray adopted;
+            const QString action = bodyOf(r).value("action").toString();
             if (!adoptNone)
-                for (const QJsonValue &v : bodyOf(r).value("variant_ids").toArray())
+                for (const QJsonValue &v : bodyOf(r).value("variant_ids").toArray()) {
                     adopted.append(QJsonObject{{"variant_id", v}});
+                    if (!onAdopt)
+                        continue;
+                    for (const QJsonObject &job : std::as_const(jobs))
+                        for (const QJsonValue &variant : job.value("variants").toArray())
+                            if (variant.toObject().value("id").toInteger() == v.toInteger()
+                                && job.value("cat_id").toInteger() > 0)
+                                onAdopt(job.value("cat_id").toInteger(), action, variant.toObject().value("url").toString());
+                }
             QJsonArray failed;
             for (const QJsonObject &f : std::as_const(adoptFailures))
                 failed.append(f);

@@ -42,6 +42,10 @@ public:
     // finished job's variants for its cat (empty: `sampleUrls`).
     std::function<QJsonObject(qint64 catId)> catOf;
     std::function<QStringList(qint64 catId, qint64 jobId)> variantUrlsOf;
+    // The register's side of an adoption (single or batch): the picture taken into the cat's
+    // album ("album") or made its cover ("cover"); answers the cat as it now stands ("thumb",
+    // "photos"), which the single adoption's answer carries. None: the register stays as it is.
+    std::function<QJsonObject(qint64 catId, const QString &action, const QString &url)> onAdopt;
 
     // Scripted refusals.
     std::optional<qint64> busyNext; // next create: 409 RETOUCH_BUSY with this job id (0: without one)

@@ -1,9 +1,11 @@
 #include "tests/support/on_screen.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace mewstead::test {
 
@@ -12,6 +14,28 @@ bool showExposed(QWidget &w, QSize size)
     w.resize(size);
     w.show();
     return QTest::qWaitForWindowExposed(&w);
+}
+
+void windowMouseEvent(QWindow *window, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QTest::lastMouseTimestamp += 1000; // never a double click
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, button, type, Qt::NoModifier,
+                        QTest::lastMouseTimestamp);
+}
+
+void enterAndClick(QWidget *w)
+{
+    QWidget *top = w->window();
+    const QPoint at = w->mapTo(top, w->rect().center());
+    QWindow *window = top->windowHandle();
+    QCursor::setPos(top->mapToGlobal(at));
+    windowMouseEvent(window, QEvent::MouseMove, at, Qt::NoButton);
+    windowMouseEvent(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    windowMouseEvent(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QCoreApplication::processEvents();
 }
 
 bool showActive(QWidget &w)

@@ -6,9 +6,12 @@
 //   tap(dialog->primaryButton());
 //   QVERIFY(w.grab().save(screenshotDir(QStringLiteral("login")) + QStringLiteral("/wide.png")));
 
+#include <QEvent>
 #include <QSize>
 #include <QString>
 #include <QWidget>
+
+class QWindow;
 
 namespace mewstead::test {
 
@@ -22,6 +25,13 @@ void tap(QWidget *w);
 // A click where a person would click: on the innermost widget under the middle of `w`
 // (after the pending layout), with the pointer moved there first.
 void tapInnermost(QWidget *w);
+// One mouse event as the window system hands it to `window` (at in its coordinates), delivered
+// at once and without the turn of the event loop QTest's own functions run after each: a move and
+// a press sent one after the other come as one batch of window events.
+void windowMouseEvent(QWindow *window, QEvent::Type type, QPoint at, Qt::MouseButtons buttons);
+// The pointer comes onto the middle of `w` and clicks at once: QCursor put there (Qt's synthetic
+// crossings follow it), the move and the press in one batch, the release after a turn.
+void enterAndClick(QWidget *w);
 // The first visible child of `root` of type T (with the object name `name`, if given).
 template <typename T> T *visibleChild(QWidget *root, const QString &name = {})
 {

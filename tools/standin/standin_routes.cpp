@@ -297,6 +297,42 @@ QJsonObject &catMedia(State &state, qint64 id)
     return state.catMedia[id];
 }
 
+QJsonArray catPhotos(State &state, qint64 id)
+{
+    if (state.catMedia.contains(id))
+        return state.catMedia.value(id).value("photos").toArray();
+    const std::optional<QJsonObject> cat = catById(state, id);
+    if (!cat)
+        return {};
+    const QJsonArray photos = cat->value("photos").toArray();
+    if (!photos.isEmpty())
+        return photos;
+    return QJsonArray{cat->value("thumb"), pictureUrl(state, QStringLiteral("p_%1_1").arg(id)),
+                      pictureUrl(state, QStringLiteral("p_%1_2").arg(id))};
+}
+
+QJsonObject adoptPicture(State &state, qint64 id, const QString &action, const QString &url)
+{
+    if (!catById(state, id) || url.isEmpty())
+        return {};
+    QJsonArray photos;
+    bool held = false;
+    for (const QJsonValue &v : catPhotos(state, id)) {
+        const bool same = (v.isString() ? v.toString() : v.toObject().value("url").toString()) == url;
+        held = held || same;
+        if (!same || action != QLatin1String("cover"))
+            photos.append(v);
+    }
+    if (action == QLatin1String("cover")) {
+        photos.prepend(url);
+        updateCat(state, id, {{"thumb", url}});
+    } else if (!held) {
+        photos.append(url);
+    }
+    catMedia(state, id).insert("photos", photos);
+    return QJsonObject{{"thumb", catById(state, id)->value("thumb")}, {"photos", photos}};
+}
+
 const QJsonArray &sampleGoods(State &state)
 {
     return table(state, QStringLiteral("goods"));

@@ -129,6 +129,12 @@ std::optional<QJsonObject> wallItem(State &state, qint64 catId, const QString &k
 std::optional<QJsonObject> growthProject(State &state, qint64 id);
 // The media lists of a cat, created empty on first use.
 QJsonObject &catMedia(State &state, qint64 id);
+// The photos a cat's detail shows: its media list once written, else the register's, else
+// its cover and two shots of it.
+QJsonArray catPhotos(State &state, qint64 id);
+// A picture taken into a cat's album: after its photos ("album"), or as its cover and first
+// photo ("cover"). The cat's "thumb" and "photos" as they now stand (empty: no such cat).
+QJsonObject adoptPicture(State &state, qint64 id, const QString &action, const QString &url);
 // The goods of the shop (seeded by standin_world.cpp), which the care goods read too.
 const QJsonArray &sampleGoods(State &state);
 // The customers of the customer area and the shop's orders, seeded on first use (the overviews

@@ -10,3 +10,8 @@ void RecordChanges::tell(const QString &kind, const QString &id, const QJsonObje
 {
     Q_EMIT changed(kind, id, record);
 }
+
+void RecordChanges::tellRemoved(const QString &kind, const QString &id)
+{
+    Q_EMIT removed(kind, id);
+}

@@ -9,6 +9,10 @@
 // detail version, the treatment desk's stale pages) keep that rule; this
 // signal reaches the views of other areas and other stage slots.
 //
+// A record deleted here is told with `tellRemoved`: every view that shows it lets
+// it go (the peek on it closes, a list drops its row and the selection on it, a
+// detail of it clears), so that nothing offers to edit a record that is gone.
+//
 // Kinds: `cat` (a cat detail record), `reminder` (a to-do or reminder), `breedingPlan`,
 // `careRecord` (a daily care record), `goods` (a shop item), `order`, `campaign`,
 // `customer`, `memberLevel`, `financeRecord` (a bookkeeping record), `work` (a content
@@ -39,10 +43,13 @@ public:
     static RecordChanges &instance();
     // Delivered at once to every listener (a direct signal on the UI thread).
     void tell(const QString &kind, const QString &id, const QJsonObject &record = {});
+    // The record of this kind and id was deleted (delivered at once, like `tell`).
+    void tellRemoved(const QString &kind, const QString &id);
 
 Q_SIGNALS:
     // `record` is empty when the teller had none to give.
     void changed(const QString &kind, const QString &id, const QJsonObject &record);
+    void removed(const QString &kind, const QString &id);
 
 private:
     RecordChanges() = default;

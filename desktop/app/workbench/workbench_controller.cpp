@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "shared/core/async/async.h"
@@ -12,6 +13,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/data/services/treatment/api_tx_repo.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <exception>
@@ -41,6 +43,17 @@ ViewIntent startIntent()
     return view.isEmpty() ? overviewIntent() : ViewIntent{view, {}, ViewSource::rail};
 }
 
+// The peek kind that previews records of a change notice's kind (empty: none does).
+QString peekKindOfRecord(const QString &kind)
+{
+    static const QHash<QString, QString> kinds{{RecordChanges::cat, QStringLiteral("cats")},
+                                               {RecordChanges::order, QStringLiteral("orders")},
+                                               {RecordChanges::customer, QStringLiteral("userList")},
+                                               {RecordChanges::breedingPlan, QStringLiteral("breedingPlans")},
+                                               {RecordChanges::goods, QStringLiteral("goods")}};
+    return kinds.value(kind);
+}
+
 // A non-empty text value, or nothing.
 std::optional<QString> nonEmptyText(const QJsonValue &v)
 {
@@ -66,6 +79,12 @@ WorkbenchController::WorkbenchController(QObject *parent) : QObject(parent)
     connect(m_chat, &AgentChat::shareStageChanged, this, &WorkbenchController::shareStageChanged);
     connect(m_chat, &AgentChat::sessionIdChanged, this, &WorkbenchController::sessionIdChanged);
     connect(m_chat, &AgentChat::messageSent, this, &WorkbenchController::promptSent);
+    // A record deleted while the peek shows it: the peek closes, so that nothing offers
+    // to edit what is gone.
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this, [this](const QString &kind, const QString &id) {
+        if (m_peek && !id.isEmpty() && m_peek->itemId == id && m_peek->viewId == peekKindOfRecord(kind))
+            closePeek();
+    });
 }
 
 WorkbenchController::~WorkbenchController()
@@ -251,14 +270,27 @@ void WorkbenchController::jumpStage(const QString &viewId, const std::optional<Q
 
 void WorkbenchController::selectInStage(const QString &id, const std::optional<QString> &label)
 {
+    const bool other = m_stageSelection != id;
     write(m_stageSelection, std::optional<QString>(id), &WorkbenchController::stageSelectionChanged);
     if (label)
         write(m_stageSelectionLabel, label, &WorkbenchController::stageSelectionLabelChanged);
+    else if (other)
+        dropLabel();
 }
 
 void WorkbenchController::setStageSelection(const std::optional<QString> &id)
 {
+    const bool other = m_stageSelection != id;
     write(m_stageSelection, id, &WorkbenchController::stageSelectionChanged);
+    if (other)
+        dropLabel();
+}
+
+void WorkbenchController::dropLabel()
+{
+    // The label names the record selected before: told to the assistant with the
+    // new id it would name the wrong record.
+    write(m_stageSelectionLabel, std::optional<QString>(), &WorkbenchController::stageSelectionLabelChanged);
 }
 
 QString WorkbenchController::filterStage(const QString &filter)
@@ -305,6 +337,9 @@ void WorkbenchController::promotePeek()
     const PeekTarget target = *m_peek;
     setPeek(std::nullopt);
     jumpStage(target.viewId, target.itemId);
+    // The record's title is the stage selection's label (the assistant's context).
+    if (target.title && !target.title->isEmpty())
+        selectInStage(target.itemId, target.title);
 }
 
 void WorkbenchController::toggleAgentPanel(std::optional<bool> on)

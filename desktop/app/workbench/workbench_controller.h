@@ -77,8 +77,9 @@ public:
     // the view an id of its own ("agent-" and the parameters, in their order).
     void jumpStage(const QString &viewId, const std::optional<QString> &itemId = std::nullopt,
                    const JumpParams &params = {});
+    // A label names its own record: another id given without one leaves no label.
     void selectInStage(const QString &id, const std::optional<QString> &label = std::nullopt);
-    // Sets the selection directly (automatic selections): the label stays as it is.
+    // Sets the selection directly (automatic selections), without a label.
     void setStageSelection(const std::optional<QString> &id);
     QString filterStage(const QString &filter);
     qint64 reloadStage();
@@ -207,6 +208,7 @@ private:
     void setIntent(const ViewIntent &intent);
     void setHistory(const QList<ViewIntent> &history);
     void setPeek(const std::optional<PeekTarget> &peek);
+    void dropLabel();
     void startOver();
     void recordPageView();
 

@@ -185,7 +185,8 @@ QWidget *catAnalyticsView(QWidget *context, const ViewParams &)
                                                12, i == 0 ? AT::zinc100 : AT::zinc300, 500);
                  s.trailing = count;
                  const QString name = mapStr(c, QStringLiteral("cat_name"));
-                 s.onTap = [name] { goCat(name); };
+                 const qint64 id = mapInt(c, QStringLiteral("cat_id"));
+                 s.onTap = [id, name] { goCatById(id, name); };
                  auto *row = new ListRowW(s);
                  row->setObjectName(QStringLiteral("viewed-row"));
                  rows << row;

@@ -252,7 +252,7 @@ void LeadsView::tapRow(const QJsonObject &lead, QPointF at, const QRectF &rect)
         return;
     }
     if (!g.cat.isEmpty() && g.cat.contains(at))
-        goCat(mapStr(*targetCat(lead), QStringLiteral("cat_name")));
+        goCatById(mapInt(*targetCat(lead), QStringLiteral("cat_id")), mapStr(*targetCat(lead), QStringLiteral("cat_name")));
 }
 
 void LeadsView::paintRow(QPainter &p, const QRectF &rect, const QJsonObject &lead, bool last, bool hovered)

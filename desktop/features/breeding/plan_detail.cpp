@@ -272,7 +272,8 @@ QWidget *mateBig(const std::optional<QJsonObject> &cat, bool sire)
     l->addWidget(second);
     if (!cat)
         return w;
-    auto *c = new Clickable(w, [name] { goCat(name); });
+    const qint64 id = mapInt(*cat, QStringLiteral("id"));
+    auto *c = new Clickable(w, [id, name] { goCatById(id, name); });
     c->setObjectName(sire ? QStringLiteral("sireBlock") : QStringLiteral("damBlock"));
     return c;
 }
@@ -410,7 +411,8 @@ QWidget *offspringBlock(const QJsonObject &plan, const QList<QJsonObject> &kitte
         s.title = name;
         s.subtitle = mapStr(k, QStringLiteral("variety"), QStringLiteral("—"));
         s.divider = i + 1 < kittens.size();
-        s.onTap = [name] { goCat(name); };
+        const qint64 id = mapInt(k, QStringLiteral("id"));
+        s.onTap = [id, name] { goCatById(id, name); };
         auto *row = new ListRowW(s);
         row->setObjectName(QStringLiteral("kittenRow"));
         parts << row;

@@ -34,6 +34,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/care/care_record.h"
+#include "shared/core/utils/loose_json.h"
 #include "shared/domain/common/json_read.h"
 
 #include <QHBoxLayout>
@@ -168,7 +169,8 @@ void RecordDetailBody::rebuild()
     auto *hl = new QHBoxLayout(head);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(12);
-    hl->addWidget(new Clickable(catThumb(cat, 52, 12), [catName] { goCat(catName); }), 0, Qt::AlignTop);
+    const qint64 catId = mapInt(cat, QStringLiteral("id"));
+    hl->addWidget(new Clickable(catThumb(cat, 52, 12), [catId, catName] { goCatById(catId, catName); }), 0, Qt::AlignTop);
     auto *who = new QWidget;
     auto *wl = new QVBoxLayout(who);
     wl->setContentsMargins(0, 0, 0, 0);
@@ -215,7 +217,8 @@ void RecordDetailBody::rebuild()
             cl->addWidget(catThumb(c, 22, 11));
             cl->addWidget(kit::text(name, 12, 500, AT::textBody));
             auto *box = new kit::Box(chip, kit::BoxLook{AT::whiteA05, QColor(), 15, 0}, QMargins());
-            auto *tap = new Clickable(box, [name] { goCat(name); });
+            const qint64 id = mapInt(c, QStringLiteral("id"));
+            auto *tap = new Clickable(box, [id, name] { goCatById(id, name); });
             tap->setObjectName(QStringLiteral("recordCat"));
             tap->setAccessibleName(name);
             fl->addWidget(tap);

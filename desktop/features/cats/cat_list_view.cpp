@@ -198,6 +198,11 @@ CatListView::CatListView(QWidget *parent) : QWidget(parent)
                         return;
                     }
             });
+    // A cat deleted (in the dossier beside the list or in the peek): its row goes.
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this, [this](const QString &kind, const QString &id) {
+        if (kind == RecordChanges::cat)
+            m_md->removeRow(id);
+    });
 }
 
 MasterDetailSettings CatListView::settings()

@@ -684,7 +684,8 @@ QWidget *CustomerDetail::petCard(const QJsonObject &r, const QJsonObject &pet)
         unbind->setToolTip(kit::plainToolTip(QStringLiteral("解绑")));
         h->addWidget(unbind);
     }
-    auto *card = new Clickable(w, [name] { goCat(name); });
+    const qint64 petId = mapInt(pet, QStringLiteral("id"));
+    auto *card = new Clickable(w, [petId, name] { goCatById(petId, name); });
     card->setObjectName(QStringLiteral("customerPet"));
     return kit::column({card, kit::pieces::hairlineRule()}, 0);
 }

@@ -152,10 +152,11 @@ QWidget *RecordDetailPanel::build()
         QList<QWidget *> chips;
         for (const QJsonObject &p : pets) {
             const QString petName = mapStr(p, QStringLiteral("name"));
-            // A pet known by its id alone has no name to look up in the register.
+            const qint64 petId = mapInt(p, QStringLiteral("id"));
+            // A pet opens by its id; one with neither id nor name has nothing to open.
             std::function<void()> open;
-            if (!petName.isEmpty())
-                open = [petName] { goCat(petName); };
+            if (petId > 0 || !petName.isEmpty())
+                open = [petId, petName] { goCatById(petId, petName); };
             chips << assocChip(Glyph::pets, petName.isEmpty() ? QStringLiteral("猫") : petName,
                                mapStr(p, QStringLiteral("thumb")), std::move(open));
         }

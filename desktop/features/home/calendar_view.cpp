@@ -373,7 +373,6 @@ QWidget *CalendarView::buildDay(const QJsonObject &detail)
         for (int i = 0; i < events.size(); ++i) {
             const QJsonObject &e = events.at(i);
             const EventKind kind = kindOf(e.value(QStringLiteral("event_type")).toString());
-            const QString cats = catsText(e);
             const bool overdue = e.value(QStringLiteral("is_overdue")) == QJsonValue(true);
             QWidget *trailing = nullptr;
             if (overdue)
@@ -394,10 +393,8 @@ QWidget *CalendarView::buildDay(const QJsonObject &detail)
             s.subtitle = subtitleOf(e);
             s.trailing = trailing;
             s.divider = i < events.size() - 1;
-            if (!cats.isEmpty()) {
-                const QString first = cats.section(QStringLiteral(" × "), 0, 0);
-                s.onTap = [first] { goCat(first); };
-            }
+            if (const std::optional<RelatedCat> first = firstRelatedCat(e))
+                s.onTap = [cat = *first] { goCatById(cat.id, cat.name); };
             auto *row = new ListRowW(s);
             row->setObjectName(QStringLiteral("calendar-event"));
             rv->addWidget(row);

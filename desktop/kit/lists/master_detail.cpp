@@ -410,6 +410,24 @@ bool MasterDetail::replaceRow(const QString &id, const QJsonObject &row)
     return false;
 }
 
+void MasterDetail::removeRow(const QString &id)
+{
+    const QList<QJsonObject> &rows = items();
+    for (int i = 0; i < rows.size(); ++i)
+        if (m_s.idOf(rows.at(i)) == id) {
+            m_rows->removeItem(i);
+            break;
+        }
+    if (m_selectedIds.remove(id)) {
+        m_selectionOrder.removeOne(id);
+        refreshBatchBar();
+    }
+    if (m_asked == id)
+        m_asked.reset();
+    if (foreground() && m_controller->stageSelection() == id)
+        selectOwn(std::nullopt);
+}
+
 void MasterDetail::reload()
 {
     m_debounce->stop();

@@ -164,6 +164,9 @@ public:
     // record was changed elsewhere); filters, groups and counts follow it.
     // False when no loaded row has the id.
     bool replaceRow(const QString &id, const QJsonObject &row);
+    // The record with this id was deleted: its loaded row goes, and so does the
+    // stage's selection of it, so that no detail shows it.
+    void removeRow(const QString &id);
     // Asks for the next page when the footer is in or near view and may load.
     void checkProbe();
     // The key handling of the whole column; true when handled.

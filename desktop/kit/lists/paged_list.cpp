@@ -124,6 +124,15 @@ void PagedRows::replaceItem(int index, const QJsonObject &row)
     Q_EMIT changed();
 }
 
+void PagedRows::removeItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_items.removeAt(index);
+    ++m_itemsVersion;
+    Q_EMIT changed();
+}
+
 QCoro::Task<> PagedRows::run()
 {
     const int generation = m_generation;

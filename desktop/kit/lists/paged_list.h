@@ -62,6 +62,8 @@ public:
     // Puts a fresher copy of a loaded row in its place (the record was changed
     // in another view); a reload on its way still replaces it.
     void replaceItem(int index, const QJsonObject &row);
+    // Takes a loaded row out (the record was deleted in another view).
+    void removeItem(int index);
 
 Q_SIGNALS:
     // Any change of the state above.

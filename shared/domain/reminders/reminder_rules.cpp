@@ -285,18 +285,38 @@ QString timingText(bool overdue, qint64 n)
     return figure::magnitude(n) + QStringLiteral(" 天前");
 }
 
-QString catsText(const QJsonObject &event)
+namespace {
+// The related cats that have a name, in the event's order.
+QList<RelatedCat> namedCats(const QJsonObject &event)
 {
-    QStringList names;
+    QList<RelatedCat> cats;
     for (const QJsonValue &v : event.value(QStringLiteral("related_cats")).toArray()) {
         if (!v.isObject())
             continue;
-        const QJsonValue n = v.toObject().value(QStringLiteral("name"));
+        const QJsonObject cat = v.toObject();
+        const QJsonValue n = cat.value(QStringLiteral("name"));
         const QString name = n.isString() ? n.toString() : n.isDouble() ? QString::number(n.toDouble()) : QString();
         if (!name.isEmpty())
-            names << name;
+            cats << RelatedCat{mapInt(cat, QStringLiteral("id")), name};
     }
+    return cats;
+}
+} // namespace
+
+QString catsText(const QJsonObject &event)
+{
+    QStringList names;
+    for (const RelatedCat &c : namedCats(event))
+        names << c.name;
     return names.join(QStringLiteral(" × "));
+}
+
+std::optional<RelatedCat> firstRelatedCat(const QJsonObject &event)
+{
+    const QList<RelatedCat> cats = namedCats(event);
+    if (cats.isEmpty())
+        return std::nullopt;
+    return cats.first();
 }
 
 QString subtitleOf(const QJsonObject &event)

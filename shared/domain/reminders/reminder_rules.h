@@ -99,6 +99,13 @@ QString legendLabel(EventKind kind);
 QString timingText(bool overdue, qint64 daysUntil);
 // The related cats' names joined by " × " (empty names dropped).
 QString catsText(const QJsonObject &event);
+// The first related cat with a name, and its "id" (0 when the event gives none): the
+// cat a tap on the event opens.
+struct RelatedCat {
+    qint64 id = 0;
+    QString name;
+};
+std::optional<RelatedCat> firstRelatedCat(const QJsonObject &event);
 QString subtitleOf(const QJsonObject &event);
 // "12 项", "12 项 · 逾期 3", or empty without events.
 QString monthFigure(qint64 total, qint64 overdue);

@@ -513,6 +513,24 @@ private Q_SLOTS:
         QCOMPARE(f.md->density(), ListDensity::gallery);
     }
 
+    // A record deleted elsewhere leaves the list, its selection and its detail.
+    void aRemovedRecordLeavesTheList()
+    {
+        ListFixture f;
+        f.gate.answer(0, tagged(0, 4));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        f.clickRow(2);
+        QTRY_COMPARE(f.md->detailView()->objectName(), QStringLiteral("detail"));
+        QCOMPARE(static_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 2"));
+        f.md->removeRow(QStringLiteral("9")); // none of its rows
+        QCOMPARE(f.md->items().size(), 4);
+        f.md->removeRow(QStringLiteral("2"));
+        QCOMPARE(visibleIds(*f.md), (QList<int>{0, 1, 3}));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0")); // the first row again, as after a load
+        QTRY_COMPARE(static_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 0"));
+        QCOMPARE(f.gate.count(), 1); // no reload
+    }
+
     void arrowKeysWalkTheVisibleRows()
     {
         ListFixture f;
@@ -623,8 +641,8 @@ private Q_SLOTS:
         f.gate.answer(1, tagged(10, 2));
         QTRY_COMPARE(f.md->items().size(), 2);
         QTRY_COMPARE(f.selection(), QStringLiteral("10"));
-        // An automatic selection is set directly: the label of the last pick stays.
-        QCOMPARE(f.controller.stageSelectionLabel(), std::optional<QString>(QStringLiteral("猫2")));
+        // An automatic selection is set directly, without a label: the last pick's names another record.
+        QVERIFY(!f.controller.stageSelectionLabel());
         // A new first page with no rows leaves nothing selected.
         f.controller.reloadStage();
         QCOMPARE(f.gate.count(), 3);

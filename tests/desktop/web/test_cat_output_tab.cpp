@@ -481,6 +481,40 @@ private Q_SLOTS:
         QCOMPARE(win.panel->tabBody(), output);
     }
 
+    // The introduction image from the output tab starts from the album, as from the header,
+    // and from the album as it stands after a reload.
+    void theDossierOutputTabOffersTheAlbumToTheIntroduction()
+    {
+        QList<QStringList> posters;
+        PosterDialogHook::opener() = [&posters](QWidget *, qint64, QString, QStringList photos) -> QCoro::Task<> {
+            posters << photos;
+            co_return;
+        };
+        QJsonArray photos{"https://img.example/a.jpg", "https://img.example/b.jpg", "https://img.example/c.jpg"};
+        dossier_test::DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}, {"photos", photos}});
+        win.settle();
+        win.panel->setCurrentTab("output");
+        QWidget *intro = nullptr;
+        QTRY_VERIFY((intro = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("output-purpose-ai"))));
+        QTRY_VERIFY(intro->isVisible());
+        QTest::mouseClick(intro, Qt::LeftButton, {}, intro->rect().center());
+        QTRY_COMPARE(posters.size(), 1);
+        const QStringList three{"https://img.example/a.jpg", "https://img.example/b.jpg", "https://img.example/c.jpg"};
+        QCOMPARE(posters.first(), three);
+
+        photos.append("https://img.example/d.jpg");
+        win.f.server.on("GET", "/api/admin/cats/detail/*",
+                        Answer::json(QJsonObject{{"data", QJsonObject{{"id", 12}, {"photos", photos}}}}));
+        win.panel->bump();
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        QTRY_COMPARE(win.panel->record().value("photos").toArray().size(), 4);
+        intro = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("output-purpose-ai"));
+        QTest::mouseClick(intro, Qt::LeftButton, {}, intro->rect().center());
+        QTRY_COMPARE(posters.size(), 2);
+        QCOMPARE(posters.last().size(), 4);
+        PosterDialogHook::opener() = {};
+    }
+
     void editorCalls()
     {
         OutputWindow win;

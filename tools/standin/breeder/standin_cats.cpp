@@ -209,9 +209,7 @@ QJsonObject detailOf(State &state, qint64 id)
             planes.append(plane);
         }
         d.insert("planes", planes);
-        if (!d.contains("photos") || d.value("photos").toArray().isEmpty())
-            d.insert("photos", QJsonArray{d.value("thumb"), standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(id)),
-                                          standin::pictureUrl(state, QStringLiteral("p_%1_2").arg(id))});
+        d.insert("photos", standin::catPhotos(state, id));
     }
     if (state.catMedia.contains(id)) {
         const QJsonObject media = state.catMedia.value(id);

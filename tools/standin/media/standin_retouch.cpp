@@ -24,6 +24,10 @@ void install(LoopbackServer &server, standin::State &state)
     service->sampleUrls = {sample + QStringLiteral("yunduo_1.jpg"), sample + QStringLiteral("yunduo_2.jpg"),
                            sample + QStringLiteral("moyan_1.jpg")};
     service->catOf = [&state](qint64 catId) { return standin::catBrief(state, catId); };
+    // An adopted picture joins the cat's album (or becomes its cover) in the register.
+    service->onAdopt = [&state](qint64 catId, const QString &action, const QString &url) {
+        return standin::adoptPicture(state, catId, action, url);
+    };
     service->variantUrlsOf = [&state](qint64 catId, qint64 jobId) {
         QStringList urls;
         if (standin::catById(state, catId))

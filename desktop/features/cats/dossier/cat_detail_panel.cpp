@@ -587,6 +587,7 @@ void CatDetailPanel::refreshBody()
         body = new CatOutputSection(CatOutputSettings{
             .catId = m_id,
             .catName = mapStr(m_record, QStringLiteral("name")),
+            .photos = [self] { return self ? self->posterPhotos() : QStringList(); },
             .onStored = [self] { if (self) self->bump(); },
             .queue = m_queue,
             .timeouts = outputRenderTimeouts()});

@@ -88,6 +88,8 @@ public:
     QMenu *buildMoreMenu(QWidget *anchor);
     QCoro::Task<> editForm();
     QCoro::Task<> openPosterDialog();
+    // The photos the introduction image starts from: the album, else an http cover.
+    QStringList posterPhotos() const;
     QCoro::Task<> newPlan();
     QCoro::Task<> recordProduction(QJsonObject plan);
     QCoro::Task<> addRecord();

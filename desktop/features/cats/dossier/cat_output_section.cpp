@@ -520,7 +520,8 @@ void CatOutputSection::selectPurpose(const QString &key)
     if (key == u"ai") {
         bool ok = false;
         const qint64 id = m_s.catId.toLongLong(&ok, 10);
-        async::detach(showPosterDialog(this, ok ? id : 0, m_s.catName, {}));
+        const QStringList photos = m_s.photos ? m_s.photos() : QStringList();
+        async::detach(showPosterDialog(this, ok ? id : 0, m_s.catName, photos));
         return;
     }
     m_purpose = key;

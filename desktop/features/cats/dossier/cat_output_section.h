@@ -38,6 +38,8 @@ const QList<OutputPurpose> &outputPurposes();
 struct CatOutputSettings {
     QString catId;
     QString catName; // "这只宠物" when empty
+    // The cat's photos as they stand now, which the introduction image starts from.
+    std::function<QStringList()> photos;
     std::function<void()> onStored;
     UploadCenter *queue = nullptr; // the program's queue unless given
     // Uploads one file and gives its address (the queue's `enqueueAndWait` unless given).

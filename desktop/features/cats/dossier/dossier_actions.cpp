@@ -11,6 +11,7 @@
 #include "desktop/app/hooks/dossier_hooks.h"
 #include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/dossier/dossier_kin_tags.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -164,7 +165,7 @@ QCoro::Task<> CatDetailPanel::editForm()
         self->bump();
 }
 
-QCoro::Task<> CatDetailPanel::openPosterDialog()
+QStringList CatDetailPanel::posterPhotos() const
 {
     QStringList photos = cat_display::mediaUrls(m_record.value(QStringLiteral("photos")));
     if (photos.isEmpty()) {
@@ -172,7 +173,12 @@ QCoro::Task<> CatDetailPanel::openPosterDialog()
         if (thumb.startsWith(u"http"))
             photos << thumb;
     }
-    auto opening = showPosterDialog(this, catIdInt(), nameOr(m_record, "这只猫"), photos);
+    return photos;
+}
+
+QCoro::Task<> CatDetailPanel::openPosterDialog()
+{
+    auto opening = showPosterDialog(this, catIdInt(), nameOr(m_record, "这只猫"), posterPhotos());
     co_await std::move(opening);
 }
 
@@ -313,5 +319,8 @@ QCoro::Task<> CatDetailPanel::deleteCat()
     if (!self)
         co_return;
     toast(this, QStringLiteral("已删除"));
+    // Every view of the cat lets it go: the peek on it closes (this panel with it).
+    const QString id = m_id;
+    RecordChanges::instance().tellRemoved(RecordChanges::cat, id);
     reloadStage();
 }

@@ -784,7 +784,7 @@ void AssetLibrary::onTap(int row, AssetGrid::Part part)
         async::detach(reuse(asset));
         break;
     case AssetGrid::Part::Cat:
-        goCat(mapStr(asset, QStringLiteral("cat_name")));
+        goCatById(mapInt(asset, QStringLiteral("cat_id")), mapStr(asset, QStringLiteral("cat_name")));
         break;
     case AssetGrid::Part::Delete:
         async::detach(deleteAsset(asset));

@@ -192,6 +192,34 @@ private Q_SLOTS:
         QVERIFY(s.c.shareStage());
     }
 
+    // The chip and the context name the record the stage shows, never one selected before it.
+    void theContextNamesTheRecordShown()
+    {
+        ChatFixture s;
+        s.c.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+        s.c.selectInStage(QStringLiteral("5"), QStringLiteral("花花"));
+        // "在舞台打开" on another cat's peek: that cat, by its title.
+        s.c.openPeek(QStringLiteral("cats"), QStringLiteral("7"), QStringLiteral("大黄"));
+        s.c.promotePeek();
+        QCOMPARE(s.c.buildStageContext(), QStringLiteral("「猫咪档案」视图,选中「大黄」(id=7)"));
+        QCOMPARE(s.c.stageContextLabel(), QStringLiteral("「猫咪档案」视图,选中「大黄」"));
+        // A peek without a title, the assistant's jump, a selection the list makes itself: the id alone.
+        s.c.openPeek(QStringLiteral("cats"), QStringLiteral("9"));
+        s.c.promotePeek();
+        QCOMPARE(s.c.buildStageContext(), QStringLiteral("「猫咪档案」视图,选中项 id=9"));
+        s.c.selectInStage(QStringLiteral("5"), QStringLiteral("花花"));
+        s.c.jumpStage(QStringLiteral("cats"), QStringLiteral("8"));
+        QCOMPARE(s.c.buildStageContext(), QStringLiteral("「猫咪档案」视图,选中项 id=8"));
+        s.c.selectInStage(QStringLiteral("5"), QStringLiteral("花花"));
+        s.c.setStageSelection(QStringLiteral("6"));
+        QCOMPARE(s.c.stageContextLabel(), QStringLiteral("「猫咪档案」视图"));
+        // The same record again keeps its name.
+        s.c.selectInStage(QStringLiteral("6"), QStringLiteral("小白"));
+        s.c.selectInStage(QStringLiteral("6"));
+        s.c.setStageSelection(QStringLiteral("6"));
+        QCOMPARE(s.c.buildStageContext(), QStringLiteral("「猫咪档案」视图,选中「小白」(id=6)"));
+    }
+
     void sessionOfTheFirstTurn_data()
     {
         QTest::addColumn<QString>("message");

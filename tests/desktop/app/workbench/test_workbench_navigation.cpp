@@ -1,4 +1,5 @@
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/services/analytics.h"
 #include "tests/support/test_registry.h"
@@ -178,7 +179,23 @@ private Q_SLOTS:
         QVERIFY(!c.peek());
         QCOMPARE(c.intent().viewId, QStringLiteral("orders"));
         QCOMPARE(*c.stageSelection(), QStringLiteral("8"));
-        QVERIFY(!c.stageSelectionLabel()); // the title is not carried over
+        // The title names the record on the stage (the assistant's context).
+        QCOMPARE(c.stageSelectionLabel(), std::optional<QString>(QStringLiteral("订单 8")));
+    }
+
+    void aDeletedRecordClosesItsPeek()
+    {
+        WorkbenchController c;
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("5"), QStringLiteral("花花"));
+        RecordChanges::instance().tellRemoved(RecordChanges::cat, QStringLiteral("6"));
+        RecordChanges::instance().tellRemoved(RecordChanges::order, QStringLiteral("5"));
+        RecordChanges::instance().tell(RecordChanges::cat, QStringLiteral("5"));
+        QCOMPARE(c.peek()->itemId, QStringLiteral("5")); // another record, another kind, a change
+        RecordChanges::instance().tellRemoved(RecordChanges::cat, QStringLiteral("5"));
+        QVERIFY(!c.peek());
+        c.openPeek(QStringLiteral("orders"), QStringLiteral("8"));
+        RecordChanges::instance().tellRemoved(RecordChanges::order, QStringLiteral("8"));
+        QVERIFY(!c.peek());
     }
 
     void topLevelHelpers()

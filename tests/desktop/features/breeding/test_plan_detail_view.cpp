@@ -2,7 +2,9 @@
 // the two layouts of the lower blocks, and the actions with their bodies and
 // quiet reloads.
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/breeding/plan_detail.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -90,6 +92,40 @@ private Q_SLOTS:
             delete missing;
         }
         QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/detail/..").size(), 0);
+    }
+
+    // The kittens and the parents open their own dossiers by id: two cats may share a name.
+    void catLinksOpenByTheirIds_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("kitten") << "kittenRow" << "71" << "豆豆";
+        QTest::newRow("dam") << "damBlock" << "1" << "糯米";
+        QTest::newRow("sire") << "sireBlock" << "2" << "可乐";
+    }
+    void catLinksOpenByTheirIds()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, id);
+        QFETCH(QString, label);
+        BackendFixture f;
+        serve(f.server, planRecord(2));
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 900)});
+        auto *detail = new BreedingPlanDetail("42", false, true, &win.w);
+        detail->show();
+        QWidget *target = nullptr;
+        QTRY_VERIFY((target = detail->findChild<QWidget *>(link)));
+        QTRY_VERIFY(target->isVisible()); // after the fade-in
+        // A list row is tapped on its pressable part.
+        Interactive *row = qobject_cast<Interactive *>(target) ? nullptr : target->findChild<Interactive *>();
+        OverlayWindow::tap(row ? row : target);
+        QCOMPARE(controller.intent().viewId, u"cats"_qs);
+        QCOMPARE(controller.stageSelection(), std::optional<QString>(id));
+        QCOMPARE(controller.stageSelectionLabel(), std::optional<QString>(label));
+        QVERIFY(!controller.pendingPick());
     }
 
     void lowerBlocksSitSideBySideFrom800_data()

@@ -277,6 +277,11 @@ private Q_SLOTS:
         for (QWidget *chip : body->findChildren<QWidget *>("recordCat"))
             chips << chip->accessibleName();
         QCOMPARE(chips, (QStringList{"团子", "年糕"}));
+        // Each chip opens its own cat, by its id.
+        OverlayWindow::tap(body->findChildren<QWidget *>("recordCat").at(1));
+        QCOMPARE(h.controller.intent().viewId, u"cats"_qs);
+        QCOMPARE(h.controller.stageSelection(), std::optional<QString>(u"15"_qs));
+        QVERIFY(!h.controller.pendingPick());
     }
 
     void listsAndDetailFollowARecordWrittenElsewhere()

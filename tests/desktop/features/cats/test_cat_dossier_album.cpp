@@ -6,12 +6,14 @@
 #include "desktop/features/cats/dossier/cat_record_media.h"
 #include "desktop/features/cats/dossier/dossier_album.h"
 #include "desktop/features/cats/dossier/dossier_ledger.h"
+#include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/fake_retouch_service.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonDocument>
@@ -411,6 +413,32 @@ private Q_SLOTS:
         QTRY_VERIFY(odd.toastTexts().contains(QStringLiteral("排序保存失败")));
         for (const RecordedRequest &r : odd.f.server.requests())
             QCOMPARE(r.method, QByteArray("GET"));
+    }
+
+    // 修图 → 加入照片集: the album shows the picture the service took in.
+    void anAdoptedRetouchReachesTheAlbum()
+    {
+        StoredCat cat{QJsonObject{{"id", 12}, {"photos", urls("p", 2)}}};
+        DossierWindow win("12", cat.record);
+        cat.serve(win.f.server, "12");
+        FakeRetouchService rt(win.f.server);
+        rt.onAdopt = [&cat](qint64, const QString &, const QString &url) {
+            QJsonArray photos = cat.record.value("photos").toArray();
+            photos.append(url);
+            cat.record.insert("photos", photos);
+            return QJsonObject{{"photos", photos}};
+        };
+        const qint64 job = rt.addJob({{"cat_id", 12}});
+        rt.finish(job);
+        const RetouchVariant variant = RetouchVariant::fromJson(rt.jobs.value(job).value("variants").toArray().first().toObject());
+        win.settle();
+        DossierAlbumTab *tab = album(win);
+        QCOMPARE(tab->photoField()->settings().urls.size(), 2);
+        auto adopting = rtAdopt(win.panel, QStringLiteral("album"), 12, variant);
+        QVERIFY(await(std::move(adopting)));
+        QTRY_COMPARE(tab->photoField()->settings().urls.size(), 3);
+        QCOMPARE(tab->photoField()->settings().urls.last(), variant.url);
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已加入照片集")));
     }
 
     void theAlbumOutlivesReloads()

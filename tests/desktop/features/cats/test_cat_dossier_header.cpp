@@ -2,6 +2,8 @@
 #include "desktop/features/cats/dossier/dossier_header.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/app/hooks/poster_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
@@ -14,6 +16,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -256,6 +259,31 @@ private Q_SLOTS:
             QTRY_VERIFY(win.toastTexts().contains(toastText));
         const bool bumped = entry == u"revive" && confirm && status == 200;
         QCOMPARE(win.panel->detailVersion(), bumped ? 1 : 0);
+    }
+
+    // A cat deleted from its peek takes the peek with it: nothing offers to edit it any more.
+    void deletingClosesThePeekOnTheCat()
+    {
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        controller.openPeek(QStringLiteral("cats"), QStringLiteral("12"), QStringLiteral("雪球"));
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        QSignalSpy removed(&RecordChanges::instance(), &RecordChanges::removed);
+        win.f.server.on("DELETE", "/api/admin/cats/*", Answer::status(500));
+        win.settle();
+        auto failing = win.panel->deleteCat();
+        win.answerConfirm(true);
+        await(std::move(failing));
+        QCOMPARE(removed.count(), 0);
+        QVERIFY(controller.peek()); // still there: nothing was deleted
+
+        win.f.server.on("DELETE", "/api/admin/cats/*", Answer::json(QJsonObject{}));
+        auto deleting = win.panel->deleteCat();
+        win.answerConfirm(true);
+        await(std::move(deleting));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first(), (QVariantList{QStringLiteral("cat"), QStringLiteral("12")}));
+        QVERIFY(!controller.peek());
     }
 
     void hostileIdsStayInTheCatPaths()

@@ -176,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(s.companion->bubbleAction(), QStringLiteral("去处理"));
         QVERIFY(Prefs::companionSaidToday().contains(QStringLiteral("todo_overdue:2024-06-03")));
         QTRY_VERIFY(visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
-        s.win.clickOn(visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
+        // Pressed the moment the pointer comes onto it.
+        enterAndClick(visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
         QVERIFY(!s.companion->bubbleOn());
         QCOMPARE(s.c.intent().viewId, QStringLiteral("reminder"));
 

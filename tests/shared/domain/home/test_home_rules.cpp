@@ -408,6 +408,14 @@ private Q_SLOTS:
         QCOMPARE(subtitleOf(ev), QStringLiteral("A × B · 还有 2 天"));
         QCOMPARE(subtitleOf(QJsonObject{{"related_cats", QJsonArray{QJsonObject{{"name", ""}}}}}),
                  QStringLiteral("今天"));
+        // The event's cat: the first one named, by its id when the event gives one.
+        const QJsonObject two{{"related_cats", QJsonArray{QJsonObject{{"id", 3}, {"name", ""}}, QJsonObject{{"id", 7}, {"name", "B × C"}},
+                                                          QJsonObject{{"id", 8}, {"name", "D"}}}}};
+        QCOMPARE(firstRelatedCat(two)->id, 7);
+        QCOMPARE(firstRelatedCat(two)->name, QStringLiteral("B × C"));
+        QCOMPARE(firstRelatedCat(ev)->id, 0);
+        QCOMPARE(firstRelatedCat(ev)->name, QStringLiteral("A"));
+        QVERIFY(!firstRelatedCat(QJsonObject{{"related_cats", QJsonArray{QJsonObject{{"id", 3}}}}}));
         QCOMPARE(monthFigure(12, 0), QStringLiteral("12 项"));
         QCOMPARE(monthFigure(12, 3), QStringLiteral("12 项 · 逾期 3"));
         QCOMPARE(monthFigure(0, 0), QString());
