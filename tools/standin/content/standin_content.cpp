@@ -174,10 +174,31 @@ Answer projectAnswer(qint64 id)
                          "application/json");
 }
 
+// The publish desk registers a post of today's hand-off under the negative id of its queue
+// slot: the slot keeps the platform the desk saw it go out on; the profile read of the next
+// morning crosses it off as before.
+Answer handoffPublished(qint64 queueId, const RecordedRequest &r)
+{
+    QJsonArray &queue = standin::table(*g_state, QStringLiteral("contentQueue"));
+    const qsizetype at = standin::indexById(queue, queueId);
+    if (at < 0)
+        return Answer::json(QJsonObject{{"error", QStringLiteral("没有这一格")}}, 404);
+    const QString platform = r.jsonObject().value("platform").toString();
+    if (platform.isEmpty())
+        return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
+    QJsonObject slot = queue.at(at).toObject();
+    slot.insert("desk_published", platform);
+    queue[at] = slot;
+    standin::saveWorld(*g_state);
+    return Answer::json(QJsonObject{{"ok", true}});
+}
+
 Answer projectWrite(const RecordedRequest &r)
 {
     Content &c = content();
     const qint64 id = leadingId(r.rest);
+    if (id < 0 && r.method == "PUT" && r.rest.section(u'/', 1) == u"publish")
+        return handoffPublished(-id, r);
     if (!c.projects.contains(id))
         return notFound();
     Project &p = c.projects[id];
@@ -210,19 +231,10 @@ Answer projectWrite(const RecordedRequest &r)
         return Answer::json(QJsonObject{{"ok", true}});
     }
     if (r.method == "PUT" && tail == u"publish") {
-        // The publication record: the latest platform, how it did, and every platform it went out on.
-        const QJsonObject body = r.jsonObject();
-        const QString platform = body.value("platform").toString();
-        if (platform.isEmpty())
+        const std::optional<QJsonObject> published = standin::publicationAfter(p.meta.value("published").toObject(), r.jsonObject());
+        if (!published)
             return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
-        QJsonObject published = p.meta.value("published").toObject();
-        for (const char *key : {"platform", "performance", "note", "url", "play", "like"})
-            if (body.contains(QLatin1String(key)))
-                published.insert(QLatin1String(key), body.value(QLatin1String(key)));
-        QJsonObject platforms = published.value("platforms").toObject();
-        platforms.insert(platform, QJsonObject{});
-        published.insert("platforms", platforms);
-        p.meta.insert("published", published);
+        p.meta.insert("published", *published);
         standin::saveWorld(*g_state);
         return Answer::json(QJsonObject{{"ok", true}});
     }
@@ -474,3 +486,18 @@ void install(LoopbackServer &server, standin::State &state)
 standin::Area area("content", install, dumpContent, restoreContent);
 
 } // namespace
+
+std::optional<QJsonObject> standin::publicationAfter(const QJsonObject &before, const QJsonObject &body)
+{
+    const QString platform = body.value("platform").toString();
+    if (platform.isEmpty())
+        return std::nullopt;
+    QJsonObject published = before;
+    for (const char *key : {"platform", "performance", "note", "url", "play", "like"})
+        if (body.contains(QLatin1String(key)))
+            published.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    QJsonObject platforms = published.value("platforms").toObject();
+    platforms.insert(platform, QJsonObject{});
+    published.insert("platforms", platforms);
+    return published;
+}
