@@ -417,14 +417,28 @@ void install(LoopbackServer &server, standin::State &state)
         }
         return Answer::json(QJsonObject{{"assign", assign}, {"visions", visions}});
     });
-    // The plan: the empty shots, a scene for the last, the project cat's photo for the others.
+    // The plan: the empty shots, a scene for the last, a photo for the others of the pets the
+    // merchant picked, in turn (none picked: the project's cats, else the register's first).
     server.on("POST", QStringLiteral("/api/agent/content/provision"), [&state](const RecordedRequest &r) {
-        const qint64 id = r.jsonObject().value("project_id").toInteger();
+        const QJsonObject body = r.jsonObject();
+        const qint64 id = body.value("project_id").toInteger();
         if (!content().projects.contains(id))
             return notFound();
         const Project &p = content().projects[id];
         const QJsonArray shots = QJsonDocument::fromJson(p.script).object().value("shots").toArray();
-        const qint64 cat = p.meta.value("cat_ids").toArray().at(0).toInteger();
+        const auto catsOf = [&state](const QJsonArray &ids) {
+            QList<qint64> out;
+            for (const QJsonValue &v : ids)
+                if (standin::catById(state, v.toInteger()))
+                    out << v.toInteger();
+            return out;
+        };
+        QList<qint64> cats = catsOf(body.value("cat_ids").toArray());
+        if (cats.isEmpty())
+            cats = catsOf(p.meta.value("cat_ids").toArray());
+        if (cats.isEmpty())
+            cats << standin::table(state, QStringLiteral("cats")).at(0).toObject().value("id").toInteger();
+        qsizetype petShots = 0;
         QJsonArray todo;
         for (int i = 0; i < shots.size(); ++i) {
             const qint64 no = shots.at(i).toObject().value("no").toInteger(i + 1);
@@ -433,13 +447,15 @@ void install(LoopbackServer &server, standin::State &state)
                 filled = filled || (clip.value("project_id").toInteger() == id && clip.value("shot_no").toInteger() == no);
             if (filled)
                 continue;
-            if (i == shots.size() - 1)
+            if (i == shots.size() - 1) {
                 todo.append(QJsonObject{{"shot_no", no}, {"plan", "scene"}, {"scene_prompt", shots.at(i).toObject().value("visual")},
                                         {"motion", QStringLiteral("光影缓慢移动")}});
-            else
-                todo.append(QJsonObject{{"shot_no", no}, {"plan", "pet"}, {"cat_name", standin::catName(state, cat)},
-                                        {"photo_url", standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(cat).arg(no))},
-                                        {"motion", QStringLiteral("呼吸起伏,偶尔眨眼")}});
+                continue;
+            }
+            const qint64 cat = cats.at(petShots++ % cats.size());
+            todo.append(QJsonObject{{"shot_no", no}, {"plan", "pet"}, {"cat_name", standin::catName(state, cat)},
+                                    {"photo_url", standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(cat).arg(no))},
+                                    {"motion", QStringLiteral("呼吸起伏,偶尔眨眼")}});
         }
         return Answer::json(QJsonObject{{"bound", 0}, {"todo", todo}, {"shoot", QJsonArray{}}});
     });
