@@ -369,7 +369,9 @@ private Q_SLOTS:
         f.server.on("GET", kLibrary, wrapped(samplePage()));
         Library lib;
         QVERIFY(lib.shown());
-        lib.press(QStringLiteral("goto:") + view);
+        QWidget *link = lib.find(QStringLiteral("goto:") + view);
+        QVERIFY(link);
+        OverlayWindow::tap(link);
         QTRY_COMPARE(controller.intent().viewId, view);
     }
 
