@@ -2,7 +2,7 @@
 // (no token, the old fixed token, a body that is not JSON, a rebound host
 // name), one world whose parts agree with each other, writes read back by the
 // other areas' routes, pictures that decode, and the world kept across a
-// restart (and started again from the seed).
+// restart (and started again from the seed); the AI provisioning plan of the pets picked.
 
 #include "desktop/features/settings/ops_log_view.h"
 #include "shared/core/gv4/export/gv_voice_synth.h"
@@ -13,8 +13,11 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/content/editing/article_script.h"
+#include "shared/data/services/content/content_host_service.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
+#include "desktop/app/backend/backend.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
@@ -679,6 +682,45 @@ private Q_SLOTS:
         QCOMPARE(kept.value("doc").toObject().value("title").toString(), QStringLiteral("墨砚的一年"));
         // New records take new ids after the restart.
         QVERIFY(await(Backend::post(QStringLiteral("/api/agent/session"), QJsonObject{{"title", "x"}})).value("id").toInteger() > session);
+    }
+
+    // AI 备料's plan: its photo shots show the pets picked for the video, in turn, and the
+    // project's own cat (the world's project 1 shows the register's first) only when none is.
+    void provisionShowsThePetsPicked_data()
+    {
+        QTest::addColumn<QList<int>>("picked"); // indexes into the register
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("none picked: the project's cat") << QList<int>{} << QList<int>{0, 0};
+        QTest::newRow("another cat") << QList<int>{1} << QList<int>{1, 1};
+        QTest::newRow("two cats in turn") << QList<int>{2, 1} << QList<int>{2, 1};
+    }
+    void provisionShowsThePetsPicked()
+    {
+        QFETCH(QList<int>, picked);
+        QFETCH(QList<int>, shown);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
+        QJsonArray ids;
+        for (int i : picked)
+            ids.append(cats.at(i).toObject().value("id"));
+        const ContentHostService service(Backend::client());
+        const QJsonObject plan =
+            await(service.postMap(QStringLiteral("/api/agent/content/provision"), QJsonObject{{"project_id", 1}, {"cat_ids", ids}}));
+        QStringList names, photos, wanted, wantedPhotos;
+        for (const QJsonValue &v : plan.value("todo").toArray())
+            if (v.toObject().value("plan").toString() != u"scene") {
+                names << v.toObject().value("cat_name").toString();
+                photos << v.toObject().value("photo_url").toString().section(u'/', -1).section(u'_', 1, 1);
+            }
+        for (int i : shown) {
+            wanted << cats.at(i).toObject().value("name").toString();
+            wantedPhotos << QString::number(cats.at(i).toObject().value("id").toInteger());
+        }
+        QCOMPARE(names, wanted);
+        QCOMPARE(photos, wantedPhotos);
     }
 };
 
