@@ -13,6 +13,7 @@
 #include "desktop/shell/nav_rail.h"
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/app/workbench/view_phrases.h"
+#include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -362,10 +363,16 @@ QList<PaletteCmd> CommandPalette::_views(const QString &query)
             add(m.viewId, viewTitle(m.viewId).value_or(m.railLabel));
         return out;
     }
+    // A view is also found by the fixed title its stage shows (the topic radar's stage reads
+    // "创作台", the name the dossier's "去创作台拍它" uses).
+    auto stageTitleOf = [](const QString &viewId) {
+        const ViewSpec *spec = findViewSpec(viewId);
+        return spec && spec->title ? *spec->title : QString();
+    };
     for (const ViewTitle &t : kViewTitles) {
         const QString viewId = QString::fromLatin1(t.viewId);
         const QString title = QString::fromUtf16(t.title);
-        if (title.contains(query) || headerOf(viewId).contains(query))
+        if (title.contains(query) || headerOf(viewId).contains(query) || stageTitleOf(viewId).contains(query))
             add(viewId, title);
     }
     for (const ViewPhrase &p : kViewKeywords) {

@@ -143,6 +143,10 @@ const QJsonArray &customerRows(State &state);
 const QJsonArray &shopOrders(State &state);
 // The article and note works (the article area's), as the works list lists them.
 QJsonArray articleWorkRows(State &state);
+// A work's publication record after a registration (PUT ".../projects/<id>/publish" with
+// "platform", "performance", "note"...): the latest platform and how it did, and every
+// platform it went out on. Nothing when the body names no platform.
+std::optional<QJsonObject> publicationAfter(const QJsonObject &published, const QJsonObject &body);
 
 // The answer to a path no route serves, as the service answers a path it does not know: 404
 // with no message, so that the program says it in its own words. The path joins

@@ -46,6 +46,30 @@
     return state;
   }
 
+  // A filled form waits for the user's own press of the publish button. Most sites then load
+  // their works page afresh, which ends this document and its watch: the fill is remembered in
+  // the tab's session storage, and the works page's load reports it published.
+  var pendingKey = function (key) { return '__mewstead_filled_' + key; };
+  function remember(key, id) {
+    try { sessionStorage.setItem(pendingKey(key), JSON.stringify({ id: id, from: location.href })); } catch (e) {}
+  }
+  function recall(key) {
+    try { return JSON.parse(sessionStorage.getItem(pendingKey(key)) || 'null'); } catch (e) { return null; }
+  }
+  function forget(key) {
+    try {
+      if (key) { sessionStorage.removeItem(pendingKey(key)); return; }
+      for (var k in sites) sessionStorage.removeItem(pendingKey(k));
+    } catch (e) {}
+  }
+  function reportPublished(key) {
+    var pending = recall(key);
+    if (!pending || pageKind(key) !== 'manage' || location.href === pending.from) return false;
+    forget(key);
+    send({ type: 'published', projectId: pending.id, url: location.href });
+    return true;
+  }
+
   function wait(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
 
   async function waitFor(selector, token, tries) {
@@ -89,6 +113,7 @@
   async function fill(key, payload, id) {
     var token = ++cancelled;
     var s = sites[key];
+    forget(key);
     try {
       if (!s) throw new Error('不认识的平台');
       var input = await waitFor('input[type="file"]', token);
@@ -111,29 +136,29 @@
       }
       if (token !== cancelled) return;
       send({ type: 'filled', projectId: id });
-      watchPublished(key, id, token);
+      remember(key, id);
+      watchPublished(key, token);
     } catch (e) {
       if (token === cancelled) send({ type: 'error', message: String(e && e.message || e) });
     }
   }
 
-  function watchPublished(key, id, token) {
-    var start = location.href;
+  // A site that moves to its works page without loading a new document.
+  function watchPublished(key, token) {
     var timer = setInterval(function () {
       if (token !== cancelled) { clearInterval(timer); return; }
-      var kind = pageKind(key);
-      if (location.href !== start && kind === 'manage') {
-        clearInterval(timer);
-        send({ type: 'published', projectId: id, url: location.href });
-      }
+      if (reportPublished(key)) clearInterval(timer);
     }, 1000);
   }
 
   window.__mewstead = {
     __v: 5,
     detect: detect,
-    afterLoad: function (key) { send({ type: 'state', loggedIn: loggedIn(key), page: pageKind(key), url: location.href }); },
+    afterLoad: function (key) {
+      send({ type: 'state', loggedIn: loggedIn(key), page: pageKind(key), url: location.href });
+      reportPublished(key);
+    },
     fill: function (key, payload, id) { fill(key, payload, id); },
-    cancelPending: function () { cancelled++; }
+    cancelPending: function () { cancelled++; forget(); }
   };
 })();

@@ -2,14 +2,18 @@
 // program's own adapter script, the site signed out, its login page, the upload page detected,
 // and 填入内容 filling the page's title, body and medium from a finished film of the world.
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/content/publish/publish_desk.h"
 #include "desktop/web/platform_web.h"
 #include "shared/domain/content/works/publish_payload.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
@@ -23,6 +27,13 @@ QJsonObject pageState(PlatformPageDriver *web, const QString &script)
 {
     const QJsonValue v = await(web->evaluate(QStringLiteral("JSON.stringify(") + script + u')'));
     return QJsonDocument::fromJson(v.toString().toUtf8()).object();
+}
+
+// The platforms a work of the world is registered on.
+QStringList publishedOn(qint64 id)
+{
+    const QJsonObject work = await(Backend::obj(QStringLiteral("/api/admin/content/projects/%1").arg(id))).value("project").toObject();
+    return work.value("published").toObject().value("platforms").toObject().keys();
 }
 
 QString statusLine(QWidget *desk)
@@ -108,6 +119,46 @@ private Q_SLOTS:
                                      .toBool(),
                                  10000);
         QVERIFY(!ctl->error());
+
+        // The site's own 发布 loads its works page afresh: the desk sees the post go out and
+        // registers the film in the world.
+        await(ctl->web()->evaluate(QStringLiteral("document.getElementById('publish').click(); true")));
+        QTRY_COMPARE_WITH_TIMEOUT(ctl->phase(), FillPhase::published, 30000);
+        QCOMPARE(ctl->page(), QStringLiteral("manage"));
+        QTRY_COMPARE(f.server.count("PUT", QStringLiteral("/api/admin/content/projects/2/publish")), 1);
+        QTRY_VERIFY(publishedOn(2).contains(QStringLiteral("douyin")));
+        delete desk;
+    }
+
+    void theStandInTakesEveryRegistration()
+    {
+        // The world's picture note registered by hand on 小红书, and today's hand-off registered
+        // under its slot's negative id, as the desk does once the page reports the post.
+        PlatformWeb::setRealPageUnderTests(false);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        OverlayWindow win{WindowSetup{.size = QSize(1440, 900)}};
+        auto *toasts = new ToastLog(win.host()->toastLayer());
+        auto *desk = new PublishDesk(QJsonObject{{"projectId", 201}}, &win.w);
+        desk->resize(1440, 900);
+        desk->show();
+        QTRY_VERIFY(!desk->loading());
+        desk->setTab(QStringLiteral("xhs"));
+        QWidget *reg = nullptr;
+        QTRY_VERIFY((reg = desk->findChild<QWidget *>(QStringLiteral("publishRegister"))) && reg->isEnabled());
+        tap(reg);
+        QTRY_COMPARE(toasts->shown, QStringList{QStringLiteral("已登记:小红书 已发布")});
+        QVERIFY(publishedOn(201).contains(QStringLiteral("xhs")));
+
+        const QJsonObject queue = await(Backend::obj(QStringLiteral("/api/admin/content/queue")));
+        const qint64 slot = queue.value("items").toArray().first().toObject().value("queue").toObject().value("id").toInteger();
+        QVERIFY(slot > 0);
+        await(desk->registerPublished(QStringLiteral("douyin"), -slot, true));
+        QCOMPARE(f.server.count("PUT", QStringLiteral("/api/admin/content/projects/-%1/publish").arg(slot)), 1);
+        QTRY_COMPARE(toasts->shown.size(), 2);
+        QCOMPARE(toasts->shown.last(), QStringLiteral("已登记:抖音 已发布"));
         delete desk;
     }
 };

@@ -4,7 +4,7 @@
 // other areas' routes (a to-do the form saves, with its cats and member, in the
 // list and the edit; a plan's due-date reminder as a to-do in the list and the
 // calendar already open), pictures that decode, and the world kept across a
-// restart (and started again from the seed).
+// restart (and started again from the seed); the AI provisioning plan of the pets picked.
 
 #include "desktop/features/breeding/plan_requests.h"
 #include "desktop/app/hooks/care_hooks.h"
@@ -24,10 +24,13 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/content/editing/article_script.h"
+#include "shared/data/services/content/content_host_service.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -1197,6 +1200,43 @@ private Q_SLOTS:
         QTRY_VERIFY(todos->findChild<QWidget *>(QStringLiteral("reminder-card-") + QString::number(id)));
         QTRY_COMPARE(static_cast<AsyncBox<QJsonObject> *>(calendar->dayPanel())->value()->value("events").toArray().size(),
                      before + 1);
+    // AI 备料's plan: its photo shots show the pets picked for the video, in turn, and the
+    // project's own cat (the world's project 1 shows the register's first) only when none is.
+    void provisionShowsThePetsPicked_data()
+    {
+        QTest::addColumn<QList<int>>("picked"); // indexes into the register
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("none picked: the project's cat") << QList<int>{} << QList<int>{0, 0};
+        QTest::newRow("another cat") << QList<int>{1} << QList<int>{1, 1};
+        QTest::newRow("two cats in turn") << QList<int>{2, 1} << QList<int>{2, 1};
+    }
+    void provisionShowsThePetsPicked()
+    {
+        QFETCH(QList<int>, picked);
+        QFETCH(QList<int>, shown);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
+        QJsonArray ids;
+        for (int i : picked)
+            ids.append(cats.at(i).toObject().value("id"));
+        const ContentHostService service(Backend::client());
+        const QJsonObject plan =
+            await(service.postMap(QStringLiteral("/api/agent/content/provision"), QJsonObject{{"project_id", 1}, {"cat_ids", ids}}));
+        QStringList names, photos, wanted, wantedPhotos;
+        for (const QJsonValue &v : plan.value("todo").toArray())
+            if (v.toObject().value("plan").toString() != u"scene") {
+                names << v.toObject().value("cat_name").toString();
+                photos << v.toObject().value("photo_url").toString().section(u'/', -1).section(u'_', 1, 1);
+            }
+        for (int i : shown) {
+            wanted << cats.at(i).toObject().value("name").toString();
+            wantedPhotos << QString::number(cats.at(i).toObject().value("id").toInteger());
+        }
+        QCOMPARE(names, wanted);
+        QCOMPARE(photos, wantedPhotos);
     }
 };
 

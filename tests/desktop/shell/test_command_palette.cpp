@@ -148,6 +148,14 @@ private Q_SLOTS:
                                          << QStringList{QStringLiteral("开药 云朵")};
         QTest::newRow("update") << QStringLiteral("检查") << QStringLiteral("动作")
                                 << QStringList{QStringLiteral("检查更新")};
+        // The creation views the rail's sub-tabs leave out, by their names and by the stage's title.
+        QTest::newRow("stage title") << QStringLiteral("创作台") << QStringLiteral("视图")
+                                     << QStringList{QStringLiteral("创作 / 选题雷达"), QStringLiteral("创作 / 今天")};
+        QTest::newRow("radar") << QStringLiteral("选题雷达") << QStringLiteral("视图") << QStringList{QStringLiteral("创作 / 选题雷达")};
+        QTest::newRow("calendar") << QStringLiteral("内容日历") << QStringLiteral("视图")
+                                  << QStringList{QStringLiteral("创作 / 内容日历")};
+        QTest::newRow("assets") << QStringLiteral("素材库") << QStringLiteral("视图") << QStringList{QStringLiteral("创作 / 素材库")};
+        QTest::newRow("works") << QStringLiteral("我的作品") << QStringLiteral("视图") << QStringList{QStringLiteral("创作 / 我的作品")};
         QTest::newRow("by module label")
             << QStringLiteral("服务运营") << QStringLiteral("视图")
             << QStringList{QStringLiteral("服务运营 / 借配"), QStringLiteral("服务运营 / 寄养"),

@@ -334,6 +334,16 @@ void installArticles(LoopbackServer &server, standin::State &state)
             standin::saveWorld(*g_articles);
             return Answer::json(QJsonObject{{"ok", true}});
         });
+        // The publish desk's registration of a note that went out (an article goes out through the official account).
+        server.on("PUT", path + QStringLiteral("/publish"), [id](const RecordedRequest &r) {
+            Work &w = articles().works[id];
+            const std::optional<QJsonObject> published = standin::publicationAfter(w.meta.value("published").toObject(), r.jsonObject());
+            if (!published)
+                return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
+            w.meta.insert("published", *published);
+            standin::saveWorld(*g_articles);
+            return Answer::json(QJsonObject{{"ok", true}});
+        });
         server.on("GET", path + QStringLiteral("/sync-mp"), [id](const RecordedRequest &) {
             return Answer::json(QJsonObject{{"code", 0}, {"data", syncState(articles().works[id])}});
         });

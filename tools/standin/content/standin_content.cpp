@@ -174,10 +174,31 @@ Answer projectAnswer(qint64 id)
                          "application/json");
 }
 
+// The publish desk registers a post of today's hand-off under the negative id of its queue
+// slot: the slot keeps the platform the desk saw it go out on; the profile read of the next
+// morning crosses it off as before.
+Answer handoffPublished(qint64 queueId, const RecordedRequest &r)
+{
+    QJsonArray &queue = standin::table(*g_state, QStringLiteral("contentQueue"));
+    const qsizetype at = standin::indexById(queue, queueId);
+    if (at < 0)
+        return Answer::json(QJsonObject{{"error", QStringLiteral("没有这一格")}}, 404);
+    const QString platform = r.jsonObject().value("platform").toString();
+    if (platform.isEmpty())
+        return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
+    QJsonObject slot = queue.at(at).toObject();
+    slot.insert("desk_published", platform);
+    queue[at] = slot;
+    standin::saveWorld(*g_state);
+    return Answer::json(QJsonObject{{"ok", true}});
+}
+
 Answer projectWrite(const RecordedRequest &r)
 {
     Content &c = content();
     const qint64 id = leadingId(r.rest);
+    if (id < 0 && r.method == "PUT" && r.rest.section(u'/', 1) == u"publish")
+        return handoffPublished(-id, r);
     if (!c.projects.contains(id))
         return notFound();
     Project &p = c.projects[id];
@@ -210,19 +231,10 @@ Answer projectWrite(const RecordedRequest &r)
         return Answer::json(QJsonObject{{"ok", true}});
     }
     if (r.method == "PUT" && tail == u"publish") {
-        // The publication record: the latest platform, how it did, and every platform it went out on.
-        const QJsonObject body = r.jsonObject();
-        const QString platform = body.value("platform").toString();
-        if (platform.isEmpty())
+        const std::optional<QJsonObject> published = standin::publicationAfter(p.meta.value("published").toObject(), r.jsonObject());
+        if (!published)
             return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
-        QJsonObject published = p.meta.value("published").toObject();
-        for (const char *key : {"platform", "performance", "note", "url", "play", "like"})
-            if (body.contains(QLatin1String(key)))
-                published.insert(QLatin1String(key), body.value(QLatin1String(key)));
-        QJsonObject platforms = published.value("platforms").toObject();
-        platforms.insert(platform, QJsonObject{});
-        published.insert("platforms", platforms);
-        p.meta.insert("published", published);
+        p.meta.insert("published", *published);
         standin::saveWorld(*g_state);
         return Answer::json(QJsonObject{{"ok", true}});
     }
@@ -405,14 +417,28 @@ void install(LoopbackServer &server, standin::State &state)
         }
         return Answer::json(QJsonObject{{"assign", assign}, {"visions", visions}});
     });
-    // The plan: the empty shots, a scene for the last, the project cat's photo for the others.
+    // The plan: the empty shots, a scene for the last, a photo for the others of the pets the
+    // merchant picked, in turn (none picked: the project's cats, else the register's first).
     server.on("POST", QStringLiteral("/api/agent/content/provision"), [&state](const RecordedRequest &r) {
-        const qint64 id = r.jsonObject().value("project_id").toInteger();
+        const QJsonObject body = r.jsonObject();
+        const qint64 id = body.value("project_id").toInteger();
         if (!content().projects.contains(id))
             return notFound();
         const Project &p = content().projects[id];
         const QJsonArray shots = QJsonDocument::fromJson(p.script).object().value("shots").toArray();
-        const qint64 cat = p.meta.value("cat_ids").toArray().at(0).toInteger();
+        const auto catsOf = [&state](const QJsonArray &ids) {
+            QList<qint64> out;
+            for (const QJsonValue &v : ids)
+                if (standin::catById(state, v.toInteger()))
+                    out << v.toInteger();
+            return out;
+        };
+        QList<qint64> cats = catsOf(body.value("cat_ids").toArray());
+        if (cats.isEmpty())
+            cats = catsOf(p.meta.value("cat_ids").toArray());
+        if (cats.isEmpty())
+            cats << standin::table(state, QStringLiteral("cats")).at(0).toObject().value("id").toInteger();
+        qsizetype petShots = 0;
         QJsonArray todo;
         for (int i = 0; i < shots.size(); ++i) {
             const qint64 no = shots.at(i).toObject().value("no").toInteger(i + 1);
@@ -421,13 +447,15 @@ void install(LoopbackServer &server, standin::State &state)
                 filled = filled || (clip.value("project_id").toInteger() == id && clip.value("shot_no").toInteger() == no);
             if (filled)
                 continue;
-            if (i == shots.size() - 1)
+            if (i == shots.size() - 1) {
                 todo.append(QJsonObject{{"shot_no", no}, {"plan", "scene"}, {"scene_prompt", shots.at(i).toObject().value("visual")},
                                         {"motion", QStringLiteral("光影缓慢移动")}});
-            else
-                todo.append(QJsonObject{{"shot_no", no}, {"plan", "pet"}, {"cat_name", standin::catName(state, cat)},
-                                        {"photo_url", standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(cat).arg(no))},
-                                        {"motion", QStringLiteral("呼吸起伏,偶尔眨眼")}});
+                continue;
+            }
+            const qint64 cat = cats.at(petShots++ % cats.size());
+            todo.append(QJsonObject{{"shot_no", no}, {"plan", "pet"}, {"cat_name", standin::catName(state, cat)},
+                                    {"photo_url", standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(cat).arg(no))},
+                                    {"motion", QStringLiteral("呼吸起伏,偶尔眨眼")}});
         }
         return Answer::json(QJsonObject{{"bound", 0}, {"todo", todo}, {"shoot", QJsonArray{}}});
     });
@@ -474,3 +502,18 @@ void install(LoopbackServer &server, standin::State &state)
 standin::Area area("content", install, dumpContent, restoreContent);
 
 } // namespace
+
+std::optional<QJsonObject> standin::publicationAfter(const QJsonObject &before, const QJsonObject &body)
+{
+    const QString platform = body.value("platform").toString();
+    if (platform.isEmpty())
+        return std::nullopt;
+    QJsonObject published = before;
+    for (const char *key : {"platform", "performance", "note", "url", "play", "like"})
+        if (body.contains(QLatin1String(key)))
+            published.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    QJsonObject platforms = published.value("platforms").toObject();
+    platforms.insert(platform, QJsonObject{});
+    published.insert("platforms", platforms);
+    return published;
+}

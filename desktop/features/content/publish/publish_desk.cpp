@@ -272,8 +272,18 @@ std::optional<qint64> PublishDesk::contentId() const
     return m_selectedId;
 }
 
+std::optional<qint64> PublishDesk::shownWorkId() const
+{
+    if (usingHandoff())
+        return std::nullopt;
+    const auto work = selected();
+    return work ? std::optional<qint64>(idOf(*work)) : std::nullopt;
+}
+
 bool PublishDesk::selectedPublished() const
 {
+    if (usingHandoff())
+        return false;
     const auto work = selected();
     return work && !work->value(QLatin1String("published")).toObject().isEmpty();
 }
@@ -970,12 +980,18 @@ void PublishDesk::buildStatus(const std::function<void(QWidget *, QWidget *)> &r
                          }));
     cl->addWidget(tapped(ghostButton(QStringLiteral("复制文案"), bool(content)), QStringLiteral("publishCopy"),
                          [this] { copyCaption(); }, bool(content)));
-    cl->addWidget(tapped(ghostButton(QStringLiteral("登记为已发布"), bool(m_selectedId)), QStringLiteral("publishRegister"),
-                         [this] {
-                             if (m_selectedId)
-                                 async::detach(registerPublished(m_tab, *m_selectedId));
-                         },
-                         bool(m_selectedId)));
+    // A registration goes to the work the picker shows as chosen, the one of this drawing.
+    const std::optional<qint64> shown = shownWorkId();
+    QWidget *registerButton = tapped(ghostButton(QStringLiteral("登记为已发布"), bool(shown)), QStringLiteral("publishRegister"),
+                                     [this, shown] {
+                                         if (shown)
+                                             async::detach(registerPublished(m_tab, *shown));
+                                     },
+                                     bool(shown));
+    if (!shown)
+        registerButton->setToolTip(usingHandoff() ? QStringLiteral("今天这条不用登记:明天早上读你的主页,看到就自动划掉")
+                                                  : QStringLiteral("先在左边选一条作品,登记记在它上面"));
+    cl->addWidget(registerButton);
     // Zoom chips.
     cl->addWidget(kit::text(QStringLiteral("页面"), 12, 400, AT::textMut));
     const auto zoomChip = [&](const QString &mode, const QString &label) {
@@ -1047,9 +1063,10 @@ void PublishDesk::buildStatus(const std::function<void(QWidget *, QWidget *)> &r
 
 QWidget *PublishDesk::buildPerfPicker()
 {
-    if (!m_selectedId)
+    const std::optional<qint64> shown = shownWorkId();
+    if (!shown)
         return nullptr;
-    const qint64 id = *m_selectedId;
+    const qint64 id = *shown;
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("publishPerf"));
     auto *l = new QHBoxLayout(row);

@@ -73,6 +73,9 @@ public:
     QLineEdit *scheduleField() const { return m_schedule; }
     // The content id of the current content: the work's id, or −queue id (−1) for the hand-off.
     std::optional<qint64> contentId() const;
+    // The work the picker shows as the content: none while the hand-off is the content or
+    // no publishable work is chosen. Registrations and grades go to it alone.
+    std::optional<qint64> shownWorkId() const;
     std::optional<PublishPayload> payload() const;
     // The width of the page area changed (the stage calls it; tests too).
     void onWebWidth(double width);

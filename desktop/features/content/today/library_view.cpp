@@ -1,4 +1,5 @@
 #include "desktop/features/content/today/library_view.h"
+#include "desktop/features/content/today/today_bits.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/content/today/content_api.h"
@@ -255,6 +256,8 @@ void CreationLibraryView::rebuildHeader()
     auto *line = new ElidedText(facts.join(QStringLiteral(" · ")), 12, 400, AT::textFaint);
     line->setObjectName(QStringLiteral("libraryFacts"));
     hl->addWidget(line, 1, Qt::AlignBottom);
+    // The works and the clip library are entered from here (the rail lights 内容库 for them).
+    hl->addWidget(todaybits::viewLinks({QStringLiteral("creationProjects"), QStringLiteral("creationAssets")}), 0, Qt::AlignBottom);
     auto *history = new Clickable(ghostButton(QStringLiteral("导入历史作品")), [this] { async::detach(importHistory()); });
     history->setObjectName(QStringLiteral("libraryImportHistory"));
     auto *archive = new Clickable(primaryButton(QStringLiteral("导入相册与记录")), [this] { async::detach(importArchive()); });

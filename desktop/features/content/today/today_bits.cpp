@@ -1,5 +1,8 @@
 #include "desktop/features/content/today/today_bits.h"
 
+#include "desktop/app/workbench/view_phrases.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/content/today/today_seams.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
@@ -32,6 +35,25 @@ QWidget *button(const QString &name, const QString &label, char32_t glyph, bool 
     c->setProperty("text", label);
     c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return c;
+}
+
+QWidget *viewLinks(const QStringList &viewIds)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("creationViewLinks"));
+    auto *l = hbox(row, {}, 16);
+    l->addStretch(1);
+    int shown = 0;
+    for (const QString &id : viewIds) {
+        if (!todayseams::routable(id))
+            continue;
+        const QString title = viewTitle(id).value_or(id);
+        l->addWidget(link(QStringLiteral("goto:") + id, title + QStringLiteral(" ›"), [id] { goView(id); }, AT::accent));
+        ++shown;
+    }
+    if (shown == 0)
+        row->hide();
+    return row;
 }
 
 QWidget *link(const QString &name, const QString &text, std::function<void()> onTap, QColor color)

@@ -4,6 +4,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/today/cadence_dialog.h"
 #include "desktop/features/content/today/library_picker.h"
+#include "desktop/features/content/today/today_bits.h"
 #include "desktop/features/content/today/onboard_wizard.h"
 #include "desktop/features/content/today/refresh_drawer.h"
 #include "desktop/features/content/today/today_card.h"
@@ -164,6 +165,11 @@ CreationTodayView::CreationTodayView(QWidget *parent) : QWidget(parent)
                                      .placeholder = todaySkeleton,
                                      .refreshKey = 0});
     m_box->setObjectName(QStringLiteral("todayBox"));
+    // The topic radar and the month's calendar are entered from here (the rail lights 今天 for them).
+    QWidget *links = todaybits::viewLinks({QStringLiteral("creation"), QStringLiteral("creationCalendar")});
+    l->addWidget(links);
+    if (!links->isHidden())
+        l->addSpacing(12);
     l->addWidget(m_box, 1);
 
     m_timer = new QTimer(this);

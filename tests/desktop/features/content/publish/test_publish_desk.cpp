@@ -117,6 +117,18 @@ struct Desk {
         c.attach(&page);
         return c;
     }
+    // The page logged in on its publishing form, then 填入内容 pressed and the page asked to fill.
+    PlatformWebController &fillOnLoggedInPage()
+    {
+        PlatformWebController &c = attach();
+        c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
+        [&] {
+            QTRY_VERIFY(control(QStringLiteral("publishFill"))->isEnabled());
+            mewstead::test::tap(control(QStringLiteral("publishFill")));
+            QTRY_COMPARE(page.fills(), 1);
+        }();
+        return c;
+    }
     static QString Hosts_creator(const QString &key)
     {
         return key == QLatin1String("douyin") ? QStringLiteral("http://127.0.0.1:8771") : QStringLiteral("http://127.0.0.1:8772");
@@ -282,11 +294,8 @@ private Q_SLOTS:
         // The page reports "published" while the chip's registration is still on its way.
         d.registerDelayMs = 400;
         d.open({{"projectId", 7}});
-        PlatformWebController &c = d.attach();
-        c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
-        QTRY_VERIFY(d.control(QStringLiteral("publishFill"))->isEnabled());
-        mewstead::test::tap(d.control(QStringLiteral("publishFill")));
-        QTRY_COMPARE(d.page.fills(), 1);
+        PlatformWebController &c = d.fillOnLoggedInPage();
+        QCOMPARE(d.page.fills(), 1);
         c.handleEvent(QJsonObject{{"type", "filled"}});
         QTRY_VERIFY(d.control(QStringLiteral("publishPerf:hit")));
         mewstead::test::tapInnermost(d.control(QStringLiteral("publishPerf:hit")));
@@ -299,6 +308,43 @@ private Q_SLOTS:
         // The job was never made: its outcomes send nothing.
         QTest::qWait(0);
         QCOMPARE(d.jobUpdates.size(), 0);
+    }
+
+    void aRecordGoesToTheWorkShown()
+    {
+        // Today's hand-off filled and published on the page: no work is the content, so
+        // "登记为已发布" is off (saying why) and no grade chip is offered for the list's first
+        // work; once a work tile is chosen, both record on that work.
+        Desk d;
+        d.open({{"handoff", QJsonObject{{"platform", "douyin"}, {"queue_id", 12},
+                                        {"media", QJsonArray{"https://cdn.example/q.mp4"}}}}});
+        QVERIFY(d.view->usingHandoff());
+        PlatformWebController &c = d.fillOnLoggedInPage();
+        QCOMPARE(d.page.fills(), 1);
+        c.handleEvent(QJsonObject{{"type", "filled"}});
+        c.handleEvent(QJsonObject{{"type", "published"}});
+        QTRY_COMPARE(d.registrations.size(), 1); // the hand-off's own, by its queue id
+        QCOMPARE(d.registrations[0].value("path").toString(), QStringLiteral("-12/publish"));
+        QTRY_COMPARE(d.phaseText(), QStringLiteral("平台已发布,发布登记已写入(表现待填)"));
+        QWidget *reg = d.control(QStringLiteral("publishRegister"));
+        QVERIFY(!reg->isEnabled());
+        QVERIFY(!reg->toolTip().isEmpty());
+        mewstead::test::tap(reg);
+        QVERIFY(!d.control(QStringLiteral("publishPerf:hit")));
+        QTest::qWait(0);
+        QCOMPARE(d.registrations.size(), 1);
+
+        mewstead::test::tap(d.control(QStringLiteral("publishTile:8")));
+        QTRY_VERIFY(d.control(QStringLiteral("publishRegister"))->isEnabled());
+        mewstead::test::tap(d.control(QStringLiteral("publishRegister")));
+        QTRY_COMPARE(d.registrations.size(), 2);
+        QCOMPARE(d.registrations[1].value("path").toString(), QStringLiteral("8/publish"));
+        QCOMPARE(d.registrations[1].value("note").toString(), QStringLiteral("桌面发布台登记"));
+        QTRY_VERIFY(d.control(QStringLiteral("publishPerf:hit")));
+        mewstead::test::tapInnermost(d.control(QStringLiteral("publishPerf:hit")));
+        QTRY_COMPARE(d.registrations.size(), 3);
+        QCOMPARE(d.registrations[2].value("path").toString(), QStringLiteral("8/publish"));
+        QCOMPARE(d.registrations[2].value("performance").toString(), QStringLiteral("hit"));
     }
 
     void theScheduleIsChecked_data()

@@ -6,6 +6,7 @@
 #include "desktop/features/content/today/library_detail.h"
 #include "desktop/features/content/today/library_table_view.h"
 #include "desktop/features/content/today/library_view.h"
+#include "desktop/features/content/today/today_seams.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -347,6 +348,31 @@ private Q_SLOTS:
         lib.press(QStringLiteral("libraryImportHistory"));
         QTRY_VERIFY(lib.toasts->shown.contains(QStringLiteral("正在重读 抖音 主页,拉完自动更新")));
         QCOMPARE(f.server.requestsTo(QStringLiteral("/api/admin/content/accounts/3/sync")).size(), 1);
+    }
+
+    void theWorksAndTheClipsAreEnteredHere_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("works") << QStringLiteral("creationProjects");
+        QTest::newRow("clip library") << QStringLiteral("creationAssets");
+    }
+    void theWorksAndTheClipsAreEnteredHere()
+    {
+        QFETCH(QString, view);
+        BackendFixture f;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        struct Routable {
+            Routable() { TodaySeams::instance().routable = [](const QString &) { return true; }; }
+            ~Routable() { TodaySeams::instance() = {}; }
+        } routable;
+        f.server.on("GET", kLibrary, wrapped(samplePage()));
+        Library lib;
+        QVERIFY(lib.shown());
+        QWidget *link = lib.find(QStringLiteral("goto:") + view);
+        QVERIFY(link);
+        OverlayWindow::tap(link);
+        QTRY_COMPARE(controller.intent().viewId, view);
     }
 
     void emptyStates()

@@ -324,6 +324,24 @@ private Q_SLOTS:
         QCOMPARE(d.f.server.count("POST", "/api/admin/content/queue/5/skip"), 1);
     }
 
+    void theRadarAndTheCalendarAreEnteredHere_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("topic radar") << QStringLiteral("creation");
+        QTest::newRow("calendar") << QStringLiteral("creationCalendar");
+    }
+    void theRadarAndTheCalendarAreEnteredHere()
+    {
+        // The rail's sub-tabs do not list them: the today view leads there, also while the wizard shows.
+        QFETCH(QString, view);
+        for (const char *today : {kPostDay, "{'date': '2027-03-05', 'account': {}}"}) {
+            TodayDesk d(obj(today));
+            d.open();
+            d.press(qPrintable(QStringLiteral("goto:") + view));
+            QTRY_COMPARE(d.controller.intent().viewId, view);
+        }
+    }
+
     void railStandsRightFrom1000()
     {
         TodayDesk d(obj(kPostDay));
