@@ -1200,6 +1200,8 @@ private Q_SLOTS:
         QTRY_VERIFY(todos->findChild<QWidget *>(QStringLiteral("reminder-card-") + QString::number(id)));
         QTRY_COMPARE(static_cast<AsyncBox<QJsonObject> *>(calendar->dayPanel())->value()->value("events").toArray().size(),
                      before + 1);
+    }
+
     // AI 备料's plan: its photo shots show the pets picked for the video, in turn, and the
     // project's own cat (the world's project 1 shows the register's first) only when none is.
     void provisionShowsThePetsPicked_data()
