@@ -351,7 +351,11 @@ QWidget *kpiBand(HomeDashboard *d)
              data.stats = co_await std::move(stats);
              // A failed count fails the band: it never shows "0 cats" for an answer it could not read.
              auto counting = Backend::cats()->getCats();
-             data.cats = (co_await std::move(counting)).total;
+             const qint64 all = (co_await std::move(counting)).total;
+             // The cats in the house: the register less the cats sold (category 5).
+             auto countingSold = Backend::cats()->getCats(5);
+             const qint64 sold = (co_await std::move(countingSold)).total;
+             data.cats = std::max<qint64>(0, all - sold);
              auto planning = Backend::overview()->getBreedingPlans();
              data.plans = co_await std::move(planning);
              co_return data;

@@ -71,11 +71,13 @@ PaginatedResponse<Cat> CatApiService::readCountPage(const QJsonValue &body)
     return page;
 }
 
-QCoro::Task<PaginatedResponse<Cat>> CatApiService::getCats() const
+QCoro::Task<PaginatedResponse<Cat>> CatApiService::getCats(std::optional<int> category) const
 {
     QueryList query;
     query.append({QStringLiteral("page_num"), QStringLiteral("0")});
     query.append({QStringLiteral("page_size"), QStringLiteral("1")});
+    if (category)
+        query.append({QStringLiteral("category"), QString::number(*category)});
     auto fetching = m_client->get(QStringLiteral("/api/admin/cats"), std::move(query));
     const ApiResponse r = co_await std::move(fetching);
     if (r.status != 200)

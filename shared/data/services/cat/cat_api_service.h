@@ -22,10 +22,11 @@ public:
 
     ApiClient *client() const { return m_client; }
 
-    // GET /api/admin/cats?page_num=0&page_size=1; `total` is the number of cats.
+    // GET /api/admin/cats?page_num=0&page_size=1; `total` is the number of cats (of the category
+    // given, with "category").
     // Throws on a failed request and on an answer whose "total" is not an integer;
     // cats that do not read are left out without affecting `total`.
-    QCoro::Task<PaginatedResponse<Cat>> getCats() const;
+    QCoro::Task<PaginatedResponse<Cat>> getCats(std::optional<int> category = std::nullopt) const;
     // The count page of an answer body (throws as getCats does).
     static PaginatedResponse<Cat> readCountPage(const QJsonValue &body);
 

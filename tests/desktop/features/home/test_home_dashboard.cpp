@@ -29,6 +29,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/png_bytes.h"
+#include "desktop/kit/pieces/rolling_number.h"
 #include "tests/support/test_registry.h"
 
 #include <QDragEnterEvent>
@@ -478,6 +479,21 @@ private Q_SLOTS:
         QTRY_VERIFY(kpi->phase() != AsyncBoxBase::Phase::Loading);
         QCOMPARE(kpi->phase(), countFails ? AsyncBoxBase::Phase::Failed : AsyncBoxBase::Phase::Shown);
         QVERIFY(!home.dash->showsIntro());
+    }
+
+    // 在舍猫咪 counts the cats in the house: a sold cat (category 5) is no longer there.
+    void catsInTheHouseLeaveTheSoldOut()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        f.server.on("GET", "/api/admin/cats", [](const RecordedRequest &r) {
+            const qint64 total = r.queryValue("category") == u"5" ? 2 : 61;
+            return Answer::json(QJsonObject{{"code", 0}, {"total", total}, {"cats", QJsonArray{}}});
+        });
+        Home home;
+        RollingNumber *cats = nullptr;
+        QTRY_VERIFY((cats = home.dash->findChild<RollingNumber *>(QStringLiteral("home-kpi-cats"))));
+        QCOMPARE(cats->text(), QStringLiteral("59"));
     }
 
     void compactSlotsAndFigures()
