@@ -458,6 +458,15 @@ public:
                 add(view, QStringLiteral("empty"), title);
         }
         // A picture box with an address that shows its placeholder, or still loads, has no picture.
+        // The loads already on their way are waited for first: a busy machine decodes them later
+        // than the view settles, which is no fault of the view.
+        const auto loading = [this] {
+            const QList<NetImg *> images = root.findChildren<NetImg *>();
+            return std::any_of(images.begin(), images.end(), [](NetImg *img) {
+                return img->isVisible() && !img->displayUrl().isEmpty() && img->state() == NetImg::State::Loading;
+            });
+        };
+        (void)QTest::qWaitFor([&] { return !loading(); }, 10000);
         for (NetImg *img : root.findChildren<NetImg *>())
             if (img->isVisible() && !img->displayUrl().isEmpty() && img->state() != NetImg::State::Shown)
                 add(view, QStringLiteral("picture"), img->displayUrl() + QStringLiteral(" → no picture shown"));

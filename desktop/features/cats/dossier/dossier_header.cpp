@@ -457,7 +457,10 @@ QWidget *DossierHeader::textColumn()
         mark->setObjectName(QStringLiteral("dossier-sex"));
         nameRow->addWidget(mark);
     }
-    const CatStatusLabel status = cat_display::catStatus(r, m_panel->pregnancyDay());
+    CatStatusLabel status = cat_display::catStatus(r, m_panel->pregnancyDay());
+    // A sire's dossier shows his mate's pending litter: the pill says whose it is.
+    if (m_panel->pregnancyDay() > 0 && mateOfPregnancy())
+        status.text = QStringLiteral("配偶") + status.text;
     if (!status.text.isEmpty()) {
         nameRow->addSpacing(10);
         nameRow->addWidget(new StatusPill(status));
@@ -571,6 +574,17 @@ DossierFact DossierHeader::weightFact()
     return f;
 }
 
+std::optional<QString> DossierHeader::mateOfPregnancy() const
+{
+    const std::optional<QJsonObject> plan = m_panel->pregnancyPlan();
+    if (!plan)
+        return std::nullopt;
+    const QJsonObject mother = plan->value(QStringLiteral("mother")).toObject();
+    if (QString::number(mapInt(mother, QStringLiteral("id"), -1)) == m_panel->catId())
+        return std::nullopt; // her own
+    return mapStr(mother, QStringLiteral("name")).trimmed();
+}
+
 DossierFact DossierHeader::stateFact()
 {
     QPointer<CatDetailPanel> panel(m_panel);
@@ -578,8 +592,14 @@ DossierFact DossierHeader::stateFact()
     const qint64 day = m_panel->pregnancyDay();
     using dossier_facts::StateFact;
     switch (dossier_facts::stateFact(r, day, m_panel->plansUnread(), m_panel->offspringUnread())) {
-    case StateFact::pregnancy:
-        return DossierFact{QStringLiteral("妊娠"), QStringLiteral("第 ") + QString::number(day) + QStringLiteral(" 天")};
+    case StateFact::pregnancy: {
+        // On a sire's dossier the pregnancy is his mate's: the label names her.
+        const std::optional<QString> mate = mateOfPregnancy();
+        const QString label = !mate ? QStringLiteral("妊娠")
+                              : mate->isEmpty() ? QStringLiteral("配偶妊娠")
+                                                : *mate + QStringLiteral(" 妊娠");
+        return DossierFact{label, QStringLiteral("第 ") + QString::number(day) + QStringLiteral(" 天")};
+    }
     case StateFact::plansUnread:
         return unreadFact(QStringLiteral("妊娠"));
     case StateFact::offspringUnread:

@@ -81,6 +81,9 @@ private:
     QList<DossierFact> buildFacts();
     DossierFact weightFact();
     DossierFact stateFact();
+    // The dam whose pending litter a sire's dossier shows (her name, or empty without one);
+    // none when the pregnancy is the cat's own or there is none.
+    std::optional<QString> mateOfPregnancy() const;
     DossierFact unreadFact(const QString &label);
 
     CatDetailPanel *m_panel;

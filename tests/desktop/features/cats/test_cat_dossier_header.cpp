@@ -61,6 +61,11 @@ private Q_SLOTS:
             << QJsonArray{QJsonObject{{"status", 1}, {"actual_breeding_date", kNow - 40 * kDayMs},
                                       {"mother", QJsonObject{{"id", 12}}}}}
             << 0 << "最近体重=3000 g" << "妊娠=第 41 天";
+        QTest::newRow("a stud whose mate is pregnant")
+            << QJsonObject{{"id", 12}, {"sex", 1}, {"category", 3}} << QJsonArray{}
+            << QJsonArray{QJsonObject{{"status", 1}, {"actual_breeding_date", kNow - 13 * kDayMs},
+                                      {"father", QJsonObject{{"id", 12}}}, {"mother", QJsonObject{{"id", 30}, {"name", "珍珠"}}}}}
+            << 0 << "最近体重=未称|记一笔" << "珍珠 妊娠=第 14 天";
         QTest::newRow("a stud with seven kittens")
             << QJsonObject{{"id", 12}, {"sex", 1}, {"category", 3}} << QJsonArray{} << QJsonArray{} << 7
             << "最近体重=未称|记一笔" << "后代=7 只";
@@ -85,6 +90,12 @@ private Q_SLOTS:
         QCOMPARE(facts.at(2), QStringLiteral("品种=未设置"));
         QCOMPARE(facts.at(3), QStringLiteral("血统定级=待定"));
         QCOMPARE(facts.at(4), stateFact);
+        // The pill beside the name says the same: the mate's pregnancy on a sire's dossier.
+        if (stateFact.contains(u"妊娠")) {
+            QWidget *pill = win.panel->findChild<QWidget *>(QStringLiteral("dossier-status"));
+            QVERIFY(pill);
+            QCOMPARE(pill->accessibleName().startsWith(u"配偶"), cat.value("sex").toInt() == 1);
+        }
     }
 
     void unreadPlansShowUnderPregnancy()
