@@ -55,10 +55,15 @@ std::optional<QString> grouped(double x)
     const std::optional<qint64> n = rounded(x);
     if (!n)
         return std::nullopt;
-    QString digits = magnitude(*n);
+    const QString digits = groupedDigits(magnitude(*n));
+    return *n < 0 ? QString(u'-' + digits) : digits;
+}
+
+QString groupedDigits(QString digits)
+{
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, u',');
-    return *n < 0 ? QString(u'-' + digits) : digits;
+    return digits;
 }
 
 QString wholeYuan(double yuan)

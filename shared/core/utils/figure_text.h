@@ -26,6 +26,8 @@ std::optional<qint64> add(std::optional<qint64> a, std::optional<qint64> b);
 QString magnitude(qint64 n);
 // The rounded value with "," between groups of three ("-1,234,568"); nothing when `rounded` gives none.
 std::optional<QString> grouped(double x);
+// A run of digits with a comma every three from the right ("1234567" → "1,234,567").
+QString groupedDigits(QString digits);
 // "¥" and the grouped whole yuan ("¥1,235", "¥-5"), or the money's "too large" text alone.
 QString wholeYuan(double yuan);
 // A rounded share, "33%", or the "too large" text.

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/domain/common/json_read.h"
 
 #include <QJsonArray>
@@ -157,10 +158,7 @@ QString decorModuleKey(const ojson::Map &module, int index)
 
 QString clicksCount(qint64 n)
 {
-    QString digits = QString::number(qMax<qint64>(0, n));
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return digits;
+    return figure::groupedDigits(QString::number(qMax<qint64>(0, n)));
 }
 
 QString rowClicksText(const QString &kind, std::optional<qint64> n, int days)

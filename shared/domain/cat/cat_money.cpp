@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 
 #include <QRegularExpression>
@@ -26,14 +27,7 @@ std::optional<double> decimalOf(const QString &text)
 namespace {
 QString grouped(const QString &digits)
 {
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += u',';
-        out += digits.at(i);
-    }
-    return out;
+    return figure::groupedDigits(digits);
 }
 } // namespace
 

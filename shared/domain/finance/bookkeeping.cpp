@@ -33,14 +33,7 @@ QString dayText(const QDate &d)
 
 QString groupDigits(const QString &digits)
 {
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += u',';
-        out += digits.at(i);
-    }
-    return out;
+    return figure::groupedDigits(digits);
 }
 
 double amountOf(const QJsonValue &value)

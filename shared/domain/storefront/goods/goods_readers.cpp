@@ -2,6 +2,7 @@
 
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 #include "shared/domain/storefront/readers/decor_readers.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
@@ -156,8 +157,7 @@ QString fmtGoodsPrice(double yuan)
     if (negative)
         whole.remove(0, 1);
     if (!whole.contains(u'e'))
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, u',');
+        whole = figure::groupedDigits(whole);
     if (negative)
         whole.prepend(u'-');
     return fraction.isEmpty() ? whole : whole + u'.' + fraction;

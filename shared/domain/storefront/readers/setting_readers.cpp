@@ -1,6 +1,7 @@
 #include "shared/domain/storefront/readers/setting_readers.h"
 
 #include "shared/core/text/text.h"
+#include "shared/core/utils/figure_text.h"
 
 #include <QStringList>
 
@@ -381,13 +382,7 @@ QString formatAmount(const ojson::Value &v)
     const bool negative = intPart.startsWith(u'-');
     if (negative)
         intPart.remove(0, 1);
-    QString grouped;
-    const qsizetype len = intPart.size();
-    for (qsizetype i = 0; i < len; ++i) {
-        if (i > 0 && (len - i) % 3 == 0)
-            grouped += u',';
-        grouped += intPart[i];
-    }
+    const QString grouped = figure::groupedDigits(intPart);
     return (negative ? QStringLiteral("-") : QString()) + grouped + (dot < 0 ? QString() : u'.' + frac);
 }
 
