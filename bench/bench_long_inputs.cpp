@@ -22,13 +22,13 @@
 #include "desktop/features/storefront/pets/pc_statis.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
 #include "desktop/theme/at.h"
+#include "bench/bench_timing.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "desktop/features/storefront/pc_node.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -73,20 +73,12 @@ double peakMb()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-template <class F> double ms(F &&f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // One paint of `w` into a picture; with BENCH_SHOTS set, the picture is kept there too.
 double paintMs(QWidget &w)
 {
     QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(AT::surface);
-    const double took = ms([&] {
+    const double took = bench::medianMs(1, [&] {
         QPainter p(&image);
         w.render(&p);
     });
@@ -105,7 +97,7 @@ void barChart(int days)
         labels << QStringLiteral("2025-%1").arg(i % 365);
     }
     stats::BarChart *chart = nullptr;
-    const double build = ms([&] { chart = new stats::BarChart(values, labels, days - 1, 5); });
+    const double build = bench::medianMs(1, [&] { chart = new stats::BarChart(values, labels, days - 1, 5); });
     chart->resize(1000, 150);
     const double first = paintMs(*chart);
     const double again = paintMs(*chart);
@@ -121,7 +113,7 @@ void trendBars(int months)
     for (int i = 0; i < months; ++i)
         rows.append(QJsonObject{{"month", QString::number(1 + i % 12)}, {"net_income", 100 - i % 300}});
     TrendBars *bars = nullptr;
-    const double build = ms([&] { bars = new TrendBars(rows, 2); });
+    const double build = bench::medianMs(1, [&] { bars = new TrendBars(rows, 2); });
     bars->resize(1000, 198);
     const double first = paintMs(*bars);
     const double again = paintMs(*bars);
@@ -137,7 +129,7 @@ void weightChart(int weighings)
     for (int i = 0; i < weighings; ++i)
         points.append({qint64(i) * 60'000, 3000 + 400 * std::sin(i / 4000.0) + i % 13});
     QList<QPointF> placed;
-    const double place = ms([&] { placed = weighing::trendPositions(points, 1000, 180); });
+    const double place = bench::medianMs(1, [&] { placed = weighing::trendPositions(points, 1000, 180); });
     AT::setReduceMotion(true); // drawn whole at once
     WeightTrendChart chart(points);
     chart.resize(1000, 180);
@@ -157,7 +149,7 @@ void statis(int figures)
     const ojson::Map module = ojson::read(json).value_or(ojson::Value()).toMap();
     const pc::PcScope scope = pc::PcScope::forPage(storefront::PageStyle::paperPreset());
     pc::PcStatis s;
-    const double built = ms([&] { s.setInputs(module, scope, 375); });
+    const double built = bench::medianMs(1, [&] { s.setInputs(module, scope, 375); });
     std::printf("statistics module, %d figures: preview built and laid out %.1f ms (%zu cells); peak %.0f MB\n", figures,
                 built, s.rows().size(), peakMb());
 }
@@ -177,7 +169,7 @@ void statisEditor(int figures)
     QWidget window;
     window.resize(1280, 860);
     storefront::ShopEditor *editor = nullptr;
-    const double open = ms([&] {
+    const double open = bench::medianMs(1, [&] {
         editor = new storefront::ShopEditor(ojson::fromQt(record).toMap(), &window);
         editor->setGeometry(0, 0, 1280, 860);
         window.show();
@@ -199,7 +191,7 @@ void orderDetail(int goods)
     QScrollArea stage;
     stage.setWidgetResizable(true);
     stage.resize(1100, 900);
-    const double build = ms([&] {
+    const double build = bench::medianMs(1, [&] {
         stage.setWidget(orderDetailBody(order, [] {}));
         stage.show();
         QCoreApplication::processEvents();
@@ -232,7 +224,7 @@ void manifest()
                      QString(), QString(), QString()});
     resetPeak();
     const double before = statusMb("VmRSS:");
-    const double streamed = ms([&] {
+    const double streamed = bench::medianMs(1, [&] {
         std::unique_ptr<QIODevice> existing = files.openRead(path);
         files.writeStream(path, [&](const std::function<void(const QByteArray &)> &write) {
             return mediaexport::mergeManifestStream(existing.get(), rows, write);
@@ -242,7 +234,7 @@ void manifest()
                 streamed, statusMb("VmHWM:") - before, before);
     resetPeak();
     const double wholeBefore = statusMb("VmRSS:");
-    const double whole = ms([&] { files.writeText(path, mediaexport::mergeManifest(files.readText(path), rows)); });
+    const double whole = bench::medianMs(1, [&] { files.writeText(path, mediaexport::mergeManifest(files.readText(path), rows)); });
     std::printf("manifest of %.0f MB, whole merge: %.0f ms, peak %.0f MB over the %.0f MB resident before\n", mb, whole,
                 statusMb("VmHWM:") - wholeBefore, wholeBefore);
 }
