@@ -116,8 +116,8 @@ private Q_SLOTS:
         QCOMPARE(figure(path, key), listed);
     }
 
-    // 在舍猫咪 (the home band: the cat list's total) and 在养总数 (the holding structure) are one
-    // count; the goods TOP ranks what the dealt orders sold; today's traffic is the trend's today.
+    // 在舍猫咪 (the home band: the cat list's total less the cats sold) and 在养总数 (the holding
+    // structure) are one count; the goods TOP ranks what the dealt orders sold; today's traffic is the trend's today.
     void overviewsAgree()
     {
         BackendFixture f;
@@ -125,7 +125,9 @@ private Q_SLOTS:
         standin::installRoutes(f.server, state);
         StorageService::setToken(state.token);
         const QJsonObject holding = await(Backend::obj(QStringLiteral("/api/admin/work/cat/statis")));
-        QCOMPARE(holding.value("sale_count").toInteger() + holding.value("unsale_count").toInteger(), counted("cats"));
+        const qint64 sold = listOf(QStringLiteral("/api/admin/cats"), {{"category", 5}, {"page_size", 300}}).size();
+        QVERIFY(sold > 0);
+        QCOMPARE(holding.value("sale_count").toInteger() + holding.value("unsale_count").toInteger(), counted("cats") - sold);
 
         const QList<QJsonObject> orders = listOf(QStringLiteral("/api/admin/orders"), {{"page_size", 300}});
         const finance::EcommerceFigures shop = finance::ecommerceFigures(orders);
@@ -169,8 +171,9 @@ private Q_SLOTS:
 
         QCOMPARE(figure(work, "wish_count"), wishes + 1);
         QCOMPARE(figure(work, "queue_count"), queueing + 1);
+        // A kitten sold leaves the house: the cats for sale lose it, the others do not gain it.
         QCOMPARE(figure(cats, "unsale_count"), forSale - 1);
-        QCOMPARE(figure(cats, "sale_count"), others + 1);
+        QCOMPARE(figure(cats, "sale_count"), others);
         QCOMPARE(counted("wishes"), wishes + 1);
     }
 

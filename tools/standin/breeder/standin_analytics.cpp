@@ -377,17 +377,17 @@ QJsonObject workStatistics(State &state)
                        {"order_today_count", paidToday}};
 }
 
-// The cats of the register, as the home band counts them (the cat list's total): every living
-// cat, the kittens gone to their new homes among them, since the register keeps them. "待售" are
-// the kittens for sale (category 1).
+// The cats in the house, as the home band counts them (the cat list's total less the cats sold):
+// every living cat but the kittens gone to their new homes (category 5), which the register keeps.
+// "待售" are the kittens for sale (category 1).
 QJsonObject catHolding(State &state)
 {
     int sale = 0, unsale = 0, fathers = 0, mothers = 0;
     for (const QJsonValue &v : table(state, "cats")) {
         const QJsonObject cat = v.toObject();
-        if (!living(cat))
-            continue;
         const int category = cat.value("category").toInt();
+        if (!living(cat) || category == 5)
+            continue;
         (category == 1 ? unsale : sale) += 1;
         if (category == 2)
             (cat.value("sex").toInt() == 1 ? fathers : mothers) += 1;
