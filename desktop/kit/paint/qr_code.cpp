@@ -3,6 +3,7 @@
 #include "desktop/theme/at.h"
 
 #include <QLabel>
+#include <QLibrary>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -20,11 +21,42 @@ bool plainAscii(const QByteArray &bytes)
     return true;
 }
 
+// libqrencode is loaded at the first code drawn, not with the program: the login screen's first
+// paint needs none, and each library loaded costs every start its mapping and relocation.
+struct Encoder {
+    decltype(&QRinput_new2) inputNew = nullptr;
+    decltype(&QRinput_free) inputFree = nullptr;
+    decltype(&QRinput_appendECIheader) appendEci = nullptr;
+    decltype(&QRinput_append) append = nullptr;
+    decltype(&QRcode_encodeInput) encode = nullptr;
+    decltype(&QRcode_free) codeFree = nullptr;
+
+    bool loaded() const { return inputNew && inputFree && appendEci && append && encode && codeFree; }
+
+    static const Encoder &instance()
+    {
+        static const Encoder encoder = [] {
+            Encoder e;
+            QLibrary lib(QStringLiteral("qrencode"), 4);
+            if (!lib.load())
+                return e;
+            e.inputNew = reinterpret_cast<decltype(e.inputNew)>(lib.resolve("QRinput_new2"));
+            e.inputFree = reinterpret_cast<decltype(e.inputFree)>(lib.resolve("QRinput_free"));
+            e.appendEci = reinterpret_cast<decltype(e.appendEci)>(lib.resolve("QRinput_appendECIheader"));
+            e.append = reinterpret_cast<decltype(e.append)>(lib.resolve("QRinput_append"));
+            e.encode = reinterpret_cast<decltype(e.encode)>(lib.resolve("QRcode_encodeInput"));
+            e.codeFree = reinterpret_cast<decltype(e.codeFree)>(lib.resolve("QRcode_free"));
+            return e; // the library stays loaded: QLibrary unloads only when asked
+        }();
+        return encoder;
+    }
+};
+
 struct CodeFree {
-    void operator()(QRcode *c) const { QRcode_free(c); }
+    void operator()(QRcode *c) const { Encoder::instance().codeFree(c); }
 };
 struct InputFree {
-    void operator()(QRinput *i) const { QRinput_free(i); }
+    void operator()(QRinput *i) const { Encoder::instance().inputFree(i); }
 };
 
 constexpr int kUtf8Eci = 26;
@@ -37,16 +69,19 @@ QrCode renderQrCode(const QString &text, int side)
         return {.failure = QStringLiteral("没有可以生成二维码的内容")};
     const QString tooLong = QStringLiteral("内容太长,生成不了二维码");
     const QByteArray data = text.toUtf8();
-    std::unique_ptr<QRinput, InputFree> input(QRinput_new2(0, QR_ECLEVEL_M));
+    const Encoder &qr = Encoder::instance();
+    if (!qr.loaded())
+        return {.failure = QStringLiteral("二维码生成失败")};
+    std::unique_ptr<QRinput, InputFree> input(qr.inputNew(0, QR_ECLEVEL_M));
     if (!input)
         return {.failure = QStringLiteral("二维码生成失败")};
     // Plain ASCII reads the same under every guess and keeps its smaller code unmarked.
-    if (!plainAscii(data) && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0)
+    if (!plainAscii(data) && qr.appendEci(input.get(), kUtf8Eci) != 0)
         return {.failure = QStringLiteral("二维码生成失败")};
-    if (QRinput_append(input.get(), QR_MODE_8, int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()))
+    if (qr.append(input.get(), QR_MODE_8, int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()))
         != 0)
         return {.failure = tooLong};
-    std::unique_ptr<QRcode, CodeFree> code(QRcode_encodeInput(input.get()));
+    std::unique_ptr<QRcode, CodeFree> code(qr.encode(input.get()));
     if (!code)
         return {.failure = tooLong};
     const int n = code->width;
