@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <memory>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #ifdef MEWSTEAD_START_PROBE
@@ -78,14 +79,45 @@ ExitQueues programQueues()
     return q;
 }
 
+// What the first screen's text needs of the font database, read on the font warm-up's thread:
+// Qt's list of the fonts (which the theme's families are picked from) and the icon face, added
+// before the first text is laid out (adding a font empties Qt's caches of faces and fallback
+// lists, and the first screen would make them twice).
+void readFontDatabase()
+{
+    AT::sansFamilies();
+    AT::serifFamilies();
+    CategoryIcons::fontFamily();
+}
+
+// Widgets that set no font of their own (a line edit before its style is set, Qt's dialogs)
+// take the theme's face rather than Qt's "Sans Serif", which fontconfig resolves by sorting
+// every font it has.
+void setApplicationFont()
+{
+    QFont appFont = QApplication::font();
+    appFont.setFamilies(AT::sansFamilies());
+    QApplication::setFont(appFont);
+}
+
+// About what the heap takes from here to the login screen's first paint (its heap is some 10 MiB then).
+constexpr std::size_t kFirstScreenHeap = 6 * 1024 * 1024;
+
 struct Program {
     std::unique_ptr<RootView> root;
 };
 
 QCoro::Task<> start(Program *program)
 {
+    // The core services and the font database get ready side by side: the credential store
+    // answers through the event loop while fontconfig and Qt read the fonts on a thread.
+    QCoro::Task<> init = Backend::init();
+    QFuture<void> fonts = fontsReady(readFontDatabase);
+    prefaultHeap(kFirstScreenHeap);
+    co_await fonts;
+    setApplicationFont();
     try {
-        co_await Backend::init();
+        co_await std::move(init);
     } catch (...) {
         // Nothing after this step can run without the core services: report and stop.
         async::reportUncaught(std::current_exception());
@@ -104,16 +136,6 @@ QCoro::Task<> start(Program *program)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { async::detach(Analytics::flushNow()); });
 
     // The root view is the window; it creates and starts the workbench controller.
-    awaitFontWarmup();
-    // Widgets that set no font of their own (a line edit before its style is set, Qt's
-    // dialogs) take the theme's face rather than Qt's "Sans Serif", which fontconfig
-    // resolves by sorting every font it has.
-    QFont appFont = QApplication::font();
-    appFont.setFamilies(AT::sansFamilies());
-    QApplication::setFont(appFont);
-    // The icon face is added before the first text is laid out: adding a font empties
-    // Qt's caches of faces and fallback lists, and the first screen would make them twice.
-    CategoryIcons::fontFamily();
     program->root = std::make_unique<RootView>();
     RootView *window = program->root.get();
     auto *guard = new ExitGuard(programQueues(), window, window);

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -42,6 +43,26 @@ void reserveHeapOnHugePages()
 }
 } // namespace
 #endif
+
+void prefaultHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::size_t free = mallinfo2().keepcost;
+    if (end == std::uintptr_t(-1) || free > end || bytes == 0)
+        return;
+    // Whole pages of the free top only: the top chunk's own header stays as it is.
+    const std::uintptr_t from = (end - free + 4096) & ~std::uintptr_t(4095);
+    const std::uintptr_t to = std::min<std::uintptr_t>(from + bytes, end & ~std::uintptr_t(4095));
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE); // an older kernel says no
+#else
+    (void)bytes;
+#endif
+}
 
 void tuneAllocator()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // How the C library's allocator keeps large blocks, set once at start.
 //
 // A download reaches the program in buffers of up to a few megabytes that Qt's
@@ -22,3 +23,10 @@
 // A no-op where the C library is not glibc; the huge pages are asked for and
 // not counted on (a kernel set to "never" gives ordinary pages).
 void tuneAllocator();
+
+// Faults in the first `bytes` of the main heap's free top now, its contents untouched (they stay
+// free memory): the window's thread calls it while it waits anyway, so that the pages the first
+// screen fills are not faulted in, a 2-MiB page cleared at a time, while it builds and paints.
+// Resident memory grows only by what the heap would have taken by then. A no-op where the C
+// library is not glibc or the kernel cannot (before Linux 5.14).
+void prefaultHeap(std::size_t bytes);

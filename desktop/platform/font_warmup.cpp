@@ -1,5 +1,6 @@
 #include "desktop/platform/font_warmup.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -8,7 +9,7 @@
 #include <future>
 
 namespace {
-std::future<void> g_warmup;
+std::shared_future<void> g_warmup;
 } // namespace
 
 void startFontWarmup()
@@ -20,15 +21,22 @@ void startFontWarmup()
         QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
         if (auto init = reinterpret_cast<int (*)()>(fontconfig.resolve("FcInit")))
             init();
-    });
+    }).share();
 }
 
-void awaitFontWarmup()
+QFuture<void> fontsReady(std::function<void()> then)
 {
-    if (g_warmup.valid())
-        g_warmup.wait();
+    return QtConcurrent::run([warmup = g_warmup, then = std::move(then)] {
+        if (warmup.valid())
+            warmup.wait();
+        then();
+    });
 }
 #else
 void startFontWarmup() {}
-void awaitFontWarmup() {}
+
+QFuture<void> fontsReady(std::function<void()> then)
+{
+    return QtConcurrent::run(std::move(then));
+}
 #endif

@@ -1,11 +1,19 @@
 #pragma once
 // fontconfig reads its configuration files and the caches of every font folder
-// (some 7 ms here) the first time a widget asks for a font, on the window's
-// thread, in the middle of building the first screen. `startFontWarmup()` has a
-// thread of its own do that reading at the program's start, while the window's
-// thread builds the application and waits on the credential store;
-// `awaitFontWarmup()`, called before the first widget, waits for it to end, so
-// that the two never read the configuration side by side (each would read it
-// whole, and one result be thrown away). No-ops where Qt does not use fontconfig.
+// (7 to 12 ms here) the first time a widget asks for a font, on the window's
+// thread, in the middle of building the first screen. `startFontWarmup()`, the
+// program's first line, has a thread of its own do that reading while the window's
+// thread builds the application. `fontsReady(then)`, once the application object
+// exists, runs `then` on a thread as soon as that reading has ended (what needs the
+// font database but no widget: Qt's list of the fonts, the program's own faces), and
+// its future is ready when `then` has returned; the window's thread awaits it (its
+// event loop running, so the credential store goes on answering) before its first
+// widget, so that the two never read the configuration or the list side by side
+// (each would read it whole, and one result be thrown away). Where Qt does not use
+// fontconfig there is nothing to read: `then` alone runs.
+#include <QFuture>
+
+#include <functional>
+
 void startFontWarmup();
-void awaitFontWarmup();
+QFuture<void> fontsReady(std::function<void()> then);

@@ -64,7 +64,10 @@ void AuthGate::sync()
     }
     if (m_content) {
         m_content->setGeometry(rect());
-        m_content->show();
+        // A gate not yet shown shows its new screen along with it, laid out once at its size; shown
+        // now, the screen would be laid out first at the size of a window not yet sized.
+        if (isVisible())
+            m_content->show();
     }
     Q_EMIT screenChanged(want);
 }
