@@ -58,7 +58,10 @@ protected:
             return;
         m_painted = true;
         QTimer::singleShot(0, [] {
+            // The moment's line first, as the program's watch prints it: the benchmarks time
+            // the paint by it, not by the walk of the mappings for the other two.
             std::printf("painted %lld\n", static_cast<long long>(residentKib()));
+            std::fflush(stdout);
             std::printf("painted-pss %lld\n", static_cast<long long>(proportionalKib()));
             std::printf("painted-libs %lld\n", static_cast<long long>(librariesMapped()));
             std::fflush(stdout);

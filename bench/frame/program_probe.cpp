@@ -68,8 +68,11 @@ void report(const char *what)
 {
     if (const QString folder = qEnvironmentVariable("MEWSTEAD_PROBE_SMAPS"); !folder.isEmpty())
         keepSmaps(folder, what);
-    std::printf("%s-libs %lld\n", what, static_cast<long long>(librariesMapped()));
+    // The moment's line goes out first: the benchmark times the moment by it, and walking the
+    // mappings for the other two takes a few milliseconds more, the more the process has mapped.
     std::printf("%s %lld\n", what, static_cast<long long>(statusKib("/proc/self/status", "VmRSS:")));
+    std::fflush(stdout);
+    std::printf("%s-libs %lld\n", what, static_cast<long long>(librariesMapped()));
     std::printf("%s-pss %lld\n", what, static_cast<long long>(statusKib("/proc/self/smaps_rollup", "Pss:")));
     std::fflush(stdout);
 }
