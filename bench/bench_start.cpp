@@ -10,6 +10,8 @@
 // each has mapped at its first paint.
 //
 // Offscreen always; on X11 as well when DISPLAY is set (run it under xvfb-run).
+// BENCH_START_OTHER=<program> starts another build of `bench_start_program` (an
+// earlier commit's, copied aside) in each run as well, for builds compared side by side.
 //
 //   build/bench/bench_start [runs]
 //   xvfb-run -a build/bench/bench_start [runs]
@@ -48,7 +50,10 @@ QProcessEnvironment childEnvironment(const QString &platform, const QString &hom
 void measure(const QString &platform, int runs, const QString &standIn)
 {
     std::vector<double> bareMs, bareRss, barePss, bareLibs, ratio, loginMs, loginRss, loginPss, loginLibs, inRss,
-        inPss, viewsRss, viewsPss;
+        inPss, viewsRss, viewsPss, bareLastMs, loginLastMs, otherMs, otherLastMs, otherRatio, otherLastRatio;
+    // Another build of the program, started in turn with these (its path in BENCH_START_OTHER):
+    // builds compared in the same minutes, as the machine's load falls on all three alike.
+    const QString other = qEnvironmentVariable("BENCH_START_OTHER");
     const auto mib = [](qint64 kib) { return double(kib) / 1024.0; };
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir h1, h2, h3, h4;
@@ -63,6 +68,18 @@ void measure(const QString &platform, int runs, const QString &standIn)
         loginPss.push_back(mib(login.value("login-pss").value));
         loginLibs.push_back(double(login.value("login-libs").value));
         ratio.push_back(login.value("login").ms / std::max(1.0, bare.value("painted").ms));
+        // The last line of the report: the moment plus the walk of the mappings for the library
+        // count and the proportional memory (what the moment's line waited for before).
+        bareLastMs.push_back(bare.value("painted-libs").ms);
+        loginLastMs.push_back(login.value("login-pss").ms);
+        if (!other.isEmpty()) {
+            QTemporaryDir h5;
+            const bench::ChildLines o = bench::runChild(other, {}, childEnvironment(platform, h5.path(), standIn));
+            otherMs.push_back(o.value("login").ms);
+            otherLastMs.push_back(o.value("login-pss").ms);
+            otherRatio.push_back(o.value("login").ms / std::max(1.0, bare.value("painted").ms));
+            otherLastRatio.push_back(o.value("login-pss").ms / std::max(1.0, bare.value("painted-libs").ms));
+        }
         const bench::ChildLines in = bench::runChild(QStringLiteral(BENCH_START_PROGRAM), {QStringLiteral("--sign-in"), QStringLiteral("--views")},
                                childEnvironment(platform, h3.path(), standIn));
         inRss.push_back(mib(in.value("workbench").value));
@@ -74,6 +91,12 @@ void measure(const QString &platform, int runs, const QString &standIn)
     std::printf("  start to the first paint: bare window %.1f ms, login screen %.1f ms; ratio %.2f "
                 "(median of the pairs' ratios; goal <= 2%s)\n",
                 bench::median(bareMs), bench::median(loginMs), bench::median(ratio), platform == u"xcb" ? ", <= 1.5 on X11" : "");
+    std::printf("  to the report's last line: bare window %.1f ms, login screen %.1f ms\n", bench::median(bareLastMs),
+                bench::median(loginLastMs));
+    if (!other.isEmpty())
+        std::printf("  the other build: login screen %.1f ms, ratio %.2f; to its report's last line %.1f ms, ratio %.2f\n",
+                    bench::median(otherMs), bench::median(otherRatio), bench::median(otherLastMs),
+                    bench::median(otherLastRatio));
     std::printf("  libraries mapped at the first paint: bare %.0f, login screen %.0f\n", bench::median(bareLibs),
                 bench::median(loginLibs));
     std::printf("  memory, RSS / PSS: bare %.1f / %.1f MiB; login screen %.1f / %.1f MiB; after signing in "
