@@ -113,6 +113,17 @@ qint64 threadCpuNs()
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// How long the calling thread has waited on a run queue, runnable but not running (Linux;
+// /proc/thread-self/schedstat's second field): what a thread loses to the other threads and
+// processes on its cores.
+qint64 threadQueuedNs()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return 0;
+    return f.readAll().split(' ').value(1).toLongLong();
+}
+
 void settle(int ms)
 {
     QTest::qWait(ms);
@@ -173,14 +184,23 @@ int main(int argc, char **argv)
         (void)QTest::qWaitFor([&] { return ctl.loggedIn().has_value(); }, 60000);
         // The widest gap, and the widest the thread itself was busy for (its CPU time over the gap):
         // on two cores shared with the browser's processes the thread also waits for a core.
-        qint64 longest = 0, longestBusy = 0, longestBusyAt = 0, cpuAt = threadCpuNs();
+        // The widest gap's own share of busy time and of waiting for a core tells the thread's work from
+        // the browser's holding the cores.
+        qint64 longest = 0, longestBusy = 0, longestBusyAt = 0, cpuAt = threadCpuNs(), longestGapBusy = 0,
+               longestGapQueued = 0, queuedAt = threadQueuedNs();
         int overAFrame = 0; // busy stretches past 16 ms
         QElapsedTimer gap, t;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 cpu = threadCpuNs();
-            longest = std::max(longest, gap.nsecsElapsed());
+            const qint64 queued = threadQueuedNs();
+            if (gap.nsecsElapsed() > longest) {
+                longest = gap.nsecsElapsed();
+                longestGapBusy = cpu - cpuAt;
+                longestGapQueued = queued - queuedAt;
+            }
+            queuedAt = queued;
             if (cpu - cpuAt > longestBusy) {
                 longestBusy = cpu - cpuAt;
                 longestBusyAt = t.elapsed();
@@ -202,11 +222,11 @@ int main(int argc, char **argv)
         const double fillMs = double(t.nsecsElapsed()) / 1e6;
         const QString note = ctl.filledEvent() ? ctl.filledEvent()->value(QStringLiteral("note")).toString() : QStringLiteral("-");
         const double chunks = std::max(1.0, note.section(u'/', 1).toDouble());
-        std::printf("%lld MB to the page: %s, %.0f ms; curl %.0f ms; %.1f x curl; longest UI stall %.1f ms (busy %.1f ms at %lld ms;"
-                    " %d busy past 16 ms); %.1f ms per chunk (%.0f chunks)\n",
+        std::printf("%lld MB to the page: %s, %.0f ms; curl %.0f ms; %.1f x curl; longest UI stall %.1f ms (in it busy %.1f ms, "
+                    "waiting for a core %.1f ms); longest busy %.1f ms at %lld ms, %d busy past 16 ms; %.1f ms per chunk (%.0f chunks)\n",
                     megabytes, ctl.phase() == FillPhase::filled ? "filled" : "not filled", fillMs, curlMs,
-                    curlMs > 0 ? fillMs / curlMs : 0.0, longest / 1e6, longestBusy / 1e6, longestBusyAt, overAFrame,
-                    fillMs / chunks, chunks);
+                    curlMs > 0 ? fillMs / curlMs : 0.0, longest / 1e6, longestGapBusy / 1e6, longestGapQueued / 1e6,
+                    longestBusy / 1e6, longestBusyAt, overAFrame, fillMs / chunks, chunks);
         if (ctl.phase() != FillPhase::filled) {
             std::printf("  error: %s\n", qPrintable(ctl.error().value_or(QString())));
             for (const QString &line : ctl.logs().mid(std::max<qsizetype>(0, ctl.logs().size() - 8)))
