@@ -1,15 +1,20 @@
 // The allocator's settings: the heap's free top on huge pages, blocks of a few megabytes from
-// the heap.
+// the heap; the free top faulted in ahead, its contents untouched.
 
 #include "desktop/platform/allocator.h"
 #include "tests/support/test_registry.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QTest>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -69,6 +74,36 @@ private Q_SLOTS:
         const auto heapEnd = reinterpret_cast<quintptr>(sbrk(0));
         std::free(block);
         QVERIFY(at < heapEnd && heapEnd - at < 64u * 1024 * 1024);
+#endif
+    }
+
+    void theFreeTopFaultedInAheadStaysFreeAndClear()
+    {
+#if !defined(__GLIBC__) || defined(MEWSTEAD_OWN_ALLOCATOR)
+        QSKIP("glibc's allocator only");
+#else
+        tuneAllocator();
+        // A block in use just under the free top keeps what it holds.
+        auto *held = static_cast<unsigned char *>(std::malloc(64 * 1024));
+        QVERIFY(held);
+        std::fill(held, held + 64 * 1024, 0xA5);
+        const auto end = reinterpret_cast<quintptr>(sbrk(0));
+        const quintptr from = end - mallinfo2().keepcost;
+        constexpr std::size_t kAhead = 4 * 1024 * 1024;
+        prefaultHeap(kAhead);
+        // The free top's pages are resident now...
+        const quintptr first = (from + 2 * 4096) & ~quintptr(4095);
+        std::vector<unsigned char> resident((kAhead - 4 * 4096) / 4096);
+        QCOMPARE(mincore(reinterpret_cast<void *>(first), resident.size() * 4096, resident.data()), 0);
+        QVERIFY(std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+        // ...and still free memory of the heap, as clear as before: calloc counts on fresh top
+        // memory being zero and does not clear it again.
+        auto *fresh = static_cast<unsigned char *>(std::calloc(1, 3 * 1024 * 1024));
+        QVERIFY(fresh);
+        QVERIFY(std::all_of(fresh, fresh + 3 * 1024 * 1024, [](unsigned char c) { return c == 0; }));
+        QVERIFY(std::all_of(held, held + 64 * 1024, [](unsigned char c) { return c == 0xA5; }));
+        std::free(fresh);
+        std::free(held);
 #endif
     }
 };
