@@ -1,9 +1,9 @@
 #include "desktop/kit/paint/qr_code.h"
 
 #include "desktop/theme/at.h"
+#include "shared/core/platform/late_library.h"
 
 #include <QLabel>
-#include <QLibrary>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -37,16 +37,11 @@ struct Encoder {
     {
         static const Encoder encoder = [] {
             Encoder e;
-            QLibrary lib(QStringLiteral("qrencode"), 4);
-            if (!lib.load())
-                return e;
-            e.inputNew = reinterpret_cast<decltype(e.inputNew)>(lib.resolve("QRinput_new2"));
-            e.inputFree = reinterpret_cast<decltype(e.inputFree)>(lib.resolve("QRinput_free"));
-            e.appendEci = reinterpret_cast<decltype(e.appendEci)>(lib.resolve("QRinput_appendECIheader"));
-            e.append = reinterpret_cast<decltype(e.append)>(lib.resolve("QRinput_append"));
-            e.encode = reinterpret_cast<decltype(e.encode)>(lib.resolve("QRcode_encodeInput"));
-            e.codeFree = reinterpret_cast<decltype(e.codeFree)>(lib.resolve("QRcode_free"));
-            return e; // the library stays loaded: QLibrary unloads only when asked
+            resolveLate(QStringLiteral("qrencode"), 4, lateSymbol(e.inputNew, "QRinput_new2"),
+                        lateSymbol(e.inputFree, "QRinput_free"), lateSymbol(e.appendEci, "QRinput_appendECIheader"),
+                        lateSymbol(e.append, "QRinput_append"), lateSymbol(e.encode, "QRcode_encodeInput"),
+                        lateSymbol(e.codeFree, "QRcode_free"));
+            return e;
         }();
         return encoder;
     }

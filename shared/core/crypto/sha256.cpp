@@ -1,7 +1,8 @@
 #include "shared/core/crypto/sha256.h"
 
+#include "shared/core/platform/late_library.h"
+
 #include <QCryptographicHash>
-#include <QLibrary>
 
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
@@ -28,19 +29,16 @@ struct Crypto {
         static const Crypto crypto = [] {
             Crypto c;
 #if defined(Q_OS_WIN)
-            QLibrary lib(QStringLiteral("libcrypto-%1-x64").arg(OPENSSL_VERSION_MAJOR));
+            const QString name = QStringLiteral("libcrypto-%1-x64").arg(OPENSSL_VERSION_MAJOR);
+            const int version = -1;
 #else
-            QLibrary lib(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+            const QString name = QStringLiteral("crypto");
+            const int version = OPENSSL_VERSION_MAJOR;
 #endif
-            if (!lib.load())
-                return c;
-            c.ctxNew = reinterpret_cast<decltype(c.ctxNew)>(lib.resolve("EVP_MD_CTX_new"));
-            c.ctxFree = reinterpret_cast<decltype(c.ctxFree)>(lib.resolve("EVP_MD_CTX_free"));
-            c.sha256 = reinterpret_cast<decltype(c.sha256)>(lib.resolve("EVP_sha256"));
-            c.init = reinterpret_cast<decltype(c.init)>(lib.resolve("EVP_DigestInit_ex"));
-            c.update = reinterpret_cast<decltype(c.update)>(lib.resolve("EVP_DigestUpdate"));
-            c.final = reinterpret_cast<decltype(c.final)>(lib.resolve("EVP_DigestFinal_ex"));
-            return c; // the library stays loaded: QLibrary unloads only when asked
+            resolveLate(name, version, lateSymbol(c.ctxNew, "EVP_MD_CTX_new"), lateSymbol(c.ctxFree, "EVP_MD_CTX_free"),
+                        lateSymbol(c.sha256, "EVP_sha256"), lateSymbol(c.init, "EVP_DigestInit_ex"),
+                        lateSymbol(c.update, "EVP_DigestUpdate"), lateSymbol(c.final, "EVP_DigestFinal_ex"));
+            return c;
         }();
         return crypto;
     }
