@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 // How the C library's allocator keeps large blocks, set once at start.
 //
 // A download reaches the program in buffers of up to a few megabytes that Qt's
@@ -22,6 +21,8 @@
 //
 // A no-op where the C library is not glibc; the huge pages are asked for and
 // not counted on (a kernel set to "never" gives ordinary pages).
+#include <cstddef>
+
 void tuneAllocator();
 
 // Faults in the first `bytes` of the main heap's free top now, its contents untouched (they stay

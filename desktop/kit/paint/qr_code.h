@@ -1,6 +1,7 @@
 #pragma once
-// QR codes drawn by the program (libqrencode, loaded at the first code): the login screen's code, the official-account
-// authorisation, the pick-up pages of articles and notes and the phone pickup of a composed film.
+// QR codes drawn by the program (libqrencode, loaded at the first code): the login screen's code,
+// the official-account authorisation, the pick-up pages of articles and notes and the phone pickup
+// of a composed film.
 //
 // A text that is not plain ASCII is marked as UTF-8 (ECI 26), so a scanner that would otherwise
 // guess Latin-1 or Shift JIS reads "猫" as 猫. The picture is always the side asked for, whole-pixel
