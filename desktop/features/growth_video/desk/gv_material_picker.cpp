@@ -485,14 +485,16 @@ void GvMaterialPicker::checkPaging()
     };
     if (blocked())
         return;
-    // The view lays its items out lazily: the scroll range is read after a layout of what it holds.
-    // That layout can move the scroll bar, whose change checks again from inside and may have
-    // asked for the next page already: look again before asking.
-    m_grid->doItemsLayout();
-    if (blocked())
+    // What remains below the screen, from the grid's cells (all of one size, rows of as many as the
+    // width holds): the view lays its items out lazily, and a layout to read its scroll range would
+    // place every item again, more the more pages are in.
+    const QSize cell = m_grid->gridSize();
+    if (cell.width() <= 0 || cell.height() <= 0)
         return;
-    const QScrollBar *bar = m_grid->verticalScrollBar();
-    if (bar->maximum() - bar->value() >= kPageRemainPx)
+    const int columns = std::max(1, m_grid->viewport()->width() / cell.width());
+    const qint64 rows = (qint64(m_model->rowCount()) + columns - 1) / columns;
+    const qint64 below = rows * cell.height() - m_grid->verticalScrollBar()->value() - m_grid->viewport()->height();
+    if (below >= kPageRemainPx)
         return;
     async::detach(load(true));
 }
