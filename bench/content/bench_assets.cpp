@@ -1,6 +1,7 @@
 // The asset library with 2,000 and with 20,000 assets:
 // 1. first paint: the view made, the list answered and the grid painted, against
-//    the same with an empty library; the difference per asset;
+//    the same with an empty library; the difference per asset (and, apart, the close:
+//    the view deleted with its records);
 // 2. a filter switch (a kind chip) and a resize reflow, each settled (posted layouts and
 //    deletions done) and painted, going back to the event loop between rounds, per asset;
 // 3. the thumbnail memory of one visible card (what the loader keeps at card size).
@@ -56,17 +57,28 @@ void settle(QWidget *)
     QCoreApplication::sendPostedEvents();
 }
 
-double openNs(OverlayWindow &win, int rounds)
+// The view made, answered and painted; its deletion (the library's records let go) comes after
+// the clock, and is given apart in `closeNs`.
+double openNs(OverlayWindow &win, int rounds, double *closeNs = nullptr)
 {
-    return bench::medianNs(rounds, [&win] {
+    QList<double> open, close;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
         auto *lib = new AssetLibrary(&win.w);
         QSignalSpy shown(lib, &AssetLibrary::shown);
         lib->resize(win.w.size());
         lib->show();
         (void)shown.wait(20000);
         lib->repaint();
+        open << double(t.nsecsElapsed());
+        t.restart();
         delete lib;
-    });
+        close << double(t.nsecsElapsed());
+    }
+    if (closeNs)
+        *closeNs = bench::median(close);
+    return bench::median(open);
 }
 
 } // namespace
@@ -92,9 +104,10 @@ int main(int argc, char **argv)
     const double empty = openNs(win, rounds);
     for (int n : {2000, 20000}) {
         f.server.on("GET", "/api/admin/content/assets", Answer::json(library(n, f.server.baseUrl())));
-        const double full = openNs(win, rounds);
-        std::printf("%6d assets: first paint %8.2f ms, empty library %8.2f ms, %6.2f us per asset\n", n, full / 1e6, empty / 1e6,
-                    (full - empty) / n / 1e3);
+        double closed = 0;
+        const double full = openNs(win, rounds, &closed);
+        std::printf("%6d assets: first paint %8.2f ms, empty library %8.2f ms, %6.2f us per asset (closed after in %.2f ms)\n", n,
+                    full / 1e6, empty / 1e6, (full - empty) / n / 1e3, closed / 1e6);
 
         auto *lib = new AssetLibrary(&win.w);
         lib->resize(win.w.size());

@@ -5,6 +5,7 @@
 // segments and one model edit with its re-slot, per call.
 //
 //   bench_growth_desk [widths...]     # default: 108 200 1080
+//   BENCH_PACK=poster bench_growth_desk 1080   # one pack alone
 
 #include "bench/bench_timing.h"
 #include "shared/core/media/growth_frame_preview.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
         widths.append(std::atof(argv[i]));
     if (widths.isEmpty())
         widths = {108, 200, 1080};
+    const QString only = qEnvironmentVariable("BENCH_PACK"); // one pack alone, for a profile
     std::printf("frame preview, ms per frame and x thumbnail alone\n");
     for (const double width : std::as_const(widths)) {
         QImage canvas(int(width), int(std::ceil(width * 16 / 9)), QImage::Format_ARGB32_Premultiplied);
@@ -61,6 +63,8 @@ int main(int argc, char **argv)
         });
         std::printf("  %4.0f px: thumbnail alone %.3f ms\n", width, base);
         for (const QString &pack : packs) {
+            if (!only.isEmpty() && pack != only)
+                continue;
             GvFrameInput in = gvtest::fullFrame(pack == u"(hook)" ? QStringLiteral("hud") : pack, width);
             if (pack == u"(hook)")
                 in.hookLines = QStringList{QStringLiteral("45 天"), QStringLiteral("长到 1300 g")};

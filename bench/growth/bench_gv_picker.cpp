@@ -5,7 +5,11 @@
 // and the resident memory the grid adds per tile (thumbnails not served, so
 // the tiles paint their placeholders: the model, the delegate and the items).
 //
-//   build/bench/bench_gv_picker [rounds]
+// Also the time of each page at the grid's end (from the scroll that asks for it to
+// the page in), the median of the last tenth of the pages against the first tenth:
+// a page's cost should not grow with the pages already loaded.
+//
+//   build/bench/bench_gv_picker [rounds] [pages]     # pages: 20 by default
 
 #include "bench/bench_timing.h"
 #include "desktop/app/backend/backend.h"
@@ -33,7 +37,7 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
-constexpr int kPages = 20;
+int kPages = 20;
 constexpr int kPerPage = 120;
 
 void serve(BackendFixture &f)
@@ -69,7 +73,7 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = 60000)
 }
 
 // Milliseconds from opening until the last page is in; `kibPerTile` gets the memory the tiles added.
-double pickerRound(QWidget *window, double *kibPerTile)
+double pickerRound(QWidget *window, double *kibPerTile, QList<double> *pageMs = nullptr)
 {
     const qint64 before = mewstead::test::statusKib("VmRSS:");
     QElapsedTimer t;
@@ -78,8 +82,13 @@ double pickerRound(QWidget *window, double *kibPerTile)
     DialogRoute *route = OverlayHost::of(window)->dialogLayer()->findChild<DialogRoute *>();
     GvMaterialPicker *picker = route ? route->findChild<GvMaterialPicker *>() : nullptr;
     bool ok = picker != nullptr;
+    QElapsedTimer pageTime;
+    pageTime.start();
     for (int page = 1; ok && page <= kPages; ++page) {
         ok = spinUntil([picker, page] { return picker->items().size() >= page * kPerPage && !picker->loadingMore(); });
+        if (pageMs)
+            pageMs->append(pageTime.nsecsElapsed() / 1e6);
+        pageTime.restart();
         QScrollBar *bar = picker->grid()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
@@ -117,6 +126,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    if (argc > 2)
+        kPages = std::max(10, QByteArray(argv[2]).toInt());
     AT::setReduceMotion(true);
     BackendFixture f;
     serve(f);
@@ -128,10 +139,16 @@ int main(int argc, char **argv)
     double firstKib = 0;
     pickerRound(&window, &firstKib); // warm caches, fonts and connections; its memory is the cold one
     baselineRound();
-    QList<double> picker, baseline, kib;
+    QList<double> picker, baseline, kib, firstPages, lastPages;
+    const int tenth = std::max(1, kPages / 10);
     for (int i = 0; i < rounds; ++i) {
         double k = 0;
-        picker << pickerRound(&window, &k);
+        QList<double> pages;
+        picker << pickerRound(&window, &k, &pages);
+        if (pages.size() == kPages) {
+            firstPages << pages.mid(1, tenth); // the first page is the opening, not a page at the end
+            lastPages << pages.mid(kPages - tenth);
+        }
         kib << k;
         baseline << baselineRound();
     }
@@ -140,6 +157,8 @@ int main(int argc, char **argv)
                 kPages, kPerPage, p, p / kPages, rounds);
     std::printf("baseline (the same pages through the media client): median %.1f ms (%.2f ms a page)\n", b, b / kPages);
     std::printf("ratio picker / baseline: %.2f\n", b > 0 ? p / b : 0.0);
+    std::printf("a page at the grid's end: the first tenth median %.2f ms, the last tenth median %.2f ms (%.1f x the baseline's page)\n",
+                bench::median(firstPages), bench::median(lastPages), b > 0 ? bench::median(lastPages) / (b / kPages) : 0.0);
     std::printf("resident memory per tile: first open %.2f KiB, later opens median %.2f KiB\n", firstKib, bench::median(kib));
     return 0;
 }

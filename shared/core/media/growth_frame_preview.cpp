@@ -1035,10 +1035,14 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.scale(l.s, l.s);
     const QRectF frame(0, 0, kW, l.height);
-    QPainterPath clip;
     const double r = in.radius / std::max(l.s, 1e-9);
-    clip.addRoundedRect(frame, r, r);
-    p.setClipPath(clip);
+    if (r > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(frame, r, r);
+        p.setClipPath(clip);
+    } else {
+        p.setClipRect(frame); // a path clip, even a plain rectangle's, costs every fill of the frame a check
+    }
     paintGround(p, l, thumb, frame);
     for (const GvFramePlaced &e : l.elements) {
         p.save();

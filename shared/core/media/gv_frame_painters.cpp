@@ -181,10 +181,51 @@ double PosterLines::height() const
     return h;
 }
 
+namespace {
+
+// Each closed outline of a path as a path of its own (a glyph's contours, its holes included).
+QList<QPainterPath> outlinesOf(const QPainterPath &path)
+{
+    QList<QPainterPath> out;
+    QPainterPath one;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            if (!one.isEmpty())
+                out.append(one);
+            one = QPainterPath();
+            one.moveTo(e);
+        } else if (e.isLineTo()) {
+            one.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            one.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    if (!one.isEmpty())
+        out.append(one);
+    return out;
+}
+
+// Whether `p` paints plain pixels: a raster image or widget, scaled alike both ways at most, opaque,
+// blending over.
+bool plainRaster(const QPainter &p)
+{
+    const QTransform t = p.deviceTransform();
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22()) && p.opacity() >= 1 &&
+           p.compositionMode() == QPainter::CompositionMode_SourceOver && p.paintEngine() &&
+           p.paintEngine()->type() == QPaintEngine::Raster;
+}
+
+} // namespace
+
 void PosterLines::draw(QPainter &p, double width) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline = QColor::fromRgba(0xE6111111);
+    const QPen pen(outline, 14 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QList<QPainterPath> paths;
     double top = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -197,13 +238,62 @@ void PosterLines::draw(QPainter &p, double width) const
         const double baseline = top + (lineHeight - m.height()) / 2 + m.ascent();
         QPainterPath path;
         path.addText(QPointF(x, baseline), f, lines[i]);
-        p.setPen(QPen(QColor::fromRgba(0xE6111111), 14 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+        paths.append(path);
+        top += lineHeight;
+    }
+    // The outlines: the raster engine fills a wide stroke of a whole line's text, one outline of
+    // thousands of overlapping pieces, at twice the cost of its glyphs' contours stroked one by one.
+    // Those overlap one another, so on plain pixels they go opaque into a picture of their own that
+    // is then blended at the outline's opacity (the whole line's stroke but for a few edge pixels
+    // where contours' bands meet, antialiased one by one); elsewhere each line is stroked whole.
+    const QTransform t = p.deviceTransform();
+    const double margin = 24 * s;
+    const QRectF box(-margin, -margin, width + 2 * margin, top + 2 * margin);
+    const double k = t.m11();
+    const QSize layerSize(int(std::ceil(box.width() * k)) + 2, int(std::ceil(box.height() * k)) + 2);
+    bool layered = plainRaster(p) && layerSize.width() > 0 && layerSize.height() > 0 &&
+                   qint64(layerSize.width()) * layerSize.height() <= qint64(4096) * 4096;
+    if (layered) {
+        const QPointF corner = t.map(box.topLeft());
+        const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
+        const QTransform world = p.worldTransform();
+        p.resetTransform();
+        const QTransform base = p.deviceTransform(); // what the device itself scales by
+        layered = base.type() <= QTransform::TxScale && base.m11() > 0 && qFuzzyCompare(base.m11(), base.m22());
+        if (layered) {
+            QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            {
+                QPainter lp(&layer);
+                lp.setRenderHint(QPainter::Antialiasing);
+                lp.translate(corner - whole);
+                lp.scale(k, k);
+                lp.translate(-box.topLeft());
+                QPen opaque = pen;
+                opaque.setColor(QColor(outline.red(), outline.green(), outline.blue()));
+                lp.setPen(opaque);
+                lp.setBrush(Qt::NoBrush);
+                for (const QPainterPath &path : std::as_const(paths))
+                    for (const QPainterPath &one : outlinesOf(path))
+                        lp.drawPath(one);
+            }
+            const double dpr = base.m11();
+            layer.setDevicePixelRatio(dpr); // drawn 1:1 onto the device's pixels
+            p.setOpacity(outline.alphaF());
+            p.drawImage(QPointF(whole.x() / dpr, whole.y() / dpr), layer);
+            p.setOpacity(1);
+        }
+        p.setWorldTransform(world);
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (!layered) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(paths[i]);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(i == 0 ? QColor(Qt::white) : QColor::fromRgba(0xFFFFE14D));
-        p.drawPath(path);
-        top += lineHeight;
+        p.drawPath(paths[i]);
     }
     p.restore();
 }

@@ -328,7 +328,8 @@ AssetGrid::AssetGrid(QWidget *parent) : QListView(parent)
     m_model = new AssetGridModel(this, viewport());
     setModel(m_model);
     setItemDelegate(new AssetCardDelegate(this, m_model));
-    setViewMode(QListView::IconMode);
+    // A wrapping list, not the icon mode: that one makes an item with its own place for every
+    // asset and files them all in a tree on each layout (a fifth of a 20,000-asset first paint).
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);
@@ -489,8 +490,7 @@ QWidget *AssetLibrary::screen(const QJsonObject &answer)
     m_loaded = a.list;
     m_total = a.total;
     m_tagged = a.tagged;
-    m_tagCounts = assets::tagCounts(m_loaded);
-    // What the filters read of each asset, read once per answer.
+    // What the filters and the tag chips read of each asset, read once per answer.
     m_kinds.clear();
     m_tagsOf.clear();
     m_kinds.reserve(m_loaded.size());
@@ -499,6 +499,7 @@ QWidget *AssetLibrary::screen(const QJsonObject &answer)
         m_kinds << mapStr(a, QStringLiteral("kind"));
         m_tagsOf << assets::tagsOf(a);
     }
+    m_tagCounts = assets::tagCounts(m_tagsOf);
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);

@@ -140,10 +140,10 @@ class TileDelegate : public QStyledItemDelegate {
 public:
     explicit TileDelegate(GvMaterialPicker *picker) : QStyledItemDelegate(picker), m_picker(picker) {}
 
+    // A whole grid cell, so that a press in the gap around a tile still hits it.
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        const int w = m_picker->tileWidth();
-        return {w, int(std::lround(w / 0.78))};
+        return m_picker->grid()->gridSize();
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -152,7 +152,10 @@ public:
             return; // the paging cell: its spinner is a widget
         const MediaWallItem &item = m_picker->items().at(index.row());
         const int w = m_picker->tileWidth();
-        const QRectF pic(option.rect.left(), option.rect.top(), w, w);
+        // The tile at the top of its grid cell, in the middle across.
+        const QRect cell(option.rect.left() + (option.rect.width() - w) / 2, option.rect.top(), w,
+                         int(std::lround(w / 0.78)));
+        const QRectF pic(cell.left(), cell.top(), w, w);
         const bool single = m_picker->single();
         const bool used = single && m_picker->usedKeys().contains(item.key);
         const int order = m_picker->orderOf(item.key);
@@ -235,7 +238,7 @@ public:
         const QFont f = px(11, 400);
         p->setFont(f);
         p->setPen(AT::textDim);
-        const QRectF under(pic.left(), pic.bottom() + 4, pic.width(), option.rect.bottom() - pic.bottom() - 4);
+        const QRectF under(pic.left(), pic.bottom() + 4, pic.width(), cell.bottom() - pic.bottom() - 4);
         p->drawText(under, Qt::AlignLeft | Qt::AlignTop,
                     QFontMetricsF(f).elidedText(dateText, Qt::ElideRight, under.width()));
         p->restore();
@@ -315,7 +318,11 @@ GvMaterialPicker::GvMaterialPicker(DialogRoute *route, qint64 catId, QString cat
     gridCol->addWidget(m_state, 1);
     m_grid = new QListView(gridBox);
     m_grid->setObjectName(QStringLiteral("pickerGrid"));
-    m_grid->setViewMode(QListView::IconMode);
+    // A wrapping list, not the icon mode: that one drops and rebuilds the place of every item on
+    // each page appended (and sizes them all again on each repaint), so a page at the grid's end
+    // cost more the more pages were in.
+    m_grid->setFlow(QListView::LeftToRight);
+    m_grid->setWrapping(true);
     m_grid->setMovement(QListView::Static);
     m_grid->setResizeMode(QListView::Adjust);
     m_grid->setUniformItemSizes(true);
@@ -325,7 +332,7 @@ GvMaterialPicker::GvMaterialPicker(DialogRoute *route, qint64 catId, QString cat
     m_grid->setMouseTracking(true);
     m_grid->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     m_grid->viewport()->setAutoFillBackground(false);
-    m_thumbs = new NetThumbs(this, [this](const QString &) { m_grid->viewport()->update(); });
+    m_thumbs = new NetThumbs(this, [this](const QString &url) { updateTilesOf(url); });
     m_model = new GvPickerModel(this);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new TileDelegate(this));
@@ -413,8 +420,10 @@ QCoro::Task<> GvMaterialPicker::load(bool more)
     if (!more) {
         m_loading = true;
         m_failed = false;
+        redraw();
+    } else {
+        showPaging();
     }
-    redraw();
     const std::optional<QString> cursor = more ? m_cursor : std::nullopt;
     std::optional<MediaWallPage> page;
     try {
@@ -440,22 +449,27 @@ QCoro::Task<> GvMaterialPicker::load(bool more)
     }
     if (!more) {
         m_items.clear();
+        m_shown.clear();
     }
-    QSet<QString> shown;
-    for (const MediaWallItem &item : std::as_const(m_items))
-        shown.insert(item.key);
     for (const MediaWallItem &item : page->items) {
-        if (item.key.isEmpty() || shown.contains(item.key))
+        if (item.key.isEmpty() || m_shown.contains(item.key))
             continue;
-        shown.insert(item.key);
+        m_shown.insert(item.key);
         m_items.append(item);
         m_byKey.insert(item.key, item);
     }
+    const bool recount = !(m_counts == page->counts);
     m_counts = page->counts;
     m_cursor = page->nextCursor;
     m_moreFailed = false;
     m_model->follow(!more);
-    redraw();
+    // A next page changes no tile already shown (the rows appended are laid out and painted by
+    // the view): the chips follow the counts, the paging cell its spinner.
+    if (!more)
+        redraw();
+    else if (recount)
+        kit::setContent(m_chips, buildChips());
+    showPaging();
     // A short page leaves room below: the next one is asked for at once.
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -471,14 +485,16 @@ void GvMaterialPicker::checkPaging()
     };
     if (blocked())
         return;
-    // The view lays its items out lazily: the scroll range is read after a layout of what it holds.
-    // That layout can move the scroll bar, whose change checks again from inside and may have
-    // asked for the next page already: look again before asking.
-    m_grid->doItemsLayout();
-    if (blocked())
+    // What remains below the screen, from the grid's cells (all of one size, rows of as many as the
+    // width holds): the view lays its items out lazily, and a layout to read its scroll range would
+    // place every item again, more the more pages are in.
+    const QSize cell = m_grid->gridSize();
+    if (cell.width() <= 0 || cell.height() <= 0)
         return;
-    const QScrollBar *bar = m_grid->verticalScrollBar();
-    if (bar->maximum() - bar->value() >= kPageRemainPx)
+    const int columns = std::max(1, m_grid->viewport()->width() / cell.width());
+    const qint64 rows = (qint64(m_model->rowCount()) + columns - 1) / columns;
+    const qint64 below = rows * cell.height() - m_grid->verticalScrollBar()->value() - m_grid->viewport()->height();
+    if (below >= kPageRemainPx)
         return;
     async::detach(load(true));
 }
@@ -538,7 +554,13 @@ void GvMaterialPicker::redraw()
     kit::setContent(m_state, state);
     m_state->setVisible(state != nullptr);
     m_grid->setVisible(state == nullptr);
-    // The paging cell's spinner.
+    showPaging();
+    m_model->repaintAll();
+    m_grid->viewport()->update();
+}
+
+void GvMaterialPicker::showPaging()
+{
     if (m_model->hasMoreRow()) {
         const QModelIndex more = m_model->index(m_model->count());
         if (m_loadingMore && !m_grid->indexWidget(more)) {
@@ -552,8 +574,24 @@ void GvMaterialPicker::redraw()
             m_grid->setIndexWidget(more, nullptr);
         }
     }
-    m_model->repaintAll();
-    m_grid->viewport()->update();
+}
+
+void GvMaterialPicker::updateTilesOf(const QString &url)
+{
+    const QRect seen = m_grid->viewport()->rect();
+    const QModelIndex first = m_grid->indexAt(seen.topLeft());
+    if (!first.isValid()) {
+        m_grid->viewport()->update();
+        return;
+    }
+    for (int row = first.row(); row < m_items.size(); ++row) {
+        const QRect r = m_grid->visualRect(m_model->index(row));
+        if (r.top() > seen.bottom())
+            break;
+        const MediaWallItem &item = m_items.at(row);
+        if ((item.thumbUrl.isEmpty() ? item.url : item.thumbUrl) == url)
+            m_grid->viewport()->update(r);
+    }
 }
 
 QWidget *GvMaterialPicker::buildChips()

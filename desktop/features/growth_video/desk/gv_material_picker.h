@@ -17,6 +17,7 @@
 #include "shared/domain/media_wall/media_wall.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -90,6 +91,8 @@ protected:
 
 private:
     void redraw();
+    void showPaging(); // the paging cell's spinner while a next page loads
+    void updateTilesOf(const QString &url); // the tiles in sight that show this thumbnail
     void layoutGrid();
     QWidget *buildChips();
     QWidget *buildFoot();
@@ -104,6 +107,7 @@ private:
 
     QList<MediaWallItem> m_items;
     QHash<QString, MediaWallItem> m_byKey;
+    QSet<QString> m_shown; // the keys of m_items: a next page skips what the list holds
     QStringList m_keys;
     MediaWallCounts m_counts;
     QString m_filter = QStringLiteral("all");

@@ -81,10 +81,19 @@ qreal cardWidth(qreal width, int columns)
 
 QList<std::pair<QString, int>> tagCounts(const QList<QJsonObject> &assets, int limit)
 {
+    QList<QStringList> tags;
+    tags.reserve(assets.size());
+    for (const QJsonObject &a : assets)
+        tags << tagsOf(a);
+    return tagCounts(tags, limit);
+}
+
+QList<std::pair<QString, int>> tagCounts(const QList<QStringList> &tagsOfEach, int limit)
+{
     QList<std::pair<QString, int>> counts;
     QHash<QString, qsizetype> at;
-    for (const QJsonObject &a : assets)
-        for (const QString &t : tagsOf(a)) {
+    for (const QStringList &tags : tagsOfEach)
+        for (const QString &t : tags) {
             if (t.isEmpty())
                 continue;
             const auto it = at.constFind(t);

@@ -45,6 +45,8 @@ qreal cardWidth(qreal width, int columns);
 // Every tag of every asset counted (twice in one asset counts twice), highest first,
 // equal counts in the order they first occurred; the first `limit`.
 QList<std::pair<QString, int>> tagCounts(const QList<QJsonObject> &assets, int limit = 12);
+// The same from each asset's `tagsOf`, read once beforehand.
+QList<std::pair<QString, int>> tagCounts(const QList<QStringList> &tagsOfEach, int limit = 12);
 // Whether an asset passes the kind filter and the tag filter (empty: none).
 bool passes(const QJsonObject &asset, const QString &kind, const QString &tag);
 // The same from an asset's "kind" and `tagsOf`, read once beforehand.

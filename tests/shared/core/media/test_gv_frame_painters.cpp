@@ -244,7 +244,10 @@ private Q_SLOTS:
             recorded.play(&p);
         }
         const auto [most, off] = difference(drawn, kept);
-        QVERIFY2(most <= 8, qPrintable(QStringLiteral("largest difference %1").arg(most)));
+        // The poster lines' outline goes onto raster pixels as its contours' strokes antialiased one
+        // by one, into a picture as each line's one stroke: a few edge pixels where the contours'
+        // strokes meet are some tens of levels apart.
+        QVERIFY2(most <= 48, qPrintable(QStringLiteral("largest difference %1").arg(most)));
         QVERIFY2(off < size.width() * size.height() / 200, qPrintable(QStringLiteral("%1 pixels differ").arg(off)));
     }
 };
