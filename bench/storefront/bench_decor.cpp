@@ -4,7 +4,7 @@
 // coupon templates; a shop-heavy page with the pool's side index as a ratio of the same without
 // it; the modules doubled and the goods doubled as ratios of the base page. Built in code.
 //
-//   build/bench/bench_decor
+//   build/bench/bench_decor [shop]   (shop: the shop-heavy page of 400 modules alone)
 
 #include "bench/bench_timing.h"
 #include "shared/domain/storefront/goods/coupons_view.h"
@@ -206,24 +206,31 @@ int main(int argc, char **argv)
                             {u"float"_qs, ojson::Map{{u"items"_qs, ojson::List{u"cart"_qs, u"top"_qs}}}}};
     const ojson::List base = pageOf(40), doubled = pageOf(80);
     const QStringList shopKinds{u"commerce-commodity"_qs, u"goods-tabs"_qs, u"magic-cube"_qs, u"coupons"_qs};
-    const ojson::List shop = pageOf(40, shopKinds);
+    const ojson::List shop = pageOf(40, shopKinds), shop400 = pageOf(400, shopKinds);
     Catalogue plain = catalogueOf(1000);
     Catalogue indexed = plain;
     indexed.pool = indexedPool(plain.pool);
     Catalogue moreGoods = catalogueOf(2000);
     moreGoods.pool = indexedPool(moreGoods.pool);
     volatile int sink = 0;
+    if (argc > 1 && QByteArray(argv[1]) == "shop") { // the shop-heavy page of 400 modules alone, for a profiler
+        std::printf("shop-heavy page, 400 modules: indexed %.3f ms\n",
+                    bench::medianMs(20, [&] { sink = resolvePage(shop400, config, indexed); }));
+        return 0;
+    }
     const double one = bench::medianMs(40, [&] { sink = resolvePage(base, config, indexed); });
     const double two = bench::medianMs(40, [&] { sink = resolvePage(doubled, config, indexed); });
     const double goods2 = bench::medianMs(40, [&] { sink = resolvePage(base, config, moreGoods); });
     const double shopIx = bench::medianMs(20, [&] { sink = resolvePage(shop, config, indexed); });
     const double shopScan = bench::medianMs(20, [&] { sink = resolvePage(shop, config, plain); });
+    const double shop10 = bench::medianMs(10, [&] { sink = resolvePage(shop400, config, indexed); });
     const double build = bench::medianMs(20, [&] { sink = int(indexedPool(plain.pool).goods.size()); });
     std::printf("whole-page resolve, 40 modules of 32 kinds, 1000 goods: %.3f ms\n", one);
     std::printf("doubled modules (80): %.3f ms, %.2f x the base page\n", two, two / one);
     std::printf("doubled goods (2000): %.3f ms, %.2f x the base page\n", goods2, goods2 / one);
     std::printf("shop-heavy page, 40 modules: indexed %.3f ms, scanning %.3f ms, %.2f x\n", shopIx, shopScan,
                 shopIx / shopScan);
+    std::printf("shop-heavy page, 400 modules: indexed %.3f ms, %.2f x the 40\n", shop10, shop10 / shopIx);
     std::printf("building the side index of 1000 goods: %.3f ms\n", build);
     return 0;
 }

@@ -9,7 +9,9 @@
 //   build/bench/bench_shop [rounds]
 
 #include "bench/bench_timing.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/care/goods_catalog.h"
+#include "tests/support/await.h"
 #include "tests/desktop/app/backend_fixture.h"
 
 #include <QApplication>
@@ -52,10 +54,17 @@ int main(int argc, char **argv)
         promos.append(QJsonObject{{"goods_id", 1 + i * 7}, {"price_fen", 990 + i}, {"end_at", "2099-01-01T00:00:00Z"}});
     f.server.on("GET", "/api/admin/promotions", Answer::json(QJsonObject{{"data", promos}}).delayed(kLateMs));
 
+    // One page of goods read alone: the round trip as the client meets it (the answer's own making,
+    // sending and reading with the 100 ms).
+    const double tripMs = bench::medianMs(rounds, [] {
+        const QJsonObject query{{"page_num", 1}, {"page_size", 200}};
+        await(Backend::list(QStringLiteral("/api/admin/goods"), query));
+    });
     GoodsCatalog &c = GoodsCatalog::instance();
     const double loadMs = bench::medianMs(rounds, [&c] { await(c.ensure(true)); });
-    std::printf("goods catalogue, 1000 goods + lists + 100 promotions, %d ms per answer: %.0f ms = %.2f round trips\n",
-                kLateMs, loadMs, loadMs / kLateMs);
+    std::printf("goods catalogue, 1000 goods + lists + 100 promotions, %d ms per answer: %.0f ms = %.2f round trips "
+                "of %d ms, %.2f of one page read alone (%.1f ms)\n",
+                kLateMs, loadMs, loadMs / kLateMs, kLateMs, loadMs / tripMs, tripMs);
 
     struct Link {
         QString type;

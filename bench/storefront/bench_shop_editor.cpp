@@ -6,7 +6,8 @@
 //   edited module in its place.
 // - Selecting a module on pages of 1,000 and 10,000 modules, to the refreshed editor; and one drag
 //   step of a row in the module list (a move of the lifted row, painted).
-// - The undo history of 60-module pages whose content text is about 500 KB and 5 MB: what an
+// - The undo history of 60-module pages whose content text is about 500 KB and 5 MB, and of a
+//   600-module page of 5 MB: what an
 //   entry costs to record after one module was edited (time, and the memory the history takes per
 //   entry against the text), and the editor's whole undo (the entry read back, the page put back,
 //   the preview and the panes refreshed) of a move made after an edit of one module; the same
@@ -322,16 +323,17 @@ int main(int argc, char **argv)
         delete editor;
     }
 
-    // ---- undo on 500 KB and 5 MB of content
-    for (const int kb : {500, 5'000}) {
+    // ---- undo on 60 modules of 500 KB and 5 MB of content, and 600 modules of 5 MB
+    for (const std::pair<int, int> size : {std::pair{60, 500}, std::pair{60, 5'000}, std::pair{600, 5'000}}) {
         if (!runs("undo"))
             break;
-        // 60 modules whose texts are padded until the content is about that size.
+        const int modules = size.first, kb = size.second;
+        // The modules' texts padded until the content is about that size.
         int padding = 0;
-        QString content = pageText(60);
+        QString content = pageText(modules);
         while (content.toUtf8().size() < kb * 1024) {
-            padding += kb;
-            content = pageText(60, padding);
+            padding += std::max(1, kb * 60 / modules);
+            content = pageText(modules, padding);
         }
         const qsizetype textBytes = content.toUtf8().size();
 
@@ -343,7 +345,7 @@ int main(int argc, char **argv)
         QTest::qWait(200);
         // Each step: one module's title edited (as its form writes it), then a move.
         const auto editOne = [&](int i) {
-            ojson::Map object = editor->modules().at(i % 60).toMap().value(QStringLiteral("object")).toMap();
+            ojson::Map object = editor->modules().at(i % modules).toMap().value(QStringLiteral("object")).toMap();
             object.insert(QStringLiteral("title"), QStringLiteral("改过 %1").arg(i));
             editor->moduleChanged();
         };
@@ -428,7 +430,7 @@ int main(int argc, char **argv)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
 
-        std::printf("content %.1f KB, 60 modules\n", textBytes / 1024.0);
+        std::printf("content %.1f KB, %d modules\n", textBytes / 1024.0, modules);
         std::printf("  a move after one module's edit (the entry recorded): median %.2f ms\n", bench::median(records));
         std::printf("  undo history: %.1f KB an entry = %.3fx the text\n", perEntry / 1024.0, perEntry / double(textBytes));
         std::printf("  undo in the editor (entry read back, page put back, refreshed): median %.2f ms, mean %.2f ms, "

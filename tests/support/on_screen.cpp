@@ -26,6 +26,8 @@ void windowMouseEvent(QWindow *window, QEvent::Type type, QPoint at, Qt::MouseBu
 
 void enterAndClick(QWidget *w)
 {
+    // Where it is drawn: the layouts asked for are done before anything is painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget *top = w->window();
     const QPoint at = w->mapTo(top, w->rect().center());
     QWindow *window = top->windowHandle();

@@ -400,7 +400,10 @@ void MerchantSettingsView::chooseBizMode(qint64 value)
 void MerchantSettingsView::toggleBreed(qint64 id)
 {
     readFields();
-    if (!m_draft.breeds.removeOne(id))
+    // A chip shown selected takes its id out whole: a stored list may hold it twice.
+    if (m_draft.breeds.contains(id))
+        m_draft.breeds.removeAll(id);
+    else
         m_draft.breeds.append(id);
     rebuild();
 }

@@ -269,8 +269,14 @@ void HoverBuilder::rebuild()
     if (m_content)
         m_content->deleteLater();
     m_content = next;
-    if (m_content)
+    if (m_content) {
+        // A look takes no pointer events: a press under it is this widget's, which stays
+        // while the looks come and go. Qt drops a release whose pressed widget was deleted,
+        // so a press on the old look, in the very batch of window events that brought the
+        // pointer in, lost its click when that look went a turn later.
+        m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout()->addWidget(m_content);
+    }
 }
 
 void HoverBuilder::enterEvent(QEnterEvent *e)

@@ -91,6 +91,10 @@ public:
     Clickable(QWidget *child, std::function<void()> onTap, QWidget *parent = nullptr);
 };
 
+// Builds its content, a look with no controls of its own, again when the pointer enters and
+// leaves. The look takes no pointer events (they reach this widget and its parents), so a press
+// survives a rebuild under it; a tool tip or a cursor goes on this widget or on the control
+// around it.
 class HoverBuilder : public QWidget {
     Q_OBJECT
 public:

@@ -307,6 +307,53 @@ private Q_SLOTS:
         QVERIFY(!box()->shownLook().fill.isValid());
     }
 
+    // A control whose look is built again when the pointer comes onto it: a press that comes
+    // with the entry (one batch of window events, before the new look is shown), or a turn
+    // after it, counts as the click, and the look under the pointer is the hovered one.
+    void aPressRightAfterTheEntryCounts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("settle");
+        for (const char *kind : {"primary", "ghost", "chip"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, at once").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, settled").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void aPressRightAfterTheEntryCounts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, settle);
+        Window win;
+        int taps = 0;
+        const auto tap = [&taps] { ++taps; };
+        QWidget *control = kind == u"chip" ? static_cast<QWidget *>(new ChipW(QStringLiteral("暹罗猫"), false, tap))
+                           : new Clickable(kind == u"primary" ? primaryButton(QStringLiteral("填入内容"))
+                                                              : ghostButton(QStringLiteral("取消")),
+                                           tap);
+        control->setParent(&win.w);
+        control->move(100, 100);
+        control->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *builder = control->findChild<HoverBuilder *>();
+        const QPointer<QWidget> restingLook = builder->content();
+        QWindow *window = win.w.windowHandle();
+        QTest::mouseMove(window, QPoint(5, 5));
+        const QPoint at = control->geometry().center();
+        QCursor::setPos(win.w.mapToGlobal(at));
+        mewstead::test::windowMouseEvent(window, QEvent::MouseMove, at, Qt::NoButton);
+        if (settle)
+            QCoreApplication::processEvents();
+        mewstead::test::windowMouseEvent(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mewstead::test::windowMouseEvent(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(taps, 1);
+        QVERIFY(builder->hovered());
+        QVERIFY(!restingLook);
+        QTRY_VERIFY(builder->content()->isVisible());
+    }
+
     void fadeInDelayCurve()
     {
         // With delay 60 the visible part starts at 60 / 320 of the run.

@@ -84,7 +84,7 @@ void CouponsPanel::refresh()
     if (view.mode != u"pick") {
         if (loaded) {
             const qint64 now = Clock::instance().now().toMSecsSinceEpoch();
-            const QList<PromoCoupon> listed = pickCoupons(view, couponsAsBuyerSees(couponsLiveTemplates(*catalog.coupons(), now)));
+            const QList<PromoCoupon> listed = couponsShown(view, *catalog.coupons(), now);
             auto *line = kit::text(listed.isEmpty() ? QStringLiteral("现在没有进行中的券,买家看不到这一块(右边画的是样子)")
                                                     : QStringLiteral("现在列出来 ") + QString::number(listed.size()) + QStringLiteral(" 张"),
                                    12, 400, AT::text);

@@ -271,15 +271,37 @@ void PcModuleCanvas::resolve()
         for (qsizetype i = 0; same && i < modules.size(); ++i)
             same = m_items[size_t(i)].module.sameAs(modules.at(i).toMap()) && m_items[size_t(i)].node;
         if (same)
-            around = relayoutAround(modules, config, *hint);
+            around = relayoutAround(modules, config, *hint, *hint);
     }
-    if (!around)
-        m_layouts = storefront::layoutModules(modules, config);
-    const QList<storefront::ModuleLayout> &layouts = m_layouts;
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
     // Shop modules draw the catalogues and today's dates as well.
     const QByteArray shopKey = styleKey + '|' + QByteArray::number(m_catalogEpoch) + '|' +
                                Clock::instance().now().date().toString(Qt::ISODate).toLatin1();
+    const bool sameKeys = std::exchange(m_shopKey, shopKey) == shopKey;
+    // Without a hint, each map's content is hashed: on a page of as many modules whose maps are the
+    // same and hold what they held but for one stretch (an undo, a move), only the modules that
+    // stretch can reach are laid out again and looked at.
+    std::vector<size_t> sources(size_t(modules.size()));
+    if (!around)
+        for (qsizetype i = 0; i < modules.size(); ++i)
+            sources[size_t(i)] = ojson::contentHash(modules.at(i));
+    if (!around && !hint && sameScreen && sameKeys && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
+        m_items.size() == size_t(modules.size())) {
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < modules.size(); ++i) {
+            const Item &was = m_items[size_t(i)];
+            if (was.node && was.module.sameAs(modules.at(i).toMap()) && was.source == sources[size_t(i)])
+                continue;
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+        around = first < 0 ? std::optional(std::pair{modules.size(), qsizetype(-1)}) // nothing changed
+                           : relayoutAround(modules, config, first, last);
+    }
+    if (!around)
+        m_layouts = storefront::layoutModules(modules, config);
+    const QList<storefront::ModuleLayout> &layouts = m_layouts;
 
     std::vector<Item> old = std::move(m_items);
     m_items.clear();
@@ -303,6 +325,7 @@ void PcModuleCanvas::resolve()
         }
         Item item;
         item.module = modules.at(i).toMap();
+        item.source = around && hint ? ojson::contentHash(modules.at(i)) : sources[size_t(i)];
         if (i < layouts.size())
             item.placement = placeOf(layouts.at(i));
         else
@@ -472,7 +495,8 @@ void PcModuleCanvas::resolve()
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> PcModuleCanvas::relayoutAround(const ojson::List &modules,
-                                                                             const ojson::Map &config, qsizetype index)
+                                                                             const ojson::Map &config, qsizetype changedFirst,
+                                                                             qsizetype changedLast)
 {
     // The page's layout is local: a module's gaps come from its own spacing intent (read with the
     // module before it, and whether it is the page's last) and those of the in-flow modules just
@@ -482,7 +506,7 @@ std::optional<std::pair<qsizetype, qsizetype>> PcModuleCanvas::relayoutAround(co
     // the page that holds one more in-flow module on each side and the module before that, so
     // each of them sees what it sees on the whole page.
     const qsizetype n = modules.size();
-    if (index < 0 || index >= n)
+    if (changedFirst < 0 || changedLast >= n || changedFirst > changedLast)
         return std::nullopt;
     const auto inFlow = [&](qsizetype i) {
         const ojson::Value &m = modules.at(i);
@@ -502,7 +526,7 @@ std::optional<std::pair<qsizetype, qsizetype>> PcModuleCanvas::relayoutAround(co
                 --count;
         return i;
     };
-    const qsizetype first = flowAbove(index, 2), last = flowBelow(index, 3);
+    const qsizetype first = flowAbove(changedFirst, 2), last = flowBelow(changedLast, 3);
     const qsizetype from = std::max<qsizetype>(0, flowAbove(first, 1) - 1);
     const qsizetype to = std::min<qsizetype>(n - 1, flowBelow(last, 1) + 1);
     ojson::List slice;

@@ -14,7 +14,8 @@
 // (a hash of its placed map), the page style or the width changes, so one edit rebuilds one module;
 // a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
 // A change the designer names (`hintChange`: one module's text field) lays out only the modules
-// its spacing can reach; a change that moves no module paints the modules drawn anew in their
+// its spacing can reach; so does, unnamed, a page of as many modules whose maps are the same and
+// hold what they held (by content hash) outside one stretch (an undo, a move); a change that moves no module paints the modules drawn anew in their
 // places and keeps the rest of the screen, and one that moves, adds or takes out modules takes the
 // pixels of those drawn as they were to their new places and paints only the rest.
 //
@@ -144,6 +145,7 @@ private:
         std::unique_ptr<PcLiveModule> live; // a preview with state of its own, if its type has one
         QString liveKind;
         QByteArray key; // what the drawing was built from
+        size_t source = 0; // the content hash of the designer's map when it was resolved
         quint64 drawing = 0; // which drawing: a new one for every build
         qreal height = 0;
         qreal top = 0; // the item's top in the column, gaps included
@@ -156,10 +158,11 @@ private:
     };
 
     void resolve();
-    // Lays out again only the modules around `index` whose spacing a write into that module can
-    // reach, in `m_layouts`; the range of modules laid out, or none (the whole page then is).
+    // Lays out again only the modules around `first` to `last` whose spacing a write into those
+    // modules can reach, in `m_layouts`; the range of modules laid out, or none (the whole page
+    // then is).
     std::optional<std::pair<qsizetype, qsizetype>> relayoutAround(const ojson::List &modules, const ojson::Map &config,
-                                                                  qsizetype index);
+                                                                  qsizetype first, qsizetype last);
     // The modules' places in the column and the scroll range (the screen is the caller's to paint).
     void relayoutColumn();
     void updateScrollRange();
@@ -226,6 +229,7 @@ private:
     std::vector<Item> m_items;
     QList<storefront::ModuleLayout> m_layouts;
     std::optional<int> m_hint;
+    QByteArray m_shopKey; // what the shop modules of the last resolve drew from
     qreal m_contentHeight = 0;
     int m_builds = 0;
     quint64 m_revealGeneration = 0;

@@ -1,6 +1,7 @@
 #include "shared/domain/storefront/goods/coupons_view.h"
 
 #include "shared/core/json/ordered_json.h"
+#include "shared/domain/storefront/goods/kept_reads.h"
 #include "shared/domain/storefront/modules/decor_menu.h"
 #include "shared/domain/storefront/readers/decor_readers.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
@@ -35,6 +36,61 @@ bool usable(const PromoCoupon &c)
     if (!c.templateId)
         return false;
     return c.kind == 3 ? (c.rate > 0 && c.rate < 10) : c.amountFen > 0;
+}
+
+// A template as the preview and the panel list it: whether its status stops it, and the
+// coupon a buyer who has not claimed it sees.
+struct ReadTemplate {
+    bool stopped = false;
+    PromoCoupon coupon;
+};
+
+bool stoppedByStatus(const QJsonObject &m)
+{
+    if (!m.contains(u"status"_qs))
+        return false;
+    const QJsonValue status = m.value(u"status"_qs);
+    if (status.isNull())
+        return true;
+    const ojson::Value n = _num(ojson::fromQt(status), {});
+    return n.isNumber() && n.toDouble() == 0;
+}
+
+// The templates of a list read once for every module that shows them.
+QList<ReadTemplate> readTemplates(const QList<QJsonObject> &raw)
+{
+    return keptForList(raw, [&raw] {
+        QList<ReadTemplate> read;
+        read.reserve(raw.size());
+        for (QJsonObject m : raw) {
+            ReadTemplate t;
+            t.stopped = stoppedByStatus(m);
+            m.insert(u"state"_qs, u"claim"_qs);
+            t.coupon = readCoupon(m, u"template"_qs);
+            read.append(std::move(t));
+        }
+        return read;
+    });
+}
+
+// Of the usable coupons, those the module shows: the first ten not gone, or the picked ones
+// in the order picked.
+QList<PromoCoupon> chosenOf(const CouponsView &view, const QList<PromoCoupon> &usable)
+{
+    QList<PromoCoupon> out;
+    if (view.mode != u"pick") {
+        for (const PromoCoupon &c : usable)
+            if (c.state != u"gone" && out.size() < 10)
+                out.append(c);
+        return out;
+    }
+    for (const qint64 id : view.templateIds)
+        for (const PromoCoupon &c : usable)
+            if (c.templateId == id) {
+                out.append(c);
+                break;
+            }
+    return out;
 }
 
 } // namespace coupons_view_impl
@@ -90,14 +146,8 @@ QList<QJsonObject> couponsLiveTemplates(const QList<QJsonObject> &raw, qint64 no
 {
     QList<QJsonObject> out;
     for (const QJsonObject &m : raw) {
-        if (m.contains(u"status"_qs)) {
-            const QJsonValue status = m.value(u"status"_qs);
-            if (status.isNull())
-                continue;
-            const ojson::Value n = _num(ojson::fromQt(status), {});
-            if (n.isNumber() && n.toDouble() == 0)
-                continue;
-        }
+        if (coupons_view_impl::stoppedByStatus(m))
+            continue;
         const PromoCoupon c = readCoupon(m, u"template"_qs);
         if (c.validType == 2 && c.endMs != 0 && nowMs >= c.endMs)
             continue;
@@ -125,27 +175,27 @@ QList<PromoCoupon> pickCoupons(const CouponsView &view, const QList<QJsonObject>
         if (coupons_view_impl::usable(c))
             usable.append(c);
     }
-    QList<PromoCoupon> out;
-    if (view.mode != u"pick") {
-        for (const PromoCoupon &c : usable)
-            if (c.state != u"gone" && out.size() < 10)
-                out.append(c);
-        return out;
+    return coupons_view_impl::chosenOf(view, usable);
+}
+
+QList<PromoCoupon> couponsShown(const CouponsView &view, const QList<QJsonObject> &templates, qint64 nowMs)
+{
+    QList<PromoCoupon> usable;
+    for (const coupons_view_impl::ReadTemplate &t : coupons_view_impl::readTemplates(templates)) {
+        const PromoCoupon &c = t.coupon;
+        if (t.stopped || (c.validType == 2 && c.endMs != 0 && nowMs >= c.endMs))
+            continue;
+        if (coupons_view_impl::usable(c))
+            usable.append(c);
     }
-    for (const qint64 id : view.templateIds)
-        for (const PromoCoupon &c : usable)
-            if (c.templateId == id) {
-                out.append(c);
-                break;
-            }
-    return out;
+    return coupons_view_impl::chosenOf(view, usable);
 }
 
 CouponsPreview couponsPreviewCards(const CouponsView &view, const std::optional<QList<QJsonObject>> &templates,
                                    qint64 nowMs)
 {
     if (templates) {
-        const QList<PromoCoupon> cards = pickCoupons(view, couponsAsBuyerSees(couponsLiveTemplates(*templates, nowMs)));
+        const QList<PromoCoupon> cards = couponsShown(view, *templates, nowMs);
         if (view.mode == u"pick" || !cards.isEmpty())
             return {cards, false};
     }

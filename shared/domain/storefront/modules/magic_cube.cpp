@@ -4,6 +4,7 @@
 #include "shared/domain/storefront/readers/decor_readers.h"
 #include "shared/domain/storefront/goods/goods_index.h"
 #include "shared/domain/storefront/goods/goods_readers.h"
+#include "shared/domain/storefront/goods/kept_reads.h"
 #include "shared/domain/storefront/goods/shelf_source.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
@@ -233,7 +234,9 @@ CubeLayout cubeLayout(const QString &layout, const QList<CubeCell> &cells, doubl
     return out;
 }
 
-QList<CubeCell> autoCubeCells(const QList<QJsonObject> &categories)
+namespace {
+
+QList<CubeCell> autoCubeCellsRead(const QList<QJsonObject> &categories)
 {
     QJsonArray list;
     for (const QJsonObject &c : categories)
@@ -265,6 +268,14 @@ QList<CubeCell> autoCubeCells(const QList<QJsonObject> &categories)
         out << cell;
     }
     return out;
+}
+
+} // namespace
+
+QList<CubeCell> autoCubeCells(const QList<QJsonObject> &categories)
+{
+    // Every cube of a page asks of the same categories.
+    return keptForList(categories, [&categories] { return autoCubeCellsRead(categories); });
 }
 
 QString categoryCoverOf(qint64 id, const GoodsPool &pool)
@@ -299,7 +310,9 @@ QString categoryCoverOf(qint64 id, const GoodsPool &pool)
     return {};
 }
 
-QList<QJsonObject> buyerCategoriesOf(const GoodsPool &pool)
+namespace {
+
+QList<QJsonObject> buyerCategoriesRead(const GoodsPool &pool)
 {
     QList<QJsonObject> out;
     for (const QJsonObject &c : pool.categories) {
@@ -314,7 +327,17 @@ QList<QJsonObject> buyerCategoriesOf(const GoodsPool &pool)
     return out;
 }
 
-GoodsCountMaps goodsCountMapsOf(const GoodsPool &pool)
+} // namespace
+
+QList<QJsonObject> buyerCategoriesOf(const GoodsPool &pool)
+{
+    // Every module of a page asks of the same pool.
+    return keptForIndex(pool, [&pool] { return buyerCategoriesRead(pool); });
+}
+
+namespace {
+
+GoodsCountMaps goodsCountMapsRead(const GoodsPool &pool)
 {
     GoodsCountMaps maps;
     const auto fill = [&pool](const QList<QJsonObject> &rows, const QString &kind, QHash<qint64, int> &into) {
@@ -326,6 +349,13 @@ GoodsCountMaps goodsCountMapsOf(const GoodsPool &pool)
     fill(pool.brands, u"goods_brand"_qs, maps.brands);
     fill(pool.groups, u"goods_group"_qs, maps.groups);
     return maps;
+}
+
+} // namespace
+
+GoodsCountMaps goodsCountMapsOf(const GoodsPool &pool)
+{
+    return keptForIndex(pool, [&pool] { return goodsCountMapsRead(pool); });
 }
 
 QString goodsCountText(const ojson::Map &link, const std::optional<GoodsCountMaps> &maps)

@@ -19,6 +19,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
@@ -529,6 +530,22 @@ private Q_SLOTS:
         await(rig.wall->exportSelected(true));
         QVERIFY(rig.selected().isEmpty());
         QCOMPARE(exports, 2);
+
+        // 加入照片集 pressed the moment the pointer comes onto it.
+        rig.f.server.on("GET", QStringLiteral("/api/admin/cats/detail/3"), Answer::json(QJsonObject{{"data", QJsonObject{{"photos", QJsonArray{}}}}}));
+        rig.f.server.on("POST", QStringLiteral("/api/admin/cats/3/photos/add"), Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        rig.click(2);
+        const auto albumButton = [&rig]() -> QWidget * {
+            for (QWidget *b : rig.wall->findChildren<QWidget *>(QStringLiteral("mediaAction")))
+                if (b->isVisible() && b->property("label").toString() == QStringLiteral("加入照片集") && b->property("actionEnabled").toBool())
+                    return b;
+            return nullptr;
+        };
+        QWidget *album = nullptr;
+        QTRY_VERIFY((album = albumButton()));
+        mewstead::test::enterAndClick(album);
+        QTRY_COMPARE(rig.f.server.count("POST", QStringLiteral("/api/admin/cats/3/photos/add")), 1);
+        QTRY_VERIFY(rig.log->shown.contains(QStringLiteral("已加入 1 项到照片集 / 视频集")));
     }
 
     void emptyWallOpensTheRecordForm()

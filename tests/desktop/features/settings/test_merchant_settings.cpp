@@ -163,6 +163,42 @@ private Q_SLOTS:
         }
     }
 
+    // A breed chip toggles on each tap whatever the service's lists hold: the id stored twice
+    // (or as a number and as its text) is taken out whole, and a standard's id may be text.
+    void aBreedChipTogglesOnEachTap_data()
+    {
+        QTest::addColumn<QJsonArray>("stored");
+        QTest::addColumn<QJsonArray>("standards");
+        QTest::addColumn<bool>("selectedAtFirst");
+        const QJsonArray seeded{QJsonObject{{"id", 12}, {"standard_name_zh", "英国短毛猫"}},
+                                QJsonObject{{"id", 16}, {"standard_name_zh", "暹罗猫"}}};
+        QTest::newRow("not chosen") << QJsonArray{12} << seeded << false;
+        QTest::newRow("stored twice") << QJsonArray{16, 12, 16} << seeded << true;
+        QTest::newRow("stored as number and text") << QJsonArray{16, "16"} << seeded << true;
+        QTest::newRow("standard's id as text")
+            << QJsonArray{12} << QJsonArray{QJsonObject{{"id", "16"}, {"standard_name_zh", "暹罗猫"}}} << false;
+    }
+    void aBreedChipTogglesOnEachTap()
+    {
+        QFETCH(QJsonArray, stored);
+        QFETCH(QJsonArray, standards);
+        QFETCH(bool, selectedAtFirst);
+        QJsonObject merchant = profile();
+        merchant.insert("main_breeds", stored);
+        Profile p{Answer::json(data(merchant))};
+        p.f.server.on("GET", "/api/admin/genetic/breed-standards", Answer::json(data(standards)));
+        QTRY_COMPARE(p.view->phase(), MerchantSettingsView::Phase::form);
+        QTRY_VERIFY(p.find<ChipW>("breed_16"));
+        bool selected = selectedAtFirst;
+        for (int tap = 0; tap < 3; ++tap) {
+            QCOMPARE(p.find<ChipW>("breed_16")->look().weight == 500, selected);
+            p.click("breed_16");
+            selected = !selected;
+            QTRY_COMPARE(p.view->draft().breeds.contains(16), selected);
+            QTRY_COMPARE(p.find<ChipW>("breed_16")->look().weight == 500, selected);
+        }
+    }
+
     void failedSaveKeepsTheDraft()
     {
         Profile p;

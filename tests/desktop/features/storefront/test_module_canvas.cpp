@@ -785,8 +785,17 @@ private Q_SLOTS:
     // A write the designer names (a text field of one module's form) lays out only the modules
     // around it: over a seeded run of writes into modules of every spacing kind, floating ones
     // and their intents among them, the layouts and places are those of the whole page laid out.
+    // A write named to the canvas lays out only the modules around it, and so do unnamed changes
+    // to one stretch (moves, maps put back, writes in place): each time as the whole page does.
+    void aNamedWriteLaysOutAsTheWholePage_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named writes") << true;
+        QTest::newRow("unnamed writes, moves and maps put back") << false;
+    }
     void aNamedWriteLaysOutAsTheWholePage()
     {
+        QFETCH(bool, named);
         const QStringList kinds{u"title"_qs, u"photo"_qs, u"banner"_qs, u"multi-menu"_qs, u"guide-nav"_qs, u"compose-statis"_qs,
                                 u"notice"_qs, u"text"_qs, u"separator"_qs, u"swiper"_qs, u"goods-search"_qs, u"magic-cube"_qs,
                                 u"compose-cats"_qs, u"video"_qs};
@@ -819,8 +828,24 @@ private Q_SLOTS:
             case 3: object.insert(u"inline"_qs, rnd.bounded(2) == 0); break;
             default: object.remove(u"space"_qs); break;
             }
-            canvas.hintChange(c);
-            page.touch();
+            if (named) {
+                canvas.hintChange(c);
+                page.touch();
+            } else if (const int kind = int(rnd.bounded(3)); kind == 0) {
+                page.touch(); // the write in place alone
+            } else {
+                page.edit([&] {
+                    ojson::List l = page.modules();
+                    const int to = int(rnd.bounded(40));
+                    if (kind == 1) { // two modules trade places, as a drag or an undo of one leaves them
+                        const ojson::Value moved = l.at(c);
+                        l[c] = l.at(to);
+                        l[to] = moved;
+                    } else {
+                        l[c] = *ojson::read(ojson::write(l.at(c))); // a map put back, as an undo reads it
+                    }
+                });
+            }
             const QList<storefront::ModuleLayout> whole = storefront::layoutModules(page.modules(), page.globalConfig());
             const QList<storefront::ModuleLayout> &seen = canvas.layouts();
             QCOMPARE(seen.size(), whole.size());

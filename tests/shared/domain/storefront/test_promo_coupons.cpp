@@ -201,6 +201,10 @@ private Q_SLOTS:
         for (int i = 1; i <= 11; ++i)
             eleven << QJsonObject{{"id", i}, {"amount", i}};
         QCOMPARE(couponsPreviewCards(autoView, eleven, now).cards.size(), 10);
+        // The same list written in place since is read anew.
+        for (QJsonObject &m : eleven)
+            m.insert("status", 0);
+        QVERIFY(couponsPreviewCards(autoView, eleven, now).sample);
         p = couponsPreviewCards(autoView, QList<QJsonObject>{}, now);
         QVERIFY(p.sample);
         QCOMPARE(p.cards.size(), 3);

@@ -256,7 +256,8 @@ private Q_SLOTS:
         QTRY_COMPARE(d.phaseText(), QStringLiteral("选好内容后点「填入内容」"));
         c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
         QTRY_VERIFY(d.control(QStringLiteral("publishFill"))->isEnabled());
-        mewstead::test::tap(d.control(QStringLiteral("publishFill")));
+        // Pressed the moment the pointer comes onto it.
+        mewstead::test::enterAndClick(d.control(QStringLiteral("publishFill")));
         QTRY_COMPARE(d.page.fills(), 1);
         QCOMPARE(d.jobs.size(), 1);
         QCOMPARE(d.jobs[0].value("project_id").toInt(), 7);

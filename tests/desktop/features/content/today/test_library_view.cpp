@@ -319,7 +319,8 @@ private Q_SLOTS:
         f.server.on("POST", QStringLiteral("/api/admin/content/library/import-archive"), wrapped(reply));
         Library lib;
         QVERIFY(lib.shown());
-        lib.press(QStringLiteral("libraryImportArchive"));
+        // Pressed the moment the pointer comes onto it.
+        mewstead::test::enterAndClick(lib.find(QStringLiteral("libraryImportArchive")));
         QTRY_VERIFY(lib.win.route());
         QWidget *confirm = nullptr;
         QTRY_VERIFY((confirm = lib.win.route()->findChild<QWidget *>(QStringLiteral("confirm"))) && confirm->isVisible());
