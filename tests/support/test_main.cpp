@@ -20,6 +20,12 @@
 
 #include <netdb.h>
 
+// Qt Test's own result state (exported, declared in a private header Debian does not ship).
+class QTestResult {
+public:
+    static void setSkipCurrentTest(bool value);
+};
+
 namespace mewstead::test {
 namespace {
 struct Entry {
@@ -119,6 +125,9 @@ int runRegistered(int argc, char **argv)
             continue;
         if (!only && (index % shards != shard || skipped.contains(QByteArray(e.name))))
             continue;
+        // Qt Test keeps a skip from a class's initTestCase for the next qExec of the process: every
+        // class after it would run no function at all and pass. Each class starts unskipped.
+        QTestResult::setSkipCurrentTest(false);
         auto object = e.factory();
         // Qt Test rethrows an exception that escapes a test function (an await()
         // that timed out, an unexpected error), which would end the whole
