@@ -1033,9 +1033,13 @@ private Q_SLOTS:
         QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
         QTRY_VERIFY(rig.log->shown.contains(u"JSON 无效:顶层必须是模块数组 [...]"_qs));
         QVERIFY(rig.route());
+        // The reader's complaint in the merchant's words, with where it was met.
         text->setPlainText(u"[1,"_qs);
         QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
-        QTRY_VERIFY(rig.log->shown.last().startsWith(u"JSON 无效:"_qs) && rig.log->shown.last().size() > 8);
+        QTRY_COMPARE(rig.log->shown.last(), u"JSON 无效:第 1 行第 4 个字:内容没写完就结束了"_qs);
+        text->setPlainText(u"[]\n 猫]"_qs);
+        QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
+        QTRY_COMPARE(rig.log->shown.last(), u"JSON 无效:第 2 行第 2 个字:内容已经完整,后面还有多余的字"_qs);
         QVERIFY(rig.route());
         QCOMPARE(rig.editor->modules().size(), 2);
         text->setPlainText(u"[1,{}]"_qs);
