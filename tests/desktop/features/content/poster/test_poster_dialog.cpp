@@ -72,7 +72,11 @@ struct PosterDesk {
         const QList<QWidget *> frames = visible("posterFrame");
         if (frames.isEmpty())
             return -1;
-        const QImage shot = frames.first()->grab().toImage();
+        // Drawn alone over nothing (no window background): what the frame itself covers.
+        QWidget *frame = frames.first();
+        QImage shot(frame->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        frame->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
         return qAlpha(shot.pixel(8, shot.height() / 2));
     }
     DialogShell *shell() const { return win.inRoute<DialogShell>(); }
