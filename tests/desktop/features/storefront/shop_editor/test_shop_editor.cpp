@@ -1305,6 +1305,21 @@ private Q_SLOTS:
         QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(key)), stored);
     }
 
+    // A number reads as a person writes it (750, not 750.0), and "transparent", the stored word for
+    // no colour, as an empty colour field that says 透明; what is stored stays until edited.
+    void numbersAndNoColourReadAsWords()
+    {
+        FormRig rig;
+        ojson::Map m = mapOf(u"{\"type\":0,\"key\":\"swiper\",\"object\":{\"height\":750.0,\"background\":{\"hex\":\"transparent\"}}}"_qs);
+        rig.open(m);
+        QCOMPARE(rig.line(u"height"_qs)->text(), u"750"_qs);
+        QLineEdit *colour = rig.line(u"background"_qs);
+        QVERIFY(colour);
+        QCOMPARE(colour->text(), QString());
+        QCOMPARE(colour->placeholderText(), u"透明"_qs);
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"background"_qs)), u"{\"hex\":\"transparent\"}"_qs);
+    }
+
     void separatorCustomRemovesTheStyle()
     {
         FormRig rig;
