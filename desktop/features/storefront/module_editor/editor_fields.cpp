@@ -109,7 +109,7 @@ QWidget *ModuleEditor::_colorField(const QString &label, const QString &key, con
     const bool clear = shown.compare(u"transparent", Qt::CaseInsensitive) == 0;
     if (clear)
         shown.clear();
-    return textField(key, label, shown, clear && hint.isEmpty() ? QStringLiteral("透明") : hint, false,
+    return textField(key, label, shown, clear ? QStringLiteral("透明") : hint, false,
                      [this, key, allowEmpty](const QString &typed) {
                          const QString t = text::trim(typed);
                          if (allowEmpty && t.isEmpty())
