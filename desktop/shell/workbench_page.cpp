@@ -50,7 +50,9 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
     else
         installWorkbenchShortcuts(controller, this);
 
-    // The upload chip floats over the bottom-right corner: the views end above it.
+    // The upload chip floats over the stage's bottom-right corner: the views end above it.
+    if (auto *dock = qobject_cast<UploadDock *>(m_uploadDock.data()))
+        dock->keepTo(m_stage);
     if (m_uploadDock)
         m_uploadDock->installEventFilter(this);
     keepRoomForTheDock();

@@ -162,7 +162,7 @@ QString artifact::text(const ToolTurn &turn)
 
 void artifact::saveImageAs(QWidget *context, const QString &url)
 {
-    async::detach(saveRemoteImage(context, url, QStringLiteral("ai-image.jpg")));
+    async::detach(saveRemoteImage(context, url, QStringLiteral("AI 配图.jpg")));
 }
 
 QWidget *makeArtifactCard(const ToolTurnPtr &turn, QWidget *parent)

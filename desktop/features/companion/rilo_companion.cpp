@@ -33,13 +33,14 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 constexpr qreal kEdge = 12;
 constexpr qreal kBottom = 76;
 constexpr int kShadow = 18; // room around the bubble and the tab for their shadow
 constexpr char32_t kCompanionTabGlyph = 0xE91D; // pets
 
-constexpr int kClearStep = 8;     // px between the spots tried along the mascot's column
 constexpr int kClearLookMs = 1200; // how often the content under the mascot is looked at again
 
 // The topmost widget under `p` (in `parent`'s coordinates) among `parent`'s descendants that
@@ -76,6 +77,22 @@ bool takesClicks(QWidget *w, QPoint p, const QWidget *stage)
             return !static_cast<QWidget *>(edit)->property("readOnly").toBool();
     }
     return false;
+}
+
+// Whether `w`, the innermost widget at a point, shows something there by itself: a label's text
+// or picture, a painted leaf (a figure, a tag, a chart). A plain container, a scroll area's empty
+// viewport or a widget with children of its own (the point lies between them) shows nothing.
+bool paintsContent(QWidget *w)
+{
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return !label->text().isEmpty() || !label->pixmap().isNull();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()); area && area->viewport() == w)
+        return false;
+    const QMetaObject *kind = w->metaObject();
+    if (kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject)
+        return false;
+    const QList<QWidget *> kids = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::none_of(kids.begin(), kids.end(), [](QWidget *k) { return k->isVisible(); });
 }
 
 QColor shadowColor()
@@ -303,7 +320,7 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
     m_clearTimer->setInterval(kClearLookMs);
     // The content changes under the mascot (a list loads, a card grows): look again now and then.
     connect(m_clearTimer, &QTimer::timeout, this, [this] {
-        if (!m_dragging && !m_docked && m_mascot && m_mascot->isVisible() && clearPlace() != m_shown)
+        if (!m_dragging && !m_docked && m_mascot && !isHidden() && coversContent(place()) != m_aside)
             layoutParts(true);
     });
     m_warmTimer = timer(true);
@@ -371,7 +388,16 @@ bool RiloCompanion::controlAt(QPoint p) const
     return w && takesClicks(w, w->mapFrom(m_stage.data(), p), m_stage);
 }
 
-bool RiloCompanion::coversControls(QPointF topLeft) const
+bool RiloCompanion::contentAt(QPoint p) const
+{
+    if (!m_stage)
+        return false;
+    const QList<const QWidget *> skip{this, m_mascot.data(), m_bubble.data(), m_tab.data()};
+    QWidget *w = widgetAt(m_stage, p, skip);
+    return w && (takesClicks(w, w->mapFrom(m_stage.data(), p), m_stage) || paintsContent(w));
+}
+
+bool RiloCompanion::coversContent(QPointF topLeft) const
 {
     // A grid over the mascot's box, a few pixels in from its edges.
     const QRectF box(topLeft, QSizeF(kW, kH));
@@ -380,35 +406,23 @@ bool RiloCompanion::coversControls(QPointF topLeft) const
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
             const QPointF at(inner.left() + inner.width() * c / (kCols - 1), inner.top() + inner.height() * r / (kRows - 1));
-            if (controlAt(at.toPoint()))
+            if (contentAt(at.toPoint()))
                 return true;
         }
     return false;
 }
 
-QPointF RiloCompanion::clearPlace() const
+bool RiloCompanion::tabLeft() const
 {
-    const QPointF at = place();
-    if (m_dragging || !coversControls(at))
-        return at;
-    const QSizeF s = stageSize();
-    const qreal lowest = std::max(kEdge, s.height() - kH - kBottom);
-    // Up the column first (the spot is a bottom corner), then down; the spot itself when
-    // controls fill the whole column.
-    for (qreal top = at.y() - kClearStep; top >= kEdge; top -= kClearStep)
-        if (!coversControls(QPointF(at.x(), top)))
-            return {at.x(), top};
-    for (qreal top = at.y() + kClearStep; top <= lowest; top += kClearStep)
-        if (!coversControls(QPointF(at.x(), top)))
-            return {at.x(), top};
-    return at;
+    // Docked: the side it was docked on; aside: the edge nearer its place.
+    return m_docked ? m_dockLeft : place().x() + kW / 2 < stageSize().width() / 2;
 }
 
 QRectF RiloCompanion::tabRect() const
 {
     const QSizeF s = stageSize();
     const qreal top = std::clamp(m_posY.value_or(0.8) * (s.height() - kH), kEdge, std::max(kEdge, s.height() - 60));
-    return {m_dockLeft ? 0.0 : s.width() - 26, top, 26, 44};
+    return {tabLeft() ? 0.0 : s.width() - 26, top, 26, 44};
 }
 
 QPointF RiloCompanion::bubblePlace(QSizeF size) const
@@ -426,16 +440,23 @@ void RiloCompanion::layoutParts(bool animate)
     if (!m_stage || !m_mascot || !m_tab)
         return;
     const bool shown = !isHidden();
-    m_mascot->setVisible(shown && !m_docked);
-    m_tab->setVisible(shown && m_docked);
-    if (m_docked) {
+    // Over the content of a view (a figure, a tag, a button) the mascot steps aside to the edge
+    // rather than wander over other content: it keeps one place unless moved.
+    m_aside = !m_docked && !m_dragging && coversContent(place());
+    const bool tabbed = m_docked || m_aside;
+    m_mascot->setVisible(shown && !tabbed);
+    m_tab->setVisible(shown && tabbed);
+    if (tabbed) {
         const QRectF r = tabRect();
-        m_tab->move(int(m_dockLeft ? r.left() : r.left() - kShadow), int(r.top() - kShadow));
-        static_cast<CompanionTab *>(m_tab.data())->set(m_dockLeft, int(m_duties.size()));
+        const bool left = tabLeft();
+        m_tab->move(int(left ? r.left() : r.left() - kShadow), int(r.top() - kShadow));
+        static_cast<CompanionTab *>(m_tab.data())->set(left, int(m_duties.size()));
         m_tab->raise();
+        if (m_aside)
+            m_shown = QPointF(left ? r.right() - kW : r.left(), r.top()); // the bubble speaks from the tab
     } else {
         // Whole pixels towards the top left: the mascot keeps at least its margins.
-        m_shown = clearPlace();
+        m_shown = place();
         const QPointF at = m_shown;
         const QPoint target(int(std::floor(at.x())), int(std::floor(at.y())));
         m_move->stop();
@@ -753,7 +774,7 @@ void RiloCompanion::dragStart()
     m_dragging = true;
     m_faded = false;
     const QSizeF s = stageSize();
-    const QPointF at = m_shown; // where it was seen, also when it stood aside of a control
+    const QPointF at = m_shown; // where it was seen
     m_posX = s.width() - kW > 0 ? at.x() / (s.width() - kW) : 1.0;
     m_posY = s.height() - kH > 0 ? at.y() / (s.height() - kH) : 1.0;
     m_move->stop();

@@ -40,12 +40,17 @@ public:
 
     // Where the mascot stands for the stage's size and the state (left, top).
     QPointF place() const;
-    // Where it is shown: `place()`, or the nearest spot up (then down) its column where no
-    // control of the stage's content lies under it, so that it never takes their clicks.
+    // Where it is shown: always `place()`, whatever view the stage shows.
     QPointF shownPlace() const { return m_shown; }
     // Whether a control of the stage's content (not the companion's own parts) would take a
     // click at this stage point.
     bool controlAt(QPoint stagePoint) const;
+    // Whether the stage's content shows something at this stage point: a control, a text, a
+    // figure, a tag, a picture (a container's empty space between its children is free).
+    bool contentAt(QPoint stagePoint) const;
+    // True while content lies under the mascot's place: it steps aside to the edge as its tab
+    // (its place is kept, and it stands there again once the place is free).
+    bool aside() const { return m_aside; }
     // The docked tab's box on the stage.
     QRectF tabRect() const;
     // Where the bubble stands for a bubble of `size`.
@@ -98,8 +103,8 @@ private:
     void runDuty(const DutyItem &item);
     bool covered() const;
     QSizeF stageSize() const;
-    QPointF clearPlace() const;
-    bool coversControls(QPointF topLeft) const;
+    bool coversContent(QPointF topLeft) const;
+    bool tabLeft() const;
 
     QPointer<WorkbenchController> m_controller;
     QPointer<QWidget> m_stage;
@@ -117,6 +122,7 @@ private:
     std::optional<double> m_posX, m_posY;
     bool m_dragging = false;
     bool m_docked = false;
+    bool m_aside = false;
     bool m_dockLeft = false;
     bool m_inside = false;
     bool m_faded = false;

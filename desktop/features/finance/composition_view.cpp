@@ -60,6 +60,9 @@ CompositionBlock::CompositionBlock(CompositionSpec spec, QWidget *parent) : QWid
                                   }(self));
                               }});
         empty->setObjectName(QStringLiteral("composition-empty"));
+        // The overview scrolls: the column asks for the whole state (picture, words and button)
+        // rather than letting a short page squeeze it to its words.
+        empty->setMinimumHeight(empty->sizeHint().height());
         v->addWidget(empty);
         return;
     }

@@ -556,7 +556,7 @@ QStringList RetouchDialog::moreMenuValues() const
 void RetouchDialog::chooseMore(const QString &value)
 {
     if (value == QLatin1String("cutout") && m_job && m_job->cutoutUrl)
-        async::detach(saveRemoteImage(this, *m_job->cutoutUrl, QStringLiteral("cutout.png")));
+        async::detach(saveRemoteImage(this, *m_job->cutoutUrl, QStringLiteral("抠图.png")));
     else if (value == QLatin1String("rerun"))
         async::detach(rerunWith(std::nullopt));
     else if (value == QLatin1String("delete"))

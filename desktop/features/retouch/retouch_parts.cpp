@@ -252,7 +252,7 @@ QCoro::Task<> rtCopyLink(QWidget *context, RetouchVariant variant)
 
 QString rtSaveName(const QString &filenameHint)
 {
-    QString name = filenameHint.isEmpty() ? QStringLiteral("retouch") : filenameHint;
+    QString name = filenameHint.isEmpty() ? QStringLiteral("精修图") : filenameHint;
     if (!name.contains(u'.'))
         name += QStringLiteral(".jpg");
     return name;
@@ -262,7 +262,7 @@ QCoro::Task<> rtSaveVariant(QWidget *context, RetouchVariant variant)
 {
     QPointer<QWidget> view(context);
     if (variant.id <= 0) {
-        auto saving = saveRemoteImage(context, variant.url, QStringLiteral("retouch.jpg"));
+        auto saving = saveRemoteImage(context, variant.url, QStringLiteral("精修图.jpg"));
         co_await std::move(saving);
         co_return;
     }

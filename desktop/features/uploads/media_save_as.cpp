@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -43,8 +44,16 @@ void setSavePathAsker(SavePathAsker a)
 
 QString saveNameFor(const QString &url, const QString &suggested)
 {
+    // The address's own name ("gv_803.jpg", "poster-1009.jpg") is the service's, not one the
+    // merchant knows: only its kind of file is taken.
+    static const QRegularExpression plainExt(QStringLiteral("^[a-z0-9]{1,5}$"));
     const QString last = QUrl(url).path().split(u'/').last();
-    return last.contains(u'.') ? last : suggested;
+    const qsizetype dot = last.lastIndexOf(u'.');
+    const QString ext = dot > 0 ? last.mid(dot + 1).toLower() : QString();
+    if (!plainExt.match(ext).hasMatch())
+        return suggested;
+    const qsizetype own = suggested.lastIndexOf(u'.');
+    return (own > 0 ? suggested.left(own) : suggested) + u'.' + ext;
 }
 
 QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedName)

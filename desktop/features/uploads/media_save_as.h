@@ -20,8 +20,8 @@ class QWidget;
 using SavePathAsker = std::function<QCoro::Task<QString>(QWidget *parent, QString title, QString suggested)>;
 void setSavePathAsker(SavePathAsker asker);
 
-// The file name a download of `url` is saved under: its last path segment when
-// that holds a ".", else `suggested`.
+// The file name a download of `url` is offered under: `suggested` (the caller's words), with the
+// extension of the address's last path segment when that has a plain one.
 QString saveNameFor(const QString &url, const QString &suggested);
 
 QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedName);

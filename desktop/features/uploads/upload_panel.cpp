@@ -933,6 +933,17 @@ void UploadDock::clearEnded()
     m_queue.clearFinished();
 }
 
+void UploadDock::keepTo(QWidget *corner)
+{
+    if (m_corner)
+        m_corner->removeEventFilter(this);
+    m_corner = corner;
+    if (corner)
+        corner->installEventFilter(this);
+    if (isVisible())
+        place();
+}
+
 void UploadDock::setOpen(bool open)
 {
     if (open == m_open)
@@ -970,10 +981,11 @@ void UploadDock::place()
     if (m_open)
         m_panel->move(kShadow + innerW - panel.width(), kShadow);
     m_chip->move(kShadow + innerW - chip.width(), kShadow + (m_open ? panel.height() + kGap : 0));
-    if (QWidget *page = parentWidget())
-        setGeometry(page->width() - UploadDock::kEdge + kShadow - w,
-                    page->height() - UploadDock::kEdge + kShadow - h, w, h);
-    else
+    if (QWidget *page = parentWidget()) {
+        const QRect area = m_corner ? QRect(m_corner->mapTo(page, QPoint(0, 0)), m_corner->size()) : page->rect();
+        setGeometry(area.x() + area.width() - UploadDock::kEdge + kShadow - w,
+                    area.y() + area.height() - UploadDock::kEdge + kShadow - h, w, h);
+    } else
         resize(w, h);
     // Only the chip and the panel take the pointer; the space beside them belongs to the page.
     QRegion shape(m_chip->geometry().adjusted(-kShadow, -kShadow, kShadow, kShadow));
@@ -985,7 +997,8 @@ void UploadDock::place()
 
 bool UploadDock::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    const bool moved = event->type() == QEvent::Resize || (watched == m_corner && event->type() == QEvent::Move);
+    if ((watched == parentWidget() || (m_corner && watched == m_corner)) && moved && isVisible())
         place();
     return QWidget::eventFilter(watched, event);
 }

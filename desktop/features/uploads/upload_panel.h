@@ -266,6 +266,10 @@ public:
     int coveredHeight() const;
     // Drops the ended uploads (on logout: they belong to the account that made them).
     void clearEnded();
+    // Keeps to the bottom-right corner of `corner` (a widget of the same parent), not of the whole
+    // parent: the page's stage, so that the chip stands in the band the stage keeps free for it
+    // and never over the assistant panel beside the stage.
+    void keepTo(QWidget *corner);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -273,6 +277,7 @@ protected:
 
 private:
     void place();
+    QPointer<QWidget> m_corner;
     UploadCenter &m_queue;
     bool m_open = false;
     UploadPanel *m_panel;

@@ -11,6 +11,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/text/text.h"
 
+#include <QScopedValueRollback>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -274,6 +275,9 @@ QSize EmptyState::minimumSizeHint() const
 void EmptyState::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    if (m_fitting)
+        return;
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
     // The words wrap to the width given. Too short a place shrinks the state (scaled down, never
     // up) while it stays readable; in a shorter one the picture gives way, and where even the
     // words do not fit, or the buttons are wider than the place, the whole state.

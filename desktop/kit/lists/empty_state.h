@@ -50,6 +50,10 @@ public:
     Parts parts() const { return m_parts; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Its height asks nothing of its width: what the place gives, it fits itself to (resizeEvent).
+    // The column's own height for a width changes with the parts shown, so a layout that asked it
+    // relaid the state out while it measured its parts, and again, without end.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -66,6 +70,7 @@ private:
     QSize m_textOnly; // without the picture, at its own size
     int m_narrowest = 0; // the buttons' row and the padding: no narrower place shows the state
     Parts m_parts = Parts::all;
+    bool m_fitting = false; // in resizeEvent: a resize met while measuring the parts waits for its end
     QWidget *m_pictureBox = nullptr;
     QVBoxLayout *m_col = nullptr;
     MascotPicture *m_pic = nullptr;

@@ -1,5 +1,6 @@
 #include "desktop/kit/lists/master_detail.h"
 
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/list_footer.h"
@@ -294,18 +295,12 @@ void MasterDetail::buildColumn()
     col->addLayout(m_searchRow);
 
     if (!m_s.filters.isEmpty()) {
-        m_chipScroll = new QScrollArea(m_column);
-        m_chipScroll->setFrameShape(QFrame::NoFrame);
-        kit::scrollLook(m_chipScroll);
-        m_chipScroll->setFocusPolicy(Qt::NoFocus);
-        m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_chipScroll->setWidgetResizable(true);
-        m_chipScroll->viewport()->setAutoFillBackground(false);
-        auto *strip = new QWidget;
-        auto *row = new QHBoxLayout(strip);
-        row->setContentsMargins(kStyle.chipPadLeft, 0, kStyle.chipEnd, 0);
-        row->setSpacing(kStyle.chipGap);
+        // The chips wrap onto a further line where the column is too narrow for them: a row
+        // that scrolled without a scroll bar cut its last chip mid-word and hid the ones past it.
+        auto *strip = new QWidget(m_column);
+        strip->setObjectName(QStringLiteral("md-chips"));
+        auto *row = new FlowLayout(strip, kStyle.chipGap, kStyle.chipGap);
+        row->setContentsMargins(kStyle.chipPadLeft, 0, kStyle.chipEnd, kStyle.chipBelow);
         for (const FilterChip &f : m_s.filters) {
             const QString key = f.key;
             auto *chip = new MdChip(
@@ -313,12 +308,8 @@ void MasterDetail::buildColumn()
             m_chips.append(chip);
             row->addWidget(chip);
         }
-        row->addStretch(1);
-        m_chipScroll->setWidget(strip);
         strip->setAutoFillBackground(false);
-        m_chipScroll->setFixedHeight(26 + kStyle.chipBelow);
-        strip->setContentsMargins(0, 0, 0, kStyle.chipBelow);
-        col->addWidget(m_chipScroll);
+        col->addWidget(strip);
     }
 
     m_body = new QWidget(m_column);

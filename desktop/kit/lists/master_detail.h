@@ -252,7 +252,6 @@ private:
     QHBoxLayout *m_searchRow = nullptr;
     MdDensitySwitch *m_densitySwitch = nullptr;
     MdSortButton *m_sortButton = nullptr;
-    QScrollArea *m_chipScroll = nullptr;
     QList<MdChip *> m_chips;
     QStackedLayout *m_bodyStack = nullptr;
     QWidget *m_body = nullptr;

@@ -652,6 +652,17 @@ void MasterDetailListView::refreshPinned()
     pinned->show(lines.at(header).key, lines.at(header).count, offset);
 }
 
+void MasterDetailListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QListView::scrollTo(index, hint);
+    if (!index.isValid() || !m_pinned || !m_pinned->isVisible())
+        return;
+    const int covered = m_pinned->geometry().bottom() + 1;
+    const int top = visualRect(index).top();
+    if (top < covered)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (covered - top));
+}
+
 void MasterDetailListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);

@@ -49,6 +49,8 @@ public:
     int pinnedCount() const;
     // Places the pinned header for the lines and the scroll position as they are now.
     void refreshPinned();
+    // As QListView's, and a line brought to the top lands below the pinned header, not under it.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void doItemsLayout() override;
     void refreshHover();
     // How far a row's hover look has eased in or out (0..1).

@@ -1,6 +1,7 @@
 #include "desktop/kit/pieces/piece_layout.h"
 
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 
 #include <QHBoxLayout>
@@ -43,14 +44,15 @@ kit::Box *buttonLook(const QString &label, std::optional<GlyphMark> icon, QColor
         row->addWidget(Glyphs::label(icon->text(), 14, glyph));
         row->addSpacing(glyphGap);
     }
-    auto *l = kit::text(label, 13, 400, text);
     if (full) {
-        l->setMinimumWidth(0);
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // A full-width label yields to its row: cut at its end with an ellipsis, never centred and
+        // clipped at both ends (which loses its first character).
+        auto *l = new ElidedText(label, 13, 400, text);
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         l->setAlignment(Qt::AlignCenter);
-        row->addWidget(l, 1);
-    } else {
         row->addWidget(l);
+    } else {
+        row->addWidget(kit::text(label, 13, 400, text));
     }
     if (full)
         row->addStretch(1);

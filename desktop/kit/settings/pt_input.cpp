@@ -3,6 +3,7 @@
 #include "desktop/kit/base/tween.h"
 #include "shared/core/text/text.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -254,10 +255,26 @@ void PtInput::onFocusChange()
     update();
 }
 
+QSize PtInput::sizeHint() const
+{
+    const QSize base = QWidget::sizeHint();
+    if (m_s.width)
+        return base;
+    const QString shown = m_edit->text().isEmpty() ? m_edit->placeholderText() : m_edit->text();
+    const QMargins pad = layout()->contentsMargins();
+    // The line edit keeps a few pixels inside its box for the cursor; the counter stands beside
+    // it while it is shown.
+    int want = m_edit->fontMetrics().horizontalAdvance(shown) + pad.left() + pad.right() + 8;
+    if (m_counter->isVisible())
+        want += m_counter->sizeHint().width() + layout()->spacing();
+    return {std::clamp(want, base.width(), std::max(base.width(), kNaturalMax)), base.height()};
+}
+
 void PtInput::onText()
 {
     if (m_disposed)
         return;
+    updateGeometry();
     QPointer<PtInput> self(this);
     if (m_s.live && editing()) {
         const QString trimmed = text::trim(m_edit->text());

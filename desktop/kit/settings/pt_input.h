@@ -46,6 +46,10 @@ public:
     // The box's border on its way between the resting hairline and the focus ring.
     QColor borderColor() const;
     qreal borderWidth() const;
+    // Without a set width, wide enough for its text (or its hint) up to kNaturalMax: a short
+    // default cut "Nuanyang Cattery" in a row with room to spare.
+    QSize sizeHint() const override;
+    static constexpr int kNaturalMax = 280;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -15,7 +16,7 @@ class Parser {
 public:
     Parser(QByteArrayView s, int maxDepth) : s(s), maxDepth(maxDepth) {}
 
-    std::optional<Value> run(QString *error)
+    std::optional<Value> run(ReadError *error)
     {
         skipSpace();
         std::optional<Value> v = value(0);
@@ -25,8 +26,10 @@ public:
                 fail("unexpected text after the value");
         }
         if (!message.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("FormatException: %1 (at offset %2)").arg(message).arg(pos);
+            if (error) {
+                error->text = QStringLiteral("FormatException: %1 (at offset %2)").arg(message).arg(pos);
+                error->plain = placeOf(pos) + plainReason(message);
+            }
             return std::nullopt;
         }
         return v;
@@ -43,6 +46,42 @@ private:
         if (message.isEmpty())
             message = QString::fromLatin1(what);
         return std::nullopt;
+    }
+
+    // "第 2 行第 5 个字:" of a byte offset, counting characters, not bytes.
+    QString placeOf(qsizetype at) const
+    {
+        qsizetype line = 1, column = 1;
+        for (qsizetype i = 0; i < at && i < s.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(s[i]);
+            if (byte == '\n') {
+                ++line;
+                column = 1;
+            } else if ((byte & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        return QStringLiteral("第 %1 行第 %2 个字:").arg(line).arg(column);
+    }
+
+    static QString plainReason(const QString &reason)
+    {
+        static const QHash<QString, QString> plain{
+            {QStringLiteral("unexpected text after the value"), QStringLiteral("内容已经完整,后面还有多余的字")},
+            {QStringLiteral("unexpected end of input"), QStringLiteral("内容没写完就结束了")},
+            {QStringLiteral("unexpected character"), QStringLiteral("这里的字认不出")},
+            {QStringLiteral("nesting too deep"), QStringLiteral("括号套得太深")},
+            {QStringLiteral("expected a key"), QStringLiteral("这里应是带引号的名称")},
+            {QStringLiteral("expected ':'"), QStringLiteral("名称后缺少冒号 :")},
+            {QStringLiteral("expected ',' or '}'"), QStringLiteral("缺少逗号 , 或右花括号 }")},
+            {QStringLiteral("expected ',' or ']'"), QStringLiteral("缺少逗号 , 或右方括号 ]")},
+            {QStringLiteral("unterminated string"), QStringLiteral("引号没有配对")},
+            {QStringLiteral("control character in string"), QStringLiteral("引号里有不可见的控制字符")},
+            {QStringLiteral("bad \\u escape"), QStringLiteral("\\u 转义写得不对")},
+            {QStringLiteral("bad escape"), QStringLiteral("反斜杠转义写得不对")},
+            {QStringLiteral("bad number"), QStringLiteral("数字写得不对")},
+        };
+        return plain.value(reason, QStringLiteral("格式不对"));
     }
 
     bool atEnd() const { return pos >= s.size(); }
@@ -410,9 +449,18 @@ void writeValue(QByteArray &out, const Value &v, int indent, int depth)
 
 } // namespace
 
-std::optional<Value> read(QByteArrayView utf8, QString *error, int maxDepth)
+std::optional<Value> read(QByteArrayView utf8, ReadError *error, int maxDepth)
 {
     return Parser(utf8, maxDepth).run(error);
+}
+
+std::optional<Value> read(QByteArrayView utf8, QString *error, int maxDepth)
+{
+    ReadError e;
+    std::optional<Value> v = read(utf8, &e, maxDepth);
+    if (!v && error)
+        *error = e.text;
+    return v;
 }
 
 QByteArray write(const Value &v, int indent)

@@ -13,6 +13,7 @@
 #include "shared/core/json/ordered_value.h"
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 class QJsonValue;
@@ -24,6 +25,13 @@ constexpr int kMaxDepth = 200;
 // The value of a JSON text; nothing on a syntax error or when lists and maps nest
 // deeper than `maxDepth`, with a message naming the offset in `error`.
 std::optional<Value> read(QByteArrayView utf8, QString *error = nullptr, int maxDepth = kMaxDepth);
+// A syntax error twice: `text` for logs as above, `plain` in a merchant's words with the line and
+// character it was met at ("第 1 行第 4 个字:内容已经完整,后面还有多余的字").
+struct ReadError {
+    QString text;
+    QString plain;
+};
+std::optional<Value> read(QByteArrayView utf8, ReadError *error, int maxDepth = kMaxDepth);
 QByteArray write(const Value &v, int indent = 0);
 
 // Bridges to Qt JSON for the service clients. Qt loses the key order and reads

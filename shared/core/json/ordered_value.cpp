@@ -1,5 +1,6 @@
 #include "shared/core/json/ordered_value.h"
 
+#include <cmath>
 #include <atomic>
 
 #include "shared/core/json/json_value.h"
@@ -196,6 +197,17 @@ Value deepCopy(const Value &v)
         return out;
     }
     return v;
+}
+
+QString shownText(const Value &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        // Exactly whole, within the doubles that hold every integer.
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9007199254740992.0)
+            return QString::number(qint64(d));
+    }
+    return textForm(v);
 }
 
 QString textForm(const Value &v)

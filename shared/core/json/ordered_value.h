@@ -146,5 +146,8 @@ Value deepCopy(const Value &v);
 // The text form of a value as the rules quote it: integers "12", reals "12.0" or
 // "1e+21", null "null", lists "[1, 2]", maps "{a: 1}", texts as they are.
 QString textForm(const Value &v);
+// What a person reads for a value: texts as they are, a whole real as the whole number it is
+// ("4", never "4.0", which only the rules and the stored documents keep), others their text form.
+QString shownText(const Value &v);
 
 } // namespace ojson

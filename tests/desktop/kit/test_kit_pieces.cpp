@@ -21,6 +21,7 @@
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -183,6 +184,22 @@ private Q_SLOTS:
         QWidget *some = addButton(QStringLiteral("新增"), [] {});
         QVERIFY(some->sizeHint().width() > 0);
         delete some;
+    }
+
+    // A full-width button narrower than its label cuts the label at its end with an ellipsis; its
+    // first character stays.
+    void fullButtonCutsItsLabelAtTheEnd()
+    {
+        Window win;
+        QWidget *button = primaryButton(QStringLiteral("正在生成配乐稍候"), true, true);
+        button->setParent(&win.w);
+        button->setFixedWidth(90);
+        button->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QString painted;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(button))
+            painted += t.text;
+        QVERIFY2(painted.startsWith(u'正') && painted.endsWith(u'…'), qPrintable(painted));
     }
 
     void moduleIntroNarrowing_data()

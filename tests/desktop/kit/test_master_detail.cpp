@@ -323,6 +323,61 @@ private Q_SLOTS:
         QTRY_COMPARE(f.selection(), grouped ? QStringLiteral("2") : QStringLiteral("0"));
     }
 
+    // More chips than the column's width holds wrap onto a further line: every chip is seen
+    // whole and takes its click (a row past the width cut the last one mid-word, hid the rest).
+    void chipsBeyondTheWidthWrap()
+    {
+        ListFixture f([](MasterDetailSettings &s) {
+            withChips(s);
+            for (const char *label : {"潜在客户", "储值客户", "买过用品", "会员"})
+                s.filters.append({QString::fromUtf8(label), QString::fromUtf8(label)});
+        });
+        const QList<QWidget *> chips = f.md->chips();
+        QCOMPARE(chips.size(), 8);
+        QWidget *column = chips.first()->parentWidget()->parentWidget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        int lines = 0, lastTop = -1;
+        for (QWidget *chip : chips) {
+            const QRect r(chip->mapTo(column, QPoint(0, 0)), chip->size());
+            QVERIFY2(chip->isVisible() && column->rect().contains(r), qPrintable(chip->objectName()));
+            if (r.top() != lastTop) {
+                ++lines;
+                lastTop = r.top();
+            }
+        }
+        QVERIFY(lines >= 2);
+        // The list starts below the last line of chips.
+        const QRect last(chips.last()->mapTo(column, QPoint(0, 0)), chips.last()->size());
+        QVERIFY(f.md->listView()->mapTo(column, QPoint(0, 0)).y() > last.bottom());
+        QTest::mouseClick(chips.last(), Qt::LeftButton);
+        QCOMPARE(f.controller.stageFilter(), QStringLiteral("会员"));
+    }
+
+    // A row brought to the top (a key press, a selection from elsewhere) lands below the pinned
+    // header of its group, not under it.
+    void aRowScrolledToTheTopShowsBelowThePinnedHeader()
+    {
+        ListFixture f([](MasterDetailSettings &s) {
+            s.groupKeyOf = [](const QJsonObject &r) { return r.value(QStringLiteral("tag")).toString(); };
+            s.groupOrder = {QStringLiteral("sale"), QStringLiteral("dam"), QStringLiteral("stud")};
+        });
+        MasterDetailListView *list = f.md->listView();
+        f.gate.answer(0, tagged(0, 30)); // ids 2, 5 … 29 are sale's and come first
+        QTRY_COMPARE(f.md->items().size(), 30);
+        QTRY_VERIFY(list->isVisible() && list->verticalScrollBar()->maximum() > 0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        // Sale's fifth, above the rows shown, brought in as a key or a selection brings a row in.
+        int line = 0;
+        while (line < f.md->lines().size() && !(f.md->lines().at(line).kind == MdLine::Row && f.md->lines().at(line).row == 14))
+            ++line;
+        list->scrollTo(list->model()->index(line, 0));
+        QCOMPARE(list->pinnedGroup(), QStringLiteral("sale"));
+        const QRect row = list->rowRect(14);
+        QVERIFY(row.isValid());
+        QVERIFY2(row.top() >= 28, qPrintable(QString::number(row.top())));
+        QVERIFY(row.bottom() < list->viewport()->height());
+    }
+
     // The pinned header names the top group of the rows shown now: a search, a
     // tab or a further page replaces the lines while the list stays scrolled to
     // the top (already taller than the view), and the header must not keep the

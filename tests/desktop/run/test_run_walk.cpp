@@ -189,8 +189,7 @@ const QHash<QString, QStringList> &countedFigures()
 }
 
 // Words in Latin letters a person may meet in this Chinese program: product and file terms, keys,
-// units; the texts kept as the program's own words give them ("一句话简介 tagline", the two-week
-// strip's "unverified", "近交系数 COI", "店铺 Logo", "已导出 Word", the schedule hint
+// units; the texts kept as the program's own words give them ("一句话简介 tagline", "近交系数 COI", "店铺 Logo", "已导出 Word", the schedule hint
 // "yyyy-MM-dd HH:mm", the article themes' "vav", "VEZI DORIZO" and "LEGACY OF GLORY", the
 // assistant's models "DeepSeek" and "Kimi K3", the language "English", the registries
 // "CFA · WCF · TICA"); and the world's cattery name in Latin letters, which its profile keeps for
@@ -212,7 +211,7 @@ const QSet<QString> &latinTerms()
         QStringLiteral("heic"), QStringLiteral("avi"), QStringLiteral("mov"), QStringLiteral("wav"),
         QStringLiteral("xlsx"), QStringLiteral("docx"), QStringLiteral("pdf"), QStringLiteral("zip"),
         // the program's own words as they are given
-        QStringLiteral("unverified"), QStringLiteral("tagline"), QStringLiteral("COI"),
+        QStringLiteral("tagline"), QStringLiteral("COI"),
         QStringLiteral("Logo"), QStringLiteral("Word"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH"),
         QStringLiteral("vav"), QStringLiteral("VEZI"), QStringLiteral("DORIZO"), QStringLiteral("LEGACY"),
         QStringLiteral("OF"), QStringLiteral("GLORY"), QStringLiteral("DeepSeek"), QStringLiteral("Kimi"),
@@ -245,10 +244,30 @@ const QStringList &failureSentences()
     return sentences;
 }
 
+QStringList strayWords(const QString &text);
+
 // The Latin words of a text that are not in the terms. A word cut short by an ellipsis passes
 // when a term begins with it; a code, an account or an address passes whole (letters with digits,
-// "_", "@" or "#": "NY-053", "SO202612181012", "li_cat_2024", "linxiao@nuanyang.cat", "#FFFFFF").
+// "_", "@" or "#": "NY-053", "SO202612181012", "li_cat_2024", "linxiao@nuanyang.cat", "#FFFFFF"),
+// but not a stored file's own name ("gv_803.jpg", "output_1001_3_1766.png": the service's names,
+// never the merchant's) nor a whole number written as a real ("4.0", "80.0").
 QStringList strayLatin(const QString &text)
+{
+    static const QRegularExpression fileName(
+        QStringLiteral("(?<![\\w.@/-])[A-Za-z0-9][\\w-]*\\.(?:jpe?g|png|gif|webp|heic|mp4|mov|avi|wav|mp3|pdf|xlsx|docx|zip)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression wholeReal(QStringLiteral("(?<![\\d.])\\d+\\.0(?![\\d.])"));
+    static const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
+    QStringList found;
+    for (auto it = fileName.globalMatch(text); it.hasNext();)
+        if (const QString name = it.next().captured(); name.section(u'.', 0, -2).contains(latinLetter))
+            found << name;
+    for (auto it = wholeReal.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    return found + strayWords(text);
+}
+
+QStringList strayWords(const QString &text)
 {
     static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z0-9]*(?:-[A-Za-z0-9]+)*"));
     static const QRegularExpression code(QStringLiteral("[\\d_@#]"));

@@ -527,8 +527,15 @@ private Q_SLOTS:
             registerViewBuilder(QStringLiteral("overview"), {});
             AT::setReduceMotion(reduced);
         });
+        workbenchSlots().agentPanel = [](WorkbenchController &, QWidget *parent) -> QWidget * {
+            auto *panel = new QWidget(parent);
+            panel->setFixedWidth(360);
+            return panel;
+        };
+        const auto noPanel = qScopeGuard([] { workbenchSlots().agentPanel = nullptr; });
         WorkbenchController c;
         c.setLoggedIn(true);
+        c.toggleAgentPanel(false);
         WorkbenchPage page(c);
         QVERIFY(showExposed(page, QSize(1366, 768)));
         auto *dock = qobject_cast<UploadDock *>(page.uploadDock());
@@ -552,6 +559,17 @@ private Q_SLOTS:
         const QRect chip = onPage(dock->chip());
         QVERIFY(!chip.intersects(onPage(layoutButton)));
         QVERIFY(onPage(page.stageFrame()->transition()).bottom() < chip.top());
+
+        // With the assistant panel beside the stage, the chip stays in the stage's corner, in the
+        // band the stage keeps for it, clear of the panel (and its input at the foot).
+        c.toggleAgentPanel(true);
+        QTRY_VERIFY(page.agentPanel() && page.agentPanel()->isVisible()
+                    && onPage(page.stageFrame()).right() < onPage(page.agentPanel()).left());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY(!onPage(dock->chip()).intersects(onPage(page.agentPanel())));
+        QVERIFY(onPage(page.stageFrame()).contains(onPage(dock->chip())));
+        QVERIFY(onPage(page.stageFrame()->transition()).bottom() < onPage(dock->chip()).top());
+        c.toggleAgentPanel(false);
 
         c.setLoggedIn(false);
         QVERIFY(queue->tasks().isEmpty());

@@ -217,9 +217,10 @@ private Q_SLOTS:
         QVERIFY(body.value("client_key").toString().endsWith(QStringLiteral(".png")));
         QCOMPARE(body.value("file_url").toString(), QStringLiteral("https://cdn.example/up.png"));
         QVERIFY(!win.section->archiveFailed());
-        // The file went up under the given name from the private folder, and is gone.
+        // The file went up from the private folder, and is gone; the transfer list names it in
+        // the merchant's words (the cat and the purpose), never by the record's key.
         QCOMPARE(win.uploadNames.size(), 1);
-        QCOMPARE(win.uploadNames.first(), body.value("client_key").toString());
+        QCOMPARE(win.uploadNames.first(), QStringLiteral("雪球-档案海报.png"));
         QCOMPARE(win.uploadBytes.first(), pngOf(Qt::red));
         QVERIFY(win.uploadPaths.first().startsWith(CatOutputSection::privateFolder() + u'/'));
         QVERIFY(!win.uploadPaths.first().contains(QStringLiteral("12")));

@@ -418,7 +418,9 @@ QCoro::Task<> CatOutputSection::archive(QByteArray bytes, qint64 templateId)
         if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
             throw std::runtime_error("the image could not be written");
         file.close();
-        auto uploading = m_s.upload ? m_s.upload(fileName, file.fileName()) : queue->enqueueAndWait(fileName, file.fileName());
+        // The transfer list names the render as the save dialog does; the record keeps its own key.
+        const QString shown = m_s.catName + u'-' + labelOf(m_purpose) + QStringLiteral(".png");
+        auto uploading = m_s.upload ? m_s.upload(shown, file.fileName()) : queue->enqueueAndWait(shown, file.fileName());
         const QString url = co_await std::move(uploading);
         file.remove();
         if (url.isEmpty()) {

@@ -46,6 +46,7 @@ QFont monoFont(qreal px, int weight)
 // One painted cell of the fact strip; the value shrinks to the cell's width.
 class FactCell : public TapControl {
 public:
+    static constexpr int kSmallestValuePx = 9; // never smaller: still readable
     FactCell(DossierFact fact, QWidget *parent)
         : TapControl(fact.onTap, fact.onTap ? Keys::activate : Keys::ignored, parent), m_fact(std::move(fact))
     {
@@ -72,13 +73,27 @@ protected:
                    QFontMetricsF(p.font()).elidedText(m_fact.label, Qt::ElideRight, inner.width()));
         QFont vf = m_fact.mono ? monoFont(17, 500) : kit::uiFont(15, 600);
         QFont sf = m_fact.suffixLook == DossierFact::SuffixLook::link ? kit::uiFont(12) : monoFont(11, 500);
-        const qreal gap = m_fact.suffix.isEmpty() ? 0 : (m_fact.suffixLook == DossierFact::SuffixLook::link ? 4 : 6);
-        const qreal suffixW = m_fact.suffix.isEmpty() ? 0 : QFontMetricsF(sf).horizontalAdvance(m_fact.suffix);
+        QFont smallest = vf;
+        smallest.setPixelSize(kSmallestValuePx);
+        const qreal smallestW = QFontMetricsF(smallest).horizontalAdvance(m_fact.value);
+        // The value comes first: where it would not fit whole even at its smallest beside the
+        // suffix (a change, a link), the suffix gives way ("5344…" lost the figure's end).
+        QString suffix = m_fact.suffix;
+        const auto besideSuffix = [&](const QString &sx) {
+            if (sx.isEmpty())
+                return inner.width();
+            const qreal g = m_fact.suffixLook == DossierFact::SuffixLook::link ? 4 : 6;
+            return inner.width() - QFontMetricsF(sf).horizontalAdvance(sx) - g;
+        };
+        if (!suffix.isEmpty() && smallestW > besideSuffix(suffix))
+            suffix.clear();
+        const qreal gap = suffix.isEmpty() ? 0 : (m_fact.suffixLook == DossierFact::SuffixLook::link ? 4 : 6);
+        const qreal suffixW = suffix.isEmpty() ? 0 : QFontMetricsF(sf).horizontalAdvance(suffix);
         const qreal room = std::max<qreal>(1, inner.width() - suffixW - gap);
         qreal valueW = QFontMetricsF(vf).horizontalAdvance(m_fact.value);
         if (valueW > room) {
             // Scaled down to fit the cell, never below a readable size.
-            const qreal px = std::max<qreal>(9, vf.pixelSize() * room / valueW);
+            const qreal px = std::max<qreal>(kSmallestValuePx, vf.pixelSize() * room / valueW);
             vf.setPixelSize(std::max(1, int(px)));
             valueW = std::min(room, QFontMetricsF(vf).horizontalAdvance(m_fact.value));
         }
@@ -87,7 +102,7 @@ protected:
         p.setPen(m_fact.faint ? AT::textFaint : AT::text);
         p.drawText(vr, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(vf).elidedText(m_fact.value, Qt::ElideRight, room));
-        if (!m_fact.suffix.isEmpty()) {
+        if (!suffix.isEmpty()) {
             QColor sc = dossier::linkColor();
             if (m_fact.suffixLook == DossierFact::SuffixLook::up)
                 sc = AT::emerald;
@@ -96,7 +111,7 @@ protected:
             p.setFont(sf);
             p.setPen(sc);
             p.drawText(QRectF(vr.right() + gap, vr.top(), suffixW + 2, vr.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       m_fact.suffix);
+                       suffix);
         }
     }
 

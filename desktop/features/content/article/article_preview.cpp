@@ -102,7 +102,7 @@ QList<WeightRow> weightRows(const ojson::Map &data)
     for (int i = 0; i < rows.size(); ++i) {
         WeightRow &r = rows[i];
         r.fraction = std::clamp(r.value / top, 0.04, 1.0);
-        r.figure = r.value > 0 ? ojson::textForm(raw.at(i)) + u'g' : QStringLiteral("—");
+        r.figure = r.value > 0 ? ojson::shownText(raw.at(i)) + u'g' : QStringLiteral("—");
     }
     return rows;
 }

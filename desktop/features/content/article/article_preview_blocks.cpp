@@ -54,7 +54,7 @@ std::optional<QString> weightOf(const ojson::Map &k)
 {
     const ojson::Value w = k.value(QStringLiteral("weight_g"));
     if (w.isNumber() && w.toDouble() > 0)
-        return ojson::textForm(w);
+        return ojson::shownText(w);
     return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "desktop/features/content/creation/creation_bits.h"
+#include "shared/domain/content/today/content_display.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/interactive.h"
@@ -76,13 +77,7 @@ QStringList otexts(const ojson::Value &v)
 
 QString sourceName(const QString &source)
 {
-    if (source == u"bilibili")
-        return QStringLiteral("B站");
-    if (source == u"douyin")
-        return QStringLiteral("抖音");
-    if (source == u"weibo")
-        return QStringLiteral("微博");
-    return source;
+    return contentday::platformLabel(source);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // borrow banner that the brief detail shows too.
 
 #include "desktop/app/backend/backend.h"
+#include "shared/domain/content/today/content_display.h"
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/creation/trend_loader.h"
@@ -176,7 +177,7 @@ QWidget *CreationWorkspace::plazaFilters()
         return c;
     };
     l->addWidget(kit::flowRow({filterChip(QStringLiteral("全部源"), !m_plazaSource, false, [](auto *s) { s->setPlazaSource(std::nullopt); }),
-                               filterChip(QStringLiteral("B站"), m_plazaSource == u"bilibili", false,
+                               filterChip(contentday::platformLabel(QStringLiteral("bilibili")), m_plazaSource == u"bilibili", false,
                                           [](auto *s) { s->setPlazaSource(QStringLiteral("bilibili")); }),
                                filterChip(QStringLiteral("抖音"), m_plazaSource == u"douyin", false,
                                           [](auto *s) { s->setPlazaSource(QStringLiteral("douyin")); })},

@@ -1,4 +1,5 @@
 #include "desktop/features/content/creation/persona_view.h"
+#include "shared/domain/content/today/content_display.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/content/creation/account_plan_dialog.h"
@@ -43,15 +44,7 @@ PersonaForm::PersonaForm(QJsonObject reply, QWidget *parent) : QWidget(parent), 
 
 QString PersonaForm::platformLabel(const QString &key)
 {
-    if (key == u"douyin")
-        return QStringLiteral("抖音");
-    if (key == u"xhs")
-        return QStringLiteral("小红书");
-    if (key == u"shipinhao")
-        return QStringLiteral("视频号");
-    if (key == u"bilibili")
-        return QStringLiteral("B站");
-    return key;
+    return contentday::platformLabel(key);
 }
 
 void PersonaForm::choose(const QString &key)

@@ -24,7 +24,7 @@ QString shotText(const ojson::Value &v)
 {
     if (v.isNull())
         return {};
-    return v.isString() ? v.toString() : ojson::textForm(v);
+    return ojson::shownText(v);
 }
 
 QWidget *shotLabeled(const QString &text, QWidget *cell)

@@ -295,7 +295,8 @@ QWidget *PosterDialog::makeShell()
 QWidget *PosterDialog::makeFrame()
 {
     m_shell = nullptr;
-    auto *frame = new Box(AT::cardHi(), AT::hairline, 16);
+    // Opaque as the setup stage's dialog shell: a card's fill is see-through in the dark look.
+    auto *frame = new Box(AT::panel, AT::hairline, 16);
     frame->setObjectName(QStringLiteral("posterFrame"));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(0, 0, 0, 0);
@@ -747,7 +748,7 @@ QCoro::Task<> PosterDialog::download()
     if (m_resultUrl.isEmpty())
         co_return;
     const QString url = m_resultUrl;
-    co_await saveRemoteImage(this, url, QStringLiteral("poster.jpg"));
+    co_await saveRemoteImage(this, url, (m_catName.isEmpty() ? QString() : m_catName + u'-') + QStringLiteral("海报.jpg"));
 }
 
 void PosterDialog::regen()

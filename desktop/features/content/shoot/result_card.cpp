@@ -1,4 +1,5 @@
 #include "desktop/features/content/shoot/result_card.h"
+#include "shared/domain/content/today/content_display.h"
 #include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
@@ -84,10 +85,12 @@ QJsonObject publishBody(const QString &platform, const QString &performance, con
 
 const QList<std::pair<QString, QString>> &platforms()
 {
-    static const QList<std::pair<QString, QString>> p{{QStringLiteral("douyin"), QStringLiteral("抖音")},
-                                                      {QStringLiteral("shipinhao"), QStringLiteral("视频号")},
-                                                      {QStringLiteral("xhs"), QStringLiteral("小红书")},
-                                                      {QStringLiteral("bilibili"), QStringLiteral("B站")}};
+    static const QList<std::pair<QString, QString>> p = [] {
+        QList<std::pair<QString, QString>> out;
+        for (const QString key : {QStringLiteral("douyin"), QStringLiteral("shipinhao"), QStringLiteral("xhs"), QStringLiteral("bilibili")})
+            out.append({key, contentday::platformLabel(key)});
+        return out;
+    }();
     return p;
 }
 
@@ -101,10 +104,7 @@ const QList<std::pair<QString, QString>> &performances()
 
 QString platformLabel(const QString &value)
 {
-    for (const auto &[v, l] : platforms())
-        if (v == value)
-            return l;
-    return value;
+    return contentday::platformLabel(value);
 }
 
 QString performanceLabel(const QString &value)

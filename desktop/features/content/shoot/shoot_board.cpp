@@ -396,8 +396,10 @@ QWidget *ShootBoard::guardView(const QJsonObject &project)
     row->addWidget(shoot::control(QStringLiteral("guardBack"), ghostButton(QStringLiteral("返回")), [] { goBack(); }));
     row->addStretch();
     l->addLayout(row);
+    // Centred both ways at its own height: given the page's whole height, the column spread its
+    // lines over it and stretched its buttons.
     ol->addStretch();
-    ol->addWidget(col);
+    ol->addWidget(col, 0, Qt::AlignVCenter);
     ol->addStretch();
     return outer;
 }

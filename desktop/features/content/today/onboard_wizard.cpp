@@ -264,10 +264,10 @@ QWidget *OnboardWizard::check(const QString &key, const QString &text, const QSt
 
 QWidget *OnboardWizard::stepBind()
 {
-    auto *platforms = new Segmented({{QStringLiteral("douyin"), QStringLiteral("抖音")},
-                                     {QStringLiteral("xhs"), QStringLiteral("小红书")},
-                                     {QStringLiteral("bilibili"), QStringLiteral("B 站")},
-                                     {QStringLiteral("shipinhao"), QStringLiteral("视频号")}},
+    QList<std::pair<QString, QString>> choices;
+    for (const QString key : {QStringLiteral("douyin"), QStringLiteral("xhs"), QStringLiteral("bilibili"), QStringLiteral("shipinhao")})
+        choices.append({key, contentday::platformLabel(key)});
+    auto *platforms = new Segmented(choices,
                                     m_platform, [this](const QString &p) {
                                         m_platform = p;
                                         rebuild();
@@ -427,7 +427,7 @@ QWidget *OnboardWizard::sideColumn()
     }
     QWidget *note = kit::column(
         {cardLabel(QStringLiteral("主要平台和也发到的平台")),
-         wizardPara(QStringLiteral("队列只按主要平台排。同一条内容,抖音发竖版,也发到小红书就换图文版、B 站换横版;每个平台各记各的表现。"),
+         wizardPara(QStringLiteral("队列只按主要平台排。同一条内容,抖音发竖版,也发到小红书就换图文版、B站换横版;每个平台各记各的表现。"),
               12, 400, AT::textMut)},
         8);
     parts << new kit::Box(note, {.fill = AT::whiteA03, .outline = AT::hairline, .radius = 14}, QMargins(16, 14, 16, 14));

@@ -44,12 +44,38 @@ PtSwitch *switchOf(bool value, bool live, std::function<void(bool)> onChanged)
     return new PtSwitch(value, live ? std::move(onChanged) : std::function<void(bool)>());
 }
 
+// The raised card under a dragged row: a sibling stacked just below it and above the other rows,
+// so that the rows it passes over do not show through.
+class DragCard : public QWidget {
+public:
+    explicit DragCard(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("catDragCard"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    static constexpr int kShadow = 3;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -kShadow);
+        p.setBrush(QColor(0, 0, 0, 0x18));
+        p.drawRoundedRect(r.translated(0, kShadow), 10, 10);
+        p.setBrush(PT::surface());
+        p.drawRoundedRect(r, 10, 10);
+    }
+};
+
 // The ordered category rows: each row is dragged by its handle at the right end.
 class CatReorderList : public QWidget {
 public:
     using Move = std::function<void(int from, int to)>;
     CatReorderList(bool editable, Move onMove, QWidget *parent = nullptr)
-        : QWidget(parent), m_editable(editable), m_onMove(std::move(onMove))
+        : QWidget(parent), m_editable(editable), m_onMove(std::move(onMove)), m_card(new DragCard(this))
     {
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +95,9 @@ public:
         m_drag = int(m_rows.indexOf(row));
         m_from = global.y();
         m_top = row->y();
+        placeCard(row);
+        m_card->show();
+        m_card->raise();
         row->raise();
         update();
     }
@@ -79,6 +108,7 @@ public:
         QWidget *row = m_rows[m_drag];
         const int y = std::clamp(m_top + global.y() - m_from, 0, std::max(0, height() - row->height()));
         row->move(row->x(), y);
+        placeCard(row);
         update();
     }
     // The drop: the old index and the new one counted before the row is taken out.
@@ -88,6 +118,7 @@ public:
             return;
         const int from = m_drag;
         m_drag = -1;
+        m_card->hide();
         const int rowH = std::max(1, m_rows[from]->height() + 1);
         const int y = m_top + global.y() - m_from;
         const int target = std::clamp(int(std::lround(double(y) / rowH)), 0, int(m_rows.size()) - 1);
@@ -108,21 +139,15 @@ protected:
             const qreal y = m_rows[i]->geometry().bottom() + 1;
             p.drawLine(QPointF(16, y), QPointF(width() - 16, y));
         }
-        if (m_drag >= 0) {
-            // The dragged row raised on a rounded card.
-            const QRectF r = QRectF(m_rows[m_drag]->geometry()).adjusted(2, 0, -2, 0);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 0x18));
-            p.drawRoundedRect(r.translated(0, 3), 10, 10);
-            p.setBrush(PT::surface());
-            p.drawRoundedRect(r, 10, 10);
-        }
     }
 
 private:
+    void placeCard(QWidget *row) { m_card->setGeometry(row->geometry().adjusted(2, 0, -2, DragCard::kShadow)); }
+
     QList<QWidget *> m_rows;
     bool m_editable;
     Move m_onMove;
+    DragCard *m_card;
     int m_drag = -1;
     int m_from = 0;
     int m_top = 0;

@@ -59,11 +59,9 @@ double ModuleEditor::_num(const ojson::Value &value, double fallback)
 
 QString ModuleEditor::_numText(double value)
 {
-    QString t = jsNumberText(value);
-    const bool plain = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit() || c == u'-'; });
-    if (plain)
-        t += QStringLiteral(".0");
-    return t;
+    // As a person writes it: 5000, 0, 12.5 (a ".0" after a whole number is a programming
+    // language's way of printing a real, not the merchant's).
+    return jsNumberText(value);
 }
 
 QString ModuleEditor::_hexOf(const ojson::Value &value, const QString &fallback)
@@ -106,7 +104,12 @@ QWidget *ModuleEditor::_txt(const QString &label, const QString &key)
 QWidget *ModuleEditor::_colorField(const QString &label, const QString &key, const ojson::Value &value, bool allowEmpty,
                                    const QString &hint)
 {
-    return textField(key, label, _hexOf(value, allowEmpty ? QString() : QStringLiteral("#333333")), hint, false,
+    // "transparent", the stored word for no colour, reads as an empty field that says so.
+    QString shown = _hexOf(value, allowEmpty ? QString() : QStringLiteral("#333333"));
+    const bool clear = shown.compare(u"transparent", Qt::CaseInsensitive) == 0;
+    if (clear)
+        shown.clear();
+    return textField(key, label, shown, clear ? QStringLiteral("透明") : hint, false,
                      [this, key, allowEmpty](const QString &typed) {
                          const QString t = text::trim(typed);
                          if (allowEmpty && t.isEmpty())

@@ -1021,10 +1021,10 @@ bool ShopEditor::applySource(const QString &text)
 {
     if (readOnly())
         return false;
-    QString error;
+    ojson::ReadError error;
     const std::optional<ojson::Value> decoded = ojson::read(text.toUtf8(), &error);
     if (!decoded) {
-        toast(this, QStringLiteral("JSON 无效:") + error, {.error = true});
+        toast(this, QStringLiteral("JSON 无效:") + error.plain, {.error = true});
         return false;
     }
     if (!decoded->isList()) {

@@ -6,8 +6,9 @@ QString platformLabel(const QString &key)
 {
     static const QHash<QString, QString> labels{
         {QStringLiteral("douyin"), QStringLiteral("抖音")},    {QStringLiteral("xhs"), QStringLiteral("小红书")},
-        {QStringLiteral("bilibili"), QStringLiteral("B 站")},  {QStringLiteral("shipinhao"), QStringLiteral("视频号")},
+        {QStringLiteral("bilibili"), QStringLiteral("B站")},   {QStringLiteral("shipinhao"), QStringLiteral("视频号")},
         {QStringLiteral("wechat_mp"), QStringLiteral("公众号")}, {QStringLiteral("kuaishou"), QStringLiteral("快手")},
+        {QStringLiteral("weibo"), QStringLiteral("微博")},
     };
     return labels.value(key, key);
 }

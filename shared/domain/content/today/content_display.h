@@ -13,7 +13,8 @@
 
 namespace contentday {
 
-// "抖音", "小红书", "B 站", "视频号", "公众号", "快手"; any other key as it is.
+// "抖音", "小红书", "B站", "视频号", "公众号", "快手", "微博"; any other key as it is. Every view names
+// a platform through this one reader.
 QString platformLabel(const QString &key);
 // 9999 → "9999", 12345 → "1.2 万", 999999 → "100.0 万", 1234567 → "123 万".
 QString likesText(qint64 likes);

@@ -115,8 +115,9 @@ QList<StripCell> stripCells(const QList<ContentQueueSlot> &slots, const QDate &s
             c.label = QStringLiteral("拍");
             c.tone = CellTone::muted;
         } else if (slot->item) {
-            c.label = slot->item->tier;
-            const bool s = c.label == QLatin1String("S");
+            // The grade as its chip names it: a grade not yet earned reads 没爆过, never the stored key.
+            c.label = tierChipSpec(slot->item->tier).text;
+            const bool s = slot->item->tier == QLatin1String("S");
             c.tone = s ? CellTone::gold : CellTone::muted;
             c.emphasised = s;
         } else {

@@ -1,4 +1,5 @@
 #include "shared/domain/content/works/publish_desk_rules.h"
+#include "shared/domain/content/today/content_display.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -141,8 +142,7 @@ QJsonObject registeredWork(const QJsonObject &work, const QString &platform, con
 
 QString platformLabelOf(const QString &key)
 {
-    const std::optional<PublishPlatform> p = publishPlatformOf(key);
-    return p ? p->label : key;
+    return contentday::platformLabel(key);
 }
 
 QString pageKindText(const QString &page)

@@ -1,4 +1,5 @@
 #include "shared/domain/content/works/publish_payload.h"
+#include "shared/domain/content/today/content_display.h"
 
 #include "shared/core/config/hosts.h"
 #include "shared/core/json/json_value.h"
@@ -238,12 +239,12 @@ QList<PublishPlatform> publishPlatforms()
     const QString douyin = QStringLiteral("douyin"), xhs = QStringLiteral("xhs"),
                   bilibili = QStringLiteral("bilibili"), shipinhao = QStringLiteral("shipinhao");
     return {
-        {douyin, QStringLiteral("抖音"), true, page(douyin, "/creator-micro/content/upload"),
+        {douyin, contentday::platformLabel(douyin), true, page(douyin, "/creator-micro/content/upload"),
          page(douyin, "/creator-micro/content/upload", "default-tab=3"), host(douyin)},
-        {xhs, QStringLiteral("小红书"), true, page(xhs, "/publish/publish", "source=official"), std::nullopt, host(xhs)},
-        {bilibili, QStringLiteral("B站"), false, page(bilibili, "/platform/upload/video/frame"), std::nullopt,
+        {xhs, contentday::platformLabel(xhs), true, page(xhs, "/publish/publish", "source=official"), std::nullopt, host(xhs)},
+        {bilibili, contentday::platformLabel(bilibili), false, page(bilibili, "/platform/upload/video/frame"), std::nullopt,
          host(bilibili)},
-        {shipinhao, QStringLiteral("视频号"), true, page(shipinhao, "/platform/post/create"), std::nullopt,
+        {shipinhao, contentday::platformLabel(shipinhao), true, page(shipinhao, "/platform/post/create"), std::nullopt,
          host(shipinhao)},
     };
 }

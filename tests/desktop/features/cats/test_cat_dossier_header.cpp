@@ -11,6 +11,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -96,6 +97,26 @@ private Q_SLOTS:
             QVERIFY(pill);
             QCOMPARE(pill->accessibleName().startsWith(u"配偶"), cat.value("sex").toInt() == 1);
         }
+    }
+
+    // A cell too narrow for the weight and its change draws the weight whole and lets the change
+    // go (it drew "5344…").
+    void aNarrowCellKeepsTheFigureWhole()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}}, QJsonArray{weight(5344, 2), weight(3000, 1)});
+        win.settle();
+        QCOMPARE(win.facts().at(1), QStringLiteral("最近体重=5344 g|+2344 g"));
+        QWidget *cell = nullptr;
+        for (QWidget *c : win.panel->header()->findChildren<QWidget *>(QStringLiteral("dossier-fact")))
+            if (c->accessibleName() == u"最近体重")
+                cell = c;
+        QVERIFY(cell);
+        cell->resize(96, cell->height());
+        QStringList painted;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(cell))
+            painted << t.text;
+        QVERIFY2(painted.contains(QStringLiteral("5344 g")), qPrintable(painted.join(u" | ")));
+        QVERIFY(!painted.join(QString()).contains(u'…'));
     }
 
     void unreadPlansShowUnderPregnancy()

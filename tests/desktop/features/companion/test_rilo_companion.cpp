@@ -111,37 +111,50 @@ private Q_SLOTS:
         QVERIFY(Prefs::companionDocked());
     }
 
-    // The mascot never stands over a control of the stage's content: over a row's ✓ at its corner
-    // it moves up its column, a click there reaches the control, and with the control gone it is
-    // back in its corner.
-    void keepsClearOfControls()
+    // The mascot never stands over the content of a view (a row's ✓, a figure): with content
+    // under its place it steps aside to the edge as its tab, in every view the same, never up over
+    // other content; the content takes its clicks, and once it is gone the mascot is back.
+    void keepsClearOfContent_data()
     {
+        QTest::addColumn<bool>("control");
+        QTest::newRow("a row's button") << true;
+        QTest::newRow("a figure") << false;
+    }
+    void keepsClearOfContent()
+    {
+        QFETCH(bool, control);
         AT::setReduceMotion(true);
         Stage s;
         const QPoint corner(int(1000 - RiloCompanion::kW - 12), 700 - 96 - 76);
-        auto *done = new QPushButton(QStringLiteral("✓"), s.stage);
-        done->setGeometry(corner.x() + 30, corner.y() + 40, 28, 28);
-        done->show();
-        auto *label = new QLabel(QStringLiteral("说明"), s.stage); // text takes no click: no need to move for it
-        label->setGeometry(corner.x(), corner.y() - 300, 80, 20);
-        label->show();
+        QWidget *under = control ? static_cast<QWidget *>(new QPushButton(QStringLiteral("✓"), s.stage))
+                                 : new QLabel(QStringLiteral("¥1,645"), s.stage);
+        under->setGeometry(corner.x() + 30, corner.y() + 40, 60, 28);
+        under->show();
+        auto *away = new QLabel(QStringLiteral("说明"), s.stage); // content elsewhere: nothing to step aside for
+        away->setGeometry(corner.x(), corner.y() - 300, 80, 20);
+        away->show();
+        auto *box = new QWidget(s.stage); // an empty container under the place is free space
+        box->setGeometry(corner.x() - 20, corner.y() - 20, 140, 30);
+        box->show();
         s.start();
-        const QRect mascot = s.companion->mascot()->geometry();
-        QVERIFY(!mascot.intersects(done->geometry()));
-        QCOMPARE(mascot.x(), corner.x());
-        QVERIFY(mascot.bottom() < done->geometry().top());
-        QVERIFY(mascot.top() > corner.y() - 96); // the nearest free spot, not the top of the stage
-        QVERIFY(s.companion->controlAt(done->geometry().center()));
-        QVERIFY(!s.companion->controlAt(label->geometry().center()));
-        QSignalSpy clicked(done, &QPushButton::clicked);
-        s.win.clickOn(done);
-        QCOMPARE(clicked.count(), 1);
-        // The bubble stands beside the mascot where it is shown.
-        s.companion->say(QStringLiteral("喵"));
-        QVERIFY(s.companion->bubblePlace(QSizeF(120, 40)).y() < corner.y());
-        s.companion->hideBubble();
-        delete done;
-        QTRY_COMPARE(s.companion->mascot()->pos(), corner);
+        QVERIFY(s.companion->aside());
+        QVERIFY(!s.companion->mascot()->isVisible());
+        QVERIFY(s.companion->tab()->isVisible());
+        QCOMPARE(s.companion->shownPlace().x() + RiloCompanion::kW > 1000 - 26, true); // the bubble speaks from the tab
+        QVERIFY(!s.companion->tab()->geometry().intersects(under->geometry()));
+        QCOMPARE(s.companion->controlAt(under->geometry().center()), control);
+        QVERIFY(s.companion->contentAt(under->geometry().center()));
+        QVERIFY(!s.companion->contentAt(box->geometry().topLeft() + QPoint(4, 4)));
+        if (control) {
+            QSignalSpy clicked(static_cast<QPushButton *>(under), &QPushButton::clicked);
+            s.win.clickOn(under);
+            QCOMPARE(clicked.count(), 1);
+        }
+        QVERIFY(!s.companion->docked()); // stepping aside stores nothing
+        delete under;
+        QTRY_VERIFY(s.companion->mascot()->isVisible());
+        QVERIFY(!s.companion->aside());
+        QCOMPARE(s.companion->mascot()->pos(), corner);
         AT::setReduceMotion(false);
     }
 

@@ -6,6 +6,7 @@
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "shared/core/async/async.h"
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPromise>
+#include <QScrollArea>
 #include <QTest>
 #include <qcoro/qcorofuture.h>
 
@@ -25,7 +27,7 @@ using namespace mewstead::test;
 
 namespace {
 
-QJsonObject statsAnswer(double net, int months = 2)
+QJsonObject statsAnswer(double net, int months = 2, bool booked = true)
 {
     QJsonArray trend;
     for (int i = 0; i < months; ++i)
@@ -35,8 +37,9 @@ QJsonObject statsAnswer(double net, int months = 2)
                        {"data", QJsonObject{{"total_income", 0}, {"total_expense", 1234.5}, {"net_income", net},
                                             {"monthly_trend", trend},
                                             {"income_by_category", QJsonArray{}},
-                                            {"expense_by_category", QJsonArray{QJsonObject{{"category_id", 4}, {"category_name", "医疗"},
-                                                                                           {"amount", 1234.5}, {"count", 3}}}}}}};
+                                            {"expense_by_category", booked ? QJsonArray{QJsonObject{{"category_id", 4}, {"category_name", "医疗"},
+                                                                                           {"amount", 1234.5}, {"count", 3}}}
+                                                                           : QJsonArray{}}}}};
 }
 
 struct Overview {
@@ -47,13 +50,14 @@ struct Overview {
 
     double net;
     double previous; // the net income of every other period (the one before, which 环比 reads)
+    bool booked = true; // false: the period holds no record (both compositions empty)
 
     explicit Overview(QDateTime now, double net = 10, double previous = -200) : net(net), previous(previous)
     {
         FinanceOverview::clock() = [now] { return now; };
         f.server.on("GET", "/api/admin/accounting/statistics", [this](const RecordedRequest &r) {
             const bool shown = view && r.queryValue("start_date").toLongLong() == view->range().startMs();
-            return Answer::json(statsAnswer(shown ? this->net : this->previous));
+            return Answer::json(statsAnswer(shown ? this->net : this->previous, 2, booked));
         });
         f.server.on("GET", "/api/admin/orders", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
         controller.registerAsCurrent();
@@ -296,6 +300,36 @@ private Q_SLOTS:
         QCOMPARE(bars->fraction(1), 0.5);
         QCOMPARE(bars->label(1), u"2月"_qs);
         QCOMPARE(t.asked().size(), 2); // the metric only redraws
+    }
+
+    // An empty period beside its trend: each composition's empty state is shown whole, at its own
+    // size, in the stage's scrolling column (the trend's column gave it less than its words need).
+    void emptyCompositionsKeepTheirSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("beside the trend") << 1000;
+        QTest::newRow("under the trend") << 700;
+    }
+    void emptyCompositionsKeepTheirSize()
+    {
+        QFETCH(int, width);
+        Overview t(noon(2025, 6, 18));
+        t.booked = false;
+        auto *scroll = new QScrollArea(&t.win.w);
+        scroll->setWidgetResizable(true);
+        scroll->resize(width, 880);
+        t.view = new FinanceOverview({}, nullptr);
+        scroll->setWidget(t.view);
+        scroll->show();
+        QList<EmptyState *> empties;
+        QTRY_VERIFY((empties = t.view->findChildren<EmptyState *>(QStringLiteral("composition-empty"))).size() == 2
+                    && empties[0]->isVisible() && empties[1]->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (EmptyState *e : empties) {
+            QCOMPARE(e->parts(), EmptyState::Parts::all);
+            QCOMPARE(e->scale(), 1.0);
+            QVERIFY2(e->height() >= e->sizeHint().height(), qPrintable(QString::number(e->height())));
+        }
     }
 
     // Twenty thousand months in 800 px: the columns the width has room for, the largest loss

@@ -479,7 +479,7 @@ private Q_SLOTS:
     {
         QCOMPARE(rtSaveName(QStringLiteral("cover")), QStringLiteral("cover.jpg"));
         QCOMPARE(rtSaveName(QStringLiteral("a.png")), QStringLiteral("a.png"));
-        QCOMPARE(rtSaveName(QString()), QStringLiteral("retouch.jpg"));
+        QCOMPARE(rtSaveName(QString()), QStringLiteral("精修图.jpg"));
         QCOMPARE(rtErrorText(std::make_exception_ptr(RetouchBusyException(std::nullopt, QString()))),
                  QStringLiteral("上一张还在处理,好了再修下一张"));
         QCOMPARE(rtErrorText(std::make_exception_ptr(RetouchRequestException(QString()))), QStringLiteral("操作失败,请稍后再试"));

@@ -260,7 +260,7 @@ private Q_SLOTS:
         await(saveRemoteImage(&window, server.baseUrl() + "/img/empty", QStringLiteral("默认.png")));
         QVERIFY(!QFile::exists(target));
         QVERIFY(!QFile::exists(target + ".part"));
-        QCOMPARE(suggested, (QStringList{"cat.png", "默认.png"}));
+        QCOMPARE(suggested, (QStringList{"默认.png", "默认.png"}));
         setSavePathAsker({});
     }
 

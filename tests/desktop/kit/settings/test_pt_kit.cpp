@@ -311,6 +311,23 @@ private Q_SLOTS:
         QCOMPARE(win.edit()->cursorPosition(), 0);
     }
 
+    // In a row with room, a field without a set width shows its whole value (it was cut at the
+    // line edit's default width: "Nuanyang Catter").
+    void inputInARowShowsItsWholeValue()
+    {
+        QWidget w;
+        auto *lay = new QVBoxLayout(&w);
+        auto *input = new PtInput({.value = QStringLiteral("Nuanyang Cattery")});
+        lay->addWidget(new PtRow({.title = QStringLiteral("英文名"), .field = input}));
+        w.resize(560, 80);
+        QVERIFY(showActive(w));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QLineEdit *edit = input->lineEdit();
+        const QRect shown = edit->contentsRect().marginsRemoved(edit->textMargins());
+        QVERIFY2(shown.width() >= edit->fontMetrics().horizontalAdvance(edit->text()),
+                 qPrintable(QString::number(shown.width())));
+    }
+
     void inputLimitCountsWhatAPersonSees()
     {
         InputWindow win({.value = QString(), .maxLength = 8});

@@ -160,11 +160,11 @@ private Q_SLOTS:
         QCOMPARE(uniq[1]->property("color").value<QColor>(), AT::amber);
         QCOMPARE(uniq[2]->text(), u"0"_qs);
         QCOMPARE(uniq[2]->property("color").value<QColor>(), AT::zinc400);
-        // An unknown source is named as it is; an empty one has no chip.
+        // A source is named as every view names its platform; an empty one has no chip.
         QStringList chips;
         for (QWidget *c : s.ws->findChildren<QWidget *>("chip"))
             chips << c->property("text").toString();
-        QVERIFY(chips.contains(u"源 · kuaishou"_qs));
+        QVERIFY(chips.contains(u"源 · 快手"_qs));
         QCOMPARE(chips.count(u"源 · "_qs), 0);
         // A brief of the same title is highlighted even when it is another map.
         s.ws->selectBrief(ojson::Map{{QStringLiteral("title"), QStringLiteral("乙")}});

@@ -13,6 +13,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
@@ -64,6 +65,20 @@ struct PosterDesk {
         return dlg();
     }
     PosterDialog *dlg() const { return win.inRoute<PosterDialog>(); }
+    // The alpha of the generating or preview stage's frame, beside its body: what lies under the
+    // dialog must not show through it.
+    int frameAlpha() const
+    {
+        const QList<QWidget *> frames = visible("posterFrame");
+        if (frames.isEmpty())
+            return -1;
+        // Drawn alone over nothing (no window background): what the frame itself covers.
+        QWidget *frame = frames.first();
+        QImage shot(frame->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        frame->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        return qAlpha(shot.pixel(8, shot.height() / 2));
+    }
     DialogShell *shell() const { return win.inRoute<DialogShell>(); }
     QList<QWidget *> visible(const char *name) const
     {
@@ -232,6 +247,7 @@ private Q_SLOTS:
         d.primary();
         QTRY_COMPARE(p->stage(), PosterDialog::Stage::generating);
         QCOMPARE(p->taskId(), std::optional<qint64>(41));
+        QTRY_COMPARE(d.frameAlpha(), 255);
         // Showcase still sends the profile; keys in their order, blanks left out.
         QCOMPARE(QString::fromUtf8(d.generated()),
                  u"{\"cat_id\":7,\"style\":\"mint\",\"user_prompt\":\"戴帽子\",\"mode\":\"showcase\",\"hero_photo_url\":\"http://img.test/a.jpg\","
@@ -279,6 +295,7 @@ private Q_SLOTS:
         QVERIFY(d.f.server.count("/api/admin/poster/tasks/5") >= 3);
         QCOMPARE(p->resultUrl(), u"http://img.test/poster.jpg"_qs);
         QTRY_COMPARE(d.visible("posterRegen").size(), 1);
+        QCOMPARE(d.frameAlpha(), 255);
         // The poll stops at "done": once the polls already sent have their answers, none follows.
         QTRY_COMPARE(d.f.client->openReplies(), 0);
         const int polls = d.f.server.count("/api/admin/poster/tasks/5");

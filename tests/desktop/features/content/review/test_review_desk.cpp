@@ -538,7 +538,8 @@ private Q_SLOTS:
         const QJsonObject script{{"titles", QJsonArray{"A", "B"}}, {"hook", "H"}, {"tags", QJsonArray{"#x", "#y"}}};
         QCOMPARE(result::captionText(script), QStringLiteral("A\nH\n\n#x #y"));
         QCOMPARE(result::captionText(QJsonObject{}), QString());
-        QCOMPARE(result::badgeText(QJsonObject{{"platform", "kuaishou"}, {"performance", "hit"}}), QStringLiteral("kuaishou · 爆了 🔥"));
+        QCOMPARE(result::badgeText(QJsonObject{{"platform", "kuaishou"}, {"performance", "hit"}}), QStringLiteral("快手 · 爆了 🔥"));
+        QCOMPARE(result::badgeText(QJsonObject{{"platform", "tiktok"}, {"performance", "hit"}}), QStringLiteral("tiktok · 爆了 🔥"));
     }
 
     // The phone pickup copies the caption first and offers "好" alone, the code 216 px on its card;

@@ -84,6 +84,14 @@ private Q_SLOTS:
         auto *open = qobject_cast<Interactive *>(board->findChild<QWidget *>("openInEditor"));
         QVERIFY(open);
         QCOMPARE(open->isActive(), canOpen);
+        // A short column in the middle of the page: its buttons keep their own height.
+        QWidget *guard = board->findChild<QWidget *>("shootGuard");
+        QTRY_VERIFY(guard->isVisible() && guard->height() > 400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(open->height(), open->sizeHint().height());
+        const QRect column(open->parentWidget()->mapTo(guard, QPoint(0, 0)), open->parentWidget()->size());
+        QVERIFY2(column.height() < guard->height() / 2, qPrintable(QString::number(column.height())));
+        QVERIFY(qAbs(column.center().y() - guard->height() / 2) <= 2);
     }
 
     // Without a config an on-camera script speaks with the clips' own sound, across reloads.

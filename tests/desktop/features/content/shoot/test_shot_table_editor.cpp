@@ -9,6 +9,7 @@
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -45,6 +46,22 @@ private Q_SLOTS:
         editor.addShot();
         QCOMPARE(QString::fromUtf8(ojson::write(shots.at(2))), u"{\"_k\":4,\"no\":3,\"dur\":\"3s\",\"visual\":\"\",\"say\":\"\",\"move\":\"固定\",\"tip\":\"\"}"_qs);
         QCOMPARE(editor.findChildren<QWidget *>("shotCard").size(), 3);
+    }
+
+    // Numbers a plan holds as reals read as a person writes them: a length of 4.0 is "4", shot
+    // 2.0 is "镜 2"; a length of 2.5 stays "2.5".
+    void wholeRealsReadWhole()
+    {
+        ojson::List shots = shotsOf("[{\"no\":1,\"dur\":4.0},{\"no\":2.0,\"dur\":2.5}]");
+        ShotTableEditor editor(shots);
+        QCOMPARE(editor.cell("1:dur")->text(), u"4"_qs);
+        QCOMPARE(editor.cell("2:dur")->text(), u"2.5"_qs);
+        QStringList numbers;
+        for (QLabel *l : editor.findChildren<QLabel *>())
+            if (l->text().startsWith(u"镜 "))
+                numbers << l->text();
+        QVERIFY2(numbers.contains(u"镜 2"_qs), qPrintable(numbers.join(u", ")));
+        QVERIFY(text(shots).startsWith("[{\"no\":1,\"dur\":4.0,")); // stored as it came
     }
 
     // A cell's underline turns to the accent colour while its field has the focus; the tip's

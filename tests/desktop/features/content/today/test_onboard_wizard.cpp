@@ -139,8 +139,8 @@ private Q_SLOTS:
                  obj("{'platform': 'bilibili', 'profile_url': 'https://space.bilibili.com/42', 'is_primary': true,"
                      " 'consent_stats': true, 'consent_case': true}"));
         QVERIFY(rig.wizard->tieringReady());
-        QCOMPARE(rig.text(QStringLiteral("onboardTitle")), QStringLiteral("B 站绑上了,先手动"));
-        QVERIFY(rig.text(QStringLiteral("onboardSubtitle")).startsWith(QStringLiteral("B 站还不能自动拉作品")));
+        QCOMPARE(rig.text(QStringLiteral("onboardTitle")), QStringLiteral("B站绑上了,先手动"));
+        QVERIFY(rig.text(QStringLiteral("onboardSubtitle")).startsWith(QStringLiteral("B站还不能自动拉作品")));
         // No import task: no poll, and the preview at once (six items).
         QVERIFY(!rig.wizard->polling());
         QVERIFY(f.server.waitForPath(kLibrary));

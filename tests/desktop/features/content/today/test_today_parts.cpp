@@ -156,7 +156,7 @@ private Q_SLOTS:
         QStringList tags;
         for (QWidget *t : card.findChildren<QWidget *>("crossPost"))
             tags << t->property("text").toString();
-        QCOMPARE(tags, (QStringList{"小红书 · 主要平台", "B 站 · 横版", "视频号 · 表现自己记"}));
+        QCOMPARE(tags, (QStringList{"小红书 · 主要平台", "B站 · 横版", "视频号 · 表现自己记"}));
         QVERIFY(!inert(&card, "refresh"));
     }
 

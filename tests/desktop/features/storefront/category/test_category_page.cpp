@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -457,6 +458,33 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.puts(), 1);
         QTRY_VERIFY(rig.settled());
         QCOMPARE(rig.doc.category, QByteArray("[{\"title\":\"乙\"},{\"title\":\"甲\"},{\"title\":\"丙\"}]"));
+    }
+
+    // A row dragged over another hides it: the raised card under the row is opaque and lies above
+    // the rows it passes (it was painted by the list, under every row).
+    void aDraggedRowCoversTheRowsItPasses()
+    {
+        Rig rig("[{\"title\":\"甲\"},{\"title\":\"乙\"},{\"title\":\"丙\"}]");
+        rig.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
+        QVERIFY(rig.load());
+        rig.s().go("list");
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = rig.named<QWidget>(QStringLiteral("catReorderList"))) && list->isVisible());
+        const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
+        QCOMPARE(handles.size(), 3);
+        QWidget *dragged = handles[0]->parentWidget(), *passed = handles[1]->parentWidget();
+        QTest::mousePress(handles[0], Qt::LeftButton, {}, QPoint(14, 14));
+        QTest::mouseMove(handles[0], QPoint(14, 14 + passed->y() - dragged->y()));
+        QCOMPARE(dragged->geometry(), passed->geometry());
+        // What shows where the dragged row lies is the same with the row under it hidden.
+        const QRect r = dragged->geometry().adjusted(12, 4, -12, -4);
+        const QImage over = list->grab(r).toImage();
+        passed->hide();
+        const QImage alone = list->grab(r).toImage();
+        passed->show();
+        QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 14 + passed->y() - dragged->y()));
+        QVERIFY(over == alone);
     }
 
     void readOnlyWalksEveryRoute()

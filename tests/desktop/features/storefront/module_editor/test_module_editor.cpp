@@ -307,10 +307,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("typed"); // "" clears the field; "-" leaves it untouched
         QTest::addColumn<QString>("stored");
-        QTest::newRow("number from text") << "num" << "{\"n\": \"16\"}" << "16.0" << "16.5" << "{\"n\":16.5}";
-        QTest::newRow("number cleared") << "num" << "{\"n\": 5000}" << "5000.0" << "" << "{\"n\":3.0}";
-        QTest::newRow("number with a unit") << "num" << "{\"n\": \"12px\"}" << "3.0" << "-" << "{\"n\":\"12px\"}";
-        QTest::newRow("no minus sign") << "num" << "{}" << "3.0" << "-2" << "{\"n\":2.0}";
+        QTest::newRow("number from text") << "num" << "{\"n\": \"16\"}" << "16" << "16.5" << "{\"n\":16.5}";
+        QTest::newRow("number cleared") << "num" << "{\"n\": 5000}" << "5000" << "" << "{\"n\":3.0}";
+        QTest::newRow("number with a unit") << "num" << "{\"n\": \"12px\"}" << "3" << "-" << "{\"n\":\"12px\"}";
+        QTest::newRow("no minus sign") << "num" << "{}" << "3" << "-2" << "{\"n\":2.0}";
         QTest::newRow("colour typed") << "color" << "{}" << "#333333" << "ff0000" << "{\"c\":{\"hex\":\"#ff0000\"}}";
         QTest::newRow("colour cleared") << "color" << "{\"c\": {\"hex\": \"#123456\"}}" << "#123456" << ""
                                         << "{\"c\":{\"hex\":\"#\"}}";

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTest::newRow("102 old style with card tabs")
             << "{\"type\": 102, \"key\": \"compose-cat-list\", \"object\": {\"skin\": \"legacy\", \"styleType\": \"card-tab\"}}"
             << QStringList{"风格", "外观", "卡片颜色", "分类样式", "卡片标签风格", "链接", "数据"}
-            << QStringList{"field-itemRadius", "field:itemRadius=16.0", "field:categoryRadius=100.0", "img-prefixIcon"}
+            << QStringList{"field-itemRadius", "field:itemRadius=16", "field:categoryRadius=100", "img-prefixIcon"}
             << "默认列表" << QStringList{"styleType=\"default\""};
         QTest::newRow("102 new style, local")
             << "{\"type\": 102, \"key\": \"compose-cat-list\", \"object\": {\"loadMode\": 1}}"
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QTest::newRow("103 mode \"0\" reads 普通")
             << "{\"type\": 103, \"key\": \"compose-cat-slide\", \"object\": {\"skin\": \"legacy\", \"mode\": \"0\"}}"
             << QStringList{"风格", "外观", "尺寸", "播放", "数据", "链接"}
-            << QStringList{"selected:普通", "field:width=750.0", "field:interval=5000.0"}
+            << QStringList{"selected:普通", "field:width=750", "field:interval=5000"}
             << "过渡动画" << QStringList{"mode=\"transformer\""};
         QTest::newRow("103 普通 stores the number 0")
             << "{\"type\": 103, \"key\": \"compose-cat-slide\", \"object\": {\"skin\": \"legacy\", \"mode\": \"tinder\"}}"
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QTest::newRow("104 old style")
             << "{\"type\": 104, \"key\": \"compose-auto-scroll\", \"object\": {\"skin\": \"legacy\"}}"
             << QStringList{"风格", "内容", "外观", "背景", "链接", "数据"}
-            << QStringList{"field:duration=50000.0", "selected:正向", "text:反向", "field-t_title", "field-button#text"}
+            << QStringList{"field:duration=50000", "selected:正向", "text:反向", "field-t_title", "field-button#text"}
             << "反向" << QStringList{"direction=2"};
         QTest::newRow("104 new style")
             << "{\"type\": 104, \"key\": \"compose-auto-scroll\", \"object\": {}}"
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTest::newRow("105 old style")
             << "{\"type\": 105, \"key\": \"compose-cat-introduce\", \"object\": {\"skin\": \"legacy\"}}"
             << QStringList{"风格", "外观", "尺寸/播放", "特性列表 · 0", "按钮/数据", "链接"}
-            << QStringList{"field:radius=0.0", "field:interval=5000.0", "switch-autoplay", "addItem"}
+            << QStringList{"field:radius=0", "field:interval=5000", "switch-autoplay", "addItem"}
             << "" << QStringList{"breadList=[]"};
         QTest::newRow("105 four lines matches no option")
             << "{\"type\": 105, \"key\": \"compose-cat-introduce\", \"object\": {\"introMaxLines\": 4}}"
@@ -237,7 +237,7 @@ private Q_SLOTS:
                                  "\"bottomLeft\":{\"enabled\":false,\"icon\":[],\"size\":24},\"bottomRight\":{\"enabled\":false,\"icon\":[],\"size\":24}}"};
         QTest::newRow("107 old style without a spacing context")
             << "{\"type\": 107, \"key\": \"compose-magic-record\", \"object\": {\"skin\": \"legacy\"}}"
-            << QStringList{"风格", "外观", "魔镜列表 · 0"} << QStringList{"field:vMarginTop=0.0", "text:添加魔镜项"}
+            << QStringList{"风格", "外观", "魔镜列表 · 0"} << QStringList{"field:vMarginTop=0", "text:添加魔镜项"}
             << "" << QStringList{"module.list=[]"};
         QTest::newRow("107 new style")
             << "{\"type\": 107, \"key\": \"compose-magic-record\", \"object\": {}, \"list\": []}"
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QTest::newRow("108 old style, a picture as text")
             << "{\"type\": 108, \"key\": \"compose-planet\", \"object\": {\"skin\": \"legacy\", \"backgroundImage\": \" http://x/a.png \"}}"
             << QStringList{"风格", "颜色", "星球色", "尺寸/时长", "背景", "链接", "数据"}
-            << QStringList{"field-planetOtherColor", "field:orbit2Duration=0.0", "field-vMarginBottom"}
+            << QStringList{"field-planetOtherColor", "field:orbit2Duration=0", "field-vMarginBottom"}
             << "" << QStringList{"backgroundImage=[{\"url\":\"http://x/a.png\"}]"};
         QTest::newRow("109 remote")
             << "{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {}}"
@@ -301,7 +301,7 @@ private Q_SLOTS:
         const QStringList shelf{"排法", "取哪些商品", "显示什么", "标题", "颜色", "外观"};
         QTest::newRow("200 new shelf: the legacy extras, stored whole on the first change")
             << "{\"type\": 200, \"object\": {}}" << shelf
-            << QStringList{"text:现在是原来的横滑小卡。", "text:三列、横滑不放加购按钮。", "selected:不显示", "!selected:圆钮", "field:vMarginTop=24.0",
+            << QStringList{"text:现在是原来的横滑小卡。", "text:三列、横滑不放加购按钮。", "selected:不显示", "!selected:圆钮", "field:vMarginTop=24",
                            "commoditySourcePanel"}
             << "圆钮"
             << QStringList{"show={\"struck\":false,\"sales\":false,\"member\":false,\"cart\":\"circle\",\"badge\":true,\"soldout\":\"hide\"}"};
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QTest::newRow("11 multi-row menu, a non-map entry counted")
             << "{\"type\": 11, \"key\": \"multi-menu\", \"object\": {}, \"list\": [3, {\"name\": \"猫粮\"}]}"
             << QStringList{"外观", "菜单项 · 2"}
-            << QStringList{"field:column=4.0", "selected:线性", "slider:iconSize=50", "slider:nameSize=24", "text:菜单项 2",
+            << QStringList{"field:column=4", "selected:线性", "slider:iconSize=50", "slider:nameSize=24", "text:菜单项 2",
                            "menuBadgeField", "decorIconPicker", "selected:不加", "!badgeStyle", "linkRow-链接"}
             << "纯文字" << QStringList{"iconStyle=\"text\""};
         QTest::newRow("20 menu: no columns, an own icon background reads chip")
@@ -345,23 +345,23 @@ private Q_SLOTS:
         QTest::newRow("12 banner")
             << "{\"type\": 12, \"key\": \"banner\", \"object\": {}}" << QStringList{"内容", "按钮", "外观"}
             << QStringList{"field-title", "field-desc", "pics", "field-button#text", "linkRow-按钮链接", "selected:左图右文",
-                           "field:topMargin=10.0", "field:hMargin=10.0", "field:background=#333333"}
+                           "field:topMargin=10", "field:hMargin=10", "field:background=#333333"}
             << "图在上" << QStringList{"layout=\"top\"", "image=[]"};
         QTest::newRow("21 horizontal scroll")
             << "{\"type\": 21, \"key\": \"horizontal-scroll\", \"object\": {\"items\": [{\"image\": \"http://127.0.0.1:1/a.png\"}, 2]}}"
             << QStringList{"项目 · 2", "标题", "尺寸", "颜色/背景"}
-            << QStringList{"text:项目 1", "!text:项目 2", "linkRow-跳转链接", "addItem", "field:height=0.0", "bfnum-radius",
-                           "field:hMargin=0.0", "img-backgroundImage", "field-hdr#title", "field-hdr#action.text"}
+            << QStringList{"text:项目 1", "!text:项目 2", "linkRow-跳转链接", "addItem", "field:height=0", "bfnum-radius",
+                           "field:hMargin=0", "img-backgroundImage", "field-hdr#title", "field-hdr#action.text"}
             << "" << QStringList{};
         QTest::newRow("22 video grid")
             << "{\"type\": 22, \"key\": \"video-grid\", \"object\": {}}" << QStringList{"标题", "尺寸", "播放", "说明"}
-            << QStringList{"text:视频文件上传请在 App 装修台完成", "field:gap=0.0", "field:margin=0.0", "bfnum-radius", "switch-muted",
+            << QStringList{"text:视频文件上传请在 App 装修台完成", "field:gap=0", "field:margin=0", "bfnum-radius", "switch-muted",
                            "switch-showControls", "switch-resetOnLeave"}
             << "" << QStringList{};
         QTest::newRow("23 guide bar: the border colour waits for its switch")
             << "{\"type\": 23, \"key\": \"guide-nav\", \"object\": {}}" << QStringList{"导流项 · 0", "布局", "颜色", "边框", "尺寸"}
-            << QStringList{"selected:顶部", "switch-sticky", "switch-border.show", "!field-border#color", "field:gap=16.0",
-                           "field:topHeight=100.0", "field:itemPaddingVertical=10.0", "field:itemBgColor=#333333"}
+            << QStringList{"selected:顶部", "switch-sticky", "switch-border.show", "!field-border#color", "field:gap=16",
+                           "field:topHeight=100", "field:itemPaddingVertical=10", "field:itemBgColor=#333333"}
             << "侧边" << QStringList{"layout=\"side\"", "border={}"};
         QTest::newRow("24 row2 with five entries: the surplus tip")
             << "{\"type\": 24, \"key\": \"magic-cube\", \"object\": {}, \"list\": [{\"title\": \"a\"}, 2, {}, {}, {}]}"
@@ -546,7 +546,7 @@ private Q_SLOTS:
         rig.settle();
         auto *size = rig.editor->findChild<LabeledText *>(u"field-ci_topRight_s"_qs);
         QVERIFY(size);
-        QCOMPARE(size->lineEdit()->text(), u"24.0"_qs);
+        QCOMPARE(size->lineEdit()->text(), u"24"_qs);
         QVERIFY(rig.editor->findChild<QWidget *>(u"img-ci_topRight_icon"_qs));
         size->lineEdit()->setText(u"30.5"_qs);
         QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"cornerIcons"_qs).toMap().value(u"topRight"_qs)),

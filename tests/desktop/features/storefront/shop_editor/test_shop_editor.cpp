@@ -1033,9 +1033,13 @@ private Q_SLOTS:
         QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
         QTRY_VERIFY(rig.log->shown.contains(u"JSON 无效:顶层必须是模块数组 [...]"_qs));
         QVERIFY(rig.route());
+        // The reader's complaint in the merchant's words, with where it was met.
         text->setPlainText(u"[1,"_qs);
         QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
-        QTRY_VERIFY(rig.log->shown.last().startsWith(u"JSON 无效:"_qs) && rig.log->shown.last().size() > 8);
+        QTRY_COMPARE(rig.log->shown.last(), u"JSON 无效:第 1 行第 4 个字:内容没写完就结束了"_qs);
+        text->setPlainText(u"[]\n 猫]"_qs);
+        QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
+        QTRY_COMPARE(rig.log->shown.last(), u"JSON 无效:第 2 行第 2 个字:内容已经完整,后面还有多余的字"_qs);
         QVERIFY(rig.route());
         QCOMPARE(rig.editor->modules().size(), 2);
         text->setPlainText(u"[1,{}]"_qs);
@@ -1299,6 +1303,21 @@ private Q_SLOTS:
         edit->setText(u"9"_qs);
         edit->setText(typed);
         QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(key)), stored);
+    }
+
+    // A number reads as a person writes it (750, not 750.0), and "transparent", the stored word for
+    // no colour, as an empty colour field that says 透明; what is stored stays until edited.
+    void numbersAndNoColourReadAsWords()
+    {
+        FormRig rig;
+        ojson::Map m = mapOf(u"{\"type\":0,\"key\":\"swiper\",\"object\":{\"height\":750.0,\"background\":{\"hex\":\"transparent\"}}}"_qs);
+        rig.open(m);
+        QCOMPARE(rig.line(u"height"_qs)->text(), u"750"_qs);
+        QLineEdit *colour = rig.line(u"background"_qs);
+        QVERIFY(colour);
+        QCOMPARE(colour->text(), QString());
+        QCOMPARE(colour->placeholderText(), u"透明"_qs);
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"background"_qs)), u"{\"hex\":\"transparent\"}"_qs);
     }
 
     void separatorCustomRemovesTheStyle()

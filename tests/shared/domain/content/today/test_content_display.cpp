@@ -1,5 +1,7 @@
 // The words and figures the re-posting views share.
 #include "shared/domain/content/today/content_display.h"
+#include "shared/domain/content/works/publish_desk_rules.h"
+#include "shared/domain/content/works/publish_payload.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonDocument>
@@ -29,11 +31,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("douyin") << "douyin" << "抖音";
         QTest::newRow("xhs") << "xhs" << "小红书";
-        QTest::newRow("bilibili") << "bilibili" << "B 站";
+        QTest::newRow("bilibili") << "bilibili" << "B站";
         QTest::newRow("shipinhao") << "shipinhao" << "视频号";
         QTest::newRow("wechat_mp") << "wechat_mp" << "公众号";
         QTest::newRow("kuaishou") << "kuaishou" << "快手";
-        QTest::newRow("unknown stays") << "weibo" << "weibo";
+        QTest::newRow("weibo") << "weibo" << "微博";
+        QTest::newRow("unknown stays") << "tiktok" << "tiktok";
         QTest::newRow("empty stays") << "" << "";
     }
     void platforms()
@@ -41,6 +44,18 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, label);
         QCOMPARE(platformLabel(key), label);
+    }
+
+    // The publish desk's table names each platform as every other view does (it wrote "B站"
+    // where the re-posting views wrote "B 站").
+    void publishTableNamesPlatformsAlike()
+    {
+        const QList<PublishPlatform> table = publishPlatforms();
+        QVERIFY(!table.isEmpty());
+        for (const PublishPlatform &p : table) {
+            QCOMPARE(p.label, platformLabel(p.key));
+            QCOMPARE(platformLabelOf(p.key), platformLabel(p.key));
+        }
     }
 
     void likes_data()

@@ -80,15 +80,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("tags");
-        const QString all = QStringLiteral(" | 小红书 · 图文版 | B 站 · 横版 | 视频号 · 表现自己记");
+        const QString all = QStringLiteral(" | 小红书 · 图文版 | B站 · 横版 | 视频号 · 表现自己记");
         QTest::newRow("xhs primary") << "{'account': {'platform': 'xhs'}}"
-                                     << "小红书 · 主要平台 | B 站 · 横版 | 视频号 · 表现自己记";
+                                     << "小红书 · 主要平台 | B站 · 横版 | 视频号 · 表现自己记";
         QTest::newRow("douyin") << "{'account': {'platform': 'douyin'}}" << QString("抖音 · 主要平台" + all);
         QTest::newRow("wechat_mp") << "{'account': {'platform': 'wechat_mp'}}" << QString("公众号 · 主要平台" + all);
         QTest::newRow("kuaishou") << "{'account': {'platform': 'kuaishou'}}" << QString("快手 · 主要平台" + all);
         QTest::newRow("empty platform falls back to the cadence")
             << "{'account': {'platform': ''}, 'cadence': {'primary_platform': 'bilibili'}}"
-            << "B 站 · 主要平台 | 小红书 · 图文版 | 视频号 · 表现自己记";
+            << "B站 · 主要平台 | 小红书 · 图文版 | 视频号 · 表现自己记";
         QTest::newRow("no account, default cadence") << "{}" << QString("抖音 · 主要平台" + all);
     }
     void crossPost()
@@ -124,7 +124,7 @@ private Q_SLOTS:
             labels << c.label;
             keys << c.key;
         }
-        QCOMPARE(labels, (QStringList{"今天", "unverified", "发", "休", "团子 满月", "重要日子", "已发", "做", "拍", "S", "休",
+        QCOMPARE(labels, (QStringList{"今天", "没爆过", "发", "休", "团子 满月", "重要日子", "已发", "做", "拍", "S", "休",
                                       "休", "休", "A"}));
         QCOMPARE(keys.first(), QStringLiteral("2027-03-05"));
         QCOMPARE(keys.last(), QStringLiteral("2027-03-18")); // the day after the window (19th) is not shown
