@@ -225,6 +225,64 @@ private Q_SLOTS:
         AT::setReduceMotion(reduced);
     }
 
+    // A unit picked in the sheet opened from the view is the one the switch shows afterwards, whether
+    // the weighing was saved or the sheet was left after a refusal.
+    void theSwitchFollowsTheUnitOfTheSheet_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("saved") << 200;
+        QTest::newRow("refused, then left") << 500;
+    }
+    void theSwitchFollowsTheUnitOfTheSheet()
+    {
+        QFETCH(int, status);
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/12",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
+        f.server.on("POST", "/api/admin/cat/planes/weights/cat", Answer::json(QJsonObject{{"code", 0}}, status));
+        SheetWindow win;
+        auto *view = new WeightView(&win.w);
+        view->resize(800, 800);
+        view->show();
+        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        QTRY_VERIFY(showsText(view, WeightUnitPref::text(3260)));
+        const auto selectedUnit = [view] {
+            QStringList on;
+            for (QWidget *pill : view->findChildren<QWidget *>()) {
+                if (!pill->objectName().startsWith(u"unit:"_qs) || !pill->isVisible())
+                    continue;
+                if (pill->findChild<QLabel *>()->font().weight() == QFont::DemiBold)
+                    on << pill->objectName().mid(5);
+            }
+            return on;
+        };
+        QCOMPARE(selectedUnit(), QStringList{u"g"_qs});
+        QLabel *add = nullptr;
+        for (QLabel *l : view->findChildren<QLabel *>())
+            if (l->text() == u"记录体重"_qs)
+                add = l;
+        QVERIFY(add);
+        win.clickOn(add);
+        QTRY_VERIFY(win.sheet());
+        win.sheet()->chooseOption("unit", "kg");
+        win.sheet()->controller("weight")->setText("4.2");
+        win.sheet()->submit();
+        QTRY_COMPARE(f.server.count("/api/admin/cat/planes/weights/cat"), 1);
+        if (status != 200) {
+            QTRY_VERIFY(!win.sheet()->error().isEmpty());
+            win.sheet()->cancel();
+        }
+        QTRY_VERIFY(!win.sheet());
+        QCOMPARE(WeightUnitPref::unit(), WeightUnit::kilogram);
+        QTRY_COMPARE(selectedUnit(), QStringList{u"kg"_qs});
+        QVERIFY(showsText(view, WeightUnitPref::text(3260)));
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        AT::setReduceMotion(reduced);
+    }
+
     void failedDeleteKeepsTheList()
     {
         const bool reduced = AT::reduceMotion();
