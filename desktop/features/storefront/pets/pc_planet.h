@@ -31,6 +31,11 @@ public:
     static int readGenerations(const ojson::Value &v);
     // How far the wheel has moved the pet tabs to the left.
     qreal tabOffset() const { return m_tabOffset; }
+    // The pedigree's load status: "idle" or "loading" draw skeleton cards in the parents' places,
+    // "error" the failed box under the cat; anything else the tree. The renderer passes
+    // "success" (the pedigree is the buyer's phone's to load), which is where it starts.
+    void setLoadStatus(const QString &status);
+    const QString &loadStatus() const { return m_status; }
 
 protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
@@ -48,8 +53,9 @@ private:
     NodeP buildPlanet(const ojson::Map &module, const PcScope &scope, qreal width);
     NodeP tabs(const PcScope &scope) const;
     NodeP toolbar(const PcScope &scope, const Colors &c) const;
-    NodeP rootWrap(const PcScope &scope, const Colors &c) const;
+    NodeP rootWrap(const PcScope &scope, const Colors &c, bool connectors) const;
     NodeP branches(const PcScope &scope, const Colors &c) const;
+    NodeP branchSkeleton(const PcScope &scope, const Colors &c) const;
     NodeP memberCard(const PcFamilyNode &n, bool grand, const PcScope &scope, const Colors &c) const;
     NodeP legend(const PcScope &scope, const Colors &c) const;
 
@@ -57,6 +63,7 @@ private:
     ojson::Map m_shellModule;
     int m_setting = 2;
     bool m_showLegend = true;
+    QString m_status = QStringLiteral("success");
 
     int m_index = 0;
     int m_chosen = 0;

@@ -1222,6 +1222,61 @@ private Q_SLOTS:
         QVERIFY(has(planet, u"planet-empty"_qs) && !has(planet, u"planet-root"_qs));
     }
 
+    // The pedigree's load status: a skeleton in the parents' places while it loads, the failed box
+    // when it failed (neither legend nor note then), the tree when it came.
+    void planetLoadStates_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("success") << "success" << "planet-branches";
+        QTest::newRow("idle") << "idle" << "planet-skeleton";
+        QTest::newRow("loading") << "loading" << "planet-skeleton";
+        QTest::newRow("error") << "error" << "planet-failed";
+    }
+    void planetLoadStates()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, shown);
+        PcPlanet planet;
+        planet.setInputs(petModule(108, "{}", pets(2)), paper(), 375);
+        QCOMPARE(planet.loadStatus(), u"success"_qs);
+        planet.setLoadStatus(status);
+        for (const QString tag : {u"planet-branches"_qs, u"planet-skeleton"_qs, u"planet-failed"_qs})
+            QCOMPARE(has(planet, tag), tag == shown);
+        const bool tree = status == u"success";
+        QCOMPARE(has(planet, u"planet-legend"_qs), tree);
+        QCOMPARE(has(planet, u"planet-note"_qs), tree);
+        QCOMPARE(has(planet, u"planet-hline"_qs), status != u"error");
+        QVERIFY(has(planet, u"planet-root"_qs));
+        QImage drawn = render(*planet.node(), 375, 2, Qt::white);
+        if (shown == u"planet-skeleton") {
+            const std::vector<const Node *> cards = findAll(*planet.root(), u"planet-skeleton-card"_qs);
+            QCOMPARE(cards.size(), size_t(2));
+            QCOMPARE(cards[0]->rect.height(), 164.0);
+            const std::vector<const Node *> blocks = findAll(*cards[1], u"block"_qs);
+            QCOMPARE(blocks.size(), size_t(3));
+            QCOMPARE(blocks[0]->rect.size(), QSizeF(70, 78));
+            QCOMPARE(blocks[2]->rect.size(), QSizeF(48, 14));
+            QCOMPARE(blocks[0]->rect.center().x(), cards[1]->rect.center().x());
+            QCOMPARE(drawn.pixelColor((blocks[0]->rect.center() * 2).toPoint()).rgba(), paper().tokens.track.rgba());
+        }
+        if (shown == u"planet-failed") {
+            QStringList texts;
+            std::function<void(const Node &)> walk = [&](const Node &n) {
+                if (!n.text.isEmpty())
+                    texts << n.text;
+                for (const NodeP &c : n.children)
+                    walk(*c);
+            };
+            walk(*find(*planet.root(), u"planet-failed"_qs));
+            QVERIFY2(texts.contains(u"内容暂未加载"_qs) && texts.contains(u"网络不稳定,可以再试一次。"_qs), qPrintable(texts.join(u" | ")));
+            QCOMPARE(rectOf(planet, u"planet-failed"_qs).top(), rectOf(planet, u"planet-root"_qs).bottom() + 12);
+        }
+        // Back to success: the tree again.
+        planet.setLoadStatus(u"success"_qs);
+        QVERIFY(has(planet, u"planet-branches"_qs) && has(planet, u"planet-note"_qs));
+    }
+
     void planetGenerationsRead_data()
     {
         QTest::addColumn<QByteArray>("value");
