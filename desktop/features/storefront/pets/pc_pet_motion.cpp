@@ -80,6 +80,23 @@ PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QStr
     return s;
 }
 
+NodeP pcPetFailedBox(const PcModuleShellParams &shell, const QString &errorTitle, const PcScope &scope, qreal width)
+{
+    PcModuleStateParams s;
+    s.state = QStringLiteral("error");
+    s.layout = shell.layout;
+    s.cardRatio = shell.cardRatio;
+    s.rows = shell.rows;
+    s.railCardWidth = shell.railCardWidth;
+    s.emptyTitle = shell.emptyTitle;
+    s.emptyHint = shell.emptyHint;
+    s.emptyAction = shell.emptyAction;
+    s.errorTitle = errorTitle;
+    NodeP box = pcModuleState(s, scope, width);
+    box->margin = QMarginsF(0, 12, 0, 0);
+    return box;
+}
+
 int pcAutoplayPeriod(const storefront::ModuleMotion &motion)
 {
     const double ms = motion.intervalMs.toDouble();

@@ -168,25 +168,15 @@ NodeP PcPlanet::buildPlanet(const ojson::Map &, const PcScope &scope, qreal widt
             parts.push_back(tabs(inner));
             parts.push_back(gapNode(0, 8));
         }
-        const bool failed = m_status == u"error";
-        const bool loading = m_status == u"idle" || m_status == u"loading";
         parts.push_back(toolbar(inner, c));
-        parts.push_back(rootWrap(inner, c, !failed));
-        if (failed) {
-            PcModuleStateParams s;
-            s.state = QStringLiteral("error");
-            s.layout = params.layout;
-            s.cardRatio = params.cardRatio;
-            s.rows = params.rows;
-            s.railCardWidth = params.railCardWidth;
-            s.errorTitle = params.errorTitle;
-            NodeP box = pcModuleState(s, inner, bodyW);
-            box->margin = QMarginsF(0, 12, 0, 0);
+        parts.push_back(rootWrap(inner, c, !loadFailed()));
+        if (loadFailed()) {
+            NodeP box = pcPetFailedBox(params, params.errorTitle, inner, bodyW);
             box->tag = QStringLiteral("planet-failed");
             parts.push_back(box);
             return column(parts, 0, Align::Stretch);
         }
-        if (loading) {
+        if (loadPending()) {
             parts.push_back(branchSkeleton(inner, c));
             return column(parts, 0, Align::Stretch);
         }
@@ -375,14 +365,6 @@ NodeP PcPlanet::branchSkeleton(const PcScope &scope, const Colors &c) const
     NodeP r = row(sides, 14, Align::Start);
     r->tag = QStringLiteral("planet-skeleton");
     return r;
-}
-
-void PcPlanet::setLoadStatus(const QString &status)
-{
-    if (status == m_status)
-        return;
-    m_status = status;
-    refresh();
 }
 
 NodeP PcPlanet::legend(const PcScope &scope, const Colors &c) const

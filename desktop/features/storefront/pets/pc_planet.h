@@ -5,7 +5,9 @@
 // module lists several, a legend and a note for the merchant below. The pedigree is loaded
 // only on the buyer's phone: the preview draws a fixed sample in its places (father and
 // paternal grandfather as "示例" cards, the others as not public). The chosen cat and the
-// chosen generations live in the preview; a chosen generation wins over the setting.
+// chosen generations live in the preview; a chosen generation wins over the setting. By the
+// load status (the pedigree's), skeleton cards stand in the parents' places while it loads, and
+// the failed box under the cat when it failed.
 
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "shared/domain/storefront/pets/pet_record.h"
@@ -31,11 +33,6 @@ public:
     static int readGenerations(const ojson::Value &v);
     // How far the wheel has moved the pet tabs to the left.
     qreal tabOffset() const { return m_tabOffset; }
-    // The pedigree's load status: "idle" or "loading" draw skeleton cards in the parents' places,
-    // "error" the failed box under the cat; anything else the tree. The renderer passes
-    // "success" (the pedigree is the buyer's phone's to load), which is where it starts.
-    void setLoadStatus(const QString &status);
-    const QString &loadStatus() const { return m_status; }
 
 protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
@@ -63,7 +60,6 @@ private:
     ojson::Map m_shellModule;
     int m_setting = 2;
     bool m_showLegend = true;
-    QString m_status = QStringLiteral("success");
 
     int m_index = 0;
     int m_chosen = 0;
