@@ -39,6 +39,16 @@ struct SheetWindow : OverlayWindow {
     }
 };
 
+// The weight view of cat 12, 团子, shown in the window.
+WeightView *catWeights(SheetWindow &win)
+{
+    auto *view = new WeightView(&win.w);
+    view->resize(800, 800);
+    view->show();
+    view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+    return view;
+}
+
 QJsonArray weighings(int n)
 {
     QJsonArray out;
@@ -206,10 +216,7 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/api/admin/cat/planes/weights/cat/12");
         f.server.on("GET", path, Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
         SheetWindow win;
-        auto *view = new WeightView(&win.w);
-        view->resize(800, 800);
-        view->show();
-        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        WeightView *view = catWeights(win);
         QTRY_VERIFY(showsText(view, WeightUnitPref::text(3260)));
         auto *box = view->findChild<AsyncBoxBase *>();
         QVERIFY(box);
@@ -244,10 +251,7 @@ private Q_SLOTS:
                     Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
         f.server.on("POST", "/api/admin/cat/planes/weights/cat", Answer::json(QJsonObject{{"code", 0}}, status));
         SheetWindow win;
-        auto *view = new WeightView(&win.w);
-        view->resize(800, 800);
-        view->show();
-        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        WeightView *view = catWeights(win);
         QTRY_VERIFY(showsText(view, WeightUnitPref::text(3260)));
         const auto selectedUnit = [view] {
             QStringList on;
@@ -292,10 +296,7 @@ private Q_SLOTS:
                     Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
         f.server.on("DELETE", "/api/admin/cat/weights/*", Answer::json(QJsonObject{{"message", "no"}}, 500));
         SheetWindow win;
-        auto *view = new WeightView(&win.w);
-        view->resize(800, 800);
-        view->show();
-        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        WeightView *view = catWeights(win);
         QTRY_VERIFY(view->findChild<QWidget *>("deleteWeighing"));
         auto deleting = view->deleteWeighing(weighings(2).at(1).toObject());
         QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));
