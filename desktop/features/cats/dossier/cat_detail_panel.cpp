@@ -399,6 +399,7 @@ void CatDetailPanel::setCatId(const QString &id)
     m_records.clear();
     m_plans.clear();
     m_offspring.clear();
+    m_sideListsKnown = false;
     m_tab = QStringLiteral("overview");
     m_showEmpty = false;
     m_publishShown.clear();
@@ -682,6 +683,7 @@ QCoro::Task<> CatDetailPanel::loadAux()
     // Stored in the order the lists are asked for: weights, plans, records, offspring.
     for (int i = 0; i < 4; ++i)
         m_unread[i] = failed[i];
+    m_sideListsKnown = true;
     ++m_auxStored;
     refreshTabs();
     if (m_hasRecord) {
