@@ -430,42 +430,27 @@ QCoro::Task<> NoteWorkbench::showTakeaway(QString url)
 
 // ---- the screen ----
 
-void NoteWorkbench::clearScreen()
-{
-    auto *lay = static_cast<QVBoxLayout *>(layout());
-    while (QLayoutItem *item = lay->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
 void NoteWorkbench::showFailure(std::exception_ptr error)
 {
-    clearScreen();
     QPointer<NoteWorkbench> self(this);
-    auto *failed = new ErrorState(error, [self] {
+    articlekit::showLoadFailure(this, error, [self](Spinner *) {
         if (!self)
             return;
-        // Again from the spinner.
-        self->clearScreen();
-        auto *lay = static_cast<QVBoxLayout *>(self->layout());
-        lay->addStretch(1);
-        lay->addWidget(new Spinner(16, 2, AT::accent), 0, Qt::AlignCenter);
-        lay->addStretch(1);
         self->m_loading = true;
         async::detach(self->load());
     });
-    failed->setObjectName(QStringLiteral("noteLoadFailed"));
-    layout()->addWidget(failed);
 }
 
 void NoteWorkbench::build()
 {
     if (m_body)
         return;
-    clearScreen();
     auto *lay = static_cast<QVBoxLayout *>(layout());
+    while (QLayoutItem *item = lay->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
     m_body = new QWidget(this);
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);

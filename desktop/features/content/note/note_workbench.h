@@ -64,7 +64,6 @@ private:
     QCoro::Task<> load();
     // A failed load: the failure and its retry in place of the editor.
     void showFailure(std::exception_ptr error);
-    void clearScreen();
     QCoro::Task<> showTakeaway(QString url);
     void build();
     void refresh();

@@ -89,12 +89,12 @@ private Q_SLOTS:
         NoteWorkbench *wb = n.open(win);
         QTRY_VERIFY(n.shop.toasts->shown.contains(u"图文稿加载失败"_qs));
         ErrorState *failed = nullptr;
-        QTRY_VERIFY((failed = wb->findChild<ErrorState *>(QStringLiteral("noteLoadFailed"))) && failed->isVisibleTo(wb));
+        QTRY_VERIFY((failed = wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed"))) && failed->isVisibleTo(wb));
         QVERIFY(wb->findChildren<QPlainTextEdit *>().isEmpty());
         failed->retry();
         QTRY_VERIFY(wb->loaded());
         QCOMPARE(wb->note().title, QStringLiteral("午后"));
-        QTRY_VERIFY(!wb->findChild<ErrorState *>(QStringLiteral("noteLoadFailed")));
+        QTRY_VERIFY(!wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed")));
         QVERIFY(!wb->findChildren<QPlainTextEdit *>().isEmpty());
         delete wb;
     }
