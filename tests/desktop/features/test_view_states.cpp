@@ -1,11 +1,18 @@
 // Views that load their content, over one table: with every answer late, a view shows its
 // loading state and no value that is not true yet (no empty state, no failure); with every answer
-// failing, it shows the failure with a retry, and the retry asks again.
+// failing, it shows the failure with a retry, and the retry asks again. (The works list is not here:
+// its failure is an empty state with the failure's text, retried by its refresh icon and its poll.)
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/features/analytics/analytics_view.h"
 #include "desktop/features/analytics/cat_analytics_view.h"
 #include "desktop/features/analytics/leads_view.h"
+#include "desktop/features/breeding/estrus_view.h"
+#include "desktop/features/breeding/pregnancy_view.h"
+#include "desktop/features/breeding/stud_service_view.h"
+#include "desktop/features/breeding/wish_list_view.h"
 #include "desktop/features/care/record_detail.h"
+#include "desktop/features/content/planning/asset_library.h"
+#include "desktop/features/content/today/library_view.h"
 #include "desktop/features/customers/feedback_view.h"
 #include "desktop/features/customers/knife_view.h"
 #include "desktop/features/customers/member_levels_view.h"
@@ -64,6 +71,12 @@ private Q_SLOTS:
         QTest::newRow("leads") << Builder(leadsView);
         QTest::newRow("finance overview") << Builder(financeView);
         QTest::newRow("orders") << Builder(ordersView);
+        QTest::newRow("estrus") << Builder(estrusView);
+        QTest::newRow("pregnancies") << Builder(pregnancyView);
+        QTest::newRow("stud service") << Builder(studServiceView);
+        QTest::newRow("wish list") << Builder(wishListView);
+        QTest::newRow("asset library") << Builder(creationAssetsView);
+        QTest::newRow("content library") << Builder(libraryView);
     }
     void lateAndFailingAnswers()
     {
