@@ -185,12 +185,12 @@ void RecordDetailBody::rebuild()
     nl->addWidget(names, 1);
     nl->addWidget(tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r))), 0, Qt::AlignTop);
     wl->addWidget(nameRow);
-    QString recorder = m_r.value(QStringLiteral("admin_name")).toString();
+    QString recorder = mapStr(m_r, QStringLiteral("admin_name"));
     if (recorder.isEmpty())
-        recorder = m_r.value(QStringLiteral("user")).toString();
+        recorder = mapStr(m_r, QStringLiteral("user"));
     if (recorder.isEmpty())
         recorder = QStringLiteral("—");
-    wl->addWidget(kit::text(calendarDayText(looseInt(m_r.value(QStringLiteral("event_date")))) +
+    wl->addWidget(kit::text(mapDate(m_r, QStringLiteral("event_date")) +
                                 QStringLiteral(" · 记录人 ") + recorder,
                             12, 400, AT::textDim));
     if (const std::optional<QString> price = recordPriceText(m_r)) {
@@ -478,7 +478,7 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     const QString name = recordCatNames(cats);
     const QString event = eventNameOf(row);
     const qreal x = thumbRect.right() + 12;
-    const QString day = calendarDayText(looseInt(row.value(QStringLiteral("event_date"))));
+    const QString day = mapDate(row, QStringLiteral("event_date"));
     const std::optional<QString> price = recordPriceText(row);
     p.setFont(kit::uiFont(13, 500, 0));
     p.setPen(AT::text);
@@ -621,7 +621,7 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
         QColor fill = tone;
         fill.setAlphaF(0.12);
         row.badge = InlineMark{eventNameOf(r), AT::readable(tone), fill};
-        const QString day = calendarDayText(looseInt(r.value(QStringLiteral("event_date"))));
+        const QString day = mapDate(r, QStringLiteral("event_date"));
         const QString desc = r.value(QStringLiteral("event_desc")).toString();
         row.subtitle = desc.isEmpty() ? day : desc + QStringLiteral(" · ") + day;
         if (const std::optional<QString> price = recordPriceText(r))

@@ -123,6 +123,7 @@ void WeightView::rebuildHeader()
     chipTap->setObjectName(QStringLiteral("catChip"));
     hl->addWidget(chipTap);
     hl->addStretch(1);
+    m_headerUnit = WeightUnitPref::unit();
     hl->addWidget(weightUnitSwitch([this] { unitChanged(); }));
     if (m_cat) {
         hl->addSpacing(4);
@@ -265,7 +266,13 @@ QCoro::Task<> WeightView::addWeighing()
     QPointer<WeightView> self(this);
     auto recording = recordWeightSheet(this, care::looseInt(m_cat->value(QStringLiteral("id"))), catName(*m_cat));
     const bool saved = co_await std::move(recording);
-    if (self && saved)
+    if (!self)
+        co_return;
+    // A unit chosen in the sheet is the preferred one from then on (also when the save failed):
+    // the switch and the figures in hand follow it before the list comes again.
+    if (WeightUnitPref::unit() != m_headerUnit)
+        unitChanged();
+    if (saved)
         reload();
 }
 

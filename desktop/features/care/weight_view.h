@@ -3,6 +3,8 @@
 // since the last weighing, the trend chart and the weighings newest first with
 // delete; the unit switch changes the unit every weight view shows.
 
+#include "desktop/app/prefs/weight_unit_pref.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +38,7 @@ private:
     QWidget *loaded(const QList<QJsonObject> &entries);
     std::optional<QJsonObject> m_cat;
     int m_reload = 0;
+    WeightUnit m_headerUnit = WeightUnit::grams; // the unit the switch shows
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_body = nullptr;

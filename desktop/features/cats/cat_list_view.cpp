@@ -190,8 +190,14 @@ CatListView::CatListView(QWidget *parent) : QWidget(parent)
     // A cat changed in the dossier (beside the list or in the peek): its row takes the new values.
     connect(&RecordChanges::instance(), &RecordChanges::changed, this,
             [this](const QString &kind, const QString &id, const QJsonObject &record) {
-                if (kind != RecordChanges::cat || record.isEmpty())
+                if (kind != RecordChanges::cat)
                     return;
+                // Told without the record (a cat created, or written by the assistant): the
+                // pages are read again.
+                if (record.isEmpty()) {
+                    m_md->reload();
+                    return;
+                }
                 for (const QJsonObject &row : m_md->items())
                     if (QString::number(mapInt(row, QStringLiteral("id"))) == id) {
                         m_md->replaceRow(id, catRowUpdated(row, record));

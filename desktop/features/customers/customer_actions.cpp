@@ -1,7 +1,7 @@
 // The actions on the shown customer: binding and unbinding pets, the level,
 // points and balance requests. Each reads the record the detail showed when
 // the button was pressed; every change but the balance request reloads the
-// detail in place.
+// detail in place and tells the views that show the customer.
 
 #include "desktop/features/customers/customer_detail.h"
 
@@ -50,7 +50,7 @@ QCoro::Task<> CustomerDetail::bind(QJsonObject record)
                                  FormSheetOptions{.submitLabel = QStringLiteral("绑定")});
     const bool saved = co_await std::move(showing);
     if (self && saved)
-        self->refresh();
+        self->written();
 }
 
 QCoro::Task<> CustomerDetail::unbind(QJsonObject record, QJsonObject pet)
@@ -77,7 +77,7 @@ QCoro::Task<> CustomerDetail::unbind(QJsonObject record, QJsonObject pet)
         co_return;
     }
     toast(self, QStringLiteral("已解绑"));
-    self->refresh();
+    self->written();
 }
 
 QCoro::Task<> CustomerDetail::setLevel(QJsonObject record)
@@ -106,7 +106,7 @@ QCoro::Task<> CustomerDetail::setLevel(QJsonObject record)
     auto showing = showFormSheet(this, {field}, submit, QStringLiteral("设置会员等级"));
     const bool saved = co_await std::move(showing);
     if (self && saved)
-        self->refresh();
+        self->written();
 }
 
 QCoro::Task<> CustomerDetail::adjustPoints(QJsonObject record)
@@ -131,7 +131,7 @@ QCoro::Task<> CustomerDetail::adjustPoints(QJsonObject record)
                                  FormSheetOptions{.submitLabel = QStringLiteral("确认调整")});
     const bool saved = co_await std::move(showing);
     if (self && saved)
-        self->refresh();
+        self->written();
 }
 
 QCoro::Task<> CustomerDetail::adjustBalance(QJsonObject record)

@@ -1,6 +1,7 @@
 #include "desktop/features/customers/customer_detail.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/customers/customer_look.h"
 #include "desktop/kit/base/flow_layout.h"
@@ -211,6 +212,12 @@ CustomerDetail::CustomerDetail(QString id, bool scroll, QWidget *parent)
         this);
     m_box = box;
     l->addWidget(box);
+    // The same customer written elsewhere (the peek, another slot): this file loads again.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &changed, const QJsonObject &) {
+                if (kind == RecordChanges::customer && changed == m_id && !m_telling)
+                    refresh();
+            });
 }
 
 const CustomerData *CustomerDetail::data() const
@@ -259,6 +266,12 @@ void CustomerDetail::refresh()
     m_box->setRefreshKey(m_reload);
 }
 
+void CustomerDetail::written()
+{
+    m_tellOnLoad = true;
+    refresh();
+}
+
 void CustomerDetail::later(std::function<QCoro::Task<>(CustomerDetail *)> action)
 {
     QPointer<CustomerDetail> self(this);
@@ -278,6 +291,23 @@ void CustomerDetail::copyPhone()
 
 QWidget *CustomerDetail::screen(const CustomerData &d)
 {
+    if (m_tellOnLoad) {
+        // Told after this turn: the list beside the file patches its row while the box is
+        // still putting this screen in place.
+        m_tellOnLoad = false;
+        QPointer<CustomerDetail> self(this);
+        const QJsonObject record = d.record;
+        QMetaObject::invokeMethod(
+            this,
+            [self, record] {
+                if (!self)
+                    return;
+                self->m_telling = true;
+                RecordChanges::instance().tell(RecordChanges::customer, self->m_id, record);
+                self->m_telling = false;
+            },
+            Qt::QueuedConnection);
+    }
     auto *content = new QWidget;
     auto *v = new QVBoxLayout(content);
     v->setContentsMargins(28, 24, 28, 32);

@@ -40,6 +40,9 @@ public:
 
     void selectTab(const QString &key);
     void refresh();
+    // After a write of this customer: loads the file again and tells every view that shows the
+    // customer the record as it now is.
+    void written();
 
     // The actions on the shown customer.
     QCoro::Task<> bind(QJsonObject record);
@@ -75,6 +78,8 @@ private:
     AsyncBoxBase *m_box = nullptr;
     QPointer<QWidget> m_tabsHolder;
     QPointer<QWidget> m_sectionHolder;
+    bool m_tellOnLoad = false; // the next record loaded follows a write of this detail
+    bool m_telling = false;
 };
 
 // The detail of one customer; `scroll` off where the host scrolls (the peek).

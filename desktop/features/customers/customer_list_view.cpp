@@ -1,6 +1,7 @@
 #include "desktop/features/customers/customer_list_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_look.h"
@@ -26,6 +27,19 @@ CustomerListView::CustomerListView(QWidget *parent) : QWidget(parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    // A customer written in its file (beside the list, in the peek, in another slot): its row
+    // takes the record in place (a row not loaded comes with its page); told without one, the
+    // list reads its pages again.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                MasterDetail *md = kind == RecordChanges::customer ? master() : nullptr;
+                if (!md)
+                    return;
+                if (record.isEmpty())
+                    md->reload();
+                else
+                    md->replaceRow(id, record);
+            });
 }
 
 MasterDetail *CustomerListView::master() const

@@ -1,6 +1,7 @@
 #include "desktop/features/customers/member_levels_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -157,19 +158,24 @@ QCoro::Task<> MemberLevelsView::add()
 {
     QPointer<MemberLevelsView> self(this);
     auto press = std::make_shared<SecondPress>();
-    FormSubmit submit = [levels = listed(), press](QJsonObject values) -> QCoro::Task<> {
+    auto created = std::make_shared<QJsonObject>();
+    FormSubmit submit = [levels = listed(), press, created](QJsonObject values) -> QCoro::Task<> {
         const auto body = levelBody(values, std::nullopt);
         if (const QString *refusal = std::get_if<QString>(&body))
             throw ValidationException(*refusal);
         warnOfSameName(levels, 0, values, *press, QStringLiteral("创建"));
         const QJsonObject sent = std::get<QJsonObject>(body);
         auto sending = Backend::post(QStringLiteral("/api/admin/membership/levels"), sent);
-        co_await std::move(sending);
+        *created = co_await std::move(sending);
     };
     auto showing = showFormSheet(this, fields(std::nullopt), submit, QStringLiteral("新建会员等级"),
                                  FormSheetOptions{.submitLabel = QStringLiteral("创建")});
     const bool saved = co_await std::move(showing);
-    if (self && saved)
+    if (!saved)
+        co_return;
+    const qint64 id = mapInt(*created, QStringLiteral("id"));
+    RecordChanges::instance().tell(RecordChanges::memberLevel, id > 0 ? QString::number(id) : QString());
+    if (self)
         self->refresh();
 }
 
@@ -189,7 +195,10 @@ QCoro::Task<> MemberLevelsView::edit(QJsonObject level)
     };
     auto showing = showFormSheet(this, fields(level), submit, QStringLiteral("编辑会员等级"));
     const bool saved = co_await std::move(showing);
-    if (self && saved)
+    if (!saved)
+        co_return;
+    RecordChanges::instance().tell(RecordChanges::memberLevel, QString::number(mapInt(level, QStringLiteral("id"))));
+    if (self)
         self->refresh();
 }
 
@@ -209,6 +218,8 @@ QCoro::Task<> MemberLevelsView::remove(QJsonObject level)
     } catch (...) {
         ok = false;
     }
+    if (ok)
+        RecordChanges::instance().tellRemoved(RecordChanges::memberLevel, QString::number(mapInt(level, QStringLiteral("id"))));
     if (!self)
         co_return;
     if (!ok) {

@@ -1,6 +1,7 @@
 #include "desktop/features/customers/points_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/customers/customer_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -179,6 +180,11 @@ PointsView::PointsView(QWidget *parent) : QWidget(parent)
     v->addWidget(products);
     v->addStretch(1);
     setFilter(QString());
+    // Points adjusted in a customer's file add a line to the ledger: it reads its pages again.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::customer && m_ledger)
+            m_ledger->rows()->reload();
+    });
 }
 
 void PointsView::rebuildChips()

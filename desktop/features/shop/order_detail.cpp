@@ -340,7 +340,7 @@ QWidget *orderDetailBody(const QJsonObject &order, std::function<void()> onVerif
     auto *goods = new QWidget;
     auto *gl = new QVBoxLayout(goods);
     gl->setContentsMargins(0, 0, 0, 0);
-    const QList<QJsonObject> items = json::mapElements(order.value(QStringLiteral("items")));
+    const QList<QJsonObject> items = shop::orderItems(order);
     gl->addWidget(heading(QStringLiteral("商品清单"), QString::number(items.size()) + QStringLiteral(" 项")));
     if (items.isEmpty())
         gl->addWidget(shoplook::faint(QStringLiteral("这单没有商品明细,可能是线下成交后补录的。")));

@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/interactive.h"
@@ -993,7 +994,11 @@ QCoro::Task<> QuickDropLayer::onAddCat(PathNamePairs pairs)
         co_return;
     QCoro::Task<bool> opening = form(this, c.images);
     const bool created = co_await std::move(opening);
-    if (self && created)
+    if (!created)
+        co_return;
+    // The register and the views that count cats read the new one.
+    RecordChanges::instance().tell(RecordChanges::cat, QString());
+    if (self)
         toast(this, QStringLiteral("已建档 · 去「种群」查看"));
 }
 

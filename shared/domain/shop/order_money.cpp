@@ -251,7 +251,7 @@ std::optional<qint64> orderPaidFen(const QJsonObject &order)
 std::optional<qint64> orderRefundedFen(const QJsonObject &order)
 {
     std::optional<qint64> sum = 0;
-    for (const QJsonObject &item : mapsOf(order.value(QStringLiteral("items")))) {
+    for (const QJsonObject &item : orderItems(order)) {
         sum = figure::add(sum, fenOfMoney(item, QStringLiteral("refunded_amount")));
         if (!sum)
             return std::nullopt;
@@ -276,10 +276,15 @@ QString orderCouponName(const QJsonObject &order)
     return moneyText(order.value(QStringLiteral("coupon_title")));
 }
 
+QList<QJsonObject> orderItems(const QJsonObject &order)
+{
+    return mapsOf(order.value(QStringLiteral("items")));
+}
+
 QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup)
 {
     QList<OrderMoneyLine> out;
-    const QList<QJsonObject> items = mapsOf(order.value(QStringLiteral("items")));
+    const QList<QJsonObject> items = orderItems(order);
     std::optional<qint64> sum = 0;
     for (const QJsonObject &item : items)
         sum = figure::add(sum, itemListFen(item));
@@ -460,7 +465,7 @@ QList<RefundRecord> refundRecordsOf(const QJsonObject &order)
     }
 
     QHash<QString, QString> itemNames;
-    for (const QJsonObject &item : mapsOf(order.value(QStringLiteral("items")))) {
+    for (const QJsonObject &item : orderItems(order)) {
         const QString id = moneyText(item.value(QStringLiteral("id")));
         if (!id.isEmpty())
             itemNames.insert(id, moneyText(item.value(QStringLiteral("goods_name"))));

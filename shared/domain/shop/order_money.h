@@ -27,6 +27,9 @@ struct OrderMoneyLine {
     QString toString() const;
 };
 
+// The order's goods lines: "items" as a list or as the JSON text of one; elements that are not maps
+// are left out. Every view of an order's goods (its list, its count, its money lines) reads them here.
+QList<QJsonObject> orderItems(const QJsonObject &order);
 QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup);
 // "¥19.99", "−¥20", or the note.
 QString orderMoneyText(const OrderMoneyLine &line);

@@ -304,6 +304,13 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
     // list): the side lists are read again when it may be this cat's.
     connect(&RecordChanges::instance(), &RecordChanges::changed, this,
             [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                // This cat written without its record at hand (the assistant, the goods of the cat):
+                // its record is read again, and, when it differs, handed on to the list.
+                if (kind == RecordChanges::cat) {
+                    if (id == m_id && record.isEmpty())
+                        bumpRecord();
+                    return;
+                }
                 if (kind != RecordChanges::breedingPlan && kind != RecordChanges::careRecord)
                     return;
                 if (!record.isEmpty() && !changeConcernsCat(kind, id, record))
@@ -392,6 +399,7 @@ void CatDetailPanel::setCatId(const QString &id)
     m_records.clear();
     m_plans.clear();
     m_offspring.clear();
+    m_sideListsKnown = false;
     m_tab = QStringLiteral("overview");
     m_showEmpty = false;
     m_publishShown.clear();
@@ -675,6 +683,7 @@ QCoro::Task<> CatDetailPanel::loadAux()
     // Stored in the order the lists are asked for: weights, plans, records, offspring.
     for (int i = 0; i < 4; ++i)
         m_unread[i] = failed[i];
+    m_sideListsKnown = true;
     ++m_auxStored;
     refreshTabs();
     if (m_hasRecord) {

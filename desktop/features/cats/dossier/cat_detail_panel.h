@@ -151,6 +151,9 @@ public:
     bool plansUnread() const { return m_unread[1]; }
     bool recordsUnread() const { return m_unread[2]; }
     bool offspringUnread() const { return m_unread[3]; }
+    // The side lists of the cat shown have answered once: before that, what they feed (the weight
+    // and state facts, the timeline, the health tab) shows its loading state, not "none yet".
+    bool sideListsKnown() const { return m_sideListsKnown; }
     const QHash<qint64, QString> &caretakerNames() const { return m_caretakers; }
     bool deceased() const;
     // How many `loadAux` runs have stored their lists (tests wait on it).
@@ -200,6 +203,7 @@ private:
     bool m_unread[4] = {false, false, false, false};
     QHash<qint64, QString> m_caretakers;
     int m_auxStored = 0;
+    bool m_sideListsKnown = false;
     int m_auxFinished = 0;
 
     QScrollArea *m_scroll = nullptr;

@@ -6,6 +6,7 @@
 #include "desktop/features/cats/dossier/dossier_list_view.h"
 #include "desktop/features/cats/dossier/dossier_moments.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
@@ -184,6 +185,8 @@ QWidget *dossierRecordsTab(CatDetailPanel *panel)
     QWidget *body = nullptr;
     if (!moments.isEmpty())
         body = dossierTimeline(panel, moments, mapStr(panel->record(), QStringLiteral("name")));
+    else if (!panel->sideListsKnown())
+        body = skeletonRows(160);
     else if (panel->recordsUnread())
         body = dossierUnreadNote([guard] {
             if (guard)
@@ -193,7 +196,8 @@ QWidget *dossierRecordsTab(CatDetailPanel *panel)
         body = new EmptyState({.rilo = Rilo::note(), .title = QStringLiteral("还没有任何记录"),
                                .body = QStringLiteral("记一笔体重或一条日常,时间线就从这里开始。"),
                                .actionLabel = QStringLiteral("记一笔"), .onAction = addRecord});
-    QWidget *tab = dossier::section(QStringLiteral("全部记录"), body, QString::number(moments.size()) + QStringLiteral(" 条"),
+    const QString count = panel->sideListsKnown() ? QString::number(moments.size()) + QStringLiteral(" 条") : QString();
+    QWidget *tab = dossier::section(QStringLiteral("全部记录"), body, count,
                                     dossier::link(QStringLiteral("记一笔"), addRecord));
     tab->setObjectName(QStringLiteral("dossier-tab-records"));
     return tab;
@@ -218,6 +222,11 @@ QWidget *dossierHealthTab(CatDetailPanel *panel)
             m.photos.clear();
             health << m;
         }
+    if (!panel->sideListsKnown()) {
+        QWidget *loading = skeletonRows(220);
+        loading->setObjectName(QStringLiteral("dossier-tab-health"));
+        return loading;
+    }
     if (weights.isEmpty() && health.isEmpty()) {
         auto *empty = new EmptyState({.rilo = Rilo::scale(), .title = QStringLiteral("还没有健康记录"),
                                       .body = QStringLiteral("疫苗、驱虫、体重都记在这里。"),

@@ -1,5 +1,7 @@
 #include "desktop/features/cats/dossier/dossier_header.h"
 
+#include "desktop/kit/lists/skeletons.h"
+
 #include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
@@ -71,6 +73,12 @@ protected:
         p.setPen(AT::textFaint);
         p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 15), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(p.font()).elidedText(m_fact.label, Qt::ElideRight, inner.width()));
+        if (m_fact.loading) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(skeletonShade(0));
+            p.drawRoundedRect(QRectF(inner.left(), inner.top() + 23, std::min<qreal>(56, inner.width()), 16), 4, 4);
+            return;
+        }
         QFont vf = m_fact.mono ? monoFont(17, 500) : kit::uiFont(15, 600);
         QFont sf = m_fact.suffixLook == DossierFact::SuffixLook::link ? kit::uiFont(12) : monoFont(11, 500);
         QFont smallest = vf;
@@ -561,6 +569,8 @@ DossierFact DossierHeader::unreadFact(const QString &label)
 DossierFact DossierHeader::weightFact()
 {
     QPointer<CatDetailPanel> panel(m_panel);
+    if (!m_panel->sideListsKnown())
+        return DossierFact{.label = QStringLiteral("最近体重"), .loading = true};
     if (m_panel->weightsUnread())
         return unreadFact(QStringLiteral("最近体重"));
     const QList<QJsonObject> &weights = m_panel->weights();
@@ -606,6 +616,15 @@ DossierFact DossierHeader::stateFact()
     const QJsonObject &r = m_panel->record();
     const qint64 day = m_panel->pregnancyDay();
     using dossier_facts::StateFact;
+    if (!m_panel->sideListsKnown()) {
+        // Until the plans and the offspring answer, the cell is the one the record alone gives
+        // (a pregnancy may still take its place), its value loading.
+        const StateFact alone = dossier_facts::stateFact(r, 0, false, false);
+        const QString label = alone == StateFact::offspring ? QStringLiteral("后代")
+                              : alone == StateFact::soldPrice ? QStringLiteral("成交价")
+                                                              : QStringLiteral("售价");
+        return DossierFact{.label = label, .loading = true};
+    }
     switch (dossier_facts::stateFact(r, day, m_panel->plansUnread(), m_panel->offspringUnread())) {
     case StateFact::pregnancy: {
         // On a sire's dossier the pregnancy is his mate's: the label names her.

@@ -50,6 +50,7 @@ struct DossierFact {
     QString suffix;
     enum class SuffixLook { none, link, up, down } suffixLook = SuffixLook::none;
     std::function<void()> onTap;
+    bool loading = false; // its list has not answered: a grey bar stands in the value's place
 };
 
 class DossierHeader : public QWidget {

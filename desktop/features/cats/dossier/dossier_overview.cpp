@@ -7,6 +7,7 @@
 #include "desktop/features/cats/dossier/dossier_list_view.h"
 #include "desktop/features/cats/dossier/dossier_moments.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -186,6 +187,8 @@ QWidget *dossierOverviewTab(CatDetailPanel *panel)
     const QList<DossierMoment> moments = dossierMoments(panel->careRecords(), panel->weights());
     if (!moments.isEmpty()) {
         recent = dossierTimeline(panel, moments.mid(0, 8), mapStr(r, QStringLiteral("name")));
+    } else if (!panel->sideListsKnown()) {
+        recent = skeletonRows(160);
     } else if (panel->recordsUnread()) {
         recent = dossierUnreadNote([guard] {
             if (guard)

@@ -1,6 +1,7 @@
 #include "desktop/features/content/article/article_kit.h"
 
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/paint/qr_code.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -9,6 +10,7 @@
 #include "desktop/theme/at.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -210,6 +212,42 @@ void followWidth(QWidget *w)
 QWidget *qrTile(const QString &address, int side)
 {
     return new QrTile(address, side);
+}
+
+namespace {
+void clearScreen(QWidget *workbench)
+{
+    auto *lay = static_cast<QVBoxLayout *>(workbench->layout());
+    while (QLayoutItem *item = lay->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+} // namespace
+
+Spinner *showLoading(QWidget *workbench)
+{
+    clearScreen(workbench);
+    auto *lay = static_cast<QVBoxLayout *>(workbench->layout());
+    auto *spinner = new Spinner(16, 2, AT::accent);
+    lay->addStretch(1);
+    lay->addWidget(spinner, 0, Qt::AlignCenter);
+    lay->addStretch(1);
+    return spinner;
+}
+
+void showLoadFailure(QWidget *workbench, std::exception_ptr error, std::function<void(Spinner *)> onRetry)
+{
+    clearScreen(workbench);
+    QPointer<QWidget> host(workbench);
+    auto *failed = new ErrorState(error, [host, onRetry] {
+        if (!host)
+            return;
+        onRetry(showLoading(host));
+    });
+    failed->setObjectName(QStringLiteral("workbenchLoadFailed"));
+    workbench->layout()->addWidget(failed);
 }
 
 } // namespace articlekit

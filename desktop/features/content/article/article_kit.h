@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <functional>
+
+class Spinner;
 
 class QLabel;
 class QPlainTextEdit;
@@ -59,5 +62,12 @@ QWidget *fieldBox(QPlainTextEdit *editor);
 void followWidth(QWidget *w);
 // The QR code of `address` on a white rounded tile (12 px padding).
 QWidget *qrTile(const QString &address, int side);
+
+// The screen of a workbench (its vertical layout) while its work loads: only the small spinner in
+// its centre; what the layout held before goes.
+Spinner *showLoading(QWidget *workbench);
+// The screen of a workbench whose load failed: the failure and "重试" (`onRetry`, run with the
+// spinner that is back), never empty fields whose typing would not be saved.
+void showLoadFailure(QWidget *workbench, std::exception_ptr error, std::function<void(Spinner *)> onRetry);
 
 } // namespace articlekit

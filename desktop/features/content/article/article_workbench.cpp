@@ -192,8 +192,15 @@ QCoro::Task<> ArticleWorkbench::load()
         if (!self)
             co_return;
         m_loading = false;
-        build();
-        reveal();
+        // Nothing is saved before a load succeeded: the failure and its retry stand in the
+        // editor's place, not fields whose typing would be lost.
+        articlekit::showLoadFailure(this, std::current_exception(), [self](Spinner *spinner) {
+            if (!self)
+                return;
+            self->m_loading = true;
+            self->m_spinner = spinner;
+            async::detach(self->load());
+        });
         errorToast(QStringLiteral("文章加载失败"));
         Q_EMIT refreshed();
         co_return;

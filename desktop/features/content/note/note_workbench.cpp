@@ -189,7 +189,9 @@ QCoro::Task<> NoteWorkbench::load()
         if (!self)
             co_return;
         m_loading = false;
-        build();
+        // Nothing is saved before a load succeeded: empty fields to type into would lose what is
+        // typed. The failure stays on screen with its retry instead.
+        showFailure(std::current_exception());
         errorToast(QStringLiteral("图文稿加载失败"));
         Q_EMIT refreshed();
         co_return;
@@ -427,6 +429,17 @@ QCoro::Task<> NoteWorkbench::showTakeaway(QString url)
 }
 
 // ---- the screen ----
+
+void NoteWorkbench::showFailure(std::exception_ptr error)
+{
+    QPointer<NoteWorkbench> self(this);
+    articlekit::showLoadFailure(this, error, [self](Spinner *) {
+        if (!self)
+            return;
+        self->m_loading = true;
+        async::detach(self->load());
+    });
+}
 
 void NoteWorkbench::build()
 {

@@ -9,7 +9,8 @@
 // candidates, tags and styles save 600 ms after the last change; a picked cover
 // photo, a gallery change, a composed cover and a pick-up address save at once
 // (the pick-up address is awaited before its dialog opens). Nothing is saved
-// before the load succeeded nor for a read-only account; a pending save goes
+// before the load succeeded nor for a read-only account (a failed load shows its
+// failure and a retry, not empty fields); a pending save goes
 // out when the view closes. Every asynchronous step checks the view still lives.
 
 #include "shared/domain/content/editing/note_script.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -60,6 +62,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
+    // A failed load: the failure and its retry in place of the editor.
+    void showFailure(std::exception_ptr error);
     QCoro::Task<> showTakeaway(QString url);
     void build();
     void refresh();

@@ -1,5 +1,7 @@
 #include "desktop/features/content/today/today_strip.h"
 
+#include "desktop/kit/lists/skeletons.h"
+
 #include "desktop/features/content/today/content_chips.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
@@ -120,7 +122,7 @@ void TwoWeeksGrid::place()
     }
 }
 
-TwoWeeks::TwoWeeks(const QList<ContentQueueSlot> &slots, const QString &day, QWidget *parent) : QWidget(parent)
+TwoWeeks::TwoWeeks(const QList<ContentQueueSlot> &slots, const QString &day, bool loading, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("twoWeeks"));
     const QDate start = todayrules::todayOf(day, Clock::instance().now().date());
@@ -132,7 +134,13 @@ TwoWeeks::TwoWeeks(const QList<ContentQueueSlot> &slots, const QString &day, QWi
     hl->addWidget(note, 1);
     l->addWidget(head);
     m_grid = new TwoWeeksGrid;
-    for (const todayrules::StripCell &c : todayrules::stripCells(slots, start))
-        stripCell(c)->setParent(m_grid);
+    if (loading) {
+        setObjectName(QStringLiteral("twoWeeksLoading"));
+        for (int i = 0; i < 14; ++i)
+            (new Skeleton(std::nullopt, kCellHeight, 8))->setParent(m_grid);
+    } else {
+        for (const todayrules::StripCell &c : todayrules::stripCells(slots, start))
+            stripCell(c)->setParent(m_grid);
+    }
     l->addWidget(m_grid);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The two-week strip under the today card: today and the next thirteen days of
 // the posting queue as small day cells (tier, rest, make, shoot, important day,
-// posted), seven to a row from 720 px on, else four. The cells have no action.
+// posted), seven to a row from 720 px on, else four. The cells have no action. Until the
+// queue answers, the cells are skeleton blocks.
 
 #include "shared/domain/content/works/content_library.h"
 
@@ -31,7 +32,9 @@ class TwoWeeks : public QWidget {
     Q_OBJECT
 public:
     // `day`: today's "date" as the service sent it (the machine's day when it does not parse).
-    TwoWeeks(const QList<ContentQueueSlot> &slots, const QString &day, QWidget *parent = nullptr);
+    // `loading`: the queue has not answered yet: the fourteen cells are skeleton blocks, so that
+    // no day reads as a rest day before its slot is known.
+    TwoWeeks(const QList<ContentQueueSlot> &slots, const QString &day, bool loading = false, QWidget *parent = nullptr);
     TwoWeeksGrid *grid() const { return m_grid; }
 
 private:

@@ -212,6 +212,7 @@ QCoro::Task<TodayData> CreationTodayView::load()
         } else {
             ++self->m_window; // an answer still on its way no longer counts
             self->m_slots.clear();
+            self->m_slotsKnown = true; // no account, no queue: the strip is empty for good
         }
         data.slots = self->m_slots;
     }
@@ -241,6 +242,7 @@ QCoro::Task<> CreationTodayView::loadWindow(QString from, QString to)
     if (window != self->m_window)
         co_return;
     self->m_slots = slots;
+    self->m_slotsKnown = true;
     self->showStrip();
 }
 
@@ -249,7 +251,7 @@ void CreationTodayView::showStrip()
     const TodayData *data = shown();
     if (!m_strip || !data)
         return;
-    kit::setContent(m_strip, new TwoWeeks(m_slots, data->today.date));
+    kit::setContent(m_strip, new TwoWeeks(m_slots, data->today.date, !m_slotsKnown));
 }
 
 void CreationTodayView::soft()
@@ -330,7 +332,7 @@ void CreationTodayView::showContent()
     ml->addWidget(new TodayCard(t, actions));
     m_strip = kit::holder();
     m_strip->setObjectName(QStringLiteral("todayStrip"));
-    kit::setContent(m_strip, new TwoWeeks(m_slots, t.date));
+    kit::setContent(m_strip, new TwoWeeks(m_slots, t.date, !m_slotsKnown));
     ml->addWidget(m_strip);
 
     RightRailSettings rail;

@@ -65,6 +65,7 @@ private:
     QPointer<QWidget> m_strip; // holds the two weeks under the card
     QList<ContentQueueSlot> m_slots;
     quint64 m_window = 0; // the queue request that counts
+    bool m_slotsKnown = false; // a queue window has answered (the strip shows it, not a skeleton)
     QTimer *m_timer = nullptr;
     int m_tick = 0;
     int m_loading = 0; // loads under way

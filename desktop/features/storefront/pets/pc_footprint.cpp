@@ -105,7 +105,12 @@ NodeP PcFootprint::buildTree(const ojson::Map &mod, const PcScope &scope, qreal 
     const bool showStats = !(stats.isBool() && !stats.toBool());
 
     const PcModuleShellParams params = pcPetShellParams(mod, qint64(0), u"double"_qs, qint64(106), qint64(216));
-    return pcModuleShell(params, scope, [this, showStats](const PcScope &inner, std::optional<qreal>) {
+    return pcModuleShell(params, scope, [this, showStats, params](const PcScope &inner, std::optional<qreal> w) {
+        if (loadFailed()) {
+            NodeP failed = pcPetFailedBox(params, QStringLiteral("足迹暂未加载"), inner, w.value_or(343));
+            failed->tag = QStringLiteral("footprint-failed");
+            return failed;
+        }
         std::vector<NodeP> parts;
         if (showStats) {
             NodeP r = row({pcSkeletonBar(inner, 100, 14, 4), gapNode(12, 0), pcSkeletonBar(inner, 70, 14, 4)}, 0, Align::Center);
@@ -114,11 +119,20 @@ NodeP PcFootprint::buildTree(const ojson::Map &mod, const PcScope &scope, qreal 
             parts.push_back(r);
             parts.push_back(gapNode(0, 10));
         }
-        parts.push_back(map());
+        if (loadPending()) {
+            // While the footprint loads: a grey block in the map's place and no note.
+            NodeP block = pcSkeletonBar(inner, std::nullopt, 196, 9);
+            block->tag = QStringLiteral("footprint-map-skeleton");
+            parts.push_back(block);
+        } else {
+            parts.push_back(map());
+        }
         parts.push_back(gapNode(0, 10));
         parts.push_back(tabsSkeleton(inner));
         parts.push_back(gapNode(0, 10));
         parts.push_back(stripSkeleton(inner));
+        if (loadPending())
+            return column(parts, 0, Align::Stretch);
         parts.push_back(gapNode(0, 12));
         NodeP note = textNode(QStringLiteral("到家足迹 · 买家端按已公开的到家记录实时加载,这里只画结构"), pcSansStyle(inner.palette.muted, 11, 1.5), 1, false);
         note->tag = QStringLiteral("remote-note");

@@ -66,18 +66,40 @@ PcModuleShellParams pcPetShellParams(const ojson::Map &module, qsizetype itemCou
     return p;
 }
 
-PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QString &title, const QString &hint, const QString &actionLabel)
+namespace {
+// A state box of the body with the frame's skeleton hints and empty texts.
+PcModuleStateParams stateOfShell(const PcModuleShellParams &shell, const QString &state)
 {
     PcModuleStateParams s;
-    s.state = QStringLiteral("empty");
+    s.state = state;
     s.layout = shell.layout;
     s.cardRatio = shell.cardRatio;
     s.rows = shell.rows;
     s.railCardWidth = shell.railCardWidth;
+    s.emptyTitle = shell.emptyTitle;
+    s.emptyHint = shell.emptyHint;
+    s.emptyAction = shell.emptyAction;
+    s.errorTitle = shell.errorTitle;
+    return s;
+}
+} // namespace
+
+PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QString &title, const QString &hint, const QString &actionLabel)
+{
+    PcModuleStateParams s = stateOfShell(shell, QStringLiteral("empty"));
     s.emptyTitle = title;
     s.emptyHint = hint;
     s.emptyAction = PcEmptyAction{actionLabel, QStringLiteral("pick")};
     return s;
+}
+
+NodeP pcPetFailedBox(const PcModuleShellParams &shell, const QString &errorTitle, const PcScope &scope, qreal width)
+{
+    PcModuleStateParams s = stateOfShell(shell, QStringLiteral("error"));
+    s.errorTitle = errorTitle;
+    NodeP box = pcModuleState(s, scope, width);
+    box->margin = QMarginsF(0, 12, 0, 0);
+    return box;
 }
 
 int pcAutoplayPeriod(const storefront::ModuleMotion &motion)

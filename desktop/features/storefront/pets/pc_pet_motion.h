@@ -35,6 +35,9 @@ PcModuleShellParams pcPetShellParams(const ojson::Map &module, qsizetype itemCou
 // The body's empty box with the frame's skeleton hints and an action that picks cats.
 PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QString &title, const QString &hint,
                                     const QString &actionLabel);
+// The body's failed box, 12 px under what precedes it: the frame's skeleton hints and empty texts
+// with the error title given.
+NodeP pcPetFailedBox(const PcModuleShellParams &shell, const QString &errorTitle, const PcScope &scope, qreal width);
 // The autoplay period in ms: the interval clamped to 1000…60000, 5000 when it is not positive.
 int pcAutoplayPeriod(const storefront::ModuleMotion &motion);
 

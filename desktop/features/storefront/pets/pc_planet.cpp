@@ -169,7 +169,17 @@ NodeP PcPlanet::buildPlanet(const ojson::Map &, const PcScope &scope, qreal widt
             parts.push_back(gapNode(0, 8));
         }
         parts.push_back(toolbar(inner, c));
-        parts.push_back(rootWrap(inner, c));
+        parts.push_back(rootWrap(inner, c, !loadFailed()));
+        if (loadFailed()) {
+            NodeP box = pcPetFailedBox(params, params.errorTitle, inner, bodyW);
+            box->tag = QStringLiteral("planet-failed");
+            parts.push_back(box);
+            return column(parts, 0, Align::Stretch);
+        }
+        if (loadPending()) {
+            parts.push_back(branchSkeleton(inner, c));
+            return column(parts, 0, Align::Stretch);
+        }
         parts.push_back(branches(inner, c));
         if (m_showLegend) {
             parts.push_back(gapNode(0, 18));
@@ -234,7 +244,7 @@ NodeP PcPlanet::toolbar(const PcScope &scope, const Colors &c) const
     return row({sw, gapNode(12, 0), hint}, 0, Align::Center);
 }
 
-NodeP PcPlanet::rootWrap(const PcScope &scope, const Colors &c) const
+NodeP PcPlanet::rootWrap(const PcScope &scope, const Colors &c, bool connectors) const
 {
     const storefront::NormalizedPet &pet = m_pets[size_t(m_index)];
     std::vector<NodeP> text{textNode(QStringLiteral("当前宠物"), pcSansStyle(c.label, 10), 1, false)};
@@ -253,10 +263,12 @@ NodeP PcPlanet::rootWrap(const PcScope &scope, const Colors &c) const
     card->borderWidth = 1;
     card->radius = 9;
     card->tag = QStringLiteral("planet-root");
-    NodeP out = column({gapNode(0, 20), planet_impl::centred(card), planet_impl::centred(planet_impl::vline(18, c.line)),
-                        planet_impl::hline(14, c.line)},
-                       0, Align::Stretch);
-    return out;
+    std::vector<NodeP> parts{gapNode(0, 20), planet_impl::centred(card)};
+    if (connectors) {
+        parts.push_back(planet_impl::centred(planet_impl::vline(18, c.line)));
+        parts.push_back(planet_impl::hline(14, c.line));
+    }
+    return column(parts, 0, Align::Stretch);
 }
 
 NodeP PcPlanet::memberCard(const PcFamilyNode &n, bool grand, const PcScope &scope, const Colors &c) const
@@ -324,6 +336,34 @@ NodeP PcPlanet::branches(const PcScope &scope, const Colors &c) const
     }
     NodeP r = row(sides, 14, Align::Start);
     r->tag = QStringLiteral("planet-branches");
+    return r;
+}
+
+// While the pedigree loads: two columns of a connector over a card of grey blocks.
+NodeP PcPlanet::branchSkeleton(const PcScope &scope, const Colors &c) const
+{
+    const auto block = [&scope](qreal w, qreal h, qreal radius) {
+        NodeP b = pcBlock(scope, h, radius);
+        b->width = w;
+        return planet_impl::centred(b);
+    };
+    std::vector<NodeP> sides;
+    for (int b = 0; b < 2; ++b) {
+        NodeP blocks = column({block(70, 78, 6), gapNode(0, 8), block(28, 10, 4), gapNode(0, 6), block(48, 14, 4)}, 0, Align::Stretch);
+        NodeP card = box(blocks);
+        card->padding = QMarginsF(8, 12, 8, 12);
+        card->minHeight = 164;
+        card->fill = scope.palette.surface;
+        card->borderColor = scope.palette.line;
+        card->borderWidth = 1;
+        card->radius = 9;
+        card->tag = QStringLiteral("planet-skeleton-card");
+        NodeP col = column({planet_impl::centred(planet_impl::vline(18, c.line)), card}, 0, Align::Stretch);
+        col->flex = 1;
+        sides.push_back(col);
+    }
+    NodeP r = row(sides, 14, Align::Start);
+    r->tag = QStringLiteral("planet-skeleton");
     return r;
 }
 

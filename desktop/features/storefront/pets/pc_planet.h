@@ -5,7 +5,9 @@
 // module lists several, a legend and a note for the merchant below. The pedigree is loaded
 // only on the buyer's phone: the preview draws a fixed sample in its places (father and
 // paternal grandfather as "示例" cards, the others as not public). The chosen cat and the
-// chosen generations live in the preview; a chosen generation wins over the setting.
+// chosen generations live in the preview; a chosen generation wins over the setting. By the
+// load status (the pedigree's), skeleton cards stand in the parents' places while it loads, and
+// the failed box under the cat when it failed.
 
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "shared/domain/storefront/pets/pet_record.h"
@@ -48,8 +50,9 @@ private:
     NodeP buildPlanet(const ojson::Map &module, const PcScope &scope, qreal width);
     NodeP tabs(const PcScope &scope) const;
     NodeP toolbar(const PcScope &scope, const Colors &c) const;
-    NodeP rootWrap(const PcScope &scope, const Colors &c) const;
+    NodeP rootWrap(const PcScope &scope, const Colors &c, bool connectors) const;
     NodeP branches(const PcScope &scope, const Colors &c) const;
+    NodeP branchSkeleton(const PcScope &scope, const Colors &c) const;
     NodeP memberCard(const PcFamilyNode &n, bool grand, const PcScope &scope, const Colors &c) const;
     NodeP legend(const PcScope &scope, const Colors &c) const;
 

@@ -62,6 +62,14 @@ void PcLiveModule::rebuild()
     ++m_builds;
 }
 
+void PcLiveModule::setLoadStatus(const QString &status)
+{
+    if (status == m_loadStatus)
+        return;
+    m_loadStatus = status;
+    refresh();
+}
+
 void PcLiveModule::refresh()
 {
     rebuild();

@@ -59,6 +59,13 @@ public:
     // Periods of the preview's timers are multiplied by this (tests run them fast).
     void setTimeScale(qreal scale) { m_timeScale = scale; }
     int builds() const { return m_builds; }
+    // The load status of what the preview would load on the buyer's phone ("idle", "loading",
+    // "success" or "error"). The renderer passes "success"; a preview that draws loaded data
+    // draws its loading and failed forms for the others.
+    void setLoadStatus(const QString &status);
+    const QString &loadStatus() const { return m_loadStatus; }
+    bool loadPending() const { return m_loadStatus == u"idle" || m_loadStatus == u"loading"; }
+    bool loadFailed() const { return m_loadStatus == u"error"; }
 
 Q_SIGNALS:
     void changed();
@@ -104,6 +111,7 @@ private:
     bool m_running = false;
     qreal m_timeScale = 1;
     int m_builds = 0;
+    QString m_loadStatus = QStringLiteral("success");
     QString m_splashTag;
     qreal m_splash = 0; // 1 just after the tap, 0 when faded
     QVariantAnimation *m_splashAnim = nullptr;

@@ -284,6 +284,31 @@ private Q_SLOTS:
         QVERIFY(!h.controller.pendingPick());
     }
 
+    // The record's day as a number or as text: the list row and the detail show the same day.
+    void theDayReadsAsNumberOrText_data()
+    {
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("milliseconds") << QJsonValue(1'764'000'000'000LL) << "2025-11-25";
+        QTest::newRow("a day as text") << QJsonValue("2026-06-01") << "2026-06-01";
+        QTest::newRow("a moment as text") << QJsonValue("2026-06-01 08:30:00") << "2026-06-01";
+    }
+    void theDayReadsAsNumberOrText()
+    {
+        QFETCH(QJsonValue, sent);
+        QFETCH(QString, day);
+        QJsonObject r = forTwo();
+        r.insert("event_date", sent);
+        r.insert("admin_name", 7); // a number is the recorder's text form, as the loose reader gives it
+        HealthList h(QJsonArray{r});
+        QVERIFY(h.load(1));
+        QCOMPARE(h.md->describe(0).subtitle, u"一起洗澡 · "_qs + day);
+        h.md->onRowTap(0, Qt::NoModifier);
+        RecordDetailBody *body = nullptr;
+        QTRY_VERIFY((body = h.view->findChild<RecordDetailBody *>()));
+        QTRY_VERIFY(showsText(body, day + u" · 记录人 7"_qs));
+    }
+
     void listsAndDetailFollowARecordWrittenElsewhere()
     {
         HealthList h(QJsonArray{forTwo(), single()});

@@ -39,6 +39,16 @@ struct SheetWindow : OverlayWindow {
     }
 };
 
+// The weight view of cat 12, 团子, shown in the window.
+WeightView *catWeights(SheetWindow &win)
+{
+    auto *view = new WeightView(&win.w);
+    view->resize(800, 800);
+    view->show();
+    view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+    return view;
+}
+
 QJsonArray weighings(int n)
 {
     QJsonArray out;
@@ -206,10 +216,7 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/api/admin/cat/planes/weights/cat/12");
         f.server.on("GET", path, Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
         SheetWindow win;
-        auto *view = new WeightView(&win.w);
-        view->resize(800, 800);
-        view->show();
-        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        WeightView *view = catWeights(win);
         QTRY_VERIFY(showsText(view, WeightUnitPref::text(3260)));
         auto *box = view->findChild<AsyncBoxBase *>();
         QVERIFY(box);
@@ -225,6 +232,61 @@ private Q_SLOTS:
         AT::setReduceMotion(reduced);
     }
 
+    // A unit picked in the sheet opened from the view is the one the switch shows afterwards, whether
+    // the weighing was saved or the sheet was left after a refusal.
+    void theSwitchFollowsTheUnitOfTheSheet_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("saved") << 200;
+        QTest::newRow("refused, then left") << 500;
+    }
+    void theSwitchFollowsTheUnitOfTheSheet()
+    {
+        QFETCH(int, status);
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/12",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
+        f.server.on("POST", "/api/admin/cat/planes/weights/cat", Answer::json(QJsonObject{{"code", 0}}, status));
+        SheetWindow win;
+        WeightView *view = catWeights(win);
+        QTRY_VERIFY(showsText(view, WeightUnitPref::text(3260)));
+        const auto selectedUnit = [view] {
+            QStringList on;
+            for (QWidget *pill : view->findChildren<QWidget *>()) {
+                if (!pill->objectName().startsWith(u"unit:"_qs) || !pill->isVisible())
+                    continue;
+                if (pill->findChild<QLabel *>()->font().weight() == QFont::DemiBold)
+                    on << pill->objectName().mid(5);
+            }
+            return on;
+        };
+        QCOMPARE(selectedUnit(), QStringList{u"g"_qs});
+        QLabel *add = nullptr;
+        for (QLabel *l : view->findChildren<QLabel *>())
+            if (l->text() == u"记录体重"_qs)
+                add = l;
+        QVERIFY(add);
+        win.clickOn(add);
+        QTRY_VERIFY(win.sheet());
+        win.sheet()->chooseOption("unit", "kg");
+        win.sheet()->controller("weight")->setText("4.2");
+        win.sheet()->submit();
+        QTRY_COMPARE(f.server.count("/api/admin/cat/planes/weights/cat"), 1);
+        if (status != 200) {
+            QTRY_VERIFY(!win.sheet()->error().isEmpty());
+            win.sheet()->cancel();
+        }
+        QTRY_VERIFY(!win.sheet());
+        QCOMPARE(WeightUnitPref::unit(), WeightUnit::kilogram);
+        QTRY_COMPARE(selectedUnit(), QStringList{u"kg"_qs});
+        QVERIFY(showsText(view, WeightUnitPref::text(3260)));
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        AT::setReduceMotion(reduced);
+    }
+
     void failedDeleteKeepsTheList()
     {
         const bool reduced = AT::reduceMotion();
@@ -234,10 +296,7 @@ private Q_SLOTS:
                     Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
         f.server.on("DELETE", "/api/admin/cat/weights/*", Answer::json(QJsonObject{{"message", "no"}}, 500));
         SheetWindow win;
-        auto *view = new WeightView(&win.w);
-        view->resize(800, 800);
-        view->show();
-        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        WeightView *view = catWeights(win);
         QTRY_VERIFY(view->findChild<QWidget *>("deleteWeighing"));
         auto deleting = view->deleteWeighing(weighings(2).at(1).toObject());
         QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));

@@ -31,11 +31,14 @@ struct DossierWindow : OverlayWindow {
     BackendFixture f;
     CatDetailPanel *panel = nullptr;
     explicit DossierWindow(const QString &id, QJsonObject cat, QJsonArray weights = {}, QJsonArray plans = {},
-                           int offspring = 0, int width = 760, bool scroll = false)
+                           int offspring = 0, int width = 760, bool scroll = false, int weightsStatus = 200,
+                           bool holdWeights = false)
         : OverlayWindow(WindowSetup{.size = QSize(width, 800)})
     {
         f.server.on("GET", "/api/admin/cats/detail/*", Answer::json(QJsonObject{{"data", cat}}));
-        f.server.on("GET", "/api/admin/cat/planes/weights/cat/*", Answer::json(weights));
+        // The weights come first of the side lists: held, the others wait behind them.
+        const Answer weighed = Answer::json(weights, weightsStatus);
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/*", holdWeights ? weighed.held() : weighed);
         f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"list", plans}}));
         f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
         QJsonArray kittens;

@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -117,6 +118,46 @@ private Q_SLOTS:
             painted << t.text;
         QVERIFY2(painted.contains(QStringLiteral("5344 g")), qPrintable(painted.join(u" | ")));
         QVERIFY(!painted.join(QString()).contains(u'…'));
+    }
+
+    // Until the side lists answer, the facts they feed are loading bars and the timeline a
+    // skeleton, never "未称" or "还没有任何记录"; then the answer shows (a failed list: "没读到").
+    void sideListsLateOrFailing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("weightFact");
+        QTest::newRow("late") << 200 << "最近体重=未称|记一笔";
+        QTest::newRow("failing") << 500 << "最近体重=没读到|重试";
+    }
+    void sideListsLateOrFailing()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, weightFact);
+        DossierWindow d(u"12"_qs, QJsonObject{{"id", 12}, {"name", "团子"}, {"category", 1}, {"price", "3000"}}, {}, {}, 0, 760,
+                        false, status, true);
+        QTRY_VERIFY(d.panel->hasRecord());
+        QCOMPARE(d.f.server.heldCount(), 1);
+        const auto loadingFacts = [&d] {
+            QStringList out;
+            for (const DossierFact &fact : d.panel->header()->facts())
+                if (fact.loading)
+                    out << fact.label;
+            return out;
+        };
+        QCOMPARE(loadingFacts(), (QStringList{u"最近体重"_qs, u"售价"_qs}));
+        const auto saysNone = [&d] {
+            for (EmptyState *e : d.panel->findChildren<EmptyState *>())
+                if (e->isVisibleTo(d.panel) && e->titleText() == u"还没有任何记录"_qs)
+                    return true;
+            return false;
+        };
+        QVERIFY(!saysNone());
+        d.f.server.releaseHeld();
+        QTRY_COMPARE(d.panel->auxStored(), 1);
+        QVERIFY(loadingFacts().isEmpty());
+        QVERIFY(d.facts().contains(weightFact));
+        QVERIFY(d.facts().contains(u"售价=¥3000"_qs));
+        QTRY_VERIFY(saysNone()); // the care records answered, empty (a failed weight list adds no moment)
     }
 
     void unreadPlansShowUnderPregnancy()

@@ -2,6 +2,7 @@
 #include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/dossier_header.h"
@@ -381,6 +382,35 @@ private Q_SLOTS:
         // The list was not asked again, and the dossier stays on the cat.
         QCOMPARE(f.server.requestsTo("/api/admin/cats").size(), 1);
         QCOMPARE(win.view->findChild<CatDetailPanel *>(), panel);
+    }
+
+    // A cat written without its record at hand (the assistant's tools, the quick drop's new cat):
+    // the dossier of that cat reads it again and the row takes it; a cat told without an id (a new
+    // one) has the list read its pages again.
+    void aCatToldWithoutItsRecordIsReadAgain()
+    {
+        BackendFixture f;
+        auto cats = std::make_shared<QJsonArray>(QJsonArray{cat(1001, 2, 1), cat(1002, 1, 2)});
+        f.server.on("GET", "/api/admin/cats", [cats](const RecordedRequest &) { return Answer::json(QJsonObject{{"list", *cats}}); });
+        auto detail = std::make_shared<QJsonObject>(cat(1001, 2, 1));
+        f.server.on("GET", "/api/admin/cats/detail/*", [detail](const RecordedRequest &) { return Answer::json(QJsonObject{{"data", *detail}}); });
+        serveDossierSides(f.server);
+        ListWindow win;
+        win.open();
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        CatDetailPanel *panel = nullptr;
+        QTRY_VERIFY((panel = win.view->findChild<CatDetailPanel *>()) && panel->hasRecord());
+        QCOMPARE(win.md()->describe(0).title, u"猫1001"_qs);
+
+        detail->insert("name", u"豆豆"_qs);
+        (*cats)[0] = *detail; // the service holds the new name for every reader
+        RecordChanges::instance().tell(RecordChanges::cat, u"1001"_qs);
+        QTRY_COMPARE(panel->record().value("name").toString(), u"豆豆"_qs);
+        QTRY_COMPARE(win.md()->describe(0).title, u"豆豆"_qs);
+
+        cats->append(cat(1003, 1, 1));
+        RecordChanges::instance().tell(RecordChanges::cat, QString());
+        QTRY_COMPARE(win.md()->items().size(), 3);
     }
 
     void sorts_data()

@@ -3,6 +3,8 @@
 // actions with their bodies, refusals and read-only look.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/customers/customer_detail.h"
+#include "desktop/features/customers/points_view.h"
+#include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -346,6 +348,16 @@ private Q_SLOTS:
         t.open();
         QTRY_VERIFY(t.detail->data());
         auto *log = new ToastLog(t.win.host()->toastLayer());
+        // The points view beside the file: its ledger (all customers) follows an adjustment.
+        auto *points = new PointsView(&t.win.w);
+        const auto ledgerReads = [&t] {
+            int n = 0;
+            for (const RecordedRequest &r : t.f.server.requestsTo("/api/admin/point/logs"))
+                n += r.hasQuery("user_id") ? 0 : 1;
+            return n;
+        };
+        QTRY_VERIFY(points->ledger()->rows()->loadedOnce());
+        const int ledgerBefore = ledgerReads();
 
         async::detach(t.detail->adjustPoints(t.detail->data()->record));
         QTRY_VERIFY(t.sheet());
@@ -360,6 +372,7 @@ private Q_SLOTS:
                  (QJsonObject{{"user_id", 42}, {"points", 20}, {"remark", "活动"}}));
         QTRY_COMPARE(t.detail->reloadCounter(), 1);
         QTRY_VERIFY(!t.win.route());
+        QTRY_COMPARE(ledgerReads(), ledgerBefore + 1);
 
         async::detach(t.detail->adjustBalance(t.detail->data()->record));
         QTRY_VERIFY(t.sheet());

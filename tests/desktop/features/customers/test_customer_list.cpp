@@ -1,7 +1,9 @@
 // The customer list: its pages and query, the tag tabs that follow the
 // service, the search, the introduction and copying a phone number.
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
+#include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -150,6 +152,45 @@ private Q_SLOTS:
         row = t.view->row(c, false);
         Backend::setReadOnly(false);
         QVERIFY(row.actions.isEmpty());
+    }
+
+    // A cat bound in the file beside the list: the row counts it, and another file of the same
+    // customer (a peek) loads again; the file that wrote loads once.
+    void aPetBoundInTheFileReachesTheRow()
+    {
+        ListWindow t;
+        auto pets = std::make_shared<QJsonArray>(QJsonArray{QJsonObject{{"id", 5}, {"name", "糯米"}},
+                                                            QJsonObject{{"id", 6}, {"name", "可乐"}}});
+        t.f.server.on("GET", "/api/admin/users", [pets](const RecordedRequest &) {
+            const QJsonObject c{{"id", 42}, {"user_name", "林女士"}, {"cats", *pets}};
+            return Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{c}}});
+        });
+        t.f.server.on("GET", "/api/admin/point/logs", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        t.f.server.on("GET", "/api/admin/cats",
+                      Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{QJsonObject{{"id", 8}, {"name", "年糕"}}}}}));
+        t.f.server.on("POST", "/api/admin/users/bind/cat", [pets](const RecordedRequest &r) {
+            pets->append(QJsonObject{{"id", r.jsonObject().value("cat_id")}, {"name", "年糕"}});
+            return Answer::json(QJsonObject{{"code", 0}});
+        });
+        t.open();
+        const auto subtitle = [&t] { return t.view->row(t.view->master()->items().first(), false).subtitle; };
+        QTRY_COMPARE(t.view->master()->items().size(), 1);
+        QVERIFY(subtitle().startsWith(u"2 只爱宠"_qs));
+        auto *peek = new CustomerDetail(QStringLiteral("42"), false, &t.win.w);
+        QTRY_VERIFY(peek->data());
+        CustomerDetail *file = nullptr;
+        QTRY_VERIFY((file = t.view->findChild<CustomerDetail *>()) && file->data());
+        QWidget *bindLink = file->findChild<QWidget *>("customer-bind-link");
+        QVERIFY(bindLink);
+        OverlayWindow::tap(bindLink);
+        FormSheetView *sheet = nullptr;
+        QTRY_VERIFY((sheet = t.win.inRoute<FormSheetView>()));
+        sheet->chooseOption("cat_id", "8");
+        sheet->submit();
+        QTRY_VERIFY(subtitle().startsWith(u"3 只爱宠"_qs));
+        QTRY_COMPARE(peek->reloadCounter(), 1);
+        QTRY_VERIFY(peek->data() && peek->data()->record.value("cats").toArray().size() == 3);
+        QCOMPARE(file->reloadCounter(), 1);
     }
 
     void copyingAPhone_data()

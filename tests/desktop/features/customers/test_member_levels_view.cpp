@@ -1,4 +1,5 @@
 // The loyalty levels view: its rows, and what add, edit and delete send.
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/customers/member_levels_view.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -104,6 +106,7 @@ private Q_SLOTS:
     {
         LevelsWindow t;
         QTRY_COMPARE(t.view->findChildren<ListRowW *>("level-row").size(), 2);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         async::detach(t.view->edit(t.levels.at(1).toObject()));
         QTRY_VERIFY(t.sheet());
         QCOMPARE(t.sheet()->controller("discount")->text(), QString());
@@ -111,6 +114,10 @@ private Q_SLOTS:
         t.sheet()->submit();
         QTRY_COMPARE(t.bodies("PUT", "/api/admin/membership/levels/4").size(), 1);
         QVERIFY(!t.bodies("PUT", "/api/admin/membership/levels/4").first().contains("discount_rate"));
+        // The edited level is told to every view that shows levels.
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(0).toString(), RecordChanges::memberLevel);
+        QCOMPARE(told.first().at(1).toString(), u"4"_qs);
     }
 
     void aFailedDeleteSaysSo()
@@ -118,12 +125,14 @@ private Q_SLOTS:
         LevelsWindow t;
         QTRY_COMPARE(t.view->findChildren<ListRowW *>("level-row").size(), 2);
         auto *log = new ToastLog(t.win.host()->toastLayer());
+        QSignalSpy removed(&RecordChanges::instance(), &RecordChanges::removed);
         async::detach(t.view->remove(t.levels.at(0).toObject()));
         QTRY_VERIFY(t.win.route());
         QTRY_VERIFY(t.win.route()->view()->findChild<QWidget *>("confirm"));
         t.win.tap(t.win.route()->view()->findChild<QWidget *>("confirm"));
         QTRY_VERIFY(log->shown.contains(u"删除失败"_qs));
         QCOMPARE(t.view->refreshCounter(), 0);
+        QCOMPARE(removed.size(), 0); // nothing was deleted, nothing is told
     }
 };
 MEWSTEAD_TEST(TestMemberLevelsView)

@@ -14,6 +14,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -364,6 +365,33 @@ private Q_SLOTS:
                  qPrintable(second.join(u" | ")));
         QCOMPARE(detail->findChild<QWidget *>("orderMoney_goods")->findChild<QLabel *>("orderMoneyValue")->text(),
                  u"金额过大,无法显示"_qs);
+    }
+
+    // Goods sent as a list or as its JSON text are one list: the same rows, the same count, the
+    // same goods sum.
+    void goodsAsAListOrItsText_data()
+    {
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("list") << false;
+        QTest::newRow("JSON text") << true;
+    }
+    void goodsAsAListOrItsText()
+    {
+        QFETCH(bool, asText);
+        BackendFixture f;
+        const QJsonArray items{QJsonObject{{"goods_name", "猫砂"}, {"price", 10}, {"quantity", 2}, {"total_amount", 20}},
+                               QJsonObject{{"goods_name", "冻干"}, {"price", 5}, {"quantity", 1}, {"total_amount", 5}}};
+        const QJsonValue sent = asText ? QJsonValue(QString::fromUtf8(QJsonDocument(items).toJson())) : QJsonValue(items);
+        f.server.on("GET", "/api/admin/orders/7", ok(QJsonObject{{"order", QJsonObject{{"id", 7}, {"status", 0}, {"items", sent}}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        auto *detail = new OrderDetail(ViewParams{{"id", "7"}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_VERIFY(detail->findChild<QWidget *>("orderMoney_goods"));
+        QCOMPARE(detail->findChildren<QWidget *>("orderItemRow").size(), 2);
+        QVERIFY(texts(detail).contains(u"2 项"_qs));
+        QVERIFY(!texts(detail).contains(u"这单没有商品明细,可能是线下成交后补录的。"_qs));
+        QCOMPARE(detail->findChild<QWidget *>("orderMoney_goods")->findChild<QLabel *>("orderMoneyValue")->text(), u"¥25"_qs);
     }
 
     void anAnswerWithoutOrderKeepsTheRow()

@@ -1222,6 +1222,94 @@ private Q_SLOTS:
         QVERIFY(has(planet, u"planet-empty"_qs) && !has(planet, u"planet-root"_qs));
     }
 
+    // The load status of what a preview's phone loads (the pedigree, the footprint): skeleton
+    // blocks while it loads, the failed box with its texts when it failed (no note then), the
+    // drawing when it came. The renderer passes "success".
+    void previewLoadStates_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<QString>("errorTitle");
+        const QStringList planetParts{u"planet-branches"_qs, u"planet-skeleton"_qs, u"planet-failed"_qs, u"planet-legend"_qs,
+                                      u"planet-note"_qs, u"planet-hline"_qs};
+        const auto planet = [&](const QStringList &present) {
+            QStringList absent = planetParts;
+            for (const QString &t : present)
+                absent.removeAll(t);
+            return absent;
+        };
+        const QStringList success{u"planet-branches"_qs, u"planet-legend"_qs, u"planet-note"_qs, u"planet-hline"_qs};
+        const QStringList pending{u"planet-skeleton"_qs, u"planet-hline"_qs};
+        QTest::newRow("planet, success") << 108 << "success" << success << planet(success) << "";
+        QTest::newRow("planet, idle") << 108 << "idle" << pending << planet(pending) << "";
+        QTest::newRow("planet, loading") << 108 << "loading" << pending << planet(pending) << "";
+        QTest::newRow("planet, error") << 108 << "error" << QStringList{u"planet-failed"_qs} << planet({u"planet-failed"_qs})
+                                       << "内容暂未加载";
+        const QStringList footprintParts{u"footprint-map-skeleton"_qs, u"footprint-failed"_qs, u"remote-note"_qs};
+        QTest::newRow("footprint, success") << 111 << "success" << QStringList{u"remote-note"_qs}
+                                            << QStringList{u"footprint-map-skeleton"_qs, u"footprint-failed"_qs} << "";
+        QTest::newRow("footprint, loading") << 111 << "loading" << QStringList{u"footprint-map-skeleton"_qs}
+                                            << QStringList{u"remote-note"_qs, u"footprint-failed"_qs} << "";
+        QTest::newRow("footprint, error") << 111 << "error" << QStringList{u"footprint-failed"_qs}
+                                          << QStringList{u"remote-note"_qs, u"footprint-map-skeleton"_qs} << "足迹暂未加载";
+    }
+    void previewLoadStates()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, status);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        QFETCH(QString, errorTitle);
+        std::unique_ptr<PcLiveModule> preview = pcLiveModuleFor(petModule(type, "{}", pets(2)));
+        QVERIFY(preview);
+        preview->setInputs(petModule(type, "{}", pets(2)), paper(), 375);
+        QCOMPARE(preview->loadStatus(), u"success"_qs);
+        preview->setLoadStatus(status);
+        for (const QString &tag : present)
+            QVERIFY2(has(*preview, tag), qPrintable(tag));
+        for (const QString &tag : absent)
+            QVERIFY2(!has(*preview, tag), qPrintable(tag));
+        const QImage drawn = render(*preview->node(), 375, 2, Qt::white);
+        const auto shade = [&drawn](const Node *n) { return drawn.pixelColor((n->rect.center() * 2).toPoint()).rgba(); };
+        const QRgb track = paper().tokens.track.rgba();
+        if (type == 108 && status != u"success" && status != u"error") {
+            const std::vector<const Node *> cards = findAll(*preview->root(), u"planet-skeleton-card"_qs);
+            QCOMPARE(cards.size(), size_t(2));
+            QCOMPARE(cards[0]->rect.height(), 164.0);
+            const std::vector<const Node *> blocks = findAll(*cards[1], u"block"_qs);
+            QCOMPARE(blocks.size(), size_t(3));
+            QCOMPARE(blocks[0]->rect.size(), QSizeF(70, 78));
+            QCOMPARE(blocks[1]->rect.size(), QSizeF(28, 10));
+            QCOMPARE(blocks[2]->rect.size(), QSizeF(48, 14));
+            QCOMPARE(blocks[0]->rect.center().x(), cards[1]->rect.center().x());
+            QCOMPARE(shade(blocks[0]), track);
+        }
+        if (const Node *map = find(*preview->root(), u"footprint-map-skeleton"_qs)) {
+            QCOMPARE(map->rect.height(), 196.0);
+            QCOMPARE(map->rect.width(), rectOf(*preview, u"footprint-stats"_qs).width());
+            QCOMPARE(shade(map), track);
+        }
+        if (!errorTitle.isEmpty()) {
+            const Node *failed = find(*preview->root(), type == 108 ? u"planet-failed"_qs : u"footprint-failed"_qs);
+            QStringList texts;
+            std::function<void(const Node &)> walk = [&](const Node &n) {
+                if (!n.text.isEmpty())
+                    texts << n.text;
+                for (const NodeP &c : n.children)
+                    walk(*c);
+            };
+            walk(*failed);
+            QVERIFY2(texts.contains(errorTitle) && texts.contains(u"网络不稳定,可以再试一次。"_qs), qPrintable(texts.join(u" | ")));
+            if (type == 108)
+                QCOMPARE(failed->rect.top(), rectOf(*preview, u"planet-root"_qs).bottom() + 12);
+        }
+        // Back to success: the drawing again.
+        preview->setLoadStatus(u"success"_qs);
+        QVERIFY(has(*preview, type == 108 ? u"planet-note"_qs : u"remote-note"_qs));
+    }
+
     void planetGenerationsRead_data()
     {
         QTest::addColumn<QByteArray>("value");

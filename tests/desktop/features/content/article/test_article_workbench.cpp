@@ -4,6 +4,7 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_preview.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/text/clamped_text.h"
@@ -80,6 +81,10 @@ private Q_SLOTS:
         ArticleWorkbench *wb = shop.open(win);
         QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("文章加载失败")));
         QVERIFY(!wb->loaded());
+        // No fields to type into: the failure and its retry stand in the editor's place.
+        ErrorState *failed = nullptr;
+        QTRY_VERIFY((failed = wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed"))) && failed->isVisibleTo(wb));
+        QVERIFY(wb->findChildren<QPlainTextEdit *>().isEmpty());
         wb->setTitleText(QStringLiteral("改了"));
         wb->saveNow();
         shop.clock.advance(1000);
@@ -87,6 +92,25 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(shop.puts(), 0);
         QCOMPARE(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")), 0);
+    }
+
+    // The retry of a failed load loads the article and builds the editor.
+    void aFailedLoadIsRetried()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        const QByteArray good = shop.script;
+        shop.script = "[1]";
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        ErrorState *failed = nullptr;
+        QTRY_VERIFY((failed = wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed"))) && failed->isVisibleTo(wb));
+        shop.script = good;
+        failed->retry();
+        QTRY_VERIFY(wb->loaded());
+        QTRY_VERIFY(!wb->findChildren<QPlainTextEdit *>().isEmpty());
+        QVERIFY(!wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed")));
+        delete wb;
     }
 
     // A long article builds the section cards near the screen and the next ones as the column

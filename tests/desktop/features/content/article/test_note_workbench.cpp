@@ -1,6 +1,7 @@
 // The note workbench over the loopback service: load and saves of the nine
 // keys, tags, the cover composition, the pack and its pick-up page.
 #include "desktop/features/content/note/note_workbench.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
@@ -69,6 +70,32 @@ private Q_SLOTS:
                             "\"cover\":{\"photo\":\"https://x.test/p.jpg\",\"frame\":1.0},\"keywords_used\":[]}"));
         QTest::qWait(300);
         wb->grab().save(QStringLiteral("%1/note-workbench.png").arg(mewstead::test::screenshotDir(QStringLiteral("content"))));
+        delete wb;
+    }
+
+    // A failed load keeps no empty fields to type into (nothing would be saved): its failure and
+    // "重试" stand in the editor's place, and the retry loads the note.
+    void aFailedLoadOffersItsRetry()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        auto failures = std::make_shared<int>(1);
+        f.server.on("GET", "/api/admin/content/projects/*", [&n, failures](const RecordedRequest &) {
+            if ((*failures)-- > 0)
+                return Answer::status(500);
+            return Answer::bytes(n.shop.work(), "application/json");
+        });
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        QTRY_VERIFY(n.shop.toasts->shown.contains(u"图文稿加载失败"_qs));
+        ErrorState *failed = nullptr;
+        QTRY_VERIFY((failed = wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed"))) && failed->isVisibleTo(wb));
+        QVERIFY(wb->findChildren<QPlainTextEdit *>().isEmpty());
+        failed->retry();
+        QTRY_VERIFY(wb->loaded());
+        QCOMPARE(wb->note().title, QStringLiteral("午后"));
+        QTRY_VERIFY(!wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed")));
+        QVERIFY(!wb->findChildren<QPlainTextEdit *>().isEmpty());
         delete wb;
     }
 

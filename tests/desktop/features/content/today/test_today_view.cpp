@@ -166,12 +166,22 @@ private Q_SLOTS:
     }
 
     // The card needs today's answer alone. The two weeks' queue goes out once that answer has come
-    // (it depends on the account) and is still in flight while the card is on screen; the strip
-    // follows in place when it answers, the card stays.
+    // (it depends on the account) and is still in flight while the card is on screen: the strip
+    // shows skeleton cells meanwhile, never a day as a rest day it may not be; it follows in place
+    // when the queue answers (a failed queue: the days without a slot, and no message), the card stays.
+    void theCardComesBeforeTheQueue_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("day6");
+        QTest::newRow("answered") << 200 << "A";
+        QTest::newRow("failed") << 500 << "休";
+    }
     void theCardComesBeforeTheQueue()
     {
+        QFETCH(int, status);
+        QFETCH(QString, day6);
         TodayDesk d(obj(kPostDay));
-        d.f.server.on("GET", "/api/admin/content/queue", Answer::json(QJsonObject{{"items", weekSlots()}}).held());
+        d.f.server.on("GET", "/api/admin/content/queue", Answer::json(QJsonObject{{"items", weekSlots()}}, status).held());
         d.open();
         QTRY_VERIFY(d.shown("todayCard"));
         QCOMPARE(d.f.server.heldCount(), 1); // the queue, unanswered
@@ -185,12 +195,16 @@ private Q_SLOTS:
                     return c->property("label").toString();
             return QStringLiteral("none");
         };
-        QCOMPARE(label("2027-03-06"), u"休"_qs); // no slots yet
+        QVERIFY(d.shown("twoWeeksLoading"));
+        QCOMPARE(label("2027-03-06"), u"none"_qs); // no day said before its slot is known
+        QCOMPARE(d.view->findChildren<QWidget *>(QStringLiteral("stripCell")).size(), 0);
         QWidget *card = d.shown("todayCard");
         d.f.server.releaseHeld();
-        QTRY_COMPARE(d.view->slots().size(), 14);
-        QTRY_COMPARE(label("2027-03-06"), u"A"_qs);
+        QTRY_COMPARE(label("2027-03-06"), day6);
+        QCOMPARE(d.view->slots().size(), status == 200 ? 14 : 0);
+        QVERIFY(!d.shown("twoWeeksLoading"));
         QCOMPARE(d.shown("todayCard"), card);
+        QVERIFY(d.log->shown.isEmpty());
         QCOMPARE(d.todays(), 1);
     }
 
