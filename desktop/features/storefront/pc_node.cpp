@@ -54,8 +54,10 @@ qreal outerBaseline(const Node &n)
 // The width a node takes before its content is known, or nothing when the content decides.
 std::optional<qreal> givenWidth(const Node &n, qreal avail, bool loose)
 {
-    if (n.width)
-        return std::max(*n.width, n.minWidth);
+    if (n.width) {
+        const qreal w = std::max(*n.width, n.minWidth);
+        return n.widthIsCap && bounded(avail) ? std::min(w, std::max(avail, n.minWidth)) : w;
+    }
     if (n.widthFraction && bounded(avail))
         return std::max(avail * *n.widthFraction, n.minWidth);
     if (!loose && !n.hug && bounded(avail))

@@ -59,6 +59,7 @@ struct Node {
 
     // Size: fixed, a fraction of the width given, or from the width by an aspect ratio (w / h).
     std::optional<qreal> width, height, widthFraction, aspect;
+    bool widthIsCap = false; // `width` is at most the width given (a text that elides)
     qreal minWidth = 0, minHeight = 0;
     int flex = 0;      // in a row: a share of the free width
     // In a row: at most the row's width less this (a title that leaves room for side rules).

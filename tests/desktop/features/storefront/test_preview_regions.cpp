@@ -1,0 +1,323 @@
+// Where the previews take the pointer and how their long texts end: the pointer over tab bars
+// (a hand over a tab, the arrow over the gaps between tabs and after the last), the rounded
+// press of the family planet's tabs, the room after the last category tab, and the texts that
+// end at a width (an ellipsis within the width, or a fade).
+
+#include "desktop/features/storefront/module_panels/thumb_picker.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
+#include "desktop/features/storefront/page_previews/splash_preview.h"
+#include "desktop/features/storefront/pc_tabular_text.h"
+#include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/features/storefront/pets/pc_cat_list.h"
+#include "desktop/features/storefront/pets/pc_pet_tabs.h"
+#include "desktop/features/storefront/pets/pc_planet.h"
+#include "desktop/features/storefront/renderer/pc_module_canvas.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/text/faded_text.h"
+#include "desktop/theme/at.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/core/json/ordered_page.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+using namespace pc;
+using mewstead::test::showExposed;
+
+namespace {
+
+ojson::Value J(const QByteArray &json)
+{
+    const std::optional<ojson::Value> v = ojson::read(json);
+    return v ? *v : ojson::Value();
+}
+
+ojson::Map module(int type, const char *key, const QByteArray &object, const QByteArray &list = "[]")
+{
+    return ojson::Map{{u"type"_qs, qint64(type)}, {u"key"_qs, QString::fromLatin1(key)}, {u"object"_qs, J(object)}, {u"list"_qs, J(list)}};
+}
+
+const PcScope &paper()
+{
+    static const PcScope s = PcScope::forPage(storefront::PageStyle::paperPreset());
+    return s;
+}
+
+// Cats filed under two categories "a" and "b".
+const QByteArray kFiled = "[{\"categoryId\": \"a\", \"cat\": {\"id\": 1, \"name\": \"团子\"}},"
+                          " {\"categoryId\": \"b\", \"cat\": {\"id\": 2, \"name\": \"年糕\"}}]";
+const QByteArray kTwoCategories = "{\"loadMode\": 1, \"categories\": [{\"id\": \"a\", \"name\": \"英短\"}, {\"id\": \"b\", \"name\": \"布偶\"}]}";
+
+const Node *nodeOf(const PcLiveModule &m, const QString &tag)
+{
+    return m.root() ? find(*m.root(), tag) : nullptr;
+}
+
+void moveTo(QWidget *w, const QPointF &at)
+{
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+bool inked(const QImage &img, int x, int y, const QColor &ground)
+{
+    return img.pixelColor(x, y) != ground;
+}
+
+} // namespace
+
+class TestPreviewRegions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Over every tab bar of the previews the pointer shows a hand where a click acts (on a tab)
+    // and the arrow where it does nothing: between two tabs and after the last.
+    void pointerOverTabBars_data()
+    {
+        QTest::addColumn<ojson::Map>("module");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("goods tabs") << module(201, "goods-tabs", "{}") << u"goods-tab-"_qs << 4;
+        QTest::newRow("cat list") << module(102, "compose-cat-list", kTwoCategories, kFiled) << u"pet-tab-"_qs << 2;
+        QTest::newRow("family planet") << module(108, "compose-planet", "{}",
+                                                 "[{\"cat\": {\"id\": 1, \"name\": \"团子\"}}, {\"cat\": {\"id\": 2, \"name\": \"年糕\"}}]")
+                                       << u"pet-tab-"_qs << 2;
+    }
+    void pointerOverTabBars()
+    {
+        QFETCH(ojson::Map, module);
+        QFETCH(QString, prefix);
+        QFETCH(int, tabs);
+        ojson::Page page;
+        page.setModules(ojson::List{module});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 900)));
+        const PcLiveModule *live = canvas.liveModule(0);
+        QVERIFY(live);
+        const Node *first = nodeOf(*live, prefix + u'0');
+        const Node *second = nodeOf(*live, prefix + u'1');
+        const Node *last = nodeOf(*live, prefix + QString::number(tabs - 1));
+        QVERIFY(first && second && last && !nodeOf(*live, prefix + QString::number(tabs)));
+        const QPointF origin = canvas.moduleRect(0).topLeft();
+        const qreal y = first->rect.center().y();
+        const auto shapeAt = [&](qreal x) {
+            moveTo(canvas.viewport(), origin + QPointF(x, y));
+            return canvas.viewport()->cursor().shape();
+        };
+        QCOMPARE(shapeAt(first->rect.center().x()), Qt::PointingHandCursor);
+        QCOMPARE(shapeAt(second->rect.center().x()), Qt::PointingHandCursor);
+        QVERIFY(second->rect.left() - first->rect.right() > 4);
+        QCOMPARE(shapeAt((first->rect.right() + second->rect.left()) / 2), Qt::ArrowCursor);
+        QCOMPARE(shapeAt(last->rect.right() + 4), Qt::ArrowCursor);
+    }
+
+    // The planet's tabs answer a press with a wash in the accent rounded at 6 px: the middle
+    // of the tab takes it, its very corner does not.
+    void planetTabPressIsRounded()
+    {
+        PcPlanet planet;
+        planet.setInputs(module(108, "compose-planet", "{}",
+                                "[{\"cat\": {\"id\": 1, \"name\": \"团子\"}}, {\"cat\": {\"id\": 2, \"name\": \"年糕年糕年糕\"}}]"),
+                         paper(), 375);
+        QVERIFY(!AT::reduceMotion());
+        QVERIFY(planet.tap(nodeOf(planet, pcPetTabTag(1))->rect.center()));
+        const QRectF tab = nodeOf(planet, pcPetTabTag(1))->rect;
+        const QColor ground(Qt::white);
+        QImage img = pc::render(*const_cast<Node *>(planet.root()), 375, 1, ground);
+        // In the room above the name, clear of its glyphs.
+        const QColor middle = img.pixelColor(int(tab.center().x()), int(tab.top()) + 4);
+        QVERIFY2(middle != ground, "the pressed tab shows no wash");
+        // The wash is the accent's, not the ink's.
+        const QColor accent = paper().palette.accent;
+        QVERIFY(std::abs(middle.redF() - 1.0 + 0.1 * (1.0 - accent.redF())) < 0.02);
+        QCOMPARE(img.pixelColor(int(std::ceil(tab.left())), int(std::ceil(tab.top()))), ground);
+    }
+
+    // Space follows every category tab, the last one too: a bar run to its end by the wheel
+    // leaves 18 px after its last tab.
+    void lastCategoryTabKeepsItsSpace()
+    {
+        PcCatList list;
+        QByteArray cats = "{\"loadMode\": 1, \"categories\": [";
+        QByteArray items = "[";
+        for (int i = 0; i < 8; ++i) {
+            cats += (i ? ", " : "") + QByteArray("{\"id\": \"c") + QByteArray::number(i) + "\", \"name\": \"长长的分类名字\"}";
+            items += (i ? ", " : "") + QByteArray("{\"categoryId\": \"c") + QByteArray::number(i) + "\", \"cat\": {\"id\": " +
+                     QByteArray::number(i + 1) + ", \"name\": \"猫\"}}";
+        }
+        list.setInputs(module(102, "compose-cat-list", cats + "]}", items + "]"), paper(), 375);
+        const Node *row = nodeOf(list, u"tab-row"_qs);
+        QVERIFY(row);
+        const QPointF over = row->rect.center();
+        for (int turns = 0; turns < 200 && list.wheel(over, QPoint(0, -120)); ++turns) {
+        }
+        const Node *last = nodeOf(list, pcPetTabTag(7));
+        row = nodeOf(list, u"tab-row"_qs);
+        QCOMPARE(row->rect.right() - (last->rect.right() + last->paintShift.x()), 18.0);
+    }
+};
+
+class TestTextCaps : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { AT::applyMode(u"dark"_qs); }
+
+    // Every text that elides ends with "…" within the width it is given.
+    void elisionAtAWidth_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<qreal>("width");
+        const QString longText = u"始于 2019 · 杭州市西湖区文三路 · CFA 认证 / TICA 认证 / 世界猫协 认证 · 2024 年度优秀猫舍"_qs;
+        for (const qreal w : {60.0, 140.0, 300.0}) {
+            QTest::addRow("tabular text %g", w) << u"tabular"_qs << w;
+            QTest::addRow("node text %g", w) << u"node"_qs << w;
+            QTest::addRow("clamped text %g", w) << u"clamped"_qs << w;
+        }
+    }
+    void elisionAtAWidth()
+    {
+        QFETCH(QString, helper);
+        QFETCH(qreal, width);
+        const QString text = u"始于 2019 · 杭州市西湖区文三路 · CFA 认证 / TICA 认证 / 世界猫协 认证 · 2024 年度优秀猫舍"_qs;
+        const pc::TextStyle style = pcSansStyle(Qt::black, 12);
+        QString shown;
+        qreal used = 0;
+        if (helper == u"tabular") {
+            NodeP t = pcTabularText(text, style);
+            t->shrink = true;
+            NodeP r = row({t});
+            pc::layout(*r, width);
+            used = t->rect.width();
+            shown = pcTabularShown(text, style, t->rect.width());
+            used = std::max(used, pcTabularWidth(shown, style));
+        } else if (helper == u"node") {
+            NodeP t = textNode(text, style, 1, false);
+            pc::layout(*t, width);
+            QCOMPARE(t->lines.size(), size_t(1));
+            shown = t->lines.front().text;
+            used = QFontMetricsF(style.font()).horizontalAdvance(shown);
+        } else {
+            ClampedText c(text, kit::uiFont(12), Qt::black, 1);
+            const QStringList lines = c.linesAt(int(width));
+            QCOMPARE(lines.size(), 1);
+            shown = lines.front();
+            used = QFontMetricsF(kit::uiFont(12)).horizontalAdvance(shown);
+        }
+        QVERIFY2(shown.endsWith(u'…'), qPrintable(shown));
+        QVERIFY2(used <= width + 0.5, qPrintable(QStringLiteral("%1 px wide at %2").arg(used).arg(width)));
+        QVERIFY(text.startsWith(shown.chopped(1)));
+    }
+
+    // The splash's line of facts keeps to its 20-px margins, elided, whatever its length.
+    void splashFactsStayInsideTheirMargins()
+    {
+        const MiniSplash s{{}, u"暖阳猫舍"_qs, {}, {}, u"始于 2019 · 杭州市西湖区文三路 1234 号 · CFA 认证 / TICA 认证 / 世界猫协 认证 / 国际猫协 认证"_qs};
+        NodeP page = splashPreview(s);
+        pc::layout(*page, mini::kPageW);
+        const Node *line = find(*page, u"splash-bottom"_qs);
+        QVERIFY(line);
+        QVERIFY(line->rect.left() >= 20 && line->rect.right() <= mini::kPageW - 20);
+        const QImage img = pc::render(*page, mini::kPageW, 1, mini::kPage);
+        bool inside = false;
+        for (int y = int(line->rect.top()); y < int(line->rect.bottom()); ++y) {
+            for (int x = 0; x < 20; ++x) {
+                QVERIFY2(!inked(img, x, y, mini::kPage), qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+                QVERIFY2(!inked(img, int(mini::kPageW) - 1 - x, y, mini::kPage), qPrintable(QStringLiteral("ink at %1,%2").arg(int(mini::kPageW) - 1 - x).arg(y)));
+            }
+            for (int x = 20; x < int(mini::kPageW) - 20 && !inside; ++x)
+                inside = inked(img, x, y, mini::kPage);
+        }
+        QVERIFY(inside);
+        QVERIFY(pcTabularShown(s.bottomLine, line->style.color.isValid() ? line->style : pcSansStyle(Qt::black, 12), line->rect.width())
+                    .endsWith(u'…'));
+    }
+
+    // A caption that fades: full colour where it starts, clear at the label's right edge.
+    void decorCaptionsFade()
+    {
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, AT::bg);
+        host.setPalette(pal);
+        auto *lay = new QVBoxLayout(&host);
+        lay->setContentsMargins(0, 0, 0, 0);
+        ojson::Map item = J("{\"name\": \"预约看猫\"}").toMap();
+        auto *picker = new storefront::DecorIconPicker(item, ojson::List{item}, [] {});
+        lay->addWidget(picker);
+        QVERIFY(showExposed(host, QSize(200, 400))); // cells too narrow for a three-character caption
+        FadedText *cut = nullptr;
+        for (FadedText *c : picker->findChildren<FadedText *>(u"iconCaption"_qs))
+            if (c->fades())
+                cut = c;
+        QVERIFY2(cut, "no caption is too long for its cell at this width");
+        const QImage img = host.grab(QRect(cut->mapTo(&host, QPoint()), cut->size())).toImage();
+        const auto [from, to] = cut->fadeSpan();
+        QVERIFY(from > 0 && to <= cut->width() + 0.5);
+        // The columns before the fade carry the text at full strength; the last column none. The
+        // ground is the cell's (the corner above the glyphs).
+        const QColor ground = img.pixelColor(0, 0);
+        const auto columnInk = [&](int x) {
+            qreal ink = 0;
+            for (int y = 0; y < img.height(); ++y) {
+                const QColor c = img.pixelColor(x, y);
+                ink = std::max(ink, qreal(std::abs(c.lightnessF() - ground.lightnessF())));
+            }
+            return ink;
+        };
+        qreal headInk = 0;
+        for (int x = 0; x < int(from); ++x)
+            headInk = std::max(headInk, columnInk(x));
+        QVERIFY(headInk > 0.3);
+        QVERIFY2(columnInk(img.width() - 1) < 0.05, "the caption is cut, not faded, at its right edge");
+    }
+
+    // Unselected layout tiles draw their schematic in white at 10 % (the theme's 10 % overlay).
+    void thumbTileSchematicTone_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void thumbTileSchematicTone()
+    {
+        QFETCH(bool, dark);
+        AT::applyMode(dark ? u"dark"_qs : u"light"_qs);
+        storefront::ThumbPicker picker({.options = {{u"two"_qs, u"两列"_qs}, {u"big"_qs, u"大图"_qs}},
+                                        .selected = u"big"_qs,
+                                        .art = storefront::commodityLayoutArt,
+                                        .tileWidth = 64,
+                                        .tileHeight = 48});
+        picker.resize(300, 120);
+        picker.ensurePolished();
+        QWidget *tile = nullptr;
+        for (QWidget *w : picker.findChild<QWidget *>(u"thumb-two"_qs)->findChildren<QWidget *>())
+            if (w->size() == QSize(64, 48))
+                tile = w;
+        QVERIFY(tile);
+        QImage img(tile->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        tile->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The top-left block of the two-column schematic, over the tile's own fill.
+        QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            QColor fill = AT::surface;
+            if (dark)
+                fill.setAlphaF(0.4);
+            p.fillRect(QRect(0, 0, 1, 1), fill);
+            p.fillRect(QRect(0, 0, 1, 1), AT::whiteA10);
+        }
+        QCOMPARE(img.pixelColor(18, 14), expected.pixelColor(0, 0));
+    }
+};
+
+MEWSTEAD_TEST(TestPreviewRegions)
+MEWSTEAD_TEST(TestTextCaps)
+#include "test_preview_regions.moc"
