@@ -163,7 +163,8 @@ void paint(const Node &root, QPainter &p, const PictureSource &source = {});
 QImage render(Node &root, qreal width, qreal dpr = 1, const QColor &background = Qt::transparent,
               const PictureSource &source = {});
 
-// Finding nodes: the first with a tag, every node with it, the tag of the innermost hit region at a point.
+// Finding nodes: the first with a tag, every node with it, the tag of the innermost hit region at a
+// point (a region with a radius is hit inside its rounded shape only).
 const Node *find(const Node &root, const QString &tag);
 std::vector<const Node *> findAll(const Node &root, const QString &tag);
 QString hitTest(const Node &root, const QPointF &at);

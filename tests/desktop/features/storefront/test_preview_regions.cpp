@@ -116,6 +116,39 @@ private Q_SLOTS:
         QCOMPARE(shapeAt(last->rect.right() + 4), Qt::ArrowCursor);
     }
 
+    // A region the preview rounds takes the pointer inside its rounding only: the cat list's
+    // round layout buttons, the planet's generation items (corners of 6 px).
+    void roundedRegionsTakeThePointerInsideOnly_data()
+    {
+        QTest::addColumn<ojson::Map>("module");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<qreal>("corner"); // how far into the box from its top-left corner, both ways
+        QTest::newRow("layout button") << module(102, "compose-cat-list", kTwoCategories, kFiled) << u"cat-list-single"_qs << 5.0;
+        QTest::newRow("generation item") << module(108, "compose-planet", "{}", "[{\"cat\": {\"id\": 1, \"name\": \"团子\"}}]")
+                                         << u"planet-gen-3"_qs << 1.0;
+    }
+    void roundedRegionsTakeThePointerInsideOnly()
+    {
+        QFETCH(ojson::Map, module);
+        QFETCH(QString, tag);
+        QFETCH(qreal, corner);
+        ojson::Page page;
+        page.setModules(ojson::List{module});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 900)));
+        PcLiveModule *live = canvas.liveModule(0);
+        const Node *region = live ? nodeOf(*live, tag) : nullptr;
+        QVERIFY(region && region->radius > 0);
+        const QPointF origin = canvas.moduleRect(0).topLeft();
+        moveTo(canvas.viewport(), origin + region->rect.center());
+        QCOMPARE(canvas.viewport()->cursor().shape(), Qt::PointingHandCursor);
+        const QPointF outside = region->rect.topLeft() + QPointF(corner, corner);
+        moveTo(canvas.viewport(), origin + outside);
+        QCOMPARE(canvas.viewport()->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!live->tap(outside));
+    }
+
     // The planet's tabs answer a press with a wash in the accent rounded at 6 px: the middle
     // of the tab takes it, its very corner does not.
     void planetTabPressIsRounded()
