@@ -200,23 +200,28 @@ class TestTextCaps : public QObject {
 private Q_SLOTS:
     void cleanup() { AT::applyMode(u"dark"_qs); }
 
-    // Every text that elides ends with "…" within the width it is given.
+    // Every text that elides ends with "…" within the width it is given, on the last of the
+    // lines it may take (two lines show two lines, the second cut, never a third).
     void elisionAtAWidth_data()
     {
         QTest::addColumn<QString>("helper");
         QTest::addColumn<qreal>("width");
-        const QString longText = u"始于 2019 · 杭州市西湖区文三路 · CFA 认证 / TICA 认证 / 世界猫协 认证 · 2024 年度优秀猫舍"_qs;
+        QTest::addColumn<int>("lines");
         for (const qreal w : {60.0, 140.0, 300.0}) {
-            QTest::addRow("tabular text %g", w) << u"tabular"_qs << w;
-            QTest::addRow("node text %g", w) << u"node"_qs << w;
-            QTest::addRow("clamped text %g", w) << u"clamped"_qs << w;
+            QTest::addRow("tabular text %g", w) << u"tabular"_qs << w << 1;
+            QTest::addRow("node text %g", w) << u"node"_qs << w << 1;
+            QTest::addRow("node text, two lines %g", w) << u"node"_qs << w << 2;
+            QTest::addRow("clamped text %g", w) << u"clamped"_qs << w << 1;
+            QTest::addRow("clamped text, two lines %g", w) << u"clamped"_qs << w << 2;
         }
     }
     void elisionAtAWidth()
     {
         QFETCH(QString, helper);
         QFETCH(qreal, width);
-        const QString text = u"始于 2019 · 杭州市西湖区文三路 · CFA 认证 / TICA 认证 / 世界猫协 认证 · 2024 年度优秀猫舍"_qs;
+        QFETCH(int, lines);
+        const QString text = u"始于 2019 · 杭州市西湖区文三路 · CFA 认证 / TICA 认证 / 世界猫协 认证 · 2024 年度优秀猫舍 · 每一只都在家里养大,"
+                             "出窝前做完两次疫苗和三次驱虫"_qs;
         const pc::TextStyle style = pcSansStyle(Qt::black, 12);
         QString shown;
         qreal used = 0;
@@ -229,21 +234,27 @@ private Q_SLOTS:
             shown = pcTabularShown(text, style, t->rect.width());
             used = std::max(used, pcTabularWidth(shown, style));
         } else if (helper == u"node") {
-            NodeP t = textNode(text, style, 1, false);
+            NodeP t = textNode(text, style, lines, lines > 1);
             pc::layout(*t, width);
-            QCOMPARE(t->lines.size(), size_t(1));
-            shown = t->lines.front().text;
-            used = QFontMetricsF(style.font()).horizontalAdvance(shown);
+            QCOMPARE(t->lines.size(), size_t(lines));
+            QVERIFY(t->rect.height() <= lines * style.size * style.height + 0.01);
+            // A wrapped line's closing space hangs past the width, as it does in every text engine.
+            for (const Node::Line &l : t->lines)
+                used = std::max(used, QFontMetricsF(style.font()).horizontalAdvance(l.text.trimmed()));
+            shown = t->lines.back().text;
         } else {
-            ClampedText c(text, kit::uiFont(12), Qt::black, 1);
-            const QStringList lines = c.linesAt(int(width));
-            QCOMPARE(lines.size(), 1);
-            shown = lines.front();
-            used = QFontMetricsF(kit::uiFont(12)).horizontalAdvance(shown);
+            ClampedText c(text, kit::uiFont(12), Qt::black, lines);
+            const QStringList shownLines = c.linesAt(int(width));
+            QCOMPARE(shownLines.size(), lines);
+            QCOMPARE(c.heightForWidth(int(width)), lines * c.fontMetrics().lineSpacing());
+            for (const QString &l : shownLines)
+                used = std::max(used, QFontMetricsF(kit::uiFont(12)).horizontalAdvance(l.trimmed()));
+            shown = shownLines.back();
         }
         QVERIFY2(shown.endsWith(u'…'), qPrintable(shown));
         QVERIFY2(used <= width + 0.5, qPrintable(QStringLiteral("%1 px wide at %2").arg(used).arg(width)));
-        QVERIFY(text.startsWith(shown.chopped(1)));
+        if (lines == 1)
+            QVERIFY(text.startsWith(shown.chopped(1)));
     }
 
     // The splash's line of facts keeps to its 20-px margins, elided, whatever its length.
