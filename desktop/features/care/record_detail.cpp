@@ -586,7 +586,11 @@ QString catNameOf(const QJsonObject &r)
 
 MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
 {
+    // The records' tiles: a 36-px thumbnail, the name at 13 px with the event chip beside it, the
+    // description and the day on a 10-px monospaced line; 4 px between tiles.
+    static const EntityRowLook kRecordTile;
     MasterDetailSettings s;
+    s.rowLook = &kRecordTile;
     s.fetch = [](int page, int pageSize, QJsonObject query) {
         return care_api::recordsPage(page, pageSize, query.value(QStringLiteral("event_ids")).toString());
     };

@@ -7,7 +7,9 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
@@ -282,6 +284,29 @@ private Q_SLOTS:
         QCOMPARE(h.controller.intent().viewId, u"cats"_qs);
         QCOMPARE(h.controller.stageSelection(), std::optional<QString>(u"15"_qs));
         QVERIFY(!h.controller.pendingPick());
+    }
+
+    // The records are tiles of their own: a 36-px thumbnail, the event chip right beside the
+    // name, 54-px slots (4 px of them under the tile), the selected tile bordered without the
+    // kit's side bar.
+    void healthRecordsAreTiles()
+    {
+        HealthList h(QJsonArray{single(), forTwo()});
+        QVERIFY(h.load(2));
+        QListView *list = h.md->listView();
+        const QModelIndex first = list->model()->index(0, 0);
+        QTRY_VERIFY(list->visualRect(first).height() > 0);
+        const QRect slot = list->visualRect(first);
+        QCOMPARE(slot.height(), 54);
+        const QRectF rect(0, 0, slot.width(), slot.height());
+        const EntityRow row = h.md->describe(h.rowOf(5));
+        const EntityRowGeometry g = entity_row::rowGeometry(rect, row, h.md->density(), false);
+        QCOMPARE(g.thumb.size(), QSizeF(36, 36));
+        QCOMPARE(g.inner.bottom(), rect.bottom() - 4);
+        QVERIFY(g.bar.isEmpty());
+        const entity_row::TitleLineLayout t = entity_row::rowTitleLine(rect, row, h.md->density(), false);
+        QVERIFY(!t.badgeRect.isNull());
+        QCOMPARE(t.badgeRect.left(), t.titleRect.right() + entityRowStyle().markGap);
     }
 
     void listsAndDetailFollowARecordWrittenElsewhere()
