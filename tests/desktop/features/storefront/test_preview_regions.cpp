@@ -4,6 +4,7 @@
 // end at a width (an ellipsis within the width, or a fade).
 
 #include "desktop/features/storefront/module_panels/thumb_picker.h"
+#include "desktop/features/storefront/page_previews/brand_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/page_previews/splash_preview.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
@@ -255,6 +256,52 @@ private Q_SLOTS:
         QVERIFY2(used <= width + 0.5, qPrintable(QStringLiteral("%1 px wide at %2").arg(used).arg(width)));
         if (lines == 1)
             QVERIFY(text.startsWith(shown.chopped(1)));
+    }
+
+    // A caption the previews centre sits in the middle of its frame (the ink of its line, not
+    // only its box): the brand page's empty text in its body, the splash's short facts line on
+    // the page, the cat list's foot under its cards.
+    void centredCaptions_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("brand page, empty") << 0 << u"brand-empty"_qs << u"brand-body"_qs << true;
+        QTest::newRow("splash facts") << 1 << u"splash-bottom"_qs << u"mini-page"_qs << false;
+        QTest::newRow("cat list foot") << 2 << u"foot"_qs << u"cat-list-grid"_qs << false;
+    }
+    void centredCaptions()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, caption);
+        QFETCH(QString, frame);
+        QFETCH(bool, vertical);
+        NodeP root;
+        PcCatList list;
+        if (which == 0) {
+            root = brandPreview({});
+        } else if (which == 1) {
+            root = splashPreview(MiniSplash{{}, u"暖阳猫舍"_qs, {}, {}, u"始于 2019 · 杭州"_qs});
+        } else {
+            list.setInputs(module(102, "compose-cat-list", kTwoCategories, kFiled), paper(), 375);
+            root = std::make_shared<Node>(*list.root());
+        }
+        pc::layout(*root, 375);
+        const Node *c = find(*root, caption);
+        const Node *f = find(*root, frame);
+        QVERIFY(c && f);
+        // The ink's middle: a text node's line, or a tabular text's own width.
+        qreal inkLeft = c->rect.left(), inkWidth = c->rect.width();
+        if (c->kind == Node::Kind::Text && !c->lines.empty()) {
+            inkLeft += c->lines.front().at.x();
+            inkWidth = QFontMetricsF(c->style.font()).horizontalAdvance(c->lines.front().text);
+        }
+        QVERIFY2(std::abs(inkLeft + inkWidth / 2 - f->rect.center().x()) < 0.5,
+                 qPrintable(QStringLiteral("ink centred at %1, frame at %2").arg(inkLeft + inkWidth / 2).arg(f->rect.center().x())));
+        if (vertical)
+            QVERIFY2(std::abs(c->rect.center().y() - f->rect.center().y()) < 0.5,
+                     qPrintable(QStringLiteral("%1 against %2").arg(c->rect.center().y()).arg(f->rect.center().y())));
     }
 
     // The splash's line of facts keeps to its 20-px margins, elided, whatever its length.
