@@ -182,8 +182,12 @@ void RecordDetailBody::rebuild()
     QLabel *names = kit::text(recordCatNames(cats), 15, 500, AT::text);
     names->setObjectName(QStringLiteral("recordCatNames"));
     names->setWordWrap(true);
-    nl->addWidget(names, 1);
-    nl->addWidget(tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r))), 0, Qt::AlignTop);
+    // The event's chip stands beside the name, the room left after it.
+    nl->addWidget(names);
+    QWidget *event = tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r)));
+    event->setObjectName(QStringLiteral("recordEvent"));
+    nl->addWidget(event, 0, Qt::AlignTop);
+    nl->addStretch(1);
     wl->addWidget(nameRow);
     QString recorder = m_r.value(QStringLiteral("admin_name")).toString();
     if (recorder.isEmpty())

@@ -307,6 +307,17 @@ private Q_SLOTS:
         const entity_row::TitleLineLayout t = entity_row::rowTitleLine(rect, row, h.md->density(), false);
         QVERIFY(!t.badgeRect.isNull());
         QCOMPARE(t.badgeRect.left(), t.titleRect.right() + entityRowStyle().markGap);
+        // The detail's event chip stands beside the name too, 8 px after it.
+        h.md->onRowTap(h.rowOf(5), Qt::NoModifier);
+        RecordDetailBody *body = nullptr;
+        QTRY_VERIFY((body = h.view->findChild<RecordDetailBody *>()) && body->findChild<QWidget *>(u"recordEvent"_qs));
+        QLabel *name = body->findChild<QLabel *>(u"recordCatNames"_qs);
+        QWidget *event = body->findChild<QWidget *>(u"recordEvent"_qs);
+        QTRY_VERIFY(event->isVisible() && name->width() > 0);
+        // Where the name's text ends, not its label's box.
+        const int nameRight = name->mapTo(body, QPoint()).x() + name->fontMetrics().horizontalAdvance(name->text());
+        QVERIFY2(std::abs(event->mapTo(body, QPoint()).x() - nameRight - 8) <= 1,
+                 qPrintable(QStringLiteral("the chip stands %1 px after the name").arg(event->mapTo(body, QPoint()).x() - nameRight)));
     }
 
     void listsAndDetailFollowARecordWrittenElsewhere()
