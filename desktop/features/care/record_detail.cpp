@@ -29,6 +29,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/list_row.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -237,8 +238,8 @@ void RecordDetailBody::rebuild()
     const QString desc = m_r.value(QStringLiteral("event_desc")).toString();
     if (!desc.isEmpty() && (!food || !isFoodAutoSummary(desc, *food))) {
         col->addSpacing(20);
-        QLabel *d = kit::text(desc, 13, 400, AT::textBody);
-        d->setWordWrap(true);
+        // 13 px at a line height of 1.7.
+        auto *d = new FittedText(desc, kit::uiFont(13, 400), AT::textBody, nullptr, 1.7, Qt::AlignLeft);
         d->setObjectName(QStringLiteral("recordDesc"));
         col->addWidget(d);
     }

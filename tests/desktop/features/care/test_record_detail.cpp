@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtMath>
 
 using namespace mewstead::test;
 
@@ -316,6 +317,10 @@ private Q_SLOTS:
         QTRY_VERIFY(event->isVisible() && name->width() > 0);
         // Where the name's text ends, not its label's box.
         const int nameRight = name->mapTo(body, QPoint()).x() + name->fontMetrics().horizontalAdvance(name->text());
+        // The description stands at a line height of 1.7 (13 px: 22.1 px a line).
+        QWidget *desc = body->findChild<QWidget *>(u"recordDesc"_qs);
+        QVERIFY(desc);
+        QCOMPARE(desc->heightForWidth(400), qCeil(13 * 1.7));
         QVERIFY2(std::abs(event->mapTo(body, QPoint()).x() - nameRight - 8) <= 1,
                  qPrintable(QStringLiteral("the chip stands %1 px after the name").arg(event->mapTo(body, QPoint()).x() - nameRight)));
     }
