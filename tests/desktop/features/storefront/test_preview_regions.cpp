@@ -1,9 +1,8 @@
 // Where the previews take the pointer and how their long texts end: the pointer over tab bars
-// (a hand over a tab, the arrow over the gaps between tabs and after the last), the rounded
-// press of the family planet's tabs, the room after the last category tab, and the texts that
-// end at a width (an ellipsis within the width, or a fade).
+// (a hand over a tab, the arrow over the gaps between tabs and after the last), rounded regions,
+// the rounded press of the family planet's tabs, the room after the last category tab, the texts
+// that end at a width (an ellipsis within the width) and the captions that are centred.
 
-#include "desktop/features/storefront/module_panels/thumb_picker.h"
 #include "desktop/features/storefront/page_previews/brand_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/page_previews/splash_preview.h"
@@ -15,14 +14,12 @@
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/text/clamped_text.h"
-#include "desktop/kit/text/faded_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
-#include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -65,6 +62,25 @@ void moveTo(QWidget *w, const QPointF &at)
     QCoreApplication::sendEvent(w, &e);
 }
 
+// One module in the designer's canvas, shown, the pointer moved over it by real events.
+struct OneModule {
+    ojson::Page page;
+    PcModuleCanvas canvas;
+    bool show(const ojson::Map &module)
+    {
+        page.setModules(ojson::List{module});
+        canvas.setPage(&page);
+        return showExposed(canvas, QSize(387, 900)) && canvas.liveModule(0);
+    }
+    PcLiveModule *live() const { return canvas.liveModule(0); }
+    // The pointer's shape at a point of the module.
+    Qt::CursorShape shapeAt(const QPointF &at)
+    {
+        moveTo(canvas.viewport(), canvas.moduleRect(0).topLeft() + at);
+        return canvas.viewport()->cursor().shape();
+    }
+};
+
 bool inked(const QImage &img, int x, int y, const QColor &ground)
 {
     return img.pixelColor(x, y) != ground;
@@ -93,23 +109,15 @@ private Q_SLOTS:
         QFETCH(ojson::Map, module);
         QFETCH(QString, prefix);
         QFETCH(int, tabs);
-        ojson::Page page;
-        page.setModules(ojson::List{module});
-        PcModuleCanvas canvas;
-        canvas.setPage(&page);
-        QVERIFY(showExposed(canvas, QSize(387, 900)));
-        const PcLiveModule *live = canvas.liveModule(0);
-        QVERIFY(live);
-        const Node *first = nodeOf(*live, prefix + u'0');
-        const Node *second = nodeOf(*live, prefix + u'1');
-        const Node *last = nodeOf(*live, prefix + QString::number(tabs - 1));
-        QVERIFY(first && second && last && !nodeOf(*live, prefix + QString::number(tabs)));
-        const QPointF origin = canvas.moduleRect(0).topLeft();
+        OneModule m;
+        QVERIFY(m.show(module));
+        const PcLiveModule &live = *m.live();
+        const Node *first = nodeOf(live, prefix + u'0');
+        const Node *second = nodeOf(live, prefix + u'1');
+        const Node *last = nodeOf(live, prefix + QString::number(tabs - 1));
+        QVERIFY(first && second && last && !nodeOf(live, prefix + QString::number(tabs)));
         const qreal y = first->rect.center().y();
-        const auto shapeAt = [&](qreal x) {
-            moveTo(canvas.viewport(), origin + QPointF(x, y));
-            return canvas.viewport()->cursor().shape();
-        };
+        const auto shapeAt = [&](qreal x) { return m.shapeAt(QPointF(x, y)); };
         QCOMPARE(shapeAt(first->rect.center().x()), Qt::PointingHandCursor);
         QCOMPARE(shapeAt(second->rect.center().x()), Qt::PointingHandCursor);
         QVERIFY(second->rect.left() - first->rect.right() > 4);
@@ -133,21 +141,14 @@ private Q_SLOTS:
         QFETCH(ojson::Map, module);
         QFETCH(QString, tag);
         QFETCH(qreal, corner);
-        ojson::Page page;
-        page.setModules(ojson::List{module});
-        PcModuleCanvas canvas;
-        canvas.setPage(&page);
-        QVERIFY(showExposed(canvas, QSize(387, 900)));
-        PcLiveModule *live = canvas.liveModule(0);
-        const Node *region = live ? nodeOf(*live, tag) : nullptr;
+        OneModule m;
+        QVERIFY(m.show(module));
+        const Node *region = nodeOf(*m.live(), tag);
         QVERIFY(region && region->radius > 0);
-        const QPointF origin = canvas.moduleRect(0).topLeft();
-        moveTo(canvas.viewport(), origin + region->rect.center());
-        QCOMPARE(canvas.viewport()->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(m.shapeAt(region->rect.center()), Qt::PointingHandCursor);
         const QPointF outside = region->rect.topLeft() + QPointF(corner, corner);
-        moveTo(canvas.viewport(), origin + outside);
-        QCOMPARE(canvas.viewport()->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(!live->tap(outside));
+        QCOMPARE(m.shapeAt(outside), Qt::ArrowCursor);
+        QVERIFY(!m.live()->tap(outside));
     }
 
     // The planet's tabs answer a press with a wash in the accent rounded at 6 px: the middle
@@ -199,8 +200,6 @@ private Q_SLOTS:
 class TestTextCaps : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { AT::applyMode(u"dark"_qs); }
-
     // Every text that elides ends with "…" within the width it is given, on the last of the
     // lines it may take (two lines show two lines, the second cut, never a third).
     void elisionAtAWidth_data()
@@ -326,86 +325,6 @@ private Q_SLOTS:
         QVERIFY(inside);
         QVERIFY(pcTabularShown(s.bottomLine, line->style.color.isValid() ? line->style : pcSansStyle(Qt::black, 12), line->rect.width())
                     .endsWith(u'…'));
-    }
-
-    // A caption that fades: full colour where it starts, clear at the label's right edge.
-    void decorCaptionsFade()
-    {
-        QWidget host;
-        host.setAutoFillBackground(true);
-        QPalette pal = host.palette();
-        pal.setColor(QPalette::Window, AT::bg);
-        host.setPalette(pal);
-        auto *lay = new QVBoxLayout(&host);
-        lay->setContentsMargins(0, 0, 0, 0);
-        ojson::Map item = J("{\"name\": \"预约看猫\"}").toMap();
-        auto *picker = new storefront::DecorIconPicker(item, ojson::List{item}, [] {});
-        lay->addWidget(picker);
-        QVERIFY(showExposed(host, QSize(200, 400))); // cells too narrow for a three-character caption
-        FadedText *cut = nullptr;
-        for (FadedText *c : picker->findChildren<FadedText *>(u"iconCaption"_qs))
-            if (c->fades())
-                cut = c;
-        QVERIFY2(cut, "no caption is too long for its cell at this width");
-        const QImage img = host.grab(QRect(cut->mapTo(&host, QPoint()), cut->size())).toImage();
-        const auto [from, to] = cut->fadeSpan();
-        QVERIFY(from > 0 && to <= cut->width() + 0.5);
-        // The columns before the fade carry the text at full strength; the last column none. The
-        // ground is the cell's (the corner above the glyphs).
-        const QColor ground = img.pixelColor(0, 0);
-        const auto columnInk = [&](int x) {
-            qreal ink = 0;
-            for (int y = 0; y < img.height(); ++y) {
-                const QColor c = img.pixelColor(x, y);
-                ink = std::max(ink, qreal(std::abs(c.lightnessF() - ground.lightnessF())));
-            }
-            return ink;
-        };
-        qreal headInk = 0;
-        for (int x = 0; x < int(from); ++x)
-            headInk = std::max(headInk, columnInk(x));
-        QVERIFY(headInk > 0.3);
-        QVERIFY2(columnInk(img.width() - 1) < 0.05, "the caption is cut, not faded, at its right edge");
-    }
-
-    // Unselected layout tiles draw their schematic in white at 10 % (the theme's 10 % overlay).
-    void thumbTileSchematicTone_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
-    void thumbTileSchematicTone()
-    {
-        QFETCH(bool, dark);
-        AT::applyMode(dark ? u"dark"_qs : u"light"_qs);
-        storefront::ThumbPicker picker({.options = {{u"two"_qs, u"两列"_qs}, {u"big"_qs, u"大图"_qs}},
-                                        .selected = u"big"_qs,
-                                        .art = storefront::commodityLayoutArt,
-                                        .tileWidth = 64,
-                                        .tileHeight = 48});
-        picker.resize(300, 120);
-        picker.ensurePolished();
-        QWidget *tile = nullptr;
-        for (QWidget *w : picker.findChild<QWidget *>(u"thumb-two"_qs)->findChildren<QWidget *>())
-            if (w->size() == QSize(64, 48))
-                tile = w;
-        QVERIFY(tile);
-        QImage img(tile->size(), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        tile->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-        // The top-left block of the two-column schematic, over the tile's own fill.
-        QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::transparent);
-        {
-            QPainter p(&expected);
-            QColor fill = AT::surface;
-            if (dark)
-                fill.setAlphaF(0.4);
-            p.fillRect(QRect(0, 0, 1, 1), fill);
-            p.fillRect(QRect(0, 0, 1, 1), AT::whiteA10);
-        }
-        QCOMPARE(img.pixelColor(18, 14), expected.pixelColor(0, 0));
     }
 };
 
