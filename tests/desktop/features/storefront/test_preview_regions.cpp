@@ -4,6 +4,7 @@
 // that end at a width (an ellipsis within the width) and the captions that are centred.
 
 #include "desktop/features/storefront/page_previews/brand_preview.h"
+#include "desktop/features/storefront/page_previews/pc_home_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/page_previews/splash_preview.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
@@ -303,28 +304,47 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 against %2").arg(c->rect.center().y()).arg(f->rect.center().y())));
     }
 
-    // The splash's line of facts keeps to its 20-px margins, elided, whatever its length.
-    void splashFactsStayInsideTheirMargins()
+    // A line of facts in tabular figures keeps to its page's 20-px margins, elided, whatever its
+    // length: the splash's and the home page's.
+    void factsLinesStayInsideTheirMargins_data()
     {
-        const MiniSplash s{{}, u"暖阳猫舍"_qs, {}, {}, u"始于 2019 · 杭州市西湖区文三路 1234 号 · CFA 认证 / TICA 认证 / 世界猫协 认证 / 国际猫协 认证"_qs};
-        NodeP page = splashPreview(s);
-        pc::layout(*page, mini::kPageW);
-        const Node *line = find(*page, u"splash-bottom"_qs);
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("splash") << u"splash"_qs << u"splash-bottom"_qs;
+        QTest::newRow("home") << u"home"_qs << u"info-line"_qs;
+    }
+    void factsLinesStayInsideTheirMargins()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, tag);
+        const QString facts = u"始于 2019 · 杭州市西湖区文三路 1234 号 · CFA 认证 / TICA 认证 / 世界猫协 认证 / 国际猫协 认证"_qs;
+        NodeP root;
+        if (page == u"splash") {
+            root = splashPreview(MiniSplash{{}, u"暖阳猫舍"_qs, {}, {}, facts});
+        } else {
+            HomePreview home;
+            home.name = u"暖阳猫舍"_qs;
+            home.infoLine = facts;
+            root = home.build();
+        }
+        pc::layout(*root, mini::kPageW);
+        const Node *line = find(*root, tag);
         QVERIFY(line);
         QVERIFY(line->rect.left() >= 20 && line->rect.right() <= mini::kPageW - 20);
-        const QImage img = pc::render(*page, mini::kPageW, 1, mini::kPage);
+        QVERIFY(pcTabularShown(facts, miniSans(mini::kMuted, 12), line->rect.width()).endsWith(u'…'));
+        // No ink of it in the margins; some inside them.
+        const QImage img = pc::render(*root, mini::kPageW, 1, mini::kPage);
         bool inside = false;
         for (int y = int(line->rect.top()); y < int(line->rect.bottom()); ++y) {
             for (int x = 0; x < 20; ++x) {
                 QVERIFY2(!inked(img, x, y, mini::kPage), qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
-                QVERIFY2(!inked(img, int(mini::kPageW) - 1 - x, y, mini::kPage), qPrintable(QStringLiteral("ink at %1,%2").arg(int(mini::kPageW) - 1 - x).arg(y)));
+                const int right = int(mini::kPageW) - 1 - x;
+                QVERIFY2(!inked(img, right, y, mini::kPage), qPrintable(QStringLiteral("ink at %1,%2").arg(right).arg(y)));
             }
             for (int x = 20; x < int(mini::kPageW) - 20 && !inside; ++x)
                 inside = inked(img, x, y, mini::kPage);
         }
         QVERIFY(inside);
-        QVERIFY(pcTabularShown(s.bottomLine, line->style.color.isValid() ? line->style : pcSansStyle(Qt::black, 12), line->rect.width())
-                    .endsWith(u'…'));
     }
 };
 
