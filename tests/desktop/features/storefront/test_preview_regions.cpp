@@ -152,26 +152,57 @@ private Q_SLOTS:
         QVERIFY(!m.live()->tap(outside));
     }
 
-    // The planet's tabs answer a press with a wash in the accent rounded at 6 px: the middle
-    // of the tab takes it, its very corner does not.
-    void planetTabPressIsRounded()
+    // A press shows the wash its preview gives over the pressed region, rounded where the Part
+    // rounds it: the planet's tabs in the accent at 10 % with 6-px corners, the showcase's
+    // segments in black at 5 % (on a dark page too), the cat list's tabs in the ink at 5 %.
+    void pressWash_data()
     {
-        PcPlanet planet;
-        planet.setInputs(module(108, "compose-planet", "{}",
-                                "[{\"cat\": {\"id\": 1, \"name\": \"团子\"}}, {\"cat\": {\"id\": 2, \"name\": \"年糕年糕年糕\"}}]"),
-                         paper(), 375);
+        QTest::addColumn<ojson::Map>("module");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QColor>("wash");
+        QTest::addColumn<bool>("rounded");
+        QTest::addColumn<bool>("inkPage"); // the dark page, whose ink is light
+        QColor accent = paper().palette.accent;
+        accent.setAlphaF(0.1f);
+        QColor ink = paper().palette.ink;
+        ink.setAlphaF(0.05f);
+        const QByteArray two = "[{\"cat\": {\"id\": 1, \"name\": \"团子\"}}, {\"cat\": {\"id\": 2, \"name\": \"年糕年糕年糕\"}}]";
+        QTest::newRow("planet tab") << module(108, "compose-planet", "{}", two) << pcPetTabTag(1) << accent << true << false;
+        QTest::newRow("showcase segment") << module(106, "compose-pet-showcase", kTwoCategories, kFiled) << u"showcase-seg-1"_qs
+                                          << QColor(0, 0, 0, 13) << false << true;
+        QTest::newRow("cat list tab") << module(102, "compose-cat-list", kTwoCategories, kFiled) << pcPetTabTag(1) << ink << false << false;
+    }
+    void pressWash()
+    {
+        QFETCH(ojson::Map, module);
+        QFETCH(QString, tag);
+        QFETCH(QColor, wash);
+        QFETCH(bool, rounded);
+        QFETCH(bool, inkPage);
+        std::unique_ptr<PcLiveModule> live = pcLiveModuleFor(module);
+        QVERIFY(live);
+        live->setInputs(module, inkPage ? PcScope::forPage(storefront::PageStyle::inkPreset()) : paper(), 375);
         QVERIFY(!AT::reduceMotion());
-        QVERIFY(planet.tap(nodeOf(planet, pcPetTabTag(1))->rect.center()));
-        const QRectF tab = nodeOf(planet, pcPetTabTag(1))->rect;
+        QVERIFY(nodeOf(*live, tag));
+        const QRectF region = nodeOf(*live, tag)->rect;
         const QColor ground(Qt::white);
-        QImage img = pc::render(*const_cast<Node *>(planet.root()), 375, 1, ground);
-        // In the room above the name, clear of its glyphs.
-        const QColor middle = img.pixelColor(int(tab.center().x()), int(tab.top()) + 4);
-        QVERIFY2(middle != ground, "the pressed tab shows no wash");
-        // The wash is the accent's, not the ink's.
-        const QColor accent = paper().palette.accent;
-        QVERIFY(std::abs(middle.redF() - 1.0 + 0.1 * (1.0 - accent.redF())) < 0.02);
-        QCOMPARE(img.pixelColor(int(std::ceil(tab.left())), int(std::ceil(tab.top()))), ground);
+        // Just inside the region's top edge, in its middle (clear of its text), and its corner.
+        const QPoint middleAt(int(region.center().x()), int(std::ceil(region.top())) + 1);
+        const QPoint cornerAt(int(std::ceil(region.left())), int(std::ceil(region.top())));
+        const QImage before = pc::render(*const_cast<Node *>(live->root()), 375, 1, ground);
+        QVERIFY(live->tap(region.center()));
+        const QImage after = pc::render(*const_cast<Node *>(live->root()), 375, 1, ground);
+        QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(before.pixelColor(middleAt));
+        {
+            QPainter p(&expected);
+            p.fillRect(QRect(0, 0, 1, 1), wash);
+        }
+        const QColor got = after.pixelColor(middleAt), want = expected.pixelColor(0, 0);
+        QVERIFY2(std::abs(got.red() - want.red()) <= 1 && std::abs(got.green() - want.green()) <= 1 && std::abs(got.blue() - want.blue()) <= 1,
+                 qPrintable(QStringLiteral("%1 where %2 was wanted").arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
+        if (rounded)
+            QCOMPARE(after.pixelColor(cornerAt), before.pixelColor(cornerAt));
     }
 
     // Space follows every category tab, the last one too: a bar run to its end by the wheel
