@@ -509,16 +509,16 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
         p.setPen(AT::textDim);
         p.drawText(QPointF(tag.right() + 6, nameY + 5), Glyphs::text(Glyph::preview));
     }
-    p.setFont(kit::uiFont(11, 400, 0));
-    const QFontMetricsF dayFm(p.font());
-    const qreal dayW = dayFm.horizontalAdvance(day);
+    // The day is measured in the face it is drawn in, so that it ends at the inset as the price does.
+    const QFont dayFont = AT::monoStyle(AT::textDim, 11).font;
+    const qreal dayW = QFontMetricsF(dayFont).horizontalAdvance(day);
     if (!desc.isEmpty()) {
         p.setFont(kit::uiFont(12, 400, 0));
         p.setPen(AT::textDim);
         const QFontMetricsF fm(p.font());
         p.drawText(QPointF(x, nameY + 22), fm.elidedText(desc, Qt::ElideRight, r.right() - dayW - 24 - x));
     }
-    p.setFont(AT::monoStyle(AT::textDim, 11).font);
+    p.setFont(dayFont);
     p.setPen(AT::textDim);
     const bool showPrice = price.has_value();
     p.drawText(QPointF(r.right() - dayW, showPrice ? r.center().y() - 4 : r.center().y() + 4), day);

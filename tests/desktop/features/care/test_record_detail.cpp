@@ -15,6 +15,7 @@
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QJsonArray>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QtMath>
@@ -221,6 +223,20 @@ private Q_SLOTS:
         QCOMPARE(asked.queryValue("page_size"), u"20"_qs);
         QTest::qWait(300); // the rows' fade-in
         win.w.grab().save(shotPath(mode + QStringLiteral("-vaccine-list")));
+        // The day and the price under it stand in one right-aligned column at the row's inset.
+        const QRegularExpression dayForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        QList<QRectF> days, prices;
+        for (const ScreenText &t : screenTexts(list)) {
+            if (dayForm.match(t.text).hasMatch())
+                days << t.rect;
+            else if (t.text.startsWith(u'¥'))
+                prices << t.rect;
+        }
+        QCOMPARE(days.size(), 2);
+        QCOMPARE(prices.size(), 1);
+        QVERIFY2(std::abs(days.first().right() - prices.first().right()) <= 1,
+                 qPrintable(QStringLiteral("the day ends at %1, the price at %2").arg(days.first().right()).arg(prices.first().right())));
+        QVERIFY(days.first().right() <= list->width() - 12 + 1);
         delete view;
         AT::applyMode(QStringLiteral("dark"));
     }
