@@ -152,8 +152,8 @@ private Q_SLOTS:
         QVERIFY(!m.live()->tap(outside));
     }
 
-    // A press shows the wash its preview gives over the pressed region, rounded where the Part
-    // rounds it: the planet's tabs in the accent at 10 % with 6-px corners, the showcase's
+    // A press shows the wash its preview gives over the pressed region, rounded where the region
+    // is rounded: the planet's tabs in the accent at 10 % with 6-px corners, the showcase's
     // segments in black at 5 % (on a dark page too), the cat list's tabs in the ink at 5 %.
     void pressWash_data()
     {
