@@ -14,11 +14,14 @@
 #include "desktop/features/storefront/pets/pc_planet.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
 #include "tests/support/on_screen.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QMouseEvent>
@@ -233,7 +236,8 @@ class TestTextCaps : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Every text that elides ends with "…" within the width it is given, on the last of the
-    // lines it may take (two lines show two lines, the second cut, never a third).
+    // lines it may take (two lines show two lines, the second cut, never a third): the preview
+    // nodes, the kit's clamped and elided labels and the settings kit's text line.
     void elisionAtAWidth_data()
     {
         QTest::addColumn<QString>("helper");
@@ -245,6 +249,8 @@ private Q_SLOTS:
             QTest::addRow("node text, two lines %g", w) << u"node"_qs << w << 2;
             QTest::addRow("clamped text %g", w) << u"clamped"_qs << w << 1;
             QTest::addRow("clamped text, two lines %g", w) << u"clamped"_qs << w << 2;
+            QTest::addRow("elided label %g", w) << u"elided"_qs << w << 1;
+            QTest::addRow("settings text line %g", w) << u"settings"_qs << w << 1;
         }
     }
     void elisionAtAWidth()
@@ -274,6 +280,20 @@ private Q_SLOTS:
             for (const Node::Line &l : t->lines)
                 used = std::max(used, QFontMetricsF(style.font()).horizontalAdvance(l.text.trimmed()));
             shown = t->lines.back().text;
+        } else if (helper == u"elided" || helper == u"settings") {
+            // The labels are read as they paint: the text runs drawn at that width.
+            std::unique_ptr<QWidget> label;
+            if (helper == u"elided")
+                label = std::make_unique<ElidedText>(text, 12, 400, Qt::black);
+            else
+                label = std::make_unique<PtTextLine>(text, PT::rowTitle());
+            label->resize(int(width), 24);
+            qreal right = 0;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(label.get())) {
+                shown += t.text;
+                right = std::max(right, t.rect.right());
+            }
+            used = right;
         } else {
             ClampedText c(text, kit::uiFont(12), Qt::black, lines);
             const QStringList shownLines = c.linesAt(int(width));
