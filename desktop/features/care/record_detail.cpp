@@ -480,20 +480,26 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     else
         p.fillRect(thumbRect, AT::whiteA05);
     p.restore();
-    const QString name = recordCatNames(cats);
     const QString event = eventNameOf(row);
     const qreal x = thumbRect.right() + 12;
     const QString day = calendarDayText(looseInt(row.value(QStringLiteral("event_date"))));
     const std::optional<QString> price = recordPriceText(row);
+    // The day is measured in the face it is drawn in, so that it ends at the inset as the price does.
+    const QFont dayFont = AT::monoStyle(AT::textDim, 11).font;
+    const qreal dayW = QFontMetricsF(dayFont).horizontalAdvance(day);
+    p.setFont(kit::uiFont(10, 600, 0));
+    const QFontMetricsF tagFm(p.font());
     p.setFont(kit::uiFont(13, 500, 0));
     p.setPen(AT::text);
     const QFontMetricsF nameFm(p.font());
+    // The names give way before the chip, the picture mark and the day column: cut with an ellipsis.
+    const qreal nameRoom = r.right() - dayW - 24 - x - (tagFm.horizontalAdvance(event) + 12 + 8) - 18;
+    const QString name = nameFm.elidedText(recordCatNames(cats), Qt::ElideRight, std::max<qreal>(0, nameRoom));
     const QString desc = row.value(QStringLiteral("event_desc")).toString();
     const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
     p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
     qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
     p.setFont(kit::uiFont(10, 600, 0));
-    const QFontMetricsF tagFm(p.font());
     const QRectF tag(tagX, nameY - 9, tagFm.horizontalAdvance(event) + 12, 18);
     QColor tone = recordColor(event);
     QColor fill = tone;
@@ -509,9 +515,6 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
         p.setPen(AT::textDim);
         p.drawText(QPointF(tag.right() + 6, nameY + 5), Glyphs::text(Glyph::preview));
     }
-    // The day is measured in the face it is drawn in, so that it ends at the inset as the price does.
-    const QFont dayFont = AT::monoStyle(AT::textDim, 11).font;
-    const qreal dayW = QFontMetricsF(dayFont).horizontalAdvance(day);
     if (!desc.isEmpty()) {
         p.setFont(kit::uiFont(12, 400, 0));
         p.setPen(AT::textDim);

@@ -204,6 +204,11 @@ private Q_SLOTS:
         QJsonObject priced = stored();
         priced.insert("price", 12.5);
         priced.insert("event_name", "疫苗");
+        // A record for a whole litter: its names give way before the day column.
+        QJsonArray litter;
+        for (int i = 0; i < 14; ++i)
+            litter.append(QJsonObject{{"id", 100 + i}, {"name", QStringLiteral("小猫%1号").arg(i + 1)}});
+        priced.insert("cats", litter);
         QJsonObject plain = stored();
         plain.insert("id", 6);
         plain.insert("price", "0");
@@ -226,17 +231,22 @@ private Q_SLOTS:
         // The day and the price under it stand in one right-aligned column at the row's inset.
         const QRegularExpression dayForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
         QList<QRectF> days, prices;
+        qreal namesRight = 0;
         for (const ScreenText &t : screenTexts(list)) {
             if (dayForm.match(t.text).hasMatch())
                 days << t.rect;
             else if (t.text.startsWith(u'¥'))
                 prices << t.rect;
+            else if (t.text.contains(u"小猫"))
+                namesRight = std::max(namesRight, t.rect.right());
         }
+        QVERIFY(namesRight > 0);
         QCOMPARE(days.size(), 2);
         QCOMPARE(prices.size(), 1);
         QVERIFY2(std::abs(days.first().right() - prices.first().right()) <= 1,
                  qPrintable(QStringLiteral("the day ends at %1, the price at %2").arg(days.first().right()).arg(prices.first().right())));
         QVERIFY(days.first().right() <= list->width() - 12 + 1);
+        QVERIFY2(namesRight < days.first().left(), qPrintable(QStringLiteral("the names run to %1, the day starts at %2").arg(namesRight).arg(days.first().left())));
         delete view;
         AT::applyMode(QStringLiteral("dark"));
     }
