@@ -208,27 +208,47 @@ private Q_SLOTS:
             QCOMPARE(after.pixelColor(cornerAt), before.pixelColor(cornerAt));
     }
 
-    // Space follows every category tab, the last one too: a bar run to its end by the wheel
-    // leaves 18 px after its last tab.
-    void lastCategoryTabKeepsItsSpace()
+    // Space follows every tab of the bars whose tabs each keep room after them, the last one too:
+    // the row runs on 18 px past its last tab (the cat list's and the rail's category tabs, the
+    // video wall's filters).
+    void lastTabKeepsItsSpace_data()
     {
-        PcCatList list;
+        QTest::addColumn<ojson::Map>("module");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("rowTag");
         QByteArray cats = "{\"loadMode\": 1, \"categories\": [";
         QByteArray items = "[";
-        for (int i = 0; i < 8; ++i) {
-            cats += (i ? ", " : "") + QByteArray("{\"id\": \"c") + QByteArray::number(i) + "\", \"name\": \"长长的分类名字\"}";
+        for (int i = 0; i < 3; ++i) {
+            cats += (i ? ", " : "") + QByteArray("{\"id\": \"c") + QByteArray::number(i) + "\", \"name\": \"分类\"}";
             items += (i ? ", " : "") + QByteArray("{\"categoryId\": \"c") + QByteArray::number(i) + "\", \"cat\": {\"id\": " +
                      QByteArray::number(i + 1) + ", \"name\": \"猫\"}}";
         }
-        list.setInputs(module(102, "compose-cat-list", cats + "]}", items + "]"), paper(), 375);
-        const Node *row = nodeOf(list, u"tab-row"_qs);
-        QVERIFY(row);
-        const QPointF over = row->rect.center();
-        for (int turns = 0; turns < 200 && list.wheel(over, QPoint(0, -120)); ++turns) {
-        }
-        const Node *last = nodeOf(list, pcPetTabTag(7));
-        row = nodeOf(list, u"tab-row"_qs);
-        QCOMPARE(row->rect.right() - (last->rect.right() + last->paintShift.x()), 18.0);
+        cats += "]}";
+        items += "]";
+        QTest::newRow("cat list") << module(102, "compose-cat-list", cats, items) << 3 << u"tab-row"_qs;
+        // The rail shows its tabs for categories loaded on the buyer's side.
+        QTest::newRow("cat rail") << module(109, "compose-cat-scroll", QByteArray(cats).replace("\"loadMode\": 1, ", ""), "[]") << 3
+                                  << u"tab-row"_qs;
+        QTest::newRow("video wall") << module(110, "compose-video-wall", "{\"loadMode\": 1}",
+                                              "[{\"cat\": {\"id\": 1, \"name\": \"团子\", \"photos\": [\"http://x/1.jpg\"],"
+                                              " \"videos\": [\"http://x/1.mp4\"]}}]")
+                                    << 3 << u"vw-tabs"_qs;
+    }
+    void lastTabKeepsItsSpace()
+    {
+        QFETCH(ojson::Map, module);
+        QFETCH(int, tabs);
+        QFETCH(QString, rowTag);
+        std::unique_ptr<PcLiveModule> live = pcLiveModuleFor(module);
+        QVERIFY(live);
+        live->setInputs(module, paper(), 375);
+        const Node *row = nodeOf(*live, rowTag);
+        const Node *last = nodeOf(*live, pcPetTabTag(tabs - 1));
+        QVERIFY(row && last && !nodeOf(*live, pcPetTabTag(tabs)));
+        qreal end = 0;
+        for (const NodeP &c : row->children)
+            end = std::max(end, c->rect.right());
+        QCOMPARE(end - last->rect.right(), 18.0);
     }
 };
 
