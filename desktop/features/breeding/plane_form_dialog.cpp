@@ -159,8 +159,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // A dialog stands opaque on the dimmed window in both looks: the panel, not the card.
         p.setPen(QPen(AT::hairline, 1));
-        p.setBrush(AT::card());
+        p.setBrush(AT::panel);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 

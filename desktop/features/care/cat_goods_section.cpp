@@ -4,6 +4,7 @@
 #include "desktop/app/care/care_records.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/care/goods_picker.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -334,9 +335,7 @@ QWidget *CatGoodsSection::hintRow(const care::DietLinkHint &hint)
     l->addWidget(Glyphs::label(linkGlyph(), 14, AT::textDim));
     const QString text = (hint.label.isEmpty() ? QStringLiteral("这条口粮") : QStringLiteral("「") + hint.label + QStringLiteral("」")) +
                          QStringLiteral("店里有卖:") + hint.brief.name;
-    QLabel *t = plain(text, 12, 400, AT::textBody);
-    t->setWordWrap(true);
-    t->setMaximumHeight(t->fontMetrics().lineSpacing() * 2 + 2);
+    QLabel *t = new ClampedText(text, kit::uiFont(12, 400), AT::textBody, 2);
     t->setObjectName(QStringLiteral("cat_goods_hint_text"));
     l->addWidget(t, 1);
     QPointer<CatGoodsSection> self(this);

@@ -7,6 +7,7 @@
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/uploads/image_upload.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -731,10 +732,7 @@ QWidget *FoodSection::foodGoodsRow()
                     self->linkFoodGoods(b);
             });
         }
-        QLabel *t = kit::text(m_goodsRowText, 12, 400, AT::textBody);
-        t->setTextFormat(Qt::PlainText);
-        t->setWordWrap(true);
-        t->setMaximumHeight(t->fontMetrics().lineSpacing() * 2 + 2);
+        QLabel *t = new ClampedText(m_goodsRowText, kit::uiFont(12, 400), AT::textBody, 2);
         t->setObjectName(QStringLiteral("food_goods_text"));
         ll->addWidget(t, 1);
         if (link)

@@ -29,6 +29,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/list_row.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -182,8 +183,12 @@ void RecordDetailBody::rebuild()
     QLabel *names = kit::text(recordCatNames(cats), 15, 500, AT::text);
     names->setObjectName(QStringLiteral("recordCatNames"));
     names->setWordWrap(true);
-    nl->addWidget(names, 1);
-    nl->addWidget(tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r))), 0, Qt::AlignTop);
+    // The event's chip stands beside the name, the room left after it.
+    nl->addWidget(names);
+    QWidget *event = tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r)));
+    event->setObjectName(QStringLiteral("recordEvent"));
+    nl->addWidget(event, 0, Qt::AlignTop);
+    nl->addStretch(1);
     wl->addWidget(nameRow);
     QString recorder = mapStr(m_r, QStringLiteral("admin_name"));
     if (recorder.isEmpty())
@@ -233,8 +238,8 @@ void RecordDetailBody::rebuild()
     const QString desc = m_r.value(QStringLiteral("event_desc")).toString();
     if (!desc.isEmpty() && (!food || !isFoodAutoSummary(desc, *food))) {
         col->addSpacing(20);
-        QLabel *d = kit::text(desc, 13, 400, AT::textBody);
-        d->setWordWrap(true);
+        // 13 px at a line height of 1.7.
+        auto *d = new FittedText(desc, kit::uiFont(13, 400), AT::textBody, nullptr, 1.7, Qt::AlignLeft);
         d->setObjectName(QStringLiteral("recordDesc"));
         col->addWidget(d);
     }
@@ -475,20 +480,26 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     else
         p.fillRect(thumbRect, AT::whiteA05);
     p.restore();
-    const QString name = recordCatNames(cats);
     const QString event = eventNameOf(row);
     const qreal x = thumbRect.right() + 12;
     const QString day = mapDate(row, QStringLiteral("event_date"));
     const std::optional<QString> price = recordPriceText(row);
+    // The day is measured in the face it is drawn in, so that it ends at the inset as the price does.
+    const QFont dayFont = AT::monoStyle(AT::textDim, 11).font;
+    const qreal dayW = QFontMetricsF(dayFont).horizontalAdvance(day);
+    p.setFont(kit::uiFont(10, 600, 0));
+    const QFontMetricsF tagFm(p.font());
     p.setFont(kit::uiFont(13, 500, 0));
     p.setPen(AT::text);
     const QFontMetricsF nameFm(p.font());
+    // The names give way before the chip, the picture mark and the day column: cut with an ellipsis.
+    const qreal nameRoom = r.right() - dayW - 24 - x - (tagFm.horizontalAdvance(event) + 12 + 8) - 18;
+    const QString name = nameFm.elidedText(recordCatNames(cats), Qt::ElideRight, std::max<qreal>(0, nameRoom));
     const QString desc = row.value(QStringLiteral("event_desc")).toString();
     const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
     p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
     qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
     p.setFont(kit::uiFont(10, 600, 0));
-    const QFontMetricsF tagFm(p.font());
     const QRectF tag(tagX, nameY - 9, tagFm.horizontalAdvance(event) + 12, 18);
     QColor tone = recordColor(event);
     QColor fill = tone;
@@ -504,16 +515,13 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
         p.setPen(AT::textDim);
         p.drawText(QPointF(tag.right() + 6, nameY + 5), Glyphs::text(Glyph::preview));
     }
-    p.setFont(kit::uiFont(11, 400, 0));
-    const QFontMetricsF dayFm(p.font());
-    const qreal dayW = dayFm.horizontalAdvance(day);
     if (!desc.isEmpty()) {
         p.setFont(kit::uiFont(12, 400, 0));
         p.setPen(AT::textDim);
         const QFontMetricsF fm(p.font());
         p.drawText(QPointF(x, nameY + 22), fm.elidedText(desc, Qt::ElideRight, r.right() - dayW - 24 - x));
     }
-    p.setFont(AT::monoStyle(AT::textDim, 11).font);
+    p.setFont(dayFont);
     p.setPen(AT::textDim);
     const bool showPrice = price.has_value();
     p.drawText(QPointF(r.right() - dayW, showPrice ? r.center().y() - 4 : r.center().y() + 4), day);
@@ -586,7 +594,11 @@ QString catNameOf(const QJsonObject &r)
 
 MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
 {
+    // The records' tiles: a 36-px thumbnail, the name at 13 px with the event chip beside it, the
+    // description and the day on a 10-px monospaced line; 4 px between tiles.
+    static const EntityRowLook kRecordTile;
     MasterDetailSettings s;
+    s.rowLook = &kRecordTile;
     s.fetch = [](int page, int pageSize, QJsonObject query) {
         return care_api::recordsPage(page, pageSize, query.value(QStringLiteral("event_ids")).toString());
     };

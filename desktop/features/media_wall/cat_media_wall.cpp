@@ -9,6 +9,7 @@
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/media_wall/media_video_player.h"
 #include "desktop/features/media_wall/media_wall_area.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -972,10 +973,9 @@ void CatMediaWall::buildInspector(const InspectorFacts &f)
                                                                        self->exportSelected(true);
                                                                }}));
     if (any) {
-        QLabel *dir = kit::text(QStringLiteral("直接存到 ") + ExportLocation::catDir(ExportLocation::base(), m_catName), 11,
-                                400, AT::textFaint);
-        dir->setWordWrap(true);
-        dir->setMaximumHeight(32);
+        // A long folder shows two lines, the second cut with an ellipsis.
+        QLabel *dir = new ClampedText(QStringLiteral("直接存到 ") + ExportLocation::catDir(ExportLocation::base(), m_catName),
+                                      kit::uiFont(11, 400), AT::textFaint, 2);
         v->addWidget(dir);
     }
     m_parts.growthOk = f.growthOk;

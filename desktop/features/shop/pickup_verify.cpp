@@ -3,6 +3,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/record_changes.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/next_turn.h"
@@ -332,10 +333,7 @@ QWidget *PickupVerifyDialog::row(const QJsonObject &order)
     texts->addLayout(top);
     const QString summary = mapStr(order, QStringLiteral("items_summary"));
     if (!summary.isEmpty()) {
-        QLabel *s = kit::text(summary, 12, 400, AT::textBody);
-        s->setTextFormat(Qt::PlainText);
-        s->setWordWrap(true);
-        s->setMaximumHeight(s->fontMetrics().lineSpacing() * 2 + 2);
+        QLabel *s = new ClampedText(summary, kit::uiFont(12, 400), AT::textBody, 2);
         texts->addWidget(s);
     }
     const QString meta = shop::pickupRowMeta(order);

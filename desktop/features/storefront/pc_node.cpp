@@ -54,8 +54,10 @@ qreal outerBaseline(const Node &n)
 // The width a node takes before its content is known, or nothing when the content decides.
 std::optional<qreal> givenWidth(const Node &n, qreal avail, bool loose)
 {
-    if (n.width)
-        return std::max(*n.width, n.minWidth);
+    if (n.width) {
+        const qreal w = std::max(*n.width, n.minWidth);
+        return n.widthIsCap && bounded(avail) ? std::min(w, std::max(avail, n.minWidth)) : w;
+    }
     if (n.widthFraction && bounded(avail))
         return std::max(avail * *n.widthFraction, n.minWidth);
     if (!loose && !n.hug && bounded(avail))
@@ -948,6 +950,24 @@ std::vector<const Node *> findAll(const Node &root, const QString &tag)
     return out;
 }
 
+namespace node_impl {
+
+// Whether `p` lies inside the node's box, its rounded corners left out.
+bool insideShape(const Node &n, const QPointF &p)
+{
+    if (!n.rect.contains(p))
+        return false;
+    const qreal r = std::min({n.radius, n.rect.width() / 2, n.rect.height() / 2});
+    if (r <= 0)
+        return true;
+    const qreal cx = std::clamp(p.x(), n.rect.left() + r, n.rect.right() - r);
+    const qreal cy = std::clamp(p.y(), n.rect.top() + r, n.rect.bottom() - r);
+    const qreal dx = p.x() - cx, dy = p.y() - cy;
+    return dx * dx + dy * dy <= r * r;
+}
+
+} // namespace node_impl
+
 QString hitTest(const Node &root, const QPointF &at)
 {
     // A node drawn shifted (a rail the wheel moved, a marquee's row) is hit where it is drawn.
@@ -959,7 +979,8 @@ QString hitTest(const Node &root, const QPointF &at)
         if (!inner.isEmpty())
             return inner;
     }
-    return root.hitRegion && root.rect.contains(p) ? root.tag : QString();
+    // A rounded region takes the pointer inside its rounding only (a round button, a pill).
+    return root.hitRegion && node_impl::insideShape(root, p) ? root.tag : QString();
 }
 
 QStringList pictures(const Node &root)

@@ -59,6 +59,7 @@ struct Node {
 
     // Size: fixed, a fraction of the width given, or from the width by an aspect ratio (w / h).
     std::optional<qreal> width, height, widthFraction, aspect;
+    bool widthIsCap = false; // `width` is at most the width given (a text that elides)
     qreal minWidth = 0, minHeight = 0;
     int flex = 0;      // in a row: a share of the free width
     // In a row: at most the row's width less this (a title that leaves room for side rules).
@@ -162,7 +163,8 @@ void paint(const Node &root, QPainter &p, const PictureSource &source = {});
 QImage render(Node &root, qreal width, qreal dpr = 1, const QColor &background = Qt::transparent,
               const PictureSource &source = {});
 
-// Finding nodes: the first with a tag, every node with it, the tag of the innermost hit region at a point.
+// Finding nodes: the first with a tag, every node with it, the tag of the innermost hit region at a
+// point (a region with a radius is hit inside its rounded shape only).
 const Node *find(const Node &root, const QString &tag);
 std::vector<const Node *> findAll(const Node &root, const QString &tag);
 QString hitTest(const Node &root, const QPointF &at);

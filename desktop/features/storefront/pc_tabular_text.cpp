@@ -20,30 +20,55 @@ qreal digitAdvance(const QFontMetricsF &fm)
     return widest;
 }
 
+qreal widthIn(const QFontMetricsF &fm, qreal digit, QStringView text)
+{
+    qreal w = 0;
+    // Runs of non-digits keep their shaping; each digit takes the common advance.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            w += fm.horizontalAdvance(text.mid(run, i - run).toString()) + digit;
+            run = i + 1;
+        }
+    }
+    return w + fm.horizontalAdvance(text.mid(run).toString());
+}
+
 } // namespace tabular_impl
 
 qreal pcTabularWidth(const QString &text, const TextStyle &style)
 {
     const QFontMetricsF fm(style.font());
+    return tabular_impl::widthIn(fm, tabular_impl::digitAdvance(fm), text);
+}
+
+QString pcTabularShown(const QString &text, const TextStyle &style, qreal width)
+{
+    const QFontMetricsF fm(style.font());
     const qreal digit = tabular_impl::digitAdvance(fm);
-    qreal w = 0;
-    // Runs of non-digits keep their shaping; each digit takes the common advance.
-    QString run;
-    for (const QChar c : text) {
-        if (tabular_impl::isDigit(c)) {
-            w += fm.horizontalAdvance(run) + digit;
-            run.clear();
-        } else {
-            run += c;
-        }
+    if (tabular_impl::widthIn(fm, digit, text) <= width + 0.01)
+        return text;
+    const QString ellipsis = QStringLiteral("…");
+    const qreal room = width - fm.horizontalAdvance(ellipsis);
+    // The longest head that leaves room for the ellipsis, never half of a surrogate pair.
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (tabular_impl::widthIn(fm, digit, QStringView(text).left(mid)) <= room + 0.01)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
-    return w + fm.horizontalAdvance(run);
+    if (lo > 0 && text.at(lo - 1).isHighSurrogate())
+        --lo;
+    return text.left(lo) + ellipsis;
 }
 
 NodeP pcTabularText(const QString &text, const TextStyle &style)
 {
     const qreal lineH = style.size * style.height;
     NodeP n = custom(pcTabularWidth(text, style), lineH, [text, style](QPainter &p, const QRectF &r) {
+        const QString shown = pcTabularShown(text, style, r.width());
         const QFont font = style.font();
         const QFontMetricsF fm(font);
         const qreal digit = tabular_impl::digitAdvance(fm);
@@ -61,7 +86,7 @@ NodeP pcTabularText(const QString &text, const TextStyle &style)
             x += fm.horizontalAdvance(run);
             run.clear();
         };
-        for (const QChar c : text) {
+        for (const QChar c : shown) {
             if (!tabular_impl::isDigit(c)) {
                 run += c;
                 continue;
@@ -74,6 +99,7 @@ NodeP pcTabularText(const QString &text, const TextStyle &style)
         flush();
         p.restore();
     });
+    n->widthIsCap = true;
     n->text = text; // for finding and for tests; painted by the node itself
     n->tag = QStringLiteral("tabular");
     return n;

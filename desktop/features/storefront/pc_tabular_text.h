@@ -9,7 +9,10 @@ namespace pc {
 
 // The width of `text` in `style` with tabular figures.
 qreal pcTabularWidth(const QString &text, const TextStyle &style);
-// A one-line text node of that width (elided at the width it is given when that is less).
+// `text` as a one-line tabular text shows at `width`: whole when it fits, else cut with "…".
+QString pcTabularShown(const QString &text, const TextStyle &style, qreal width);
+// A one-line text node of that width, or of the width it is given when that is less: there
+// the text ends in "…" (`pcTabularShown`).
 NodeP pcTabularText(const QString &text, const TextStyle &style);
 
 } // namespace pc

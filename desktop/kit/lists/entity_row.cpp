@@ -82,6 +82,23 @@ const EntityRowSizes &sizesFor(ListDensity d)
     return d == ListDensity::compact ? kStyle.compact : kStyle.standard;
 }
 
+// The row's tile look where it has one and the density is the standard one.
+const EntityRowLook *lookOf(const EntityRow &row, ListDensity d)
+{
+    return d == ListDensity::compact ? nullptr : row.look;
+}
+
+// The title's and the second line's sizes of a standard row.
+qreal titleSizeOf(const EntityRowLook *look)
+{
+    return look ? look->titleSize : kStyle.titleStandard;
+}
+
+qreal subtitleSizeOf(const EntityRowLook *look)
+{
+    return look ? look->subtitleSize : kStyle.subtitleSize;
+}
+
 // One piece of a styled line.
 struct Piece {
     QString text;
@@ -170,12 +187,14 @@ void paintMark(QPainter &p, const QRectF &r, const InlineMark &m)
 }
 
 // The title line as laid out by entity_row::titleLine.
-void paintTitleLine(QPainter &p, const QRectF &line, const EntityRow &row, qreal size, const QString &tail)
+void paintTitleLine(QPainter &p, const QRectF &line, const EntityRow &row, qreal size, const QString &tail,
+                    const EntityRowLook *look = nullptr)
 {
-    const entity_row::TitleLineLayout l = entity_row::titleLine(line, row, size, tail);
+    const entity_row::TitleLineLayout l = entity_row::titleLine(line, row, size, tail, look ? look->titleWeight : 600);
     if (!l.title.isEmpty()) {
-        p.setFont(uiFont(size, 600));
-        p.setPen(AT::text);
+        p.setFont(uiFont(size, look ? look->titleWeight : 600));
+        // A tile's title is brighter when the tile is selected.
+        p.setPen(look && !row.selected ? AT::textBody : AT::text);
         p.drawText(l.titleRect, Qt::AlignLeft | Qt::AlignVCenter, l.title);
     }
     if (row.badge && !l.badgeRect.isNull())
@@ -189,10 +208,12 @@ void paintTitleLine(QPainter &p, const QRectF &line, const EntityRow &row, qreal
     }
 }
 
-QList<Piece> subtitlePieces(const EntityRow &row, bool spans)
+QList<Piece> subtitlePieces(const EntityRow &row, bool spans, const EntityRowLook *look = nullptr)
 {
     QList<Piece> pieces;
-    if (spans && !row.subtitleSpans.isEmpty()) {
+    if (look && look->monoSubtitle) {
+        pieces.append({row.subtitle, monoFont(look->subtitleSize), AT::textDim});
+    } else if (spans && !row.subtitleSpans.isEmpty()) {
         for (const TextSpan &s : row.subtitleSpans)
             pieces.append(
                 {s.text, uiFont(kStyle.subtitleSize, s.weight), s.color.isValid() ? s.color : AT::textDim});
@@ -384,6 +405,11 @@ qreal rowHeight(ListDensity density)
     return sizesFor(density).height;
 }
 
+qreal rowHeight(ListDensity density, const EntityRowLook *look)
+{
+    return look && density != ListDensity::compact ? look->height : rowHeight(density);
+}
+
 qreal valueWidth(const EntityRow &row)
 {
     return row.hasValue() ? QFontMetricsF(monoFont(kStyle.valueSize)).horizontalAdvance(row.value) : 0;
@@ -399,10 +425,10 @@ qreal statusWidth(const EntityRow &row)
     return w;
 }
 
-TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, const QString &tail)
+TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, const QString &tail, int weight)
 {
     TitleLineLayout out;
-    const QFontMetricsF fm(uiFont(size, 600));
+    const QFontMetricsF fm(uiFont(size, weight));
     struct Mark {
         const InlineMark *mark;
         QRectF *rect;
@@ -467,25 +493,31 @@ TitleLineLayout rowTitleLine(const QRectF &rect, const EntityRow &row, ListDensi
     const EntityRowGeometry g = rowGeometry(rect, row, density, hovered);
     if (density == ListDensity::compact)
         return titleLine(g.text, row, kStyle.titleCompact, row.subtitle);
-    const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
-    const qreal subH = kStyle.subtitleSize * kStyle.subtitleLine;
+    const EntityRowLook *look = lookOf(row, density);
+    const qreal titleH = titleSizeOf(look) * kStyle.titleLine;
+    const qreal subH = subtitleSizeOf(look) * kStyle.subtitleLine;
     const qreal h = row.subtitle.isEmpty() ? titleH : titleH + kStyle.subtitleGap + subH;
     const qreal top = g.text.center().y() - h / 2;
-    return titleLine(QRectF(g.text.left(), top, g.text.width(), titleH), row, kStyle.titleStandard, {});
+    return titleLine(QRectF(g.text.left(), top, g.text.width(), titleH), row, titleSizeOf(look), {},
+                     look ? look->titleWeight : 600);
 }
 
 EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDensity density, bool hovered)
 {
     const EntityRowSizes &sz = sizesFor(density);
+    const EntityRowLook *look = lookOf(row, density);
     const bool compact = density == ListDensity::compact;
     EntityRowGeometry g;
-    g.inner = rect.adjusted(kStyle.padX, kStyle.padY, -kStyle.padX, -kStyle.padY);
+    g.inner = look ? rect.adjusted(kStyle.padX, 0, -kStyle.padX, -look->gapBelow)
+                   : rect.adjusted(kStyle.padX, kStyle.padY, -kStyle.padX, -kStyle.padY);
     const QRectF content = g.inner.adjusted(kStyle.innerPadX, 0, -kStyle.innerPadX, 0);
-    g.thumb = QRectF(content.left(), content.center().y() - sz.thumb / 2, sz.thumb, sz.thumb);
-    g.bar = QRectF(g.inner.left(), g.inner.top() + sz.barInset, 2,
-                   std::max<qreal>(0, g.inner.height() - 2 * sz.barInset));
+    const qreal thumb = look ? look->thumb : sz.thumb;
+    g.thumb = QRectF(content.left(), content.center().y() - thumb / 2, thumb, thumb);
+    if (!look)
+        g.bar = QRectF(g.inner.left(), g.inner.top() + sz.barInset, 2,
+                       std::max<qreal>(0, g.inner.height() - 2 * sz.barInset));
 
-    const qreal textLeft = g.thumb.right() + sz.thumbGap;
+    const qreal textLeft = g.thumb.right() + (look ? look->thumbGap : sz.thumbGap);
     const qreal free = std::max<qreal>(0, content.right() - textLeft);
     qreal textWidth = free;
     if (hovered && !row.actions.isEmpty()) {
@@ -510,8 +542,8 @@ EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDens
             areaWidth = std::min(natural, avail / 2);
         }
         g.trailingScale = natural > areaWidth && natural > 0 ? areaWidth / natural : 1;
-        const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
-        const qreal subH = kStyle.subtitleSize * kStyle.subtitleLine;
+        const qreal titleH = titleSizeOf(look) * kStyle.titleLine;
+        const qreal subH = subtitleSizeOf(look) * kStyle.subtitleLine;
         const qreal h = stacked ? titleH + kStyle.subtitleGap + subH : titleH;
         g.trailing = QRectF(content.right() - areaWidth, content.center().y() - h / 2, areaWidth, h);
         // Parts at natural size in a box of natural width, right-aligned; scaled later.
@@ -536,37 +568,49 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
 {
     const bool compact = density == ListDensity::compact;
     const EntityRowSizes &sz = sizesFor(density);
+    const EntityRowLook *look = lookOf(row, density);
     const EntityRowGeometry g = rowGeometry(rect, row, density, state.hovered);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
     p.setPen(Qt::NoPen);
-    p.setBrush(AT::hairline);
-    p.drawRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1));
+    if (!look) {
+        p.setBrush(AT::hairline);
+        p.drawRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1));
+    }
 
     QColor hoverFill = AT::whiteA05;
     hoverFill.setAlphaF(hoverFill.alphaF() * hoverAmount(state));
-    const QColor fill = mix(hoverFill, AT::selectWash, selectAmount(state, row));
+    const qreal selected = selectAmount(state, row);
+    const QColor fill = mix(hoverFill, AT::selectWash, selected);
     if (fill.alpha() > 0) {
         p.setBrush(fill);
         p.drawRoundedRect(g.inner, kStyle.radius, kStyle.radius);
     }
+    if (look && selected > 0) {
+        QColor border = AT::primary;
+        border.setAlphaF(0.35f * float(selected));
+        p.setPen(QPen(border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(g.inner.adjusted(0.5, 0.5, -0.5, -0.5), kStyle.radius, kStyle.radius);
+        p.setPen(Qt::NoPen);
+    }
 
-    paintThumb(p, g.thumb, row, sz.thumbRadius, state.picture);
+    paintThumb(p, g.thumb, row, look ? look->thumbRadius : sz.thumbRadius, state.picture);
 
     if (compact) {
         paintTitleLine(p, g.text, row, kStyle.titleCompact, row.subtitle);
     } else {
-        const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
-        const qreal subH = kStyle.subtitleSize * kStyle.subtitleLine;
+        const qreal titleH = titleSizeOf(look) * kStyle.titleLine;
+        const qreal subH = subtitleSizeOf(look) * kStyle.subtitleLine;
         const bool sub = !row.subtitle.isEmpty();
         const qreal h = sub ? titleH + kStyle.subtitleGap + subH : titleH;
         const qreal top = g.text.center().y() - h / 2;
-        paintTitleLine(p, QRectF(g.text.left(), top, g.text.width(), titleH), row, kStyle.titleStandard, {});
+        paintTitleLine(p, QRectF(g.text.left(), top, g.text.width(), titleH), row, titleSizeOf(look), {}, look);
         if (sub)
             paintLine(p, QRectF(g.text.left(), top + titleH + kStyle.subtitleGap, g.text.width(), subH),
-                      subtitlePieces(row, true));
+                      subtitlePieces(row, true, look));
     }
 
     if (!g.trailing.isEmpty()) {
@@ -583,7 +627,7 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
         p.restore();
     }
 
-    if (row.selected) {
+    if (row.selected && !look) {
         p.setPen(Qt::NoPen);
         p.setBrush(AT::primary);
         p.drawRoundedRect(g.bar, 2, 2);

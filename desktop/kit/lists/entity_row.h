@@ -47,6 +47,20 @@ struct TextSpan {
     int weight = 400;
 };
 
+// A list's own look for its standard rows, where its view draws them as tiles of their own (the
+// health records): the tile's slot, the gap under it, the thumbnail, the title and a second line
+// (in the monospaced face when `monoSubtitle`). A selected tile shows the selection wash and a
+// 1-px border in the primary colour at 35 %, without the side bar; tiles have no rule under them.
+struct EntityRowLook {
+    qreal height = 54; // the slot, the gap below included
+    qreal gapBelow = 4;
+    qreal thumb = 36, thumbRadius = 10, thumbGap = 10;
+    qreal titleSize = 13;
+    int titleWeight = 500;
+    qreal subtitleSize = 10;
+    bool monoSubtitle = true;
+};
+
 struct EntityRow {
     QString thumb; // picture address; only web addresses load
     QString seal;  // monogram text when there is no picture
@@ -66,6 +80,8 @@ struct EntityRow {
     std::optional<QColor> statusTextColor;
     std::optional<qreal> trailingWidth;
     std::optional<QColor> valueColor; // none: AT::textBody
+    // The list's tile look (standard rows only); none: the kit's rows. Kept by the list's owner.
+    const EntityRowLook *look = nullptr;
 
     bool hasStatus() const { return statusColor.has_value() || !status.isEmpty(); }
     bool hasValue() const { return !value.isEmpty(); }
@@ -114,6 +130,8 @@ struct EntityRowPaintState {
 
 namespace entity_row {
 qreal rowHeight(ListDensity density);
+// The row's height in a list of that density and look (none: the kit's).
+qreal rowHeight(ListDensity density, const EntityRowLook *look);
 EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDensity density, bool hovered);
 void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity density,
               const EntityRowPaintState &state);
@@ -132,7 +150,7 @@ struct TitleLineLayout {
     QString tail; // as drawn, with its leading spaces; empty when left out
     QRectF tailRect;
 };
-TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, const QString &tail = {});
+TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, const QString &tail = {}, int weight = 600);
 // The title line of a row as paintRow draws it.
 TitleLineLayout rowTitleLine(const QRectF &rect, const EntityRow &row, ListDensity density, bool hovered);
 // Widths of the value and status parts at their natural size.

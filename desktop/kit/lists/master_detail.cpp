@@ -639,6 +639,8 @@ EntityRow MasterDetail::describe(int row) const
     const QJsonObject &r = items().at(row);
     EntityRow d = m_s.rowBuilder ? m_s.rowBuilder(r, isSelected(row)) : EntityRow{};
     d.selected = isSelected(row);
+    if (!d.look)
+        d.look = m_s.rowLook;
     return d;
 }
 

@@ -65,6 +65,8 @@ struct MasterDetailSettings {
     QString searchParam = QStringLiteral("name");
     // The row's description; the list paints it and handles its taps.
     std::function<EntityRow(const QJsonObject &row, bool selected)> rowBuilder;
+    // The rows' tile look in the standard density (none: the kit's rows); kept by the caller.
+    const EntityRowLook *rowLook = nullptr;
     std::function<QWidget *(const QString &id)> detailBuilder;
     // The detail loads its record by the id alone. A selection made from outside
     // the list (a link to a record, the assistant's jump) for a record that is

@@ -128,7 +128,7 @@ public:
             h = kStyle.header;
             break;
         case MdLine::Row:
-            h = entity_row::rowHeight(m_md->density());
+            h = entity_row::rowHeight(m_md->density(), m_md->settings().rowLook);
             break;
         case MdLine::Cards:
             h = kStyle.cardHeight;
@@ -174,7 +174,7 @@ private:
         st.select = m_view->selectAmount(row);
         if (!desc.thumb.isEmpty() && !desc.thumbChild)
             st.picture = m_md->pictures()->picture(desc.thumb, card ? std::max<qreal>(r.width(), 150)
-                                                                    : entity_row::rowHeight(m_md->density()));
+                                                                    : entity_row::rowHeight(m_md->density(), desc.look));
         if (card) {
             entity_row::paintCard(p, r, desc, st);
             return;

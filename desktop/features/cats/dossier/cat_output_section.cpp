@@ -7,6 +7,7 @@
 #include "desktop/features/cats/dossier/cat_output_editor.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/features/uploads/media_save_as.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -741,9 +742,7 @@ QWidget *CatOutputSection::buildColumn()
         cv->setContentsMargins(12, 10, 12, 10);
         cv->setSpacing(4);
         cv->addWidget(kit::text(p.label, 13, 600, on ? AT::primary : AT::text));
-        QLabel *hint = kit::text(p.hint, 11, 400, AT::textDim);
-        hint->setWordWrap(true);
-        hint->setMaximumHeight(QFontMetrics(hint->font()).lineSpacing() * 2 + 2);
+        QLabel *hint = new ClampedText(p.hint, kit::uiFont(11, 400), AT::textDim, 2);
         cv->addWidget(hint);
         auto *box = new kit::Box(card, kit::BoxLook{on ? AT::selectWash : AT::card(), on ? AT::primary : AT::hairline, 10, 1});
         const QString key = p.key;

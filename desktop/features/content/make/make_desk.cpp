@@ -7,6 +7,7 @@
 #include "desktop/features/content/make/make_tiles.h"
 #include "desktop/features/content/today/content_chips.h"
 #include "desktop/features/content/works/preflight_panel.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -771,10 +772,7 @@ QWidget *MakeDesk::buildEventRow()
         const QString label = !e.label.isEmpty() ? e.label : (!e.catName.isEmpty() ? e.catName : QStringLiteral("有一窝该出片了"));
         QList<QWidget *> lines{oneLine(label, 13, AT::text, 600)};
         if (!e.note.isEmpty()) {
-            QLabel *note = kit::text(e.note, 12, 400, AT::textDim);
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            note->setMaximumHeight(note->fontMetrics().lineSpacing() * 2 + 2);
+            QLabel *note = new ClampedText(e.note, kit::uiFont(12, 400), AT::textDim, 2);
             lines << note;
         }
         const bool on = e.catId && m_s.catFilter && *e.catId == *m_s.catFilter;

@@ -7,6 +7,7 @@
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/editor/ge_drafts.h"
 #include "desktop/features/media_wall/media_wall_area.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/box_paint.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -631,9 +632,8 @@ QWidget *WorksList::buildCard(const QJsonObject &row)
 
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
-    QLabel *title = kit::text(workCardTitle(project), 14, 600, AT::text);
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    // At most two lines, the second cut with an ellipsis (never half a third).
+    QLabel *title = new ClampedText(workCardTitle(project), kit::uiFont(14, 600), AT::text, 2);
     title->setObjectName(QStringLiteral("workTitle"));
     right->addWidget(title);
     auto *tags = new QHBoxLayout;
@@ -642,9 +642,7 @@ QWidget *WorksList::buildCard(const QJsonObject &row)
     tags->addWidget(statePill(info));
     tags->addStretch(1);
     right->addLayout(tags);
-    QLabel *summary = kit::text(workCardSummary(project, info), 12, 400, AT::textDim);
-    summary->setWordWrap(true);
-    summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 2 + 2);
+    QLabel *summary = new ClampedText(workCardSummary(project, info), kit::uiFont(12, 400), AT::textDim, 2);
     summary->setObjectName(QStringLiteral("workSummary"));
     right->addWidget(summary);
     right->addStretch(1);

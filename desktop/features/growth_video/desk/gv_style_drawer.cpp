@@ -4,6 +4,7 @@
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/growth_video/desk/gv_dialog_parts.h"
 #include "desktop/features/growth_video/desk/gv_frame.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -603,10 +604,8 @@ QWidget *GrowthStyleDrawer::foot()
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(20, 10, 20, 14);
     row->setSpacing(8);
-    auto *note = gvui::label(footNote(), 11, 400, AT::textDim, w);
+    auto *note = new ClampedText(footNote(), gvui::font(11, 400), AT::textDim, 2, w);
     note->setObjectName(QStringLiteral("gvDrawerNote"));
-    note->setWordWrap(true);
-    note->setMaximumHeight(note->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(note, 1);
     QPointer<GrowthStyleDrawer> self(this);
     const bool ready = ed.sampleReady();

@@ -6,6 +6,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/panels/panel_tip.h"
+#include "desktop/kit/text/faded_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/modules/decor_icons.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -66,7 +68,7 @@ protected:
         p.setBrush(fill);
         p.drawRoundedRect(outer, 8, 8);
         if (m_art) {
-            const QColor ink = m_selected ? AT::zinc400 : AT::whiteA20;
+            const QColor ink = m_selected ? AT::zinc400 : AT::whiteA10;
             p.setPen(Qt::NoPen);
             p.setBrush(ink);
             p.save();
@@ -297,10 +299,11 @@ QWidget *DecorIconPicker::cell(const QString &name, const QString &caption, cons
         ? static_cast<QWidget *>(new GlyphBox(fallback))
         : new NetImg({.url = url, .width = 22, .height = 22, .placeholder = new GlyphBox(fallback), .fit = NetImg::Fit::Contain});
     col->addWidget(picture, 0, Qt::AlignHCenter);
-    auto *label = kit::text(caption, 11, 400, selected ? AT::text : AT::textDim);
+    // One line at a line height of 1.2, fading out where the cell is too narrow for it.
+    auto *label = new FadedText(caption, kit::uiFont(11), selected ? AT::text : AT::textDim);
+    label->setObjectName(QStringLiteral("iconCaption"));
     label->setAlignment(Qt::AlignHCenter);
-    label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setFixedHeight(qCeil(11 * 1.2));
     col->addWidget(label);
     QColor border = AT::primary;
     border.setAlphaF(0.35);

@@ -20,8 +20,11 @@ NodeP brandPreview(const QList<MiniBrandColumn> &columns)
     if (columns.isEmpty()) {
         NodeP empty = textNode(QStringLiteral("这个主理人有点懒,还没添加内容~"), pcSansStyle(mini::kFaint, 13), 1, false);
         empty->tag = QStringLiteral("brand-empty");
-        NodeP body = box(column({gapNode(0, bodyH / 2 - 10), empty}, 0, Align::Center));
+        NodeP middle = column({empty}, 0, Align::Center);
+        middle->main = Align::Center;
+        NodeP body = box(middle);
         body->height = bodyH;
+        body->tag = QStringLiteral("brand-body");
         return miniPage(column({miniTopBar(), body}));
     }
     std::vector<NodeP> cells;

@@ -149,7 +149,7 @@ NodeP PcCatList::bar(const PcScope &scope) const
         std::vector<NodeP> tabs;
         for (int i = 0; i < int(m_categories.size()); ++i)
             tabs.push_back(pcPetTab(m_categories[size_t(i)].name, countOf(i), i == m_tab, scope, pcPetTabTag(i)));
-        NodeP r = pcPetTabRow(std::move(tabs), 18);
+        NodeP r = pcPetTabRow(std::move(tabs), 18, 18);
         r->flex = 1;
         parts.push_back(r);
     } else {

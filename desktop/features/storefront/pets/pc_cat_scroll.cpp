@@ -182,7 +182,7 @@ NodeP PcCatScroll::tabs(const PcScope &scope) const
         NodeP t = pcPetTab(m_tabNames.at(i), {}, i == m_tab, scope, pcPetTabTag(i), 120);
         ts.push_back(t);
     }
-    NodeP r = pcPetTabRow(std::move(ts), 18);
+    NodeP r = pcPetTabRow(std::move(ts), 18, 18);
     NodeP b = box(r);
     b->height = 40;
     b->margin = QMarginsF(0, 0, 0, 12);

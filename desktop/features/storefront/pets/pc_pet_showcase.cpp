@@ -175,6 +175,12 @@ QString PcPetShowcase::segmentCount(int index) const
     return n > 0 ? QString::number(n) : QString();
 }
 
+QColor PcPetShowcase::splashColor() const
+{
+    // This preview's press ripple is black at 5 %, whatever the page's ink.
+    return QColor(0, 0, 0, 13);
+}
+
 bool PcPetShowcase::tapped(const QString &tag, const Node &, const QPointF &)
 {
     if (const int seg = showcase_impl::indexAfter(tag, showcase_impl::kSegPrefix); seg >= 0) {

@@ -51,6 +51,7 @@ protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
     void inputsChanged() override;
     bool tapped(const QString &tag, const Node &region, const QPointF &at) override;
+    QColor splashColor() const override;
 
 private:
     std::vector<storefront::NormalizedPet> petsOf(int segment) const;

@@ -76,8 +76,10 @@ NodeP pcPetTab(const QString &label, const QString &count, bool selected, const 
     return tab;
 }
 
-NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap)
+NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap, qreal trailing)
 {
+    if (trailing > 0 && !tabs.empty())
+        tabs.push_back(gapNode(trailing - gap, 0));
     NodeP r = row(std::move(tabs), gap, Align::End);
     r->overflows = true;
     r->tag = QStringLiteral("tab-row");

@@ -12,8 +12,9 @@ namespace pc {
 // pet tabs), instead of at the tab's bottom edge.
 NodeP pcPetTab(const QString &label, const QString &count, bool selected, const PcScope &scope, const QString &tag,
                qreal maxWidth = 160, bool barUnderLabel = false);
-// One row, clipped at the width it gets (tag "tab-row").
-NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap);
+// One row, clipped at the width it gets (tag "tab-row"), `gap` between tabs and `trailing`
+// after the last (a bar whose space follows each tab runs on that far past its last).
+NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap, qreal trailing = 0);
 // How far a one-row bar (`pcPetTabRow`) has been moved sideways: the mouse wheel over it
 // moves it, standing for the buyer's finger.
 struct PcTabRowScroll {

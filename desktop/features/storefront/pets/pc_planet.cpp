@@ -91,6 +91,13 @@ void PcPlanet::inputsChanged()
     }
 }
 
+QColor PcPlanet::splashColor() const
+{
+    QColor c = scope().palette.accent;
+    c.setAlphaF(0.1f);
+    return c;
+}
+
 bool PcPlanet::tapped(const QString &tag, const Node &, const QPointF &)
 {
     if (tag == u"planet-gen-2" || tag == u"planet-gen-3") {
@@ -202,8 +209,12 @@ NodeP PcPlanet::buildPlanet(const ojson::Map &, const PcScope &scope, qreal widt
 NodeP PcPlanet::tabs(const PcScope &scope) const
 {
     std::vector<NodeP> items;
-    for (int i = 0; i < int(m_pets.size()); ++i)
-        items.push_back(pcPetTab(m_pets[size_t(i)].name, {}, i == m_index, scope, pcPetTabTag(i), 140, true));
+    for (int i = 0; i < int(m_pets.size()); ++i) {
+        NodeP tab = pcPetTab(m_pets[size_t(i)].name, {}, i == m_index, scope, pcPetTabTag(i), 140, true);
+        // The press response of a tab is rounded as the generation items' are.
+        tab->radius = 6;
+        items.push_back(tab);
+    }
     NodeP r = row(items, 18, Align::End);
     r->overflows = true;
     r->height = 44;

@@ -211,7 +211,7 @@ NodeP PcVideoWall::tabs(const PcScope &scope) const
     std::vector<NodeP> items;
     for (int i = 0; i < 3; ++i)
         items.push_back(pcPetTab(labels[i], QString::number(counts[i]), videowall_impl::kKeys[i] == m_active, scope, pcPetTabTag(i)));
-    NodeP r = pcPetTabRow(std::move(items), 18);
+    NodeP r = pcPetTabRow(std::move(items), 18, 18);
     r->tag = QStringLiteral("vw-tabs");
     return r;
 }

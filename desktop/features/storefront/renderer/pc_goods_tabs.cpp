@@ -61,6 +61,9 @@ Built build(const ojson::Map &module, const PcScope &scope, int index)
         NodeP tab = box(column({gapNode(0, 11), name, gapNode(0, 2), dot, gapNode(0, 5)}, 0, Align::Center));
         tab->height = 44;
         tab->tag = kTabPrefix + QString::number(i);
+        // Each tab takes the tap over its whole box, empty parts too; the gaps between tabs
+        // and the room after the last are no tap region.
+        tab->hitRegion = true;
         if (i)
             bar.push_back(gapNode(26, 0));
         bar.push_back(tab);
@@ -72,7 +75,6 @@ Built build(const ojson::Map &module, const PcScope &scope, int index)
     NodeP tabBar = box(rail);
     tabBar->height = 44;
     tabBar->tag = kBarTag;
-    tabBar->hitRegion = n > 0;
 
     const bool list = v.layout == u"list";
     // The shelf's card of the same layout: its look and the meta line's room.
@@ -148,25 +150,20 @@ NodeP PcGoodsTabs::buildRails(const ojson::Map &module, const PcScope &scope, qr
     return b.node;
 }
 
-bool PcGoodsTabs::tapped(const QString &tag, const Node &, const QPointF &at)
+bool PcGoodsTabs::tapped(const QString &tag, const Node &, const QPointF &)
 {
-    if (tag != tabs_impl::kBarTag)
+    if (!tag.startsWith(tabs_impl::kTabPrefix))
         return false;
-    // The tabs move with their rail: the point is taken back by the rail's offset.
-    QPointF p = at;
-    railAt(at, &p);
-    for (int i = 0; i < m_count; ++i) {
-        const Node *tab = find(*root(), tabs_impl::kTabPrefix + QString::number(i));
-        if (tab && p.x() >= tab->rect.left() && p.x() < tab->rect.right()) {
-            // The tapped tab is the choice from now on, even where an earlier one beyond the
-            // tabs there are was clamped to it.
-            m_index = i;
-            if (i != m_shown)
-                refresh();
-            return true;
-        }
-    }
-    return false;
+    bool ok = false;
+    const int i = QStringView(tag).mid(tabs_impl::kTabPrefix.size()).toInt(&ok, 10);
+    if (!ok || i < 0 || i >= m_count)
+        return false;
+    // The tapped tab is the choice from now on, even where an earlier one beyond the tabs
+    // there are was clamped to it.
+    m_index = i;
+    if (i != m_shown)
+        refresh();
+    return true;
 }
 
 NodeP pcGoodsTabs(const ojson::Value &module, const PcScope &scope)

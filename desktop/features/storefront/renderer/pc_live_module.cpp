@@ -143,18 +143,25 @@ void PcLiveModule::splash(const QString &tag)
     m_splashAnim->start();
 }
 
+QColor PcLiveModule::splashColor() const
+{
+    QColor c = m_scope.palette.ink;
+    c.setAlphaF(0.05f);
+    return c;
+}
+
 void PcLiveModule::applySplash(Node &root) const
 {
     if (m_splash <= 0 || m_splashTag.isEmpty())
         return;
-    // The tapped region is found before layout, by its tag, and tinted with the ink colour.
+    // The tapped region is found before layout, by its tag, and tinted.
     std::vector<Node *> todo{&root};
     while (!todo.empty()) {
         Node *n = todo.back();
         todo.pop_back();
         if (n->tag == m_splashTag && n->kind == Node::Kind::Box) {
-            QColor c = m_scope.palette.ink;
-            c.setAlphaF(float(0.05 * m_splash));
+            QColor c = splashColor();
+            c.setAlphaF(float(c.alphaF() * m_splash));
             n->fill = c;
             return;
         }

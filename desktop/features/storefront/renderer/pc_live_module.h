@@ -97,8 +97,11 @@ protected:
     int animationMs(int ms) const { return ms > 0 ? scaled(ms) : 0; }
     const PcScope &scope() const { return m_scope; }
     qreal width() const { return m_width; }
-    // A faint press splash over the region that was tapped, fading over 200 ms.
+    // A faint press splash over the region that was tapped, fading over 200 ms, in
+    // `splashColor` (the ink at 5 % unless a preview says otherwise); a region with a radius
+    // shows it rounded.
     void splash(const QString &tag);
+    virtual QColor splashColor() const;
 
 private:
     void rebuild();

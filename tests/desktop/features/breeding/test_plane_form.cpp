@@ -7,6 +7,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -471,6 +472,13 @@ private Q_SLOTS:
         QTRY_VERIFY(win.routes().size() == 2);
         auto *field = win.routes().last()->findChild<LabeledText *>();
         QVERIFY(field);
+        // The small dialog is opaque: its panel covers the dimmed form whole.
+        QWidget *days = win.routes().last()->findChild<QWidget *>("customDays");
+        QVERIFY(days);
+        QImage drawn(days->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        days->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(drawn.pixelColor(6, days->height() / 2), AT::panel);
         // Days are whole: a typed "." is refused.
         field->lineEdit()->clear();
         QTest::keyClicks(field->lineEdit(), "6.5");

@@ -7,12 +7,15 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -20,8 +23,10 @@
 #include <QLineEdit>
 #include <QJsonArray>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtMath>
 
 using namespace mewstead::test;
 
@@ -199,6 +204,11 @@ private Q_SLOTS:
         QJsonObject priced = stored();
         priced.insert("price", 12.5);
         priced.insert("event_name", "疫苗");
+        // A record for a whole litter: its names give way before the day column.
+        QJsonArray litter;
+        for (int i = 0; i < 14; ++i)
+            litter.append(QJsonObject{{"id", 100 + i}, {"name", QStringLiteral("小猫%1号").arg(i + 1)}});
+        priced.insert("cats", litter);
         QJsonObject plain = stored();
         plain.insert("id", 6);
         plain.insert("price", "0");
@@ -218,6 +228,25 @@ private Q_SLOTS:
         QCOMPARE(asked.queryValue("page_size"), u"20"_qs);
         QTest::qWait(300); // the rows' fade-in
         win.w.grab().save(shotPath(mode + QStringLiteral("-vaccine-list")));
+        // The day and the price under it stand in one right-aligned column at the row's inset.
+        const QRegularExpression dayForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        QList<QRectF> days, prices;
+        qreal namesRight = 0;
+        for (const ScreenText &t : screenTexts(list)) {
+            if (dayForm.match(t.text).hasMatch())
+                days << t.rect;
+            else if (t.text.startsWith(u'¥'))
+                prices << t.rect;
+            else if (t.text.contains(u"小猫"))
+                namesRight = std::max(namesRight, t.rect.right());
+        }
+        QVERIFY(namesRight > 0);
+        QCOMPARE(days.size(), 2);
+        QCOMPARE(prices.size(), 1);
+        QVERIFY2(std::abs(days.first().right() - prices.first().right()) <= 1,
+                 qPrintable(QStringLiteral("the day ends at %1, the price at %2").arg(days.first().right()).arg(prices.first().right())));
+        QVERIFY(days.first().right() <= list->width() - 12 + 1);
+        QVERIFY2(namesRight < days.first().left(), qPrintable(QStringLiteral("the names run to %1, the day starts at %2").arg(namesRight).arg(days.first().left())));
         delete view;
         AT::applyMode(QStringLiteral("dark"));
     }
@@ -307,6 +336,44 @@ private Q_SLOTS:
         RecordDetailBody *body = nullptr;
         QTRY_VERIFY((body = h.view->findChild<RecordDetailBody *>()));
         QTRY_VERIFY(showsText(body, day + u" · 记录人 7"_qs));
+    }
+
+    // The records are tiles of their own: a 36-px thumbnail, the event chip right beside the
+    // name, 54-px slots (4 px of them under the tile), the selected tile bordered without the
+    // kit's side bar.
+    void healthRecordsAreTiles()
+    {
+        HealthList h(QJsonArray{single(), forTwo()});
+        QVERIFY(h.load(2));
+        QListView *list = h.md->listView();
+        const QModelIndex first = list->model()->index(0, 0);
+        QTRY_VERIFY(list->visualRect(first).height() > 0);
+        const QRect slot = list->visualRect(first);
+        QCOMPARE(slot.height(), 54);
+        const QRectF rect(0, 0, slot.width(), slot.height());
+        const EntityRow row = h.md->describe(h.rowOf(5));
+        const EntityRowGeometry g = entity_row::rowGeometry(rect, row, h.md->density(), false);
+        QCOMPARE(g.thumb.size(), QSizeF(36, 36));
+        QCOMPARE(g.inner.bottom(), rect.bottom() - 4);
+        QVERIFY(g.bar.isEmpty());
+        const entity_row::TitleLineLayout t = entity_row::rowTitleLine(rect, row, h.md->density(), false);
+        QVERIFY(!t.badgeRect.isNull());
+        QCOMPARE(t.badgeRect.left(), t.titleRect.right() + entityRowStyle().markGap);
+        // The detail's event chip stands beside the name too, 8 px after it.
+        h.md->onRowTap(h.rowOf(5), Qt::NoModifier);
+        RecordDetailBody *body = nullptr;
+        QTRY_VERIFY((body = h.view->findChild<RecordDetailBody *>()) && body->findChild<QWidget *>(u"recordEvent"_qs));
+        QLabel *name = body->findChild<QLabel *>(u"recordCatNames"_qs);
+        QWidget *event = body->findChild<QWidget *>(u"recordEvent"_qs);
+        QTRY_VERIFY(event->isVisible() && name->width() > 0);
+        // Where the name's text ends, not its label's box.
+        const int nameRight = name->mapTo(body, QPoint()).x() + name->fontMetrics().horizontalAdvance(name->text());
+        // The description stands at a line height of 1.7 (13 px: 22.1 px a line).
+        QWidget *desc = body->findChild<QWidget *>(u"recordDesc"_qs);
+        QVERIFY(desc);
+        QCOMPARE(desc->heightForWidth(400), qCeil(13 * 1.7));
+        QVERIFY2(std::abs(event->mapTo(body, QPoint()).x() - nameRight - 8) <= 1,
+                 qPrintable(QStringLiteral("the chip stands %1 px after the name").arg(event->mapTo(body, QPoint()).x() - nameRight)));
     }
 
     void listsAndDetailFollowARecordWrittenElsewhere()

@@ -4,6 +4,7 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -165,12 +166,11 @@ void GeCaptionRow::buildView()
     num->setFixedWidth(24);
     h->addWidget(num);
     const bool has = m_text && !text::trim(m_text->text).isEmpty();
-    QLabel *t = has ? geTabText(QString(m_text->text).replace(u'\n', QStringLiteral(" / ")),
-                                AT::body(AT::text, m_current ? 600 : 400))
-                    : geTabText(QStringLiteral("＋ 加一句字幕"), AT::body(AT::textFaint));
+    // At most two lines, the second cut with an ellipsis (never half a third).
+    const TextStyle style = has ? AT::body(AT::text, m_current ? 600 : 400) : AT::body(AT::textFaint);
+    QLabel *t = new ClampedText(has ? QString(m_text->text).replace(u'\n', QStringLiteral(" / ")) : QStringLiteral("＋ 加一句字幕"),
+                                style.font, style.color, 2);
     t->setObjectName(QStringLiteral("geCaptionText"));
-    t->setWordWrap(true);
-    t->setMaximumHeight(t->fontMetrics().lineSpacing() * 2 + 2);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(t, 1);
     if (m_text && m_text->edited && GvEditSession::isAiSource(ctl->doc().captionSource)) {

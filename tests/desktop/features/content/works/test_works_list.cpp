@@ -7,6 +7,7 @@
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "shared/domain/growth/gv_export_records.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "shared/core/async/async.h"
 #include "tests/support/on_screen.h"
@@ -430,6 +431,26 @@ private Q_SLOTS:
         QCOMPARE(s.titles().mid(0, 3), (QStringList{"作品3", "作品6", "作品9"}));
         for (QWidget *c : s.cards())
             QCOMPARE(c->property("workState").toString(), QStringLiteral("WorkState.done"));
+    }
+
+    // A card's title shows at most two lines, the second ending in "…" at the card's width, and
+    // the label is as tall as the lines it shows: never half of a third line.
+    void aLongTitleShowsTwoLinesAndAnEllipsis()
+    {
+        Shelf s;
+        s.f.server.on("GET", s.path,
+                      list({row("{'id': 4, 'script': {'title': '周末带着三只英短去公园晒太阳,顺便拍一组换季的毛发对比,"
+                                "再记下每只的体重和精神,回家后剪成一条给老客户看的成长小片'}}", 2)}));
+        s.open();
+        QTRY_COMPARE(s.cards().size(), 1);
+        // ClampedText has no meta-object of its own: findChild would take any label for one.
+        auto *title = dynamic_cast<ClampedText *>(s.cards().first()->findChild<QLabel *>(QStringLiteral("workTitle")));
+        QVERIFY2(title, "the title is a label held to a height, which cuts a third line in half");
+        QTRY_VERIFY(title->width() > 0);
+        const QStringList lines = title->shownLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(u'…'));
+        QCOMPARE(title->height(), title->heightForWidth(title->width()));
     }
 
     void cardsAndWhereTheyLead()
