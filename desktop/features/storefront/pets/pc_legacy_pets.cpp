@@ -22,7 +22,11 @@ namespace pc {
 
 namespace legacy_impl {
 
-constexpr char32_t kPet = 0xE748, kPicture = 0xE2CA, kNote = 0xE648;
+// Icons of the bundled font by meaning: the pet (pets), the picture (image), a note (sticky_note_2),
+// the footprint (pets), the line's two directions (arrow_back: right to left, arrow_forward: left to
+// right) and its trailing mark (chevron_right).
+constexpr char32_t kPet = 0xE91D, kPicture = 0xE3F4, kNote = 0xF1FC, kFootprint = 0xE91D, kLeftward = 0xE5C4,
+                   kRightward = 0xE5C8, kTrailing = 0xE5CC;
 const QColor kIconGrey(0xBD, 0xBD, 0xBD);
 const QColor kPhotoGrey(0xE8, 0xE8, 0xEA);
 // The width the older drawings are laid out in: the phone's.
@@ -553,6 +557,7 @@ NodeP planet(const ojson::Map &o)
     orbit->tag = QStringLiteral("legacy-orbit");
     NodeP label = textNode(QStringLiteral("血系星图"), ts(caption, 10), 1, false);
     label->textAlign = Qt::AlignHCenter;
+    label->tag = QStringLiteral("legacy-planet-caption");
     NodeP system = stack({{orbit, Node::Place{.fill = true}}, {label, Node::Place{0, std::nullopt, 0, 0}}});
     system->width = 140;
     system->height = 140;
@@ -570,7 +575,7 @@ NodeP footprint(const ojson::Map &o)
         title = QStringLiteral("宠舍足迹");
     const QColor marker(0xFE, 0xFE, 0xFE, 0);
     const QColor bg = storefront::miniColor(o.value(u"background"_qs), marker);
-    NodeP icon = glyph(0xE316, 22, color(o, "accentColor", QColor(0xC9, 0xA2, 0x4B)));
+    NodeP icon = glyph(kFootprint, 22, color(o, "accentColor", QColor(0xC9, 0xA2, 0x4B)));
     TextStyle en = ts(color(o, "numColor", QColor(0xC3, 0xA3, 0x56)), 9);
     en.letterSpacing = 1.5;
     std::vector<NodeP> lines{row({filler(), icon, filler()}, 0, Align::Start), gapNode(0, 6),
@@ -685,12 +690,12 @@ NodeP marquee(const ojson::Map &o)
     const QColor c = color(o, "fontColor");
     QColor faint = c;
     faint.setAlphaF(c.alphaF() * 0.4f);
-    NodeP icon = glyph(dir == 2 ? 0xE138 : 0xE13A, 14, c);
+    NodeP icon = glyph(dir == 2 ? kLeftward : kRightward, 14, c);
     icon->tag = dir == 2 ? QStringLiteral("legacy-dir-2") : QStringLiteral("legacy-dir-1");
     NodeP t = textNode(title, ts(c, 13), 1, false);
     t->flex = 1;
     t->tag = QStringLiteral("legacy-title");
-    NodeP r = row({icon, gapNode(8, 0), t, gapNode(8, 0), glyph(0xE204, 14, faint)}, 0, Align::Center);
+    NodeP r = row({icon, gapNode(8, 0), t, gapNode(8, 0), glyph(kTrailing, 14, faint)}, 0, Align::Center);
     NodeP b = box(r);
     b->fill = QColor(Qt::white);
     b->padding = QMarginsF(12, 12, 12, 12);
