@@ -4,7 +4,9 @@
 // private-use range written in the sources (`\uE5CD`, `0xE5CD`) and holds it
 // against the font file itself.
 
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
+#include "tests/support/icon_names.h"
 #include "tests/support/test_registry.h"
 
 #include <QDirIterator>
@@ -51,6 +53,33 @@ private Q_SLOTS:
         QCOMPARE(found[0].code, char32_t(0xE2CA));
         QCOMPARE(found[1].where, QStringLiteral("f:2"));
         QCOMPARE(found[2].code, char32_t(0xE204));
+    }
+
+    // Each role draws the icon of its meaning, by the font's own name for it.
+    void rolesDrawTheirMeaning_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("icon");
+        const std::pair<Glyph, const char *> roles[] = {
+            {Glyph::checkCircle, "check_circle"}, {Glyph::warning, "warning"}, {Glyph::close, "close"},
+            {Glyph::caretDown, "expand_more"}, {Glyph::caretUp, "expand_less"}, {Glyph::caretRight, "chevron_right"},
+            {Glyph::check, "check"}, {Glyph::calendar, "calendar_today"}, {Glyph::arrowRight, "arrow_forward"},
+            {Glyph::arrowLeft, "arrow_back"}, {Glyph::update, "system_update_alt"}, {Glyph::sun, "light_mode"},
+            {Glyph::moon, "dark_mode"}, {Glyph::assistant, "auto_awesome"}, {Glyph::swapShop, "swap_horiz"},
+            {Glyph::shop, "store"}, {Glyph::addCircle, "add_circle_outline"}, {Glyph::logout, "logout"},
+            {Glyph::key, "vpn_key"}, {Glyph::person, "person"}, {Glyph::pets, "pets"}, {Glyph::male, "male"},
+            {Glyph::female, "female"}, {Glyph::plus, "add"}, {Glyph::sparkle, "auto_awesome"},
+            {Glyph::preview, "visibility"}, {Glyph::openInNew, "open_in_new"}, {Glyph::lock, "lock"}, {Glyph::trash, "delete"},
+            {Glyph::remaining, "timer"},
+        };
+        for (const auto &[role, icon] : roles)
+            QTest::newRow(icon) << int(role) << QString::fromLatin1(icon);
+    }
+    void rolesDrawTheirMeaning()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, icon);
+        QVERIFY(mewstead::test::drawsIcon(Glyphs::codePoint(Glyph(role)), icon));
     }
 
     void everyCodePointInTheSourcesIsInTheFont()
