@@ -110,6 +110,13 @@ bool PcPlanet::tapped(const QString &tag, const Node &, const QPointF &)
     return false;
 }
 
+QColor PcPlanet::splashTint() const
+{
+    QColor c = scope().palette.accent;
+    c.setAlphaF(0.10f);
+    return c;
+}
+
 PcPlanet::Colors PcPlanet::colors(const PcScope &scope) const
 {
     const storefront::PcPageTokens &t = scope.tokens;

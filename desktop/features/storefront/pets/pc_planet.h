@@ -36,6 +36,8 @@ protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
     void inputsChanged() override;
     bool tapped(const QString &tag, const Node &region, const QPointF &at) override;
+    // A tab's or generation item's splash is the accent at 10 %.
+    QColor splashTint() const override;
     // A row of tabs wider than the module moves sideways with the wheel.
     void pose(Node &root) const override;
     bool wheeled(const QPointF &at, const QPoint &angleDelta) override;

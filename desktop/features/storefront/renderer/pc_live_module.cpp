@@ -135,6 +135,13 @@ void PcLiveModule::splash(const QString &tag)
     m_splashAnim->start();
 }
 
+QColor PcLiveModule::splashTint() const
+{
+    QColor c = m_scope.palette.ink;
+    c.setAlphaF(0.05f);
+    return c;
+}
+
 void PcLiveModule::applySplash(Node &root) const
 {
     if (m_splash <= 0 || m_splashTag.isEmpty())
@@ -145,8 +152,8 @@ void PcLiveModule::applySplash(Node &root) const
         Node *n = todo.back();
         todo.pop_back();
         if (n->tag == m_splashTag && n->kind == Node::Kind::Box) {
-            QColor c = m_scope.palette.ink;
-            c.setAlphaF(float(0.05 * m_splash));
+            QColor c = splashTint();
+            c.setAlphaF(float(c.alphaF() * m_splash));
             n->fill = c;
             return;
         }

@@ -92,6 +92,8 @@ protected:
     qreal width() const { return m_width; }
     // A faint press splash over the region that was tapped, fading over 200 ms.
     void splash(const QString &tag);
+    // The splash's colour at its start: the palette's ink at 5 % unless a preview says otherwise.
+    virtual QColor splashTint() const;
 
 private:
     void rebuild();

@@ -1205,8 +1205,13 @@ private Q_SLOTS:
         const QRectF line = rectOf(planet, u"planet-hline"_qs);
         QCOMPARE(line.width() / 2 + 7, parents[1]->rect.center().x() - parents[0]->rect.center().x());
         QVERIFY(has(planet, u"planet-tabs"_qs) && has(planet, u"planet-legend"_qs));
+        AT::setReduceMotion(false);
         QVERIFY(planet.tap(rectOf(planet, pcPetTabTag(1)).center()));
         QCOMPARE(planet.selectedIndex(), 1);
+        // The tapped tab's splash starts as the accent at 10 % and fades from there.
+        QColor splash = paper().palette.accent;
+        splash.setAlphaF(0.10f);
+        QCOMPARE(find(*planet.root(), pcPetTabTag(1))->fill.value_or(QColor()).rgba(), splash.rgba());
         QCOMPARE(textIn(find(*planet.root(), u"planet-root"_qs), u"name"_qs), u"猫2"_qs);
 
         // "3 代" chosen wins over a later setting of 2; before a choice the setting shows at once.
