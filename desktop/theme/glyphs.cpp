@@ -41,6 +41,7 @@ char32_t codePoint(Glyph g)
     case Glyph::lock:
         return 0xE897;                      // lock
     case Glyph::trash: return 0xE872;       // delete
+    case Glyph::info: return 0xE88F;        // info_outline
     case Glyph::remaining: return 0xE425;   // timer
     }
     return 0xE002;

@@ -39,6 +39,7 @@ enum class Glyph {
     openInNew, // "在舞台打开"
     lock,      // the stage's locked banner, a locked choice
     trash,     // a row or button that deletes
+    info,      // a note's information mark, a step not run
     remaining, // statMini; keep last, the font test walks the roles up to it
 };
 
