@@ -22,11 +22,12 @@ namespace pc {
 
 namespace legacy_impl {
 
-// Icons of the bundled font by meaning: the pet (pets), the picture (image), a note (sticky_note_2),
-// the footprint (pets), the line's two directions (arrow_back: right to left, arrow_forward: left to
-// right) and its trailing mark (chevron_right).
-constexpr char32_t kPet = 0xE91D, kPicture = 0xE3F4, kNote = 0xF1FC, kFootprint = 0xE91D, kLeftward = 0xE5C4,
-                   kRightward = 0xE5C8, kTrailing = 0xE5CC;
+// The pet, note, picture and footprint icons are the module list's (of the swiper, the pet lists,
+// the picture and the footprint map); the line's two directions (arrow_back: right to left,
+// arrow_forward: left to right) and its trailing mark (chevron_right) are its own.
+const char32_t kPet = storefront::moduleTypeIcon(100), kNote = storefront::moduleTypeIcon(102),
+               kPicture = storefront::moduleTypeIcon(3), kFootprint = storefront::moduleTypeIcon(111);
+constexpr char32_t kLeftward = 0xE5C4, kRightward = 0xE5C8, kTrailing = 0xE5CC;
 const QColor kIconGrey(0xBD, 0xBD, 0xBD);
 const QColor kPhotoGrey(0xE8, 0xE8, 0xEA);
 // The width the older drawings are laid out in: the phone's.
