@@ -25,10 +25,10 @@ namespace legacy_impl {
 // The pet, note, picture and footprint icons are the module list's (of the swiper, the pet lists,
 // the picture and the footprint map). The line's two directions are the page's chevrons: the back
 // chevron of the top bar (chevron_left) for direction 2, the row caret (chevron_right) for the
-// others; its trailing mark is more_horiz.
+// others; its trailing mark is keyboard_double_arrow_right.
 const char32_t kPet = storefront::moduleTypeIcon(100), kNote = storefront::moduleTypeIcon(102),
                kPicture = storefront::moduleTypeIcon(3), kFootprint = storefront::moduleTypeIcon(111);
-constexpr char32_t kLeftward = 0xE5CB, kRightward = 0xE5CC, kTrailing = 0xE5D3;
+constexpr char32_t kLeftward = 0xE5CB, kRightward = 0xE5CC, kTrailing = 0xEAC9;
 const QColor kIconGrey(0xBD, 0xBD, 0xBD);
 const QColor kPhotoGrey(0xE8, 0xE8, 0xEA);
 // The width the older drawings are laid out in: the phone's.

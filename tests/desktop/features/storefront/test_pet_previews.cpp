@@ -1625,8 +1625,8 @@ private Q_SLOTS:
         QTest::newRow("swiper, a cat without a photo") << 100 << QByteArray("{}") << QByteArray("[{\"name\": \"B\"}]") << QStringList{u"pets"_qs};
         QTest::newRow("record, no before picture") << 107 << QByteArray("{}") << QByteArray("[{\"beforeLabel\": \"前\"}]") << QStringList{u"image"_qs, u"image"_qs};
         QTest::newRow("footprint") << 111 << QByteArray("{}") << QByteArray("[]") << QStringList{u"map"_qs};
-        QTest::newRow("marquee, direction 2") << 104 << QByteArray("{\"direction\": 2}") << QByteArray("[]") << QStringList{u"chevron_left"_qs, u"more_horiz"_qs};
-        QTest::newRow("marquee, missing") << 104 << QByteArray("{}") << QByteArray("[]") << QStringList{u"chevron_right"_qs, u"more_horiz"_qs};
+        QTest::newRow("marquee, direction 2") << 104 << QByteArray("{\"direction\": 2}") << QByteArray("[]") << QStringList{u"chevron_left"_qs, u"keyboard_double_arrow_right"_qs};
+        QTest::newRow("marquee, missing") << 104 << QByteArray("{}") << QByteArray("[]") << QStringList{u"chevron_right"_qs, u"keyboard_double_arrow_right"_qs};
     }
     void legacyIcons()
     {
