@@ -50,10 +50,11 @@ constexpr char32_t addRecord = 0xE148;  // add_circle_outline: a new cat file, a
 constexpr char32_t ledger = 0xEF6E;     // receipt_long
 constexpr char32_t todo = 0xF23A;       // add_task
 constexpr char32_t breeding = 0xE87E;   // favorite_border
-constexpr char32_t appearance = 0xE3A9; // brightness_6
+// The look switch draws the rail footer's dark-mode mark in either look.
+const char32_t appearance = Glyphs::codePoint(Glyph::sun);
 const char32_t update = Glyphs::codePoint(Glyph::update);
 constexpr char32_t motion = 0xE71C;     // animation
-constexpr char32_t panel = 0xF114;      // view_sidebar
+const char32_t panel = Glyphs::codePoint(Glyph::assistant); // as the rail footer's panel switch
 constexpr char32_t prescribe = 0xF033;  // medication
 constexpr char32_t print = 0xE8AD;      // print
 constexpr char32_t recipe = 0xEA19;     // menu_book

@@ -4,6 +4,7 @@
 #include "desktop/shell/command_palette.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -121,7 +122,7 @@ Route::Route(QWidget *layer, CommandPalette *box)
     setGeometry(layer->rect());
     box->setParent(this);
     m_anim = new QVariantAnimation(this);
-    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_t = v.toDouble();
         update();

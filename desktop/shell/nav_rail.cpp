@@ -10,6 +10,7 @@
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/category/category_icons.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -272,7 +273,7 @@ RailList::RailList(WorkbenchController &controller, QWidget *parent)
         };
     }
 
-    m_indicatorAnim->setEasingCurve(QEasingCurve::InOutCubic);
+    m_indicatorAnim->setEasingCurve(motion::curve(motion::Curve::easeInOutCubic));
     connect(m_indicatorAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_indicatorY = v.toDouble();
         m_content->update();

@@ -8,6 +8,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -193,7 +194,7 @@ PeekDrawer::PeekDrawer(WorkbenchController &controller, QWidget *stage)
     m_drawer->setObjectName(QStringLiteral("peekDrawerBox"));
     auto *l = new QVBoxLayout(m_drawer);
     l->setContentsMargins(0, 0, 0, 0);
-    m_slideAnim->setEasingCurve(QEasingCurve::OutCubic);
+    m_slideAnim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_slideAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_slide = v.toDouble();
         placeDrawer();

@@ -10,6 +10,7 @@
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
 #include "shared/core/config/test_mode.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -90,8 +91,7 @@ ThemeCrossfade::ThemeCrossfade(QPixmap shot, int durationMs, QWidget *parent)
     m_anim->setStartValue(1.0);
     m_anim->setEndValue(0.0);
     // Opacity from 1 to 0 along an ease-in cubic of the animation's progress.
-    QEasingCurve curve(QEasingCurve::InCubic);
-    m_anim->setEasingCurve(curve);
+    m_anim->setEasingCurve(motion::curve(motion::Curve::easeInCubic));
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_opacity = v.toDouble();
         update();

@@ -3,8 +3,8 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
-#include "desktop/theme/motion_clock.h"
 #include "shared/domain/category/category_icons.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -230,23 +230,10 @@ void Breadcrumb::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal in = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t);
+    const qreal in = motion::ease(motion::Curve::easeOutCubic, m_t);
     if (m_hasOld) {
-        const qreal out = QEasingCurve(QEasingCurve::InCubic).valueForProgress(m_t);
+        const qreal out = motion::ease(motion::Curve::easeInCubic, m_t);
         paintCrumb(p, m_oldModule, m_oldTitle, 0, 1 - out);
     }
     paintCrumb(p, m_module, m_title, (1 - in) * height() / 4.0, m_hasOld ? in : 1);
 }
-
-// ---- retained ----
-
-Retained::Retained(QWidget *child, QWidget *parent)
-    : QWidget(parent), m_retainer(std::make_unique<MotionClockRetainer>())
-{
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    if (child)
-        l->addWidget(child);
-}
-
-Retained::~Retained() = default;

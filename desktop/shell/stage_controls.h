@@ -1,8 +1,8 @@
 #pragma once
 // Small controls of the stage frame, also used by the assistant panel: the
-// square icon button, the quick-prompt pill, the module sub-tab, the animated
-// breadcrumb and `Retained`, which keeps the shared motion clock running for
-// as long as it is shown in the tree.
+// square icon button, the quick-prompt pill, the module sub-tab and the animated
+// breadcrumb. (`Retained`, which keeps the shared motion clock running while it
+// is shown, is the kit's: `kit/base/retained.h`.)
 
 #include "desktop/kit/base/tap_control.h"
 #include "desktop/kit/base/tween.h"
@@ -15,7 +15,6 @@
 
 class Interactive;
 class QVariantAnimation;
-class MotionClockRetainer;
 
 // 32 × 32 with an 18-px glyph in zinc400.
 class IconBtn : public QWidget {
@@ -95,13 +94,3 @@ private:
     QVariantAnimation *m_anim;
 };
 
-// Keeps the shared motion clock retained while it lives; shows its child unchanged.
-class Retained : public QWidget {
-    Q_OBJECT
-public:
-    explicit Retained(QWidget *child, QWidget *parent = nullptr);
-    ~Retained() override;
-
-private:
-    std::unique_ptr<MotionClockRetainer> m_retainer;
-};

@@ -16,6 +16,7 @@
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QDateTime>
 #include <QEasingCurve>
@@ -227,7 +228,7 @@ void StageTransition::placeStage()
     auto *cover = static_cast<EntranceCover *>(m_cover.data());
     if (!cover || cover->isHidden())
         return;
-    const qreal e = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t);
+    const qreal e = motion::ease(motion::Curve::easeOutCubic, m_t);
     if (e > 0 && !cover->viewDrawn) {
         drawWidget(m_stage, cover->view);
         cover->viewDrawn = true;

@@ -13,6 +13,7 @@ char32_t codePoint(Glyph g)
     case Glyph::warning: return 0xE002;     // warning
     case Glyph::close: return 0xE5CD;       // close
     case Glyph::caretDown: return 0xE5CF;   // expand_more
+    case Glyph::caretUp: return 0xE5CE;     // expand_less
     case Glyph::caretRight: return 0xE5CC;  // chevron_right
     case Glyph::check: return 0xE5CA;       // check
     case Glyph::calendar: return 0xE935;    // calendar_today
@@ -39,6 +40,8 @@ char32_t codePoint(Glyph g)
         return 0xE89E; // open_in_new
     case Glyph::lock:
         return 0xE897;                      // lock
+    case Glyph::trash: return 0xE872;       // delete
+    case Glyph::info: return 0xE88F;        // info_outline
     case Glyph::remaining: return 0xE425;   // timer
     }
     return 0xE002;

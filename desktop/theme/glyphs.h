@@ -13,7 +13,8 @@ enum class Glyph {
     checkCircle, // success toasts
     warning,     // error toasts and error lines
     close,       // dialog and sheet close marks, the date field's clear mark
-    caretDown,   // drop-down mark
+    caretDown,   // drop-down mark, a folded group's mark
+    caretUp,     // an open group's mark (folds it)
     caretRight,  // row caret
     check,       // current merchant
     calendar,    // date fields
@@ -37,6 +38,8 @@ enum class Glyph {
     preview,   // the peek drawer's title mark
     openInNew, // "在舞台打开"
     lock,      // the stage's locked banner, a locked choice
+    trash,     // a row or button that deletes
+    info,      // a note's information mark, a step not run
     remaining, // statMini; keep last, the font test walks the roles up to it
 };
 

@@ -1,4 +1,5 @@
 #include "desktop/theme/motion_clock.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QTimer>
@@ -21,8 +22,7 @@ double MotionClock::phaseAt(qint64 elapsedMs)
     const double t = static_cast<double>(elapsedMs) / kCycleMs;
     const double f = t - std::floor(t);
     const double x = f < 0.5 ? 2 * f : 2 * (1 - f);
-    static const QEasingCurve curve(QEasingCurve::InOutCubic);
-    return curve.valueForProgress(x);
+    return motion::ease(motion::Curve::easeInOut, x);
 }
 
 void MotionClock::retain()

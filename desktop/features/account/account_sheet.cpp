@@ -509,7 +509,7 @@ QWidget *AccountSheet::row(const QJsonObject &m)
     col->addWidget(line);
     r->addLayout(col, 1);
     if (current) {
-        auto *check = Glyphs::label(Glyph::check, 18, AT::primary);
+        auto *check = Glyphs::label(Glyph::checkCircle, 18, AT::primary);
         check->setObjectName(QStringLiteral("currentMark"));
         r->addWidget(check);
     } else if (m_switching) {

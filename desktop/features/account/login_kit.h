@@ -19,7 +19,7 @@ namespace loginkit {
 inline constexpr char32_t kPhone = 0xE32C;     // smartphone: the phone field
 inline constexpr char32_t kSms = 0xE625;       // sms: the code field
 inline constexpr char32_t kLock = 0xE897;      // lock: the password field
-inline constexpr char32_t kNotRun = 0xE15D;    // remove_circle_outline: a step without an outcome
+inline constexpr char32_t kNotRun = 0xE88F;    // info_outline: a step without an outcome
 inline constexpr char32_t kStale = 0xE889;     // history: a QR code that can no longer be used
 inline constexpr char32_t kScanned = 0xF206;   // qr_code_scanner: the phone has scanned the code
 inline constexpr char32_t kPets = 0xE91D;      // pets: the brand mark

@@ -16,6 +16,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/text/text.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -214,7 +215,7 @@ public:
         m_anim = new QVariantAnimation(this);
         m_anim->setStartValue(0.0);
         m_anim->setEndValue(1.0);
-        m_anim->setEasingCurve(QEasingCurve::OutCubic);
+        m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
         connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_t = v.toReal();
             update();

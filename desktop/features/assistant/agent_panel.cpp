@@ -9,6 +9,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retained.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -231,7 +232,12 @@ QWidget *AgentPanel::header()
     h->setSpacing(10);
     m_mark = new RiloMark;
     m_mark->setBusy(m_controller && m_controller->replying());
-    h->addWidget(m_mark);
+    // While motion is allowed the mark keeps the shared clock running, so the panel's idle
+    // marks and the stage's skeletons move while it shows.
+    if (AT::reduceMotion())
+        h->addWidget(m_mark);
+    else
+        h->addWidget(new Retained(m_mark));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(kit::text(QStringLiteral("小栗"), 14, 600, AT::text));

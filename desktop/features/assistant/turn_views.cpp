@@ -13,6 +13,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ public:
             m_anim->setStartValue(0.4);
             m_anim->setEndValue(1.0);
             m_anim->setDuration(AT::dInstant());
-            m_anim->setEasingCurve(QEasingCurve::OutBack);
+            m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutBack));
             connect(m_anim, &QVariantAnimation::valueChanged, this, [this] { update(); });
             m_anim->start();
         }

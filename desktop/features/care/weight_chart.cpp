@@ -1,6 +1,7 @@
 #include "desktop/features/care/weight_chart.h"
 
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QLinearGradient>
@@ -16,7 +17,7 @@ WeightTrendChart::WeightTrendChart(QList<weighing::TrendPoint> points, QWidget *
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
-    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_t = v.toReal();
         update();

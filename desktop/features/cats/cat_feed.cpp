@@ -221,7 +221,7 @@ void CatFeedDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
         const qreal caretW = 11;
         const qreal tw = fm.horizontalAdvance(e.trailing);
         drawGlyph(p, QRectF(c.right() - caretW, c.top(), caretW, c.height()),
-                  Glyphs::text(e.open ? Glyph::caretDown : Glyph::caretRight), 11, AT::textDim);
+                  Glyphs::text(e.open ? Glyph::caretUp : Glyph::caretDown), 11, AT::textDim);
         p->setFont(kit::uiFont(11));
         p->setPen(AT::textDim);
         const QRectF trail(c.right() - caretW - 2 - tw, c.top(), tw, c.height());

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr char32_t kInfo = 0xE88F; // info_outline
 
 QLabel *glyphLabel(const QString &g, qreal px, const QColor &color)
 {
@@ -365,7 +364,7 @@ void CatPicker::updateBar()
         auto *nr = new QHBoxLayout(content);
         nr->setContentsMargins(0, 0, 0, 0);
         nr->setSpacing(4);
-        nr->addWidget(glyphLabel(m_coiFailed ? list_glyphs::retry() : Glyphs::text(kInfo), 12, AT::textDim),
+        nr->addWidget(glyphLabel(m_coiFailed ? list_glyphs::retry() : Glyphs::text(Glyph::info), 12, AT::textDim),
                       0, Qt::AlignTop);
         auto *text = kit::text(note, 11, 400, AT::textDim);
         text->setObjectName(QStringLiteral("noteText"));

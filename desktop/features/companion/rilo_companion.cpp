@@ -12,6 +12,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -298,7 +299,7 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
     m_tab = tab;
 
     m_move = new QPropertyAnimation(m_mascot, "pos", this);
-    m_move->setEasingCurve(QEasingCurve::OutCubic);
+    m_move->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     m_scale = new QVariantAnimation(this);
     m_fade = new QVariantAnimation(this);
     m_scale->setStartValue(1.0);

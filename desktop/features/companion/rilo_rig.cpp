@@ -4,6 +4,7 @@
 #include "desktop/theme/motion_clock.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/time/clock.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -361,7 +362,7 @@ void RiloRig::onControllerChanged()
         m_pose->setStartValue(from);
         m_pose->setEndValue(target);
         m_pose->setDuration(AT::d(260));
-        m_pose->setEasingCurve(QEasingCurve::InOutCubic);
+        m_pose->setEasingCurve(motion::curve(motion::Curve::easeInOutCubic));
         m_pose->start();
     }
     update();

@@ -18,6 +18,7 @@
 #include "shared/core/time/clock.h"
 #include "shared/data/services/cat/cat_api_service.h"
 #include "shared/data/services/home/overview_api_service.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -138,9 +139,9 @@ protected:
     {
         QPainter p(this);
         QColor cover = AT::bg;
-        cover.setAlphaF(1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t));
+        cover.setAlphaF(1 - motion::ease(motion::Curve::easeOutCubic, m_t));
         p.fillRect(rect(), cover);
-        p.setOpacity(1 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(m_t));
+        p.setOpacity(1 - motion::ease(motion::Curve::easeInCubic, m_t));
         p.drawPixmap(0, 0, m_old);
     }
 
@@ -160,7 +161,7 @@ SlotFrame::SlotFrame(HomeDashboard *dashboard, int index, QWidget *parent)
     m_press->setSingleShot(true);
     m_press->setInterval(500);
     connect(m_press, &QTimer::timeout, this, &SlotFrame::startDrag);
-    m_hoverAnim->setEasingCurve(QEasingCurve::InOutCubic);
+    m_hoverAnim->setEasingCurve(motion::curve(motion::Curve::easeInOutCubic));
     connect(m_hoverAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_hoverT = v.toReal();
         update();
@@ -481,7 +482,7 @@ void FadeUp::paintEvent(QPaintEvent *)
     if (!running() || m_child->parentWidget() != this)
         return;
     const qreal local = m_t <= m_start ? 0 : (m_t - m_start) / (1 - m_start);
-    const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(local);
+    const qreal eased = motion::ease(motion::Curve::easeOutCubic, local);
     if (eased <= 0)
         return;
     QPainter p(this);

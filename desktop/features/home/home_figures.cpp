@@ -79,7 +79,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override
     {
-        // A picture box made without a height keeps a fixed 40 px: it is sized, not placed.
+        // The photo covers the card: sized here, not by a layout.
         if (m_img)
             m_img->setFixedSize(size());
     }

@@ -16,6 +16,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/media_wall/media_ticket.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
@@ -389,7 +390,7 @@ void MediaExportDock::setCollapsed(bool on)
         return anim;
     };
     QPointer<QWidget> shown(m_content);
-    QPropertyAnimation *in = fade(m_content, 0.0, 1.0, QEasingCurve::OutCubic);
+    QPropertyAnimation *in = fade(m_content, 0.0, 1.0, motion::curve(motion::Curve::easeOutCubic));
     connect(in, &QPropertyAnimation::finished, this, [shown] {
         if (shown)
             shown->setGraphicsEffect(nullptr);
@@ -401,7 +402,7 @@ void MediaExportDock::setCollapsed(bool on)
     ghost->setGeometry(was);
     ghost->show();
     ghost->raise();
-    QPropertyAnimation *out = fade(ghost, 1.0, 0.0, QEasingCurve::InCubic);
+    QPropertyAnimation *out = fade(ghost, 1.0, 0.0, motion::curve(motion::Curve::easeInCubic));
     connect(out, &QPropertyAnimation::finished, ghost, &QObject::deleteLater);
 }
 

@@ -19,6 +19,7 @@
 #include "shared/core/async/async.h"
 #include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/retouch/retouch_copy.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -667,7 +668,7 @@ void rtEaseDialogWidth(QWidget *frame, QVariantAnimation *&anim, int width)
     anim->setStartValue(frame->minimumWidth());
     anim->setEndValue(width);
     anim->setDuration(AT::d(200));
-    anim->setEasingCurve(QEasingCurve::InOutCubic);
+    anim->setEasingCurve(motion::curve(motion::Curve::easeInOutCubic));
     QObject::connect(anim, &QVariantAnimation::valueChanged, frame, [frame](const QVariant &v) {
         frame->setFixedWidth(v.toInt());
         if (DialogRoute *r = DialogRoute::of(frame))

@@ -1,6 +1,7 @@
 #include "desktop/features/settings/switch_w.h"
 
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,7 @@ SwitchW::SwitchW(bool value, std::function<void(bool)> onChanged, QWidget *paren
 {
     setFixedSize(40, 24);
     setCursor(Qt::PointingHandCursor);
-    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_knob = v.toReal();
         update();

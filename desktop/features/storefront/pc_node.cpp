@@ -255,6 +255,19 @@ void layoutSpans(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
     n.baseline = baseline;
 }
 
+// `layoutOuter`, but a text centred or set to the right takes all of `avail` when `spread`
+// holds, whether or not it hugs its words, so that its alignment shows.
+QSizeF layoutSpread(Node &c, qreal avail, bool loose, bool spread)
+{
+    spread = spread && c.kind == Node::Kind::Text && (c.textAlign & (Qt::AlignHCenter | Qt::AlignRight));
+    const bool hug = c.hug;
+    if (spread)
+        c.hug = false;
+    const QSizeF s = layoutOuter(c, avail, loose);
+    c.hug = hug;
+    return s;
+}
+
 QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedHeight)
 {
     const qreal ph = n.padding.left() + n.padding.right();
@@ -426,12 +439,7 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
             Node &c = *n.children[i];
             // A text centred or set to the right in a stretched column takes the column's width,
             // so that its alignment shows.
-            const bool spread = stretch && c.kind == Node::Kind::Text && (c.textAlign & (Qt::AlignHCenter | Qt::AlignRight));
-            const bool hug = c.hug;
-            if (spread)
-                c.hug = false;
-            sizes[i] = layoutOuter(c, inner, !stretch);
-            c.hug = hug;
+            sizes[i] = layoutSpread(c, inner, !stretch, stretch);
             widest = std::max(widest, sizes[i].width());
             total += sizes[i].height();
             flexTotal += n.children[i]->flex;
@@ -502,7 +510,8 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
             const qreal l = pl.left.value_or(0);
             const bool both = pl.left && pl.right;
             const qreal availW = bounded(sw) ? std::max<qreal>(0, sw - l - pl.right.value_or(0)) : kInf;
-            const QSizeF s = layoutOuter(c, availW, !both);
+            // Held at both sides, a layer takes the width between them (a centred caption shows centred).
+            const QSizeF s = layoutSpread(c, availW, !both, both && bounded(sw));
             qreal x = l;
             if (!pl.left && pl.right && bounded(sw))
                 x = sw - *pl.right - s.width();

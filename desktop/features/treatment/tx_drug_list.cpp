@@ -3,6 +3,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QVariantAnimation>
 #include <QAbstractListModel>
@@ -229,7 +230,7 @@ void TxDrugList::setHoverRow(int row)
             m_hoverAnim = new QVariantAnimation(this);
             m_hoverAnim->setStartValue(0.0);
             m_hoverAnim->setEndValue(1.0);
-            m_hoverAnim->setEasingCurve(QEasingCurve::OutCubic);
+            m_hoverAnim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
             connect(m_hoverAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
                 m_progress = v.toReal();
                 m_model->touch(m_fadeRow);

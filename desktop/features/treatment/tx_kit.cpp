@@ -4,6 +4,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QAccessibleWidget>
 #include <QBoxLayout>
@@ -53,7 +54,7 @@ public:
             } else {
                 if (!m_anim) {
                     m_anim = new QVariantAnimation(m_face);
-                    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+                    m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
                     QObject::connect(m_anim, &QVariantAnimation::valueChanged, m_face, [this](const QVariant &v) {
                         m_t = v.toReal();
                         m_face->update();
@@ -386,7 +387,7 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
         *thumb = flip->from ? 1.0 : 0.0;
         auto *slide = new QVariantAnimation(face);
         slide->setDuration(AT::dFast());
-        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
         slide->setStartValue(*thumb);
         slide->setEndValue(value ? 1.0 : 0.0);
         QObject::connect(slide, &QVariantAnimation::valueChanged, face, [face, thumb](const QVariant &v) {

@@ -11,6 +11,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -192,7 +193,7 @@ void FieldTile::popIn()
     anim->setStartValue(0.0);
     anim->setEndValue(1.0);
     anim->setDuration(ms);
-    anim->setEasingCurve(QEasingCurve::OutCubic);
+    anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_pop = v.toDouble();
         update();
@@ -249,7 +250,7 @@ MediaThumb::MediaThumb(qreal tileSize, MediaThumbSpec spec, QWidget *parent)
     }
     m_grow->setStartValue(0.0);
     m_grow->setEndValue(1.0);
-    m_grow->setEasingCurve(QEasingCurve::OutCubic);
+    m_grow->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_grow, &QVariantAnimation::valueChanged, this, [this] { placeChildren(); });
     m_chipFade->setStartValue(0.0);
     m_chipFade->setEndValue(1.0);

@@ -20,6 +20,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/loose_json.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -903,7 +904,7 @@ void QuickDropLayer::refreshPanel()
         placePanel(1);
     } else {
         m_rise->setDuration(ms);
-        m_rise->setEasingCurve(QEasingCurve::Linear);
+        m_rise->setEasingCurve(motion::curve(motion::Curve::linear));
         m_rise->setStartValue(0.0);
         m_rise->setEndValue(1.0);
         placePanel(0);
@@ -922,7 +923,7 @@ void QuickDropLayer::placePanel(qreal t)
     const qreal boxH = s.height() - 2 * QuickDropPanel::kShadow;
     const int x = (width() - s.width()) / 2;
     const int restY = height() - 26 - int(boxH) - QuickDropPanel::kShadow;
-    const qreal slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+    const qreal slide = motion::ease(motion::Curve::easeOutCubic, t);
     const int y = restY + int(std::lround((1 - slide) * 0.35 * boxH));
     m_panel->setGeometry(QRect(QPoint(x, y), s));
     // Fades in over 150 ms of the 180 ms rise.

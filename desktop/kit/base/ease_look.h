@@ -4,6 +4,7 @@
 // `Tween` and one that jumps while its control is off the screen.
 
 #include "desktop/kit/base/tween.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QWidget>
@@ -13,7 +14,7 @@ namespace ease_look {
 inline Tween *fade(QWidget *owner, int ms)
 {
     auto *t = new Tween(owner, ms);
-    t->setEasing(QEasingCurve::OutCubic);
+    t->setEasing(motion::curve(motion::Curve::easeOutCubic));
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/tween.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -33,16 +34,16 @@ Interactive::Interactive(QWidget *child, InteractiveSettings settings, QWidget *
     if (isActive())
         setCursor(Qt::PointingHandCursor);
     setFocusPolicy(isActive() && m_s.focusable ? Qt::StrongFocus : Qt::NoFocus);
-    m_fillAnim->setEasingCurve(QEasingCurve::OutCubic);
+    m_fillAnim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_fillAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_fill = v.value<QColor>();
         update();
     });
     if (isActive() && m_s.focusable) { // only a control that can take focus has a ring
         m_ring = new Tween(this, style().fillMs);
-        m_ring->setEasing(QEasingCurve::OutCubic);
+        m_ring->setEasing(motion::curve(motion::Curve::easeOutCubic));
     }
-    m_scaleAnim->setEasingCurve(QEasingCurve::OutCubic);
+    m_scaleAnim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_scaleAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_scale = v.toDouble();
         placeChild();

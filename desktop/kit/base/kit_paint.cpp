@@ -5,6 +5,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/tween.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 
@@ -154,7 +155,7 @@ void Box::fadeFrom(const BoxLook &from, int ms)
     m_from = from;
     delete m_fade;
     m_fade = new Tween(this, ms);
-    m_fade->setEasing(QEasingCurve::OutCubic);
+    m_fade->setEasing(motion::curve(motion::Curve::easeOutCubic));
     m_fade->to(1);
 }
 

@@ -420,7 +420,11 @@ NetImg::NetImg(Settings settings, QWidget *parent) : QWidget(parent), m_s(std::m
 {
     if (m_s.width)
         setFixedWidth(qCeil(*m_s.width));
-    setFixedHeight(qCeil(m_s.height.value_or(kStyle.defaultHeight)));
+    if (m_s.height)
+        setFixedHeight(qCeil(*m_s.height));
+    else
+        setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    resize(sizeHint());
     if (m_s.placeholder) {
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
@@ -453,7 +457,21 @@ void NetImg::setState(State s)
     m_state = s;
     if (m_s.placeholder)
         m_s.placeholder->setVisible(s == State::Placeholder);
+    if (!m_s.height)
+        updateGeometry();
     update();
+}
+
+bool NetImg::hasHeightForWidth() const
+{
+    return !m_s.height && m_state == State::Shown && !m_image.isNull();
+}
+
+int NetImg::heightForWidth(int w) const
+{
+    if (!hasHeightForWidth())
+        return qCeil(m_s.height.value_or(kStyle.defaultHeight));
+    return std::max(1, qCeil(qreal(w) * m_image.height() / m_image.width()));
 }
 
 qreal NetImg::placeholderIconSize() const
@@ -468,7 +486,8 @@ qreal NetImg::placeholderIconSizeFor(qreal height)
 
 QSize NetImg::sizeHint() const
 {
-    return QSize(qCeil(m_s.width.value_or(120)), qCeil(m_s.height.value_or(kStyle.defaultHeight)));
+    const int w = qCeil(m_s.width.value_or(120));
+    return QSize(w, heightForWidth(w));
 }
 
 void NetImg::paintEvent(QPaintEvent *)

@@ -143,7 +143,12 @@ public:
     State state() const { return m_state; }
     QString displayUrl() const { return m_displayUrl; }
     qreal placeholderIconSize() const;
+    // Without a height given, the box is 40 px high while it loads or shows the placeholder,
+    // and a shown picture asks for the height its proportions give the width; a parent that
+    // sizes the box itself is free to.
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int w) const override;
 
     // Paints what a NetImg of `box` in `state` shows (the skeleton block, the placeholder
     // icon or `image` fitted and clipped to the rounded box): for painted views that show

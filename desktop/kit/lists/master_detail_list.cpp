@@ -8,6 +8,7 @@
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -305,7 +306,7 @@ MasterDetailListView::MasterDetailListView(MasterDetail *md, QWidget *parent)
         auto *anim = new QVariantAnimation(this);
         anim->setStartValue(0.0);
         anim->setEndValue(1.0);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
+        anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
         connect(anim, &QVariantAnimation::valueChanged, this, [this, &t](const QVariant &v) {
             t = v.toDouble();
             viewport()->update();

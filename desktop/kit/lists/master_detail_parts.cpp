@@ -7,6 +7,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/kit/overlay/menu_entry.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -575,7 +576,7 @@ MdDetailPane::MdDetailPane(QWidget *parent) : QWidget(parent), m_anim(new QVaria
     setObjectName(QStringLiteral("md-detail"));
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
-    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     auto *shot = new OldShot(this);
     shot->setObjectName(QStringLiteral("md-detail-old"));
     shot->hide();

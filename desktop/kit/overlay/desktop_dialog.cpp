@@ -6,6 +6,7 @@
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -179,7 +180,7 @@ void DialogRoute::animate(bool opening)
         setFocus();
     m_anim->stop();
     m_anim->setDuration(ms);
-    m_anim->setEasingCurve(opening ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    m_anim->setEasingCurve(opening ? motion::curve(motion::Curve::easeOutCubic) : motion::curve(motion::Curve::easeInCubic));
     m_anim->setStartValue(opening ? 0.0 : 1.0);
     m_anim->setEndValue(opening ? 1.0 : 0.0);
     disconnect(m_anim, &QAbstractAnimation::finished, this, nullptr);

@@ -4,6 +4,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -46,11 +47,11 @@ qreal controllerT(const QVariantAnimation *a, bool started)
 
 } // namespace
 
-qreal delayedCurve(qreal t, int delay, int curveType)
+qreal delayedCurve(qreal t, int delay, motion::Curve curve)
 {
     const qreal start = delay > 0 ? qreal(delay) / (delay + kVisibleMs) : 0.0;
     const qreal local = std::clamp((t - start) / (1.0 - start), 0.0, 1.0);
-    return QEasingCurve(QEasingCurve::Type(curveType)).valueForProgress(local);
+    return motion::ease(curve, local);
 }
 
 QPixmap assetPixmap(const QString &asset, int height)
@@ -80,7 +81,7 @@ qreal FadeIn::value() const
 {
     if (!m_started)
         return AT::d(1) == 0 ? 1.0 : 0.0;
-    return delayedCurve(controllerT(m_anim, true), m_delay, QEasingCurve::OutCubic);
+    return delayedCurve(controllerT(m_anim, true), m_delay, motion::Curve::easeOutCubic);
 }
 
 QSize FadeIn::sizeHint() const
@@ -180,7 +181,7 @@ qreal SealStamp::value() const
 {
     if (!m_started)
         return AT::d(1) == 0 ? 1.0 : 0.0;
-    return delayedCurve(controllerT(m_anim, true), m_delay, QEasingCurve::OutBack);
+    return delayedCurve(controllerT(m_anim, true), m_delay, motion::Curve::easeOutBack);
 }
 
 SealStamp::Pose SealStamp::poseAt(qreal v)
@@ -370,7 +371,7 @@ void MomentToastView::paintEvent(QPaintEvent *)
     qreal t = 1.0;
     if (m_ctrl->duration() > 0 && (m_ctrl->state() == QAbstractAnimation::Running || m_closing))
         t = m_ctrl->currentValue().toDouble();
-    const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(std::clamp(t, 0.0, 1.0));
+    const qreal eased = motion::ease(motion::Curve::easeOutCubic, std::clamp(t, 0.0, 1.0));
     p.setOpacity(std::clamp(t, 0.0, 1.0));
     p.translate(kMomentWidth * 0.06 * (1 - eased), 0);
     const QRectF box = cardRect();

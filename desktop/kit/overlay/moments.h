@@ -8,6 +8,7 @@
 // show their final state at once under reduce-motion.
 
 #include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -17,7 +18,7 @@ class QVariantAnimation;
 
 // The curve value of a controller at `t` (0..1) when the visible part starts after `delay` ms of a
 // (`delay` + 260) ms run, through `curve`.
-qreal delayedCurve(qreal t, int delay, int curveType);
+qreal delayedCurve(qreal t, int delay, motion::Curve curve);
 
 class FadeIn : public QWidget {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -53,8 +54,7 @@ qreal ctrlValue(const QVariantAnimation *a)
 void enterTransform(QPainter &p, qreal t, qreal pillHeight)
 {
     p.setOpacity(std::clamp(t, 0.0, 1.0));
-    const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(std::clamp(t, 0.0, 1.0));
-    p.translate(0, -0.3 * pillHeight * (1 - eased));
+    p.translate(0, -0.3 * pillHeight * (1 - toastSlide(t)));
 }
 
 void placeTop(QWidget *w)
@@ -92,6 +92,11 @@ std::function<void()> onceRemover(QWidget *entry)
 } // namespace
 
 // ---- toast ----
+
+qreal toastSlide(qreal t)
+{
+    return motion::ease(motion::Curve::easeOut, std::clamp(t, 0.0, 1.0));
+}
 
 std::function<void()> toast(QWidget *context, const QString &message, ToastOptions options)
 {

@@ -24,6 +24,10 @@ struct ToastOptions {
     std::function<void()> onAction;
 };
 
+// How far a toast has slid into place (0 at its start, 1 at rest) at the controller's value `t`:
+// ease-out of `t`. Its opacity is `t` itself.
+qreal toastSlide(qreal t);
+
 // Returns the dismiss function; it does nothing after its first call.
 std::function<void()> toast(QWidget *context, const QString &message, ToastOptions options = {});
 

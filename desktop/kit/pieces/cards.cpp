@@ -8,6 +8,7 @@
 #include "desktop/kit/pieces/rolling_number.h"
 #include "desktop/kit/base/tween.h"
 #include "shared/core/text/text.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -260,7 +261,7 @@ BarGrow::BarGrow(qreal fraction, const QColor &color, QWidget *parent)
     setMinimumSize(8, 24);
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
-    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    m_anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_anim, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 

@@ -7,6 +7,7 @@
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "shared/core/text/text.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -97,7 +98,7 @@ ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
         m_hoverCard->setParent(this);
         m_hoverCard->hide();
         m_fade = new QVariantAnimation(this);
-        m_fade->setEasingCurve(QEasingCurve::OutCubic);
+        m_fade->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
         connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_hoverOpacity = v.toDouble();
             m_hoverCard->update();

@@ -1,4 +1,5 @@
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -109,7 +110,7 @@ QList<RollCell> RollingNumber::cellsAt(const QString &from, const QString &to, q
 QList<RollCell> RollingNumber::cells() const
 {
     const qreal v = rolling() ? m_c->currentValue().toDouble() : 1.0;
-    return cellsAt(m_from, m_to, QEasingCurve(QEasingCurve::OutCubic).valueForProgress(v));
+    return cellsAt(m_from, m_to, motion::ease(motion::Curve::easeOutCubic, v));
 }
 
 qreal RollingNumber::lineHeight() const

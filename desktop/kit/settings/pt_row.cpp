@@ -4,6 +4,7 @@
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/base/tween.h"
 #include "desktop/kit/paint/pc_dashed_border_painter.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -61,7 +62,7 @@ protected:
 PtRow::PtRow(PtRowSettings settings, QWidget *parent)
     : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120), m_flash(new Tween(this, 1600))
 {
-    m_flash->setEasing(QEasingCurve::InCubic);
+    m_flash->setEasing(motion::curve(motion::Curve::easeInCubic));
     setMinimumHeight(56);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(16, 8, 16, 8);
@@ -194,7 +195,7 @@ PtSwitch::PtSwitch(bool value, std::function<void(bool)> onChanged, QWidget *par
     : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)), m_knob(new Tween(this, 160))
 {
     setFixedSize(51, 31);
-    m_knob->setEasing(QEasingCurve::OutCubic);
+    m_knob->setEasing(motion::curve(motion::Curve::easeOutCubic));
     m_knob->jump(value ? 1 : 0);
     if (m_onChanged)
         setCursor(Qt::PointingHandCursor);

@@ -374,9 +374,9 @@ private Q_SLOTS:
     void fadeInDelayCurve()
     {
         // With delay 60 the visible part starts at 60 / 320 of the run.
-        QCOMPARE(delayedCurve(60.0 / 320, 60, QEasingCurve::OutCubic), 0.0);
-        QVERIFY(delayedCurve(0.5, 60, QEasingCurve::OutCubic) > 0);
-        QCOMPARE(delayedCurve(1.0, 60, QEasingCurve::OutCubic), 1.0);
+        QCOMPARE(delayedCurve(60.0 / 320, 60, motion::Curve::easeOutCubic), 0.0);
+        QVERIFY(delayedCurve(0.5, 60, motion::Curve::easeOutCubic) > 0);
+        QCOMPARE(delayedCurve(1.0, 60, motion::Curve::easeOutCubic), 1.0);
         const SealStamp::Pose start = SealStamp::poseAt(0);
         QCOMPARE(start.scale, 1.4);
         QCOMPARE(start.opacity, 0.0);

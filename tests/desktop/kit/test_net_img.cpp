@@ -13,6 +13,7 @@
 #include <memory>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 
@@ -108,6 +109,16 @@ private Q_SLOTS:
         QTRY_COMPARE(a.state(), NetImg::State::Shown);
         QTRY_COMPARE(b.state(), NetImg::State::Shown);
         QCOMPARE(server.count("/cat.png"), 1); // joined
+        // Without a height: 40 px while it loads, then the height the picture's proportions give.
+        QWidget column;
+        auto *lay = new QVBoxLayout(&column);
+        auto *tall = new NetImg({.url = url, .width = 120, .fit = NetImg::Fit::FitWidth});
+        lay->addWidget(tall);
+        lay->addStretch(1);
+        column.resize(200, 300);
+        column.show();
+        QTRY_COMPARE(tall->state(), NetImg::State::Shown);
+        QTRY_COMPARE(tall->height(), 60);
 
         auto *custom = new QLabel(QStringLiteral("无图"));
         NetImg gone({.url = server.baseUrl() + QStringLiteral("/gone.png"), .width = 40, .height = 40,

@@ -3,6 +3,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
@@ -253,6 +254,8 @@ private Q_SLOTS:
 
         p.field()->setText(QStringLiteral("外观"));
         QVERIFY(find(p, QStringLiteral("切换到浅色外观")));
+        // The look switch draws the rail footer's mark for the light look, in either look.
+        QCOMPARE(find(p, QStringLiteral("切换到浅色外观"))->icon, Glyphs::text(Glyph::sun));
         find(p, QStringLiteral("切换到浅色外观"))->run();
         QVERIFY(!AT::dark);
         QCOMPARE(Prefs::themeMode(), QStringLiteral("light"));
@@ -273,6 +276,7 @@ private Q_SLOTS:
         const PaletteCmd *panel = find(p, QStringLiteral("收起小栗面板"));
         QVERIFY(panel);
         QCOMPARE(panel->hint, cmdHint(QStringLiteral("/")));
+        QCOMPARE(panel->icon, Glyphs::text(Glyph::assistant));
         panel->run();
         QVERIFY(!c.agentPanelOn());
     }

@@ -31,6 +31,7 @@
 #include "shared/domain/cat/cat_display.h"
 #include "shared/domain/care/care_record.h"
 #include "shared/domain/cat/cat_edits.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -492,7 +493,7 @@ void CatDetailPanel::openGeneSection()
         }
         auto *anim = new QPropertyAnimation(bar, "value", self);
         anim->setDuration(ms);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
+        anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
         anim->setStartValue(bar->value());
         anim->setEndValue(target);
         self->m_geneScroll = anim;

@@ -28,6 +28,7 @@
 #include "shared/core/time/clock.h"
 #include "shared/data/services/content/content_library_api_service.h"
 #include "shared/domain/content/editing/creation_err.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QDragEnterEvent>
 #include <QEasingCurve>
@@ -472,7 +473,7 @@ void MakeDesk::scrollToDrop()
     const int target = std::clamp(top - int(m_leftScroll->viewport()->height() * 0.05), bar->minimum(), bar->maximum());
     auto *anim = new QPropertyAnimation(bar, "value", bar);
     anim->setDuration(AT::d(260));
-    anim->setEasingCurve(QEasingCurve::InOutCubic);
+    anim->setEasingCurve(motion::curve(motion::Curve::easeInOutCubic));
     anim->setStartValue(bar->value());
     anim->setEndValue(target);
     anim->start(QAbstractAnimation::DeleteWhenStopped);

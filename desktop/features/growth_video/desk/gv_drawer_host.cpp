@@ -1,6 +1,7 @@
 #include "desktop/features/growth_video/desk/gv_drawer_host.h"
 
 #include "desktop/theme/at.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -19,7 +20,7 @@ GvDrawerHost::GvDrawerHost(QWidget *parent) : QWidget(parent), m_watched(parent)
     setObjectName(QStringLiteral("gvDrawerHost"));
     m_enter->setStartValue(0.0);
     m_enter->setEndValue(1.0);
-    m_enter->setEasingCurve(QEasingCurve::OutCubic);
+    m_enter->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_enter, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_t = v.toDouble();
         update();

@@ -14,6 +14,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/links/cat_filter.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -48,7 +49,7 @@ public:
             anim->setStartValue(open ? 0.0 : 90.0);
             anim->setEndValue(m_angle);
             anim->setDuration(160);
-            anim->setEasingCurve(QEasingCurve::OutCubic);
+            anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
             m_angle = anim->startValue().toReal();
             connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
                 m_angle = v.toReal();

@@ -1,5 +1,7 @@
 #include "desktop/features/storefront/page_previews/forward_preview.h"
 
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
+
 #include <QPainter>
 
 namespace pc {
@@ -11,7 +13,7 @@ NodeP forwardShopAvatar(const QString &url, qreal size)
 {
     std::vector<std::pair<NodeP, Node::Place>> layers;
     if (url.startsWith(QStringLiteral("http")))
-        layers.push_back({picture(url), Node::Place{.fill = true}});
+        layers.push_back({pcNetImg(picture(url), size, size, size / 2), Node::Place{.fill = true}});
     NodeP disc = stack(std::move(layers));
     disc->width = size;
     disc->height = size;

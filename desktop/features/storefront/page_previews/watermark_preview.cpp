@@ -1,5 +1,7 @@
 #include "desktop/features/storefront/page_previews/watermark_preview.h"
 
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
+
 #include <QPoint>
 
 namespace pc {
@@ -13,11 +15,10 @@ constexpr qreal kWatermarkLogo = 56;
 NodeP watermarkMark(const WatermarkPreview &w, qreal &height)
 {
     if (w.logoUrl.startsWith(QStringLiteral("http"))) {
-        NodeP logo = picture(w.logoUrl);
-        logo->width = kWatermarkLogo;
-        logo->height = kWatermarkLogo;
-        logo->contain = true;
-        logo->opacity = 0.9;
+        NodeP image = picture(w.logoUrl);
+        image->contain = true;
+        image->opacity = 0.9;
+        NodeP logo = pcNetImg(image, kWatermarkLogo, kWatermarkLogo);
         logo->tag = QStringLiteral("watermark-logo");
         height = kWatermarkLogo;
         return logo;

@@ -22,7 +22,13 @@ namespace pc {
 
 namespace legacy_impl {
 
-constexpr char32_t kPet = 0xE748, kPicture = 0xE2CA, kNote = 0xE648;
+// The pet, note, picture and footprint icons are the module list's (of the swiper, the pet lists,
+// the picture and the footprint map). The line's two directions are the page's chevrons: the back
+// chevron of the top bar (chevron_left) for direction 2, the row caret (chevron_right) for the
+// others; its trailing mark is keyboard_double_arrow_right.
+const char32_t kPet = storefront::moduleTypeIcon(100), kNote = storefront::moduleTypeIcon(102),
+               kPicture = storefront::moduleTypeIcon(3), kFootprint = storefront::moduleTypeIcon(111);
+constexpr char32_t kLeftward = 0xE5CB, kRightward = 0xE5CC, kTrailing = 0xEAC9;
 const QColor kIconGrey(0xBD, 0xBD, 0xBD);
 const QColor kPhotoGrey(0xE8, 0xE8, 0xEA);
 // The width the older drawings are laid out in: the phone's.
@@ -553,6 +559,7 @@ NodeP planet(const ojson::Map &o)
     orbit->tag = QStringLiteral("legacy-orbit");
     NodeP label = textNode(QStringLiteral("血系星图"), ts(caption, 10), 1, false);
     label->textAlign = Qt::AlignHCenter;
+    label->tag = QStringLiteral("legacy-planet-caption");
     NodeP system = stack({{orbit, Node::Place{.fill = true}}, {label, Node::Place{0, std::nullopt, 0, 0}}});
     system->width = 140;
     system->height = 140;
@@ -570,7 +577,7 @@ NodeP footprint(const ojson::Map &o)
         title = QStringLiteral("宠舍足迹");
     const QColor marker(0xFE, 0xFE, 0xFE, 0);
     const QColor bg = storefront::miniColor(o.value(u"background"_qs), marker);
-    NodeP icon = glyph(0xE316, 22, color(o, "accentColor", QColor(0xC9, 0xA2, 0x4B)));
+    NodeP icon = glyph(kFootprint, 22, color(o, "accentColor", QColor(0xC9, 0xA2, 0x4B)));
     TextStyle en = ts(color(o, "numColor", QColor(0xC3, 0xA3, 0x56)), 9);
     en.letterSpacing = 1.5;
     std::vector<NodeP> lines{row({filler(), icon, filler()}, 0, Align::Start), gapNode(0, 6),
@@ -685,12 +692,12 @@ NodeP marquee(const ojson::Map &o)
     const QColor c = color(o, "fontColor");
     QColor faint = c;
     faint.setAlphaF(c.alphaF() * 0.4f);
-    NodeP icon = glyph(dir == 2 ? 0xE138 : 0xE13A, 14, c);
+    NodeP icon = glyph(dir == 2 ? kLeftward : kRightward, 14, c);
     icon->tag = dir == 2 ? QStringLiteral("legacy-dir-2") : QStringLiteral("legacy-dir-1");
     NodeP t = textNode(title, ts(c, 13), 1, false);
     t->flex = 1;
     t->tag = QStringLiteral("legacy-title");
-    NodeP r = row({icon, gapNode(8, 0), t, gapNode(8, 0), glyph(0xE204, 14, faint)}, 0, Align::Center);
+    NodeP r = row({icon, gapNode(8, 0), t, gapNode(8, 0), glyph(kTrailing, 14, faint)}, 0, Align::Center);
     NodeP b = box(r);
     b->fill = QColor(Qt::white);
     b->padding = QMarginsF(12, 12, 12, 12);

@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
 
 #include "shared/core/json/ordered_json.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QVariantAnimation>
 
@@ -11,9 +12,7 @@ namespace pc {
 
 QEasingCurve pcEaseOut()
 {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return c;
+    return motion::curve(motion::Curve::easeOut);
 }
 
 ojson::Map pcObjectOf(const ojson::Map &module)

@@ -18,6 +18,7 @@
 #include "shared/domain/storefront/page/decor_space.h"
 #include "shared/domain/storefront/page/page_style.h"
 #include "shared/domain/storefront/page/module_meta.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -44,9 +45,7 @@ constexpr char32_t kPictureGlyph = 0xE3F4; // image
 // The ease curve of the reveal, as cubic-bezier(0.25, 0.1, 0.25, 1).
 QEasingCurve easeCurve()
 {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1, 1));
-    return c;
+    return motion::curve(motion::Curve::ease);
 }
 
 // The pixels of a frame of `size` that its rounded outline covers whole, with a margin of a pixel

@@ -3,12 +3,15 @@
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/kit/paint/pc_dashed_line_painter.h"
+#include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_basic_menu.h"
 #include "desktop/features/storefront/renderer/pc_goods_tabs.h"
 #include "desktop/features/storefront/renderer/pc_sell_modules.h"
 #include "desktop/features/storefront/renderer/pc_shop_modules.h"
+
+#include <algorithm>
 #include "desktop/features/storefront/renderer/pc_basic_photo.h"
 #include "desktop/features/storefront/renderer/pc_basic_text.h"
 #include "desktop/features/storefront/renderer/pc_notice.h"
@@ -50,6 +53,21 @@ NodeP pcGlyph(char32_t codePoint, qreal size, const QColor &color)
     b->height = size;
     b->tag = QStringLiteral("glyph");
     return b;
+}
+
+NodeP pcNetImg(NodeP picture, qreal w, qreal h, qreal radius)
+{
+    NodeP glyph = pcGlyph(kPcPictureGlyph, std::clamp<qreal>(0.45 * h, 12, 28), AT::zinc600);
+    glyph->tag = QStringLiteral("net-img-glyph");
+    NodeP placeholder = column({filler(), row({filler(), glyph, filler()}, 0, Align::Center), filler()}, 0, Align::Stretch);
+    placeholder->fill = AT::surface;
+    placeholder->radius = radius;
+    NodeP s = stack({{placeholder, Node::Place{.fill = true}}, {std::move(picture), Node::Place{.fill = true}}});
+    s->width = w;
+    s->height = h;
+    s->radius = radius;
+    s->clip = radius > 0;
+    return s;
 }
 
 NodeP pcImgEmpty(const QString &message)

@@ -28,6 +28,10 @@ NodeP pcBuyerHidden(bool hidden, const QString &message, bool dim, NodeP child, 
 NodeP pcWithBgImage(const ojson::Value &value, NodeP child);
 // A glyph of the shipped icon font, `size` px, centred in a square box.
 NodeP pcGlyph(char32_t codePoint, qreal size, const QColor &color);
+// `picture` filling a `w` × `h` box over the image control's placeholder (`AT::surface`, the
+// picture glyph in `AT::zinc600` at 0.45 × h, 12 to 28 px): the placeholder shows until the
+// picture is drawn, so a picture that cannot be loaded leaves it in sight.
+NodeP pcNetImg(NodeP picture, qreal w, qreal h, qreal radius = 0);
 // The striped box of a missing picture with the picture symbol and `message`, at least 120 high.
 NodeP pcImgEmpty(const QString &message);
 

@@ -7,6 +7,7 @@
 #include "shared/domain/storefront/modules/notice_bar.h"
 #include "shared/domain/storefront/readers/css_color.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QEasingCurve>
 #include <climits>
@@ -25,9 +26,7 @@ QColor colorOr(const QString &text, const char *fallback)
 // cubic-bezier(0.25, 0.1, 0.25, 1)
 QEasingCurve ease()
 {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1, 1));
-    return c;
+    return motion::curve(motion::Curve::ease);
 }
 
 } // namespace notice_impl

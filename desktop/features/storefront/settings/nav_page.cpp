@@ -486,7 +486,7 @@ QWidget *NavPage::tabEditor(int i)
                           [this, i](const QString &u) { setTabIcon(i, true, u); }));
     if (!fixedHome) {
         QPointer<NavPage> self(this);
-        auto *del = new PtRow({.icon = Glyphs::text(Glyph::close),
+        auto *del = new PtRow({.icon = Glyphs::text(Glyph::trash),
                                .title = QStringLiteral("删掉这个入口"),
                                .onTap = [self, i] {
                                    if (self)

@@ -15,6 +15,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/storefront/readers/settings_json.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QDate>
 #include <QHash>
@@ -435,7 +436,7 @@ struct SplashPage::State {
             anim->setStartValue(bar->value());
             anim->setEndValue(to);
             anim->setDuration(280);
-            anim->setEasingCurve(QEasingCurve::OutCubic);
+            anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
             QObject::connect(anim, &QVariantAnimation::valueChanged, bar,
                              [bar](const QVariant &v) { bar->setValue(v.toInt()); });
             QObject::connect(anim, &QVariantAnimation::finished, bar, focusInput);

@@ -4,6 +4,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,7 +198,7 @@ ModuleListView::ModuleListView(QWidget *parent)
     m_liftAnim->setStartValue(0.0);
     m_liftAnim->setEndValue(1.0);
     m_liftAnim->setDuration(150);
-    m_liftAnim->setEasingCurve(QEasingCurve::OutCubic);
+    m_liftAnim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
     connect(m_liftAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         if (!m_drag)
             return;

@@ -16,6 +16,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/treatment/treatment_dates.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -1316,7 +1317,7 @@ void TxRoomPage::placeList(QScrollArea *scroll)
                 slide->setDuration(AT::dFast());
                 slide->setStartValue(from);
                 slide->setEndValue(to);
-                slide->setEasingCurve(QEasingCurve::OutCubic);
+                slide->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
                 QObject::connect(slide, &QVariantAnimation::valueChanged, bar,
                                  [bar](const QVariant &v) { bar->setValue(v.toInt()); });
                 slide->start(QAbstractAnimation::DeleteWhenStopped);

@@ -18,9 +18,11 @@ struct ModuleTypeEntry {
     char32_t icon; // Material Icons
 };
 
-// Types that share an icon share it on purpose (the pet modules, the two video lists, ...).
-constexpr char32_t kModulePetIcon = 0xE91D;   // pets
-constexpr char32_t kModuleVideoIcon = 0xE04B; // videocam
+// Types that share an icon share it on purpose (the pet lists, the two video lists, ...). The
+// legacy pet drawings take their pet, note, picture and footprint icons from here.
+constexpr char32_t kModulePetIcon = 0xE91D;     // pets: the swiper of cats and the planet
+constexpr char32_t kModulePetNoteIcon = 0xF1FC; // sticky_note_2: the pet lists
+constexpr char32_t kModuleVideoIcon = 0xE04B;   // videocam
 
 constexpr ModuleTypeEntry kModuleTypes[] = {
     {0, u"轮播图", 0xE8EB},      // view_carousel
@@ -39,16 +41,16 @@ constexpr ModuleTypeEntry kModuleTypes[] = {
     {24, u"魔方", 0xE871},       // dashboard
     {25, u"搜索框", 0xE8B6},     // search
     {26, u"公告", 0xEF49},       // campaign
-    {100, u"崽崽轮播", 0xE8D0},  // stars
+    {100, u"崽崽轮播", kModulePetIcon},
     {101, u"数据展示", 0xE26B},  // bar_chart
-    {102, u"宠物列表", kModulePetIcon},
-    {103, u"宠物轮播", kModulePetIcon},
+    {102, u"宠物列表", kModulePetNoteIcon},
+    {103, u"宠物轮播", kModulePetNoteIcon},
     {104, u"自动滚动", 0xE8ED},
-    {105, u"宠物介绍", kModulePetIcon},
-    {106, u"宠物展示", kModulePetIcon},
+    {105, u"宠物介绍", kModulePetNoteIcon},
+    {106, u"宠物展示", kModulePetNoteIcon},
     {107, u"魔镜记录", 0xE3B9},  // compare
-    {108, u"星球", 0xE8D0},
-    {109, u"宠物横滑", kModulePetIcon},
+    {108, u"星球", kModulePetIcon},
+    {109, u"宠物横滑", kModulePetNoteIcon},
     {110, u"视频墙", kModuleVideoIcon},
     {111, u"宠舍足迹", 0xE55B},  // map
     {200, u"商品橱窗", 0xEA12},  // storefront

@@ -11,6 +11,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/shell/rail_footer.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/await.h"
@@ -174,6 +175,8 @@ private Q_SLOTS:
         QCOMPARE(sheet->countText(), QStringLiteral("2 家"));
         QCOMPARE(sheet->rows().size(), 2);
         QVERIFY(sheet->rows().at(0)->property("current").toBool());
+        // The current merchant's mark is the check circle.
+        QCOMPARE(sheet->rows().at(0)->findChild<QLabel *>(QStringLiteral("currentMark"))->text(), Glyphs::text(Glyph::checkCircle));
         QCOMPARE(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("merchantName"))->text(), QStringLiteral("猫舍"));
         QCOMPARE(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(), QString());
         QCOMPARE(sheet->rows().at(0)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(),

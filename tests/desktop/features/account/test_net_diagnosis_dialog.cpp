@@ -3,6 +3,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/signal_relay.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
@@ -111,6 +112,10 @@ private Q_SLOTS:
         QCOMPARE(outcomes[0]->property("outcome").toString(), QStringLiteral("none"));
         QCOMPARE(outcomes[1]->property("outcome").toString(), QStringLiteral("passed"));
         QCOMPARE(outcomes[2]->property("outcome").toString(), QStringLiteral("failed"));
+        // Not run: the information glyph; passed: the check circle; failed: the warning.
+        QCOMPARE(outcomes[0]->text(), Glyphs::text(Glyph::info));
+        QCOMPARE(outcomes[1]->text(), Glyphs::text(Glyph::checkCircle));
+        QCOMPARE(outcomes[2]->text(), Glyphs::text(Glyph::warning));
         const auto ms = d->findChildren<QLabel *>("diagMs");
         QCOMPARE(ms.size(), 2); // the proxy step has no duration
         QCOMPARE(ms[0]->text(), QStringLiteral("12ms"));

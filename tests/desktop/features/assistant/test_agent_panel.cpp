@@ -1,6 +1,8 @@
 #include "desktop/features/assistant/agent_markdown.h"
 #include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/assistant/composer.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/motion_clock.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
@@ -82,6 +84,33 @@ private Q_SLOTS:
         d.panel->send();
         QTRY_COMPARE(d.s.chats().size(), 2);
         QCOMPARE(d.s.chats().last().jsonObject().value("message").toString(), QStringLiteral("看看这些附件"));
+    }
+
+    // The header's mascot mark keeps the shared motion clock running while the panel shows (the
+    // stage's skeletons move with it), idle or not; hidden, or under reduce-motion, it holds none.
+    void markKeepsTheClockRunning_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce-motion") << true;
+    }
+    void markKeepsTheClockRunning()
+    {
+        QFETCH(bool, reduced);
+        AT::setReduceMotion(reduced);
+        {
+            PanelDesk d;
+            d.s.answer(sse({{"content_delta", {{"text", "好"}}}}));
+            d.input()->setPlainText(QStringLiteral("在吗"));
+            QTest::keyClick(d.input(), Qt::Key_Return);
+            QTRY_COMPARE(d.s.chats().size(), 1);
+            QTRY_VERIFY(!d.s.c.replying());
+            QTRY_COMPARE(MotionClock::I().running(), !reduced);
+            d.panel->hide();
+            QVERIFY(!MotionClock::I().running());
+        }
+        AT::setReduceMotion(false);
+        QVERIFY(!MotionClock::I().running());
     }
 
     void recall_data()

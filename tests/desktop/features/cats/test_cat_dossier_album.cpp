@@ -13,6 +13,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
+#include "desktop/theme/motion_curves.h"
 #include "tests/support/fake_retouch_service.h"
 #include "tests/support/test_registry.h"
 
@@ -532,7 +533,7 @@ private Q_SLOTS:
             QPropertyAnimation *anim = panel->geneScroll();
             QVERIFY(anim);
             QCOMPARE(anim->duration(), 200);
-            QCOMPARE(anim->easingCurve().type(), QEasingCurve::OutCubic);
+            QCOMPARE(anim->easingCurve(), motion::curve(motion::Curve::easeOutCubic));
             const int end = anim->endValue().toInt();
             QTRY_VERIFY(!panel->geneScroll());
             QCOMPARE(bar->value(), end);

@@ -4,10 +4,13 @@
 #include "desktop/features/cats/multi_cat_picker.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
+#include <algorithm>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
@@ -237,6 +240,10 @@ private Q_SLOTS:
             QCOMPARE(fold.trailing, QStringLiteral("展开"));
         }
         QCOMPARE(rowsOf(picker->feed()), rows);
+        // The fold's caret: up while the group is open (a tap folds it), the drop-down caret while it is folded.
+        const QString caret = Glyphs::text(open ? Glyph::caretUp : Glyph::caretDown);
+        const QList<mewstead::test::ScreenText> painted = mewstead::test::screenTexts(picker->feed());
+        QVERIFY(std::any_of(painted.begin(), painted.end(), [&](const auto &t) { return t.text == caret; }));
 
         // Badges: a partial pedigree is a lower bound; a cat without a result has none.
         const auto partial = picker->lookOf(cat(3));

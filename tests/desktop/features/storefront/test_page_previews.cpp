@@ -10,6 +10,7 @@
 #include "desktop/features/storefront/page_previews/tabbar_preview.h"
 #include "desktop/features/storefront/page_previews/watermark_preview.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
+#include "desktop/theme/at.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -429,6 +430,36 @@ private Q_SLOTS:
         chat = laidOut(share.build(), 343);
         QCOMPARE(find(*chat, u"forward-title"_qs)->lines.size(), size_t(1));
         QCOMPARE(find(*chat, u"forward-name"_qs)->lines.size(), size_t(1));
+    }
+
+    // A watermark logo or a share card's avatar that cannot be loaded shows the image control's
+    // placeholder: its fill, and the picture glyph drawn in it.
+    void failedPicturesShowThePlaceholder_data()
+    {
+        QTest::addColumn<bool>("watermark");
+        QTest::newRow("watermark logo") << true;
+        QTest::newRow("share card avatar") << false;
+    }
+    void failedPicturesShowThePlaceholder()
+    {
+        QFETCH(bool, watermark);
+        AT::applyMode(QStringLiteral("light"));
+        NodeP n = watermark ? WatermarkPreview{{}, true, u"暖阳猫舍"_qs, u"https://x.cn/logo.png"_qs, u"center"_qs, 220}.build()
+                            : ForwardPreview{u"暖阳猫舍"_qs, u"https://x.cn/avatar.png"_qs, {}, false}.build();
+        n = laidOut(n, 343);
+        const Node *box = find(*n, watermark ? u"watermark-logo"_qs : u"forward-avatar"_qs);
+        QVERIFY(box);
+        const Node *glyph = find(*box, u"net-img-glyph"_qs);
+        QVERIFY(glyph);
+        QCOMPARE(glyph->rect.width(), watermark ? 25.2 : 12.0); // 0.45 of the box's height, at least 12
+        const QImage shot = pc::render(*n, 343, 1, Qt::black);
+        QCOMPARE(shot.pixelColor(box->rect.topLeft().toPoint() + QPoint(box->rect.width() / 2, 1)).rgba(), AT::surface.rgba());
+        int inked = 0;
+        const QRect g = glyph->rect.toAlignedRect();
+        for (int y = g.top(); y <= g.bottom(); ++y)
+            for (int x = g.left(); x <= g.right(); ++x)
+                inked += shot.pixelColor(x, y).rgba() == AT::zinc600.rgba();
+        QVERIFY2(inked > 4, qPrintable(QString::number(inked)));
     }
 };
 

@@ -21,11 +21,14 @@
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
+#include "tests/support/icon_names.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -33,6 +36,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace pc;
@@ -1201,8 +1205,13 @@ private Q_SLOTS:
         const QRectF line = rectOf(planet, u"planet-hline"_qs);
         QCOMPARE(line.width() / 2 + 7, parents[1]->rect.center().x() - parents[0]->rect.center().x());
         QVERIFY(has(planet, u"planet-tabs"_qs) && has(planet, u"planet-legend"_qs));
+        AT::setReduceMotion(false);
         QVERIFY(planet.tap(rectOf(planet, pcPetTabTag(1)).center()));
         QCOMPARE(planet.selectedIndex(), 1);
+        // The tapped tab's splash starts as the accent at 10 % and fades from there.
+        QColor splash = paper().palette.accent;
+        splash.setAlphaF(0.10f);
+        QCOMPARE(find(*planet.root(), pcPetTabTag(1))->fill.value_or(QColor()).rgba(), splash.rgba());
         QCOMPARE(textIn(find(*planet.root(), u"planet-root"_qs), u"name"_qs), u"猫2"_qs);
 
         // "3 代" chosen wins over a later setting of 2; before a choice the setting shows at once.
@@ -1692,6 +1701,61 @@ private Q_SLOTS:
         mod.value(u"object"_qs).toMap().insert(u"skin"_qs, u"v2"_qs);
         if (type != 101)
             QVERIFY(!pcLegacyPetPreview(mod));
+    }
+
+    // The legacy drawings' icons are drawn by meaning from the bundled font.
+    void legacyIcons_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("icons"); // the font's names, in drawing order
+        QTest::newRow("swiper, a cat without a photo") << 100 << QByteArray("{}") << QByteArray("[{\"name\": \"B\"}]") << QStringList{u"pets"_qs};
+        QTest::newRow("record, no before picture") << 107 << QByteArray("{}") << QByteArray("[{\"beforeLabel\": \"前\"}]") << QStringList{u"image"_qs, u"image"_qs};
+        QTest::newRow("footprint") << 111 << QByteArray("{}") << QByteArray("[]") << QStringList{u"map"_qs};
+        QTest::newRow("marquee, direction 2") << 104 << QByteArray("{\"direction\": 2}") << QByteArray("[]") << QStringList{u"chevron_left"_qs, u"keyboard_double_arrow_right"_qs};
+        QTest::newRow("marquee, missing") << 104 << QByteArray("{}") << QByteArray("[]") << QStringList{u"chevron_right"_qs, u"keyboard_double_arrow_right"_qs};
+    }
+    void legacyIcons()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, icons);
+        ojson::Map mod = petModule(type, object, list);
+        mod.value(u"object"_qs).toMap().insert(u"skin"_qs, u"legacy"_qs);
+        NodeP n = pcLegacyPetPreview(mod);
+        QVERIFY(n);
+        layout(*n, 375);
+        std::vector<char32_t> drawn;
+        const std::function<void(const Node &)> walk = [&](const Node &x) {
+            if (x.kind == Node::Kind::Text && x.style.families.contains(Glyphs::family()))
+                drawn.push_back(x.text.toUcs4().value(0));
+            for (const NodeP &c : x.children)
+                walk(*c);
+        };
+        walk(*n);
+        QCOMPARE(drawn.size(), size_t(icons.size()));
+        for (size_t i = 0; i < drawn.size(); ++i)
+            QVERIFY2(mewstead::test::drawsIcon(drawn[i], icons[qsizetype(i)]),
+                     qPrintable(QStringLiteral("U+%1 is not %2").arg(QString::number(drawn[i], 16), icons[qsizetype(i)])));
+    }
+
+    void legacyPlanetCaptionIsCentred()
+    {
+        ojson::Map mod = petModule(108, "{\"skin\": \"legacy\"}", "[]");
+        NodeP n = pcLegacyPetPreview(mod);
+        QVERIFY(n);
+        layout(*n, 375);
+        const Node *orbit = find(*n, u"legacy-orbit"_qs);
+        const Node *caption = find(*n, u"legacy-planet-caption"_qs);
+        QVERIFY(orbit && caption);
+        QCOMPARE(caption->lines.size(), size_t(1));
+        const qreal textWidth = QFontMetricsF(caption->style.font()).horizontalAdvance(caption->lines.front().text);
+        const qreal left = caption->rect.left() + caption->lines.front().at.x();
+        QVERIFY2(qAbs(left + textWidth / 2 - orbit->rect.center().x()) < 0.5,
+                 qPrintable(QStringLiteral("caption from %1, box centre %2").arg(left).arg(orbit->rect.center().x())));
+        QCOMPARE(caption->rect.bottom(), orbit->rect.bottom());
     }
 
     void legacyDataFigures()

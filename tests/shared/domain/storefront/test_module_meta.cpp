@@ -68,6 +68,8 @@ private Q_SLOTS:
         QCOMPARE(moduleTypeIcon(4), moduleTypeIcon(110));
         QCOMPARE(moduleTypeIcon(12), moduleTypeIcon(104));
         QCOMPARE(moduleTypeIcon(102), moduleTypeIcon(109));
+        QCOMPARE(moduleTypeIcon(100), moduleTypeIcon(108));
+        QVERIFY(moduleTypeIcon(100) != moduleTypeIcon(102));
         QVERIFY(moduleTypeIcon(3) != moduleTypeIcon(25));
         QVERIFY(moduleTypeIcon(100) != moduleTypeIcon(102));
 

@@ -12,6 +12,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/player/gv_player.h"
+#include "desktop/theme/motion_curves.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -639,7 +640,7 @@ void GeClipPane::maybeReveal(int index)
         anim->setDuration(ms);
         anim->setStartValue(bar->value());
         anim->setEndValue(to);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
+        anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
         self->m_scrollAnim = anim;
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     });

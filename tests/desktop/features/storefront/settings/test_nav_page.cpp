@@ -5,13 +5,16 @@
 #include "desktop/kit/settings/pt_row.h"
 #include "shared/core/json/ordered_json.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QJsonArray>
 #include <QMouseEvent>
 #include <QJsonDocument>
@@ -123,6 +126,9 @@ private Q_SLOTS:
         rig.page->tapRow(1);
         rig.rebuilt(b);
         QCOMPARE(rig.all<PtRow>(QStringLiteral("navDeleteRow")).size(), 1);
+        // The delete row leads with the trash glyph.
+        const QList<mewstead::test::ScreenText> painted = mewstead::test::screenTexts(rig.all<PtRow>(QStringLiteral("navDeleteRow")).first());
+        QVERIFY(std::any_of(painted.begin(), painted.end(), [](const auto &t) { return t.text == Glyphs::text(Glyph::trash); }));
         // The picker never offers the home page; the decorated page is offered by its id.
         QStringList paths;
         for (QWidget *c : rig.all<QWidget>(QStringLiteral("navChip")))

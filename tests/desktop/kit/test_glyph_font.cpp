@@ -1,0 +1,116 @@
+// Every icon the program draws comes from the bundled icon font: a code point
+// the font lacks paints an empty box. The roles of the glyph table are checked
+// in TestKitPieces; this scan reads every raw code point of the icon font's
+// private-use range written in the sources (`\uE5CD`, `0xE5CD`) and holds it
+// against the font file itself.
+
+#include "desktop/theme/glyphs.h"
+#include "shared/domain/category/category_icons.h"
+#include "tests/support/icon_names.h"
+#include "tests/support/test_registry.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Found {
+    QString where;
+    char32_t code;
+};
+
+// Code points of the icon font's private-use range written in `text`, one per hit, with its line.
+QList<Found> iconCodePointsIn(const QString &text, const QString &file)
+{
+    static const QRegularExpression form(QStringLiteral(R"((?<![0-9A-Za-z_])(?:\\u|0x|0X)([eEfF][0-9a-fA-F]{3})(?![0-9a-fA-F]))"));
+    QList<Found> out;
+    auto it = form.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const char32_t code = m.capturedView(1).toUInt(nullptr, 16);
+        if (code < 0xE000 || code > 0xF8FF)
+            continue;
+        const int line = int(QStringView(text).left(m.capturedStart()).count(u'\n')) + 1;
+        out.append({file + u':' + QString::number(line), code});
+    }
+    return out;
+}
+
+} // namespace
+
+class TestGlyphFont : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scanReadsEveryForm()
+    {
+        const auto found = iconCodePointsIn(QStringLiteral("a(u\"\\uE2CA\");\nGlyphMark(char32_t(0xe13a)) "
+                                                           "QChar(0xE204) 0xFFE4E4E7 0xFF10 u'\\uFF0E' x0xE000"),
+                                            QStringLiteral("f"));
+        QCOMPARE(found.size(), 3);
+        QCOMPARE(found[0].code, char32_t(0xE2CA));
+        QCOMPARE(found[1].where, QStringLiteral("f:2"));
+        QCOMPARE(found[2].code, char32_t(0xE204));
+    }
+
+    // Each role draws the icon of its meaning, by the font's own name for it.
+    void rolesDrawTheirMeaning_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("icon");
+        const std::pair<Glyph, const char *> roles[] = {
+            {Glyph::checkCircle, "check_circle"}, {Glyph::warning, "warning"}, {Glyph::close, "close"},
+            {Glyph::caretDown, "expand_more"}, {Glyph::caretUp, "expand_less"}, {Glyph::caretRight, "chevron_right"},
+            {Glyph::check, "check"}, {Glyph::calendar, "calendar_today"}, {Glyph::arrowRight, "arrow_forward"},
+            {Glyph::arrowLeft, "arrow_back"}, {Glyph::update, "system_update_alt"}, {Glyph::sun, "light_mode"},
+            {Glyph::moon, "dark_mode"}, {Glyph::assistant, "auto_awesome"}, {Glyph::swapShop, "swap_horiz"},
+            {Glyph::shop, "store"}, {Glyph::addCircle, "add_circle_outline"}, {Glyph::logout, "logout"},
+            {Glyph::key, "vpn_key"}, {Glyph::person, "person"}, {Glyph::pets, "pets"}, {Glyph::male, "male"},
+            {Glyph::female, "female"}, {Glyph::plus, "add"}, {Glyph::sparkle, "auto_awesome"},
+            {Glyph::preview, "visibility"}, {Glyph::openInNew, "open_in_new"}, {Glyph::lock, "lock"}, {Glyph::trash, "delete"}, {Glyph::info, "info_outline"},
+            {Glyph::remaining, "timer"},
+        };
+        for (const auto &[role, icon] : roles)
+            QTest::newRow(icon) << int(role) << QString::fromLatin1(icon);
+    }
+    void rolesDrawTheirMeaning()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, icon);
+        QVERIFY(mewstead::test::drawsIcon(Glyphs::codePoint(Glyph(role)), icon));
+    }
+
+    void everyCodePointInTheSourcesIsInTheFont()
+    {
+        QFile file(CategoryIcons::fontResource());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRawFont font(file.readAll(), 24);
+        QVERIFY(font.isValid());
+
+        QStringList missing;
+        int seen = 0;
+        for (const char *top : {"desktop", "shared"}) {
+            QDirIterator it(QStringLiteral(MEWSTEAD_SOURCE_DIR "/") + QLatin1String(top),
+                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile src(it.next());
+                QVERIFY(src.open(QIODevice::ReadOnly));
+                const QString rel = src.fileName().mid(int(qstrlen(MEWSTEAD_SOURCE_DIR)) + 1);
+                for (const Found &f : iconCodePointsIn(QString::fromUtf8(src.readAll()), rel)) {
+                    ++seen;
+                    if (!font.supportsCharacter(f.code))
+                        missing << QStringLiteral("%1 U+%2").arg(f.where, QString::number(f.code, 16).toUpper());
+                }
+            }
+        }
+        QVERIFY(seen > 0);
+        for (const QString &m : missing)
+            qWarning("not in the icon font: %s", qPrintable(m));
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 code points not in the icon font").arg(missing.size())));
+    }
+};
+MEWSTEAD_TEST(TestGlyphFont)
+#include "test_glyph_font.moc"
