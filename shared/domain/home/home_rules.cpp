@@ -1,6 +1,7 @@
 #include "shared/domain/home/home_rules.h"
 
 #include "shared/core/utils/figure_text.h"
+#include "shared/domain/cat/pregnancy_days.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -244,7 +245,7 @@ qint64 breedCountdown(const BreedingPlan &plan, const QDate &today)
     const auto bred = breedingDay(plan);
     if (plan.status != 1 || !bred || plan.expectedProductionDays <= 0)
         return plan.countdownDay;
-    return plan.expectedProductionDays - bred->daysTo(today);
+    return pregnancy::of(bred, plan.expectedProductionDays, today).toDue;
 }
 
 std::optional<BreedingPlan> nearestPregnant(const QList<BreedingPlan> &plans, const QDate &today)
@@ -268,10 +269,10 @@ std::optional<Gestation> gestationOf(const BreedingPlan &plan, const QDate &toda
     const auto bred = breedingDay(plan);
     if (!bred || plan.expectedProductionDays < 1)
         return std::nullopt;
-    const qint64 elapsed = bred->daysTo(today);
+    const pregnancy::Days d = pregnancy::of(bred, plan.expectedProductionDays, today);
     Gestation g;
-    g.day = std::max<qint64>(0, elapsed);
-    g.progress = std::clamp(double(elapsed) / double(plan.expectedProductionDays), 0.0, 1.0);
+    g.day = d.day;
+    g.progress = d.progress;
     return g;
 }
 

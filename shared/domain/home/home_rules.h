@@ -92,7 +92,7 @@ qint64 breedCountdown(const BreedingPlan &plan, const QDate &today);
 // The plan awaiting birth with the smallest countdown (the first of equals).
 std::optional<BreedingPlan> nearestPregnant(const QList<BreedingPlan> &plans, const QDate &today);
 struct Gestation {
-    qint64 day = 0;     // elapsed days, 0 when negative
+    qint64 day = 0;      // day of the pregnancy (`pregnancy::Days`: the mating day is day 1), 0 before it
     double progress = 0; // 0..1
 };
 // Only with a breeding day and at least one gestation day.

@@ -2,6 +2,7 @@
 // from the lists the program shows beside it, and a write moves the figure.
 
 #include "shared/data/services/care/cat_diet_api_service.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/works/publish_payload.h"
 #include "shared/domain/diet/diet_summary.h"
 #include "shared/domain/finance/shop_stats.h"
@@ -145,6 +146,37 @@ private Q_SLOTS:
         for (const QJsonValue &uv : trend.value("uv").toArray())
             QVERIFY(uv.toInteger() <= visitors.value("total").toInteger());
         QCOMPARE(visitors.value("visitors").toArray().size(), 10);
+    }
+
+    // The bookkeeping statistics' monthly trend ends with the asked period's last month and counts
+    // that period's months: a past year draws its own months, never this year's bars beside its ¥0.
+    void theTrendFollowsTheAskedPeriod_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        const QDate today = CalendarDate::beijingToday();
+        QTest::newRow("last year") << QDate(today.year() - 1, 1, 1) << QDate(today.year() - 1, 12, 31);
+        const QDate monthAgo = today.addMonths(-2);
+        const QDate first(monthAgo.year(), monthAgo.month(), 1);
+        QTest::newRow("a month before last") << first << first.addMonths(1).addDays(-1);
+    }
+    void theTrendFollowsTheAskedPeriod()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject query{{"start_date", CalendarDate::beijingMs(first)},
+                                {"end_date", CalendarDate::beijingMs(last.addDays(1)) - 1}};
+        const QJsonObject stats = await(Backend::obj(QStringLiteral("/api/admin/accounting/statistics"), query));
+        const QJsonArray trend = stats.value("monthly_trend").toArray();
+        QVERIFY(!trend.isEmpty());
+        QCOMPARE(trend.last().toObject().value("month").toInt(), last.month());
+        // The period's last month is in the period: its bar is no more than the period's income.
+        QVERIFY2(trend.last().toObject().value("total_income").toDouble() <= stats.value("total_income").toDouble(),
+                 qPrintable(QString::number(trend.last().toObject().value("total_income").toDouble())));
     }
 
     // A wish a buyer sends, a visitor registered in the queue and a kitten sold show in the figures.

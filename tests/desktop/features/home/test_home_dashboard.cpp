@@ -676,7 +676,8 @@ private Q_SLOTS:
     void pregnancyCountdown()
     {
         BackendFixture f;
-        const QDate today = QDate::currentDate();
+        // The business day: the pregnancy's days are Beijing calendar days in every view.
+        const QDate today = CalendarDate::beijingToday();
         const auto bred = [](const QDate &d) { return QJsonValue(*CalendarDate::encode(d)); };
         serveHome(f.server, {}, 2,
                   QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
@@ -687,7 +688,8 @@ private Q_SLOTS:
                                          {"mother", QJsonObject{{"id", "2"}, {"name", "奶糖"}}}}});
         Home home;
         QTRY_VERIFY(home.label("home-queen-state"));
-        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 62 天"));
+        // 62 days after the mating day is day 63 (the mating day is day 1), three days to the due date.
+        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 63 天"));
         QTRY_VERIFY(home.label("home-kpi-preg"));
         QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("3"));
     }

@@ -198,9 +198,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("countdown");
         QTest::addColumn<qint64>("day");
         QTest::addColumn<double>("progress");
-        QTest::newRow("62 of 65") << 62 << qint64(3) << qint64(62) << 62.0 / 65.0;
-        QTest::newRow("65 of 65") << 65 << qint64(0) << qint64(65) << 1.0;
-        QTest::newRow("67 of 65") << 67 << qint64(-2) << qint64(67) << 1.0;
+        // The mating day is day 1 of the pregnancy, as on the dossier and the pregnancy board.
+        QTest::newRow("62 of 65") << 62 << qint64(3) << qint64(63) << 62.0 / 65.0;
+        QTest::newRow("65 of 65") << 65 << qint64(0) << qint64(66) << 1.0;
+        QTest::newRow("67 of 65") << 67 << qint64(-2) << qint64(68) << 1.0;
     }
     void gestation()
     {
