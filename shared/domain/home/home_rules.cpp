@@ -1,7 +1,9 @@
 #include "shared/domain/home/home_rules.h"
 
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/domain/cat/pregnancy_days.h"
+#include "shared/domain/reminders/reminder_rules.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -77,7 +79,7 @@ qreal wideMaxHeight(qreal width)
 
 bool sameDay(const QDateTime &a, const QDateTime &b)
 {
-    return a.date() == b.date();
+    return CalendarDate::beijingDay(a) == CalendarDate::beijingDay(b);
 }
 
 namespace {
@@ -94,7 +96,8 @@ QString md(const QDate &date)
 
 QString hm(const QDateTime &t)
 {
-    return two(t.time().hour()) + QLatin1Char(':') + two(t.time().minute());
+    const QTime at = CalendarDate::beijingTime(t.toMSecsSinceEpoch()).time();
+    return two(at.hour()) + QLatin1Char(':') + two(at.minute());
 }
 
 double numberOf(const QJsonValue &v)
@@ -178,7 +181,7 @@ QList<QList<TodoItem>> weekBuckets(const QList<TodoItem> &todos, const QDate &to
     const QList<QDate> days = weekDays(today);
     QList<QList<TodoItem>> out(7);
     for (const TodoItem &t : todos) {
-        const QDate d = t.eventTime.toLocalTime().date();
+        const QDate d = CalendarDate::beijingDay(t.eventTime);
         const int i = int(days.first().daysTo(d));
         if (i >= 0 && i < 7)
             out[i].append(t);
@@ -188,12 +191,25 @@ QList<QList<TodoItem>> weekBuckets(const QList<TodoItem> &todos, const QDate &to
     return out;
 }
 
+QList<TodoItem> dueTodos(const QList<TodoItem> &todos, const QDateTime &now)
+{
+    const reminders::DayBounds today = reminders::DayBounds::of(now);
+    QList<TodoItem> out;
+    for (const TodoItem &t : todos) {
+        const qint64 at = t.eventTime.isValid() ? t.eventTime.toMSecsSinceEpoch() : 0;
+        const reminders::Bucket b = reminders::bucketAt(at, t.eventStatus == 1, today);
+        if (b == reminders::Bucket::overdue || b == reminders::Bucket::today)
+            out << t;
+    }
+    return byTime(out);
+}
+
 RingState ringState(const QList<TodoItem> &todos, const QDateTime &now)
 {
     RingState r;
     QList<TodoItem> today;
     for (const TodoItem &t : todos)
-        if (t.eventTime.toLocalTime().date() == now.toLocalTime().date())
+        if (CalendarDate::beijingDay(t.eventTime) == CalendarDate::beijingDay(now))
             today << t;
     r.today = byTime(today);
     for (const TodoItem &t : r.today) {

@@ -75,6 +75,11 @@ struct RingState {
     QString countdown;
 };
 RingState ringState(const QList<TodoItem> &todos, const QDateTime &now);
+// What the to-do card lists under 今日待办: the open to-dos due today or overdue, by the reminder
+// list's one rule (`reminders::bucketAt`: overdue is a day before today's, a passed hour of today
+// is today's), earliest first. Its header counts them all, the rows show the first six; the ring
+// counts today's of them, the companion the overdue ones.
+QList<TodoItem> dueTodos(const QList<TodoItem> &todos, const QDateTime &now);
 
 // ---- weight watch ----
 struct WeightWatch {
