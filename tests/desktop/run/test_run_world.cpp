@@ -4,6 +4,7 @@
 #include "shared/data/services/care/cat_diet_api_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/works/publish_payload.h"
+#include "shared/domain/customers/customer_record.h"
 #include "shared/domain/diet/diet_summary.h"
 #include "shared/domain/finance/shop_stats.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -146,6 +147,27 @@ private Q_SLOTS:
         for (const QJsonValue &uv : trend.value("uv").toArray())
             QVERIFY(uv.toInteger() <= visitors.value("total").toInteger());
         QCOMPARE(visitors.value("visitors").toArray().size(), 10);
+    }
+
+    // The points ledger's filters split 全部流水: 消费 holds the points shop's redemptions, each
+    // naming its customer and costing what its product costs.
+    void pointFiltersSplitTheLedger()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto entries = [](const QString &type) {
+            QJsonObject query{{"page", 1}, {"size", 500}};
+            if (!type.isEmpty())
+                query.insert("type", type);
+            return listOf(QStringLiteral("/api/admin/point/logs"), query);
+        };
+        const QList<QJsonObject> spent = entries("spend");
+        QVERIFY(!spent.isEmpty());
+        QCOMPARE(entries("earn").size() + spent.size() + entries("expire").size(), entries({}).size());
+        for (const QJsonObject &e : spent)
+            QVERIFY2(customers::pointType(customers::entryType(e)).key == u"spend", qPrintable(e.value("type").toString()));
     }
 
     // The bookkeeping statistics' monthly trend ends with the asked period's last month and counts

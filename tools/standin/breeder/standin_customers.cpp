@@ -573,7 +573,9 @@ void install(LoopbackServer &server, State &state)
             const QJsonObject e = v.toObject();
             if (!user.isEmpty() && QString::number(e.value("user_id").toInteger()) != user)
                 continue;
-            if (!type.isEmpty() && e.value("type").toString() != type)
+            // 消费 ("spend") is every entry the ledger labels so: a redemption of the points shop too.
+            const QString kind = e.value("type").toString();
+            if (!type.isEmpty() && kind != type && !(type == u"spend" && kind == u"redeem"))
                 continue;
             matching.append(e);
         }
