@@ -5,6 +5,8 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/works/publish_payload.h"
 #include "shared/domain/customers/customer_record.h"
+#include "shared/domain/storefront/goods/goods_pool.h"
+#include "shared/domain/storefront/goods/goods_readers.h"
 #include "shared/domain/diet/diet_summary.h"
 #include "shared/domain/finance/shop_stats.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -168,6 +170,30 @@ private Q_SLOTS:
         QCOMPARE(entries("earn").size() + spent.size() + entries("expire").size(), entries({}).size());
         for (const QJsonObject &e : spent)
             QVERIFY2(customers::pointType(customers::entryType(e)).key == u"spend", qPrintable(e.value("type").toString()));
+    }
+
+    // A goods category's and brand's goods on sale, as the link picker counts them, are the goods
+    // on sale the goods list holds under them.
+    void goodsCategoriesCountTheirGoods()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        storefront::GoodsPool pool;
+        pool.goods = listOf(QStringLiteral("/api/admin/goods"), {{"page_num", 1}, {"page_size", 100}});
+        pool.categories = listOf(QStringLiteral("/api/admin/goods/categories"));
+        pool.brands = listOf(QStringLiteral("/api/admin/goods/brands"));
+        QVERIFY(!pool.goods.isEmpty() && !pool.categories.isEmpty());
+        const auto onSaleIn = [&pool](const QSet<qint64> &categories) {
+            return int(std::count_if(pool.goods.begin(), pool.goods.end(), [&](const QJsonObject &g) {
+                return storefront::goodsOnSale(g) && categories.contains(g.value("category_id").toInteger());
+            }));
+        };
+        QVERIFY(onSaleIn({1, 2, 3}) > 0);
+        QCOMPARE(storefront::goodsCountOf(pool, QStringLiteral("goods_category"), 1), onSaleIn({1, 3})); // with 幼猫粮
+        QCOMPARE(storefront::goodsCountOf(pool, QStringLiteral("goods_category"), 2), onSaleIn({2}));
+        QVERIFY(storefront::goodsCountOf(pool, QStringLiteral("goods_brand"), 1) > 0);
     }
 
     // The bookkeeping statistics' monthly trend ends with the asked period's last month and counts
