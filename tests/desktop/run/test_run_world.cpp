@@ -10,6 +10,7 @@
 #include "shared/domain/diet/diet_summary.h"
 #include "shared/domain/finance/shop_stats.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/desktop/run/signed_in_world.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
@@ -111,10 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, key);
         QFETCH(QString, what);
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const qint64 listed = counted(what);
         QVERIFY(listed > 0);
         QCOMPARE(figure(path, key), listed);
@@ -124,10 +122,7 @@ private Q_SLOTS:
     // structure) are one count; the goods TOP ranks what the dealt orders sold; today's traffic is the trend's today.
     void overviewsAgree()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QJsonObject holding = await(Backend::obj(QStringLiteral("/api/admin/work/cat/statis")));
         const qint64 sold = listOf(QStringLiteral("/api/admin/cats"), {{"category", 5}, {"page_size", 300}}).size();
         QVERIFY(sold > 0);
@@ -155,10 +150,7 @@ private Q_SLOTS:
     // naming its customer and costing what its product costs.
     void pointFiltersSplitTheLedger()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const auto entries = [](const QString &type) {
             QJsonObject query{{"page", 1}, {"size", 500}};
             if (!type.isEmpty())
@@ -176,10 +168,7 @@ private Q_SLOTS:
     // on sale the goods list holds under them.
     void goodsCategoriesCountTheirGoods()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         storefront::GoodsPool pool;
         pool.goods = listOf(QStringLiteral("/api/admin/goods"), {{"page_num", 1}, {"page_size", 100}});
         pool.categories = listOf(QStringLiteral("/api/admin/goods/categories"));
@@ -212,10 +201,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, first);
         QFETCH(QDate, last);
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QJsonObject query{{"start_date", CalendarDate::beijingMs(first)},
                                 {"end_date", CalendarDate::beijingMs(last.addDays(1)) - 1}};
         const QJsonObject stats = await(Backend::obj(QStringLiteral("/api/admin/accounting/statistics"), query));
@@ -230,16 +216,13 @@ private Q_SLOTS:
     // A wish a buyer sends, a visitor registered in the queue and a kitten sold show in the figures.
     void aChangeMovesTheFigures()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QString work = QStringLiteral("/api/admin/work/statis");
         const QString cats = QStringLiteral("/api/admin/work/cat/statis");
         const qint64 wishes = figure(work, "wish_count"), queueing = figure(work, "queue_count");
         const qint64 forSale = figure(cats, "unsale_count"), others = figure(cats, "sale_count");
 
-        standin::table(state, QStringLiteral("wishes"))
+        standin::table(world.state, QStringLiteral("wishes"))
             .append(QJsonObject{{"id", 99}, {"status", 0}, {"contact_name", QStringLiteral("新买家")}});
         await(Backend::post(QStringLiteral("/api/admin/queues/add"),
                             QJsonObject{{"contact_name", QStringLiteral("现场访客")}, {"queue_status", 0}}));
@@ -262,13 +245,10 @@ private Q_SLOTS:
     // recorded for one kitten shows in its row.
     void litterDietCountsTheKittensRecords()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         QJsonObject plan;
         qint64 newest = 0;
-        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans")))
+        for (const QJsonValue &v : standin::table(world.state, QStringLiteral("plans")))
             if (!v.toObject().value("cats").toArray().isEmpty() && v.toObject().value("actual_production_date").toInteger() > newest) {
                 newest = v.toObject().value("actual_production_date").toInteger();
                 plan = v.toObject();
@@ -328,10 +308,7 @@ private Q_SLOTS:
     // published films and the article and note works, whose workbenches open by id.
     void worksListTheArticlesAndNotes()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         QSet<QString> kinds;
         QList<qint64> written;
         for (const QJsonValue &row : await(Backend::obj(QStringLiteral("/api/admin/content/projects"))).value("list").toArray()) {
@@ -355,10 +332,7 @@ private Q_SLOTS:
     // pictures the stand-in serves.
     void decoratedPagesShowEveryModuleKind()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QList<int> previewed{0, 1, 2, 3, 4, 5, 9, 11, 12, 20, 21, 22, 23, 24, 25, 26,
                                    100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 200, 201, 202, 203};
         QMap<int, int> seen;
@@ -393,10 +367,7 @@ private Q_SLOTS:
     // every seeded template says in words what it is.
     void templatesSayWhatTheyAre()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QList<QJsonObject> templates = await(Backend::list(QStringLiteral("/api/admin/templates")));
         QVERIFY(!templates.isEmpty());
         for (const QJsonObject &t : templates)
