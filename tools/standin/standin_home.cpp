@@ -69,16 +69,15 @@ QJsonObject statistics(State &state, const RecordedRequest &r)
     double income = 0, expense = 0;
     QMap<qint64, std::pair<double, int>> sums[2];
     QHash<int, double> monthIncome, monthExpense;
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     for (const QJsonValue &v : standin::table(state, QStringLiteral("accounting_records"))) {
         const QJsonObject rec = v.toObject();
         const qint64 at = rec.value("record_date").toInteger();
         const int type = rec.value("type").toInt() == 1 ? 1 : 0;
         const double amount = rec.value("amount").isString() ? rec.value("amount").toString().toDouble()
                                                               : rec.value("amount").toDouble();
-        const QDate on = QDateTime::fromMSecsSinceEpoch(at).date();
-        if (on.daysTo(today) < 200)
-            (type == 1 ? monthIncome : monthExpense)[on.year() * 12 + on.month()] += amount;
+        const QDate on = CalendarDate::beijingDay(at);
+        (type == 1 ? monthIncome : monthExpense)[on.year() * 12 + on.month()] += amount;
         if ((hasStart && at < start) || (hasEnd && at > end))
             continue;
         (type == 1 ? income : expense) += amount;
@@ -98,9 +97,12 @@ QJsonObject statistics(State &state, const RecordedRequest &r)
         }
         return out;
     };
+    // The trend is the six months that end with the asked period's last month (this month without
+    // one): a past year draws its own months, not this year's.
+    const QDate last = hasEnd ? CalendarDate::beijingDay(end) : today;
     QJsonArray trend;
     for (int i = 5; i >= 0; --i) {
-        const QDate m = today.addMonths(-i);
+        const QDate m = last.addMonths(-i);
         const double in = monthIncome.value(m.year() * 12 + m.month()), out = monthExpense.value(m.year() * 12 + m.month());
         trend.append(QJsonObject{{"month", m.month()}, {"total_income", in}, {"total_expense", out}, {"net_income", in - out}});
     }

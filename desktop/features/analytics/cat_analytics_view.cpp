@@ -15,6 +15,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/cat_stats.h"
 
@@ -89,7 +90,7 @@ QWidget *pairPhotos(const QJsonObject &plan)
 QWidget *catsBlock(const QList<QJsonObject> &cats)
 {
     QList<QWidget *> parts{secHead(QStringLiteral("出生结构"), nullptr, QStringLiteral("近 6 个月 · 按档案出生日期"))};
-    const finance::MonthBirths births = finance::birthsByMonth(cats, Clock::instance().now().date());
+    const finance::MonthBirths births = finance::birthsByMonth(cats, CalendarDate::beijingToday());
     if (births.any)
         parts << new stats::BarChart(births.counts, births.labels, 5, 1);
     else

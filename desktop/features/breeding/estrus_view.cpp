@@ -51,7 +51,7 @@ QColor toneColor(EstrusTone tone)
 
 qint64 todayDay()
 {
-    return CalendarDate::encode(Clock::instance().now().toLocalTime().date()).value_or(0);
+    return CalendarDate::encode(CalendarDate::beijingToday()).value_or(0);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ qint64 nowMs()
 
 qint64 actionsToday()
 {
-    return CalendarDate::encode(Clock::instance().now().toLocalTime().date()).value_or(0);
+    return CalendarDate::encode(CalendarDate::beijingToday()).value_or(0);
 }
 
 QWidget *actButton(const QString &label, Glyph icon, std::function<void()> onTap, bool outline)

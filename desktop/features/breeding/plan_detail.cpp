@@ -339,23 +339,22 @@ QWidget *journeyRail(const QJsonObject &plan, qint64 status, qint64 days)
     return rail;
 }
 
-QWidget *pregnancyStrip(const PlanDetailFigures &f, qint64 nowMs)
+QWidget *pregnancyStrip(const PlanDetailFigures &f)
 {
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    QLabel *day = kit::text(QStringLiteral("第 ") + QString::number(std::clamp<qint64>(f.daysSince, 0, 999)),
+    QLabel *day = kit::text(QStringLiteral("第 ") + QString::number(std::clamp<qint64>(f.day, 0, 999)),
                             AT::monoStyle(AT::text, 18, 600).font, AT::text);
     day->setObjectName(QStringLiteral("stripDay"));
     l->addWidget(day);
     l->addWidget(kit::text(QStringLiteral(" / ") + QString::number(f.gestation) + QStringLiteral(" 天"),
                            AT::monoStyle(AT::textDim, 11).font, AT::textDim));
     l->addSpacing(16);
-    const double fraction = f.gestation > 0 ? std::clamp(double(f.daysSince) / double(f.gestation), 0.0, 1.0) : 0.0;
-    l->addWidget(pregProgress(AT::accentLight, fraction), 1);
+    l->addWidget(pregProgress(AT::accentLight, f.progress), 1);
     l->addSpacing(16);
-    QLabel *due = line(f.dueText(nowMs), 11, 400, f.overdue ? AT::rose : AT::textDim);
+    QLabel *due = line(f.dueText(), 11, 400, f.overdue ? AT::rose : AT::textDim);
     due->setObjectName(QStringLiteral("stripDue"));
     l->addWidget(due);
     auto *band = new kit::Box(w, kit::BoxLook{AT::whiteA03, QColor(), 12, 0}, QMargins(16, 12, 16, 12));
@@ -670,10 +669,10 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
     cl->addSpacing(22);
     cl->addWidget(new Divider);
     cl->addSpacing(20);
-    cl->addWidget(journeyRail(plan, status, f.daysSince));
+    cl->addWidget(journeyRail(plan, status, f.day));
     if (f.showsStrip(status)) {
         cl->addSpacing(18);
-        cl->addWidget(pregnancyStrip(f, nowMs));
+        cl->addWidget(pregnancyStrip(f));
     }
     auto *card = new Bento(cardContent, 24, 24);
     card->setObjectName(QStringLiteral("planCard"));

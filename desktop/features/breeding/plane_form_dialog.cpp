@@ -308,7 +308,7 @@ qint64 PlaneFormDialog::nowMs() const
 
 qint64 PlaneFormDialog::todayDay() const
 {
-    return CalendarDate::encode(Clock::instance().now().toLocalTime().date()).value_or(0);
+    return CalendarDate::encode(CalendarDate::beijingToday()).value_or(0);
 }
 
 QString PlaneFormDialog::error() const
@@ -1153,7 +1153,7 @@ QWidget *PlaneFormDialog::lastLitterCard()
     const QJsonObject &last = m_history.first();
     const PlanHistoryFigures figures = PlanHistoryFigures::of(m_history);
     const qint64 produced = mapInt(last, QStringLiteral("actual_production_date"));
-    const QDate today = Clock::instance().now().toLocalTime().date();
+    const QDate today = CalendarDate::beijingToday();
     const qint64 months = planMonthsSince(produced, today);
     const bool recent = months < 8;
 

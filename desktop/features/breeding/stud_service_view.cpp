@@ -51,7 +51,7 @@ std::optional<QColor> toneColor(StudTone tone)
 
 qint64 todayDay()
 {
-    return CalendarDate::encode(Clock::instance().now().toLocalTime().date()).value_or(0);
+    return CalendarDate::encode(CalendarDate::beijingToday()).value_or(0);
 }
 
 QString dealPath(const QJsonObject &deal, const QString &tail = {})
@@ -247,7 +247,9 @@ QCoro::Task<> StudServiceView::logMating(QJsonObject deal)
         auto sending = send(Backend::post(path, *body));
         co_await std::move(sending);
     };
-    const QString now = Clock::instance().now().toLocalTime().time().toString(QStringLiteral("HH:mm"));
+    // The day and the hour of the business day: the body adds the hour to the day's Beijing midnight.
+    const QString now =
+        CalendarDate::beijingTime(Clock::instance().now().toMSecsSinceEpoch()).time().toString(QStringLiteral("HH:mm"));
     const QList<FieldSpec> fields{
         {QStringLiteral("day"), QStringLiteral("配种日期"), FieldKind::date, QJsonValue(today)},
         {QStringLiteral("time"), QStringLiteral("配种时刻"), FieldKind::text, QJsonValue(now), {}, QStringLiteral("例如 20:30")},

@@ -151,7 +151,7 @@ CatFormDialog::CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploa
     : QWidget(parent), m_isEdit(cat.has_value()), m_m(cat.value_or(QJsonObject{})), m_queue(queue), m_route(route)
 {
     setObjectName(QStringLiteral("CatFormDialog"));
-    const qint64 today = *CalendarDate::encode(Clock::instance().now().toLocalTime().date());
+    const qint64 today = *CalendarDate::encode(CalendarDate::beijingToday());
     m_v = cat_form::startValues(m_m, m_isEdit, today, MicrochipSupport::supported());
     if (m_m.value(QStringLiteral("father")).isObject())
         m_father = m_m.value(QStringLiteral("father")).toObject();

@@ -9,6 +9,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/cat/cat_edits.h"
 #include "shared/domain/cat/cat_money.h"
 
@@ -42,7 +43,7 @@ QCoro::Task<bool> showSaleConfirmSheet(QWidget *context, QString catId, QString 
 {
     QPointer<QWidget> ctx(context);
     const QDateTime now = Clock::instance().now();
-    const qint64 start = cat_edits::localMidnightMs(now.toLocalTime().date());
+    const qint64 start = CalendarDate::beijingMs(CalendarDate::beijingDay(now));
     QList<FieldSpec> fields{
         {QStringLiteral("sold_at"), QStringLiteral("成交日"), FieldKind::date, start, {}, {}},
         {QStringLiteral("sold_price"), QStringLiteral("成交价(¥)"), FieldKind::number,

@@ -4,9 +4,10 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/home/overview_api_service.h"
-#include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/pregnancy_days.h"
 #include "shared/domain/reminders/reminder_rules.h"
 
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 #include <algorithm>
 
 namespace {
-constexpr qint64 kDayMs = 86'400'000;
 
 void byPriority(QList<DutyItem> &items)
 {
@@ -53,7 +53,7 @@ QCoro::Task<QList<DutyItem>> duty::dueBreeding()
     const QJsonObject query{{QStringLiteral("page_num"), 0}, {QStringLiteral("page_size"), 100}};
     auto loading = Backend::list(QStringLiteral("/api/admin/cat/planes"), query);
     const QList<QJsonObject> plans = co_await std::move(loading);
-    const QDate today = Clock::instance().now().date();
+    const QDate today = CalendarDate::beijingToday();
     QList<DutyItem> items;
     for (const QJsonObject &plan : plans) {
         if (mapInt(plan, QStringLiteral("status"), -1) != 1)
@@ -61,11 +61,10 @@ QCoro::Task<QList<DutyItem>> duty::dueBreeding()
         if (mapInt(plan, QStringLiteral("actual_breeding_date")) <= 0 &&
             mapInt(plan, QStringLiteral("plane_breeding_date")) == 0)
             continue;
-        const qint64 bred = cat_display::bredMs(plan);
-        if (bred == 0)
+        const pregnancy::Days figures = pregnancy::ofPlan(plan, today);
+        if (!figures.known)
             continue;
-        const qint64 due = bred + cat_display::gestDays(plan) * kDayMs;
-        const qint64 days = today.daysTo(QDateTime::fromMSecsSinceEpoch(due).date());
+        const qint64 days = figures.toDue;
         if (days > 3)
             continue;
         QString name = QStringLiteral("种母");

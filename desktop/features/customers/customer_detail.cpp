@@ -26,6 +26,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/customers/customer_record.h"
 
@@ -768,7 +769,7 @@ QWidget *CustomerDetail::actsSec(const QJsonObject &r)
                                                    .compact = true});
         return kit::column(parts, 0);
     }
-    const int year = Clock::instance().now().date().year();
+    const int year = CalendarDate::beijingToday().year();
     QList<QWidget *> rows;
     for (const TimelineEntry &e : entries) {
         auto *w = new QWidget;

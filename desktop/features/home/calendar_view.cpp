@@ -16,6 +16,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/home/home_rules.h"
 #include "shared/domain/reminders/reminder_rules.h"
 
@@ -67,7 +68,7 @@ char32_t typeIcon(EventKind k)
 
 QDate today()
 {
-    return Clock::instance().now().date();
+    return CalendarDate::beijingToday();
 }
 
 qint64 whole(const QJsonValue &v)

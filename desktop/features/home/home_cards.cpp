@@ -19,6 +19,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/data/services/home/overview_api_service.h"
 #include "shared/domain/finance/finance_period.h"
@@ -258,11 +259,13 @@ QWidget *todoCard(HomeDashboard *d)
          .builder = [d](QWidget *, const QList<TodoItem> &todos) -> QWidget * {
              auto *content = new QWidget;
              auto *v = column(content, 4);
-             const QList<TodoItem> shown = todos.mid(0, 6);
+             // The to-dos due today or overdue: the header counts them all, the rows show six.
+             const QList<TodoItem> due = dueTodos(todos, now());
+             const QList<TodoItem> shown = due.mid(0, 6);
              auto *head = new QHBoxLayout;
              head->addWidget(kit::text(QStringLiteral("今日待办"), 13, 600, AT::text));
              head->addStretch(1);
-             auto *count = kit::monoText(QString::number(shown.size()) + QStringLiteral(" 项待处理"), 11, AT::accent);
+             auto *count = kit::monoText(QString::number(due.size()) + QStringLiteral(" 项待处理"), 11, AT::accent);
              count->setObjectName(QStringLiteral("home-todo-count"));
              head->addWidget(count);
              v->addLayout(head);
@@ -339,7 +342,7 @@ QWidget *dayCol(const QString &label, const QDate &date, const QList<TodoItem> &
         auto *name = elided(t.name, 10, 500, today ? AT::text : AT::textMut);
         auto *chip = new kit::Box(name, kit::BoxLook{.fill = today ? AT::whiteA10 : AT::whiteA05, .radius = 10},
                                   QMargins(6, 3, 6, 3));
-        chip->setToolTip(kit::plainToolTip(t.name + QStringLiteral(" · ") + hm(t.eventTime.toLocalTime())));
+        chip->setToolTip(kit::plainToolTip(t.name + QStringLiteral(" · ") + hm(t.eventTime)));
         chip->setObjectName(QStringLiteral("home-week-chip"));
         v->addWidget(chip);
         v->addSpacing(4);
@@ -367,7 +370,7 @@ QWidget *weekCard(HomeDashboard *d)
         {.loader = [d] { return d->todos(); },
          .builder = [d](QWidget *, const QList<TodoItem> &todos) -> QWidget * {
              return live(d, [todos](LiveContent *) -> QWidget * {
-                 const QDate today = now().date();
+                 const QDate today = CalendarDate::beijingDay(now());
                  const QList<QDate> days = weekDays(today);
                  const auto buckets = weekBuckets(todos, today);
                  auto *content = new QWidget;
@@ -434,7 +437,7 @@ QWidget *ringCard(HomeDashboard *d, bool compactAtBuild)
                  inside->addWidget(countdown);
                  inside->addSpacing(2);
                  // Without a next item the line says why: nothing today, or all of today's passed.
-                 auto *line = kit::text(r.next              ? QStringLiteral("距下一项 · ") + hm(r.next->eventTime.toLocalTime())
+                 auto *line = kit::text(r.next              ? QStringLiteral("距下一项 · ") + hm(r.next->eventTime)
                                         : r.today.isEmpty() ? QStringLiteral("今日无待办日程")
                                                             : QStringLiteral("今日日程已全部到点"),
                                         10, 400, AT::textDim);

@@ -19,6 +19,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/cat/cat_api_service.h"
 #include "shared/data/services/home/overview_api_service.h"
 
@@ -36,7 +37,7 @@ namespace {
 
 QDate today()
 {
-    return Clock::instance().now().date();
+    return CalendarDate::beijingToday();
 }
 
 QVBoxLayout *figureColumn(QWidget *w, int spacing = 0, QMargins m = {})

@@ -357,13 +357,20 @@ void MasterDetail::layoutMode()
     }
 }
 
-void MasterDetail::refreshChips()
+void MasterDetail::refreshChips(bool rowsOfTheQuery)
 {
     if (m_chips.isEmpty())
         return;
     const QString filter = m_controller->stageFilter();
-    if (auto counts = md_rows::chipCounts(items(), m_rules, filter, m_rows->hasMore()))
+    // Counts of another search are no counts of this one: none until the new rows tell.
+    if (!rowsOfTheQuery) {
+        m_chipCounts.reset();
+    } else if (auto counts = md_rows::chipCounts(items(), m_rules, filter, m_query, m_rows->hasMore())) {
         m_chipCounts = std::move(counts);
+        m_chipCountsQuery = m_query;
+    } else if (m_chipCountsQuery != m_query) {
+        m_chipCounts.reset();
+    }
     for (MdChip *chip : m_chips) {
         std::optional<int> n;
         if (m_chipCounts && m_chipCounts->contains(chip->key()))
@@ -469,6 +476,8 @@ bool MasterDetail::event(QEvent *e)
 void MasterDetail::onSearchEdited(const QString &text)
 {
     m_query = text::trim(text);
+    // A search by the service has no rows yet: its counts come with them.
+    refreshChips(!(m_s.serverFilter && m_s.searchOnServer));
     rebuildBody();
     if (m_s.serverFilter && m_s.searchOnServer)
         m_debounce->start();
@@ -482,6 +491,7 @@ void MasterDetail::applyStageSearch(const QString &text)
     m_query = t;
     m_search->setText(t);
     m_search->setCursorPosition(int(t.size()));
+    refreshChips(!(m_s.serverFilter && m_s.searchOnServer));
     reload();
 }
 

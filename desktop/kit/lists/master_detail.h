@@ -194,7 +194,7 @@ protected:
 private:
     void buildColumn();
     void buildChips();
-    void refreshChips();
+    void refreshChips(bool rowsOfTheQuery = true); // false: the rows are another search's
     void onRowsChanged();
     void onFirstPage(bool first);
     void rebuildBody();
@@ -238,6 +238,7 @@ private:
     QList<MdLine> m_lines;
     QString m_sortKey;
     std::optional<QHash<QString, int>> m_chipCounts;
+    QString m_chipCountsQuery; // the search the counts were taken under
     QTimer *m_debounce;
     QPointer<RevalidateScope> m_scope;
     RowPictures *m_pictures;

@@ -37,6 +37,11 @@ bool searchesByTitle(const RowRules &rules, const QString &query)
     return !query.isEmpty() && (!rules.serverFilter || !rules.searchOnServer);
 }
 
+bool titleHas(const RowRules &rules, const QJsonObject &row, const QString &query)
+{
+    return (rules.titleOf ? rules.titleOf(row) : QString()).contains(query, Qt::CaseSensitive);
+}
+
 const SortOption *sortOption(const RowRules &rules, const QString &sortKey)
 {
     if (sortKey.isEmpty())
@@ -80,7 +85,7 @@ VisibleRows visible(const QList<QJsonObject> &items, const RowRules &rules, cons
         const QJsonObject &row = items.at(i);
         if (byChip && !rules.filterMatches(row, filter))
             continue;
-        if (byTitle && !(rules.titleOf ? rules.titleOf(row) : QString()).contains(query, Qt::CaseSensitive))
+        if (byTitle && !titleHas(rules, row, query))
             continue;
         rows.append(i);
     }
@@ -104,19 +109,25 @@ std::optional<int> firstVisible(const QList<QJsonObject> &items, const RowRules 
 }
 
 std::optional<QHash<QString, int>> chipCounts(const QList<QJsonObject> &items, const RowRules &rules,
-                                              const QString &filter, bool hasMore)
+                                              const QString &filter, const QString &query, bool hasMore)
 {
     if (!filter.isEmpty() || hasMore || !rules.filterMatches)
         return std::nullopt;
+    const bool byTitle = searchesByTitle(rules, query);
+    QList<const QJsonObject *> shown;
+    shown.reserve(items.size());
+    for (const QJsonObject &row : items)
+        if (!byTitle || titleHas(rules, row, query))
+            shown.append(&row);
     QHash<QString, int> counts;
     for (const FilterChip &chip : rules.filters) {
         if (chip.key.isEmpty()) {
-            counts.insert(chip.key, int(items.size()));
+            counts.insert(chip.key, int(shown.size()));
             continue;
         }
         int n = 0;
-        for (const QJsonObject &row : items)
-            n += rules.filterMatches(row, chip.key) ? 1 : 0;
+        for (const QJsonObject *row : std::as_const(shown))
+            n += rules.filterMatches(*row, chip.key) ? 1 : 0;
         counts.insert(chip.key, n);
     }
     return counts;

@@ -63,9 +63,10 @@ VisibleRows visible(const QList<QJsonObject> &items, const RowRules &rules, cons
                     const QString &query, const QString &sortKey);
 // Over all loaded rows, before chips, search and sort.
 std::optional<int> firstVisible(const QList<QJsonObject> &items, const RowRules &rules);
-// Counts per chip, or none while the counts cannot be known.
+// Counts per chip of the rows the list shows under it (a search by title narrows them as it
+// narrows the list), or none while the counts cannot be known.
 std::optional<QHash<QString, int>> chipCounts(const QList<QJsonObject> &items, const RowRules &rules,
-                                              const QString &filter, bool hasMore);
+                                              const QString &filter, const QString &query, bool hasMore);
 int galleryColumns(qreal width);
 } // namespace md_rows
 

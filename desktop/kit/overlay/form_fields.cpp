@@ -497,7 +497,7 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *context, DatePickerSet
         for (QAbstractScrollArea *grid : cal->findChildren<QAbstractScrollArea *>())
             kit::scrollLook(grid);
         cal->setDateRange(s.first, s.last);
-        cal->setSelectedDate(std::clamp(s.initial.isValid() ? s.initial : QDate::currentDate(), s.first, s.last));
+        cal->setSelectedDate(std::clamp(s.initial.isValid() ? s.initial : CalendarDate::beijingToday(), s.first, s.last));
         QTextCharFormat weekday;
         weekday.setForeground(Qt::white);
         cal->setWeekdayTextFormat(Qt::Saturday, weekday);

@@ -121,6 +121,25 @@ std::optional<QDate> CalendarDate::decodeLoose(const QJsonValue &value)
 
 QDate CalendarDate::beijingToday()
 {
-    const qint64 now = Clock::instance().now().toMSecsSinceEpoch();
-    return dateOfEpochDay(floorDiv(now + kOffsetMs, kDayMs));
+    return beijingDay(Clock::instance().now().toMSecsSinceEpoch());
+}
+
+QDate CalendarDate::beijingDay(qint64 instantMs)
+{
+    return dateOfEpochDay(floorDiv(__int128(instantMs) + kOffsetMs, kDayMs));
+}
+
+QDate CalendarDate::beijingDay(const QDateTime &instant)
+{
+    return instant.isValid() ? beijingDay(instant.toMSecsSinceEpoch()) : QDate();
+}
+
+QDateTime CalendarDate::beijingTime(qint64 instantMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(instantMs, Qt::OffsetFromUTC, int(kOffsetMs / 1000));
+}
+
+qint64 CalendarDate::beijingMs(const QDate &day, const QTime &time)
+{
+    return saturate(__int128(day.toJulianDay() - kUnixEpochJulianDay) * kDayMs - kOffsetMs + time.msecsSinceStartOfDay());
 }

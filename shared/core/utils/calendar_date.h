@@ -3,6 +3,7 @@
 // whatever the machine's zone. Values below 10^11 are seconds.
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonValue>
 #include <optional>
 
@@ -15,6 +16,16 @@ public:
     static std::optional<QDate> decode(std::optional<qint64> value);
     static std::optional<QDate> decodeLoose(const QJsonValue &value);
     static qint64 normalize(qint64 value);
-    // Today in Beijing, from the process clock.
+    // The business day: today in Beijing, from the process clock, whatever the machine's zone.
+    // Every "today" of the program (form defaults, the home's today and overdue, the calendar's
+    // mark) is this day.
     static QDate beijingToday();
+    // The Beijing day of an instant (epoch milliseconds, or a moment in any zone): how a time the
+    // service sends or the program stamps is read into a day.
+    static QDate beijingDay(qint64 instantMs);
+    static QDate beijingDay(const QDateTime &instant);
+    // An instant as Beijing's wall clock (offset UTC+8), for times of day shown beside such days.
+    static QDateTime beijingTime(qint64 instantMs);
+    // The instant of a time of day on a Beijing day (the day's first moment by default).
+    static qint64 beijingMs(const QDate &day, const QTime &time = QTime(0, 0));
 };

@@ -6,6 +6,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/pregnancy_days.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -14,8 +15,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr qint64 kDayMs = 86'400'000;
 
 QString orDash(const QString &s)
 {
@@ -49,18 +48,21 @@ PlanDetailFigures PlanDetailFigures::of(const QJsonObject &plan, qint64 nowMs)
     f.bred = cat_display::bredMs(plan);
     f.gestation = cat_display::gestDays(plan);
     f.due = cat_display::dueMs(plan);
-    f.daysSince = f.bred >= 1 ? (nowMs - f.bred) / kDayMs : 0; // toward zero
-    f.overdue = f.due >= 1 && (f.due - nowMs) / kDayMs < 0;
+    const pregnancy::Days d = pregnancy::ofPlan(plan, pregnancy::dayOfNow(nowMs));
+    f.day = d.day;
+    f.toDue = d.toDue;
+    f.progress = d.progress;
+    f.overdue = f.due >= 1 && f.toDue < 0;
     return f;
 }
 
-QString PlanDetailFigures::dueText(qint64 nowMs) const
+QString PlanDetailFigures::dueText() const
 {
     if (due < 1)
         return QStringLiteral("预产待定");
     if (overdue)
         return QStringLiteral("已超预产,尽快检查");
-    return QStringLiteral("距预产 ") + QString::number((due - nowMs) / kDayMs) + QStringLiteral(" 天");
+    return QStringLiteral("距预产 ") + QString::number(toDue) + QStringLiteral(" 天");
 }
 
 bool PlanDetailFigures::showsStrip(qint64 status) const

@@ -9,16 +9,19 @@
 #include <QString>
 #include <QStringList>
 
-// Days since mating and the due figures, whole days cut toward zero.
+// The day of the pregnancy and the due figures, counted as every view counts them
+// (`pregnancy::Days`).
 struct PlanDetailFigures {
     qint64 bred = 0;
     qint64 gestation = 65;
     qint64 due = 0;
-    qint64 daysSince = 0; // 0 without a mating day
+    qint64 day = 0;   // day of the pregnancy, 0 without a mating day
+    qint64 toDue = 0; // days from today to the due day
+    double progress = 0;
     bool overdue = false;
     static PlanDetailFigures of(const QJsonObject &plan, qint64 nowMs);
     // "预产待定", "已超预产,尽快检查" or "距预产 N 天".
-    QString dueText(qint64 nowMs) const;
+    QString dueText() const;
     // The strip is shown for a pregnant plan with a mating day.
     bool showsStrip(qint64 status) const;
 };
@@ -29,7 +32,7 @@ struct JourneyStage {
     QString value;
     StageState state = StageState::pending;
 };
-QList<JourneyStage> journeyStages(const QJsonObject &plan, qint64 status, qint64 daysSince);
+QList<JourneyStage> journeyStages(const QJsonObject &plan, qint64 status, qint64 pregnancyDay);
 
 enum class DetailColor { emerald, accent, rose, blue, amber };
 struct TimelineRow {

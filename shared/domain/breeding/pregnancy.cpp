@@ -2,27 +2,9 @@
 
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/pregnancy_days.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr qint64 kDayMs = 86'400'000;
-
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-qint64 ceilDiv(qint64 a, qint64 b)
-{
-    return -floorDiv(-a, b);
-}
-
-} // namespace
 
 PregFigures PregFigures::of(const QJsonObject &plan, qint64 nowMs)
 {
@@ -30,9 +12,10 @@ PregFigures PregFigures::of(const QJsonObject &plan, qint64 nowMs)
     f.gestation = cat_display::gestDays(plan);
     f.bred = cat_display::bredMs(plan);
     f.due = cat_display::dueMs(plan);
-    f.day = f.bred != 0 ? floorDiv(nowMs - f.bred, kDayMs) : 0;
-    f.left = f.due != 0 ? ceilDiv(f.due - nowMs, kDayMs) : 0;
-    f.progress = f.gestation > 0 ? std::clamp(double(f.day) / double(f.gestation), 0.0, 1.0) : 0.0;
+    const pregnancy::Days d = pregnancy::ofPlan(plan, pregnancy::dayOfNow(nowMs));
+    f.day = d.day;
+    f.left = f.due != 0 ? d.toDue : 0;
+    f.progress = d.progress;
     f.overdue = f.due != 0 && f.left < 0;
     return f;
 }

@@ -14,8 +14,8 @@ struct PregFigures {
     qint64 gestation = 65;
     qint64 bred = 0; // the mating day, 0 none
     qint64 due = 0;  // the due day, 0 none
-    qint64 day = 0;  // day of the pregnancy: whole days since mating, rounded down
-    qint64 left = 0; // days to the due day, rounded up; 0 without a due day
+    qint64 day = 0;  // day of the pregnancy (`pregnancy::Days`: the mating day is day 1)
+    qint64 left = 0; // days from today to the due day (`pregnancy::Days`); 0 without a due day
     double progress = 0;
     bool overdue = false;
 

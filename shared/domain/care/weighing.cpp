@@ -51,9 +51,8 @@ QString dayText(const QJsonObject &entry)
     if (at < 1)
         return QStringLiteral("—");
     // A day picked in the sheet travels as 00:00 in UTC+8 (CalendarDate): that day in every zone.
-    // The sheet's untouched value is the instant it opened: the local day of it.
-    const bool picked = (at + CalendarDate::kOffsetMs) % CalendarDate::kDayMs == 0;
-    const QDate d = picked ? *CalendarDate::decode(at) : QDateTime::fromMSecsSinceEpoch(at).toLocalTime().date();
+    // The sheet's untouched value is the instant it opened: the Beijing day of it, as everywhere.
+    const QDate d = CalendarDate::beijingDay(at);
     return QString::number(d.year()) + QStringLiteral("-%1-%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 

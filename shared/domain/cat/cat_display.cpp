@@ -35,7 +35,7 @@ QString ageOf(qint64 birthday, QDate today)
     if (!born)
         return {};
     if (!today.isValid())
-        today = QDate::currentDate();
+        today = CalendarDate::beijingToday();
     qint64 months = qint64(today.year() - born->year()) * 12 + (today.month() - born->month());
     if (today.day() < born->day())
         months -= 1;

@@ -63,23 +63,18 @@ QJsonObject saleInfoBody(const QJsonObject &values)
     return body;
 }
 
-qint64 localMidnightMs(QDate day)
-{
-    return day.startOfDay().toMSecsSinceEpoch();
-}
-
 QJsonObject saleBody(const QJsonObject &values, qint64 startSoldAt, const QDateTime &now)
 {
-    QDate day = now.toLocalTime().date();
+    QDate day = CalendarDate::beijingDay(now);
     const std::optional<qint64> v = dateValue(values);
     if (v && *v >= 1) {
         if (*v == startSoldAt)
-            day = QDateTime::fromMSecsSinceEpoch(*v).toLocalTime().date();
+            day = CalendarDate::beijingDay(*v);
         else if (const std::optional<QDate> picked = CalendarDate::decode(*v))
             day = *picked;
     }
     QJsonObject body;
-    body.insert(QStringLiteral("sold_at"), localMidnightMs(day));
+    body.insert(QStringLiteral("sold_at"), CalendarDate::beijingMs(day));
     addSaleDetails(body, values);
     return body;
 }

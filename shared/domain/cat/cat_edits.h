@@ -15,13 +15,10 @@ namespace cat_edits {
 QByteArray priceBody(const QString &typed);
 // The after-the-fact sale record: only the fields that carry a value.
 QJsonObject saleInfoBody(const QJsonObject &values);
-// The sale of the confirmation sheet. "sold_at" is 00:00 local time of the
-// chosen day: the sheet's untouched start value (`startSoldAt`, today's local
-// midnight) stands for today; a picked value is a calendar day; none for the
-// day of `now`.
+// The sale of the confirmation sheet. "sold_at" is 00:00 in Beijing of the chosen day
+// (`CalendarDate`, the business day): the sheet's untouched start value (`startSoldAt`, today's)
+// stands for today; a picked value is a calendar day; none for the Beijing day of `now`.
 QJsonObject saleBody(const QJsonObject &values, qint64 startSoldAt, const QDateTime &now);
-// The local midnight of `day` in epoch milliseconds.
-qint64 localMidnightMs(QDate day);
 // {"restore_category": the previous category clamped to 0..4}.
 QJsonObject undoBody(qint64 previousCategory);
 // The kittens of an offspring wall, each id once, in order of appearance.

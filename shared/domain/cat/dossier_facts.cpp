@@ -4,6 +4,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/pregnancy_days.h"
 
 #include <QRegularExpression>
 
@@ -23,11 +24,7 @@ qint64 pregnancyDay(const std::optional<QJsonObject> &plan, qint64 nowMs)
 {
     if (!plan)
         return 0;
-    const qint64 bred = cat_display::bredMs(*plan);
-    if (bred <= 0)
-        return 0;
-    const qint64 day = qint64(std::floor(double(nowMs - bred) / 86'400'000.0)) + 1;
-    return day > 0 ? day : 0;
+    return pregnancy::ofPlan(*plan, pregnancy::dayOfNow(nowMs)).day;
 }
 
 PrimaryAction primaryAction(const QJsonObject &record, bool pregnancyPlanExists)

@@ -1,5 +1,7 @@
 #include "shared/domain/customers/customer_record.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/figure_text.h"
@@ -170,9 +172,9 @@ QString rel(const QString &text, const QDateTime &now)
     if (parts->offsetSeconds) {
         const QDateTime at(parts->day, QTime(parts->hour, parts->minute, parts->second, parts->millisecond),
                            QTimeZone(*parts->offsetSeconds));
-        day = at.toLocalTime().date();
+        day = CalendarDate::beijingDay(at);
     }
-    const qint64 d = day.daysTo(now.toLocalTime().date());
+    const qint64 d = day.daysTo(CalendarDate::beijingDay(now));
     if (d < 1)
         return QStringLiteral("今天");
     if (d == 1)

@@ -104,7 +104,7 @@ std::optional<QDate> recordDay(qint64 ms)
         return std::nullopt;
     if ((ms + CalendarDate::kOffsetMs) % CalendarDate::kDayMs == 0)
         return CalendarDate::decode(ms);
-    return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date();
+    return CalendarDate::beijingDay(ms);
 }
 
 QString recordYmd(qint64 ms)

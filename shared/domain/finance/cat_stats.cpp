@@ -28,7 +28,7 @@ MonthBirths birthsByMonth(const QList<QJsonObject> &cats, const QDate &today)
             continue;
         QDate day = CalendarDate::decode(birthday).value_or(QDate());
         if (!day.isValid())
-            day = QDateTime::fromMSecsSinceEpoch(birthday).toLocalTime().date();
+            day = CalendarDate::beijingDay(birthday);
         for (int i = 0; i < months.size(); ++i)
             if (months.at(i).year() == day.year() && months.at(i).month() == day.month()) {
                 out.counts[i] += 1;

@@ -1,6 +1,9 @@
 #include "shared/domain/home/home_rules.h"
 
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
+#include "shared/domain/cat/pregnancy_days.h"
+#include "shared/domain/reminders/reminder_rules.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -76,7 +79,7 @@ qreal wideMaxHeight(qreal width)
 
 bool sameDay(const QDateTime &a, const QDateTime &b)
 {
-    return a.date() == b.date();
+    return CalendarDate::beijingDay(a) == CalendarDate::beijingDay(b);
 }
 
 namespace {
@@ -93,7 +96,8 @@ QString md(const QDate &date)
 
 QString hm(const QDateTime &t)
 {
-    return two(t.time().hour()) + QLatin1Char(':') + two(t.time().minute());
+    const QTime at = CalendarDate::beijingTime(t.toMSecsSinceEpoch()).time();
+    return two(at.hour()) + QLatin1Char(':') + two(at.minute());
 }
 
 double numberOf(const QJsonValue &v)
@@ -177,7 +181,7 @@ QList<QList<TodoItem>> weekBuckets(const QList<TodoItem> &todos, const QDate &to
     const QList<QDate> days = weekDays(today);
     QList<QList<TodoItem>> out(7);
     for (const TodoItem &t : todos) {
-        const QDate d = t.eventTime.toLocalTime().date();
+        const QDate d = CalendarDate::beijingDay(t.eventTime);
         const int i = int(days.first().daysTo(d));
         if (i >= 0 && i < 7)
             out[i].append(t);
@@ -187,12 +191,25 @@ QList<QList<TodoItem>> weekBuckets(const QList<TodoItem> &todos, const QDate &to
     return out;
 }
 
+QList<TodoItem> dueTodos(const QList<TodoItem> &todos, const QDateTime &now)
+{
+    const reminders::DayBounds today = reminders::DayBounds::of(now);
+    QList<TodoItem> out;
+    for (const TodoItem &t : todos) {
+        const qint64 at = t.eventTime.isValid() ? t.eventTime.toMSecsSinceEpoch() : 0;
+        const reminders::Bucket b = reminders::bucketAt(at, t.eventStatus == 1, today);
+        if (b == reminders::Bucket::overdue || b == reminders::Bucket::today)
+            out << t;
+    }
+    return byTime(out);
+}
+
 RingState ringState(const QList<TodoItem> &todos, const QDateTime &now)
 {
     RingState r;
     QList<TodoItem> today;
     for (const TodoItem &t : todos)
-        if (t.eventTime.toLocalTime().date() == now.toLocalTime().date())
+        if (CalendarDate::beijingDay(t.eventTime) == CalendarDate::beijingDay(now))
             today << t;
     r.today = byTime(today);
     for (const TodoItem &t : r.today) {
@@ -244,7 +261,7 @@ qint64 breedCountdown(const BreedingPlan &plan, const QDate &today)
     const auto bred = breedingDay(plan);
     if (plan.status != 1 || !bred || plan.expectedProductionDays <= 0)
         return plan.countdownDay;
-    return plan.expectedProductionDays - bred->daysTo(today);
+    return pregnancy::of(bred, plan.expectedProductionDays, today).toDue;
 }
 
 std::optional<BreedingPlan> nearestPregnant(const QList<BreedingPlan> &plans, const QDate &today)
@@ -268,10 +285,10 @@ std::optional<Gestation> gestationOf(const BreedingPlan &plan, const QDate &toda
     const auto bred = breedingDay(plan);
     if (!bred || plan.expectedProductionDays < 1)
         return std::nullopt;
-    const qint64 elapsed = bred->daysTo(today);
+    const pregnancy::Days d = pregnancy::of(bred, plan.expectedProductionDays, today);
     Gestation g;
-    g.day = std::max<qint64>(0, elapsed);
-    g.progress = std::clamp(double(elapsed) / double(plan.expectedProductionDays), 0.0, 1.0);
+    g.day = d.day;
+    g.progress = d.progress;
     return g;
 }
 

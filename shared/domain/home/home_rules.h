@@ -75,6 +75,11 @@ struct RingState {
     QString countdown;
 };
 RingState ringState(const QList<TodoItem> &todos, const QDateTime &now);
+// What the to-do card lists under 今日待办: the open to-dos due today or overdue, by the reminder
+// list's one rule (`reminders::bucketAt`: overdue is a day before today's, a passed hour of today
+// is today's), earliest first. Its header counts them all, the rows show the first six; the ring
+// counts today's of them, the companion the overdue ones.
+QList<TodoItem> dueTodos(const QList<TodoItem> &todos, const QDateTime &now);
 
 // ---- weight watch ----
 struct WeightWatch {
@@ -92,7 +97,7 @@ qint64 breedCountdown(const BreedingPlan &plan, const QDate &today);
 // The plan awaiting birth with the smallest countdown (the first of equals).
 std::optional<BreedingPlan> nearestPregnant(const QList<BreedingPlan> &plans, const QDate &today);
 struct Gestation {
-    qint64 day = 0;     // elapsed days, 0 when negative
+    qint64 day = 0;      // day of the pregnancy (`pregnancy::Days`: the mating day is day 1), 0 before it
     double progress = 0; // 0..1
 };
 // Only with a breeding day and at least one gestation day.

@@ -27,8 +27,8 @@ QString bucketTitle(Bucket b)
 
 DayBounds DayBounds::of(const QDateTime &now)
 {
-    const QDate day = now.toLocalTime().date();
-    return DayBounds{day.startOfDay().toMSecsSinceEpoch(), day.addDays(1).startOfDay().toMSecsSinceEpoch()};
+    const QDate day = CalendarDate::beijingDay(now);
+    return DayBounds{CalendarDate::beijingMs(day), CalendarDate::beijingMs(day.addDays(1))};
 }
 
 Bucket bucketOf(const QJsonObject &r, const DayBounds &today)
@@ -126,7 +126,7 @@ QString remindModeLabel(const QString &mode)
 
 qint64 todayAt(const QDateTime &now)
 {
-    return QDateTime(now.toLocalTime().date(), QTime(9, 0)).toMSecsSinceEpoch();
+    return CalendarDate::beijingMs(CalendarDate::beijingDay(now), QTime(9, 0));
 }
 
 QString initialRemindMode(const std::optional<QJsonObject> &reminder)
@@ -154,20 +154,20 @@ qint64 remindMs(qint64 dateValue, const QString &mode, qint64 storedNotify)
         return storedNotify;
     // The day the date field shows.
     const std::optional<QDate> shown = CalendarDate::decode(dateValue);
-    const QDate day = shown ? *shown : QDateTime::fromMSecsSinceEpoch(dateValue).date();
+    const QDate day = shown ? *shown : CalendarDate::beijingDay(dateValue);
     int back = 0;
     if (mode == u"d1")
         back = 1;
     else if (mode == u"d3")
         back = 3;
-    return QDateTime(day.addDays(-back), QTime(9, 0)).toMSecsSinceEpoch();
+    return CalendarDate::beijingMs(day.addDays(-back), QTime(9, 0));
 }
 
 QString fmtDateTime(qint64 ms)
 {
     if (ms < 1)
         return QStringLiteral("—");
-    return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return CalendarDate::beijingTime(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 std::optional<QJsonObject> reminderBody(const ReminderDraft &d)

@@ -1,5 +1,7 @@
 #include "shared/domain/settings/settings_rules.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
@@ -142,9 +144,9 @@ QString operationTime(qint64 epochMs, const QDateTime &now)
 {
     if (epochMs <= 0)
         return QStringLiteral("—");
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(epochMs).toLocalTime();
+    const QDateTime at = CalendarDate::beijingTime(epochMs);
     const QString clock = twoDigits(at.time().hour()) + u':' + twoDigits(at.time().minute());
-    if (at.date() == now.toLocalTime().date())
+    if (at.date() == CalendarDate::beijingDay(now))
         return QStringLiteral("今天 ") + clock;
     return twoDigits(at.date().month()) + u'-' + twoDigits(at.date().day()) + u' ' + clock;
 }

@@ -2,7 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/treatment/treatment_readers.h"
 
 #include <QRegularExpression>
@@ -13,7 +13,6 @@ namespace {
 
 constexpr qint64 kSecondsLimit = 99'999'999'999; // up to here: seconds
 constexpr qint64 kMaxMs = 8'640'000'000'000'000; // beyond: no date exists
-constexpr qint64 kBeijingOffsetS = 8 * 3600;
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -41,12 +40,12 @@ QString pad2(int n)
 
 QDate TreatmentDates::beijingToday()
 {
-    return beijingToday(Clock::instance().now());
+    return CalendarDate::beijingToday();
 }
 
 QDate TreatmentDates::beijingToday(const QDateTime &now)
 {
-    return now.toUTC().addSecs(kBeijingOffsetS).date();
+    return CalendarDate::beijingDay(now);
 }
 
 qint64 TreatmentDates::daysBetween(const QDate &from, const QDate &to)

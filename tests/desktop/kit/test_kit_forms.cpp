@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(cal);
         QCOMPARE(cal->minimumDate(), QDate(2010, 1, 1));
         QCOMPARE(cal->maximumDate(), QDate(2040, 1, 1));
-        QCOMPARE(cal->selectedDate(), QDate::currentDate()); // no date yet: today
+        QCOMPARE(cal->selectedDate(), CalendarDate::beijingToday()); // no date yet: the business day
         // Outside the range cannot be chosen.
         cal->setSelectedDate(QDate(2045, 6, 1));
         QCOMPARE(cal->selectedDate(), QDate(2040, 1, 1));

@@ -237,6 +237,40 @@ private Q_SLOTS:
         QCOMPARE(f.md->chipCounts()->value(QStringLiteral("stud")), 2);
     }
 
+    // The chips count what the list shows: a search by title narrows their counts with the rows,
+    // and the counts of a search are gone once it is cleared, until the whole list is back.
+    void chipCountsFollowTheSearch()
+    {
+        ListFixture local(withChips);
+        local.gate.answer(0, tagged(0, 12));
+        QTRY_COMPARE(local.md->items().size(), 12);
+        typeText(local.md->searchField(), QStringLiteral("猫1"));
+        QCOMPARE(visibleIds(*local.md).size(), 3); // 猫1, 猫10, 猫11
+        QCOMPARE(local.md->chipCounts()->value(QString()), 3);
+        QCOMPARE(static_cast<MdChip *>(local.md->chips().at(0))->count(), std::optional<int>(3));
+        QCOMPARE(local.md->chipCounts()->value(QStringLiteral("dam")), 2); // 猫1, 猫10
+        QCOMPARE(local.md->chipCounts()->value(QStringLiteral("stud")), 0);
+
+        ListFixture server([](MasterDetailSettings &s) {
+            withChips(s);
+            s.searchOnServer = true;
+            s.searchParam = QStringLiteral("keyword");
+            s.pageSize = 3;
+        });
+        server.gate.answer(0, tagged(0, 2));
+        QTRY_COMPARE(server.md->items().size(), 2);
+        server.controller.setStageSearch(QStringLiteral("猫1"));
+        QVERIFY(!server.md->chipCounts()); // the search's rows are not there yet
+        server.gate.answer(1, tagged(1, 1));
+        QTRY_COMPARE(server.md->items().size(), 1);
+        QCOMPARE(server.md->chipCounts()->value(QString()), 1);
+        // Cleared: the whole list comes back a page at a time; the search's counts do not stay.
+        server.controller.setStageSearch(QString());
+        server.gate.answer(2, tagged(0, 3));
+        QTRY_COMPARE(server.md->items().size(), 3);
+        QVERIFY(!server.md->chipCounts());
+    }
+
     void serverSearchReloadsOncePerPause()
     {
         ListFixture f([](MasterDetailSettings &s) {

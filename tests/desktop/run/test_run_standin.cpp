@@ -30,6 +30,7 @@
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/desktop/run/signed_in_world.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
@@ -190,16 +191,6 @@ private:
     QByteArray m_read;
 };
 
-// A fresh world on the facade's loopback server, signed in.
-struct SignedInWorld {
-    BackendFixture f;
-    standin::State state = standin::seed();
-    SignedInWorld()
-    {
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
-    }
-};
 
 struct World {
     BackendFixture f;

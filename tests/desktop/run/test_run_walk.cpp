@@ -78,6 +78,25 @@ const QStringList &servedLater()
     return paths;
 }
 
+// One fact that two views both show: each view's widget (by object name) and the figure read from
+// its text. The walk fails when two views that showed the fact disagree on it.
+struct SharedFigure {
+    const char *fact;
+    const char *view;
+    const char *widget;
+    const char *pattern; // the figure is the first captured group
+};
+const QList<SharedFigure> &sharedFigures()
+{
+    static const QList<SharedFigure> figures{
+        {"the pregnancy's day", "overview", "home-queen-state", "妊娠第 (\\d+) 天"},
+        {"the pregnancy's day", "pregnancy", "pregDay", "妊娠第 (\\d+) 天"},
+        {"days to the due date", "overview", "home-kpi-preg", "^(\\d+)$"},
+        {"days to the due date", "pregnancy", "pregTag", "距预产 (\\d+) 天"},
+    };
+    return figures;
+}
+
 
 
 // Until the program has asked nothing new for a while: what a view loads has gone out.
@@ -521,6 +540,40 @@ public:
                     add(view, QStringLiteral("latin"), word + QStringLiteral(" in the window title \"") + w->windowTitle() + u'"');
         for (const QString &caption : countedFigures().value(view))
             lookAtFigure(view, caption, texts);
+        readSharedFigures(view);
+    }
+
+    // The figures of facts that other views show too, as this view shows them.
+    void readSharedFigures(const QString &view)
+    {
+        for (const SharedFigure &s : sharedFigures()) {
+            if (view != QLatin1String(s.view))
+                continue;
+            const QRegularExpression pattern(QString::fromUtf8(s.pattern));
+            for (QWidget *w : root.findChildren<QWidget *>(QLatin1String(s.widget)))
+                if (w->isVisible())
+                    if (const QRegularExpressionMatch m = pattern.match(w->property("text").toString().trimmed()); m.hasMatch())
+                    {
+                        m_figures[QString::fromUtf8(s.fact)][view].insert(m.captured(1));
+                        m_figureShots[view] = m_shot;
+                    }
+        }
+    }
+
+    // Two views that showed one fact with no figure in common disagree on it.
+    void compareSharedFigures()
+    {
+        for (auto fact = m_figures.cbegin(); fact != m_figures.cend(); ++fact) {
+            const QMap<QString, QSet<QString>> &byView = fact.value();
+            for (auto a = byView.cbegin(); a != byView.cend(); ++a)
+                for (auto b = std::next(a); b != byView.cend(); ++b)
+                    if (!a.value().intersects(b.value()))
+                        add(b.key(), QStringLiteral("figure"),
+                            QStringLiteral("%1: %2 shows %3, %4 shows %5")
+                                .arg(fact.key(), a.key(), QStringList(a.value().values()).join(u'/'), b.key(),
+                                     QStringList(b.value().values()).join(u'/')),
+                            m_figureShots.value(b.key()));
+        }
     }
 
     // The figure written beside a caption: in the smallest part of the window around the caption
@@ -587,6 +640,15 @@ public:
 
     // The findings not in `leftToOthers`, and the entries of it no longer met in the views looked
     // at, one per line.
+    // How many facts two views or more showed.
+    int sharedFiguresSeen() const
+    {
+        int n = 0;
+        for (const auto &byView : m_figures)
+            n += byView.size() >= 2 ? 1 : 0;
+        return n;
+    }
+
     QStringList unexpected() const
     {
         QStringList lines;
@@ -620,6 +682,8 @@ private:
     };
     QList<Picture> m_pictures;
     QSet<QString> m_looked;
+    QMap<QString, QMap<QString, QSet<QString>>> m_figures; // fact → view → the figures shown
+    QMap<QString, QString> m_figureShots;                  // view → the picture they were read in
     bool m_watching = false;
     ToastWatch *m_toasts = nullptr;
     QString m_view = QStringLiteral("login");
@@ -818,6 +882,9 @@ private Q_SLOTS:
         }
         walk.lookAtPictures();
         QVERIFY(walk.picturesSeen() > 0);
+        // The home and the pregnancy board both show the world's pregnancy.
+        walk.compareSharedFigures();
+        QVERIFY2(walk.sharedFiguresSeen() >= 2, "the home and 孕期跟踪 showed no pregnancy figure to compare");
         const QStringList lines = walk.unexpected();
         for (const QString &line : lines)
             qWarning().noquote() << line;

@@ -2,10 +2,15 @@
 // from the lists the program shows beside it, and a write moves the figure.
 
 #include "shared/data/services/care/cat_diet_api_service.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/works/publish_payload.h"
+#include "shared/domain/customers/customer_record.h"
+#include "shared/domain/storefront/goods/goods_pool.h"
+#include "shared/domain/storefront/goods/goods_readers.h"
 #include "shared/domain/diet/diet_summary.h"
 #include "shared/domain/finance/shop_stats.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/desktop/run/signed_in_world.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
@@ -107,10 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, key);
         QFETCH(QString, what);
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const qint64 listed = counted(what);
         QVERIFY(listed > 0);
         QCOMPARE(figure(path, key), listed);
@@ -120,10 +122,7 @@ private Q_SLOTS:
     // structure) are one count; the goods TOP ranks what the dealt orders sold; today's traffic is the trend's today.
     void overviewsAgree()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QJsonObject holding = await(Backend::obj(QStringLiteral("/api/admin/work/cat/statis")));
         const qint64 sold = listOf(QStringLiteral("/api/admin/cats"), {{"category", 5}, {"page_size", 300}}).size();
         QVERIFY(sold > 0);
@@ -147,19 +146,83 @@ private Q_SLOTS:
         QCOMPARE(visitors.value("visitors").toArray().size(), 10);
     }
 
+    // The points ledger's filters split 全部流水: 消费 holds the points shop's redemptions, each
+    // naming its customer and costing what its product costs.
+    void pointFiltersSplitTheLedger()
+    {
+        SignedInWorld world;
+        const auto entries = [](const QString &type) {
+            QJsonObject query{{"page", 1}, {"size", 500}};
+            if (!type.isEmpty())
+                query.insert("type", type);
+            return listOf(QStringLiteral("/api/admin/point/logs"), query);
+        };
+        const QList<QJsonObject> spent = entries("spend");
+        QVERIFY(!spent.isEmpty());
+        QCOMPARE(entries("earn").size() + spent.size() + entries("expire").size(), entries({}).size());
+        for (const QJsonObject &e : spent)
+            QVERIFY2(customers::pointType(customers::entryType(e)).key == u"spend", qPrintable(e.value("type").toString()));
+    }
+
+    // A goods category's and brand's goods on sale, as the link picker counts them, are the goods
+    // on sale the goods list holds under them.
+    void goodsCategoriesCountTheirGoods()
+    {
+        SignedInWorld world;
+        storefront::GoodsPool pool;
+        pool.goods = listOf(QStringLiteral("/api/admin/goods"), {{"page_num", 1}, {"page_size", 100}});
+        pool.categories = listOf(QStringLiteral("/api/admin/goods/categories"));
+        pool.brands = listOf(QStringLiteral("/api/admin/goods/brands"));
+        QVERIFY(!pool.goods.isEmpty() && !pool.categories.isEmpty());
+        const auto onSaleIn = [&pool](const QSet<qint64> &categories) {
+            return int(std::count_if(pool.goods.begin(), pool.goods.end(), [&](const QJsonObject &g) {
+                return storefront::goodsOnSale(g) && categories.contains(g.value("category_id").toInteger());
+            }));
+        };
+        QVERIFY(onSaleIn({1, 2, 3}) > 0);
+        QCOMPARE(storefront::goodsCountOf(pool, QStringLiteral("goods_category"), 1), onSaleIn({1, 3})); // with 幼猫粮
+        QCOMPARE(storefront::goodsCountOf(pool, QStringLiteral("goods_category"), 2), onSaleIn({2}));
+        QVERIFY(storefront::goodsCountOf(pool, QStringLiteral("goods_brand"), 1) > 0);
+    }
+
+    // The bookkeeping statistics' monthly trend ends with the asked period's last month and counts
+    // that period's months: a past year draws its own months, never this year's bars beside its ¥0.
+    void theTrendFollowsTheAskedPeriod_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        const QDate today = CalendarDate::beijingToday();
+        QTest::newRow("last year") << QDate(today.year() - 1, 1, 1) << QDate(today.year() - 1, 12, 31);
+        const QDate monthAgo = today.addMonths(-2);
+        const QDate first(monthAgo.year(), monthAgo.month(), 1);
+        QTest::newRow("a month before last") << first << first.addMonths(1).addDays(-1);
+    }
+    void theTrendFollowsTheAskedPeriod()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        SignedInWorld world;
+        const QJsonObject query{{"start_date", CalendarDate::beijingMs(first)},
+                                {"end_date", CalendarDate::beijingMs(last.addDays(1)) - 1}};
+        const QJsonObject stats = await(Backend::obj(QStringLiteral("/api/admin/accounting/statistics"), query));
+        const QJsonArray trend = stats.value("monthly_trend").toArray();
+        QVERIFY(!trend.isEmpty());
+        QCOMPARE(trend.last().toObject().value("month").toInt(), last.month());
+        // The period's last month is in the period: its bar is no more than the period's income.
+        QVERIFY2(trend.last().toObject().value("total_income").toDouble() <= stats.value("total_income").toDouble(),
+                 qPrintable(QString::number(trend.last().toObject().value("total_income").toDouble())));
+    }
+
     // A wish a buyer sends, a visitor registered in the queue and a kitten sold show in the figures.
     void aChangeMovesTheFigures()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QString work = QStringLiteral("/api/admin/work/statis");
         const QString cats = QStringLiteral("/api/admin/work/cat/statis");
         const qint64 wishes = figure(work, "wish_count"), queueing = figure(work, "queue_count");
         const qint64 forSale = figure(cats, "unsale_count"), others = figure(cats, "sale_count");
 
-        standin::table(state, QStringLiteral("wishes"))
+        standin::table(world.state, QStringLiteral("wishes"))
             .append(QJsonObject{{"id", 99}, {"status", 0}, {"contact_name", QStringLiteral("新买家")}});
         await(Backend::post(QStringLiteral("/api/admin/queues/add"),
                             QJsonObject{{"contact_name", QStringLiteral("现场访客")}, {"queue_status", 0}}));
@@ -182,13 +245,10 @@ private Q_SLOTS:
     // recorded for one kitten shows in its row.
     void litterDietCountsTheKittensRecords()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         QJsonObject plan;
         qint64 newest = 0;
-        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans")))
+        for (const QJsonValue &v : standin::table(world.state, QStringLiteral("plans")))
             if (!v.toObject().value("cats").toArray().isEmpty() && v.toObject().value("actual_production_date").toInteger() > newest) {
                 newest = v.toObject().value("actual_production_date").toInteger();
                 plan = v.toObject();
@@ -248,10 +308,7 @@ private Q_SLOTS:
     // published films and the article and note works, whose workbenches open by id.
     void worksListTheArticlesAndNotes()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         QSet<QString> kinds;
         QList<qint64> written;
         for (const QJsonValue &row : await(Backend::obj(QStringLiteral("/api/admin/content/projects"))).value("list").toArray()) {
@@ -275,10 +332,7 @@ private Q_SLOTS:
     // pictures the stand-in serves.
     void decoratedPagesShowEveryModuleKind()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QList<int> previewed{0, 1, 2, 3, 4, 5, 9, 11, 12, 20, 21, 22, 23, 24, 25, 26,
                                    100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 200, 201, 202, 203};
         QMap<int, int> seen;
@@ -313,10 +367,7 @@ private Q_SLOTS:
     // every seeded template says in words what it is.
     void templatesSayWhatTheyAre()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token);
+        SignedInWorld world;
         const QList<QJsonObject> templates = await(Backend::list(QStringLiteral("/api/admin/templates")));
         QVERIFY(!templates.isEmpty());
         for (const QJsonObject &t : templates)

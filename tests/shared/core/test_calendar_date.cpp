@@ -139,6 +139,12 @@ private Q_SLOTS:
         const QDate today = CalendarDate::beijingToday();
         Clock::install(nullptr);
         QCOMPARE(today, expected);
+        // An instant of that moment reads as the same day, and the day's first moment is 00:00 in Beijing.
+        QCOMPARE(CalendarDate::beijingDay(now), expected);
+        QCOMPARE(CalendarDate::beijingDay(now.toMSecsSinceEpoch()), expected);
+        QCOMPARE(CalendarDate::beijingMs(expected), *CalendarDate::encode(expected));
+        QCOMPARE(CalendarDate::beijingTime(CalendarDate::beijingMs(expected, QTime(9, 30))).time(), QTime(9, 30));
+        QCOMPARE(CalendarDate::beijingTime(CalendarDate::beijingMs(expected, QTime(9, 30))).date(), expected);
     }
 };
 MEWSTEAD_TEST(TestCalendarDate)

@@ -9,6 +9,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/loopback_server.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -50,6 +51,17 @@ QDate dayOf(const QJsonValue &v)
     return stampOf(v).date();
 }
 
+// Now on Beijing's wall clock, and a moment of a Beijing day: the world's days are the business
+// days the program counts, whatever the machine's zone.
+QDateTime beijingNow()
+{
+    return CalendarDate::beijingTime(QDateTime::currentMSecsSinceEpoch());
+}
+QDateTime beijingAt(const QDate &day, const QTime &time)
+{
+    return CalendarDate::beijingTime(CalendarDate::beijingMs(day, time));
+}
+
 // ---- the visits
 
 // The buyers who look at the storefront: the customers who come back, and guests without a name.
@@ -85,7 +97,7 @@ void seedVisits(State &state)
         if (v.toObject().value("status").toInt() <= 1)
             plans << v.toObject().value("id").toInteger();
     QJsonArray &visits = table(state, "visits");
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = beijingNow();
     const QDate today = now.date();
     for (int daysAgo = 29; daysAgo >= 0; --daysAgo) {
         const QDate day = today.addDays(-daysAgo);
@@ -95,7 +107,7 @@ void seedVisits(State &state)
             const int who = (julian * 5 + n * 11) % int(visitors.size());
             const Visitor &v = visitors.at(who);
             // Today's visits lie before now, spread over the hours gone by.
-            QDateTime at(day, QTime(8 + (n * 3 + julian) % 13, (n * 17 + julian) % 60));
+            QDateTime at = beijingAt(day, QTime(8 + (n * 3 + julian) % 13, (n * 17 + julian) % 60));
             if (at > now)
                 at = now.addSecs(-600 * (n + 1));
             QJsonObject visit{{"at", at.toMSecsSinceEpoch()},
@@ -177,8 +189,8 @@ QString rate(int now, int before)
 
 QJsonObject overview(State &state)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime midnight(now.date(), QTime(0, 0));
+    const QDateTime now = beijingNow();
+    const QDateTime midnight = beijingAt(now.date(), QTime(0, 0));
     const QDateTime yesterday = midnight.addDays(-1);
     const Traffic today = trafficOf(visitsBetween(state, midnight, now.addSecs(1)));
     const Traffic before = trafficOf(visitsBetween(state, yesterday, now.addDays(-1).addSecs(1)));
@@ -195,10 +207,10 @@ QJsonObject overview(State &state)
 QJsonObject trend(State &state, int days)
 {
     QJsonArray dates, pv, uv, consult;
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     for (int i = days - 1; i >= 0; --i) {
         const QDate d = today.addDays(-i);
-        const QDateTime from(d, QTime(0, 0));
+        const QDateTime from = beijingAt(d, QTime(0, 0));
         const Traffic t = trafficOf(visitsBetween(state, from, from.addDays(1)));
         dates.append(d.toString(QStringLiteral("yyyy-MM-dd")));
         pv.append(t.pv);
@@ -254,8 +266,8 @@ struct Popularity {
 QHash<qint64, Popularity> popularity(State &state, const char *key, int days)
 {
     QHash<qint64, Popularity> out;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (const QJsonObject &v : visitsBetween(state, QDateTime(now.date().addDays(-(days - 1)), QTime(0, 0)), now.addSecs(1))) {
+    const QDateTime now = beijingNow();
+    for (const QJsonObject &v : visitsBetween(state, beijingAt(now.date().addDays(-(days - 1)), QTime(0, 0)), now.addSecs(1))) {
         if (!v.contains(QLatin1String(key)))
             continue;
         Popularity &p = out[v.value(QLatin1String(key)).toInteger()];
@@ -324,7 +336,7 @@ bool living(const QJsonObject &cat)
 
 QJsonObject workStatistics(State &state)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     const QJsonArray &customers = standin::customerRows(state);
     int newToday = 0;
     for (const QJsonValue &v : customers)

@@ -11,6 +11,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/loopback_server.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -86,7 +87,7 @@ void seed(State &state, Customers &c)
     const QStringList parents{QStringLiteral("林女士"), QStringLiteral("周先生"), QStringLiteral("陈小姐"),
                               QStringLiteral("王女士"), QStringLiteral("赵先生"), QStringLiteral("孙小姐"),
                               QStringLiteral("郑女士"), QStringLiteral("何先生")};
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     // The sold kittens go to the parents two by two at most, in the register's order.
     QList<QJsonObject> sold;
     for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
@@ -573,7 +574,9 @@ void install(LoopbackServer &server, State &state)
             const QJsonObject e = v.toObject();
             if (!user.isEmpty() && QString::number(e.value("user_id").toInteger()) != user)
                 continue;
-            if (!type.isEmpty() && e.value("type").toString() != type)
+            // 消费 ("spend") is every entry the ledger labels so: a redemption of the points shop too.
+            const QString kind = e.value("type").toString();
+            if (!type.isEmpty() && kind != type && !(type == u"spend" && kind == u"redeem"))
                 continue;
             matching.append(e);
         }

@@ -8,6 +8,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/loopback_server.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -86,7 +87,7 @@ void seed(State &state)
             c.insert("parent_id", parent);
         categories(state).append(c);
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     qint64 id = 1;
     for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
         const QJsonObject cat = v.toObject();

@@ -50,6 +50,19 @@ QJsonObject goodsRow(const QJsonObject &g)
         row.insert("is_recommended", id % 5 == 1 ? 1 : 0);
     if (!row.contains("description"))
         row.insert("description", QStringLiteral("店里常备,猫咪们吃得惯。"));
+    // Each goods sits in one of the categories GET /api/admin/goods/categories lists (主粮 1,
+    // 用品 2, 幼猫粮 3 under 主粮) and under its brand when that is listed (渴望 1), so that a
+    // category's or brand's goods on sale count what the goods page shows.
+    if (!row.contains("category_id")) {
+        const QString name = g.value("name").toString();
+        const int category = name.contains(QStringLiteral("幼猫")) ? 3
+                             : name.contains(QStringLiteral("粮")) || name.contains(QStringLiteral("罐")) || name.contains(QStringLiteral("零食"))
+                                 ? 1
+                                 : 2;
+        row.insert("category_id", category);
+    }
+    if (!row.contains("brand_id") && g.value("brand").toString() == QStringLiteral("渴望"))
+        row.insert("brand_id", 1);
     return row;
 }
 

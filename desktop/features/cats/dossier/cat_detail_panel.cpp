@@ -13,6 +13,7 @@
 #include "desktop/theme/cat_tones.h"
 #include "desktop/features/cats/dossier/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier/dossier_header.h"
+#include "desktop/features/cats/dossier/dossier_moments.h"
 #include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 #include "desktop/features/cats/dossier/dossier_overview.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -549,7 +550,8 @@ void CatDetailPanel::refreshTabs()
 {
     QHash<QString, int> counts;
     counts.insert(QStringLiteral("album"), int(cat_display::mediaUrls(m_record.value(QStringLiteral("photos"))).size()));
-    counts.insert(QStringLiteral("records"), int(m_records.size()));
+    // What 全部记录 lists: the care records and the weighings, one moment each.
+    counts.insert(QStringLiteral("records"), int(dossierMoments(m_records, m_weights).size()));
     m_tabs->set(m_tab, counts);
 }
 

@@ -49,7 +49,8 @@ private Q_SLOTS:
         for (QLabel *l : view->findChildren<QLabel *>("pregDay"))
             days << l->text();
         QCOMPARE(titles, (QStringList{u"汤圆"_qs, u"糯米 × 可乐"_qs}));
-        QCOMPARE(days, (QStringList{u"妊娠第 0 天"_qs, u"妊娠第 56 天"_qs}));
+        // The mating day is day 1: 56 days after it is day 57, as the home and the dossier count.
+        QCOMPARE(days, (QStringList{u"妊娠第 0 天"_qs, u"妊娠第 57 天"_qs}));
         QStringList counters;
         for (QLabel *l : view->findChild<QWidget *>("pregCounters")->findChildren<QLabel *>())
             counters << l->text();

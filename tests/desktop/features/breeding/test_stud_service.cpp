@@ -36,7 +36,7 @@ private Q_SLOTS:
     {
         BackendFixture f;
         // 20:30 local time on the 15th is asked for by the form's initial time text.
-        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(20, 30)));
+        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(20, 30), QTimeZone(8 * 3600)));
         const QJsonObject mated{{"id", 11}, {"status", 2}, {"price", "100"}, {"stud_cat_name", "可乐"},
                                 {"external_dam_name", "咪咪"}};
         const QJsonArray deals{mated, QJsonObject{{"id", 12}, {"status", 4}, {"price", 50}},

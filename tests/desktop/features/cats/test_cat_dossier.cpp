@@ -98,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(panel->offspring().size(), 1);
         QCOMPARE(panel->detailPhotos().size(), 1);
         QCOMPARE(panel->tabText("album"), QStringLiteral("相册 3"));
-        QCOMPARE(panel->tabText("records"), QStringLiteral("记录 1"));
+        // One care record and two weighings: what the records tab lists.
+        QCOMPARE(panel->tabText("records"), QStringLiteral("记录 3"));
         QCOMPARE(panel->tabText("health"), QStringLiteral("健康"));
         QCOMPARE(panel->currentTab(), QStringLiteral("overview"));
     }

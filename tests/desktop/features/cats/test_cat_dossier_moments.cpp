@@ -155,6 +155,8 @@ private Q_SLOTS:
         QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-records"));
         QCOMPARE(tab->findChildren<QWidget *>(QStringLiteral("dossier-moment")).size(), 4);
         QVERIFY(titles(tab).contains(QStringLiteral("4 条")));
+        // The tab's figure counts what the tab lists: the records and the weighings.
+        QCOMPARE(win.panel->tabText("records"), QStringLiteral("记录 4"));
         win.panel->setCurrentTab("health");
         tab = win.panel->tabBody();
         QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-health"));

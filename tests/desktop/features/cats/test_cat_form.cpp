@@ -8,6 +8,7 @@
 #include "shared/data/services/assistant/agent_api_service.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QCalendarWidget>
@@ -85,7 +86,7 @@ private Q_SLOTS:
                          {"is_show_event", 1}, {"is_show_detail", 1}, {"is_show_vaccination", 1},
                          {"is_show_weight", 1}, {"is_show_pedigree", 1}, {"is_show_age", 1}, {"photos", "[]"},
                          {"videos", "[]"}};
-        want.insert("birthday", CalendarDate::normalize(*CalendarDate::encode(QDate::currentDate())));
+        want.insert("birthday", CalendarDate::normalize(*CalendarDate::encode(CalendarDate::beijingToday())));
         QCOMPARE(body, want);
     }
 
@@ -99,7 +100,7 @@ private Q_SLOTS:
         f.server.on("GET", "/api/admin/cats",
                     Answer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{QJsonObject{{"id", 41}, {"name", "团子"}}}}}));
         FormWindow win;
-        const qint64 tomorrow = *CalendarDate::encode(QDate::currentDate().addDays(1));
+        const qint64 tomorrow = *CalendarDate::encode(CalendarDate::beijingToday().addDays(1));
         CatFormHooks::instance().pickCat = [tomorrow](QWidget *, QString, int) -> QCoro::Task<std::optional<QJsonObject>> {
             co_return QJsonObject{{"id", 3}, {"name", "墨砚"}, {"birthday", tomorrow}, {"father_id", 0}, {"mother_id", 0}};
         };
@@ -154,6 +155,9 @@ private Q_SLOTS:
     void aPickedBirthdayIsShownAndSent()
     {
         BackendFixture f;
+        // West of Beijing the machine's date is a day behind for part of every day: the birthday
+        // still opens on the business day.
+        mewstead::test::FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(20, 0), Qt::UTC)); // 04:00 on the 11th in Beijing
         serveLevels(f.server);
         f.server.on("POST", "/api/admin/cats/add", Answer::json(QJsonObject{{"code", 0}}));
         FormWindow win;
@@ -162,7 +166,7 @@ private Q_SLOTS:
         CatFormDialog *form = win.form();
         auto *birth = form->findChild<LabeledDate *>(QStringLiteral("birthday"));
         QVERIFY(birth);
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = QStringLiteral("2026-03-11");
         QCOMPARE(birth->shownText(), today);
         auto *box = birth->findChild<QWidget *>(QStringLiteral("dateBox"));
         QTRY_VERIFY(box && box->isVisible() && win.route()->isVisible());

@@ -225,8 +225,9 @@ private Q_SLOTS:
         const RecordedRequest sale = f.server.last();
         QCOMPARE(sale.path, QStringLiteral("/api/admin/cats/update/12/category/sale"));
         const QJsonObject body = sale.jsonObject();
-        const QDateTime day = QDateTime::fromMSecsSinceEpoch(body.value("sold_at").toInteger());
-        QCOMPARE(day.date(), QDate::currentDate());
+        // 00:00 in Beijing of the business day, whatever the machine's zone.
+        const QDateTime day = CalendarDate::beijingTime(body.value("sold_at").toInteger());
+        QCOMPARE(day.date(), CalendarDate::beijingToday());
         QCOMPARE(day.time(), QTime(0, 0));
         QCOMPARE(body.value("sold_price").toString(), QStringLiteral("880"));
         QCOMPARE(body.value("buyer_province").toString(), QStringLiteral("广东省"));

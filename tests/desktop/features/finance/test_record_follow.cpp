@@ -225,12 +225,13 @@ private Q_SLOTS:
     }
 
     // A picked day is a calendar day: the same day in the detail, the journal's row and the
-    // dialog in every zone; an instant (a day never picked) reads as its local day.
+    // dialog in every zone; an instant (a day never picked) reads as its Beijing day, the business
+    // day every view shows.
     void daysReadTheSameInEveryZone()
     {
         Book b;
         const qint64 picked = *CalendarDate::encode(QDate(2025, 3, 7));
-        const qint64 instant = QDateTime(QDate(2025, 3, 9), QTime(23, 30)).toMSecsSinceEpoch();
+        const qint64 instant = QDateTime(QDate(2025, 3, 9), QTime(23, 30), QTimeZone(8 * 3600)).toMSecsSinceEpoch();
         OverlayWindow win(WindowSetup{.size = QSize(1000, 900)});
         for (const auto &[value, shown] : {std::pair{picked, u"2025-03-07"_qs}, std::pair{instant, u"2025-03-09"_qs}}) {
             const QJsonObject record{{"id", 9}, {"type", 0}, {"category_id", 12}, {"amount", 1}, {"record_date", value}};

@@ -197,11 +197,11 @@ private Q_SLOTS:
     void redrawSendsNoRequestAndMovesTheRing()
     {
         BackendFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20)));
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
         const QDate day(2026, 3, 11);
-        serveHome(f.server, QJsonArray{todo(1, "a", QDateTime(day, QTime(8, 0))), todo(2, "b", QDateTime(day, QTime(9, 0))),
-                                       todo(3, "c", QDateTime(day, QTime(15, 0))),
-                                       todo(4, "d", QDateTime(day, QTime(18, 0)))});
+        serveHome(f.server, QJsonArray{todo(1, "a", QDateTime(day, QTime(8, 0), QTimeZone(8 * 3600))), todo(2, "b", QDateTime(day, QTime(9, 0), QTimeZone(8 * 3600))),
+                                       todo(3, "c", QDateTime(day, QTime(15, 0), QTimeZone(8 * 3600))),
+                                       todo(4, "d", QDateTime(day, QTime(18, 0), QTimeZone(8 * 3600)))});
         Home home;
         QTRY_VERIFY(home.label("home-ring-countdown"));
         QCOMPARE(home.label("home-ring-countdown")->text(), QStringLiteral("00:40"));
@@ -227,9 +227,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("line");
         const QDate day(2026, 3, 11);
-        QTest::newRow("all of today passed") << QJsonArray{todo(1, "a", QDateTime(day, QTime(8, 0)))} << u"1/1"_qs
+        QTest::newRow("all of today passed") << QJsonArray{todo(1, "a", QDateTime(day, QTime(8, 0), QTimeZone(8 * 3600)))} << u"1/1"_qs
                                              << u"今日日程已全部到点"_qs;
-        QTest::newRow("nothing today") << QJsonArray{todo(1, "a", QDateTime(day.addDays(1), QTime(8, 0)))} << u"0/0"_qs
+        QTest::newRow("nothing today") << QJsonArray{todo(1, "a", QDateTime(day.addDays(1), QTime(8, 0), QTimeZone(8 * 3600)))} << u"0/0"_qs
                                        << u"今日无待办日程"_qs;
     }
     void ringWithoutANextItem()
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, count);
         QFETCH(QString, line);
         BackendFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20)));
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
         serveHome(f.server, todos);
         Home home;
         QTRY_VERIFY(home.label("home-ring-next"));
@@ -372,7 +372,8 @@ private Q_SLOTS:
         serveHome(f.server, todos);
         Home home;
         QTRY_VERIFY(home.label("home-todo-count"));
-        QCOMPARE(home.label("home-todo-count")->text(), QString::number(std::min(count, 6)) + QStringLiteral(" 项待处理"));
+        // The header counts every to-do of today, the rows show six.
+        QCOMPARE(home.label("home-todo-count")->text(), QString::number(count) + QStringLiteral(" 项待处理"));
         int rows = 0;
         for (int i = 1; i <= count; ++i)
             rows += home.dash->findChild<QWidget *>(QStringLiteral("home-todo-") + QString::number(i)) != nullptr;
@@ -386,6 +387,28 @@ private Q_SLOTS:
         } else {
             QVERIFY(chips >= 1);
         }
+    }
+
+    // 今日待办 holds what is due today or overdue, by the reminder list's rule: a to-do of tomorrow
+    // or next week is not today's, one of yesterday is overdue and stays; the header counts them.
+    void todoCardListsTodayAndOverdue()
+    {
+        BackendFixture f;
+        const QDate day(2026, 3, 11);
+        const QTimeZone beijing(8 * 3600);
+        FakeClock clock(QDateTime(day, QTime(12, 0), beijing));
+        serveHome(f.server, QJsonArray{todo(1, "昨天", QDateTime(day.addDays(-1), QTime(10, 0), beijing)),
+                                       todo(2, "早上", QDateTime(day, QTime(8, 0), beijing)),
+                                       todo(3, "下午", QDateTime(day, QTime(15, 0), beijing)),
+                                       todo(4, "明天", QDateTime(day.addDays(1), QTime(9, 0), beijing)),
+                                       todo(5, "下周", QDateTime(day.addDays(7), QTime(9, 0), beijing))});
+        Home home;
+        QTRY_VERIFY(home.label("home-todo-count"));
+        QCOMPARE(home.label("home-todo-count")->text(), QStringLiteral("3 项待处理"));
+        for (int id : {1, 2, 3})
+            QVERIFY2(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-%1").arg(id)), qPrintable(QString::number(id)));
+        for (int id : {4, 5})
+            QVERIFY2(!home.dash->findChild<QWidget *>(QStringLiteral("home-todo-%1").arg(id)), qPrintable(QString::number(id)));
     }
 
     // A to-do completed in the reminder list, while the dashboard is kept in
@@ -500,9 +523,9 @@ private Q_SLOTS:
     {
         BackendFixture f;
         QJsonArray todos;
-        const QDate friday = home::weekDays(QDate::currentDate()).at(4);
+        const QDate friday = home::weekDays(CalendarDate::beijingToday()).at(4);
         for (int i = 0; i < 5; ++i)
-            todos.append(todo(i + 1, QStringLiteral("周五%1").arg(i), QDateTime(friday, QTime(9 + i, 0))));
+            todos.append(todo(i + 1, QStringLiteral("周五%1").arg(i), QDateTime(friday, QTime(9 + i, 0), QTimeZone(8 * 3600))));
         serveHome(f.server, todos);
         Prefs::setHomeSlots(QStringLiteral("weight,ring,fin,panel"));
         FinanceHooks::instance().recordDialog = [](QWidget *, std::optional<QJsonObject>, bool) -> QCoro::Task<bool> {
@@ -676,7 +699,8 @@ private Q_SLOTS:
     void pregnancyCountdown()
     {
         BackendFixture f;
-        const QDate today = QDate::currentDate();
+        // The business day: the pregnancy's days are Beijing calendar days in every view.
+        const QDate today = CalendarDate::beijingToday();
         const auto bred = [](const QDate &d) { return QJsonValue(*CalendarDate::encode(d)); };
         serveHome(f.server, {}, 2,
                   QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
@@ -687,7 +711,8 @@ private Q_SLOTS:
                                          {"mother", QJsonObject{{"id", "2"}, {"name", "奶糖"}}}}});
         Home home;
         QTRY_VERIFY(home.label("home-queen-state"));
-        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 62 天"));
+        // 62 days after the mating day is day 63 (the mating day is day 1), three days to the due date.
+        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 63 天"));
         QTRY_VERIFY(home.label("home-kpi-preg"));
         QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("3"));
     }
@@ -700,7 +725,7 @@ private Q_SLOTS:
         const QString thumb = f.server.baseUrl() + QStringLiteral("/cat.png");
         serveHome(f.server, {}, 2,
                   QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
-                                         {"actual_breeding_date", QJsonValue(*CalendarDate::encode(QDate::currentDate().addDays(-40)))},
+                                         {"actual_breeding_date", QJsonValue(*CalendarDate::encode(CalendarDate::beijingToday().addDays(-40)))},
                                          {"mother", QJsonObject{{"id", "1"}, {"name", "花花"}, {"thumb", thumb}}}}});
         Home home;
         QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-queen")));
@@ -887,8 +912,8 @@ private Q_SLOTS:
         QFETCH(QString, button);
         Fixture fx;
         const QDate day(2026, 3, 11);
-        FakeClock clock(QDateTime(day, QTime(14, 20)));
-        serveHome(fx.f.server, QJsonArray{todo(7, QStringLiteral("全舍消毒"), QDateTime(day, QTime(15, 0)))});
+        FakeClock clock(QDateTime(day, QTime(14, 20), QTimeZone(8 * 3600)));
+        serveHome(fx.f.server, QJsonArray{todo(7, QStringLiteral("全舍消毒"), QDateTime(day, QTime(15, 0), QTimeZone(8 * 3600)))});
         WorkbenchController controller;
         controller.registerAsCurrent();
         controller.dispatch(ViewIntent{QStringLiteral("overview"), {}, ViewSource::rail});

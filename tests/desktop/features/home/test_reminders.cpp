@@ -18,6 +18,7 @@
 #include "shared/domain/reminders/reminder_rules.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -37,14 +38,15 @@ QJsonObject envelope(const QJsonValue &data)
     return QJsonObject{{"code", 0}, {"data", data}};
 }
 
+// An hour of a business day (Beijing), the day every view counts whatever the machine's zone.
 qint64 at(const QDate &d, int h = 10)
 {
-    return QDateTime(d, QTime(h, 0)).toMSecsSinceEpoch();
+    return CalendarDate::beijingMs(d, QTime(h, 0));
 }
 
 QJsonArray sampleReminders()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     return QJsonArray{
         QJsonObject{{"id", 1}, {"name", "第二针"}, {"event_time", at(today.addDays(-2))}, {"task_status", "pending"},
                     {"event_id", 3},
@@ -148,7 +150,7 @@ private Q_SLOTS:
     {
         BackendFixture f;
         const QString longName = QString(QStringLiteral("给三号房所有猫做第二针疫苗并复称体重")).repeated(6);
-        const QDate today = QDate::currentDate();
+        const QDate today = CalendarDate::beijingToday();
         serveReminders(f.server, QJsonArray{QJsonObject{{"id", 2}, {"name", "驱虫"}, {"event_time", at(today)}, {"priority", "high"}},
                                             QJsonObject{{"id", 5}, {"name", longName}, {"event_time", at(today)}, {"priority", "high"}}});
         Page page;
@@ -214,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, by);
         BackendFixture f;
         QJsonArray many;
-        const QDate today = QDate::currentDate();
+        const QDate today = CalendarDate::beijingToday();
         for (int i = 1; i <= 30; ++i)
             many.append(QJsonObject{{"id", i}, {"name", QStringLiteral("任务 %1").arg(i)}, {"desc", "喂药后观察精神"},
                                     {"event_time", at(today.addDays(i))}, {"task_status", "pending"},
@@ -437,6 +439,21 @@ private Q_SLOTS:
     void init() { AT::setReduceMotion(true); }
     void cleanup() { AT::setReduceMotion(false); }
 
+    // West of Beijing the machine's date is a day behind for part of every day: a new to-do still
+    // opens on the business day, the day the home, the calendar and the other forms take.
+    void aNewReminderOpensOnTheBusinessDay()
+    {
+        mewstead::test::FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(20, 0), Qt::UTC)); // 04:00 on the 11th in Beijing
+        Form fx;
+        auto *date = fx.form->findChild<LabeledDate *>();
+        QVERIFY(date);
+        QCOMPARE(date->shownText(), QStringLiteral("2026-03-11"));
+        fx.form->nameField()->setText(QStringLiteral("驱虫"));
+        await(fx.form->submit());
+        QVERIFY(await(std::move(*fx.showing)));
+        QCOMPARE(CalendarDate::decode(fx.sent().value("event_date").toInteger()), std::optional(QDate(2026, 3, 11)));
+    }
+
     void newReminderWithTypesAndOff()
     {
         Form fx;
@@ -593,8 +610,8 @@ private Q_SLOTS:
         QCOMPARE(view->year(), 2024);
         QCOMPARE(view->month(), 1);
         view->jumpToday();
-        QCOMPARE(view->month(), QDate::currentDate().month());
-        QCOMPARE(view->selected(), reminders::calendar::dateKey(QDate::currentDate()));
+        QCOMPARE(view->month(), CalendarDate::beijingToday().month());
+        QCOMPARE(view->selected(), reminders::calendar::dateKey(CalendarDate::beijingToday()));
     }
 };
 

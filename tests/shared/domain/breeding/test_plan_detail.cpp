@@ -100,31 +100,34 @@ private Q_SLOTS:
         QCOMPARE(litterKittens(QJsonObject{{"cats", QJsonArray{QJsonObject{{"id", 1}}, "x"}}}).size(), 1);
     }
 
+    // Calendar days in Beijing: the mating day is day 1, the due day the mating day plus the
+    // gestation days; the hour of the clock plays no part.
     void pregnancyFigures_data()
     {
         QTest::addColumn<qint64>("now");
-        QTest::addColumn<qint64>("days");
+        QTest::addColumn<qint64>("day");
         QTest::addColumn<bool>("overdue");
         QTest::addColumn<QString>("due");
-        QTest::newRow("day 70 of 65") << kBred + 70 * kDay << qint64(70) << true << u"已超预产,尽快检查"_qs;
-        QTest::newRow("hours before the due time") << kBred + 65 * kDay - 3 * kHour << qint64(64) << false
-                                                   << u"距预产 0 天"_qs;
-        QTest::newRow("hours after the due time") << kBred + 65 * kDay + 3 * kHour << qint64(65) << false
-                                                  << u"距预产 0 天"_qs;
-        QTest::newRow("mating ahead") << kBred - 30 * kHour << qint64(-1) << false << u"距预产 66 天"_qs;
+        QTest::newRow("mating day") << kBred + 3 * kHour << qint64(1) << false << u"距预产 65 天"_qs;
+        QTest::newRow("70 days after mating, 65 of gestation")
+            << kBred + 70 * kDay << qint64(71) << true << u"已超预产,尽快检查"_qs;
+        QTest::newRow("the evening before the due day") << kBred + 65 * kDay - 3 * kHour << qint64(65) << false
+                                                        << u"距预产 1 天"_qs;
+        QTest::newRow("the due day") << kBred + 65 * kDay + 3 * kHour << qint64(66) << false << u"距预产 0 天"_qs;
+        QTest::newRow("mating ahead") << kBred - 30 * kHour << qint64(0) << false << u"距预产 67 天"_qs;
     }
     void pregnancyFigures()
     {
         QFETCH(qint64, now);
-        QFETCH(qint64, days);
+        QFETCH(qint64, day);
         QFETCH(bool, overdue);
         QFETCH(QString, due);
         const PlanDetailFigures f = PlanDetailFigures::of(QJsonObject{{"actual_breeding_date", kBred}}, now);
-        QCOMPARE(f.daysSince, days);
+        QCOMPARE(f.day, day);
         QCOMPARE(f.overdue, overdue);
-        QCOMPARE(f.dueText(now), due);
+        QCOMPARE(f.dueText(), due);
         QVERIFY(f.showsStrip(1) && !f.showsStrip(2));
-        QCOMPARE(PlanDetailFigures::of(QJsonObject{}, now).dueText(now), u"预产待定"_qs);
+        QCOMPARE(PlanDetailFigures::of(QJsonObject{}, now).dueText(), u"预产待定"_qs);
         QVERIFY(!PlanDetailFigures::of(QJsonObject{}, now).showsStrip(1));
     }
 

@@ -32,15 +32,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<int>("tone");
         QTest::addColumn<bool>("within7");
-        QTest::newRow("8 days left") << kDue - 7 * kDay - kHour << qint64(57) << qint64(8) << u"距预产 8 天"_qs
+        // Calendar days in Beijing: the mating day is day 1; the hour of the clock plays no part.
+        QTest::newRow("8 days left") << kDue - 7 * kDay - kHour << qint64(58) << qint64(8) << u"距预产 8 天"_qs
                                      << int(PregTone::accent) << false;
-        QTest::newRow("7 days left") << kDue - 6 * kDay - kHour << qint64(58) << qint64(7) << u"距预产 7 天"_qs
+        QTest::newRow("7 days left") << kDue - 6 * kDay - kHour << qint64(59) << qint64(7) << u"距预产 7 天"_qs
                                      << int(PregTone::amber) << true;
-        QTest::newRow("the due day") << kDue + kHour << qint64(65) << qint64(0) << u"预产期"_qs << int(PregTone::amber)
+        QTest::newRow("the due day") << kDue + kHour << qint64(66) << qint64(0) << u"预产期"_qs << int(PregTone::amber)
                                      << true;
-        QTest::newRow("a day late") << kDue + kDay + kHour << qint64(66) << qint64(-1) << u"待生产"_qs
+        QTest::newRow("a day late") << kDue + kDay + kHour << qint64(67) << qint64(-1) << u"待生产"_qs
                                     << int(PregTone::rose) << false;
-        QTest::newRow("mating ahead") << kBred - 2 * kDay - kHour << qint64(-3) << qint64(68) << u"距预产 68 天"_qs
+        QTest::newRow("mating ahead") << kBred - 2 * kDay - kHour << qint64(0) << qint64(68) << u"距预产 68 天"_qs
                                       << int(PregTone::accent) << false;
     }
     void figures()
@@ -54,7 +55,7 @@ private Q_SLOTS:
         const PregFigures f = PregFigures::of(pregnant(1, kBred), now);
         QCOMPARE(f.day, day);
         QCOMPARE(f.left, left);
-        QCOMPARE(f.progress, std::clamp(double(day) / 65.0, 0.0, 1.0));
+        QCOMPARE(f.progress, std::clamp(double(65 - left) / 65.0, 0.0, 1.0));
         const PregTag t = PregTag::of(f);
         QCOMPARE(t.text, tag);
         QCOMPARE(int(t.tone), tone);

@@ -88,14 +88,14 @@ private Q_SLOTS:
     }
 
     // A day picked in the sheet (00:00 in UTC+8) is that day in every zone; the sheet's untouched
-    // value, the instant it opened, is the local day of that instant.
+    // value, the instant it opened, is the Beijing day of that instant, as the dossier reads it.
     void daysInEveryZone()
     {
         const qint64 picked = *CalendarDate::encode(QDate(2025, 3, 7));
         QCOMPARE(dayText(QJsonObject{{"created_at", picked}}), u"2025-03-07"_qs);
-        const QDateTime late(QDate(2025, 3, 9), QTime(23, 30));
+        const QDateTime late(QDate(2025, 3, 9), QTime(23, 30), QTimeZone(8 * 3600));
         QCOMPARE(dayText(QJsonObject{{"created_at", late.toMSecsSinceEpoch()}}), u"2025-03-09"_qs);
-        const QDateTime early(QDate(2025, 3, 9), QTime(0, 10));
+        const QDateTime early(QDate(2025, 3, 9), QTime(0, 10), QTimeZone(8 * 3600));
         QCOMPARE(dayText(QJsonObject{{"created_at", early.toMSecsSinceEpoch()}}), u"2025-03-09"_qs);
     }
 };

@@ -60,22 +60,20 @@ private Q_SLOTS:
         QCOMPARE(cat_edits::saleInfoBody(values), body);
     }
 
-    // Runs under several zones: the sale day is the day the user sees.
-    void saleDayIsLocalMidnight()
+    // Runs under several zones: the sale day is the business day, 00:00 in Beijing.
+    void saleDayIsBeijingMidnight()
     {
-        const QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(18, 30));
-        const qint64 start = cat_edits::localMidnightMs(now.date());
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(start).time(), QTime(0, 0));
+        const QDateTime now(QDate(2026, 12, 15), QTime(18, 30), QTimeZone(8 * 3600));
+        const qint64 start = *CalendarDate::encode(QDate(2026, 12, 15));
         // Untouched: today.
         QJsonObject body =
             cat_edits::saleBody(QJsonObject{{"sold_at", start}, {"sold_price", "880.0"}}, start, now);
         QCOMPARE(body.value("sold_at").toInteger(), start);
         QCOMPARE(body.value("sold_price").toString(), QStringLiteral("880"));
-        // A picked calendar day: that day, at local midnight.
+        // A picked calendar day: that day, at 00:00 in Beijing.
         const qint64 picked = *CalendarDate::encode(QDate(2026, 12, 3));
         body = cat_edits::saleBody(QJsonObject{{"sold_at", picked}, {"buyer_province", " 广东省 "}}, start, now);
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(body.value("sold_at").toInteger()).date(), QDate(2026, 12, 3));
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(body.value("sold_at").toInteger()).time(), QTime(0, 0));
+        QCOMPARE(body.value("sold_at").toInteger(), picked);
         QCOMPARE(body.value("buyer_province").toString(), QStringLiteral("广东省"));
         QVERIFY(!body.contains("sold_price"));
         // No day: today.

@@ -28,7 +28,7 @@ private Q_SLOTS:
         QTest::newRow("40 days later") << QJsonValue(base) << 40 * kDay << qint64(41);
         QTest::newRow("the same day") << QJsonValue(base) << qint64(5) << qint64(1);
         QTest::newRow("in the future") << QJsonValue(base) << -2 * kDay << qint64(0);
-        QTest::newRow("a day ahead by one ms") << QJsonValue(base) << qint64(-1) << qint64(0);
+        QTest::newRow("a moment before the mating, that day") << QJsonValue(base) << qint64(-1) << qint64(1);
         QTest::newRow("no mating day") << QJsonValue(0) << 40 * kDay << qint64(0);
     }
     void pregnancyDayCountsTheMatingDayAsOne()

@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, json);
         QFETCH(QString, subtitle);
-        QCOMPARE(rowSubtitle(rec(json.toUtf8().constData()), QDateTime(QDate(2026, 6, 15), QTime(9, 0))), subtitle);
+        QCOMPARE(rowSubtitle(rec(json.toUtf8().constData()), QDateTime(QDate(2026, 6, 15), QTime(9, 0), QTimeZone(8 * 3600))), subtitle);
     }
 
     void phoneMask_data()
@@ -195,7 +195,7 @@ private Q_SLOTS:
         const QList<TimelineEntry> e = events(c);
         QCOMPARE(e.size(), 2); // no booking at "0"
         QCOMPARE(e.first(), (TimelineEntry{u"2026-03-05"_qs, u"来访"_qs, u"小程序 · 累计 2 次浏览"_qs}));
-        QCOMPARE(heroDates(c, QDateTime(QDate(2026, 3, 6), QTime(8, 0))), u"注册 2025-12-01 · 来访 昨天"_qs);
+        QCOMPARE(heroDates(c, QDateTime(QDate(2026, 3, 6), QTime(8, 0), QTimeZone(8 * 3600))), u"注册 2025-12-01 · 来访 昨天"_qs);
         QCOMPARE(timelineDate(u"2026-03-05"_qs, 2026), u"03-05"_qs);
         QCOMPARE(timelineDate(u"2025-12-01"_qs, 2026), u"2025-12-01"_qs);
         QCOMPARE(events(rec("{'last_visit': '2026-01-01', 'visit_count': 1}")).first().detail, u"小程序"_qs);

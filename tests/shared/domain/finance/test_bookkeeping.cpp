@@ -68,15 +68,18 @@ private Q_SLOTS:
         QCOMPARE(ymd(1), QDateTime::fromMSecsSinceEpoch(1).toLocalTime().date().toString(u"yyyy-MM-dd"_qs));
     }
 
-    // A picked day (00:00 in UTC+8) is that day in every zone; another value is an instant, read locally.
+    // A picked day (00:00 in UTC+8) is that day in every zone; another value is an instant, read
+    // as its Beijing day (a record saved half an hour after another shows the same day or a later one).
     void recordDays()
     {
         const qint64 picked = *CalendarDate::encode(QDate(2025, 3, 7));
         QCOMPARE(recordYmd(picked), u"2025-03-07"_qs);
         QCOMPARE(recordMonthDay(picked), u"03-07"_qs);
-        const QDateTime late(QDate(2025, 3, 9), QTime(23, 30));
+        QCOMPARE(recordYmd(picked + 30 * 60'000), u"2025-03-07"_qs);
+        const QDateTime late(QDate(2025, 3, 9), QTime(23, 30), QTimeZone(8 * 3600));
         QCOMPARE(recordYmd(late.toMSecsSinceEpoch()), u"2025-03-09"_qs);
-        QCOMPARE(recordMonthDay(QDate(2025, 3, 9).startOfDay().toMSecsSinceEpoch()), u"03-09"_qs);
+        QCOMPARE(recordYmd(late.addSecs(1800).toMSecsSinceEpoch()), u"2025-03-10"_qs);
+        QCOMPARE(recordMonthDay(QDateTime(QDate(2025, 3, 9), QTime(0, 10), QTimeZone(8 * 3600)).toMSecsSinceEpoch()), u"03-09"_qs);
         QCOMPARE(recordYmd(0), u"—"_qs);
         QCOMPARE(recordMonthDay(-5), u"—"_qs);
     }

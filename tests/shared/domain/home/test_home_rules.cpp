@@ -10,9 +10,10 @@
 
 namespace {
 
+// A moment on Beijing's wall clock: the home counts the business day, whatever the machine's zone.
 QDateTime local(int y, int m, int d, int h = 0, int min = 0)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, min));
+    return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone(8 * 3600));
 }
 
 TodoItem todoAt(const QDateTime &t, const QString &name = QStringLiteral("t"))
@@ -198,9 +199,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("countdown");
         QTest::addColumn<qint64>("day");
         QTest::addColumn<double>("progress");
-        QTest::newRow("62 of 65") << 62 << qint64(3) << qint64(62) << 62.0 / 65.0;
-        QTest::newRow("65 of 65") << 65 << qint64(0) << qint64(65) << 1.0;
-        QTest::newRow("67 of 65") << 67 << qint64(-2) << qint64(67) << 1.0;
+        // The mating day is day 1 of the pregnancy, as on the dossier and the pregnancy board.
+        QTest::newRow("62 of 65") << 62 << qint64(3) << qint64(63) << 62.0 / 65.0;
+        QTest::newRow("65 of 65") << 65 << qint64(0) << qint64(66) << 1.0;
+        QTest::newRow("67 of 65") << 67 << qint64(-2) << qint64(68) << 1.0;
     }
     void gestation()
     {
@@ -261,10 +263,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("reminder");
         QTest::addColumn<int>("bucket");
-        const QDateTime now = QDateTime(QDate::currentDate(), QTime(12, 0));
-        const qint64 midnight = QDateTime(now.date(), QTime(0, 0)).toMSecsSinceEpoch();
-        const qint64 lastMinute = QDateTime(now.date().addDays(-1), QTime(23, 59)).toMSecsSinceEpoch();
-        const qint64 tomorrow = QDateTime(now.date().addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        const QDate today = CalendarDate::beijingToday();
+        const qint64 midnight = CalendarDate::beijingMs(today);
+        const qint64 lastMinute = CalendarDate::beijingMs(today.addDays(-1), QTime(23, 59));
+        const qint64 tomorrow = CalendarDate::beijingMs(today.addDays(1));
         QTest::newRow("done") << QJsonObject{{"event_status", 1}, {"event_time", lastMinute}} << int(reminders::Bucket::ended);
         QTest::newRow("cancelled") << QJsonObject{{"task_status", "cancelled"}, {"event_time", tomorrow}}
                                    << int(reminders::Bucket::ended);
@@ -277,7 +279,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, reminder);
         QFETCH(int, bucket);
-        QCOMPARE(int(reminders::bucketOf(reminder, reminders::DayBounds::of(QDateTime(QDate::currentDate(), QTime(12, 0))))), bucket);
+        QCOMPARE(int(reminders::bucketOf(reminder, reminders::DayBounds::of(QDateTime(CalendarDate::beijingToday(), QTime(12, 0), QTimeZone(8 * 3600))))), bucket);
     }
 
     void statusChips_data()
@@ -337,9 +339,9 @@ private Q_SLOTS:
         QCOMPARE(reminders::remindMs(tenth, QStringLiteral("off"), 42), qint64(0));
         // A new form's 09:00 today pushes at 09:00 of the day its date field shows.
         const qint64 start = reminders::todayAt(local(2026, 3, 10, 23, 30));
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(start).time(), QTime(9, 0));
+        QCOMPARE(CalendarDate::beijingTime(start).time(), QTime(9, 0));
         QCOMPARE(reminders::remindMs(start, QStringLiteral("d0"), 0),
-                 QDateTime(*CalendarDate::decode(start), QTime(9, 0)).toMSecsSinceEpoch());
+                 CalendarDate::beijingMs(*CalendarDate::decode(start), QTime(9, 0)));
     }
 
     void reminderBody()

@@ -45,13 +45,14 @@ private Q_SLOTS:
         QCOMPARE(describeOperation(method, path), described);
     }
 
-    // Local time: today shows "今天", the same day a year earlier its month and day.
-    void operationTimesInLocalTime()
+    // Beijing time, whatever the machine's zone: today shows "今天", the same day a year earlier
+    // its month and day.
+    void operationTimesInBeijingTime()
     {
-        const QDateTime now(QDate::currentDate(), QTime(15, 30));
-        const QDateTime fivePast(now.date(), QTime(0, 5));
+        const QDateTime now(QDate(2026, 12, 15), QTime(15, 30), QTimeZone(8 * 3600));
+        const QDateTime fivePast(now.date(), QTime(0, 5), QTimeZone(8 * 3600));
         QCOMPARE(operationTime(fivePast.toMSecsSinceEpoch(), now), QStringLiteral("今天 00:05"));
-        const QDateTime yearAgo(now.date().addYears(-1), QTime(9, 7));
+        const QDateTime yearAgo(now.date().addYears(-1), QTime(9, 7), QTimeZone(8 * 3600));
         QCOMPARE(operationTime(yearAgo.toMSecsSinceEpoch(), now), yearAgo.toString(QStringLiteral("MM-dd")) + QStringLiteral(" 09:07"));
         QCOMPARE(operationTime(0, now), QStringLiteral("—"));
         QCOMPARE(operationTime(-5, now), QStringLiteral("—"));
