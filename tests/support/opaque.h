@@ -47,8 +47,8 @@ inline QString seeThroughText(QWidget *box, int radius = 16)
     if (!at)
         return {};
     const QColor c = drawnAlone(box).pixelColor(*at * box->devicePixelRatioF());
-    return QStringLiteral("%1 (%2×%3) lets the page through at (%4, %5): %6 alpha %7")
-        .arg(QString::fromLatin1(box->metaObject()->className()))
+    return QStringLiteral("%1 \"%2\" (%3×%4) lets the page through at (%5, %6): %7 alpha %8")
+        .arg(QString::fromLatin1(box->metaObject()->className()), box->objectName())
         .arg(box->width())
         .arg(box->height())
         .arg(at->x())

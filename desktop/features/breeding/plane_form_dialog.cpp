@@ -160,7 +160,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(AT::hairline, 1));
-        p.setBrush(AT::card());
+        p.setBrush(AT::panel);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 

@@ -295,7 +295,7 @@ QWidget *PosterDialog::makeShell()
 QWidget *PosterDialog::makeFrame()
 {
     m_shell = nullptr;
-    auto *frame = new Box(AT::cardHi(), AT::hairline, 16);
+    auto *frame = new Box(AT::panel, Qt::transparent, 16); // the setup stage's frame: the dialog shell's fill
     frame->setObjectName(QStringLiteral("posterFrame"));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(0, 0, 0, 0);
