@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QPoint>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <optional>
@@ -39,6 +40,14 @@ inline std::optional<QPoint> firstSeeThrough(QWidget *box, int radius = 16)
                 return QPoint(qFloor(x / dpr), qFloor(y / dpr));
     }
     return std::nullopt;
+}
+
+// The rows of a check made in the light and in the dark look: one column, "mode", for `AT::applyMode`.
+inline void addBothLooks()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
 }
 
 inline QString seeThroughText(QWidget *box, int radius = 16)

@@ -456,9 +456,7 @@ private Q_SLOTS:
     // The custom days dialog hides the form under it in both looks.
     void customDaysDialogIsOpaque_data()
     {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("light") << u"light"_qs;
-        QTest::newRow("dark") << u"dark"_qs;
+        mewstead::test::addBothLooks();
     }
     void customDaysDialogIsOpaque()
     {

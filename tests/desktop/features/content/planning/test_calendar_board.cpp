@@ -577,9 +577,7 @@ private Q_SLOTS:
     // The review is a dialog: its panel hides the page under it in both looks.
     void reviewPanelIsOpaque_data()
     {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("light") << u"light"_qs;
-        QTest::newRow("dark") << u"dark"_qs;
+        mewstead::test::addBothLooks();
     }
     void reviewPanelIsOpaque()
     {
