@@ -1,14 +1,18 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
+#include "tests/support/opaque.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +165,52 @@ private Q_SLOTS:
         QVERIFY(!win.route()->isClosing());
         QTest::keyClick(shell, Qt::Key_Escape); // still closes while busy
         QVERIFY(!await(std::move(task)).isValid());
+    }
+
+    // A dialog or sheet hides the page under it in both looks: its box is painted opaque.
+    void framesAreOpaque_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("mode");
+        for (const char *mode : {"light", "dark"})
+            for (const char *frame : {"confirm", "shell", "form sheet"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(frame), QLatin1String(mode))))
+                    << QString::fromLatin1(frame) << QString::fromLatin1(mode);
+    }
+    void framesAreOpaque()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QString, mode);
+        AT::setReduceMotion(true);
+        AT::applyMode(mode);
+        Window win;
+        std::optional<QCoro::Task<bool>> asked;
+        std::optional<QCoro::Task<QVariant>> shown;
+        if (frame == QLatin1String("confirm")) {
+            asked.emplace(confirmDialog(&win.w, QStringLiteral("删除这条记录？"),
+                                        {.message = QStringLiteral("删除后无法恢复。")}));
+        } else if (frame == QLatin1String("form sheet")) {
+            asked.emplace(showFormSheet(
+                &win.w, {FieldSpec{.key = QStringLiteral("name"), .label = QStringLiteral("名称")}},
+                [](QJsonObject) -> QCoro::Task<> { co_return; }, QStringLiteral("编辑")));
+        } else {
+            shown.emplace(showDesktopDialog(&win.w, [](DialogRoute *) -> QWidget * {
+                return new DialogShell({.title = QStringLiteral("编辑"),
+                                        .children = {new QLabel(QStringLiteral("正文"))},
+                                        .primaryLabel = QStringLiteral("保存")});
+            }));
+        }
+        QVERIFY(win.route());
+        QWidget *view = win.route()->view();
+        QTRY_VERIFY(view->isVisible());
+        const QString seen = mewstead::test::seeThroughText(view);
+        AT::applyMode(QStringLiteral("dark"));
+        QTest::keyClick(view, Qt::Key_Escape);
+        if (asked)
+            QCOMPARE(await(std::move(*asked)), false);
+        else
+            QVERIFY(!await(std::move(*shown)).isValid());
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
     void screenshotToastOverDialog()

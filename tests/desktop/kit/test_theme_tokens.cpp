@@ -46,6 +46,62 @@ private Q_SLOTS:
         QCOMPARE(pal.color(QPalette::Highlight), AT::accentFill);
     }
 
+    // Every colour of both palettes, as the look is written down (0xAARRGGBB).
+    void palettesAsWritten_data()
+    {
+        QTest::addColumn<QColor *>("token");
+        QTest::addColumn<QRgb>("light");
+        QTest::addColumn<QRgb>("dark");
+        QTest::newRow("bg") << &AT::bg << QRgb(0xFFFBFBFC) << QRgb(0xFF09090B);
+        QTest::newRow("panel") << &AT::panel << QRgb(0xFFF7F7F8) << QRgb(0xFF0F0F11);
+        QTest::newRow("surface") << &AT::surface << QRgb(0xFFFFFFFF) << QRgb(0xFF18181B);
+        QTest::newRow("whiteA03") << &AT::whiteA03 << QRgb(0x051C1C1E) << QRgb(0x08FFFFFF);
+        QTest::newRow("whiteA05") << &AT::whiteA05 << QRgb(0x0A1C1C1E) << QRgb(0x0DFFFFFF);
+        QTest::newRow("whiteA08") << &AT::whiteA08 << QRgb(0x141C1C1E) << QRgb(0x14FFFFFF);
+        QTest::newRow("whiteA10") << &AT::whiteA10 << QRgb(0x1E1C1C1E) << QRgb(0x1AFFFFFF);
+        QTest::newRow("whiteA15") << &AT::whiteA15 << QRgb(0x2E1C1C1E) << QRgb(0x26FFFFFF);
+        QTest::newRow("whiteA20") << &AT::whiteA20 << QRgb(0x3D1C1C1E) << QRgb(0x33FFFFFF);
+        QTest::newRow("zinc100") << &AT::zinc100 << QRgb(0xFF1C1C1E) << QRgb(0xFFF4F4F5);
+        QTest::newRow("zinc200") << &AT::zinc200 << QRgb(0xFF2A2B30) << QRgb(0xFFE4E4E7);
+        QTest::newRow("zinc300") << &AT::zinc300 << QRgb(0xFF2F3035) << QRgb(0xFFD4D4D8);
+        QTest::newRow("zinc400") << &AT::zinc400 << QRgb(0xFF3A3B40) << QRgb(0xFFA1A1AA);
+        QTest::newRow("zinc500") << &AT::zinc500 << QRgb(0xFF6B6E76) << QRgb(0xFF71717A);
+        QTest::newRow("zinc600") << &AT::zinc600 << QRgb(0xFF8E9198) << QRgb(0xFF52525B);
+        QTest::newRow("zinc700") << &AT::zinc700 << QRgb(0xFFD6D6DA) << QRgb(0xFF3F3F46);
+        QTest::newRow("zinc800") << &AT::zinc800 << QRgb(0xFFE4E4E7) << QRgb(0xFF27272A);
+        QTest::newRow("accent") << &AT::accent << QRgb(0xFF0A7451) << QRgb(0xFF10B981);
+        QTest::newRow("accentLight") << &AT::accentLight << QRgb(0xFF0E9F6E) << QRgb(0xFF34D399);
+        QTest::newRow("accentSoft") << &AT::accentSoft << QRgb(0x1F10B981) << QRgb(0x1A10B981);
+        QTest::newRow("accentBorder") << &AT::accentBorder << QRgb(0x4710B981) << QRgb(0x3310B981);
+        QTest::newRow("accentFill") << &AT::accentFill << QRgb(0xFF0A7451) << QRgb(0xFF10B981);
+        QTest::newRow("onAccent") << &AT::onAccent << QRgb(0xFFFFFFFF) << QRgb(0xFFFFFFFF);
+        QTest::newRow("onAccentInk") << &AT::onAccentInk << QRgb(0xFFFFFFFF) << QRgb(0xFF04120C);
+        QTest::newRow("sunken") << &AT::sunken << QRgb(0xFFF1F1F3) << QRgb(0xFF141317);
+        QTest::newRow("onSunken") << &AT::onSunken << QRgb(0xFF3A3B40) << QRgb(0xFF52525B);
+        QTest::newRow("toast") << &AT::toast << QRgb(0xFF2A2B30) << QRgb(0xFF17181C);
+        QTest::newRow("emerald") << &AT::emerald << QRgb(0xFF0A7E55) << QRgb(0xFF34D399);
+        QTest::newRow("emerald500") << &AT::emerald500 << QRgb(0xFF086946) << QRgb(0xFF10B981);
+        QTest::newRow("rose") << &AT::rose << QRgb(0xFFE11D48) << QRgb(0xFFFB7185);
+        QTest::newRow("amber") << &AT::amber << QRgb(0xFFB45309) << QRgb(0xFFFBBF24);
+        QTest::newRow("blue") << &AT::blue << QRgb(0xFF2563EB) << QRgb(0xFF60A5FA);
+        QTest::newRow("violet") << &AT::violet << QRgb(0xFF6D28D9) << QRgb(0xFFA78BFA);
+        QTest::newRow("primary") << &AT::primary << QRgb(0xFF1C1C1E) << QRgb(0xFFEDE7D6);
+        QTest::newRow("onPrimary") << &AT::onPrimary << QRgb(0xFFFFFFFF) << QRgb(0xFF1A1610);
+        QTest::newRow("hairline") << &AT::hairline << QRgb(0xFFE4E4E7) << QRgb(0xFF2A2A2E);
+        QTest::newRow("selectWash") << &AT::selectWash << QRgb(0x0D1C1C1E) << QRgb(0x0DFFFFFF);
+    }
+    void palettesAsWritten()
+    {
+        QFETCH(QColor *, token);
+        QFETCH(QRgb, light);
+        QFETCH(QRgb, dark);
+        const auto hex = [](QRgb v) { return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0')).toUpper(); };
+        AT::applyMode(QStringLiteral("light"));
+        QCOMPARE(hex(token->rgba()), hex(light));
+        AT::applyMode(QStringLiteral("dark"));
+        QCOMPARE(hex(token->rgba()), hex(dark));
+    }
+
     void epochMovesOnEveryApply()
     {
         QSignalSpy spy(AT::notifier(), &ThemeNotifier::epochChanged);

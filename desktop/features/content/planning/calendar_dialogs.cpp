@@ -162,7 +162,7 @@ QCoro::Task<> CalendarItemForm::submit()
 
 QWidget *monthReviewPanel(const QString &month, const QJsonObject &reply)
 {
-    auto *panel = new Box(AT::cardHi(), AT::hairline, 16);
+    auto *panel = new Box(AT::panel, AT::hairline, 16);
     panel->setObjectName(QStringLiteral("monthReview"));
     panel->setFixedWidth(560);
     panel->setMaximumHeight(620);

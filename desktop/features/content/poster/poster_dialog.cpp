@@ -295,8 +295,7 @@ QWidget *PosterDialog::makeShell()
 QWidget *PosterDialog::makeFrame()
 {
     m_shell = nullptr;
-    // Opaque as the setup stage's dialog shell: a card's fill is see-through in the dark look.
-    auto *frame = new Box(AT::panel, AT::hairline, 16);
+    auto *frame = new Box(AT::panel, Qt::transparent, 16); // the setup stage's frame: the dialog shell's fill
     frame->setObjectName(QStringLiteral("posterFrame"));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,8 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "desktop/theme/at.h"
+#include "tests/support/opaque.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -450,6 +452,33 @@ private Q_SLOTS:
         const QJsonObject body = f.server.requestsTo("/api/admin/cat/planes/update/42").first().jsonObject();
         QCOMPARE(body.value("estrus_cycle_id"), QJsonValue(0));
         QVERIFY(!body.contains("ovulation_date"));
+    }
+
+    // The custom days dialog hides the form under it in both looks.
+    void customDaysDialogIsOpaque_data()
+    {
+        mewstead::test::addBothLooks();
+    }
+    void customDaysDialogIsOpaque()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        serveBasics(f.server);
+        FormWindow win;
+        auto showing = PlaneFormDialog::show(&win.w, plan(2));
+        QTRY_VERIFY(win.form());
+        (void)win.form()->pickGestationDays();
+        QTRY_VERIFY(win.routes().size() == 2);
+        QWidget *days = win.routes().last()->view();
+        QTRY_VERIFY(days->isVisible());
+        const QString seen = mewstead::test::seeThroughText(days);
+        AT::applyMode(u"dark"_qs);
+        win.routes().last()->pop();
+        QTRY_VERIFY(win.routes().size() == 1);
+        win.route()->pop();
+        (void)await(std::move(showing));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
     void linkedDatesFlashTheDueBox()

@@ -16,6 +16,7 @@
 #include "shared/domain/content/planning/calendar_rules.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "desktop/theme/at.h"
+#include "tests/support/opaque.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -571,6 +572,22 @@ private Q_SLOTS:
                  "{\"no\":2,\"say\":\"b\"}],\"extra\":1.0}}"_qs);
         QTRY_VERIFY(d.log->shown.contains(u"已建拍摄任务"_qs));
         CareServices::instance().pickCats = previous;
+    }
+
+    // The review is a dialog: its panel hides the page under it in both looks.
+    void reviewPanelIsOpaque_data()
+    {
+        mewstead::test::addBothLooks();
+    }
+    void reviewPanelIsOpaque()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        std::unique_ptr<QWidget> panel(monthReviewPanel(u"2025-12"_qs, QJsonObject{{"enough", false}}));
+        panel->resize(panel->sizeHint());
+        const QString seen = mewstead::test::seeThroughText(panel.get());
+        AT::applyMode(u"dark"_qs);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
     void reviewPanel()

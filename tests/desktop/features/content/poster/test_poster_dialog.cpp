@@ -9,6 +9,7 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/opaque.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
@@ -365,6 +366,9 @@ private Q_SLOTS:
         if (resumed) {
             QTRY_COMPARE(p->stage(), PosterDialog::Stage::generating);
             QTRY_VERIFY(d.f.server.count("/api/admin/poster/tasks/12") >= 1);
+            // The generating stage's frame is the setup stage's: it hides the page in the dark look too.
+            const QString seen = mewstead::test::seeThroughText(p);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
             QTRY_COMPARE(d.visible("posterDismiss").size(), 1);
             d.tapOn("posterDismiss");
             QTRY_VERIFY(*d.closed);

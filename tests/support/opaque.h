@@ -1,0 +1,69 @@
+#pragma once
+// Whether a dialog or sheet paints an opaque box: the box drawn on a clear
+// picture, every pixel inside its rounded outline (the corners' squares of
+// `radius` left out) at alpha 255. `QWidget::grab` is no check of it: it fills a
+// widget's picture with its palette's window colour first, as for a window.
+
+#include <QImage>
+#include <QRegion>
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <optional>
+
+namespace mewstead::test {
+
+// The box and its children drawn on a transparent picture, without the window background.
+inline QImage drawnAlone(QWidget *box)
+{
+    const qreal dpr = box->devicePixelRatioF();
+    QImage img(box->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    box->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The first pixel inside the outline that is not opaque, in logical coordinates.
+inline std::optional<QPoint> firstSeeThrough(QWidget *box, int radius = 16)
+{
+    const QImage img = drawnAlone(box);
+    const qreal dpr = img.devicePixelRatio();
+    const int w = img.width(), h = img.height(), r = qCeil(radius * dpr), edge = qCeil(2 * dpr);
+    for (int y = edge; y < h - edge; ++y) {
+        const bool cornerRow = y < r || y >= h - r;
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = cornerRow ? r : edge; x < (cornerRow ? w - r : w - edge); ++x)
+            if (qAlpha(line[x]) != 255)
+                return QPoint(qFloor(x / dpr), qFloor(y / dpr));
+    }
+    return std::nullopt;
+}
+
+// The rows of a check made in the light and in the dark look: one column, "mode", for `AT::applyMode`.
+inline void addBothLooks()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+inline QString seeThroughText(QWidget *box, int radius = 16)
+{
+    const auto at = firstSeeThrough(box, radius);
+    if (!at)
+        return {};
+    const QColor c = drawnAlone(box).pixelColor(*at * box->devicePixelRatioF());
+    return QStringLiteral("%1 \"%2\" (%3×%4) lets the page through at (%5, %6): %7 alpha %8")
+        .arg(QString::fromLatin1(box->metaObject()->className()), box->objectName())
+        .arg(box->width())
+        .arg(box->height())
+        .arg(at->x())
+        .arg(at->y())
+        .arg(c.name())
+        .arg(c.alpha());
+}
+
+} // namespace mewstead::test
