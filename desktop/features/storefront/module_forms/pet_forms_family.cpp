@@ -194,7 +194,7 @@ QList<EditorSection> petForm110(ModuleEditor &e)
                          {{QStringLiteral("name"), QStringLiteral("猫名")}, {QStringLiteral("date"), QStringLiteral("日期 · 记录")},
                           {QStringLiteral("record"), QStringLiteral("只写记录")}},
                          QStringLiteral("name")),
-             panelTip(QStringLiteral("日期 · 记录 / 只写记录:改从公开的日常记录里取,一格一条,下面写「10.26 · 记录的第一行」或只写那一行(没写文字写猫名)。这时不看选的宠物,全店公开记录都算;预览只画结构。")),
+             panelTip(QStringLiteral("日期 · 记录 / 只写记录:改从公开的日常记录里取,一格一条,下面写「10.26 · 记录的第一行」或只写那一行(没写文字写猫名)。这时不看选的宠物,全店公开记录都算;预览只显示版式。")),
              e._switchField(QStringLiteral("首张通栏"), QStringLiteral("featuredFirst"), true),
              panelTip(QStringLiteral("开着时第一张按 4:3 通栏铺,其余两列正方;关掉则全部两列。")),
              segNumField(e, QStringLiteral("最多显示"), QStringLiteral("maxItems"),

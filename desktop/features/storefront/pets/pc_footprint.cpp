@@ -134,7 +134,7 @@ NodeP PcFootprint::buildTree(const ojson::Map &mod, const PcScope &scope, qreal 
         if (loadPending())
             return column(parts, 0, Align::Stretch);
         parts.push_back(gapNode(0, 12));
-        NodeP note = textNode(QStringLiteral("到家足迹 · 买家端按已公开的到家记录实时加载,这里只画结构"), pcSansStyle(inner.palette.muted, 11, 1.5), 1, false);
+        NodeP note = textNode(QStringLiteral("到家足迹 · 买家打开时按已公开的到家记录加载,这里只显示版式"), pcSansStyle(inner.palette.muted, 11, 1.5), 1, false);
         note->tag = QStringLiteral("remote-note");
         parts.push_back(note);
         return column(parts, 0, Align::Stretch);

@@ -192,7 +192,7 @@ NodeP PcPlanet::buildPlanet(const ojson::Map &, const PcScope &scope, qreal widt
             parts.push_back(gapNode(0, 18));
             parts.push_back(legend(inner, c));
         }
-        NodeP note = textNode(QStringLiteral("装修器只画结构:父母与祖辈由买家侧按这只宠物的公开血统实时取,「展示血统信息」关着的就停在这一层。"
+        NodeP note = textNode(QStringLiteral("这里只显示版式:父母与祖辈在买家打开时按这只宠物公开的血统加载,「展示血统信息」关着的就停在这一层。"
                                              "父亲与祖父位画的是示例卡,用来看卡片底色与分隔线,不代表这只宠物真有这两位。"),
                               pcSansStyle(c.label, 11, 1.7));
         NodeP noteBox = box(note);
