@@ -102,6 +102,9 @@ bool updateCat(State &state, qint64 id, const QJsonObject &changes);
 // The short form of a cat other records embed: id, name, variety, thumb.
 QJsonObject catBrief(State &state, qint64 id);
 QString catName(State &state, qint64 id);
+// Whether a cat's breed is one of these ids of the breeds dictionary (any breed when
+// there are none): the cat filters' "variety_type", a list or a text of ids ("3,9").
+bool catOfVarieties(State &state, const QJsonObject &cat, const QJsonValue &varietyIds);
 // A cat's weighings, oldest first.
 QList<QJsonObject> weighingsOf(State &state, qint64 catId);
 // The newest weighing of a cat in kilograms, and when (0 when never weighed).

@@ -345,3 +345,25 @@ void install(LoopbackServer &server, standin::State &state)
 const standin::Area registered("settings", install);
 
 } // namespace
+
+bool standin::catOfVarieties(State &state, const QJsonObject &cat, const QJsonValue &varietyIds)
+{
+    QList<qint64> ids;
+    if (varietyIds.isArray())
+        for (const QJsonValue &e : varietyIds.toArray())
+            ids << (e.isString() ? e.toString().trimmed().toLongLong() : e.toInteger());
+    else if (varietyIds.isString())
+        for (const QString &part : varietyIds.toString().split(u',', Qt::SkipEmptyParts))
+            ids << part.trimmed().toLongLong();
+    else if (varietyIds.isDouble())
+        ids << varietyIds.toInteger();
+    if (ids.isEmpty())
+        return true;
+    const QString breed = cat.value("variety").toString();
+    for (const QJsonValue &v : dictionary(state, QStringLiteral("varieties"))) {
+        const QJsonObject row = v.toObject();
+        if (ids.contains(row.value("id").toInteger()) && row.value("name").toString() == breed)
+            return true;
+    }
+    return false;
+}

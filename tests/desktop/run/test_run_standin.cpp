@@ -27,6 +27,7 @@
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/storefront/preview_cats.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -1230,6 +1231,78 @@ private Q_SLOTS:
         }
         QCOMPARE(names, wanted);
         QCOMPARE(photos, wantedPhotos);
+    }
+
+    // A category entry's figures come from the register: its count and its preview cats are
+    // the cats its filter names, breeds included (in either form the filter stores them).
+    void categoryFiguresFollowTheFilter_data()
+    {
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<QStringList>("breeds");
+        QTest::addColumn<bool>("idsAsText");
+        QTest::newRow("female Ragdolls") << 2 << QStringList{QStringLiteral("布偶猫")} << false;
+        QTest::newRow("Ragdolls and Maine Coons, ids as text") << 0 << QStringList{QStringLiteral("布偶猫"), QStringLiteral("缅因猫")} << true;
+        QTest::newRow("every female") << 2 << QStringList{} << false;
+    }
+    void categoryFiguresFollowTheFilter()
+    {
+        QFETCH(int, sex);
+        QFETCH(QStringList, breeds);
+        QFETCH(bool, idsAsText);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        storefront::resetPreviewCatsForTests();
+        QStringList ids;
+        for (const QJsonObject &v : await(Backend::list(QStringLiteral("/api/admin/cat/varieties"))))
+            if (breeds.contains(v.value("name").toString()))
+                ids << QString::number(v.value("id").toInteger());
+        QCOMPARE(ids.size(), breeds.size());
+        QJsonObject filter;
+        if (sex > 0)
+            filter.insert("sex", sex);
+        if (idsAsText)
+            filter.insert("variety_type", ids.join(QStringLiteral(", ")));
+        else
+            filter.insert("variety_type", QJsonArray::fromStringList(ids));
+        const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
+        int expected = 0;
+        for (const QJsonValue &v : cats) {
+            const QJsonObject cat = v.toObject();
+            if ((sex == 0 || cat.value("sex").toInt() == sex) && (breeds.isEmpty() || breeds.contains(cat.value("variety").toString())))
+                ++expected;
+        }
+        QVERIFY(expected > 0 && expected < cats.size());
+
+        state.values.insert("category_doc", QJsonObject{{"category", QJsonArray{QJsonObject{{"query", filter}}}}});
+        const QJsonObject counts = await(Backend::obj(QStringLiteral("/api/mini/shop/category/counts")));
+        QCOMPARE(counts.value("groups").toArray().at(0).toObject().value("count").toInt(), expected);
+
+        const QList<storefront::MiniCat> shown = await(storefront::fetchPreviewCats(filter, int(cats.size())));
+        QCOMPARE(shown.size(), expected);
+        for (const storefront::MiniCat &cat : shown)
+            QVERIFY2(breeds.isEmpty() || breeds.contains(cat.meta.section(QStringLiteral(" · "), -1)), qPrintable(cat.meta));
+    }
+
+    // A page's click figures are its own: a page made a moment ago has none, the home page keeps its.
+    void aNewPageHasNoClickFigures()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject made = await(Backend::post(QStringLiteral("/api/admin/shops/add"),
+                                                     QJsonObject{{"name", QStringLiteral("新页面")}, {"content", "[]"}, {"global_config", "{}"}}));
+        const qint64 page = createdId(made);
+        QVERIFY(page > 10);
+        const auto modules = [](qint64 id) {
+            return await(Backend::obj(QStringLiteral("/api/admin/decor/clicks"), QJsonObject{{"shop_id", id}, {"days", 7}}))
+                .value("modules")
+                .toObject();
+        };
+        QVERIFY(modules(page).isEmpty());
+        QCOMPARE(modules(10).value("3").toObject().value("total").toInt(), 1234);
     }
 };
 

@@ -9,6 +9,7 @@
 // and the link itself.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/storefront/standin_storefront.h"
 
 #include "shared/core/utils/calendar_date.h"
 #include "tests/support/loopback_server.h"
@@ -322,17 +323,23 @@ Answer deleteWeighing(State &state, const RecordedRequest &r)
     return ok();
 }
 
-// Presses of the storefront's modules: the banner draws far fewer than the rest.
-Answer decorClicks(const RecordedRequest &r)
+// Presses of the storefront's modules, counted per page: the default home page's modules
+// have been pressed (the banner far less than the rest); any other page, and every page
+// made since, has no presses yet.
+Answer decorClicks(State &state, const RecordedRequest &r)
 {
-    if (r.queryValue("shop_id").toLongLong() < 1)
+    const qint64 page = r.queryValue("shop_id").toLongLong();
+    if (page < 1)
         return Answer::json(QJsonObject{{"message", QStringLiteral("缺少店铺")}}, 400);
-    return ok(QJsonObject{
-        {"days", 7},
-        {"modules", QJsonObject{{"1", QJsonObject{{"items", QJsonObject{{"0", 420}, {"1", 380}}}}},
-                                {"2", QJsonObject{{"total", 12}}},
-                                {"3", QJsonObject{{"total", 1234}}},
-                                {"idx:3", QJsonObject{{"total", 0}}}}}});
+    if (standin::indexById(standin::decoratedPageRows(state), page) < 0)
+        return Answer::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("页面不存在")}}, 404);
+    QJsonObject modules;
+    if (page == 10)
+        modules = QJsonObject{{"1", QJsonObject{{"items", QJsonObject{{"0", 420}, {"1", 380}}}}},
+                              {"2", QJsonObject{{"total", 12}}},
+                              {"3", QJsonObject{{"total", 1234}}},
+                              {"idx:3", QJsonObject{{"total", 0}}}};
+    return ok(QJsonObject{{"days", 7}, {"modules", modules}});
 }
 
 // ---- cat goods ----
@@ -629,7 +636,7 @@ void install(LoopbackServer &server, State &state)
     server.on("GET", QStringLiteral("/api/admin/common/event/reminds"), with(pending));
     server.on("PUT", QStringLiteral("/api/admin/common/event/confirm/*"), with(confirmWhole));
     server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/*"), with(confirmCat));
-    server.on("GET", QStringLiteral("/api/admin/decor/clicks"), decorClicks);
+    server.on("GET", QStringLiteral("/api/admin/decor/clicks"), with(decorClicks));
     server.on("GET", QStringLiteral("/api/admin/cat/planes/weights/cat/*"), with(listWeighings));
     server.on("POST", QStringLiteral("/api/admin/cat/planes/weights/cat"), with(addWeighing));
     server.on("DELETE", QStringLiteral("/api/admin/cat/weights/*"), with(deleteWeighing));

@@ -55,6 +55,8 @@ Answer catPage(State &state, const RecordedRequest &r)
             continue;
         if (!category.isEmpty() && QString::number(cat.value("category").toInt()) != category)
             continue;
+        if (!standin::catOfVarieties(state, cat, r.queryValue(QStringLiteral("variety_type"))))
+            continue;
         if (!name.isEmpty() && !cat.value("name").toString().contains(name) &&
             !cat.value("cat_no").toString().contains(name))
             continue;

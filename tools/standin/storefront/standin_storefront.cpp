@@ -245,6 +245,8 @@ int countMatching(standin::State &state, const QJsonObject &query)
             continue;
         if (sex > 0 && cat.value("sex").toInt() != sex)
             continue;
+        if (!standin::catOfVarieties(state, cat, query.value("variety_type")))
+            continue;
         ++n;
     }
     return n;

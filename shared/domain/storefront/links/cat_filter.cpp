@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace storefront {
@@ -331,6 +333,19 @@ QJsonObject previewCatsQuery(const QJsonValue &filterValue, int n)
         q.insert(QStringLiteral("category"), *c);
     if (auto s = firstFilterInt(f.value(u"sex")); s && *s > 0)
         q.insert(QStringLiteral("sex"), *s);
+    // The breeds too, as the buyer's list reads them ("3,9"): without them an entry of
+    // Ragdoll queens would show whichever queens come first.
+    const QJsonValue varietyValue =
+        json::isAbsent(f.value(u"variety_type")) ? f.value(u"variety") : f.value(u"variety_type");
+    QList<qint64> varieties = filterInts(varietyValue);
+    std::sort(varieties.begin(), varieties.end());
+    varieties.erase(std::unique(varieties.begin(), varieties.end()), varieties.end());
+    if (!varieties.isEmpty()) {
+        QStringList ids;
+        for (qint64 id : varieties)
+            ids << QString::number(id);
+        q.insert(QStringLiteral("variety_type"), ids.join(u','));
+    }
     return q;
 }
 
