@@ -172,7 +172,7 @@ EntityRow catListRow(const QJsonObject &row, bool selected, bool dragOver, bool 
     d.status = status.text;
     const QString price = mapStr(row, QStringLiteral("price"));
     if (mapInt(row, QStringLiteral("category")) == 1 && !price.isEmpty() && price != u"0")
-        d.value = QStringLiteral("¥") + cat_money::money(price);
+        d.value = cat_money::yuan(price);
     return d;
 }
 

@@ -46,6 +46,11 @@ QString money(const QString &text)
     return (x < 0 ? QStringLiteral("-") : QString()) + out;
 }
 
+QString yuan(const QString &text)
+{
+    return QStringLiteral("¥") + money(text);
+}
+
 double priceNum(const QJsonObject &cat)
 {
     const QJsonValue v = cat.value(QStringLiteral("price"));

@@ -16,6 +16,9 @@ std::optional<double> decimalOf(const QString &text);
 // The list's price: "12,800" for 12800, "12,800.50" for 12800.5; a text that is
 // not a number comes back unchanged.
 QString money(const QString &text);
+// A cat's price or sale price as every view shows it: "¥" and `money` ("¥4,200" for
+// "4200.00"), so that the list, the dossier and its deal tab never disagree.
+QString yuan(const QString &text);
 // "price" with every "," removed, as a number; 0 when it does not read.
 double priceNum(const QJsonObject &cat);
 // "birthday" when above 0, else 2^62, so that cats without one sort last.

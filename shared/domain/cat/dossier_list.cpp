@@ -6,6 +6,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/core/utils/microchip.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/cat_money.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,12 +171,12 @@ QList<DossierEntry> entries(const QJsonObject &r, const QHash<qint64, QString> &
         out << plain(QStringLiteral("饲养员"), keeper, true);
     if (category == 5) {
         const QString sold = textOf(r, "sold_price");
-        out << plain(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : QStringLiteral("¥") + sold,
+        out << plain(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : cat_money::yuan(sold),
                      !sold.isEmpty(), true, DossierEntryAction::saleInfo);
     } else {
         const QString price = textOf(r, "price");
         const bool priced = !price.isEmpty() && price != u"0";
-        out << plain(QStringLiteral("售价"), priced ? QStringLiteral("¥") + price : QStringLiteral("未定价"), priced, true,
+        out << plain(QStringLiteral("售价"), priced ? cat_money::yuan(price) : QStringLiteral("未定价"), priced, true,
                      DossierEntryAction::price);
     }
     return out;

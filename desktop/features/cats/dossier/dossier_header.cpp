@@ -21,6 +21,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/cat_money.h"
 #include "shared/domain/cat/dossier_facts.h"
 
 #include <QGridLayout>
@@ -651,7 +652,7 @@ DossierFact DossierHeader::stateFact()
     case StateFact::soldPrice: {
         const QString sold = mapStr(r, QStringLiteral("sold_price"));
         DossierFact f = sold.isEmpty() ? DossierFact{QStringLiteral("成交价"), QStringLiteral("未登记"), false, true}
-                                       : DossierFact{QStringLiteral("成交价"), QStringLiteral("¥") + sold};
+                                       : DossierFact{QStringLiteral("成交价"), cat_money::yuan(sold)};
         f.onTap = [panel] {
             if (panel)
                 async::detach(panel->editSaleInfo());
@@ -662,7 +663,7 @@ DossierFact DossierHeader::stateFact()
         break;
     }
     DossierFact f = dossier_facts::priced(r)
-                        ? DossierFact{QStringLiteral("售价"), QStringLiteral("¥") + mapStr(r, QStringLiteral("price"))}
+                        ? DossierFact{QStringLiteral("售价"), cat_money::yuan(mapStr(r, QStringLiteral("price")))}
                         : DossierFact{QStringLiteral("售价"), QStringLiteral("未定价"), false, true};
     f.onTap = [panel] {
         if (panel)

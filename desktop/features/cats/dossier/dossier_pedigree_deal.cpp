@@ -18,6 +18,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/cat_money.h"
 #include "shared/domain/cat/dossier_facts.h"
 
 #include <QLabel>
@@ -222,7 +223,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
         QList<QWidget *> main, side;
         main << dossier::section(
             QStringLiteral("在售"),
-            bigCard(QStringLiteral("标价"), priced ? QStringLiteral("¥") + mapStr(r, QStringLiteral("price")) : QStringLiteral("未定价"),
+            bigCard(QStringLiteral("标价"), priced ? cat_money::yuan(mapStr(r, QStringLiteral("price"))) : QStringLiteral("未定价"),
                     priced ? QStringLiteral("小程序按发布设置对外展示") : QStringLiteral("定价后才好上架")),
             {}, dossier::link(QStringLiteral("改价"), editPrice));
         auto *sale = new QWidget;
@@ -245,7 +246,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
         QList<QWidget *> main, side;
         const QString sold = mapStr(r, QStringLiteral("sold_price"));
         main << dossier::section(QStringLiteral("成交"),
-                                 bigCard(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : QStringLiteral("¥") + sold,
+                                 bigCard(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : cat_money::yuan(sold),
                                          dossierSoldNote(r), sold.isEmpty()),
                                  {}, dossier::link(QStringLiteral("补录"), editSaleInfo));
         side << dossier::section(QStringLiteral("家长"),

@@ -54,8 +54,8 @@ private Q_SLOTS:
             << female << QJsonArray{weight(3000, 1), weight(3000.3, 2)} << QJsonArray{} << 0 << "最近体重=3000 g"
             << "售价=未定价";
         QTest::newRow("a gain")
-            << withKeys(female, {{"price", "3500"}}) << QJsonArray{weight(3200, 2), weight(3000, 1)} << QJsonArray{}
-            << 0 << "最近体重=3200 g|+200 g" << "售价=¥3500";
+            << withKeys(female, {{"price", "3500.00"}}) << QJsonArray{weight(3200, 2), weight(3000, 1)} << QJsonArray{}
+            << 0 << "最近体重=3200 g|+200 g" << "售价=¥3,500";
         QTest::newRow("a loss") << female << QJsonArray{weight(3200, 1), weight(3000, 2)} << QJsonArray{} << 0
                                 << "最近体重=3000 g|−200 g" << "售价=未定价";
         QTest::newRow("pregnant on day 41")
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTRY_COMPARE(d.panel->auxStored(), 1);
         QVERIFY(loadingFacts().isEmpty());
         QVERIFY(d.facts().contains(weightFact));
-        QVERIFY(d.facts().contains(u"售价=¥3000"_qs));
+        QVERIFY(d.facts().contains(u"售价=¥3,000"_qs));
         QTRY_VERIFY(saysNone()); // the care records answered, empty (a failed weight list adds no moment)
     }
 

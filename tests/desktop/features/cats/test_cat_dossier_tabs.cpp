@@ -62,8 +62,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("for sale unpriced") << QJsonObject{{"category", 1}, {"price", "0"}}
                                            << QStringList{"未定价", "定价后才好上架"};
-        QTest::newRow("for sale") << QJsonObject{{"category", 1}, {"price", "3500"}}
-                                  << QStringList{"¥3500", "小程序按发布设置对外展示"};
+        QTest::newRow("for sale") << QJsonObject{{"category", 1}, {"price", "3500.00"}}
+                                  << QStringList{"¥3,500", "小程序按发布设置对外展示"};
+        QTest::newRow("sold") << QJsonObject{{"category", 5}, {"sold_price", "8800"}} << QStringList{"¥8,800"};
         QTest::newRow("sold for 0") << QJsonObject{{"category", 5}, {"sold_price", "0"}, {"buyer_city", "杭州"}}
                                     << QStringList{"¥0", "成交日未登记 · 去了 杭州", "还没有登记家长"};
         QTest::newRow("breeding") << QJsonObject{{"category", 3}} << QStringList{"种猫不上架"};

@@ -31,8 +31,11 @@ private Q_SLOTS:
         QTest::newRow("blood 0") << QJsonObject{{"blood", 0}} << "血型" << "未验" << false << 12;
         QTest::newRow("blood 3") << QJsonObject{{"blood", "3"}} << "血型" << "AB 型" << true << 12;
         QTest::newRow("price 0") << QJsonObject{{"price", "0"}} << "售价" << "未定价" << false << 12;
-        QTest::newRow("price 0.00") << QJsonObject{{"price", "0.00"}} << "售价" << "¥0.00" << true << 12;
-        QTest::newRow("sold") << QJsonObject{{"category", 5}, {"sold_price", "8800"}} << "成交价" << "¥8800" << true << 12;
+        QTest::newRow("price 0.00") << QJsonObject{{"price", "0.00"}} << "售价" << "¥0" << true << 12;
+        // Prices in the list's one form, whatever form the service stored them in.
+        QTest::newRow("price 4200.00") << QJsonObject{{"price", "4200.00"}} << "售价" << "¥4,200" << true << 12;
+        QTest::newRow("price 4200.5") << QJsonObject{{"price", "4200.5"}} << "售价" << "¥4,200.50" << true << 12;
+        QTest::newRow("sold") << QJsonObject{{"category", 5}, {"sold_price", "8800"}} << "成交价" << "¥8,800" << true << 12;
         QTest::newRow("no category") << QJsonObject{} << "档案分类" << "成长期" << true << 12;
         QTest::newRow("colour only") << QJsonObject{{"color", "蓝"}} << "品种毛色" << "蓝" << false << 12;
         QTest::newRow("neutered null") << QJsonObject{{"is_neutered", QJsonValue()}} << "绝育" << "未登记" << false << 12;
