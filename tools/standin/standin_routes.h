@@ -102,6 +102,14 @@ bool updateCat(State &state, qint64 id, const QJsonObject &changes);
 // The short form of a cat other records embed: id, name, variety, thumb.
 QJsonObject catBrief(State &state, qint64 id);
 QString catName(State &state, qint64 id);
+// The words of a sale card for one cat, true to the register: only a cat gone to its new
+// home (category 5) "找到了新家"; one for sale waits for one; any other stays at home.
+struct SaleCardWords {
+    QString banner;
+    QString headline;
+    QString line; // when the merchant adds none
+};
+SaleCardWords saleCardWords(const QJsonObject &cat);
 // Whether a cat's breed is one of these ids of the breeds dictionary (any breed when
 // there are none): the cat filters' "variety_type", a list or a text of ids ("3,9").
 bool catOfVarieties(State &state, const QJsonObject &cat, const QJsonValue &varietyIds);

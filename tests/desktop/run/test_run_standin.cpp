@@ -45,6 +45,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QTcpSocket>
@@ -1303,6 +1304,25 @@ private Q_SLOTS:
         };
         QVERIFY(modules(page).isEmpty());
         QCOMPARE(modules(10).value("3").toObject().value("total").toInt(), 1234);
+    }
+
+    // A sale card tells good news only of a cat that has gone to its new home; a queen of the
+    // cattery or a kitten still for sale is never said to have found one.
+    void saleCardsTellTheRegistersNews()
+    {
+        standin::State state = standin::seed();
+        standin::seedWorld(state);
+        QSet<int> seen;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            const int category = cat.value("category").toInt();
+            seen.insert(category);
+            const standin::SaleCardWords words = standin::saleCardWords(cat);
+            QVERIFY(words.headline.startsWith(cat.value("name").toString()));
+            QCOMPARE(words.headline.contains(QStringLiteral("找到了新家")), category == 5);
+            QCOMPARE(words.banner == QStringLiteral("报 喜"), category == 5);
+        }
+        QVERIFY(seen.contains(5) && seen.contains(1) && seen.contains(2));
     }
 };
 

@@ -147,12 +147,12 @@ QImage draw(State &state, const Template &t, const QJsonObject &cat, const QStri
     const QColor dim(0x8A, 0x7D, 0x70);
     const qreal w = size.width();
     if (purpose == u"sale") {
+        const standin::SaleCardWords words = standin::saleCardWords(cat);
         p.fillRect(QRectF(0, 0, w, 86), t.accent);
-        text(p, QRectF(0, 0, w, 86), QStringLiteral("报 喜"), 40, 700, Qt::white, Qt::AlignCenter);
+        text(p, QRectF(0, 0, w, 86), words.banner, 40, 700, Qt::white, Qt::AlignCenter);
         photo(p, id, QRectF(150, 116, 300, 300), 150);
-        text(p, QRectF(30, 432, w - 60, 50), name + QStringLiteral(" 找到了新家"), 34, 700, ink, Qt::AlignCenter);
-        text(p, QRectF(30, 484, w - 60, 34), line.isEmpty() ? QStringLiteral("愿你被温柔以待,一生平安喜乐") : line, 22, 400, dim,
-             Qt::AlignCenter);
+        text(p, QRectF(30, 432, w - 60, 50), words.headline, 34, 700, ink, Qt::AlignCenter);
+        text(p, QRectF(30, 484, w - 60, 34), line.isEmpty() ? words.line : line, 22, 400, dim, Qt::AlignCenter);
         text(p, QRectF(30, 540, w - 60, 36), merchant, 20, 600, t.accent, Qt::AlignCenter);
     } else {
         const bool cert = purpose == u"cert";
@@ -231,6 +231,26 @@ Answer render(State &state, const RecordedRequest &r)
         return Answer::bytes(png(image.scaledToWidth(width, Qt::SmoothTransformation)), "image/png");
     return Answer::bytes(png(image), "image/png");
 }
+
+} // namespace
+
+standin::SaleCardWords standin::saleCardWords(const QJsonObject &cat)
+{
+    const QString name = cat.value("name").toString();
+    switch (cat.value("category").toInt()) {
+    case 5:
+        return {QStringLiteral("报 喜"), name + QStringLiteral(" 找到了新家"), QStringLiteral("愿你被温柔以待,一生平安喜乐")};
+    case 1:
+        return {QStringLiteral("待 售"), name + QStringLiteral(" 在等一个新家"), QStringLiteral("欢迎预约看猫")};
+    default: {
+        const QString variety = cat.value("variety").toString();
+        return {QStringLiteral("在 舍"), variety.isEmpty() ? name : name + QStringLiteral(" · ") + variety,
+                QStringLiteral("猫舍的家人,不对外出售")};
+    }
+    }
+}
+
+namespace {
 
 // The editor's page. Headless ("headless=1") it fetches the picture and reports it (or
 // why not) through the bridge; otherwise it shows it with its tools.
