@@ -110,6 +110,9 @@ struct SaleCardWords {
     QString line; // when the merchant adds none
 };
 SaleCardWords saleCardWords(const QJsonObject &cat);
+// The ids of a cat filter's key: a number, a list of numbers or numeric texts, or a text
+// of ids separated by "," ("3, 5").
+QList<qint64> filterIds(const QJsonValue &v);
 // Whether a cat's breed is one of these ids of the breeds dictionary (any breed when
 // there are none): the cat filters' "variety_type", a list or a text of ids ("3,9").
 bool catOfVarieties(State &state, const QJsonObject &cat, const QJsonValue &varietyIds);

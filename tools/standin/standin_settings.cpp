@@ -346,17 +346,23 @@ const standin::Area registered("settings", install);
 
 } // namespace
 
+QList<qint64> standin::filterIds(const QJsonValue &v)
+{
+    QList<qint64> out;
+    if (v.isDouble())
+        out << v.toInteger();
+    else if (v.isArray())
+        for (const QJsonValue &e : v.toArray())
+            out << (e.isString() ? e.toString().trimmed().toLongLong() : e.toInteger());
+    else if (v.isString())
+        for (const QString &part : v.toString().split(u',', Qt::SkipEmptyParts))
+            out << part.trimmed().toLongLong();
+    return out;
+}
+
 bool standin::catOfVarieties(State &state, const QJsonObject &cat, const QJsonValue &varietyIds)
 {
-    QList<qint64> ids;
-    if (varietyIds.isArray())
-        for (const QJsonValue &e : varietyIds.toArray())
-            ids << (e.isString() ? e.toString().trimmed().toLongLong() : e.toInteger());
-    else if (varietyIds.isString())
-        for (const QString &part : varietyIds.toString().split(u',', Qt::SkipEmptyParts))
-            ids << part.trimmed().toLongLong();
-    else if (varietyIds.isDouble())
-        ids << varietyIds.toInteger();
+    const QList<qint64> ids = filterIds(varietyIds);
     if (ids.isEmpty())
         return true;
     const QString breed = cat.value("variety").toString();

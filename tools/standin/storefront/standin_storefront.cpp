@@ -220,28 +220,14 @@ void installSplash(LoopbackServer &server, standin::State &state)
 
 // ---- the category page's counts: the register's cats each entry's filter finds
 
-QList<int> filterCategories(const QJsonValue &v)
-{
-    QList<int> out;
-    if (v.isDouble())
-        out << v.toInt();
-    else if (v.isArray())
-        for (const QJsonValue &e : v.toArray())
-            out << (e.isString() ? e.toString().trimmed().toInt() : e.toInt());
-    else if (v.isString())
-        for (const QString &part : v.toString().split(u','))
-            out << part.trimmed().toInt();
-    return out;
-}
-
 int countMatching(standin::State &state, const QJsonObject &query)
 {
-    const QList<int> categories = filterCategories(query.value("category"));
+    const QList<qint64> categories = standin::filterIds(query.value("category"));
     const int sex = query.value("sex").toInt();
     int n = 0;
     for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
         const QJsonObject cat = v.toObject();
-        if (!categories.isEmpty() && !categories.contains(cat.value("category").toInt()))
+        if (!categories.isEmpty() && !categories.contains(cat.value("category").toInteger()))
             continue;
         if (sex > 0 && cat.value("sex").toInt() != sex)
             continue;
