@@ -350,17 +350,28 @@ private Q_SLOTS:
         // Nothing covers the tile: the window hands a click there to the grid.
         QWidget *top = d.view->window();
         QCOMPARE(top->childAt(grid->mapTo(top, tile.center())), grid);
-        const QImage before = grid->grab(tile).toImage();
+        // The tick is the accent's check circle (its picture box may shimmer with the motion clock
+        // while the thumbnail is on its way, so whole grabs taken at two moments differ).
+        const auto accentPixels = [&] {
+            const QImage shot = grid->grab(tile).toImage();
+            const QRgb accent = QColor(AT::accent).rgb();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    n += shot.pixel(x, y) == accent ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(accentPixels(), 0);
         QTest::mouseMove(grid, tile.center());
         // The move goes through the window system's queue: on a loaded machine it can land a turn later.
         QTRY_COMPARE(grid->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
         QCOMPARE(d.picked(), QStringList{url});
         QTRY_COMPARE(d.textOf("makeHint").left(6), u"已勾 1 个"_qs);
-        QVERIFY(grid->grab(tile).toImage() != before); // the border and the check
+        QVERIFY(accentPixels() > 40); // the check's circle
         QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
         QVERIFY(d.picked().isEmpty());
-        QCOMPARE(grid->grab(tile).toImage(), before);
+        QCOMPARE(accentPixels(), 0);
         // Between two tiles: nothing.
         const QPoint gap(tile.right() + 5, tile.center().y());
         QVERIFY(grid->urlAt(gap).isEmpty());
