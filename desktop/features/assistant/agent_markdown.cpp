@@ -112,8 +112,13 @@ AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Transparent through its palette, not a style sheet: a sheet of its own costs every view a
+    // style of its own (about a quarter of a millisecond each, ten replies of a session opened at once).
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
     document()->setDocumentMargin(0);
     // Renders replace the whole text: an undo history would only grow with every styled fragment.
     document()->setUndoRedoEnabled(false);
@@ -559,8 +564,25 @@ int AgentMarkdown::heightForWidth(int width) const
             return 0;
         }
         AgentMarkdownSlices::queue().fill(width, window()->height());
+        // Above the screen the session opens at: about the height of its text, so the thread is about
+        // as tall as it will be and its
+        // scroll bar stays; answering none left the rendered ends about one screen tall, and the
+        // scroll area's bar came and went at every slice (the text laid out at both widths each time).
         if (m_deferred)
-            return 0; // above the screen the session opens at
+            return roughHeight(width);
+    }
+    // Never shown and measured already (a scroll area asks at its width without and with its bar as
+    // the view is set in): another width before it shows (the list's minimum size, asked at the 100 px
+    // of a list not placed yet) is answered from the nearest width kept, not laid out; once shown it
+    // is asked again (showEvent).
+    if (!m_shown && !m_heights.isEmpty()) {
+        auto nearest = m_heights.cbegin();
+        for (auto it = m_heights.cbegin(); it != m_heights.cend(); ++it) {
+            if (std::abs(it.key() - width) < std::abs(nearest.key() - width))
+                nearest = it;
+        }
+        m_answeredUnplaced = true;
+        return *nearest;
     }
     layOutAt(width);
     const int height = int(std::ceil(document()->size().height()));
@@ -579,12 +601,22 @@ int AgentMarkdown::hintWidth() const
     return testAttribute(Qt::WA_Resized) && width() > 0 ? width() : 360;
 }
 
-// A text still waiting whole hints no height: a layout takes this view's height from heightForWidth at
-// the width it gives, and a hint at another width would render and lay it out for nothing.
+// The height a text of this length takes at `width`, roughly (a line of 22 px for every width's
+// worth of characters at 7 px): what a view answers where a layout would be for nothing.
+int AgentMarkdown::roughHeight(int width) const
+{
+    return int(std::min<qint64>(m_source.size() * 7 / std::max(width, 40) * 22, 1'000'000));
+}
+
+// A text still waiting whole hints no height, and a width of its own no wider than any: a layout takes
+// this view's height from heightForWidth at the width it gives, and a hint at another width would
+// render and lay it out (and the views laid out beside it) for nothing.
 QSize AgentMarkdown::sizeHint() const
 {
+    if (m_deferred)
+        return {40, 0};
     const int w = hintWidth();
-    return {w, m_deferred ? 0 : heightForWidth(w)};
+    return {w, heightForWidth(w)};
 }
 
 QSize AgentMarkdown::minimumSizeHint() const
@@ -595,6 +627,7 @@ QSize AgentMarkdown::minimumSizeHint() const
 void AgentMarkdown::showEvent(QShowEvent *e)
 {
     QTextBrowser::showEvent(e);
+    m_shown = true;
     if (m_answeredUnplaced) {
         m_answeredUnplaced = false;
         updateGeometry();

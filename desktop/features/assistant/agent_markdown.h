@@ -52,6 +52,7 @@ private:
     // The document laid out at `width` (what changed only, the whole when the width changes).
     void layOutAt(int width) const;
     int hintWidth() const;
+    int roughHeight(int width) const;
     // The next waiting part put in before the end shown first; its length.
     qsizetype insertWaiting(QTextCursor &c);
     // Imports waiting parts for about `budgetNs` (one part at least).
@@ -82,6 +83,8 @@ private:
     bool m_renderNow = false;
     // A height answered at the width it had before any layout placed it (see heightForWidth).
     mutable bool m_answeredUnplaced = false;
+    // Shown once: before, a height at a width not measured yet is answered without a layout.
+    bool m_shown = false;
 };
 
 // key=value for the first six entries with a value, in the order given, joined with " · ".
