@@ -15,8 +15,15 @@ QString failureTextForm(const std::exception_ptr &error);
 // The printed form of a failure: the program's own errors print their text form
 // ("Exception: " and the message for a plain one), others their what().
 QString errorTextForm(const std::exception_ptr &error);
-// The printed form of a failed request, or "请求失败" when it prints as nothing.
-QString requestFailureText(const std::exception_ptr &error);
+// What a merchant reads of a failure, after "删除失败:" and the like: the service's
+// own words or the program's Chinese message as they are, else a plain sentence by
+// the kind of failure. Never a text form ("FormatException: ...") nor a developer's
+// English; the text form stays for the log and for detail lines (errorTextForm).
+QString plainFailureText(const std::exception_ptr &error);
+// True when a message reads as words for a merchant: Chinese, and no text form or
+// identifier of the program ("Exception:", "Backend.init", "draft_id") in it.
+bool readsAsMerchantWords(const QString &message);
+
 
 // True when a request failed before the service answered: no connection, a
 // time-out. Such a failure reads as the network sentence, whatever its text.
