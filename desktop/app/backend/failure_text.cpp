@@ -2,12 +2,10 @@
 
 #include "desktop/app/backend/backend.h"
 
-#include "shared/core/net/app_logger.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/net/http_types.h"
 #include "shared/domain/outputs/format_error.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -86,72 +84,6 @@ QString errorTextForm(const std::exception_ptr &error)
     }
 }
 
-bool readsAsMerchantWords(const QString &message)
-{
-    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
-    // A text form's prefix, a dotted or snake-case name, a camel-case word: the program's own.
-    static const QRegularExpression builders(
-        QStringLiteral("(?:Exception|Error|Bad state)\\s*:|[A-Za-z]\\w*[._][A-Za-z]\\w*|Exception|Error\\b"));
-    return message.contains(han) && !message.contains(builders);
-}
-
-namespace {
-// The sentence of a failure whose own words are not for a merchant.
-QString kindSentence(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError &e) {
-        switch (e.kind()) {
-        case TransportKind::BadCertificate:
-            return QStringLiteral("连接不安全,已停止请求");
-        case TransportKind::Cancel:
-            return QStringLiteral("请求已取消");
-        case TransportKind::BadResponse:
-            return QStringLiteral("服务暂时出了问题,请稍后重试");
-        default:
-            return QString::fromUtf8(kNetwork);
-        }
-    } catch (const FormatError &) {
-        return QStringLiteral("服务返回的内容读不懂,请稍后重试");
-    } catch (const StateError &) {
-        return QStringLiteral("程序还没准备好,请稍后重试");
-    } catch (...) {
-        return QStringLiteral("操作没有完成,请稍后重试");
-    }
-}
-
-// The words the failure carries for whoever reads it: the service's message, the
-// program's message without its text form, what() of anything else.
-QString ownWords(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError &e) {
-        return e.text();
-    } catch (const AppError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-} // namespace
-
-QString plainFailureText(const std::exception_ptr &error)
-{
-    if (!error)
-        return QStringLiteral("操作没有完成,请稍后重试");
-    if (reachedNoService(error))
-        return QString::fromUtf8(kNetwork);
-    const QString own = ownWords(error).trimmed();
-    if (readsAsMerchantWords(own))
-        return own;
-    AppLogger::w(QStringLiteral("failure shown as its kind: ") + errorTextForm(error));
-    return kindSentence(error);
-}
-
 QString humanErrorText(const std::optional<QString> &textForm)
 {
     if (!textForm)
@@ -175,15 +107,7 @@ QString humanErrorText(const std::optional<QString> &textForm)
 
 bool reachedNoService(const std::exception_ptr &error)
 {
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return Backend::isNetworkError(e);
-    } catch (...) {
-        return false;
-    }
+    return failedBeforeAnswer(error);
 }
 
 QString humanErrorText(const std::exception_ptr &error)
