@@ -90,7 +90,7 @@ QString agentHumanError(const std::exception_ptr &error)
         return QStringLiteral("agent 服务不可达,请检查网络或稍后重试");
     if (text.contains(QStringLiteral("imeout")))
         return QStringLiteral("agent 响应超时,已中断");
-    return QStringLiteral("agent 暂时不可用:") + text;
+    return QStringLiteral("agent 暂时不可用:") + plainFailureText(error);
 }
 
 QString agentBriefError(const std::exception_ptr &error)

@@ -1,4 +1,5 @@
 #include "desktop/app/backend/backend.h"
+#include "shared/domain/outputs/format_error.h"
 
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/media/media_export_center.h"
@@ -394,19 +395,7 @@ QString Backend::humanError(const std::exception &error)
 
 bool Backend::isNetworkError(const std::exception &error)
 {
-    const auto *t = dynamic_cast<const TransportError *>(&error);
-    if (!t || t->response())
-        return false;
-    switch (t->kind()) {
-    case TransportKind::ConnectionTimeout:
-    case TransportKind::SendTimeout:
-    case TransportKind::ReceiveTimeout:
-    case TransportKind::ConnectionError:
-    case TransportKind::Unknown:
-        return true;
-    default:
-        return false;
-    }
+    return failedBeforeAnswer(error);
 }
 
 bool Backend::hasToken()

@@ -4,6 +4,7 @@
 
 #include "shared/core/net/errors.h"
 #include "shared/core/net/http_types.h"
+#include "shared/domain/outputs/format_error.h"
 
 #include <QStringList>
 
@@ -83,12 +84,6 @@ QString errorTextForm(const std::exception_ptr &error)
     }
 }
 
-QString requestFailureText(const std::exception_ptr &error)
-{
-    const QString text = errorTextForm(error);
-    return text.isEmpty() ? QStringLiteral("请求失败") : text;
-}
-
 QString humanErrorText(const std::optional<QString> &textForm)
 {
     if (!textForm)
@@ -101,7 +96,8 @@ QString humanErrorText(const std::optional<QString> &textForm)
         }
     }
     const QString cleaned = clean(*textForm);
-    if (cleaned.isEmpty())
+    // The program's English and its text forms are for the log, not for the merchant.
+    if (cleaned.isEmpty() || !readsAsMerchantWords(cleaned))
         return kGeneric;
     const QString prefix = QStringLiteral("加载失败:");
     if (cleaned.size() <= 40)
@@ -111,15 +107,7 @@ QString humanErrorText(const std::optional<QString> &textForm)
 
 bool reachedNoService(const std::exception_ptr &error)
 {
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return Backend::isNetworkError(e);
-    } catch (...) {
-        return false;
-    }
+    return failedBeforeAnswer(error);
 }
 
 QString humanErrorText(const std::exception_ptr &error)

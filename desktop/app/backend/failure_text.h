@@ -4,6 +4,8 @@
 // Both are pure functions of the text form; a null exception_ptr or an empty
 // optional means "no value".
 
+#include "shared/domain/outputs/format_error.h"
+
 #include <QString>
 
 #include <exception>
@@ -15,9 +17,6 @@ QString failureTextForm(const std::exception_ptr &error);
 // The printed form of a failure: the program's own errors print their text form
 // ("Exception: " and the message for a plain one), others their what().
 QString errorTextForm(const std::exception_ptr &error);
-// The printed form of a failed request, or "请求失败" when it prints as nothing.
-QString requestFailureText(const std::exception_ptr &error);
-
 // True when a request failed before the service answered: no connection, a
 // time-out. Such a failure reads as the network sentence, whatever its text.
 bool reachedNoService(const std::exception_ptr &error);

@@ -13,6 +13,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/integer_text.h"
+#include "shared/domain/outputs/format_error.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -358,10 +359,8 @@ QCoro::Task<> Updater::install(UpdateInfo info)
     } catch (const DigestMismatch &) {
         stage = QStringLiteral("sha");
         setError(kDigestFailure);
-    } catch (const AppError &e) {
-        setError(QStringLiteral("安装没有完成:") + e.message());
     } catch (const std::exception &e) {
-        setError(QStringLiteral("安装没有完成:") + QString::fromUtf8(e.what()));
+        setError(QStringLiteral("安装没有完成:") + plainFailureText(e));
     }
     setStatus(kFailed);
     trackInstall("desk.update.install.fail", info.build, "stage", stage);

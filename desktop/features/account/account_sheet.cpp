@@ -359,7 +359,7 @@ QCoro::Task<> AccountIdentity::runPasswordDialog()
                 co_return;
             if (failure) {
                 guard->setBusy(false);
-                guard->setError(QStringLiteral("修改失败:") + errorTextForm(failure));
+                guard->setError(QStringLiteral("修改失败:") + plainFailureText(failure));
                 co_return;
             }
             routeGuard->pop(true);
@@ -623,7 +623,7 @@ void AccountSheet::showFailure(const QString &prefix, const std::exception_ptr &
     // (the client's own text for it says only "未知错误"), and, as on the login
     // screen, the network diagnosis is at hand.
     m_offersDiagnosis = reachedNoService(failure);
-    m_error = m_offersDiagnosis ? prefix + humanErrorText(failure) : prefix + errorTextForm(failure);
+    m_error = prefix + plainFailureText(failure);
     rebuildBody();
 }
 

@@ -106,7 +106,7 @@ QCoro::Task<> InviteView::generate()
         co_return;
     self->m_busy = false;
     if (failure) {
-        toast(self, QStringLiteral("生成失败:") + errorTextForm(failure), ToastOptions{.error = true});
+        toast(self, QStringLiteral("生成失败:") + plainFailureText(failure), ToastOptions{.error = true});
     } else {
         // The code under "invite_code" of the answer, or of its "data" envelope.
         QJsonValue code = answer.value(QStringLiteral("invite_code"));

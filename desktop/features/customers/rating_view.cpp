@@ -201,7 +201,7 @@ QCoro::Task<> RatingView::remove(QJsonObject d)
     if (!self)
         co_return;
     if (failure) {
-        toast(self, QStringLiteral("删除失败:") + errorTextForm(failure), ToastOptions{.error = true});
+        toast(self, QStringLiteral("删除失败:") + plainFailureText(failure), ToastOptions{.error = true});
         co_return;
     }
     self->bump();

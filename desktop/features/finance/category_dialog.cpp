@@ -410,7 +410,7 @@ QCoro::Task<> CategoryDialog::submit()
             co_await std::move(sending);
         }
     } catch (...) {
-        const QString failure = errorTextForm(std::current_exception());
+        const QString failure = plainFailureText(std::current_exception());
         if (self) {
             self->m_busy = false;
             self->m_shell->setBusy(false);

@@ -245,7 +245,7 @@ QCoro::Task<> RecordDetailPanel::remove()
     if (!self)
         co_return;
     if (failure) {
-        toast(self, QStringLiteral("删除失败:") + errorTextForm(failure), ToastOptions{.error = true});
+        toast(self, QStringLiteral("删除失败:") + plainFailureText(failure), ToastOptions{.error = true});
         co_return;
     }
     toast(self, QStringLiteral("已删除"));

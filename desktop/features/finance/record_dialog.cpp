@@ -204,7 +204,7 @@ QWidget *RecordDialog::categoryGrid()
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
         // At most two lines, the second cut with an ellipsis.
-        auto *text = new ClampedText(QStringLiteral("分类加载失败:") + errorTextForm(m_loadError), kit::uiFont(12), AT::rose, 2);
+        auto *text = new ClampedText(QStringLiteral("分类加载失败:") + plainFailureText(m_loadError), kit::uiFont(12), AT::rose, 2);
         text->setObjectName(QStringLiteral("record-cats-error-text"));
         h->addWidget(text, 1);
         auto *retry = new Clickable(kit::text(QStringLiteral("重试"), 12, 500, AT::accent),
@@ -443,7 +443,7 @@ QCoro::Task<> RecordDialog::submit(bool again)
             answer = co_await std::move(sending);
         }
     } catch (...) {
-        const QString text = errorTextForm(std::current_exception());
+        const QString text = plainFailureText(std::current_exception());
         if (self) {
             self->m_busy = false;
             self->m_shell->setBusy(false);

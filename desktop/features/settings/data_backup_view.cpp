@@ -63,7 +63,7 @@ QWidget *button(QWidget *face, std::function<void()> onTap, const QString &name)
 
 QString failure(const QString &prefix)
 {
-    return prefix + errorTextForm(std::current_exception());
+    return prefix + plainFailureText(std::current_exception());
 }
 
 } // namespace
@@ -145,7 +145,7 @@ QCoro::Task<> AutoBackupCard::load()
         m_loaded = true;
         rebuild();
     } catch (...) {
-        const QString text = errorTextForm(std::current_exception());
+        const QString text = plainFailureText(std::current_exception());
         if (!self || m_loaded)
             co_return;
         m_loadError = text;

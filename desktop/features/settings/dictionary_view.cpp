@@ -182,7 +182,7 @@ QCoro::Task<> DictionaryView::remove(Section section, QJsonObject entry)
         auto deleting = Backend::del(path);
         co_await std::move(deleting);
     } catch (...) {
-        const QString text = errorTextForm(std::current_exception());
+        const QString text = plainFailureText(std::current_exception());
         if (self && self->isVisible())
             toast(self, QStringLiteral("删除失败:") + text, {.error = true});
         co_return;

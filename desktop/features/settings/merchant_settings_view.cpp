@@ -228,7 +228,7 @@ QCoro::Task<> MerchantSettingsView::load()
         auto reading = Backend::obj(QStringLiteral("/api/admin/merchant"));
         profile = co_await std::move(reading);
     } catch (...) {
-        const QString text = errorTextForm(std::current_exception());
+        const QString text = plainFailureText(std::current_exception());
         if (!self || generation != m_generation)
             co_return;
         m_error = text;
@@ -358,7 +358,7 @@ QCoro::Task<> MerchantSettingsView::save()
         m_saving = false;
         resetDraft();
     } catch (...) {
-        const QString text = errorTextForm(std::current_exception());
+        const QString text = plainFailureText(std::current_exception());
         if (!self)
             co_return;
         m_saving = false;

@@ -4,6 +4,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/data/services/treatment/treatment_api_service.h"
+#include "shared/domain/outputs/format_error.h"
 #include "shared/domain/treatment/treatment_readers.h"
 
 #include <QJsonArray>
@@ -349,11 +350,8 @@ QString txError(const std::exception &error)
     if (const std::optional<QString> m = treatmentErrorMessage(error))
         return *m;
     const auto *t = dynamic_cast<const TransportError *>(&error);
-    if (!t) {
-        if (const auto *a = dynamic_cast<const AppError *>(&error))
-            return a->text();
-        return QString::fromUtf8(error.what());
-    }
+    if (!t)
+        return plainFailureText(error);
     if (t->status() == 404)
         return QStringLiteral("服务还没有开通这个功能,请等待更新");
     return Backend::humanError(error);

@@ -311,7 +311,7 @@ QCoro::Task<> CatArchiveTab::loadPhotos()
             if (v.isObject())
                 photos.append(v.toObject());
     } catch (...) {
-        error = requestFailureText(std::current_exception());
+        error = plainFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -333,7 +333,7 @@ QCoro::Task<> CatArchiveTab::loadCats()
         auto fetching = Backend::list(path, query);
         cats = co_await std::move(fetching);
     } catch (...) {
-        error = requestFailureText(std::current_exception());
+        error = plainFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -377,7 +377,7 @@ QCoro::Task<> CatArchiveTab::loadMedia(QJsonObject cat, int generation)
         const QJsonObject detail = co_await std::move(pending);
         media = parseMediaField(detail.value(QStringLiteral("videos")));
     } catch (...) {
-        error = requestFailureText(std::current_exception());
+        error = plainFailureText(std::current_exception());
     }
     if (!self || generation != self->m_mediaGeneration)
         co_return;

@@ -5,6 +5,7 @@
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/text/text.h"
+#include "shared/domain/outputs/format_error.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -84,7 +85,7 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
             toast(ctx, QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
     } catch (const std::exception &e) {
         if (ctx)
-            toast(ctx, QStringLiteral("保存失败:") + QString::fromUtf8(e.what()), {.error = true});
+            toast(ctx, QStringLiteral("保存失败:") + plainFailureText(e), {.error = true});
     }
 }
 

@@ -411,7 +411,7 @@ QCoro::Task<> QuickRecordDialog::loadEvents()
         auto fetching = Backend::list(path);
         events = co_await std::move(fetching);
     } catch (...) {
-        error = requestFailureText(std::current_exception());
+        error = plainFailureText(std::current_exception());
     }
     if (!self || generation != self->m_eventsGeneration)
         co_return;
@@ -579,7 +579,7 @@ QCoro::Task<> QuickRecordDialog::post()
         auto sending = Backend::post(path, body);
         co_await std::move(sending);
     } catch (...) {
-        error = requestFailureText(std::current_exception());
+        error = plainFailureText(std::current_exception());
     }
     if (!self)
         co_return;

@@ -451,7 +451,7 @@ QCoro::Task<> FormSheetView::runSubmit()
         co_return;
     if (failure) {
         m_busy = false;
-        m_error = errorTextForm(failure);
+        m_error = plainFailureText(failure);
         m_errorIsRefusal = isFormRefusal(failure);
         rebuild();
         co_return;

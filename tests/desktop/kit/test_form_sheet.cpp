@@ -160,15 +160,15 @@ private Q_SLOTS:
         QCOMPARE(await(std::move(again)), false);
     }
 
-    // A failed save reads "保存失败:" and the failure's printed text; a refusal the submit's own
-    // check throws reads as it is.
+    // A failed save reads "保存失败:" and the failure's own words, never its printed form
+    // ("Exception: ..."); a refusal the submit's own check throws reads as it is.
     void failureStaysInTheSheet_data()
     {
         QTest::addColumn<bool>("refusal");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("line");
-        QTest::newRow("a plain failure") << false << QStringLiteral("Exception: 价格不能为负")
-                                         << QStringLiteral("保存失败:Exception: 价格不能为负");
+        QTest::newRow("a plain failure") << false << QStringLiteral("价格不能为负")
+                                         << QStringLiteral("保存失败:价格不能为负");
         QTest::newRow("a refused value") << true << QStringLiteral("价格不能为负") << QStringLiteral("价格不能为负");
     }
     void failureStaysInTheSheet()

@@ -277,7 +277,12 @@ QStringList strayLatin(const QString &text)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression wholeReal(QStringLiteral("(?<![\\d.])\\d+\\.0(?![\\d.])"));
     static const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
+    // A failure's text form ("FormatException: ...", "Bad state: ...") is never the merchant's,
+    // whatever stands around it.
+    static const QRegularExpression textForm(QStringLiteral("\\w*(?:Exception|Error|Bad state)\\s*:"));
     QStringList found;
+    for (auto it = textForm.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
     for (auto it = fileName.globalMatch(text); it.hasNext();)
         if (const QString name = it.next().captured(); name.section(u'.', 0, -2).contains(latinLetter))
             found << name;
@@ -508,9 +513,12 @@ public:
         for (NetImg *img : root.findChildren<NetImg *>())
             if (img->isVisible() && !img->displayUrl().isEmpty() && img->state() != NetImg::State::Shown)
                 add(view, QStringLiteral("picture"), img->displayUrl() + QStringLiteral(" → no picture shown"));
-        for (const auto &[message, error] : std::as_const(m_toasts->shown))
+        for (const auto &[message, error] : std::as_const(m_toasts->shown)) {
             if (error)
                 add(view, QStringLiteral("error"), QStringLiteral("toast ") + message);
+            for (const QString &w : strayLatin(message))
+                add(view, QStringLiteral("latin"), w + QStringLiteral(" in the toast \"") + message + u'"');
+        }
         m_toasts->shown.clear();
 
         const QList<ScreenText> texts = mewstead::test::screenTexts(&root);

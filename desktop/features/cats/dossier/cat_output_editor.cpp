@@ -138,7 +138,7 @@ QCoro::Task<> CatOutputEditor::exported(QString url)
         if (self && self->shown())
             toast(self, QStringLiteral("已导出,收进「出过的图」"));
     } catch (...) {
-        const QString why = errorTextForm(std::current_exception());
+        const QString why = plainFailureText(std::current_exception());
         if (self && self->shown())
             toast(self, QStringLiteral("没能收进「出过的图」:") + why, {.error = true});
     }

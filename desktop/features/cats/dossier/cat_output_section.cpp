@@ -398,7 +398,7 @@ QString CatOutputSection::humanError(const QString &textForm, bool pageOpened)
                                            QRegularExpression::UseUnicodePropertiesOption
                                                | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = failed.match(textForm);
-    if (m.hasMatch())
+    if (m.hasMatch() && readsAsMerchantWords(m.captured(1)))
         return m.captured(1);
     return QStringLiteral("没能出图,再试一次");
 }

@@ -210,7 +210,7 @@ QCoro::Task<> CatOutputsSection::remove(CatOutput output)
         refreshKey();
         toast(this, QStringLiteral("已删除"));
     } catch (...) {
-        const QString why = errorTextForm(std::current_exception());
+        const QString why = plainFailureText(std::current_exception());
         if (self)
             toast(self, QStringLiteral("删除失败:") + why, {.error = true});
     }

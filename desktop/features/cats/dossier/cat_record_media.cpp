@@ -323,7 +323,7 @@ QCoro::Task<> CatRecordMediaSection::addToAlbum(RecordShot shot)
         if (added && m_s.onChanged)
             m_s.onChanged();
     } catch (...) {
-        const QString why = errorTextForm(std::current_exception());
+        const QString why = plainFailureText(std::current_exception());
         if (!self)
             co_return;
         m_adding.remove(shot.url);

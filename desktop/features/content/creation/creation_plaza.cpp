@@ -20,6 +20,7 @@
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/assistant/agent_api_service.h"
+#include "shared/domain/outputs/format_error.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -382,7 +383,7 @@ QCoro::Task<> CreationWorkspace::borrowTopic(QJsonObject topic)
         if (self) {
             self->m_borrowing = false;
             self->rebuild();
-            toast(self, QStringLiteral("生成失败:") + QString::fromUtf8(e.what()), {.error = true});
+            toast(self, QStringLiteral("生成失败:") + plainFailureText(e), {.error = true});
         }
     }
 }

@@ -820,7 +820,7 @@ QCoro::Task<> AssetLibrary::backfill()
         }
     } catch (...) {
         if (self)
-            toast(self, assets::hostUnreachable(std::current_exception()) ? assets::aiDownText() : QStringLiteral("批量识别失败:") + errorTextForm(std::current_exception()),
+            toast(self, assets::hostUnreachable(std::current_exception()) ? assets::aiDownText() : QStringLiteral("批量识别失败:") + plainFailureText(std::current_exception()),
                   {.error = true});
     }
     if (!self)
@@ -845,7 +845,7 @@ QCoro::Task<> AssetLibrary::deleteAsset(QJsonObject asset)
         self->bump();
     } catch (...) {
         if (self)
-            toast(self, QStringLiteral("删除失败:") + errorTextForm(std::current_exception()), {.error = true});
+            toast(self, QStringLiteral("删除失败:") + plainFailureText(std::current_exception()), {.error = true});
     }
 }
 
@@ -945,6 +945,6 @@ QCoro::Task<> AssetLibrary::reuse(QJsonObject asset)
             toast(self, QStringLiteral("已复用到项目镜 %1").arg(shot));
     } catch (...) {
         if (self)
-            toast(self, QStringLiteral("复用失败:") + errorTextForm(std::current_exception()), {.error = true});
+            toast(self, QStringLiteral("复用失败:") + plainFailureText(std::current_exception()), {.error = true});
     }
 }

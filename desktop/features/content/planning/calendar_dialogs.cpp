@@ -156,7 +156,7 @@ QCoro::Task<> CalendarItemForm::submit()
             co_return;
         self->m_busy = false;
         self->m_shell->setBusy(false);
-        self->m_shell->setError(QStringLiteral("保存失败:") + errorTextOf(std::current_exception()));
+        self->m_shell->setError(QStringLiteral("保存失败:") + plainFailureText(std::current_exception()));
     }
 }
 

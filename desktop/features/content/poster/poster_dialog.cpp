@@ -101,7 +101,7 @@ QString generateErr(const std::exception_ptr &error)
         return text("message").value_or(QStringLiteral("生成失败,请稍后重试"));
     } catch (...) {
     }
-    return QStringLiteral("生成失败:") + errorTextOf(error);
+    return QStringLiteral("生成失败:") + plainFailureText(error);
 }
 
 QWidget *spinnerLine(int size)
@@ -614,7 +614,7 @@ QCoro::Task<> PosterDialog::deletePreset(QJsonObject preset)
             co_await self->loadPresets();
     } catch (...) {
         if (self)
-            toast(self, QStringLiteral("删除失败:") + errorTextOf(std::current_exception()), {.error = true});
+            toast(self, QStringLiteral("删除失败:") + plainFailureText(std::current_exception()), {.error = true});
     }
     if (self)
         self->m_presetBusy = false;

@@ -340,7 +340,7 @@ QCoro::Task<> PosterDialog::draft()
             co_return;
         self->m_drafting = false;
         self->rebuild();
-        toast(self, QStringLiteral("AI 起草失败:") + errorTextOf(std::current_exception()), {.error = true});
+        toast(self, QStringLiteral("AI 起草失败:") + plainFailureText(std::current_exception()), {.error = true});
     }
 }
 

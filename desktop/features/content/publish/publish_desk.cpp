@@ -24,6 +24,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
 #include "shared/domain/content/works/publish_desk_rules.h"
+#include "shared/domain/outputs/format_error.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -525,7 +526,7 @@ QCoro::Task<> PublishDesk::registerPublished(QString platform, qint64 id, bool a
         workchanges::tellWork(id);
     } catch (const std::exception &e) {
         if (self && !m_disposed)
-            toast(this, QStringLiteral("登记失败:") + QString::fromUtf8(e.what()), {.error = true});
+            toast(this, QStringLiteral("登记失败:") + plainFailureText(e), {.error = true});
         co_return;
     }
     if (!self || m_disposed)

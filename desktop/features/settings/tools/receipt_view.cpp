@@ -193,7 +193,7 @@ QCoro::Task<> ReceiptView::remove(QJsonObject receipt)
         if (self && self->isVisible())
             self->reload();
     } catch (...) {
-        const QString text = errorTextForm(std::current_exception());
+        const QString text = plainFailureText(std::current_exception());
         if (self)
             toast(self, QStringLiteral("删除失败:") + text, {.error = true});
     }

@@ -34,7 +34,7 @@ QString creationErr(const std::exception_ptr &error, const QString &label)
             return *s;
     } catch (...) {
     }
-    return label + u':' + errorTextOf(error);
+    return label + u':' + plainFailureText(error);
 }
 
 QString creationErr(const std::exception &error, const QString &label)
@@ -42,9 +42,5 @@ QString creationErr(const std::exception &error, const QString &label)
     if (const auto *t = dynamic_cast<const TransportError *>(&error))
         if (const std::optional<QString> s = serviceText(*t))
             return *s;
-    if (const auto *t = dynamic_cast<const TransportError *>(&error))
-        return label + u':' + t->text();
-    if (const auto *a = dynamic_cast<const AppError *>(&error))
-        return label + u':' + a->text();
-    return label + u':' + QString::fromUtf8(error.what());
+    return label + u':' + plainFailureText(error);
 }

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QTest::newRow("expired login")
             << 401 << QJsonObject{{"message", "unauthorized"}} << QStringLiteral("登录已过期,请重新登录");
         QTest::newRow("own message") << 400 << QJsonObject{{"message", "消息太长"}}
-                                     << QStringLiteral("agent 暂时不可用:Exception: 消息太长");
+                                     << QStringLiteral("agent 暂时不可用:消息太长");
     }
 
     void serviceRefusalsAsErrorTurns()
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("human");
         QTest::addColumn<QString>("brief");
         QTest::newRow("plain") << QStringLiteral("plain")
-                               << QStringLiteral("agent 暂时不可用:Exception: 服务暂时不可用，请稍后再试")
+                               << QStringLiteral("agent 暂时不可用:服务暂时不可用，请稍后再试")
                                << QStringLiteral("服务暂时不可用，请稍后再试");
         QTest::newRow("timeout") << QStringLiteral("timeout") << QStringLiteral("agent 响应超时,已中断")
                                  << QStringLiteral("timed out");

@@ -586,13 +586,13 @@ private Q_SLOTS:
         QTRY_COMPARE(section->findChildren<QWidget *>("output-tile").size(), 29);
         QVERIFY(!names(section, "output-tile").contains("2"));
 
-        // An answer without "ok": the failure and its text.
+        // An answer without "ok": the failure in the merchant's words, never its text form.
         CatOutput three;
         three.id = 3;
         auto failing = section->remove(three);
         win.answerConfirm(true);
         await(std::move(failing));
-        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("删除失败:FormatException: Output was not deleted")));
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("删除失败:服务返回的内容读不懂,请稍后重试")));
         QCOMPARE(section->findChildren<QWidget *>("output-tile").size(), 29);
         setSavePathAsker({});
     }

@@ -237,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(failureOf(Answer::status(500)), QStringLiteral("服务器开小差了,请稍后再试"));
         QCOMPARE(txError(std::make_exception_ptr(TxNameTaken(QStringLiteral("重名了")))), QStringLiteral("重名了"));
         QCOMPARE(txError(std::make_exception_ptr(ReadOnlyException())), QStringLiteral("只读账号,无编辑权限"));
-        QCOMPARE(txError(std::make_exception_ptr(PlainException(QStringLiteral("x")))), QStringLiteral("Exception: x"));
+        QCOMPARE(txError(std::make_exception_ptr(PlainException(QStringLiteral("no desk")))), QStringLiteral("操作没有完成,请稍后重试"));
     }
 };
 MEWSTEAD_TEST(TestTxDesk)

@@ -127,7 +127,7 @@ private Q_SLOTS:
         NoteWorkbench *wb = n.open(win);
         // An answer without "url" is a failure.
         async::detach(wb->composeCover());
-        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("封面合成失败,请重试:Exception: no url")));
+        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("封面合成失败,请重试:操作没有完成,请稍后重试")));
         QVERIFY(!wb->composing());
         const QJsonObject body = f.server.requestsTo(QStringLiteral("/api/cover/compose")).last().jsonObject();
         QCOMPARE(body.value("keywords").toArray(), (QJsonArray{"猫", "日常", "c", "d"}));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         NoteWindow win;
         NoteWorkbench *wb = n.open(win);
         async::detach(wb->pack());
-        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("打包取件失败,请重试:Exception: no url")));
+        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("打包取件失败,请重试:操作没有完成,请稍后重试")));
         // The uncomposed photo is not among the pictures.
         QCOMPARE(f.server.requestsTo(QStringLiteral("/api/note/pack")).last().jsonObject().value("images").toArray(),
                  QJsonArray{"https://x.test/1.jpg"});

@@ -34,15 +34,15 @@ private Q_SLOTS:
         QTest::newRow("only message") << answered("{\"message\":\"稍后\"}") << "稍后";
         QTest::newRow("null error takes message") << answered("{\"error\":null,\"message\":\"稍后\"}") << "稍后";
         QTest::newRow("empty error does not fall back") << answered("{\"error\":\"\",\"message\":\"稍后\"}")
-                                                        << "成片失败:HTTP 400";
-        QTest::newRow("blank error") << answered("{\"error\":\"   \"}") << "成片失败:HTTP 400";
-        QTest::newRow("list body") << answered("[\"error\"]") << "成片失败:HTTP 400";
+                                                        << "成片失败:服务暂时出了问题,请稍后重试";
+        QTest::newRow("blank error") << answered("{\"error\":\"   \"}") << "成片失败:服务暂时出了问题,请稍后重试";
+        QTest::newRow("list body") << answered("[\"error\"]") << "成片失败:服务暂时出了问题,请稍后重试";
         QTest::newRow("no reply") << std::make_exception_ptr(TransportError(TransportKind::ConnectionError, ApiRequest{},
                                                                             std::nullopt, QStringLiteral("connection error")))
-                                  << "成片失败:connection error";
+                                  << "成片失败:网络或服务暂时不可用";
         QTest::newRow("plain") << std::make_exception_ptr(PlainException(QStringLiteral("未拿到任务号")))
-                               << "成片失败:Exception: 未拿到任务号";
-        QTest::newRow("other") << std::make_exception_ptr(std::runtime_error("boom")) << "成片失败:boom";
+                               << "成片失败:未拿到任务号";
+        QTest::newRow("other") << std::make_exception_ptr(std::runtime_error("boom")) << "成片失败:操作没有完成,请稍后重试";
     }
     void text()
     {
