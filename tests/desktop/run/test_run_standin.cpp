@@ -4,7 +4,8 @@
 // other areas' routes (a to-do the form saves, with its cats and member, in the
 // list and the edit; a plan's due-date reminder as a to-do in the list and the
 // calendar already open), pictures that decode, and the world kept across a
-// restart (and started again from the seed); the AI provisioning plan of the pets picked.
+// restart (and started again from the seed); the AI provisioning plan of the pets picked;
+// the content library and today agreeing on the day the stock lasts until.
 
 #include "desktop/features/breeding/plan_requests.h"
 #include "desktop/app/hooks/care_hooks.h"
@@ -629,6 +630,17 @@ private Q_SLOTS:
 
     // A dam's detail carries her litters as the plan form reads them: the newest first with its
     // gestation, and the recent one that warns.
+    // The library's header and today's stock panel show the one day the ready items last until.
+    void contentStockLastsOneDay()
+    {
+        SignedInWorld world;
+        const QJsonObject library = await(Backend::obj(QStringLiteral("/api/admin/content/library")));
+        const QJsonObject today = await(Backend::obj(QStringLiteral("/api/admin/content/today")));
+        const QString until = library.value("summary").toObject().value("stock_until").toString();
+        QVERIFY(!until.isEmpty());
+        QCOMPARE(today.value("stock").toObject().value("stock_until").toString(), until);
+    }
+
     void damDetailCarriesHerLitters()
     {
         SignedInWorld world;
