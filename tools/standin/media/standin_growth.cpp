@@ -11,6 +11,7 @@
 
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_sound.h"
+#include "tools/standin/media/standin_video.h"
 
 #include "shared/core/utils/calendar_date.h"
 
@@ -41,6 +42,8 @@ struct GrowthArea {
         int polls = 0;
         bool cancelled = false;
         qint64 projectId = 0;
+        // The film a render makes: the document's length and frame (two seconds of the cat's clip otherwise).
+        std::optional<standin::ClipShape> film;
     };
     QMap<qint64, Task> tasks;
     QMap<qint64, QJsonObject> projects;
@@ -246,6 +249,34 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
                                  {"sub", state.merchant.value("mewstead_name")}}}};
 }
 
+// The film of a task: a render's at the document's shape; else a short clip of the cat (the media area's).
+QString filmUrl(const GrowthArea::Task &t, const QString &base)
+{
+    return base + QStringLiteral("/standin-media/") +
+           (t.film ? standin::filmName(t.catId, *t.film) : QStringLiteral("v_%1_0.avi").arg(t.catId));
+}
+
+double filmSeconds(const GrowthArea::Task &t)
+{
+    return t.film ? double(t.film->frames) / t.film->fps : 2.0;
+}
+
+// The film a render of `doc` makes: as long as its clips, in its frame ("ratio", 9:16 unless it says another).
+standin::ClipShape renderShape(const QJsonObject &doc)
+{
+    qint64 ms = 0;
+    for (const QJsonValue &c : doc.value("clips").toArray())
+        ms += std::max<qint64>(0, qint64(c.toObject().value("dur").toDouble()));
+    standin::ClipShape shape;
+    shape.frames = int(std::clamp<qint64>((ms * shape.fps + 999) / 1000, 1, 60 * shape.fps));
+    const QStringList ratio = doc.value("ratio").toString(QStringLiteral("9:16")).split(u':');
+    const double w = ratio.value(0).toDouble(), h = ratio.value(1).toDouble();
+    const double aspect = w > 0 && h > 0 ? w / h : 9.0 / 16.0;
+    // The long side 320, even sides for the JPEG frames.
+    shape.frame = aspect < 1 ? QSize(int(std::lround(320 * aspect / 2)) * 2, 320) : QSize(320, int(std::lround(320 / aspect / 2)) * 2);
+    return shape;
+}
+
 QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
 {
     QString status = QStringLiteral("processing");
@@ -257,19 +288,20 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
         status = QStringLiteral("pending");
     QJsonObject o{{"id", id}, {"status", status}, {"sample", t.sample}, {"cat_id", t.catId}, {"project_id", t.projectId}};
     if (status == u"done") {
-        // A short clip of the cat (the media area's), standing in for the rendered film.
-        o.insert(QStringLiteral("result_url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(t.catId)));
-        o.insert(QStringLiteral("duration"), 2.0);
+        o.insert(QStringLiteral("result_url"), filmUrl(t, base));
+        o.insert(QStringLiteral("duration"), filmSeconds(t));
     }
     return o;
 }
 
-QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base)
+QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base,
+                      std::optional<standin::ClipShape> film = std::nullopt)
 {
     GrowthArea &a = areaOf(state);
     GrowthArea::Task t;
     t.catId = catId;
     t.sample = sample;
+    t.film = film;
     t.projectId = a.nextProject++;
     const qint64 id = a.nextTask++;
     a.tasks.insert(id, t);
@@ -281,14 +313,15 @@ QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QS
 }
 
 // A finished project's addresses are the stand-in's own, filled in as it answers
-// (the world outlives its port): the cat's clip as the film, its photo as the covers.
+// (the world outlives its port): the render's film, else the cat's clip, as the film, its photo as the covers.
 QJsonObject projectAnswer(const standin::State &state, const QString &base, QJsonObject p)
 {
     if (p.value("status").toString() != u"done" || p.contains("url"))
         return p;
     const qint64 cat = p.value("cat_id").toInteger();
     const QString cover = standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(cat));
-    p.insert(QStringLiteral("url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(cat)));
+    const QString film = p.take(QStringLiteral("film")).toString(QStringLiteral("v_%1_0.avi").arg(cat));
+    p.insert(QStringLiteral("url"), QString(base + QStringLiteral("/standin-media/") + film));
     p.insert(QStringLiteral("cover_url"), cover);
     p.insert(QStringLiteral("cover_xhs_url"), cover);
     if (!p.contains("duration"))
@@ -430,8 +463,8 @@ void install(LoopbackServer &server, standin::State &state)
         server.on("POST", cat + QStringLiteral("/growth-video"), guarded([&state, base, catId, started](const RecordedRequest &r) {
                       return started(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
                   }));
-        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"), guarded([&state, base, catId, started](const RecordedRequest &) {
-                      return started(startTask(state, catId, false, base));
+        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"), guarded([&state, base, catId, started](const RecordedRequest &r) {
+                      return started(startTask(state, catId, false, base, renderShape(r.jsonObject().value("doc").toObject())));
                   }));
         server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([&state, base, catId](const RecordedRequest &) {
                       QJsonArray items;
@@ -460,8 +493,15 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   ++it->polls;
                   const QJsonObject t = taskJson(id, *it, base);
-                  if (t.value("status").toString() == u"done")
-                      area.projects[it->projectId].insert(QStringLiteral("status"), QStringLiteral("done"));
+                  if (t.value("status").toString() == u"done") {
+                      QJsonObject &project = area.projects[it->projectId];
+                      project.insert(QStringLiteral("status"), QStringLiteral("done"));
+                      // The project's film is the render's, of the length and frame its document asked for.
+                      if (it->film) {
+                          project.insert(QStringLiteral("film"), standin::filmName(it->catId, *it->film));
+                          project.insert(QStringLiteral("duration"), t.value("duration"));
+                      }
+                  }
                   return ok(t);
               }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([&state, base](const RecordedRequest &r) {
