@@ -113,9 +113,9 @@ Answer ok(const QJsonValue &data)
 
 QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, const QJsonObject &asked = {})
 {
-    // The three samples are this cat's own: the shots of its wall nearest to its first, middle
-    // and last weighings, on those days and with those weights (its first, middle and last shots
-    // when it was never weighed), so that its day counter and weight are its.
+    // The samples are this cat's own: the shots of its wall nearest to its weighings, first to last,
+    // on those days and with those weights (its shots when it was never weighed), so that its day
+    // counter and weight are its.
     QList<QJsonObject> wall;
     for (const QJsonValue &v : standin::wallItems(state, catId))
         if (v.toObject().value("kind").toString() != u"video")
@@ -127,12 +127,14 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
     const std::optional<QJsonObject> cat = standin::catById(state, catId);
     const std::optional<QDate> born = cat ? CalendarDate::decode(cat->value("birthday").toInteger()) : std::nullopt;
     const qsizetype count = weighings.isEmpty() || !born ? wall.size() : weighings.size();
-    const auto photo = [&](const char *key, qsizetype at) {
-        at = std::clamp<qsizetype>(at, 0, std::max<qsizetype>(0, count - 1));
+    // A sample at a weighing (`weighed`) or at a shot of the wall.
+    const auto photo = [&](const char *key, qsizetype at, bool weighed) {
+        weighed = weighed && !weighings.isEmpty() && born;
+        at = std::clamp<qsizetype>(at, 0, std::max<qsizetype>(0, (weighed ? count : wall.size()) - 1));
         std::optional<qint64> grams;
         qint64 day = wall.isEmpty() ? 0 : wall.at(std::min(at, wall.size() - 1)).value("day_no").toInteger();
         QJsonValue date = wall.isEmpty() ? QJsonValue() : wall.at(std::min(at, wall.size() - 1)).value("date");
-        if (!weighings.isEmpty() && born) {
+        if (weighed) {
             const QJsonObject w = weighings.at(at);
             const QDate on = *CalendarDate::decode(w.value("created_at").toInteger());
             day = born->daysTo(on);
@@ -158,12 +160,32 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         info.insert("slots", slots);
         return info;
     };
-    const QJsonArray samples{photo("m1", 0), photo("m2", count / 2), photo("m3", count - 1)};
+    // Picked by growth nodes: 12 to 16 of them, spread from the first to the last (fewer only when
+    // the cat has fewer), as the make desk's growth card promises.
+    // Every weighing (up to 16) is a node; shots of the wall, spread over it, make up the rest.
+    const qsizetype weighed = weighings.isEmpty() || !born ? 0 : std::min<qsizetype>(count, 16);
+    const qsizetype fill = std::min<qsizetype>(std::max<qsizetype>(0, 12 - weighed), wall.size());
+    QList<QJsonObject> picked;
+    for (qsizetype i = 0; i < weighed; ++i)
+        picked << photo("", weighed > 1 ? i * (count - 1) / (weighed - 1) : 0, true);
+    for (qsizetype i = 0; i < fill; ++i)
+        picked << photo("", fill > 1 ? i * (wall.size() - 1) / (fill - 1) : 0, false);
+    if (picked.isEmpty())
+        picked << photo("", 0, false);
+    std::stable_sort(picked.begin(), picked.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("slots").toObject().value("day").toInteger() < b.value("slots").toObject().value("day").toInteger();
+    });
+    QJsonArray samples;
+    QStringList known;
+    for (QJsonObject info : std::as_const(picked)) {
+        known << QStringLiteral("m%1").arg(known.size() + 1);
+        info.insert("key", known.last());
+        samples.append(info);
+    }
     const QJsonObject lastSlots = samples.last().toObject().value("slots").toObject();
     const QString grown = lastSlots.contains("weight_text")
                               ? QStringLiteral("%1 天长到 %2").arg(lastSlots.value("day").toInteger()).arg(lastSlots.value("weight_text").toString())
                               : QStringLiteral("%1 天的样子").arg(lastSlots.value("day").toInteger());
-    const QStringList known{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
     // The settings sent back come back as they were; else the asked keys (or all) in date order.
     QJsonObject config = asked.value("config").toObject();
     QJsonArray missing;
@@ -185,7 +207,7 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         config = QJsonObject{{"template", tpl}, {"segments", segs},
                              {"hook", QJsonObject{{"type", "data"}, {"lines", QJsonArray{grown}}}}};
     }
-    // What the service knows of each material: the three samples, and any item of the cat's
+    // What the service knows of each material: the samples, and any item of the cat's
     // media wall the settings name (the material picker's picks).
     QJsonArray infos = samples;
     for (const QJsonValue &v : config.value("segments").toArray()) {
