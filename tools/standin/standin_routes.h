@@ -126,6 +126,10 @@ QString pictureUrl(const State &state, const QString &name);
 // desk's videos): one album clip of each of the first eight cats, "days_ago" 0 to 5
 // (the library dates them when it answers), "cover_key" and a relative "asset_url".
 QJsonArray recentArchiveClips(State &state);
+// The day the content library's ready items last until at the posting days of the
+// cadence (from today in Beijing, one item a posting day): the one figure the
+// library's summary and today's stock both answer.
+QDate contentStockUntil(State &state, qint64 ready);
 // The service's envelope {"code": 0}, with "data" when there is any (not for none or null).
 mewstead::test::Answer ok(const QJsonValue &data = QJsonValue());
 // An image encoded in a format Qt writes ("JPG", "PNG"), at a quality of 0 to 100.

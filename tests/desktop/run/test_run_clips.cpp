@@ -1,6 +1,7 @@
 // The stand-in's videos: each a short Motion-JPEG clip in an AVI file, read
 // back from the headers it was written with, the same bytes for the same cat in
-// every world, and played by the program's own media module where one loads.
+// every world, and played by the program's own media module where one loads;
+// a rendered growth film at its document's length and frame.
 
 #include "desktop/app/system/media_engine.h"
 #include "tests/support/loopback_server.h"
@@ -43,6 +44,21 @@ Fetched fetch(const QString &url, const QByteArray &token = {})
     return f;
 }
 
+// The "data" of a JSON POST to the stand-in.
+QJsonObject posted(const LoopbackServer &server, const standin::State &state, const QString &path, const QJsonObject &body)
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request{QUrl(server.baseUrl() + path)};
+    request.setRawHeader("Authorization", state.token.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply *reply = net.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000))
+        return {};
+    const QJsonObject data = QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
+    reply->deleteLater();
+    return data;
+}
+
 // The first video of a cat's media wall, as the wall lists it.
 QString firstVideoOf(const LoopbackServer &server, const standin::State &state, qint64 catId)
 {
@@ -65,6 +81,47 @@ QByteArray firstFrame(const QByteArray &avi)
 class TestRunClips : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A growth film rendered from the editor's document is as long as its clips and
+    // in the document's frame, in the task's answer, the project's and the file itself.
+    void renderedFilmHasTheDocumentsShape_data()
+    {
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("portrait") << QStringLiteral("9:16") << QSize(180, 320);
+        QTest::newRow("landscape") << QStringLiteral("16:9") << QSize(320, 180);
+        QTest::newRow("square") << QStringLiteral("1:1") << QSize(320, 320);
+    }
+    void renderedFilmHasTheDocumentsShape()
+    {
+        QFETCH(QString, ratio);
+        QFETCH(QSize, frame);
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        QJsonArray clips;
+        for (const int ms : {4000, 3000, 3000})
+            clips.append(QJsonObject{{"id", QStringLiteral("c%1").arg(clips.size())}, {"kind", "photo"}, {"in", 0}, {"dur", ms}});
+        const QJsonObject started = posted(server, state, QStringLiteral("/api/admin/cats/1001/growth-video/v2/render"),
+                                           QJsonObject{{"sample", false}, {"doc", QJsonObject{{"v", 2}, {"ratio", ratio}, {"clips", clips}}}, {"plan", QJsonObject{}}});
+        const QString task = QString::number(started.value("task").toObject().value("id").toInteger());
+        QJsonObject done;
+        for (int i = 0; i < 5 && done.value("status").toString() != u"done"; ++i)
+            done = QJsonDocument::fromJson(fetch(server.baseUrl() + QStringLiteral("/api/admin/growth-video/tasks/") + task, state.token.toUtf8()).body)
+                       .object().value("data").toObject();
+        QCOMPARE(done.value("status").toString(), QStringLiteral("done"));
+        QCOMPARE(done.value("duration").toDouble(), 10.0);
+        const QJsonObject project = QJsonDocument::fromJson(fetch(server.baseUrl() + QStringLiteral("/api/admin/growth-video/projects/") +
+                                                                      QString::number(started.value("project_id").toInteger()),
+                                                                  state.token.toUtf8()).body)
+                                        .object().value("data").toObject();
+        QCOMPARE(project.value("duration").toDouble(), 10.0);
+        QCOMPARE(project.value("url").toString(), done.value("result_url").toString());
+        const standin::AviInfo info = standin::readAvi(fetch(project.value("url").toString()).body);
+        QVERIFY(info.valid);
+        QCOMPARE(info.frame, frame);
+        QCOMPARE(double(info.frames) / info.fps, 10.0);
+    }
+
     void wallVideosAreClips()
     {
         LoopbackServer server;

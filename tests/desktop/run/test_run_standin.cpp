@@ -4,7 +4,9 @@
 // other areas' routes (a to-do the form saves, with its cats and member, in the
 // list and the edit; a plan's due-date reminder as a to-do in the list and the
 // calendar already open), pictures that decode, and the world kept across a
-// restart (and started again from the seed); the AI provisioning plan of the pets picked.
+// restart (and started again from the seed); the AI provisioning plan of the pets picked;
+// the content library and today agreeing on the day the stock lasts until; a finished
+// work's film as long as its detail says.
 
 #include "desktop/features/breeding/plan_requests.h"
 #include "desktop/app/hooks/care_hooks.h"
@@ -37,6 +39,7 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_video.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -604,7 +607,7 @@ private Q_SLOTS:
         QVERIFY(timed > 0);
 
         // A growth film's samples are the cat's own shots: two cats, two day counters and weights,
-        // each weight one of the cat's weighings.
+        // each weight one of the cat's weighings (a shot between them has none).
         QSet<QString> samples;
         for (const qint64 cat : {qint64(1001), standin::table(state, QStringLiteral("cats")).first().toObject().value("id").toInteger()}) {
             const QJsonObject draft = await(Backend::post(QStringLiteral("/api/admin/cats/%1/growth-video/draft").arg(cat), QJsonObject{}))
@@ -613,13 +616,16 @@ private Q_SLOTS:
             for (const QJsonValue &w : standin::table(state, QStringLiteral("weights")))
                 if (w.toObject().value("cat_id").toInteger() == cat)
                     weighings.insert(qRound(w.toObject().value("weight").toVariant().toDouble()));
-            for (const QJsonValue &s : draft.value("segments").toArray()) {
+            // Picked by growth nodes, 12 to 16 of them, as the make desk's growth card says.
+            const QJsonArray segments = draft.value("segments").toArray();
+            QVERIFY2(segments.size() >= 12 && segments.size() <= 16, qPrintable(QString::number(segments.size())));
+            for (const QJsonValue &s : segments) {
                 const QJsonObject slots = s.toObject().value("slots").toObject();
                 const QString weight = slots.value("weight_text").toString();
-                QVERIFY2(weighings.contains(weight.section(u' ', 0, 0).toLongLong()), qPrintable(weight));
-                if (s.toObject().value("key").toString() == u"m3")
-                    samples.insert(QString::number(slots.value("day").toInteger()) + u'/' + weight);
+                QVERIFY2(weight.isEmpty() || weighings.contains(weight.section(u' ', 0, 0).toLongLong()), qPrintable(weight));
             }
+            const QJsonObject last = segments.last().toObject().value("slots").toObject();
+            samples.insert(QString::number(last.value("day").toInteger()) + u'/' + last.value("weight_text").toString());
         }
         QCOMPARE(samples.size(), 2);
 
@@ -631,6 +637,43 @@ private Q_SLOTS:
 
     // A dam's detail carries her litters as the plan form reads them: the newest first with its
     // gestation, and the recent one that warns.
+    // A finished work's detail says how long its film is and how many clips it used, and the film
+    // itself is that long, standing (the detail's 1080×1920).
+    void finishedWorksTellTheirFilm()
+    {
+        SignedInWorld world;
+        int finished = 0;
+        for (const QJsonValue &row : await(Backend::obj(QStringLiteral("/api/admin/content/projects"))).value("list").toArray()) {
+            const QJsonObject listed = row.toObject().value("project").toObject();
+            if (listed.value("status").toString() != u"done")
+                continue;
+            ++finished;
+            const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/content/projects/") + QString::number(listed.value("id").toInteger())));
+            const QJsonObject project = detail.value("project").toObject();
+            const QString title = project.value("title").toString();
+            const QJsonValue duration = project.value("compose_result").toObject().value("duration");
+            QVERIFY2(duration.isDouble(), qPrintable(title));
+            QVERIFY2(!detail.value("clips").toArray().isEmpty(), qPrintable(title));
+            const RawAnswer film = send(world.f.server.port(), "GET", QUrl(project.value("output_url").toString()).path().toUtf8(), {{"Host", hostOf(world.f.server)}});
+            const standin::AviInfo info = standin::readAvi(film.body);
+            QVERIFY2(info.valid, qPrintable(title));
+            QCOMPARE(double(info.frames) / info.fps, duration.toDouble());
+            QVERIFY2(info.frame.height() > info.frame.width(), qPrintable(title));
+        }
+        QVERIFY(finished >= 2);
+    }
+
+    // The library's header and today's stock panel show the one day the ready items last until.
+    void contentStockLastsOneDay()
+    {
+        SignedInWorld world;
+        const QJsonObject library = await(Backend::obj(QStringLiteral("/api/admin/content/library")));
+        const QJsonObject today = await(Backend::obj(QStringLiteral("/api/admin/content/today")));
+        const QString until = library.value("summary").toObject().value("stock_until").toString();
+        QVERIFY(!until.isEmpty());
+        QCOMPARE(today.value("stock").toObject().value("stock_until").toString(), until);
+    }
+
     void damDetailCarriesHerLitters()
     {
         SignedInWorld world;

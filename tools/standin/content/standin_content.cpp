@@ -12,6 +12,7 @@
 // prefixes.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_video.h"
 
 #include "shared/core/json/ordered_json.h"
 #include "tests/support/loopback_server.h"
@@ -20,6 +21,8 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QSet>
+
+#include <cmath>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -66,6 +69,27 @@ QString videoUrl(const standin::State &state, qint64 catId, int n)
     return state.base + QStringLiteral("/standin-media/v_%1_%2.mp4").arg(catId).arg(n);
 }
 
+// A finished work's film: a standing clip of its cat, as long as the compose said.
+QString filmUrl(const standin::State &state, qint64 catId, double seconds)
+{
+    standin::ClipShape shape;
+    shape.frame = QSize(180, 320);
+    shape.frames = int(std::lround(seconds * shape.fps));
+    return state.base + QStringLiteral("/standin-media/") + standin::filmName(catId, shape);
+}
+
+// The clips a finished work was cut from, one a shot, `seconds` long each.
+void addClips(Content &c, const standin::State &state, qint64 projectId, qint64 catId, const QList<double> &seconds)
+{
+    for (qsizetype i = 0; i < seconds.size(); ++i) {
+        const qint64 id = c.nextClip++;
+        const double s = seconds.at(i);
+        c.clips.append(QJsonObject{{"id", id}, {"project_id", projectId}, {"shot_no", i + 1}, {"raw_url", videoUrl(state, catId, int(id))},
+                                   {"snapshot_url", standin::pictureUrl(state, QStringLiteral("v_%1_%2").arg(catId).arg(id))},
+                                   {"source", "desktop"}, {"duration", s}});
+    }
+}
+
 QByteArray shotsScript(const QString &name)
 {
     const QJsonArray shots{
@@ -92,7 +116,7 @@ Project publishedFilm(const QJsonObject &cat, const standin::State &state)
     Project p;
     p.meta = QJsonObject{{"id", 3}, {"title", QString(name + QStringLiteral("的早饭"))},
                          {"topic_title", QString(name + QStringLiteral("的早饭"))}, {"status", "done"},
-                         {"cat_ids", QJsonArray{id}}, {"output_url", videoUrl(state, id, 12)},
+                         {"cat_ids", QJsonArray{id}}, {"output_url", filmUrl(state, id, 12.4)},
                          {"cover", standin::pictureUrl(state, QStringLiteral("v_%1_12").arg(id))},
                          {"compose_result", QJsonObject{{"duration", 12.4}, {"decisions", QJsonArray{"按脚本顺序拼接"}}}},
                          {"published", QJsonObject{{"platform", "douyin"}, {"performance", "ok"},
@@ -120,13 +144,17 @@ void seedContent(Content &c, standin::State &state)
     Project growth;
     growth.meta = QJsonObject{{"id", 2}, {"title", QString(second.value("name").toString() + QStringLiteral("的成长"))},
                               {"topic_title", QString(second.value("name").toString() + QStringLiteral("的成长"))},
-                              {"status", "done"}, {"cat_ids", QJsonArray{b}}, {"output_url", videoUrl(state, b, 10)}};
+                              {"status", "done"}, {"cat_ids", QJsonArray{b}}, {"output_url", filmUrl(state, b, 7.5)},
+                              {"compose_result", QJsonObject{{"duration", 7.5}, {"decisions", QJsonArray{"按时间排"}}}}};
     growth.script = "{\"shots\":[]}";
     growth.config = "{\"v\":2,\"doc\":{\"layers\":[]}}";
     c.projects.insert(2, growth);
     c.projects.insert(3, publishedFilm(first, state));
     c.nextProject = 4;
     c.nextClip = 2;
+    // The finished films' clips add up to their lengths.
+    addClips(c, state, 2, b, {2.5, 2.5, 2.5});
+    addClips(c, state, 3, a, {4.2, 4.0, 4.2});
     c.seeded = true;
 }
 
@@ -146,9 +174,15 @@ void advanceCompose(Project &p)
     if (p.meta.value("status").toString() == u"composing" && ++p.composeReads >= 2) {
         const qint64 cat = p.meta.value("cat_ids").toArray().at(0).toInteger();
         p.meta.insert("status", "done");
-        p.meta.insert("output_url", videoUrl(*g_state, cat, 12));
+        // The film is cut from the clips there are, as long as they are together.
+        double seconds = 0;
+        for (const QJsonObject &clip : content().clips)
+            if (clip.value("project_id").toInteger() == p.meta.value("id").toInteger())
+                seconds += clip.value("duration").toDouble();
+        seconds = seconds > 0 ? std::round(seconds * 10) / 10 : 10.5;
+        p.meta.insert("output_url", filmUrl(*g_state, cat, seconds));
         p.meta.insert("cover", standin::pictureUrl(*g_state, QStringLiteral("v_%1_12").arg(cat)));
-        p.meta.insert("compose_result", QJsonObject{{"duration", 10.5}, {"decisions", QJsonArray{"按脚本顺序拼接", "字幕卡拉OK"}}});
+        p.meta.insert("compose_result", QJsonObject{{"duration", seconds}, {"decisions", QJsonArray{"按脚本顺序拼接", "字幕卡拉OK"}}});
         standin::saveWorld(*g_state);
     }
 }

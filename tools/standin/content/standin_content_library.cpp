@@ -281,7 +281,6 @@ QJsonObject summary(standin::State &state)
     for (const QJsonValue &a : standin::table(state, kAccounts))
         if (a.toObject().value("is_primary").toBool())
             primary = a.toObject();
-    const int perWeek = std::max<qsizetype>(1, state.values.value("contentCadence").toObject().value("weekdays").toArray().size());
     QJsonObject out{{"counts", counts},
                     {"median", primary.value("baseline_median")},
                     {"thresholds", primary.value("tiering").toObject().isEmpty() ? defaultTiering() : primary.value("tiering")},
@@ -290,7 +289,7 @@ QJsonObject summary(standin::State &state)
                     {"total", total},
                     {"history", history}};
     if (ready > 0)
-        out.insert("stock_until", QDate::currentDate().addDays(qint64(std::ceil(double(ready) / perWeek * 7))).toString(Qt::ISODate));
+        out.insert("stock_until", standin::contentStockUntil(state, ready).toString(Qt::ISODate));
     return out;
 }
 

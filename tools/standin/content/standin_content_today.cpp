@@ -18,6 +18,8 @@
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include "tests/support/loopback_server.h"
 
 #include <QDate>
@@ -263,6 +265,16 @@ QJsonObject slotEntry(standin::State &state, const QJsonObject &slot)
     return entry;
 }
 
+} // namespace
+
+QDate standin::contentStockUntil(State &state, qint64 ready)
+{
+    const qint64 perWeek = std::max<qint64>(1, postingDays(state).size());
+    return CalendarDate::beijingToday().addDays((ready * 7 + perWeek - 1) / perWeek);
+}
+
+namespace {
+
 QJsonObject stockOf(standin::State &state)
 {
     QJsonObject stock{{"S", 0}, {"A", 0}, {"B", 0}, {"unverified", 0}};
@@ -277,8 +289,7 @@ QJsonObject stockOf(standin::State &state)
     }
     stock.insert("ready", ready);
     if (ready > 0) {
-        const qsizetype perWeek = std::max<qsizetype>(1, postingDays(state).size());
-        stock.insert("stock_until", dayKeyOf(QDate::currentDate().addDays(ready * 7 / perWeek + 30)));
+        stock.insert("stock_until", dayKeyOf(standin::contentStockUntil(state, ready)));
     }
     return stock;
 }

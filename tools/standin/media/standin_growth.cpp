@@ -11,6 +11,7 @@
 
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_sound.h"
+#include "tools/standin/media/standin_video.h"
 
 #include "shared/core/utils/calendar_date.h"
 
@@ -41,6 +42,8 @@ struct GrowthArea {
         int polls = 0;
         bool cancelled = false;
         qint64 projectId = 0;
+        // The film a render makes: the document's length and frame (two seconds of the cat's clip otherwise).
+        std::optional<standin::ClipShape> film;
     };
     QMap<qint64, Task> tasks;
     QMap<qint64, QJsonObject> projects;
@@ -110,9 +113,9 @@ Answer ok(const QJsonValue &data)
 
 QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, const QJsonObject &asked = {})
 {
-    // The three samples are this cat's own: the shots of its wall nearest to its first, middle
-    // and last weighings, on those days and with those weights (its first, middle and last shots
-    // when it was never weighed), so that its day counter and weight are its.
+    // The samples are this cat's own: the shots of its wall nearest to its weighings, first to last,
+    // on those days and with those weights (its shots when it was never weighed), so that its day
+    // counter and weight are its.
     QList<QJsonObject> wall;
     for (const QJsonValue &v : standin::wallItems(state, catId))
         if (v.toObject().value("kind").toString() != u"video")
@@ -124,12 +127,14 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
     const std::optional<QJsonObject> cat = standin::catById(state, catId);
     const std::optional<QDate> born = cat ? CalendarDate::decode(cat->value("birthday").toInteger()) : std::nullopt;
     const qsizetype count = weighings.isEmpty() || !born ? wall.size() : weighings.size();
-    const auto photo = [&](const char *key, qsizetype at) {
-        at = std::clamp<qsizetype>(at, 0, std::max<qsizetype>(0, count - 1));
+    // A sample at a weighing (`weighed`) or at a shot of the wall.
+    const auto photo = [&](const char *key, qsizetype at, bool weighed) {
+        weighed = weighed && !weighings.isEmpty() && born;
+        at = std::clamp<qsizetype>(at, 0, std::max<qsizetype>(0, (weighed ? count : wall.size()) - 1));
         std::optional<qint64> grams;
         qint64 day = wall.isEmpty() ? 0 : wall.at(std::min(at, wall.size() - 1)).value("day_no").toInteger();
         QJsonValue date = wall.isEmpty() ? QJsonValue() : wall.at(std::min(at, wall.size() - 1)).value("date");
-        if (!weighings.isEmpty() && born) {
+        if (weighed) {
             const QJsonObject w = weighings.at(at);
             const QDate on = *CalendarDate::decode(w.value("created_at").toInteger());
             day = born->daysTo(on);
@@ -155,12 +160,32 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         info.insert("slots", slots);
         return info;
     };
-    const QJsonArray samples{photo("m1", 0), photo("m2", count / 2), photo("m3", count - 1)};
+    // Picked by growth nodes: 12 to 16 of them, spread from the first to the last (fewer only when
+    // the cat has fewer), as the make desk's growth card promises.
+    // Every weighing (up to 16) is a node; shots of the wall, spread over it, make up the rest.
+    const qsizetype weighed = weighings.isEmpty() || !born ? 0 : std::min<qsizetype>(count, 16);
+    const qsizetype fill = std::min<qsizetype>(std::max<qsizetype>(0, 12 - weighed), wall.size());
+    QList<QJsonObject> picked;
+    for (qsizetype i = 0; i < weighed; ++i)
+        picked << photo("", weighed > 1 ? i * (count - 1) / (weighed - 1) : 0, true);
+    for (qsizetype i = 0; i < fill; ++i)
+        picked << photo("", fill > 1 ? i * (wall.size() - 1) / (fill - 1) : 0, false);
+    if (picked.isEmpty())
+        picked << photo("", 0, false);
+    std::stable_sort(picked.begin(), picked.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("slots").toObject().value("day").toInteger() < b.value("slots").toObject().value("day").toInteger();
+    });
+    QJsonArray samples;
+    QStringList known;
+    for (QJsonObject info : std::as_const(picked)) {
+        known << QStringLiteral("m%1").arg(known.size() + 1);
+        info.insert("key", known.last());
+        samples.append(info);
+    }
     const QJsonObject lastSlots = samples.last().toObject().value("slots").toObject();
     const QString grown = lastSlots.contains("weight_text")
                               ? QStringLiteral("%1 天长到 %2").arg(lastSlots.value("day").toInteger()).arg(lastSlots.value("weight_text").toString())
                               : QStringLiteral("%1 天的样子").arg(lastSlots.value("day").toInteger());
-    const QStringList known{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
     // The settings sent back come back as they were; else the asked keys (or all) in date order.
     QJsonObject config = asked.value("config").toObject();
     QJsonArray missing;
@@ -182,7 +207,7 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         config = QJsonObject{{"template", tpl}, {"segments", segs},
                              {"hook", QJsonObject{{"type", "data"}, {"lines", QJsonArray{grown}}}}};
     }
-    // What the service knows of each material: the three samples, and any item of the cat's
+    // What the service knows of each material: the samples, and any item of the cat's
     // media wall the settings name (the material picker's picks).
     QJsonArray infos = samples;
     for (const QJsonValue &v : config.value("segments").toArray()) {
@@ -246,6 +271,34 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
                                  {"sub", state.merchant.value("mewstead_name")}}}};
 }
 
+// The film of a task: a render's at the document's shape; else a short clip of the cat (the media area's).
+QString filmUrl(const GrowthArea::Task &t, const QString &base)
+{
+    return base + QStringLiteral("/standin-media/") +
+           (t.film ? standin::filmName(t.catId, *t.film) : QStringLiteral("v_%1_0.avi").arg(t.catId));
+}
+
+double filmSeconds(const GrowthArea::Task &t)
+{
+    return t.film ? double(t.film->frames) / t.film->fps : 2.0;
+}
+
+// The film a render of `doc` makes: as long as its clips, in its frame ("ratio", 9:16 unless it says another).
+standin::ClipShape renderShape(const QJsonObject &doc)
+{
+    qint64 ms = 0;
+    for (const QJsonValue &c : doc.value("clips").toArray())
+        ms += std::max<qint64>(0, qint64(c.toObject().value("dur").toDouble()));
+    standin::ClipShape shape;
+    shape.frames = int(std::clamp<qint64>((ms * shape.fps + 999) / 1000, 1, 60 * shape.fps));
+    const QStringList ratio = doc.value("ratio").toString(QStringLiteral("9:16")).split(u':');
+    const double w = ratio.value(0).toDouble(), h = ratio.value(1).toDouble();
+    const double aspect = w > 0 && h > 0 ? w / h : 9.0 / 16.0;
+    // The long side 320, even sides for the JPEG frames.
+    shape.frame = aspect < 1 ? QSize(int(std::lround(320 * aspect / 2)) * 2, 320) : QSize(320, int(std::lround(320 / aspect / 2)) * 2);
+    return shape;
+}
+
 QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
 {
     QString status = QStringLiteral("processing");
@@ -257,19 +310,20 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
         status = QStringLiteral("pending");
     QJsonObject o{{"id", id}, {"status", status}, {"sample", t.sample}, {"cat_id", t.catId}, {"project_id", t.projectId}};
     if (status == u"done") {
-        // A short clip of the cat (the media area's), standing in for the rendered film.
-        o.insert(QStringLiteral("result_url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(t.catId)));
-        o.insert(QStringLiteral("duration"), 2.0);
+        o.insert(QStringLiteral("result_url"), filmUrl(t, base));
+        o.insert(QStringLiteral("duration"), filmSeconds(t));
     }
     return o;
 }
 
-QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base)
+QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base,
+                      std::optional<standin::ClipShape> film = std::nullopt)
 {
     GrowthArea &a = areaOf(state);
     GrowthArea::Task t;
     t.catId = catId;
     t.sample = sample;
+    t.film = film;
     t.projectId = a.nextProject++;
     const qint64 id = a.nextTask++;
     a.tasks.insert(id, t);
@@ -281,14 +335,15 @@ QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QS
 }
 
 // A finished project's addresses are the stand-in's own, filled in as it answers
-// (the world outlives its port): the cat's clip as the film, its photo as the covers.
+// (the world outlives its port): the render's film, else the cat's clip, as the film, its photo as the covers.
 QJsonObject projectAnswer(const standin::State &state, const QString &base, QJsonObject p)
 {
     if (p.value("status").toString() != u"done" || p.contains("url"))
         return p;
     const qint64 cat = p.value("cat_id").toInteger();
     const QString cover = standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(cat));
-    p.insert(QStringLiteral("url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(cat)));
+    const QString film = p.take(QStringLiteral("film")).toString(QStringLiteral("v_%1_0.avi").arg(cat));
+    p.insert(QStringLiteral("url"), QString(base + QStringLiteral("/standin-media/") + film));
     p.insert(QStringLiteral("cover_url"), cover);
     p.insert(QStringLiteral("cover_xhs_url"), cover);
     if (!p.contains("duration"))
@@ -430,8 +485,8 @@ void install(LoopbackServer &server, standin::State &state)
         server.on("POST", cat + QStringLiteral("/growth-video"), guarded([&state, base, catId, started](const RecordedRequest &r) {
                       return started(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
                   }));
-        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"), guarded([&state, base, catId, started](const RecordedRequest &) {
-                      return started(startTask(state, catId, false, base));
+        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"), guarded([&state, base, catId, started](const RecordedRequest &r) {
+                      return started(startTask(state, catId, false, base, renderShape(r.jsonObject().value("doc").toObject())));
                   }));
         server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([&state, base, catId](const RecordedRequest &) {
                       QJsonArray items;
@@ -460,8 +515,15 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   ++it->polls;
                   const QJsonObject t = taskJson(id, *it, base);
-                  if (t.value("status").toString() == u"done")
-                      area.projects[it->projectId].insert(QStringLiteral("status"), QStringLiteral("done"));
+                  if (t.value("status").toString() == u"done") {
+                      QJsonObject &project = area.projects[it->projectId];
+                      project.insert(QStringLiteral("status"), QStringLiteral("done"));
+                      // The project's film is the render's, of the length and frame its document asked for.
+                      if (it->film) {
+                          project.insert(QStringLiteral("film"), standin::filmName(it->catId, *it->film));
+                          project.insert(QStringLiteral("duration"), t.value("duration"));
+                      }
+                  }
                   return ok(t);
               }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([&state, base](const RecordedRequest &r) {

@@ -228,10 +228,15 @@ Answer picture(State &state, QString name)
     return Answer::bytes(standin::pictureOf(name, QString(), variant), "image/jpeg");
 }
 
-// The clip of a video's name ("v_1001_3.avi", "v_1001_3_lite.avi"): the cat's, or one of the seed's name.
+// The clip of a video's name ("v_1001_3.avi", "v_1001_3_lite.avi"): the cat's, or one of the seed's name;
+// a rendered film ("film_1001_180x320_75.avi") at its shape.
 Answer clip(State &state, QString name)
 {
-    name = name.section(u'/', -1).section(u'.', 0, 0);
+    name = name.section(u'/', -1);
+    if (const auto film = standin::filmShape(name))
+        return Answer::bytes(standin::filmOf(state, QStringLiteral("cat-") + QString::number(film->first), film->second),
+                             "video/x-msvideo");
+    name = name.section(u'.', 0, 0);
     if (name.endsWith(QLatin1String("_lite")))
         name.chop(5);
     const QStringList parts = name.split(u'_');

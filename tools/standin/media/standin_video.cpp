@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 
 namespace standin {
@@ -232,6 +234,37 @@ const QByteArray &videoOf(State &state, const QString &seed, int variant)
         it = made.insert(key, clipOf(still, variant));
     }
     return *it;
+}
+
+const QByteArray &filmOf(State &state, const QString &seed, const ClipShape &shape)
+{
+    auto &made = slot<QHash<QString, QByteArray>>(state, QStringLiteral("films"));
+    const QString key = seed + u'#' + filmName(0, shape);
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QImage still;
+        still.loadFromData(pictureOf(seed, QString(), 0, 320, 320), "JPG");
+        it = made.insert(key, clipOf(still, 0, shape));
+    }
+    return *it;
+}
+
+QString filmName(qint64 catId, const ClipShape &shape)
+{
+    return QStringLiteral("film_%1_%2x%3_%4.avi").arg(catId).arg(shape.frame.width()).arg(shape.frame.height()).arg(shape.frames);
+}
+
+std::optional<std::pair<qint64, ClipShape>> filmShape(const QString &name)
+{
+    static const QRegularExpression film(QStringLiteral("^film_(\\d+)_(\\d+)x(\\d+)_(\\d+)\\.(avi|mp4)$"));
+    const QRegularExpressionMatch m = film.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    ClipShape shape;
+    shape.frame = QSize(std::clamp(m.captured(2).toInt(), 16, 640), std::clamp(m.captured(3).toInt(), 16, 640));
+    // At most a minute of film.
+    shape.frames = std::clamp(m.captured(4).toInt(), 1, 60 * shape.fps);
+    return std::pair{m.captured(1).toLongLong(), shape};
 }
 
 } // namespace standin

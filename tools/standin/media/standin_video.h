@@ -10,6 +10,9 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 namespace standin {
 
 struct State;
@@ -25,6 +28,13 @@ struct ClipShape {
 QByteArray clipOf(const QImage &still, int variant, const ClipShape &shape = {});
 // The clip of a painted cat ("cat-1001") or of any other seed, made once per world and kept in it.
 const QByteArray &videoOf(State &state, const QString &seed, int variant = 0);
+
+// A rendered film of a cat: its clip at the shape a render asked for, made once per world.
+const QByteArray &filmOf(State &state, const QString &seed, const ClipShape &shape);
+// The film's name under /standin-media/ ("film_1001_180x320_75.avi") and the shape read back from
+// one (none for any other name).
+QString filmName(qint64 catId, const ClipShape &shape);
+std::optional<std::pair<qint64, ClipShape>> filmShape(const QString &name);
 
 // Motion-JPEG frames as an AVI file: one video stream, every frame a key frame, with an index.
 QByteArray writeMjpegAvi(const QList<QByteArray> &jpegFrames, QSize frame, int fps);

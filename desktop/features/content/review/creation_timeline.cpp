@@ -1530,7 +1530,11 @@ void CreationTimeline::rebuild()
     m_badge->setText(leadBadge());
     const bool audioLeads = d.voiceMode == u"voiceover" || d.voiceMode == u"tts";
     static_cast<TimelineLeadDot *>(m_badgeDot)->setColor(audioLeads ? AT::accent : AT::zinc500);
-    m_total->setText(QStringLiteral("总长 ") + review::secText(d.totalDurMs()));
+    // The film's length, as the player plays it: a shot without a clip is cut out and takes no time.
+    qint64 filmMs = 0;
+    for (const EdlShot &s : d.shots)
+        filmMs += !m_in.clipOf || clipOf(s.no) ? s.durMs : 0;
+    m_total->setText(QStringLiteral("总长 ") + review::secText(filmMs));
     relayout();
     m_canvas->pruneTexts();
     m_labels->update();

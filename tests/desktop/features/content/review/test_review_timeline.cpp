@@ -1,6 +1,6 @@
 // The three-lane timeline under QTest's mouse and wheel: the fit layout and its
 // floor, zoom, snapping, handle drags as one undo step, the in-point's limit,
-// reordering, ruler taps, the voice-over slide; and the filmstrips' answers,
+// reordering, ruler taps, the voice-over slide, the film's length in the header; and the filmstrips' answers,
 // tiles and program-wide failures.
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/features/content/review/creation_timeline.h"
@@ -389,6 +389,16 @@ private Q_SLOTS:
         QCOMPARE(player.position(), 2000);
         QVERIFY(timeline::nearestOnAxis(l.editor->doc(), {}, 3) == std::nullopt);
         QCOMPARE(timeline::nearestOnAxis(l.editor->doc(), {2}, 99), std::optional<qint64>(2));
+    }
+
+    // The header's length is the film's: a shot without a clip takes no time, as in the player.
+    void totalIsTheFilmsLength()
+    {
+        Lane l;
+        l.clips.insert(1, QJsonObject{{"raw_url", clipUrl(1)}});
+        l.clips.insert(3, QJsonObject{{"raw_url", clipUrl(3)}});
+        l.make(docOf({{1, 6000, true}, {2, 3000, false}, {3, 9000, true}}), 700);
+        QCOMPARE(l.view->findChild<QLabel *>(QStringLiteral("timelineTotal"))->text(), QStringLiteral("总长 15.0s"));
     }
 
     // Every fifth second of the film is labelled once, a second on the seam between two shots too.
