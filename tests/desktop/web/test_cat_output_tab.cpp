@@ -525,7 +525,7 @@ private Q_SLOTS:
                                [&](QString url) -> QCoro::Task<> {
                                    exported << url;
                                    if (fail)
-                                       throw std::runtime_error("refused");
+                                       throw std::runtime_error("存储空间不够");
                                    co_return;
                                });
         editor.setParent(&win.w);
@@ -546,7 +546,7 @@ private Q_SLOTS:
         auto refusedShown = [&win] {
             const QStringList shown = win.toastTexts();
             return std::any_of(shown.cbegin(), shown.cend(), [](const QString &t) {
-                return t.startsWith(QStringLiteral("没能收进「出过的图」:")) && t.endsWith(QStringLiteral("refused"));
+                return t.startsWith(QStringLiteral("没能收进「出过的图」:")) && t.endsWith(QStringLiteral("存储空间不够"));
             });
         };
         QTRY_VERIFY(refusedShown());
