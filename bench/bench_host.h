@@ -5,7 +5,7 @@
 // thread's busy spans and slow a baseline (curl) that shares the process. It keeps no record of
 // requests.
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -11,7 +11,7 @@
 #include "bench/bench_timing.h"
 #include "shared/core/net/api_client.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

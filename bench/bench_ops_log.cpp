@@ -11,7 +11,7 @@
 #include "desktop/features/settings/ops_log_view.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QFile>

@@ -17,7 +17,7 @@
 #include "shared/data/services/assistant/agent_api_service.h"
 #include "tests/support/await.h"
 #include "tests/support/process_memory.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 
 #include <QApplication>

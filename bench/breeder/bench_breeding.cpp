@@ -11,7 +11,7 @@
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_rows.h"

@@ -11,7 +11,7 @@
 #include "desktop/features/treatment/overview/tx_overview_page.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "tests/desktop/features/treatment/tx_shop.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/kit/base/net_img.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QBuffer>

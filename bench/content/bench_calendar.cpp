@@ -10,7 +10,7 @@
 #include "desktop/features/content/planning/calendar_board.h"
 #include "shared/domain/content/planning/calendar_rules.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

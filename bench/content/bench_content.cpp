@@ -13,7 +13,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/content/editing/editor_controller.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QListView>

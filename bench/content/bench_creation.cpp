@@ -11,7 +11,7 @@
 #include "desktop/features/content/creation/creation_workspace.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "bench/bench_timing.h"
 #include "desktop/features/content/make/make_desk.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include "desktop/app/system/web_engine.h"
 #include "desktop/web/platform_web.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/temp_home.h"
 

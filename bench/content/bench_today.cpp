@@ -10,7 +10,7 @@
 #include "desktop/features/content/today/today_view.h"
 #include "desktop/app/backend/backend.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QDate>

@@ -16,7 +16,7 @@
 #include "desktop/features/content/works/works_list.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

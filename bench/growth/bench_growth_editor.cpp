@@ -24,7 +24,7 @@
 #include "shared/core/net/interceptors.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/process_memory.h"
 
 #include <QApplication>

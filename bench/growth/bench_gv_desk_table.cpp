@@ -19,7 +19,7 @@
 #include "desktop/features/growth_video/desk/gv_seg_table.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QBuffer>

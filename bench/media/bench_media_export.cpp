@@ -17,7 +17,7 @@
 #include "shared/domain/media_wall/export_task.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "shared/domain/media_wall/wall_layout.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/process_memory.h"
 
 #include <QApplication>

@@ -12,8 +12,8 @@
 #include "desktop/features/retouch/retouch_banners.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_retouch_service.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/fake_retouch_service.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

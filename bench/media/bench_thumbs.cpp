@@ -9,7 +9,7 @@
 //   build/bench/bench_thumbs [count]
 
 #include "desktop/kit/base/net_img.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "shared/core/async/signal_relay.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_process_runner.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/fakes/fake_process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

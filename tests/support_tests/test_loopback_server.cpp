@@ -1,5 +1,5 @@
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/test_registry.h"
 #include "tests/support_tests/http_fetch.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/raw_tcp_server.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/net/raw_tcp_server.h"
 #include "tests/support/test_registry.h"
 #include "tests/support_tests/http_fetch.h"
 

@@ -7,7 +7,7 @@
 // runs; --fresh starts it again from the seed.
 
 #include "tools/standin/standin_routes.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -12,7 +12,7 @@
 
 #include "tools/standin/standin_routes.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "tools/standin/standin_routes.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QDir>
 #include <QFile>

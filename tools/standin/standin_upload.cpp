@@ -4,7 +4,7 @@
 // the shared state, which the cat detail of the cats area shows).
 
 #include "shared/data/services/upload/file_api_service.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tools/standin/standin_routes.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 // The process clock. Intervals and throttles read `monotonicMs`; timestamps read
-// `now`. Tests install a fake (tests/support/fake_clock.h) to move time by hand.
+// `now`. Tests install a fake (tests/support/fakes/fake_clock.h) to move time by hand.
 
 #include <QDateTime>
 #include <QtGlobal>

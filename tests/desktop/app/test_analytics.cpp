@@ -4,8 +4,8 @@
 #include "shared/core/storage/storage_paths.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

@@ -3,8 +3,8 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/microchip.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/raw_tcp_server.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/net/raw_tcp_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -6,7 +6,7 @@
 #include "desktop/app/media/media_export_center.h"
 #include "shared/core/storage/storage_paths.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

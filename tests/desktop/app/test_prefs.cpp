@@ -8,7 +8,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

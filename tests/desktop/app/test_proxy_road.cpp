@@ -3,7 +3,7 @@
 #include "shared/core/net/system_proxy.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/raw_tcp_server.h"
+#include "tests/support/net/raw_tcp_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/data/services/account/region_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/data/services/retouch/retouch_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_retouch_service.h"
+#include "tests/support/fakes/fake_retouch_service.h"
 #include "tests/support/test_registry.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/treatment/tx_printing.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_ticket_print_service.h"
+#include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>

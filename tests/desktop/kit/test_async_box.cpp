@@ -9,7 +9,7 @@
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/rilo.h"
 #include "tests/desktop/kit/page_gate.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>

@@ -2,9 +2,9 @@
 #include "desktop/kit/lists/master_detail_types.h"
 #include "desktop/kit/base/tooltip_delay.h"
 #include "desktop/theme/at.h"
-#include "tests/support/png_bytes.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/png_bytes.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>

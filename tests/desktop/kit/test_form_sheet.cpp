@@ -8,8 +8,8 @@
 #include "shared/core/net/errors.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/support/await.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
-#include "tests/support/icon_names.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/test_registry.h"
 
 #include <QDirIterator>

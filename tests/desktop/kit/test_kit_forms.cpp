@@ -4,7 +4,7 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>

@@ -19,9 +19,9 @@
 #include "desktop/theme/rilo.h"
 #include "shared/domain/category/category_icons.h"
 #include "tests/support/await.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 #include "desktop/theme/motion_curves.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>

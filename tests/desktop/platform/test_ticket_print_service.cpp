@@ -5,7 +5,7 @@
 #include "desktop/app/system/print_engine.h"
 #include "desktop/app/system/print_engine/system_ticket_print_service.h"
 #include "tests/desktop/features/treatment/tx_shop.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "shared/core/treatment_ticket/ticket_printer.h"
 #include "tests/desktop/platform/cups_fixture.h"
 #include "tests/support/await.h"

@@ -5,7 +5,7 @@
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/pieces/coi_look.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"

@@ -4,7 +4,7 @@
 // a rendered growth film at its document's length and frame.
 
 #include "desktop/app/system/media_engine.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_video.h"

@@ -7,7 +7,7 @@
 #include "desktop/features/cats/dossier/cat_output_editor.h"
 #include "desktop/features/cats/dossier/cat_output_section.h"
 #include "desktop/web/web_host.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "shared/core/async/async.h"
 #include "shared/data/services/cat/output_api_service.h"
 #include "shared/core/storage/storage_service.h"

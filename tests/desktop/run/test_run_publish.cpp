@@ -7,9 +7,9 @@
 #include "desktop/web/platform_web.h"
 #include "shared/domain/content/works/publish_payload.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 

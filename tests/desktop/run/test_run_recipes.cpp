@@ -6,7 +6,7 @@
 #include "desktop/features/treatment/recipes/tx_recipe_save.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 

@@ -29,7 +29,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 

@@ -12,8 +12,8 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_ticket_print_service.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/fake_ticket_print_service.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 

@@ -46,8 +46,8 @@
 #include "desktop/shell/workbench_page.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 

@@ -11,9 +11,9 @@
 #include "desktop/shell/root_view.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

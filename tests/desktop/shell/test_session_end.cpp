@@ -11,9 +11,9 @@
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -22,10 +22,10 @@
 #include "shared/core/config/test_mode.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "desktop/theme/at.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/png_bytes.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/png_bytes.h"
 #include "tests/support/test_registry.h"
 
 #include "desktop/web/web_host.h"

@@ -12,7 +12,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "shared/core/config/test_mode.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

@@ -3,7 +3,7 @@
 
 #include "desktop/web/platform_web.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>

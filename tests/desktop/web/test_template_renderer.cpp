@@ -2,7 +2,7 @@
 
 #include "desktop/web/template_renderer.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

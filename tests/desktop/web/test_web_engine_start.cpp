@@ -9,7 +9,7 @@
 #include "desktop/app/system/web_engine.h"
 #include "desktop/web/web_host.h"
 #include "tests/desktop/web/engine_view.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

@@ -11,7 +11,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/web/engine_view.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

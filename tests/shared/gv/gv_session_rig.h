@@ -19,7 +19,7 @@
 #include "tests/shared/gv/gv_fake_engine.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/scripted_answer.h"
+#include "tests/support/net/scripted_answer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -11,8 +11,8 @@
 #include "shared/data/services/upload/file_api_service.h"
 #include "tests/desktop/features/uploads/fake_object_store.h"
 #include "tests/shared/services/api_loopback_fixture.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/scripted_answer.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/net/scripted_answer.h"
 
 #include <QJsonObject>
 

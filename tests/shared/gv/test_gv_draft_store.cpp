@@ -9,7 +9,7 @@
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/scripted_answer.h"
+#include "tests/support/net/scripted_answer.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>

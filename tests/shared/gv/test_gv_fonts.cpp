@@ -7,7 +7,7 @@
 #include "shared/core/gv4/overlay/gv_fonts.h"
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

@@ -6,7 +6,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/data/services/upload/file_api_service.h"
 #include "tests/shared/gv/gv_upload_rig.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QCryptographicHash>

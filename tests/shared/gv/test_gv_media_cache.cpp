@@ -4,7 +4,7 @@
 #include "shared/core/gv4/player/gv_media_cache.h"
 #include "shared/core/gv4/player/gv_media_source.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QCryptographicHash>

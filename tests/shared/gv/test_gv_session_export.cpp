@@ -12,7 +12,7 @@
 #include "tests/shared/gv/gv_session_rig.h"
 #include "tests/shared/gv/gv_test_util.h"
 #include "tests/shared/gv/gv_upload_rig.h"
-#include "tests/support/png_bytes.h"
+#include "tests/support/screen/png_bytes.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>

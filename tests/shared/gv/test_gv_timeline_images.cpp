@@ -2,7 +2,7 @@
 // one real load from the loopback service.
 
 #include "shared/core/gv4/timeline/gv_timeline_images.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>

@@ -13,7 +13,7 @@
 #include "shared/core/storage/storage_paths.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/temp_home.h"
 
 #include <QByteArray>

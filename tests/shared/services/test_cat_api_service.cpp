@@ -6,7 +6,7 @@
 #include "shared/domain/upload/sts_credentials.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/domain_fixtures.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

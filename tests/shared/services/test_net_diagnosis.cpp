@@ -1,8 +1,8 @@
 #include "shared/core/net/net_diagnosis.h"
 #include "shared/core/net/system_proxy.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/raw_tcp_server.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/net/raw_tcp_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QTcpServer>

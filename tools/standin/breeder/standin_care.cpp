@@ -12,7 +12,7 @@
 #include "tools/standin/storefront/standin_storefront.h"
 
 #include "shared/core/utils/calendar_date.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -14,7 +14,7 @@
 #include "shared/domain/treatment/treatment_plan.h"
 #include "shared/domain/treatment/treatment_recipe.h"
 #include "shared/domain/treatment/treatment_ticket.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

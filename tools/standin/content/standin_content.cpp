@@ -15,7 +15,7 @@
 #include "tools/standin/media/standin_video.h"
 
 #include "shared/core/json/ordered_json.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -17,7 +17,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include "shared/core/utils/calendar_date.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -8,7 +8,7 @@
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_sound.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -20,7 +20,7 @@
 
 #include "shared/core/utils/calendar_date.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QDate>
 #include <QJsonArray>

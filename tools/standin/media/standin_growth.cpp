@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include "shared/core/gv4/model/gv_const.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QDir>
 #include <QFile>

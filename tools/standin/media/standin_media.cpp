@@ -10,7 +10,7 @@
 #include "tools/standin/media/standin_video.h"
 #include "tools/standin/standin_qr.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include "shared/core/utils/calendar_date.h"
 

@@ -6,8 +6,8 @@
 
 #include "tools/standin/standin_routes.h"
 
-#include "tests/support/fake_retouch_service.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/fakes/fake_retouch_service.h"
+#include "tests/support/net/loopback_server.h"
 
 using mewstead::test::FakeRetouchService;
 using mewstead::test::LoopbackServer;

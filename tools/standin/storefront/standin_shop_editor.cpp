@@ -9,7 +9,7 @@
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/storefront/standin_storefront.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QDateTime>
 #include <QJsonArray>

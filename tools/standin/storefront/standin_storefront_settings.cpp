@@ -20,7 +20,7 @@
 #include "tools/standin/standin_qr.h"
 #include "tools/standin/storefront/standin_storefront.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/services/analytics.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/services/analytics.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/signal_relay.h"
 #include "tests/support/await.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QClipboard>

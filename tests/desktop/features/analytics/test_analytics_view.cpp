@@ -7,9 +7,9 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "shared/core/utils/figure_text.h"
 #include "tests/support/test_registry.h"
 

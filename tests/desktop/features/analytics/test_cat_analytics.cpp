@@ -7,7 +7,7 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/list_row.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -4,8 +4,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>

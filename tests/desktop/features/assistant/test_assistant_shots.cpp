@@ -6,9 +6,9 @@
 #include "desktop/features/companion/rilo_companion.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QMenu>

@@ -2,8 +2,8 @@
 #include "desktop/features/uploads/quick_drop_guard.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QMimeData>

@@ -12,9 +12,9 @@
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "desktop/theme/at.h"
-#include "tests/support/opaque.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/opaque.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -12,9 +12,9 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QJsonArray>
 #include <QFontMetricsF>

@@ -7,8 +7,8 @@
 #include "desktop/kit/pieces/rolling_number.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

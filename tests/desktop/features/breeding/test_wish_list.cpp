@@ -5,7 +5,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

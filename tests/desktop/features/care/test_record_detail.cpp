@@ -14,8 +14,8 @@
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>

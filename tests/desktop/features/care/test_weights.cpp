@@ -13,7 +13,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "desktop/theme/motion_curves.h"
-#include "tests/support/fake_retouch_service.h"
+#include "tests/support/fakes/fake_retouch_service.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonDocument>

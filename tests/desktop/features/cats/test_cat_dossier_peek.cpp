@@ -10,7 +10,7 @@
 #include "desktop/shell/peek_drawer.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "shared/core/async/async.h"
 

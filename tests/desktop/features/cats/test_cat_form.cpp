@@ -7,8 +7,8 @@
 #include "shared/core/utils/microchip.h"
 #include "shared/data/services/assistant/agent_api_service.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QCalendarWidget>

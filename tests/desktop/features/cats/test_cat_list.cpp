@@ -19,8 +19,8 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>

@@ -2,7 +2,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/companion/rilo_duty.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "desktop/features/companion/rilo_rig.h"
 #include "desktop/theme/at.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QSignalSpy>

@@ -15,9 +15,9 @@
 #include "desktop/web/web_host.h"
 #include "shared/domain/content/editing/script_saver.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/hand_timers.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/fakes/hand_timers.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -15,8 +15,8 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/hand_timers.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/hand_timers.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -13,11 +13,11 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/toast_log.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QJsonArray>
 #include <QLabel>

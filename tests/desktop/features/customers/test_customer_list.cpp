@@ -7,10 +7,10 @@
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/toast_log.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 #include "desktop/features/customers/points_view.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

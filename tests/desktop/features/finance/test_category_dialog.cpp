@@ -6,7 +6,7 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/category/category_icons.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

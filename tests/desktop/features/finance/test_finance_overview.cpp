@@ -11,8 +11,8 @@
 #include "desktop/kit/pieces/rolling_number.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QFuture>

@@ -5,7 +5,7 @@
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "shared/core/gv4/model/gv_timeline.h"
 #include "tests/support/await.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>

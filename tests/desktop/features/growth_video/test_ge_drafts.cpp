@@ -10,9 +10,9 @@
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QJsonArray>
 #include <QLabel>

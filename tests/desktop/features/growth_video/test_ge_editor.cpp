@@ -21,9 +21,9 @@
 #include "shared/core/gv4/export/gv_exporter.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QAbstractButton>
 #include <QApplication>

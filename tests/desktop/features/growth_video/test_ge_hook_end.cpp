@@ -16,8 +16,8 @@
 #include "shared/core/gv4/edit/gv_editor.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>

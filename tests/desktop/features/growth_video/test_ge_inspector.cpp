@@ -12,7 +12,7 @@
 #include "shared/core/gv4/edit/gv_editor.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>

@@ -13,8 +13,8 @@
 #include "shared/core/gv4/export/gv_exporter.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -22,8 +22,8 @@
 #include "shared/core/gv4/session/gv_session_types.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QHash>

@@ -17,8 +17,8 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/await.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>

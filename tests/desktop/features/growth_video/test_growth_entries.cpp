@@ -13,7 +13,7 @@
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/wall_grid.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

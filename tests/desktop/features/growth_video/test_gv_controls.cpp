@@ -5,8 +5,8 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>

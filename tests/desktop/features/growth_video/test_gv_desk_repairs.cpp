@@ -15,9 +15,9 @@
 #include "shared/core/gv4/export/gv_rerender.h"
 #include "shared/domain/growth/gv_export_records.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

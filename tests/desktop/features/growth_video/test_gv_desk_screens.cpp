@@ -17,10 +17,10 @@
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QApplication>
 #include <QClipboard>

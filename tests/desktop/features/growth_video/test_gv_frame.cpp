@@ -5,8 +5,8 @@
 #include "desktop/features/growth_video/desk/gv_frame.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/growth/growth_editor.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QGridLayout>

@@ -8,8 +8,8 @@
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/gv4/overlay/gv_rasterizer.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 

@@ -26,9 +26,9 @@
 #include "shared/data/services/home/todo_event_service.h"
 #include "shared/domain/finance/finance_period.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/png_bytes.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/png_bytes.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "tests/support/test_registry.h"
 

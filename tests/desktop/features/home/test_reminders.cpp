@@ -17,8 +17,8 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/reminders/reminder_rules.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

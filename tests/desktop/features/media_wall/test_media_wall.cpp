@@ -18,10 +18,10 @@
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>

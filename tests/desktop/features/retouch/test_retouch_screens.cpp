@@ -9,7 +9,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

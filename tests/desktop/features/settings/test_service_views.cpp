@@ -7,7 +7,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

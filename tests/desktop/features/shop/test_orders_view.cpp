@@ -10,7 +10,7 @@
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/pieces/list_row.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -15,9 +15,9 @@
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
-#include "tests/support/png_bytes.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/png_bytes.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QFontInfo>

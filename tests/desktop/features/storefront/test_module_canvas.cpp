@@ -11,7 +11,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
 #include "shared/domain/storefront/page/decor_space.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QMouseEvent>

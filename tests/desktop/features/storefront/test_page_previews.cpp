@@ -11,7 +11,7 @@
 #include "desktop/features/storefront/page_previews/watermark_preview.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
 #include "desktop/theme/at.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>

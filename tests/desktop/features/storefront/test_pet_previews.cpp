@@ -24,8 +24,8 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
-#include "tests/support/icon_names.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/icon_names.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QFontMetricsF>

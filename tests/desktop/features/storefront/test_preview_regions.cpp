@@ -20,8 +20,8 @@
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QMouseEvent>

@@ -19,8 +19,8 @@
 #include "shared/core/json/ordered_page.h"
 #include "shared/domain/storefront/goods/goods_index.h"
 #include "shared/domain/storefront/readers/beijing_dates.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -14,10 +14,10 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/pets/pet_record.h"
 #include "desktop/kit/base/net_img.h"
-#include "tests/support/png_bytes.h"
+#include "tests/support/screen/png_bytes.h"
 #include "tests/support/process_memory.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/net/loopback_server.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QFontInfo>

@@ -9,8 +9,8 @@
 #include "desktop/kit/text/clamped_text.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
-#include "tests/support/fake_ticket_print_service.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/fake_ticket_print_service.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "tests/support/await.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QKeyEvent>

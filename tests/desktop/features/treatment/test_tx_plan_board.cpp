@@ -8,9 +8,9 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/treatment/tx_plan_shop.h"
-#include "tests/support/fake_ticket_print_service.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/fake_ticket_print_service.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/plans/tx_plans_page.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "tests/desktop/features/uploads/fake_object_store.h"
 
 #include "shared/core/time/clock.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "desktop/theme/at.h"
 #include "shared/core/utils/loose_json.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/temp_home.h"
-#include "tests/support/toast_log.h"
-#include "tests/support/raw_tcp_server.h"
+#include "tests/support/screen/toast_log.h"
+#include "tests/support/net/raw_tcp_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "desktop/kit/paint/pc_dashed_border_painter.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>

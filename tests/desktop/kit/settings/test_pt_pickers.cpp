@@ -8,7 +8,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/net/errors.h"
 #include "tests/support/await.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>

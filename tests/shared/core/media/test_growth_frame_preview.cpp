@@ -4,7 +4,7 @@
 #include "shared/core/media/gv_cover_frame_painter.h"
 #include "shared/core/media/growth_frame_preview.h"
 #include "tests/shared/core/media/growth_frame_sample.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>

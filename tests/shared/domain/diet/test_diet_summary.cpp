@@ -2,7 +2,7 @@
 #include "shared/domain/diet/diet_summary.h"
 #include "shared/domain/diet/goods_brief.h"
 #include "tests/shared/domain/domain_fixtures.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

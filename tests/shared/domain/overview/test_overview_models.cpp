@@ -1,7 +1,7 @@
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/overview/overview_models.h"
 #include "tests/shared/domain/domain_fixtures.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

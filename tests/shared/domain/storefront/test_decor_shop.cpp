@@ -11,7 +11,7 @@
 #include "shared/domain/storefront/goods/shelf_source.h"
 #include "shared/domain/storefront/goods/shelf_view.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJSEngine>

@@ -1,5 +1,5 @@
 #include "shared/domain/storefront/settings/decor_template.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

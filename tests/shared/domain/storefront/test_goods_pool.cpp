@@ -1,7 +1,7 @@
 // The flash sales that run now and their prices, on-sale counts of categories,
 // brands and groups, and the goods links read from their query or their text.
 #include "shared/domain/storefront/goods/goods_pool.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

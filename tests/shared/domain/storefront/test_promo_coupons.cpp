@@ -8,7 +8,7 @@
 #include "shared/domain/storefront/goods/promo_coupon.h"
 #include "shared/domain/storefront/readers/promo_time.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

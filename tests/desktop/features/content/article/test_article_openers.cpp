@@ -12,9 +12,9 @@
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/stage_frame.h"
 #include "tests/desktop/features/content/article_shop.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/view_intents.h"
+#include "tests/support/screen/view_intents.h"
 
 #include <QCoreApplication>
 #include <QDir>

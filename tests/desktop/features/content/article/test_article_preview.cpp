@@ -2,7 +2,7 @@
 // read from the painted tree), and a picture of each theme for a person.
 #include "desktop/features/content/article/article_preview.h"
 #include "shared/core/json/ordered_json.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>

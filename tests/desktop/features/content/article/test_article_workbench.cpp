@@ -13,7 +13,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/article_shop.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QClipboard>

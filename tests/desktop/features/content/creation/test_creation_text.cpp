@@ -8,7 +8,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

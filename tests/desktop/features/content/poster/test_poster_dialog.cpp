@@ -9,10 +9,10 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/opaque.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/opaque.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QImage>
 #include <QJsonArray>

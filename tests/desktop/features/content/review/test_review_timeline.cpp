@@ -9,7 +9,7 @@
 #include "shared/domain/content/editing/edit_ops.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/content/review_fakes.h"
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QPlainTextEdit>
 #include <QScopeGuard>

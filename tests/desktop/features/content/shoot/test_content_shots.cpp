@@ -6,7 +6,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "tests/desktop/features/content/content_shop.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

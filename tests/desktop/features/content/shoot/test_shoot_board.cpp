@@ -9,7 +9,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QLabel>
 

@@ -6,7 +6,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>

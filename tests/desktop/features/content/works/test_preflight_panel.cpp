@@ -11,11 +11,11 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/hand_timers.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/fakes/hand_timers.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -10,8 +10,8 @@
 #include "desktop/kit/text/clamped_text.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "shared/core/async/async.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -10,7 +10,7 @@
 #include "shared/core/gv4/player/gv_color_math.h"
 #include "shared/core/gv4/player/gv_player.h"
 #include "tests/shared/gv/gv_player_rig.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>

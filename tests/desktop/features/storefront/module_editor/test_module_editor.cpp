@@ -9,8 +9,8 @@
 #include "desktop/kit/pieces/tags.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QBoxLayout>

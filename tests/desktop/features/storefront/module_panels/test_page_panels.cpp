@@ -5,10 +5,10 @@
 #include "desktop/features/storefront/module_panels/thumb_picker.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "shared/core/json/ordered_json.h"
-#include "tests/support/on_screen.h"
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
-#include "tests/support/toast_log.h"
+#include "tests/support/screen/toast_log.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>

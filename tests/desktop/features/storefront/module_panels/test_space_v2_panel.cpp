@@ -2,7 +2,7 @@
 
 #include "desktop/features/storefront/module_panels/space_v2_panel.h"
 #include "shared/core/json/ordered_json.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/modules/decor_icons.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QBoxLayout>

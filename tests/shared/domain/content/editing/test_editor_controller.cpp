@@ -2,7 +2,7 @@
 // which bodies are stored, when, and in which order.
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/content/editing/edl_doc_source.h"
-#include "tests/support/hand_timers.h"
+#include "tests/support/fakes/hand_timers.h"
 #include "tests/support/test_registry.h"
 
 #include <QFuture>

@@ -4,7 +4,7 @@
 #include "shared/core/net/errors.h"
 #include "shared/domain/content/editing/script_saver.h"
 #include "tests/support/await.h"
-#include "tests/support/hand_timers.h"
+#include "tests/support/fakes/hand_timers.h"
 #include "tests/support/test_registry.h"
 
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "tests/support/fake_clock.h"
+#include "tests/support/fakes/fake_clock.h"
 
 namespace mewstead::test {
 

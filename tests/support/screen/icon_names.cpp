@@ -1,4 +1,4 @@
-#include "tests/support/icon_names.h"
+#include "tests/support/screen/icon_names.h"
 
 #include "shared/domain/category/category_icons.h"
 

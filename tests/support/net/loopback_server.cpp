@@ -1,4 +1,4 @@
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QtHttpServer/QHttpServerRequest>
 #include <QHostAddress>

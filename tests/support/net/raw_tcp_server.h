@@ -23,7 +23,7 @@
 //                  RawStep::close()});
 //   ... request raw.baseUrl() + "/anything" ...
 
-#include "tests/support/recorded_request.h"
+#include "tests/support/net/recorded_request.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "tests/support/fake_ticket_print_service.h"
+#include "tests/support/fakes/fake_ticket_print_service.h"
 
 #include <QFuture>
 #include <qcoro/qcorofuture.h>

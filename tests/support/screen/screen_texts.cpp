@@ -1,4 +1,4 @@
-#include "tests/support/screen_texts.h"
+#include "tests/support/screen/screen_texts.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>

@@ -1,4 +1,4 @@
-#include "tests/support/scripted_answer.h"
+#include "tests/support/net/scripted_answer.h"
 
 #include <QJsonDocument>
 

@@ -3,7 +3,7 @@
 // handles for answers the test produces later (DeferredAnswer) or over time
 // (BodyStream). See loopback_server.h for the usual way to use them.
 
-#include "tests/support/recorded_request.h"
+#include "tests/support/net/recorded_request.h"
 
 #include <QByteArray>
 #include <QJsonArray>

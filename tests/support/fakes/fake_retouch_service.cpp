@@ -1,6 +1,6 @@
-#include "tests/support/fake_retouch_service.h"
+#include "tests/support/fakes/fake_retouch_service.h"
 
-#include "tests/support/loopback_server.h"
+#include "tests/support/net/loopback_server.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -49,8 +49,8 @@
 // - An invalid chunk size makes the reply hang (the await guard catches that).
 // It opens up to 6 connections per host and does not pipeline.
 
-#include "tests/support/recorded_request.h"
-#include "tests/support/scripted_answer.h"
+#include "tests/support/net/recorded_request.h"
+#include "tests/support/net/scripted_answer.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
 #include <QList>

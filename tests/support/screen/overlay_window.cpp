@@ -1,8 +1,8 @@
-#include "tests/support/overlay_window.h"
+#include "tests/support/screen/overlay_window.h"
 
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tests/support/raw_tcp_server.h"
+#include "tests/support/net/raw_tcp_server.h"
 
 #include <QHostAddress>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "tests/support/on_screen.h"
+#include "tests/support/screen/on_screen.h"
 
 #include <QApplication>
 #include <QCursor>

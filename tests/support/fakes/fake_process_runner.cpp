@@ -1,4 +1,4 @@
-#include "tests/support/fake_process_runner.h"
+#include "tests/support/fakes/fake_process_runner.h"
 
 #include <QFileInfo>
 #include <chrono>

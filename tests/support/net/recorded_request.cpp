@@ -1,4 +1,4 @@
-#include "tests/support/recorded_request.h"
+#include "tests/support/net/recorded_request.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>
