@@ -1,6 +1,6 @@
 #include "desktop/kit/base/net_img.h"
-#include "tests/support/png_bytes.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/screen/png_bytes.h"
+#include "tests/support/net/loopback_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
@@ -285,9 +285,11 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] { loader.setDiskBudget(oldBudget); });
         QObject context;
         int arrived = 0;
-        for (int i = 0; i < 40; ++i)
-            loader.load(server.baseUrl() + QStringLiteral("/n/%1.png").arg(i), &context,
-                        [&](const QImage &) { ++arrived; }, QSize(32, 32));
+        QString newest; // the answers come in any order on a loaded machine: the last one kept is the newest
+        for (int i = 0; i < 40; ++i) {
+            const QString url = server.baseUrl() + QStringLiteral("/n/%1.png").arg(i);
+            loader.load(url, &context, [&, url](const QImage &) { ++arrived; newest = url; }, QSize(32, 32));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(arrived, 40, 60'000);
         loader.waitForDisk();
         const auto folderBytes = [&] {
@@ -297,7 +299,7 @@ private Q_SLOTS:
             return total;
         };
         QVERIFY2(folderBytes() <= budget + bytes.size() * 2, qPrintable(QString::number(folderBytes())));
-        QVERIFY(QFileInfo::exists(loader.diskPath(server.baseUrl() + QStringLiteral("/n/39.png"))));
+        QVERIFY2(QFileInfo::exists(loader.diskPath(newest)), qPrintable(newest));
 
         loader.clearDisk();
         loader.waitForDisk();
