@@ -74,11 +74,8 @@ struct PosterDesk {
         if (frames.isEmpty())
             return -1;
         // Drawn alone over nothing (no window background): what the frame itself covers.
-        QWidget *frame = frames.first();
-        QImage shot(frame->size(), QImage::Format_ARGB32_Premultiplied);
-        shot.fill(Qt::transparent);
-        frame->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-        return qAlpha(shot.pixel(8, shot.height() / 2));
+        const QImage shot = mewstead::test::drawnAlone(frames.first());
+        return qAlpha(shot.pixel(qRound(8 * shot.devicePixelRatio()), shot.height() / 2));
     }
     DialogShell *shell() const { return win.inRoute<DialogShell>(); }
     QList<QWidget *> visible(const char *name) const
