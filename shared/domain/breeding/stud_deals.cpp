@@ -3,6 +3,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/cat_money.h"
 
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -94,7 +95,7 @@ QString studPriceText(const QJsonObject &d)
     const double p = studPrice(d);
     if (!(p > 0))
         return {};
-    return QStringLiteral("¥") + (p == std::trunc(p) ? QString::number(qint64(p)) : QString::number(p, 'f', 2));
+    return cat_money::yuan(QString::number(p, 'f', 2));
 }
 
 StudFigures StudFigures::of(const QList<QJsonObject> &deals)
@@ -113,7 +114,7 @@ StudFigures StudFigures::of(const QList<QJsonObject> &deals)
         if (s >= 2 && s <= 4)
             income += studPrice(d);
     }
-    f.income = QStringLiteral("¥") + QString::number(income, 'f', 0);
+    f.income = cat_money::yuan(QString::number(income, 'f', 0));
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/cat_money.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -76,7 +77,7 @@ QString wishPrice(const QJsonObject &wish)
     const QString price = textOf(wishSnapshot(wish), "price");
     if (price.isEmpty() || price == u"0")
         return {};
-    return QStringLiteral("¥") + price;
+    return cat_money::yuan(price);
 }
 
 WishCounts WishCounts::of(const QList<QJsonObject> &wishes)

@@ -1,6 +1,7 @@
 #include "shared/domain/customers/bargain.h"
 
 #include "shared/core/text/text.h"
+#include "shared/domain/cat/cat_money.h"
 #include "shared/core/utils/loose_json.h"
 
 #include <QJsonDocument>
@@ -19,7 +20,7 @@ QJsonObject bargainForm(const QJsonValue &form)
 QString bargainPrice(const QJsonObject &form)
 {
     const QString price = mapStr(form, QStringLiteral("价格"));
-    return price.isEmpty() ? QStringLiteral("—") : QStringLiteral("¥") + price;
+    return price.isEmpty() ? QStringLiteral("—") : cat_money::yuan(price);
 }
 
 QString bargainContact(const QJsonObject &form)

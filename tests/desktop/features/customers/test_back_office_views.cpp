@@ -180,7 +180,7 @@ private Q_SLOTS:
         // Answered without a reply: still the button, while the tag says 已回复.
         QVERIFY(cards.at(0)->findChild<QWidget *>("knife-reply-button"));
         QCOMPARE(textsOf(cards.at(1), "knife-extra"), QStringList{u"陪伴"_qs});
-        QCOMPARE(textsOf(cards.at(1), "knife-price"), QStringList{u"¥6800"_qs});
+        QCOMPARE(textsOf(cards.at(1), "knife-price"), QStringList{u"¥6,800"_qs});
         async::detach(view->reply(QJsonObject{{"id", 601}}));
         FormSheetView *sheet = nullptr;
         QTRY_VERIFY((sheet = win.inRoute<FormSheetView>()));

@@ -80,6 +80,9 @@ private Q_SLOTS:
         QCOMPARE(StudFigures::of({}).income, u"¥0"_qs);
         QCOMPARE(studPriceText(QJsonObject{{"price", "99.5"}}), u"¥99.50"_qs);
         QCOMPARE(studPriceText(QJsonObject{{"price", 100}}), u"¥100"_qs);
+        // A fee reads as a cat's price does everywhere: grouped thousands.
+        QCOMPARE(studPriceText(QJsonObject{{"price", 12000}}), u"¥12,000"_qs);
+        QCOMPARE(StudFigures::of({QJsonObject{{"status", 3}, {"price", "3500"}}}).income, u"¥3,500"_qs);
         QCOMPARE(studPriceText(QJsonObject{{"price", "免费"}}), QString());
         QCOMPARE(studPair(QJsonObject{{"external_dam_name", "咪咪"}}), u"种公 × 咪咪"_qs);
         QCOMPARE(studPair(QJsonObject{{"stud_cat_name", "可乐"}}), u"可乐 × 待定"_qs);

@@ -22,7 +22,7 @@ private Q_SLOTS:
             << QJsonObject{{"contact_name", "李先生"}, {"contact_phone", 13800000000LL}, {"contact_vx", "lee"},
                            {"note", "要母的"},
                            {"ref_cat_snapshot", R"({"name":"团子","variety":"英短","cat_no":"QZ-001","price":1200})"}}
-            << u"李先生 想要 · 团子"_qs << u"英短 · QZ-001 · 13800000000 · 微信 lee · 备注 要母的"_qs << u"¥1200"_qs;
+            << u"李先生 想要 · 团子"_qs << u"英短 · QZ-001 · 13800000000 · 微信 lee · 备注 要母的"_qs << u"¥1,200"_qs;
         QTest::newRow("price 0") << QJsonObject{{"ref_cat_snapshot", R"({"price":"0"})"}} << u"买家 想要 · 猫咪"_qs
                                  << u"小程序询价"_qs << QString();
     }

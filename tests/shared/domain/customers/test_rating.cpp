@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("contact");
         QTest::addColumn<QString>("extra");
         QTest::newRow("full") << QJsonValue(u"{\"价格\":\"6800\",\"联系人\":\"吴先生\",\"联系方式\":\"139\",\"现居城市\":\"杭州\",\"购猫目的\":\"陪伴\"}"_qs)
-                              << u"¥6800"_qs << u"吴先生 · 139"_qs << u"杭州 · 陪伴"_qs;
+                              << u"¥6,800"_qs << u"吴先生 · 139"_qs << u"杭州 · 陪伴"_qs;
         QTest::newRow("purpose only") << QJsonValue(u"{\"购猫目的\":\"陪伴\"}"_qs) << u"—"_qs << u"买家 · "_qs << u"陪伴"_qs;
         QTest::newRow("a list") << QJsonValue(u"[1,2]"_qs) << u"—"_qs << u"买家 · "_qs << QString();
         QTest::newRow("empty text") << QJsonValue(u""_qs) << u"—"_qs << u"买家 · "_qs << QString();
