@@ -1,8 +1,14 @@
 // The stand-in's seeded world as a new user meets it: every figure of an overview is counted
-// from the lists the program shows beside it, and a write moves the figure.
+// from the lists the program shows beside it, and a write moves the figure; the studio's today,
+// its calendar's mark and the stand-in's today are one day.
 
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/content/planning/calendar_board.h"
+#include "desktop/features/content/today/today_view.h"
+#include "desktop/kit/lists/async_box.h"
 #include "shared/data/services/care/cat_diet_api_service.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/content/today/content_display.h"
 #include "shared/domain/content/works/publish_payload.h"
 #include "shared/domain/customers/customer_record.h"
 #include "shared/domain/storefront/goods/goods_pool.h"
@@ -11,12 +17,15 @@
 #include "shared/domain/finance/shop_stats.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/run/signed_in_world.h"
+#include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSet>
@@ -302,6 +311,55 @@ private Q_SLOTS:
         QVERIFY(loud > int(rate)); // more than a second of it is well above silence
         QCOMPARE(fetch(QUrl(state.base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))).second, wav);
         QVERIFY(fetch(QUrl(state.base + QStringLiteral("/oss/mewstead-mini/sample/hop.wav"))).second != wav);
+    }
+
+    // At 17:00 UTC the machine's date is still the day before in UTC and west: the stand-in's today
+    // (its answer, its seeded queue and month), the today view and the content calendar's mark are
+    // Beijing's day, the one the home counts.
+    void theStudioHasOneToday()
+    {
+        FakeClock clock(QDateTime(QDate(2027, 3, 31), QTime(17, 0), Qt::UTC));
+        const QDate day(2027, 4, 1);
+        const QString key = QStringLiteral("2027-04-01");
+        QCOMPARE(CalendarDate::beijingToday(), day);
+        SignedInWorld world;
+        const QJsonObject today = await(Backend::obj(QStringLiteral("/api/admin/content/today")));
+        QCOMPARE(today.value("date").toString(), key);
+        QCOMPARE(today.value("queue").toObject().value("slot_date").toString(), key);
+        const QJsonObject month = await(Backend::obj(QStringLiteral("/api/admin/content/calendar"),
+                                                     QJsonObject{{"from", "2027-04-01"}, {"to", "2027-04-30"}}));
+        const QJsonArray items = month.value("list").toArray();
+        QVERIFY(std::any_of(items.begin(), items.end(), [&](const QJsonValue &v) { return v.toObject().value("cal_date") == key; }));
+
+        OverlayWindow win{{.size = QSize(1300, 900), .themed = true}};
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        auto *view = new CreationTodayView(&win.w);
+        view->resize(1040, 880);
+        view->show();
+        QTRY_COMPARE(view->box()->phase(), AsyncBoxBase::Phase::Shown);
+        QVERIFY(view->hasAccount());
+        QTRY_VERIFY(view->findChild<QLabel *>(QStringLiteral("statusLine")));
+        QVERIFY(view->findChild<QLabel *>(QStringLiteral("statusLine"))->text().startsWith(contentday::longDay(day)));
+        QTRY_VERIFY(!world.f.server.requestsTo(QStringLiteral("/api/admin/content/queue")).isEmpty());
+        QCOMPARE(world.f.server.requestsTo(QStringLiteral("/api/admin/content/queue")).first().queryValue("from"), key);
+        delete view;
+
+        auto *board = new CalendarBoard(&win.w);
+        board->resize(win.w.size());
+        board->show();
+        QCOMPARE(std::pair(board->year(), board->month()), std::pair(2027, 4));
+        QCOMPARE(board->selected(), key);
+        QWidget *cell = nullptr;
+        QTRY_VERIFY([&] {
+            cell = nullptr;
+            for (QWidget *c : board->findChildren<QWidget *>(QStringLiteral("dayCell")))
+                if (c->property("key") == key)
+                    cell = c;
+            return cell && cell->findChild<QWidget *>(QStringLiteral("dayFace"))->property("dots").toInt() > 0;
+        }());
+        for (QWidget *c : board->findChildren<QWidget *>(QStringLiteral("dayCell")))
+            QCOMPARE(c->findChild<QWidget *>(QStringLiteral("dayFace"))->property("today").toBool(), c == cell);
     }
 
     // Each content view has something to open: the works list holds the shoot, growth and

@@ -24,6 +24,8 @@
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include "tests/support/net/loopback_server.h"
 
 #include <QDate>
@@ -49,7 +51,7 @@ Answer refused(const QString &message, int status = 400)
     return Answer::json(QJsonObject{{"code", status}, {"message", message}}, status);
 }
 
-QString day(int offset) { return QDate::currentDate().addDays(offset).toString(Qt::ISODate); }
+QString day(int offset) { return CalendarDate::beijingToday().addDays(offset).toString(Qt::ISODate); }
 
 QJsonObject defaultTiering() { return QJsonObject{{"s_pct", 10}, {"a_mult", 3.0}, {"b_mult", 1.5}, {"min_likes", 100}}; }
 
@@ -305,7 +307,7 @@ QList<int> cadenceDays(standin::State &state)
 QJsonObject enqueue(standin::State &state, qint64 itemId)
 {
     QJsonArray &queue = standin::table(state, kQueue);
-    QDate after = QDate::currentDate();
+    QDate after = CalendarDate::beijingToday();
     for (qsizetype i = queue.size() - 1; i >= 0; --i) {
         const QJsonObject slot = queue[i].toObject();
         if (slot.value("library_item_id").toInteger() == itemId && slot.value("state").toString() == u"planned") {

@@ -146,7 +146,7 @@ QJsonObject fullMoonEvent(standin::State &state)
     const QJsonObject cat = cats.size() > 20 ? cats[20].toObject() : cats.isEmpty() ? QJsonObject{} : cats.first().toObject();
     const QString name = cat.value("name").toString(QStringLiteral("团子"));
     return QJsonObject{{"kind", "full_moon"},
-                       {"date", dayKeyOf(QDate::currentDate().addDays(4))},
+                       {"date", dayKeyOf(CalendarDate::beijingToday().addDays(4))},
                        {"cat_id", cat.value("id")},
                        {"cat_name", name},
                        {"label", ""},
@@ -211,7 +211,7 @@ void ensurePlanned(standin::State &state)
     state.values.insert("contentQueuePlanned", true);
     QJsonArray &queue = standin::table(state, kTodayQueue);
     const QList<QJsonObject> pool = planPool(state);
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     auto pick = [&](bool postedBefore) -> std::optional<QJsonObject> {
         for (const QJsonObject &o : pool) {
             const qint64 id = o.value("id").toInteger();
@@ -305,7 +305,7 @@ QString captionOf(const QJsonObject &item)
 QJsonObject todayReply(standin::State &state)
 {
     ensurePlanned(state);
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     QJsonObject reply{{"date", dayKeyOf(today)},
                       {"cadence", cadenceOf(state)},
                       {"stock", stockOf(state)},
@@ -408,13 +408,13 @@ void install(LoopbackServer &server, standin::State &state)
         state.values.insert("contentCadence", cadence);
         // "保存并重排": the planned slots after today are planned again along the new cadence.
         QJsonArray &queue = standin::table(state, kTodayQueue);
-        const QString today = dayKeyOf(QDate::currentDate());
+        const QString today = dayKeyOf(CalendarDate::beijingToday());
         for (qsizetype i = queue.size() - 1; i >= 0; --i) {
             const QJsonObject s = queue[i].toObject();
             if (s.value("slot_date").toString() > today && s.value("state").toString() == u"planned")
                 queue.removeAt(i);
         }
-        planDays(state, QDate::currentDate().addDays(1), QDate::currentDate().addDays(30));
+        planDays(state, CalendarDate::beijingToday().addDays(1), CalendarDate::beijingToday().addDays(30));
         standin::saveWorld(state);
         return todayOk(cadence);
     });
@@ -437,7 +437,7 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("POST", QStringLiteral("/api/admin/content/queue/fill"), [&state](const RecordedRequest &) {
         state.values.remove("contentQueuePlanned");
         ensurePlanned(state);
-        planDays(state, QDate::currentDate(), QDate::currentDate().addDays(30));
+        planDays(state, CalendarDate::beijingToday(), CalendarDate::beijingToday().addDays(30));
         standin::saveWorld(state);
         return todayOk(QJsonObject{{"ok", true}});
     });

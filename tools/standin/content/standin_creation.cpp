@@ -11,6 +11,9 @@
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
+
 #include "tests/support/net/loopback_server.h"
 
 #include <QDateTime>
@@ -60,9 +63,11 @@ QList<QJsonObject> someCats(standin::State &state, int n)
     return out;
 }
 
+// A moment some hours before the process clock's now, with Beijing's offset written out.
 QString when(qint64 hoursAgo)
 {
-    return QDateTime::currentDateTime().addSecs(-hoursAgo * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const qint64 at = Clock::instance().now().toMSecsSinceEpoch() - hoursAgo * 3'600'000;
+    return CalendarDate::beijingTime(at).toString(Qt::ISODate);
 }
 
 QJsonArray hotTopics(standin::State &state)
@@ -181,7 +186,7 @@ QJsonObject scriptFor(const QJsonObject &body)
 QJsonObject schedule(standin::State &state)
 {
     const QList<QJsonObject> cats = someCats(state, 2);
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     const auto day = [&](int d) { return today.addDays(d).toString(Qt::ISODate); };
     return QJsonObject{
         {"fuel", QJsonObject{{"events_pending", 2}, {"series_due", 1}, {"genres_fresh", 7}, {"genres_total", 12}, {"hot_fresh", 5}}},

@@ -16,6 +16,8 @@
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include "tests/support/net/loopback_server.h"
 
 #include <QDate>
@@ -69,7 +71,7 @@ void seedMonth(standin::State &state)
     if (p.seeded)
         return;
     p.seeded = true;
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
     const QJsonObject cat = cats.isEmpty() ? QJsonObject{{"id", 1001}, {"name", QStringLiteral("团子")}} : cats.first().toObject();
     QJsonObject event = item(state, today, QStringLiteral("%1满月啦:第一次站稳的样子").arg(cat.value("name").toString()), "event", "video");

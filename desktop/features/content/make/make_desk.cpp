@@ -26,6 +26,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/content/content_library_api_service.h"
 #include "shared/domain/content/editing/creation_err.h"
 #include "desktop/theme/motion_curves.h"
@@ -540,7 +541,7 @@ QCoro::Task<> MakeDesk::addFiles(QList<std::pair<QString, QString>> files)
             m.isVideo = *video;
             m.fileName = name;
             m.source = QStringLiteral("上传");
-            m.date = Clock::instance().now().date().toString(QStringLiteral("yyyy-MM-dd"));
+            m.date = CalendarDate::beijingToday().toString(QStringLiteral("yyyy-MM-dd"));
             m_s.uploaded.prepend(m);
             m_s.picked.insert(url);
         } catch (...) {

@@ -22,6 +22,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/http_types.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/assistant/agent_api_service.h"
 #include "shared/domain/content/planning/calendar_rules.h"
 
@@ -105,6 +106,7 @@ public:
         m_number.setTextFormat(Qt::PlainText);
         m_number.setText(QString::number(day));
         setProperty("dots", int(m_dots.size()));
+        setProperty("today", today);
         setSelected(selected);
     }
     bool selected() const { return m_selected; }
@@ -631,7 +633,7 @@ private:
 CalendarBoard::CalendarBoard(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("calendarBoard"));
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     m_year = today.year();
     m_month = today.month();
     m_selected = calendar::dateKey(today.year(), today.month(), today.day());
@@ -725,7 +727,7 @@ void CalendarBoard::shiftMonth(int delta)
 
 void CalendarBoard::jumpToday()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     const bool same = today.year() == m_year && today.month() == m_month;
     m_year = today.year();
     m_month = today.month();
@@ -891,7 +893,7 @@ QWidget *CalendarBoard::grid(const QHash<QString, QList<QJsonObject>> &byDay)
 QWidget *CalendarBoard::cell(int day, const QList<QJsonObject> &items)
 {
     const QString key = calendar::dateKey(m_year, m_month, day);
-    const bool isToday = QDate::currentDate() == QDate(m_year, m_month, day);
+    const bool isToday = CalendarDate::beijingToday() == QDate(m_year, m_month, day);
     auto *face = new CalendarDayFace(day, calendar::dotSources(items), key == m_selected, isToday);
     face->setObjectName(QStringLiteral("dayFace"));
     QWidget *c = creation::tap(QStringLiteral("dayCell"), face, [this, key] {

@@ -23,6 +23,8 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
+#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/works/publish_desk_rules.h"
 #include "shared/domain/outputs/format_error.h"
 
@@ -533,7 +535,7 @@ QCoro::Task<> PublishDesk::registerPublished(QString platform, qint64 id, bool a
         co_return;
     for (QJsonObject &w : m_projects)
         if (idOf(w) == id)
-            w = registeredWork(w, platform, grade, QDateTime::currentDateTime());
+            w = registeredWork(w, platform, grade, CalendarDate::beijingTime(Clock::instance().now().toMSecsSinceEpoch()));
     toast(this, QStringLiteral("已登记:") + platformLabelOf(platform) + QStringLiteral(" 已发布"));
     scheduleRedraw();
 }

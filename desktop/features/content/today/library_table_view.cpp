@@ -5,6 +5,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/domain/content/today/content_display.h"
 
@@ -50,7 +51,7 @@ LibraryStatus libraryStatus(const ContentLibraryItem &item, const QDateTime &now
     if (item.frozen())
         return {QStringLiteral("先不发"), true};
     if (const std::optional<QDate> cool = contentday::parseDay(item.cooldownUntil);
-        cool && cool->startOfDay() > now)
+        cool && *cool > CalendarDate::beijingDay(now))
         return {QStringLiteral("刚发过 · ") + QString::number(cool->year()) + QStringLiteral("-") +
                     QStringLiteral("%1").arg(cool->month(), 2, 10, QLatin1Char('0')) + QStringLiteral(" 再发"),
                 false};

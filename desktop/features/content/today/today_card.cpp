@@ -10,8 +10,8 @@
 #include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/today/content_display.h"
-#include "shared/core/time/clock.h"
 #include "shared/domain/content/today/today_rules.h"
 
 #include <QDate>
@@ -78,7 +78,7 @@ TodayCard::TodayCard(const ContentToday &today, TodayCardActions actions, QWidge
     setObjectName(QStringLiteral("todayCard"));
     const std::optional<ContentQueueItem> &queue = today.queue;
     const std::optional<ContentLibraryItem> &item = today.item;
-    const QDate day = todayrules::todayOf(today.date, Clock::instance().now().date());
+    const QDate day = todayrules::todayOf(today.date, CalendarDate::beijingToday());
     const bool restBody = !queue || queue->isRest();
 
     auto *inner = new QWidget;

@@ -7,7 +7,7 @@
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
-#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/today/today_rules.h"
 
 #include <QChildEvent>
@@ -125,7 +125,7 @@ void TwoWeeksGrid::place()
 TwoWeeks::TwoWeeks(const QList<ContentQueueSlot> &slots, const QString &day, bool loading, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("twoWeeks"));
-    const QDate start = todayrules::todayOf(day, Clock::instance().now().date());
+    const QDate start = todayrules::todayOf(day, CalendarDate::beijingToday());
     auto *l = vbox(this, {}, 10);
     auto *head = new QWidget;
     auto *hl = hbox(head, {}, 10);

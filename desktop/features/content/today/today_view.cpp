@@ -21,7 +21,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/text/text.h"
-#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/content/content_library_api_service.h"
 #include "shared/domain/content/today/today_rules.h"
 
@@ -198,7 +198,7 @@ QCoro::Task<TodayData> CreationTodayView::load()
                 --view->m_loading;
         }
     } done{self};
-    const QDate now = Clock::instance().now().date();
+    const QDate now = CalendarDate::beijingToday();
     const ContentLibraryApiService api(client);
     auto asking = api.today();
     TodayData data;

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/content/works/content_library.h"
@@ -225,7 +226,8 @@ bool makeVisible(const MakeMaterial &m, MakeKind kind, std::optional<qint64> cat
         const QDate day = QDate::fromString(m.date, QStringLiteral("yyyy-MM-dd"));
         if (!day.isValid())
             return false;
-        return QDateTime(day, QTime(0, 0)) > now.addSecs(-604800);
+        // The day begins in Beijing, whatever the machine's zone.
+        return CalendarDate::beijingMs(day) > now.toMSecsSinceEpoch() - 7 * CalendarDate::kDayMs;
     }
     }
     return false;

@@ -276,7 +276,8 @@ private Q_SLOTS:
 
     void recentSevenDaysOnTheThirteenth()
     {
-        FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        // 01:00 in Beijing, still the 12th in UTC and west.
+        FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(1, 0), Qt::OffsetFromUTC, 8 * 3600));
         Desk d;
         d.serve({video(1, "2026-12-07"), video(2, "2026-12-06"), video(3, "")}, {photo("https://m/a.jpg", "2026-12-13")});
         d.open();
@@ -439,7 +440,8 @@ private Q_SLOTS:
 
     void droppedFilesAreJudgedByTheirNames()
     {
-        FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        // 01:00 in Beijing, still the 12th in UTC and west.
+        FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(1, 0), Qt::OffsetFromUTC, 8 * 3600));
         Desk d;
         d.serve({}, {});
         d.open();

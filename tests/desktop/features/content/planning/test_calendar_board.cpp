@@ -15,6 +15,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/content/planning/calendar_rules.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "desktop/theme/at.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
@@ -28,6 +29,7 @@
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
+using mewstead::test::FakeClock;
 using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 using mewstead::test::ToastLog;
@@ -39,9 +41,13 @@ Answer data(const QJsonObject &o)
     return Answer::json(QJsonObject{{"code", 0}, {"data", o}});
 }
 
+// The desk's clock stands at 31 March 17:00 UTC: 1 April in Beijing, still March in UTC and west.
+const QDateTime kNow(QDate(2027, 3, 31), QTime(17, 0), Qt::UTC);
+const QDate kToday(2027, 4, 1);
+
 QString todayKey()
 {
-    const QDate t = QDate::currentDate();
+    const QDate t = kToday;
     return calendar::dateKey(t.year(), t.month(), t.day());
 }
 
@@ -89,11 +95,12 @@ QJsonArray firstDay(const QString &day)
 
 QString otherDay()
 {
-    const QDate t = QDate::currentDate();
+    const QDate t = kToday;
     return calendar::dateKey(t.year(), t.month(), t.day() == 1 ? 2 : 1);
 }
 
 struct CalendarDesk {
+    FakeClock clock{kNow};
     BackendFixture f;
     OverlayWindow win{{.size = QSize(1300, 900), .themed = true}};
     ToastLog *log = new ToastLog(win.host()->toastLayer());
@@ -137,6 +144,15 @@ struct CalendarDesk {
         QWidget *face = c ? c->findChild<QWidget *>(QStringLiteral("dayFace")) : nullptr;
         return face ? face->property("dots").toInt() : -1;
     }
+    // The days whose cell bears the today mark.
+    QStringList todayMarks() const
+    {
+        QStringList out;
+        for (QWidget *c : shown("dayCell"))
+            if (QWidget *face = c->findChild<QWidget *>(QStringLiteral("dayFace")); face && face->property("today").toBool())
+                out << c->property("key").toString();
+        return out;
+    }
     bool marked(const QString &key) const
     {
         QWidget *c = cell(key);
@@ -164,7 +180,7 @@ private Q_SLOTS:
         QJsonArray items;
         for (int i = 1; i <= 5; ++i)
             items.append(item(i, today, i == 3 ? "other" : "event"));
-        const QDate t = QDate::currentDate();
+        const QDate t = kToday;
         // Another day of the month, holding only a skipped item.
         const QString other = calendar::dateKey(t.year(), t.month(), t.day() == 1 ? 2 : 1);
         items.append(item(9, other, "manual", "skipped"));
@@ -173,6 +189,10 @@ private Q_SLOTS:
         items.append(pillar);
         CalendarDesk d(items);
         d.open();
+        // The month, the picked day and the today mark are Beijing's, whatever the machine's zone.
+        QCOMPARE(std::pair(d.board->year(), d.board->month()), std::pair(2027, 4));
+        QCOMPARE(d.board->selected(), u"2027-04-01"_qs);
+        QCOMPARE(d.todayMarks(), QStringList{u"2027-04-01"_qs});
         const auto [from, to] = calendar::monthRange(t.year(), t.month());
         const RecordedRequest load = d.f.server.requestsTo("/api/admin/content/calendar").first();
         QCOMPARE(load.queryValue("from"), from);
@@ -198,7 +218,7 @@ private Q_SLOTS:
     void pickingADayChangesTheTwoCellsAndThePanel()
     {
         const QString today = todayKey();
-        const QDate t = QDate::currentDate();
+        const QDate t = kToday;
         const QString other = calendar::dateKey(t.year(), t.month(), t.day() == 1 ? 2 : 1);
         QJsonArray items;
         for (int i = 1; i <= 60; ++i)
@@ -323,7 +343,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, mode);
         AT::applyMode(mode);
-        const QDate t = QDate::currentDate();
+        const QDate t = kToday;
         QJsonArray items;
         const char *sources[] = {"event", "pillar", "hot", "manual"};
         for (int i = 1; i <= 40; ++i)
@@ -339,7 +359,7 @@ private Q_SLOTS:
     {
         CalendarDesk d;
         d.open();
-        const QDate t = QDate::currentDate();
+        const QDate t = kToday;
         d.tapOn("prevMonth");
         const auto [y, m] = calendar::shiftMonth(t.year(), t.month(), -1);
         QTRY_COMPARE(d.board->month(), m);
@@ -347,8 +367,12 @@ private Q_SLOTS:
         QCOMPARE(d.board->selected(), calendar::dateKey(y, m, 1));
         QTRY_COMPARE(d.f.server.count("/api/admin/content/calendar"), 2);
         QCOMPARE(d.f.server.requestsTo("/api/admin/content/calendar").last().queryValue("from"), calendar::dateKey(y, m, 1));
+        // March's last day is the machine's date in UTC and west, never marked as today.
+        QTRY_COMPARE(d.shown("dayCell").size(), 31);
+        QCOMPARE(d.todayMarks(), QStringList{});
         d.tapOn("jumpToday");
         QTRY_COMPARE(d.board->selected(), todayKey());
+        QTRY_COMPARE(d.todayMarks(), QStringList{todayKey()});
     }
 
     void generationOneAtATime()
@@ -363,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(d.board->generating());
         QTest::qWait(50);
         QCOMPARE(d.generations().size(), 1);
-        const QDate t = QDate::currentDate();
+        const QDate t = kToday;
         QCOMPARE(d.generations().first().jsonObject().value("month").toString(), calendar::monthKey(t.year(), t.month()));
         const int loads = d.f.server.count("/api/admin/content/calendar");
         pending->complete(Answer::json(QJsonObject{{"inserted", 4}, {"events", 1}}));
@@ -614,7 +638,7 @@ private Q_SLOTS:
         d.open();
         d.tapOn("reviewChip");
         QTRY_VERIFY(d.win.route() && d.win.route()->findChild<QWidget *>("monthReview"));
-        const QDate t = QDate::currentDate();
+        const QDate t = kToday;
         QCOMPARE(d.f.server.requestsTo("/api/admin/content/review").first().queryValue("month"), calendar::prevMonthKey(t.year(), t.month()));
     }
 };

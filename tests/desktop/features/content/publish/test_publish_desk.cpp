@@ -7,6 +7,7 @@
 #include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -19,6 +20,7 @@
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
+using mewstead::test::FakeClock;
 using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 using mewstead::test::WindowSetup;
@@ -315,7 +317,9 @@ private Q_SLOTS:
     {
         // Today's hand-off filled and published on the page: no work is the content, so
         // "登记为已发布" is off (saying why) and no grade chip is offered for the list's first
-        // work; once a work tile is chosen, both record on that work.
+        // work; once a work tile is chosen, both record on that work, on Beijing's day (at 17:00 UTC
+        // the machine's date is a day behind in UTC and west).
+        FakeClock clock(QDateTime(QDate(2027, 3, 4), QTime(17, 0), Qt::UTC));
         Desk d;
         d.open({{"handoff", QJsonObject{{"platform", "douyin"}, {"queue_id", 12},
                                         {"media", QJsonArray{"https://cdn.example/q.mp4"}}}}});
@@ -341,6 +345,13 @@ private Q_SLOTS:
         QTRY_COMPARE(d.registrations.size(), 2);
         QCOMPARE(d.registrations[1].value("path").toString(), QStringLiteral("8/publish"));
         QCOMPARE(d.registrations[1].value("note").toString(), QStringLiteral("桌面发布台登记"));
+        const auto publishedAt = [&] {
+            for (const QJsonObject &w : d.view->projects())
+                if (w.value("id").toInteger() == 8)
+                    return w.value("published").toObject().value("published_at").toString();
+            return QString();
+        };
+        QTRY_COMPARE(publishedAt(), u"2027-03-05T01:00:00+08:00"_qs);
         QTRY_VERIFY(d.control(QStringLiteral("publishPerf:hit")));
         mewstead::test::tapInnermost(d.control(QStringLiteral("publishPerf:hit")));
         QTRY_COMPARE(d.registrations.size(), 3);

@@ -204,19 +204,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cooldown");
         QTest::addColumn<QString>("tier");
         QTest::addColumn<QString>("status");
-        // The clock stands at 2024-06-01 10:00 Beijing time.
-        QTest::newRow("the day before") << "2024-06-02" << "A" << "刚发过 · 2024-06 再发";
-        QTest::newRow("a later month") << "2025-01-15T00:00:00+08:00" << "unverified" << "刚发过 · 2025-01 再发";
-        QTest::newRow("the day itself, graded") << "2024-06-01" << "S" << "可排";
-        QTest::newRow("the day itself, ungraded") << "2024-06-01" << "unverified" << "还没爆过";
-        QTest::newRow("not a day") << "soon" << "B" << "可排";
+        QTest::addColumn<QDateTime>("now");
+        const QDateTime ten = FakeClock::defaultNow(); // 2024-06-01 10:00 Beijing time
+        // 2 June 01:00 in Beijing, still 1 June in UTC and west; 1 June 23:00 in Beijing, the 1st everywhere west.
+        const QDateTime early(QDate(2024, 6, 2), QTime(1, 0), Qt::OffsetFromUTC, 8 * 3600);
+        const QDateTime late(QDate(2024, 6, 1), QTime(23, 0), Qt::OffsetFromUTC, 8 * 3600);
+        QTest::newRow("the day before") << "2024-06-02" << "A" << "刚发过 · 2024-06 再发" << ten;
+        QTest::newRow("a later month") << "2025-01-15T00:00:00+08:00" << "unverified" << "刚发过 · 2025-01 再发" << ten;
+        QTest::newRow("the day itself, graded") << "2024-06-01" << "S" << "可排" << ten;
+        QTest::newRow("the day itself, ungraded") << "2024-06-01" << "unverified" << "还没爆过" << ten;
+        QTest::newRow("not a day") << "soon" << "B" << "可排" << ten;
+        QTest::newRow("the day itself, early in Beijing") << "2024-06-02" << "S" << "可排" << early;
+        QTest::newRow("the day before, late in Beijing") << "2024-06-02" << "S" << "刚发过 · 2024-06 再发" << late;
     }
     void theStatusCellAroundTheCoolDown()
     {
         QFETCH(QString, cooldown);
         QFETCH(QString, tier);
         QFETCH(QString, status);
-        FakeClock clock;
+        QFETCH(QDateTime, now);
+        FakeClock clock(now);
         const ContentLibraryItem item = ContentLibraryItem::fromJson(QJsonObject{{"cooldown_until", cooldown}, {"tier", tier}});
         QCOMPARE(libraryStatus(item, clock.now()).text, status);
     }

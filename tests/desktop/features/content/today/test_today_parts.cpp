@@ -16,6 +16,7 @@
 #include "desktop/kit/text/elided_text.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -29,6 +30,7 @@
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
+using mewstead::test::FakeClock;
 using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 using mewstead::test::ToastLog;
@@ -111,6 +113,20 @@ private Q_SLOTS:
         QCOMPARE(buttons(&card), QStringList{"primary"});
         QCOMPARE(card.findChild<QWidget *>("primary")->property("text").toString(), QStringLiteral("排今天这条"));
         QVERIFY(!card.findChild<QWidget *>("tierChip"));
+    }
+
+    // An answer without its day: the card and the strip count from Beijing's day, whatever the
+    // machine's zone (at 17:00 UTC the machine's date is a day behind in UTC and west).
+    void withoutTheAnswersDayTheCardAndStripTakeBeijings()
+    {
+        FakeClock clock(QDateTime(QDate(2027, 3, 4), QTime(17, 0), Qt::UTC));
+        TodayCard card(ContentToday::fromJson(obj("{}")), allActions());
+        QVERIFY(labelText(&card, "statusLine").startsWith(contentday::longDay(QDate(2027, 3, 5))));
+        TwoWeeks strip({}, QString());
+        const QList<QWidget *> cells = strip.grid()->findChildren<QWidget *>("stripCell", Qt::FindDirectChildrenOnly);
+        QCOMPARE(cells.size(), 14);
+        QCOMPARE(cells[0]->property("day").toString(), u"2027-03-05"_qs);
+        QCOMPARE(cells[13]->property("day").toString(), u"2027-03-18"_qs);
     }
 
     void cardOfAPostedRestSlot()

@@ -12,6 +12,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -24,6 +25,7 @@
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
+using mewstead::test::FakeClock;
 using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 using mewstead::test::ToastLog;
@@ -61,6 +63,9 @@ QJsonArray weekSlots()
 }
 
 struct TodayDesk {
+    // 4 March 17:00 UTC: 5 March in Beijing, the day the service's answers are written for, while
+    // the machine's date is still the 4th in UTC and west.
+    FakeClock clock{QDateTime(QDate(2027, 3, 4), QTime(17, 0), Qt::UTC)};
     BackendFixture f;
     OverlayWindow win{{.size = QSize(1200, 900), .themed = true}};
     ToastLog *log = new ToastLog(win.host()->toastLayer());
@@ -160,9 +165,8 @@ private Q_SLOTS:
                     return r;
             return RecordedRequest{};
         }();
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(q.queryValue("from"), today);
-        QCOMPARE(q.queryValue("to"), QDate::currentDate().addDays(13).toString(Qt::ISODate));
+        QCOMPARE(q.queryValue("from"), u"2027-03-05"_qs);
+        QCOMPARE(q.queryValue("to"), u"2027-03-18"_qs);
     }
 
     // The card needs today's answer alone. The two weeks' queue goes out once that answer has come

@@ -144,8 +144,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, date);
         QFETCH(bool, shown);
-        // 13 December at 10:00, local time, whatever the zone.
-        const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+        // 13 December at 01:00 in Beijing, still the 12th in UTC and west: the days are Beijing's.
+        const QDateTime now(QDate(2026, 12, 13), QTime(1, 0), Qt::OffsetFromUTC, 8 * 3600);
         QCOMPARE(makeVisible(mat("a", true, date), MakeKind::recent, std::nullopt, now), shown);
         QVERIFY(makeVisible(mat("a", true, date), MakeKind::all, std::nullopt, now));
         QVERIFY(!makeVisible(mat("a", true, date), MakeKind::photo, std::nullopt, now));
