@@ -133,7 +133,10 @@ void DialogRoute::fit()
             asks = shell;
     int h = asks->hasHeightForWidth() ? asks->heightForWidth(w) : asks->sizeHint().height();
     h = std::min(h, int(height() * 0.86));
-    m_view->setGeometry(QRect(QPoint((width() - w) / 2, (height() - h) / 2), QSize(w, h)));
+    // A view of a fixed size keeps it (Qt holds a widget to its least and most size whatever
+    // geometry it is given): it is centred at the size it will have, not at the one asked above.
+    const QSize held = QSize(w, h).expandedTo(m_view->minimumSize()).boundedTo(m_view->maximumSize());
+    m_view->setGeometry(QRect(QPoint((width() - held.width()) / 2, (height() - held.height()) / 2), held));
 }
 
 void DialogRoute::resizeEvent(QResizeEvent *)

@@ -34,7 +34,8 @@ public:
 
     // The route places the view in its middle, as tall as its content asks (its height for the
     // width it gets, else its size hint) up to 86 % of the window, and again whenever the view's
-    // layout changes, so a dialog grows with its content before its body scrolls.
+    // layout changes, so a dialog grows with its content before its body scrolls. A view of a
+    // fixed size keeps it and is centred at it.
     void setView(QWidget *view);
     QWidget *view() const { return m_view; }
     void fit();

@@ -1,6 +1,7 @@
 #include "desktop/kit/settings/pt_tokens.h"
 
 #include "desktop/kit/base/tween.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/glyphs.h"
 
 #include <QEnterEvent>
@@ -236,14 +237,7 @@ void PtTextLine::paintEvent(QPaintEvent *)
 
 QWidget *ptWrapText(const QString &text, const TextStyle &style, Qt::Alignment align)
 {
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(style.font);
-    l->setAlignment(align);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    l->setPalette(pal);
+    auto *l = new FittedText(text, style.font, style.color, nullptr, style.lineHeight, align);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }

@@ -107,7 +107,8 @@ private:
     int m_maxWidth = 0;
 };
 
-// A label that wraps freely, in a style (line height is the font's own).
+// A label that wraps freely, in a style: its lines are the style's line height apart
+// (the font's own spacing when the style gives none).
 QWidget *ptWrapText(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignLeft);
 // A glyph of the icon font in a square of `px`.
 QWidget *ptGlyph(const QString &glyph, qreal px, const QColor &color);

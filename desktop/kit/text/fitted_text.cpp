@@ -50,6 +50,15 @@ QSize FittedText::sizeHint() const
     return QSize(w, heightForWidth(w));
 }
 
+QSize FittedText::minimumSizeHint() const
+{
+    const QSize least = QLabel::minimumSizeHint();
+    if (m_lineHeight <= 0)
+        return least;
+    // QLabel's least height counts its own line spacing; these lines are the given height apart.
+    return QSize(least.width(), heightForWidth(sizeHint().width()));
+}
+
 int FittedText::heightForWidth(int w) const
 {
     if (m_lineHeight <= 0)

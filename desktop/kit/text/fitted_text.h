@@ -18,6 +18,7 @@ public:
 
     qreal lineHeight() const { return m_lineHeight; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int heightForWidth(int w) const override;
 
 protected:

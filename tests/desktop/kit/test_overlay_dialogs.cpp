@@ -2,6 +2,8 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/settings/pt_buttons.h"
+#include "desktop/kit/settings/pt_page.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
 #include "tests/support/screen/on_screen.h"
@@ -16,6 +18,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
+#include <optional>
 
 using mewstead::test::await;
 
@@ -211,6 +216,71 @@ private Q_SLOTS:
         else
             QVERIFY(!await(std::move(*shown)).isValid());
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    }
+
+    // A dialog stands in the middle of the window at every window size: one that asks for more
+    // than the route's cap is held to it, one that must keep its own height (the settings
+    // preview: the window's height less 40, at most 760) is centred at that height.
+    void dialogsAreCentredAtEveryWindowSize_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("height"); // the dialog's height, 0: not fixed here
+        for (const QSize &size : {QSize(900, 640), QSize(1400, 1000), QSize(760, 480)}) {
+            const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(u"confirm" + at)) << QStringLiteral("confirm") << size << 0;
+            QTest::newRow(qPrintable(u"tall shell" + at)) << QStringLiteral("shell") << size << int(size.height() * 0.86);
+        }
+        QTest::newRow("settings preview at 900x700") << QStringLiteral("preview") << QSize(900, 700) << 660;
+        QTest::newRow("settings preview at 1400x1000") << QStringLiteral("preview") << QSize(1400, 1000) << 760;
+        QTest::newRow("settings preview at 760x480") << QStringLiteral("preview") << QSize(760, 480) << 440;
+    }
+    void dialogsAreCentredAtEveryWindowSize()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QSize, window);
+        QFETCH(int, height);
+        AT::setReduceMotion(true);
+        mewstead::test::OverlayWindow win({.size = window, .activate = true});
+        std::optional<QCoro::Task<bool>> asked;
+        std::optional<QCoro::Task<QVariant>> shown;
+        PtPage *page = nullptr;
+        if (dialog == u"confirm") {
+            asked.emplace(confirmDialog(&win.w, QStringLiteral("删除这条记录？"),
+                                        {.message = QStringLiteral("删除后无法恢复。")}));
+        } else if (dialog == u"shell") {
+            shown.emplace(showDesktopDialog(&win.w, [](DialogRoute *) -> QWidget * {
+                auto *tall = new QWidget;
+                tall->setMinimumHeight(3000);
+                return new DialogShell({.title = QStringLiteral("编辑"), .children = {tall}});
+            }));
+        } else {
+            page = new PtPage({.groups = {new QWidget},
+                               .preview = [] { return new QWidget; },
+                               .caption = QStringLiteral("预览")},
+                              &win.w);
+            page->resize(600, 400);
+            page->show();
+            QCoreApplication::processEvents();
+            QVERIFY(page->previewButton());
+            mewstead::test::OverlayWindow::tap(page->previewButton());
+        }
+        QTRY_VERIFY(win.route());
+        QWidget *view = win.route()->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect r = view->geometry();
+        const QRect room = win.route()->rect();
+        QCOMPARE(room.size(), window);
+        if (height > 0)
+            QCOMPARE(r.height(), height);
+        QVERIFY2(std::abs((r.left() - room.left()) - (room.right() - r.right())) <= 1, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        QVERIFY2(std::abs((r.top() - room.top()) - (room.bottom() - r.bottom())) <= 1, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        QTest::keyClick(view, Qt::Key_Escape);
+        if (asked)
+            QCOMPARE(await(std::move(*asked)), false);
+        else if (shown)
+            QVERIFY(!await(std::move(*shown)).isValid());
+        QTRY_VERIFY(!win.route());
     }
 
     void screenshotToastOverDialog()

@@ -1,3 +1,4 @@
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 #include "tests/support/test_registry.h"
 
@@ -100,6 +101,44 @@ private Q_SLOTS:
         QCOMPARE(hex(token->rgba()), hex(light));
         AT::applyMode(QStringLiteral("dark"));
         QCOMPARE(hex(token->rgba()), hex(dark));
+    }
+
+    // The settings kit's own pairs (0xAARRGGBB), read as the look is applied, and its card shadow.
+    void settingsPaletteAsWritten_data()
+    {
+        QTest::addColumn<QColor (*)()>("token");
+        QTest::addColumn<QRgb>("light");
+        QTest::addColumn<QRgb>("dark");
+        QTest::newRow("t1") << &PT::t1 << QRgb(0xFF1C1C1E) << QRgb(0xFFEDE7D6);
+        QTest::newRow("t2") << &PT::t2 << QRgb(0xFF6B7280) << QRgb(0xFFA39B89);
+        QTest::newRow("t3") << &PT::t3 << QRgb(0xFF9AA0A6) << QRgb(0xFF6E6757);
+        QTest::newRow("gold") << &PT::gold << QRgb(0xFFA98545) << QRgb(0xFFC3A356);
+        QTest::newRow("danger") << &PT::danger << QRgb(0xFFC0564E) << QRgb(0xFFCF6F66);
+        QTest::newRow("ink") << &PT::ink << QRgb(0xFF1C1C1E) << QRgb(0xFFE7D7AE);
+        QTest::newRow("onInk") << &PT::onInk << QRgb(0xFFEFE7D6) << QRgb(0xFF1A1610);
+        QTest::newRow("surface") << &PT::surface << QRgb(0xFFFFFFFF) << QRgb(0xFF17140F);
+        QTest::newRow("sunken") << &PT::sunken << QRgb(0xFFF6F4EF) << QRgb(0xFF201D19);
+        QTest::newRow("sunkenDeep") << &PT::sunkenDeep << QRgb(0xFFEFECE4) << QRgb(0xFF29251F);
+        QTest::newRow("hairline") << &PT::hairline << QRgb(0xFFECEAE3) << QRgb(0xFF272219);
+        QTest::newRow("switchOff") << &PT::switchOff << QRgb(0xFFE9E9EA) << QRgb(0xFF3A3834);
+    }
+    void settingsPaletteAsWritten()
+    {
+        using Token = QColor (*)();
+        QFETCH(Token, token);
+        QFETCH(QRgb, light);
+        QFETCH(QRgb, dark);
+        const auto hex = [](QRgb v) { return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0')).toUpper(); };
+        AT::applyMode(QStringLiteral("light"));
+        QCOMPARE(hex(token().rgba()), hex(light));
+        const std::optional<PtShadow> shadow = PT::cardShadow();
+        QVERIFY(shadow);
+        QCOMPARE(hex(shadow->color.rgba()), hex(0x0D3C3C43));
+        QCOMPARE(shadow->offset, QPointF(0, 6));
+        QCOMPARE(shadow->blur, 16.0);
+        AT::applyMode(QStringLiteral("dark"));
+        QCOMPARE(hex(token().rgba()), hex(dark));
+        QVERIFY(!PT::cardShadow());
     }
 
     void epochMovesOnEveryApply()

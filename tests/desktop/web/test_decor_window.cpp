@@ -22,9 +22,12 @@
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace mewstead::test;
 using namespace storefront;
@@ -187,10 +190,14 @@ private Q_SLOTS:
         QVERIFY(!w->error()->isEmpty());
         QCOMPARE(w->overlay()->findChild<QLabel *>("decorFailureText")->text(),
                  u"多半是网络不通,检查一下再试。\n"_qs + *w->error());
-        // Centred in the workbench window, as tall as it less 64.
-        QVERIFY(qAbs(w->geometry().center().x() - win.route()->width() / 2) <= 1);
-        QVERIFY(w->geometry().bottom() < win.route()->height());
-        QVERIFY(w->geometry().top() <= 64);
+        // Centred in the workbench window, as tall as it less 64 (520 to 920), at every size.
+        for (const QSize size : {QSize(1000, 820), QSize(1200, 700), QSize(900, 1100), QSize(900, 560)}) {
+            win.w.resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(win.route()->size(), size);
+            const int h = std::clamp(size.height() - 64, 520, 920);
+            QCOMPARE(w->geometry(), QRect((size.width() - 430) / 2, (size.height() - h) / 2, 430, h));
+        }
 
         serve(QStringLiteral("/ws-mobile/shop/list/template/broken"));
         const int before = m_f->server.count(QStringLiteral("/ws-mobile/shop/list/template/broken"));

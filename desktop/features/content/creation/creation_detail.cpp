@@ -474,8 +474,14 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
     const auto th = [](const QString &t, int width) {
         auto *x = label(t, 10, AT::textFaint, 600);
         kit::setLetterSpacing(x, 1.0);
-        if (width > 0)
+        if (width > 0) {
             x->setFixedWidth(width);
+        } else {
+            // The shared columns take their share of the width alone, in the header as in the rows.
+            QSizePolicy sp = x->sizePolicy();
+            sp.setHorizontalPolicy(QSizePolicy::Ignored);
+            x->setSizePolicy(sp);
+        }
         return x;
     };
     hl->addWidget(th(QStringLiteral("镜"), 34));
@@ -483,7 +489,11 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
     hl->addWidget(th(QStringLiteral("画面"), 0), 5);
     hl->addWidget(th(QStringLiteral("台词 / 字幕"), 0), 5);
     hl->addWidget(th(QStringLiteral("运镜"), 46));
-    hl->addSpacing(24);
+    // Over the rows' remove mark: a box of its width, so the gap before it is the rows' gap
+    // (a layout puts no spacing beside a spacer).
+    auto *overRemove = new QWidget;
+    overRemove->setFixedWidth(24);
+    hl->addWidget(overRemove);
     tl->addWidget(hdr);
     int index = 0;
     for (const ojson::Value &s : script.value(QStringLiteral("shots")).toList()) {
@@ -545,8 +555,14 @@ QWidget *CreationWorkspace::scriptCell(const QString &key, const QString &field,
     QPalette p = edit->palette();
     p.setColor(QPalette::Text, color);
     edit->setPalette(p);
-    if (width > 0)
+    if (width > 0) {
         edit->setFixedWidth(width);
+    } else {
+        // A column shared with the header takes its share of the width, whatever it holds.
+        QSizePolicy sp = edit->sizePolicy();
+        sp.setHorizontalPolicy(QSizePolicy::Ignored);
+        edit->setSizePolicy(sp);
+    }
     // A dense underlined field: the hairline under it marks what can be edited.
     edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; border-bottom: 1px solid %1; }")
                             .arg(AT::hairline.name(QColor::HexArgb)));

@@ -214,17 +214,35 @@ private:
     LibraryTableModel *m_model;
 };
 
+// The titles over the rows' columns: laid out on the rows' width, which their scroll bar narrows
+// while the rows scroll.
 class LibraryHeadRow : public QWidget {
 public:
-    LibraryHeadRow() { setFixedHeight(LibraryTable::kHeadHeight); }
+    explicit LibraryHeadRow(QListView *rows) : m_rows(rows)
+    {
+        setFixedHeight(LibraryTable::kHeadHeight);
+        rows->viewport()->installEventFilter(this);
+    }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move)
+            update();
+        return QWidget::eventFilter(watched, e);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         const QRectF r = rect();
         p.fillRect(QRectF(r.left(), r.bottom(), r.width(), 1), AT::hairline);
-        const auto cols = LibraryTable::columns(r.width());
+        qreal width = r.width();
+        if (m_rows && window()) {
+            const QWidget *viewport = m_rows->viewport();
+            width = viewport->width();
+            p.translate(viewport->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x(), 0);
+        }
+        const auto cols = LibraryTable::columns(width);
         const QStringList labels{QStringLiteral("级"), QString(), QStringLiteral("赞"), QStringLiteral("上次发"),
                                  QStringLiteral("次数"), QStringLiteral("状态"), QStringLiteral("猫")};
         const QFont f = kit::uiFont(11, 600, 0.6);
@@ -235,6 +253,9 @@ protected:
                      right ? Qt::AlignRight : Qt::AlignLeft);
         }
     }
+
+private:
+    QPointer<QListView> m_rows;
 };
 
 // Reports a tap on a row; hovering repaints the row under the pointer.
@@ -301,6 +322,6 @@ LibraryTable::LibraryTable(std::function<void(qint64 id)> onTap, QWidget *parent
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 4, 0, 4);
     l->setSpacing(0);
-    l->addWidget(new LibraryHeadRow);
+    l->addWidget(new LibraryHeadRow(list));
     l->addWidget(list, 1);
 }

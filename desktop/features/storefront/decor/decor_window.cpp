@@ -14,6 +14,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -219,6 +220,8 @@ DecorWindow::DecorWindow(DecorWindowKind kind, QString pageType, QString url, Di
     // Escape and the like reach the route first. The route outlives this window
     // by a moment (it deletes it as a child), so its check holds only a guard.
     if (m_route) {
+        // The route is the workbench window's size: the window follows its height.
+        m_route->installEventFilter(this);
         m_route->willPop = [self] {
             if (!self)
                 return true;
@@ -244,6 +247,14 @@ void DecorWindow::redraw()
     m_overlay->setVisible(m_error.has_value());
     if (m_error)
         m_why->setText(QStringLiteral("多半是网络不通,检查一下再试。\n") + *m_error);
+}
+
+bool DecorWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    // Before the route places its view again on the new size.
+    if (watched == m_route && e->type() == QEvent::Resize)
+        setFixedSize(kWidth, windowHeight(m_route));
+    return QWidget::eventFilter(watched, e);
 }
 
 bool DecorWindow::shown() const

@@ -67,6 +67,7 @@ Q_SIGNALS:
 protected:
     DecorWindow(DecorWindowKind kind, QString pageType, QString url, DialogRoute *route, QWidget *parent);
     void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     bool shown() const;

@@ -18,6 +18,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
@@ -359,6 +360,13 @@ private Q_SLOTS:
         QVERIFY(d);
         QCOMPARE(d->size(), QSize(960, 680));
         QCOMPARE(d->previewWidth(), 440);
+        // At every window size the window less 48 (at most 960 by 680), centred.
+        for (const QSize size : {QSize(1120, 720), QSize(1000, 700), QSize(1200, 820)}) {
+            win.w.resize(size);
+            QCoreApplication::processEvents();
+            const QSize want(std::min(size.width() - 48, 960), std::min(size.height() - 48, 680));
+            QCOMPARE(d->geometry(), QRect(QPoint((size.width() - want.width()) / 2, (size.height() - want.height()) / 2), want));
+        }
         d->cover()->toggleSticker(QStringLiteral("day"));
         d->cover()->setFollowHook(false);
         QTRY_VERIFY(d->options()->linesField());

@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <memory>
+
 using mewstead::test::screenshotDir;
 using mewstead::test::showActive;
 using mewstead::test::showExposed;
@@ -615,6 +618,50 @@ private Q_SLOTS:
         pane.resize(2000, 2000);
         QCOMPARE(pane.phoneRect().size(), QSizeF(270, 584.64));
         QCOMPARE(pane.phoneRadius(), 28.0);
+    }
+
+    // Wrapping texts of the kit keep their style's line height: three lines are three steps
+    // of it, whatever the font's own spacing.
+    void wrappedTextsKeepTheirLineHeight_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<qreal>("step");
+        QTest::newRow("intro") << "intro" << 17.0;
+        QTest::newRow("head subtitle") << "head" << 17.0;
+        QTest::newRow("foot") << "foot" << 12 * 1.6;
+        QTest::newRow("empty") << "empty" << 13 * 1.6;
+        QTest::newRow("choice card subtitle") << "card" << 12 * 1.5;
+        QTest::newRow("tiles note") << "tiles" << 12 * 1.6;
+    }
+    void wrappedTextsKeepTheirLineHeight()
+    {
+        QFETCH(QString, view);
+        QFETCH(qreal, step);
+        const QString text = QStringLiteral("一行\n二行\n三行");
+        std::unique_ptr<QWidget> w;
+        if (view == u"intro")
+            w = std::make_unique<PtIntro>(PtIntroSettings{.text = text});
+        else if (view == u"head")
+            w = std::make_unique<PtHead>(PtHeadSettings{.title = QStringLiteral("标题"), .subtitle = text});
+        else if (view == u"foot")
+            w = std::make_unique<PtFoot>(text);
+        else if (view == u"empty")
+            w = std::make_unique<PtEmpty>(PtEmptySettings{.text = text});
+        else if (view == u"card")
+            w = std::make_unique<PtChoiceCard>(PtChoiceCardSettings{.title = QStringLiteral("标题"), .subtitle = text});
+        else
+            w = std::make_unique<PtChoiceTiles>(QList<QWidget *>{}, text);
+        const int h = w->hasHeightForWidth() ? w->heightForWidth(400) : w->sizeHint().height();
+        w->resize(400, h);
+        w->show();
+        QCoreApplication::processEvents();
+        QLabel *label = nullptr;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text() == text)
+                label = l;
+        QVERIFY(label);
+        QCOMPARE(label->heightForWidth(300), int(std::ceil(3 * step)));
+        QCOMPARE(label->height(), int(std::ceil(3 * step)));
     }
 
     void cardSeparatorsBetweenRows()

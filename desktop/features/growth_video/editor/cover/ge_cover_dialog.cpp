@@ -18,6 +18,7 @@
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/gv4/player/gv_player.h"
 
+#include <QResizeEvent>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -333,8 +334,10 @@ GeCoverDialog::GeCoverDialog(DialogRoute *route, DeskGrowthEditorController *con
 {
     setObjectName(QStringLiteral("geCoverDialog"));
     setFocusPolicy(Qt::StrongFocus);
-    const QSize size(std::min(available.width() - 48, 960), std::min(available.height() - 48, 680));
-    setFixedSize(size);
+    setFixedSize(sizeFor(available));
+    // The route is the window's size: the dialog follows it, less 48 on each axis.
+    if (m_route)
+        m_route->installEventFilter(this);
     m_cover = new GeDeskCoverController(controller, this);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(1, 1, 1, 1);
@@ -448,6 +451,19 @@ void GeCoverDialog::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+QSize GeCoverDialog::sizeFor(QSize available)
+{
+    return {std::min(available.width() - 48, 960), std::min(available.height() - 48, 680)};
+}
+
+bool GeCoverDialog::eventFilter(QObject *watched, QEvent *e)
+{
+    // Before the route centres its view on the new size.
+    if (watched == m_route && e->type() == QEvent::Resize)
+        setFixedSize(sizeFor(static_cast<QResizeEvent *>(e)->size()));
+    return QWidget::eventFilter(watched, e);
 }
 
 void GeCoverDialog::resizeEvent(QResizeEvent *)

@@ -80,8 +80,11 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // The dialog's size in a window of `available`.
+    static QSize sizeFor(QSize available);
     DialogRoute *m_route;
     GeDeskCoverController *m_cover;
     QWidget *m_pane = nullptr;

@@ -18,12 +18,15 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <algorithm>
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
@@ -365,6 +368,35 @@ private Q_SLOTS:
                  u"{\"title\":\"甲\",\"angle\":null,\"hook\":\"钩甲\",\"matched_cats\":[\"团子\"],\"length\":\"short\",\"mode\":\"record\","
                  "\"pov\":\"cat\",\"hot_topic_id\":11}"_qs);
         QTRY_COMPARE(s.visible("shotRow").size(), 3);
+        // The header's columns are its rows' columns: each title stands over its cells.
+        {
+            QWidget *table = s.ws->findChild<QWidget *>("shotTable");
+            QVERIFY(table);
+            QCoreApplication::processEvents();
+            QList<QLabel *> heads;
+            for (QLabel *l : table->findChildren<QLabel *>())
+                if (QStringList{"镜", "时长", "画面", "台词 / 字幕", "运镜"}.contains(l->text()))
+                    heads << l;
+            QCOMPARE(heads.size(), 5);
+            std::sort(heads.begin(), heads.end(), [table](QLabel *a, QLabel *b) {
+                return a->mapTo(table, QPoint()).x() < b->mapTo(table, QPoint()).x();
+            });
+            const QList<QWidget *> rows = s.visible("shotRow");
+            for (QWidget *row : rows) {
+                const QString i = QString::number(rows.indexOf(row));
+                const QList<QWidget *> cells{row->findChild<QWidget *>("shotNo"), row->findChild<QWidget *>(u"cell_d" + i),
+                                             row->findChild<QWidget *>(u"cell_v" + i), row->findChild<QWidget *>(u"cell_s" + i),
+                                             row->findChild<QWidget *>(u"cell_m" + i)};
+                for (int c = 0; c < 5; ++c) {
+                    QVERIFY2(cells[c], qPrintable(heads[c]->text()));
+                    const auto span = [table](QWidget *w) {
+                        const int x = w->mapTo(table, QPoint()).x();
+                        return std::pair(x, x + w->width());
+                    };
+                    QCOMPARE(span(heads[c]), span(cells[c]));
+                }
+            }
+        }
         // Edit the second shot's line, remove the first: the edit stays and the shots renumber.
         s.ws->cells().value("s1")->setText(QStringLiteral("改过"));
         s.ws->removeShot(0);

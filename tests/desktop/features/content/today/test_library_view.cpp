@@ -23,6 +23,10 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
 #include <QTest>
 
 using mewstead::test::Answer;
@@ -197,6 +201,62 @@ private Q_SLOTS:
         QCOMPARE(lib.find<QLabel>(QStringLiteral("libraryStat:评论"))->text(), QStringLiteral("120"));
         QTest::mouseClick(lib.rows()->viewport(), Qt::LeftButton, {}, r0.center());
         QTRY_VERIFY(!lib.view->selected());
+    }
+
+    // The header's titles stand over their rows' columns, also when the rows scroll (their
+    // scroll bar takes its width from the rows, not from the header).
+    void theHeaderStandsOverItsColumns()
+    {
+        QJsonObject page = samplePage();
+        QJsonArray items;
+        for (int i = 0; i < 30; ++i)
+            items.append(QJsonObject{{"id", 100 + i}, {"source", "imported"}, {"title", QStringLiteral("第 %1 条").arg(i)}});
+        page["items"] = items;
+        BackendFixture f;
+        f.server.on("GET", kLibrary, wrapped(page));
+        Library lib(QSize(1280, 700));
+        QVERIFY(lib.shown());
+        QListView *rows = lib.rows();
+        QTRY_COMPARE(rows->model()->rowCount(), 30);
+        QCoreApplication::processEvents();
+        QVERIFY(rows->verticalScrollBar()->isVisible());
+        auto *table = qobject_cast<LibraryTable *>(rows->parentWidget());
+        QVERIFY(table);
+        QWidget *head = table->layout()->itemAt(0)->widget();
+        const QRect row = rows->visualRect(rows->model()->index(0, 0));
+        const int rowX = rows->viewport()->mapTo(table, row.topLeft()).x();
+        const auto cols = LibraryTable::columns(row.width());
+        // The titles as drawn: "赞" and "次数" end where their right-aligned cells end, "猫" starts
+        // where its cells start.
+        const QImage shot = head->grab().toImage();
+        const int headX = head->mapTo(table, QPoint()).x();
+        const QRgb blank = shot.pixel(2, 2);
+        const auto inked = [&](int x) {
+            for (int y = 0; y < shot.height() - 2; ++y) {
+                const QRgb c = shot.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(blank)) + std::abs(qGreen(c) - qGreen(blank)) + std::abs(qBlue(c) - qBlue(blank)) > 60)
+                    return true;
+            }
+            return false;
+        };
+        const auto inkSpan = [&](qreal from, qreal to) {
+            int first = -1, last = -1;
+            for (int x = std::max(0, int(from) - headX); x < std::min(shot.width(), int(to) - headX); ++x)
+                if (inked(x)) {
+                    if (first < 0)
+                        first = x + headX;
+                    last = x + headX;
+                }
+            return std::pair(first, last);
+        };
+        for (int c : {2, 4}) {
+            const qreal end = rowX + cols[c].second;
+            const auto [first, last] = inkSpan(rowX + cols[c].first, end + 12);
+            QVERIFY2(last >= end - 2 && last < end, qPrintable(QStringLiteral("column %1 ends at %2, its title at %3").arg(c).arg(end).arg(last)));
+        }
+        const qreal start = rowX + cols[6].first;
+        const auto [first, last] = inkSpan(start - 12, rowX + cols[6].second);
+        QVERIFY2(first >= start && first <= start + 2, qPrintable(QStringLiteral("column 6 starts at %1, its title at %2").arg(start).arg(first)));
     }
 
     void theStatusCellAroundTheCoolDown_data()
