@@ -61,7 +61,9 @@ struct StandInProcess {
     explicit StandInProcess(const QString &program)
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
+        // BENCH_STANDIN_PORT keeps the stand-in on a port of one's own (any free port without it).
+        const QString port = qEnvironmentVariable("BENCH_STANDIN_PORT", QStringLiteral("0"));
+        process.start(program, {QStringLiteral("--port"), port});
         static const QRegularExpression address(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)"));
         QString said;
         while (base.isEmpty() && process.waitForReadyRead(20000)) {

@@ -115,6 +115,8 @@ void ThemeCrossfade::paintEvent(QPaintEvent *)
 RootView::RootView(WorkbenchController *controller, QWidget *parent) : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("rootView"));
+    // Its paint fills it with the opaque page colour: Qt clears no background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("栖爪工坊"));
     if (!m_controller) {
         m_controller = new WorkbenchController(this);

@@ -290,6 +290,8 @@ public:
     WelcomePane()
     {
         setObjectName(QStringLiteral("loginWelcome"));
+        // Its paint covers it with the opaque surface: Qt paints nothing of the screen below it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         auto *outer = new QVBoxLayout(this);
         outer->setContentsMargins(40, 40, 40, 40);
         outer->addStretch(1);
@@ -375,6 +377,9 @@ LoginScreen::LoginScreen(WorkbenchController &controller, QWidget *parent)
     : QWidget(parent), controller_(controller)
 {
     setObjectName(QStringLiteral("loginScreen"));
+    // Its paint covers it with the opaque page colour: the window's background and the views
+    // below it are not painted first (each a fill of the whole window at the first paint).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);

@@ -28,6 +28,22 @@ Answer refusedAnswer(const QString &code, const QString &message)
     return Answer::json(QJsonObject{{"success", false}, {"code", code}, {"message", message}});
 }
 
+// Counts the events of one type that reach the watched object.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int *count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 } // namespace
 
 class TestLoginScreen : public QObject {
@@ -381,6 +397,50 @@ private Q_SLOTS:
         w.screen->resize(1100, 800);
         QVERIFY(w.screen->wide());
         QVERIFY(w.screen->findChild<QWidget *>("loginWelcome")->isVisible());
+    }
+
+    // The screen covers its window with opaque colour, so a paint of the window is the screen's
+    // alone: the window below it (the root view, in the program) gets no paint of its own, at
+    // the first paint or later, in either mode; and what shows is the page colour, the welcome
+    // pane's surface, and its hairline, not what an unpainted window holds.
+    void theWindowBelowIsNotPainted()
+    {
+        for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            AT::applyMode(mode);
+            BackendFixture f;
+            WorkbenchController controller;
+            QWidget window;
+            window.resize(1440, 900);
+            auto *screen = new LoginScreen(controller, &window);
+            screen->resize(window.size());
+            int windowPaints = 0;
+            int screenPaints = 0;
+            EventCounter below(QEvent::Paint, &windowPaints);
+            EventCounter above(QEvent::Paint, &screenPaints);
+            window.installEventFilter(&below);
+            screen->installEventFilter(&above);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(screenPaints > 0);
+            window.update();
+            QTRY_VERIFY(screenPaints > 1);
+            QCOMPARE(windowPaints, 0);
+
+            const QImage shot = window.grab().toImage();
+            const QWidget *welcome = screen->findChild<QWidget *>(QStringLiteral("loginWelcome"));
+            QVERIFY(welcome && welcome->isVisible());
+            QCOMPARE(QColor(shot.pixel(welcome->width() / 2, 10)), AT::surface);
+            QCOMPARE(QColor(shot.pixel(window.width() - 10, window.height() - 10)), AT::bg);
+            QColor rule = AT::surface;
+            const QColor hairline = AT::hairline;
+            const qreal a = hairline.alphaF();
+            rule.setRgbF(rule.redF() * (1 - a) + hairline.redF() * a, rule.greenF() * (1 - a) + hairline.greenF() * a,
+                         rule.blueF() * (1 - a) + hairline.blueF() * a);
+            const QColor drawn = shot.pixel(welcome->width() - 1, 10);
+            QVERIFY2(qAbs(drawn.red() - rule.red()) <= 1 && qAbs(drawn.green() - rule.green()) <= 1 &&
+                         qAbs(drawn.blue() - rule.blue()) <= 1,
+                     qPrintable(drawn.name() + QStringLiteral(" for ") + rule.name()));
+        }
     }
 
     // For a person to look at: <build>/screenshots/login/.
