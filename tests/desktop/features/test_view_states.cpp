@@ -19,7 +19,9 @@
 #include "desktop/features/customers/points_view.h"
 #include "desktop/features/customers/rating_view.h"
 #include "desktop/features/customers/staff_view.h"
+#include "desktop/features/finance/categories_view.h"
 #include "desktop/features/finance/finance_overview_view.h"
+#include "desktop/features/finance/transactions_view.h"
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/features/shop/orders_view.h"
 #include "desktop/kit/base/interactive.h"
@@ -70,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("cat analytics") << Builder(catAnalyticsView);
         QTest::newRow("leads") << Builder(leadsView);
         QTest::newRow("finance overview") << Builder(financeView);
+        QTest::newRow("transactions") << Builder(transactionsView);
+        QTest::newRow("bookkeeping categories") << Builder(categoriesView);
         QTest::newRow("orders") << Builder(ordersView);
         QTest::newRow("estrus") << Builder(estrusView);
         QTest::newRow("pregnancies") << Builder(pregnancyView);
