@@ -4,6 +4,7 @@
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/features/finance/bookkeeping_look.h"
 #include "desktop/features/finance/category_dialog.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -41,11 +42,10 @@ QString nameOf(const QJsonObject &c)
     return mapStr(c, QStringLiteral("name"), QStringLiteral("分类"));
 }
 
+// A category's name: one line, cut with an ellipsis before the row's count and buttons.
 QLabel *nameLabel(const QString &text, qreal px)
 {
-    QLabel *l = kit::text(text, px, 500, AT::text);
-    l->setTextFormat(Qt::PlainText);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *l = new ElidedText(text, px, 500, AT::text);
     l->setObjectName(QStringLiteral("category-name"));
     return l;
 }
