@@ -2,9 +2,9 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/finance/bookkeeping_look.h"
 #include "desktop/features/finance/category_dialog.h"
-#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -17,6 +17,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -280,6 +281,8 @@ QCoro::Task<> CategoriesView::add()
     QPointer<CategoriesView> self(this);
     auto showing = showCategoryDialog(this, m_lastList, m_type);
     const bool saved = co_await std::move(showing);
+    if (saved)
+        RecordChanges::instance().tell(RecordChanges::financeCategory, QString());
     if (self && saved) {
         ++self->m_reloadSeq;
         self->m_box->setRefreshKey(self->m_reloadSeq);
@@ -292,6 +295,8 @@ QCoro::Task<> CategoriesView::addSub(QJsonObject top)
     const qint64 id = idOf(top);
     auto showing = showCategoryDialog(this, m_lastList, m_type, std::nullopt, id);
     const bool saved = co_await std::move(showing);
+    if (saved)
+        RecordChanges::instance().tell(RecordChanges::financeCategory, QString());
     if (self && saved) {
         self->m_expanded.insert(id);
         ++self->m_reloadSeq;
@@ -304,6 +309,8 @@ QCoro::Task<> CategoriesView::edit(QJsonObject category)
     QPointer<CategoriesView> self(this);
     auto showing = showCategoryDialog(this, m_lastList, m_type, category);
     const bool saved = co_await std::move(showing);
+    if (saved)
+        RecordChanges::instance().tell(RecordChanges::financeCategory, QString::number(idOf(category)));
     if (self && saved) {
         ++self->m_reloadSeq;
         self->m_box->setRefreshKey(self->m_reloadSeq);
@@ -326,6 +333,8 @@ QCoro::Task<> CategoriesView::remove(QJsonObject category)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!failure)
+        RecordChanges::instance().tellRemoved(RecordChanges::financeCategory, QString::number(idOf(category)));
     if (!self)
         co_return;
     if (failure) {
