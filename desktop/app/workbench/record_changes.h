@@ -15,7 +15,8 @@
 //
 // Kinds: `cat` (a cat detail record), `reminder` (a to-do or reminder), `breedingPlan`,
 // `careRecord` (a daily care record), `goods` (a shop item), `order`, `campaign`,
-// `customer`, `memberLevel`, `financeRecord` (a bookkeeping record), `work` (a content
+// `customer`, `memberLevel`, `financeRecord` (a bookkeeping record), `financeCategory` (a
+// bookkeeping category: the journal's category filter and the overview's shares follow it), `work` (a content
 // project), `article`, `decorPage` (a decorated storefront page), `boarding`.
 
 #include <QJsonObject>
@@ -35,6 +36,7 @@ public:
     static inline const QString customer = QStringLiteral("customer");
     static inline const QString memberLevel = QStringLiteral("memberLevel");
     static inline const QString financeRecord = QStringLiteral("financeRecord");
+    static inline const QString financeCategory = QStringLiteral("financeCategory");
     static inline const QString work = QStringLiteral("work");
     static inline const QString article = QStringLiteral("article");
     static inline const QString decorPage = QStringLiteral("decorPage");

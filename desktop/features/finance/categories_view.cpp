@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/finance/bookkeeping_look.h"
 #include "desktop/features/finance/category_dialog.h"
 #include "desktop/kit/base/interactive.h"
@@ -16,6 +17,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -41,11 +43,10 @@ QString nameOf(const QJsonObject &c)
     return mapStr(c, QStringLiteral("name"), QStringLiteral("分类"));
 }
 
+// A category's name: one line, cut with an ellipsis before the row's count and buttons.
 QLabel *nameLabel(const QString &text, qreal px)
 {
-    QLabel *l = kit::text(text, px, 500, AT::text);
-    l->setTextFormat(Qt::PlainText);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *l = new ElidedText(text, px, 500, AT::text);
     l->setObjectName(QStringLiteral("category-name"));
     return l;
 }
@@ -280,6 +281,8 @@ QCoro::Task<> CategoriesView::add()
     QPointer<CategoriesView> self(this);
     auto showing = showCategoryDialog(this, m_lastList, m_type);
     const bool saved = co_await std::move(showing);
+    if (saved)
+        RecordChanges::instance().tell(RecordChanges::financeCategory, QString());
     if (self && saved) {
         ++self->m_reloadSeq;
         self->m_box->setRefreshKey(self->m_reloadSeq);
@@ -292,6 +295,8 @@ QCoro::Task<> CategoriesView::addSub(QJsonObject top)
     const qint64 id = idOf(top);
     auto showing = showCategoryDialog(this, m_lastList, m_type, std::nullopt, id);
     const bool saved = co_await std::move(showing);
+    if (saved)
+        RecordChanges::instance().tell(RecordChanges::financeCategory, QString());
     if (self && saved) {
         self->m_expanded.insert(id);
         ++self->m_reloadSeq;
@@ -304,6 +309,8 @@ QCoro::Task<> CategoriesView::edit(QJsonObject category)
     QPointer<CategoriesView> self(this);
     auto showing = showCategoryDialog(this, m_lastList, m_type, category);
     const bool saved = co_await std::move(showing);
+    if (saved)
+        RecordChanges::instance().tell(RecordChanges::financeCategory, QString::number(idOf(category)));
     if (self && saved) {
         ++self->m_reloadSeq;
         self->m_box->setRefreshKey(self->m_reloadSeq);
@@ -326,6 +333,8 @@ QCoro::Task<> CategoriesView::remove(QJsonObject category)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!failure)
+        RecordChanges::instance().tellRemoved(RecordChanges::financeCategory, QString::number(idOf(category)));
     if (!self)
         co_return;
     if (failure) {

@@ -270,9 +270,14 @@ FinanceOverview::FinanceOverview(const ViewParams &params, QWidget *parent) : QW
         this);
     box->setObjectName(QStringLiteral("finance-stats"));
     m_box = box;
-    // A record saved anywhere changes the figures.
+    // A record saved anywhere changes the figures; a category changed or deleted, the shares'
+    // names and groups.
     connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
-        if (kind == RecordChanges::financeRecord)
+        if (kind == RecordChanges::financeRecord || kind == RecordChanges::financeCategory)
+            bumpReload();
+    });
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::financeCategory)
             bumpReload();
     });
     v->addWidget(box);

@@ -154,6 +154,16 @@ TransactionsView::TransactionsView(const ViewParams &params, QWidget *parent) : 
                 }
                 m_list->reload();
             });
+    // A category added, renamed or deleted in the categories view: the filter's list is asked
+    // for again at its next opening, and the rows (which name their category) come again.
+    const auto categoryChanged = [this](const QString &kind) {
+        if (kind != RecordChanges::financeCategory)
+            return;
+        m_categoryList.reset();
+        m_list->reload();
+    };
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, categoryChanged);
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this, categoryChanged);
 }
 
 QJsonObject TransactionsView::pageQuery(int page, int pageSize, const QJsonObject &tabAndSearch) const

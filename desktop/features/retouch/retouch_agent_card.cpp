@@ -9,6 +9,7 @@
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -344,7 +345,10 @@ void RetouchAgentCard::refresh()
         auto *nh = new QHBoxLayout(nameRow);
         nh->setContentsMargins(0, 0, 0, 0);
         nh->setSpacing(6);
-        nh->addWidget(kit::text(m_selected->name, 12, 600, AT::text));
+        // The name takes one line, cut with an ellipsis; the tag stays right after it.
+        PtTextLine *name = rtOneLine(m_selected->name, 12, 600, AT::text);
+        name->setObjectName(QStringLiteral("variantName"));
+        nh->addWidget(name);
         if (m_selected->recommended)
             nh->addWidget(tagW(QStringLiteral("推荐"), rtGold()));
         nh->addStretch(1);

@@ -460,7 +460,11 @@ QWidget *DossierHeader::textColumn()
     QStringList facts;
     if (const QString no = mapStr(r, QStringLiteral("cat_no")); !no.isEmpty())
         facts << no;
-    if (mapInt(r, QStringLiteral("birthday")) != 0)
+    // The day as the shared date reader gives it (a timestamp or a day sent as text); no day is
+    // a missing birthday or one of 0 or less, in whichever form it comes.
+    const QJsonValue birthday = r.value(QStringLiteral("birthday"));
+    const bool unborn = birthday.isDouble() ? birthday.toDouble() <= 0 : mapInt(r, QStringLiteral("birthday"), 1) <= 0;
+    if (!unborn)
         if (const QString born = mapDate(r, QStringLiteral("birthday")); !born.isEmpty())
             facts << QStringLiteral("生于 ") + born;
     if (!facts.isEmpty()) {

@@ -102,7 +102,8 @@ public:
         }
         head->addStretch(1);
         col->addLayout(head);
-        auto *s = gvui::label(sub, 12, 400, AT::textDim, this);
+        auto *s = gvui::label(sub, 12, 400, AT::textDim, this, 1);
+        s->setObjectName(QStringLiteral("gvProposalSub"));
         s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         col->addWidget(s);
         for (QWidget *c : findChildren<QWidget *>())
@@ -693,7 +694,7 @@ QWidget *GvComposeView::toolbar()
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    auto *line = gvui::label(toolbarText(), 12, 400, AT::textDim, w);
+    auto *line = gvui::label(toolbarText(), 12, 400, AT::textDim, w, 1);
     line->setObjectName(QStringLiteral("gvToolbarLine"));
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(line, 1);

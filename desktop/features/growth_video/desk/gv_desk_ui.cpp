@@ -1,6 +1,8 @@
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -53,8 +55,12 @@ void hairline(QWidget *w, int y)
     rule->setGeometry(0, y, 4000, 1);
 }
 
-QLabel *label(const QString &text, int size, int weight, const QColor &color, QWidget *parent)
+QLabel *label(const QString &text, int size, int weight, const QColor &color, QWidget *parent, int lines)
 {
+    if (lines == 1)
+        return new ElidedText(text, size, weight, color, parent);
+    if (lines > 1)
+        return new ClampedText(text, font(size, weight), color, lines, parent);
     return gvText(text, size, weight, color, parent);
 }
 

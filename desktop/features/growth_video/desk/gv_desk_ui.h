@@ -20,8 +20,11 @@ QFont font(int size, int weight = 400);
 void roundedBox(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border, double width = 1);
 // A label drawing one code point of the icon font.
 QLabel *icon(char32_t codePoint, int px, const QColor &color, QWidget *parent = nullptr);
-// A plain-text label; `lines` > 0 caps its height at that many lines (cut with an ellipsis at one).
-QLabel *label(const QString &text, int size, int weight, const QColor &color, QWidget *parent = nullptr);
+// A plain-text label. `lines` 1 keeps it to one line cut with an ellipsis at its width (it asks
+// for no width of its own); `lines` 2 or more wraps it over at most that many lines, the last one
+// cut with an ellipsis; 0 leaves it as it is. `text()` stays the whole text.
+QLabel *label(const QString &text, int size, int weight, const QColor &color, QWidget *parent = nullptr,
+              int lines = 0);
 void setColor(QWidget *w, const QColor &color);
 // A 1-px hairline across the top of `w` (or at `y`), drawn over its children.
 void hairline(QWidget *w, int y = 0);

@@ -1006,7 +1006,7 @@ QWidget *GvSegTable::headerRow(QWidget *parent)
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(kGap);
     const auto title = [w](const QString &t, int width) {
-        auto *l = gvui::label(t, 11, 400, AT::textDim, w);
+        auto *l = gvui::label(t, 11, 400, AT::textDim, w, width > 0 ? 0 : 1);
         if (width > 0)
             l->setFixedWidth(width);
         return l;
@@ -1014,6 +1014,7 @@ QWidget *GvSegTable::headerRow(QWidget *parent)
     row->addWidget(title(QStringLiteral("#"), kNo));
     row->addWidget(title(QStringLiteral("画面"), kPic));
     QLabel *cap = title(QStringLiteral("字幕(可改;节点、日龄、体重由风格排版)"), 0);
+    cap->setObjectName(QStringLiteral("gvCaptionTitle"));
     cap->setMinimumWidth(40);
     cap->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(cap, 1);

@@ -911,8 +911,8 @@ QWidget *GrowthStyleDrawer::settings()
     auto *lr = new QHBoxLayout(line);
     lr->setContentsMargins(8, 4, 8, 4);
     lr->setSpacing(8);
-    QLabel *hookText = c.hook ? gvui::label(c.hook->text(), 13, 600, AT::text, line)
-                              : gvui::label(QStringLiteral("还没选开头一句"), 13, 400, AT::textFaint, line);
+    QLabel *hookText = c.hook ? gvui::label(c.hook->text(), 13, 600, AT::text, line, 1)
+                              : gvui::label(QStringLiteral("还没选开头一句"), 13, 400, AT::textFaint, line, 1);
     hookText->setObjectName(QStringLiteral("gvHookSummaryText"));
     hookText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lr->addWidget(hookText, 1);

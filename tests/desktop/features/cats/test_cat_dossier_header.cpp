@@ -255,6 +255,28 @@ private Q_SLOTS:
         PosterDialogHook::opener() = {};
     }
 
+    // The facts line shows the birthday through the shared date reader, sent as a timestamp or
+    // as a day in text; a birthday of 0 (in either form) is none.
+    void factsLineReadsTheBirthday_data()
+    {
+        QTest::addColumn<QJsonValue>("birthday");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("milliseconds") << QJsonValue(*CalendarDate::encode(QDate(2024, 3, 5))) << "A1  ·  生于 2024-03-05";
+        QTest::newRow("a day as text") << QJsonValue("2024-03-05") << "A1  ·  生于 2024-03-05";
+        QTest::newRow("zero") << QJsonValue(0) << "A1";
+        QTest::newRow("zero as text") << QJsonValue("0") << "A1";
+    }
+    void factsLineReadsTheBirthday()
+    {
+        QFETCH(QJsonValue, birthday);
+        QFETCH(QString, line);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}, {"cat_no", "A1"}, {"birthday", birthday}});
+        win.settle();
+        auto *facts = win.panel->header()->findChild<QLabel *>(QStringLiteral("dossier-facts"));
+        QVERIFY(facts);
+        QCOMPARE(facts->text(), line);
+    }
+
     void headerLines()
     {
         DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}, {"category", 5}, {"user_name", "团子"},

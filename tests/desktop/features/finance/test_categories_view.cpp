@@ -10,6 +10,7 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -72,6 +73,38 @@ private Q_SLOTS:
         QCOMPARE(t.find("sub-panel")->findChildren<QWidget *>("sub-line").size(), 2);
         QCOMPARE(t.find("sub-panel")->findChildren<QWidget *>("category-edit").size(), 1);
         QVERIFY(t.find("sub-panel")->findChild<QWidget *>("category-add-sub"));
+    }
+
+    // A long name takes one line and ends with "…" before the row's count and buttons.
+    void aLongNameIsCut()
+    {
+        BackendFixture f;
+        const QString name = QString(50, u'类');
+        f.server.on("GET", "/api/admin/accounting/categories",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"list", QJsonArray{QJsonObject{{"id", 6}, {"type", 0}, {"name", name}, {"merchant_id", 2},
+                                                                             {"subcategories", QJsonArray{QJsonObject{{"id", 7}, {"name", "疫苗"}, {"merchant_id", 2}}}}}}}}));
+        OverlayWindow win{WindowSetup{.size = QSize(460, 600)}};
+        auto *view = new CategoriesView(&win.w);
+        view->resize(440, 580);
+        view->show();
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = view->findChild<QWidget *>("category-row-6")) && row->isVisible());
+        auto *label = row->findChild<QLabel *>("category-name");
+        QTRY_VERIFY(label && label->width() > 0);
+        QCOMPARE(label->text(), name);
+        QString painted;
+        qreal right = 0;
+        for (const ScreenText &t : screenTexts(label)) {
+            painted += t.text;
+            right = std::max(right, t.rect.right());
+        }
+        QVERIFY2(painted.endsWith(u'…') && painted.size() > 1, qPrintable(painted));
+        QVERIFY(right <= label->width() + 0.5);
+        QWidget *del = row->findChild<QWidget *>("category-delete");
+        QVERIFY(del && del->isVisible());
+        QVERIFY(del->mapTo(view, QPoint(del->width(), 0)).x() <= view->width());
+        QVERIFY(label->mapTo(row, QPoint(label->width(), 0)).x() <= row->findChild<QLabel *>("sub-count")->mapTo(row, QPoint(0, 0)).x());
     }
 
     void presetsAloneAndOpenRowsAcrossTypes()

@@ -3,6 +3,8 @@
 // it reaches the service.
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/finance/categories_view.h"
+#include "desktop/features/finance/category_dialog.h"
 #include "desktop/features/finance/transactions_view.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
@@ -187,6 +189,43 @@ private Q_SLOTS:
         QTRY_COMPARE(t.view->chipTexts().at(0), u"分类:借配"_qs);
         QTRY_VERIFY(t.pages().size() > before);
         QCOMPARE(t.pages().last().queryValue("category_id"), u"12"_qs);
+    }
+
+    // A category added in the categories view reaches the journal: its rows come again and the
+    // category filter asks for the list afresh at its next opening.
+    void aCategoryWrittenElsewhereIsReadAgain()
+    {
+        Journal t;
+        const auto journalCategoryLoads = [&t] {
+            int n = 0;
+            for (const RecordedRequest &r : t.f.server.requestsTo("/api/admin/accounting/categories"))
+                n += r.method == "GET" && !r.hasQuery(u"type"_qs);
+            return n;
+        };
+        t.f.server.on("GET", "/api/admin/accounting/categories",
+                      Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{QJsonObject{{"id", 12}, {"type", 1}, {"name", "借配"}}}}}));
+        t.f.server.on("POST", "/api/admin/accounting/categories", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 99}}}}));
+        t.open();
+        QTRY_VERIFY(!t.pages().isEmpty());
+        async::detach(t.view->pickCategory());
+        QTRY_VERIFY(t.win.route() && t.win.route()->findChild<QWidget *>("category-12"));
+        QCOMPARE(journalCategoryLoads(), 1);
+        t.win.route()->pop();
+        QTRY_VERIFY(!t.win.route());
+        auto *categories = new CategoriesView(&t.win.w);
+        categories->resize(600, 600);
+        categories->show();
+        const qsizetype pagesBefore = t.pages().size();
+        async::detach(categories->add());
+        CategoryDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = t.win.inRoute<CategoryDialog>()));
+        dialog->nameField()->setText(u"猫粮"_qs);
+        async::detach(dialog->submit());
+        QTRY_COMPARE(t.f.server.count("POST", "/api/admin/accounting/categories"), 1);
+        QTRY_VERIFY(t.pages().size() > pagesBefore);
+        QTRY_VERIFY(!t.win.route());
+        async::detach(t.view->pickCategory());
+        QTRY_COMPARE(journalCategoryLoads(), 2);
     }
 
     void aSearchArrivesAsTyped()

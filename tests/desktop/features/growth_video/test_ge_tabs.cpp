@@ -24,6 +24,7 @@
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QHash>
@@ -344,6 +345,36 @@ private Q_SLOTS:
         QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("geAiMusic"))));
         QVERIFY(hasLabel(&tab, QStringLiteral("这一类还没有曲子,可以让 AI 现写一首"))); // mood "warm", no warm track
         QVERIFY(!child<QWidget>(&tab, QStringLiteral("geBeatSync")));
+    }
+
+    // A track's title takes one line and ends with "…" inside the row when it is longer.
+    void audioTrackTitleIsCut()
+    {
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        GeAudioState s;
+        GrowthMusic longOne = track(1, "calm");
+        longOne.title = QString(40, u'曲');
+        s.library = {longOne};
+        s.templateMood = QStringLiteral("calm");
+        s.beatsOf = [](qint64) { return false; };
+        OverlayWindow win(WindowSetup{.size = QSize(320, 700)});
+        auto *tab = new GeAudioTab(c.get(), [&s] { return s; }, &win.w);
+        tab->resize(320, 700);
+        tab->show();
+        QWidget *row = child<QWidget>(tab, QStringLiteral("geTrack-1"));
+        QVERIFY(row);
+        auto *title = row->findChild<QLabel *>(QStringLiteral("geRowTitle"));
+        QTRY_VERIFY(title && title->isVisible() && title->width() > 0);
+        QCOMPARE(title->text(), longOne.title);
+        QString painted;
+        qreal right = 0;
+        for (const ScreenText &t : screenTexts(title)) {
+            painted += t.text;
+            right = std::max(right, t.rect.right());
+        }
+        QVERIFY2(painted.endsWith(u'…') && painted.size() > 1, qPrintable(painted));
+        QVERIFY(right <= title->width() + 0.5);
     }
 
     void audioPicksThroughTheSession()

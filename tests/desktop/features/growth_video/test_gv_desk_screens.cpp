@@ -19,6 +19,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -526,6 +527,43 @@ private Q_SLOTS:
                 QVERIFY2(right <= scroll->viewport()->width() - 16, qPrintable(QString::number(right)));
             }
         }
+    }
+
+    // The one-line texts of the desk end with "…" inside their width, as they paint, when the text
+    // is longer: a proposal tile's subtitle, the drawer's opening line. Their text stays whole.
+    void oneLineTextsEndInAnEllipsis_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("drawer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("proposal subtitle") << 700 << false << u"gvProposalSub"_qs;
+        QTest::newRow("opening line") << 1280 << true << u"gvHookSummaryText"_qs;
+    }
+    void oneLineTextsEndInAnEllipsis()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, drawer);
+        QFETCH(QString, name);
+        GrowthVideoDesk *desk = open(3, QSize(width, 800));
+        QWidget *root = desk;
+        if (drawer) {
+            GrowthHook hook;
+            hook.type = QStringLiteral("data");
+            hook.lines = QStringList{QString(30, u'喵'), QString(30, u'呜')};
+            desk->editor().setHook(hook);
+            root = openDrawer(desk, GvDrawerTab::style);
+        }
+        QLabel *l = nullptr;
+        QTRY_VERIFY((l = root->findChild<QLabel *>(name)) && l->isVisible() && l->width() > 0);
+        QString painted;
+        qreal right = 0;
+        for (const ScreenText &t : screenTexts(l)) {
+            painted += t.text;
+            right = std::max(right, t.rect.right());
+        }
+        QVERIFY2(painted.endsWith(u'…'), qPrintable(painted + u" | " + l->text()));
+        QVERIFY2(right <= l->width() + 0.5, qPrintable(QString::number(right) + u" > " + QString::number(l->width())));
+        QVERIFY(l->text().startsWith(painted.chopped(1)) && l->text().size() > painted.size() - 1);
     }
 
     // The button counts every work; the menu lists the first 12.

@@ -4,9 +4,11 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/retouch/retouch_copy.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWindow>
@@ -413,6 +415,34 @@ private Q_SLOTS:
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(card.width() - 4, 4));
         QTRY_VERIFY(!card.showingSource());
         QCOMPARE(card.mainUrl(), card.selected()->url);
+    }
+
+    // A long variant name takes one line and ends with "…" inside the card, as the card paints;
+    // the tag "推荐" follows it, inside the card too.
+    void longVariantNameIsCut()
+    {
+        RetouchFixture f;
+        const QString name = QString(60, u'名');
+        RetouchAgentCard card(QJsonObject{{"url", "https://x/1.jpg"},
+                                          {"variants", QJsonArray{QJsonObject{{"id", 0}, {"url", "https://x/1.jpg"},
+                                                                              {"name", name}, {"recommended", true}}}}});
+        card.resize(360, 480);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_COMPARE(card.width(), 360);
+        QString shown;
+        QRectF nameAt, tagAt;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(&card)) {
+            if (t.text.contains(u'名')) {
+                shown += t.text;
+                nameAt = nameAt.united(t.rect);
+            } else if (t.text == u"推荐") {
+                tagAt = t.rect;
+            }
+        }
+        QVERIFY2(shown.endsWith(u'…') && shown.size() > 1 && !shown.contains(u'\n'), qPrintable(shown));
+        QVERIFY2(nameAt.right() <= card.width(), qPrintable(QString::number(nameAt.right())));
+        QVERIFY(!tagAt.isNull() && tagAt.left() >= nameAt.right() && tagAt.right() <= card.width());
     }
 
     void longNameAndRunningAction()

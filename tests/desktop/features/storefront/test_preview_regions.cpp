@@ -3,6 +3,7 @@
 // the rounded press of the family planet's tabs, the room after the last category tab, the texts
 // that end at a width (an ellipsis within the width) and the captions that are centred.
 
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/storefront/page_previews/brand_preview.h"
 #include "desktop/features/storefront/page_previews/pc_home_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
@@ -257,7 +258,8 @@ class TestTextCaps : public QObject {
 private Q_SLOTS:
     // Every text that elides ends with "…" within the width it is given, on the last of the
     // lines it may take (two lines show two lines, the second cut, never a third): the preview
-    // nodes, the kit's clamped and elided labels and the settings kit's text line.
+    // nodes, the kit's clamped and elided labels, the settings kit's text line and the growth
+    // desk's capped labels.
     void elisionAtAWidth_data()
     {
         QTest::addColumn<QString>("helper");
@@ -271,6 +273,8 @@ private Q_SLOTS:
             QTest::addRow("clamped text, two lines %g", w) << u"clamped"_qs << w << 2;
             QTest::addRow("elided label %g", w) << u"elided"_qs << w << 1;
             QTest::addRow("settings text line %g", w) << u"settings"_qs << w << 1;
+            QTest::addRow("desk label %g", w) << u"desk"_qs << w << 1;
+            QTest::addRow("desk label, two lines %g", w) << u"desk"_qs << w << 2;
         }
     }
     void elisionAtAWidth()
@@ -300,11 +304,13 @@ private Q_SLOTS:
             for (const Node::Line &l : t->lines)
                 used = std::max(used, QFontMetricsF(style.font()).horizontalAdvance(l.text.trimmed()));
             shown = t->lines.back().text;
-        } else if (helper == u"elided" || helper == u"settings") {
+        } else if (helper == u"elided" || helper == u"settings" || (helper == u"desk" && lines == 1)) {
             // The labels are read as they paint: the text runs drawn at that width.
             std::unique_ptr<QWidget> label;
             if (helper == u"elided")
-                label = std::make_unique<ElidedText>(text, 12, 400, Qt::black);
+                label.reset(new ElidedText(text, 12, 400, Qt::black));
+            else if (helper == u"desk")
+                label.reset(gvui::label(text, 12, 400, Qt::black, nullptr, 1));
             else
                 label = std::make_unique<PtTextLine>(text, PT::rowTitle());
             label->resize(int(width), 24);
@@ -315,7 +321,11 @@ private Q_SLOTS:
             }
             used = right;
         } else {
-            ClampedText c(text, kit::uiFont(12), Qt::black, lines);
+            std::unique_ptr<QLabel> label(helper == u"desk" ? gvui::label(text, 12, 400, Qt::black, nullptr, lines)
+                                                            : new ClampedText(text, kit::uiFont(12), Qt::black, lines));
+            auto *clamped = dynamic_cast<ClampedText *>(label.get());
+            QVERIFY(clamped);
+            const ClampedText &c = *clamped;
             const QStringList shownLines = c.linesAt(int(width));
             QCOMPARE(shownLines.size(), lines);
             QCOMPARE(c.heightForWidth(int(width)), lines * c.fontMetrics().lineSpacing());

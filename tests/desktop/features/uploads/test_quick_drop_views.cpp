@@ -3,6 +3,7 @@
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/features/uploads/quick_drop.h"
 #include "desktop/features/uploads/quick_drop_guard.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/loose_json.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
@@ -128,6 +129,67 @@ private Q_SLOTS:
         QVERIFY(!tab.openedCat());
         QVERIFY(!tab.media());
         QVERIFY(!tab.mediaLoading());
+    }
+
+    // The archive tab while its list is late shows its spinner and no failure; when the list
+    // fails it shows the failure's title and, under it, the failure's text: the photos, the cats,
+    // a cat's videos.
+    void archiveTabLateAndFailing_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("openCat");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("photos") << false << false << "/api/admin/content/photo-assets" << "照片加载失败";
+        QTest::newRow("cats") << true << false << "/api/admin/cats" << "猫咪加载失败";
+        QTest::newRow("a cat's videos") << true << true << "/api/admin/cats/detail/1" << "素材加载失败";
+    }
+    void archiveTabLateAndFailing()
+    {
+        QFETCH(bool, video);
+        QFETCH(bool, openCat);
+        QFETCH(QString, path);
+        QFETCH(QString, failed);
+        const auto texts = [](QWidget *root) {
+            QStringList out;
+            for (QLabel *l : root->findChildren<QLabel *>())
+                if (l->isVisibleTo(root))
+                    out << l->text();
+            return out;
+        };
+        const auto spinning = [](QWidget *root) {
+            for (Spinner *s : root->findChildren<Spinner *>())
+                if (s->isVisibleTo(root))
+                    return true;
+            return false;
+        };
+        for (const bool late : {true, false}) {
+            BackendFixture f;
+            f.server.on("GET", "/api/admin/cats",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 1}, {"name", "团子"}}}}}));
+            if (late)
+                f.server.on("GET", path, Answer::json(QJsonObject{{"list", QJsonArray{}}}).held());
+            else
+                f.server.on("GET", path, Answer::json(QJsonObject{{"code", 500}, {"message", "坏了"}}, 500));
+            CatArchiveTab tab(video ? MediaKind::video : MediaKind::image, [](MediaPick) {});
+            tab.resize(600, 500);
+            if (openCat) {
+                QTRY_VERIFY(tab.cats().has_value() && !tab.visibleCats().isEmpty());
+                tab.openCat(tab.visibleCats().first());
+            }
+            if (late) {
+                QTRY_VERIFY(f.server.heldCount() > 0);
+                QVERIFY(spinning(&tab));
+                QVERIFY(!texts(&tab).contains(failed));
+            } else {
+                QTRY_VERIFY(texts(&tab).contains(failed));
+                // Under the title, the failure's own text.
+                const QStringList shown = texts(&tab);
+                const qsizetype at = shown.indexOf(failed);
+                QVERIFY2(at + 1 < shown.size() && !shown.at(at + 1).isEmpty(), qPrintable(shown.join(u'|')));
+                QVERIFY(!spinning(&tab));
+            }
+        }
     }
 
     void mediaFieldForms_data()

@@ -5,6 +5,7 @@
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/growth_video/editor/inspector/ge_element_panes.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -45,10 +46,11 @@ QVBoxLayout *geTitleColumn(const QString &title, bool strong, const QString &sub
 {
     auto *col = new QVBoxLayout;
     col->setSpacing(1);
-    QLabel *t = geTabText(title, AT::body(AT::text, strong ? 600 : 400));
+    // One line, cut with an ellipsis where the row ends.
+    const TextStyle look = AT::body(AT::text, strong ? 600 : 400);
+    auto *t = new ElidedText(title, look.size(), look.font.weight(), look.color);
+    t->setFont(look.font);
     t->setObjectName(QStringLiteral("geRowTitle"));
-    t->setMinimumWidth(0);
-    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
     if (!sub.isEmpty()) {
         QLabel *s = geTabText(sub, AT::caption(AT::textDim));
