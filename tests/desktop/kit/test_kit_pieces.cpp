@@ -234,6 +234,25 @@ private Q_SLOTS:
                  qPrintable(painted));
     }
 
+    // Four figure cards side by side at the smallest window: a figure wider than its card is
+    // drawn smaller, whole, never cut at the card's edge.
+    void kpiCardKeepsItsFigureWhole()
+    {
+        Window win;
+        QWidget *card = kpiCard(QStringLiteral("借配收入"), QStringLiteral("¥36,000"));
+        card->setParent(&win.w);
+        card->setFixedWidth(118);
+        card->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QString painted;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(card)) {
+            QVERIFY2(!mewstead::test::cutAtTheRight(t), qPrintable(t.text + QStringLiteral(" is cut at the card's edge")));
+            painted += t.text;
+        }
+        QVERIFY2(painted.contains(QStringLiteral("借配收入")) && painted.contains(u'¥') && painted.count(u'0') >= 3,
+                 qPrintable(painted));
+    }
+
     void moduleIntroNarrowing_data()
     {
         QTest::addColumn<int>("width");
