@@ -115,8 +115,9 @@ QCoro::Task<> DesktopWebHost::handle(QUrl pageUrl, QString message, WebEval eval
     } catch (...) {
         failure = std::current_exception();
     }
+    // The page shows a failure's message to the merchant: the plain sentence, never its text form.
     if (failure)
-        reply = WebBridgeReply::fail(errorTextOf(failure));
+        reply = WebBridgeReply::fail(plainFailureText(failure));
     if (reply) {
         auto replying = _reply(eval, call->callbackId, *reply);
         co_await std::move(replying);

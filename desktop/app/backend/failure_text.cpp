@@ -110,12 +110,47 @@ bool reachedNoService(const std::exception_ptr &error)
     return failedBeforeAnswer(error);
 }
 
+namespace {
+// The sentence of the service's answer by its status, with its own words for the others; empty
+// when the failure is no answer of the service.
+QString answerSentence(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError &e) {
+        const std::optional<int> status = e.status();
+        if (!status)
+            return {};
+        if (*status == 404)
+            return QString::fromUtf8(rules().at(0).result);
+        if (*status == 401)
+            return QString::fromUtf8(rules().at(1).result);
+        if (*status == 403)
+            return QString::fromUtf8(rules().at(2).result);
+        if (*status >= 500)
+            return QString::fromUtf8(kNetwork);
+        const QString own = clean(e.text());
+        if (own.isEmpty() || !readsAsMerchantWords(own))
+            return kGeneric;
+        return QStringLiteral("加载失败:") + (own.size() <= 40 ? own : own.left(40) + QStringLiteral("…"));
+    } catch (...) {
+    }
+    return {};
+}
+} // namespace
+
 QString humanErrorText(const std::exception_ptr &error)
 {
     // The client words a refused connection as "未知错误": the kind tells more than the text.
     if (reachedNoService(error))
         return QString::fromUtf8(kNetwork);
-    return error ? humanErrorText(std::optional<QString>(failureTextForm(error))) : humanErrorText(std::nullopt);
+    if (!error)
+        return humanErrorText(std::nullopt);
+    // An answer of the service goes by its status: its words are the service's, and a figure in
+    // them ("记录 15003 已锁定") is no status.
+    if (const QString answered = answerSentence(error); !answered.isEmpty())
+        return answered;
+    return humanErrorText(std::optional<QString>(failureTextForm(error)));
 }
 
 QString humanErrorText(const std::exception &error)

@@ -1,6 +1,7 @@
 #pragma once
-// The one short sentence a failed load shows, found from tell-tale words in the
-// failure's text form, and that text cleaned up for a tooltip / detail line.
+// The one short sentence a failed load shows, and the failure's text cleaned up for a tooltip /
+// detail line. A failure the service answered reads by the answer's status and the service's
+// words; no answer reads as the network; other failures by tell-tale words of their text form.
 // Both are pure functions of the text form; a null exception_ptr or an empty
 // optional means "no value".
 

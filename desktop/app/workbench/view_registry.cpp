@@ -143,7 +143,7 @@ Tables build()
         {"receipt", "收据回执", true, "tools"},
         {"contract", "合同", true, "tools"},
         {"aiScan", "AI 识图", true, "tools"},
-        {"merchantSettings", "商户资料", true, "settings"},
+        {"merchantSettings", "商户资料", false, "settings"},
         {"dictionary", "字典管理", true, "settings"},
         {"rating", "评分维度", true, "settings"},
         {"dataBackup", "数据与备份", true, "settings"},

@@ -27,6 +27,7 @@
 
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -152,10 +153,29 @@ MerchantSettingsView::MerchantSettingsView(QWidget *parent)
       m_category(new TextController({}, this)), m_wechat(new TextController({}, this))
 {
     setObjectName(QStringLiteral("MerchantSettingsView"));
+    // The form scrolls; the save bar stays below it at the page's foot, so that a change made at
+    // the top never leaves its bar below the fold.
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *scroll = kit::scrollArea(QStringLiteral("merchantScroll"), this);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *cl = new QVBoxLayout(content);
+    cl->setContentsMargins(32, 32, 32, 32);
     m_body = kit::holder();
-    col->addWidget(m_body);
+    cl->addWidget(m_body);
+    scroll->setWidget(content);
+    col->addWidget(scroll, 1);
+    auto *foot = new QWidget;
+    auto *fl = new QHBoxLayout(foot);
+    fl->setContentsMargins(32, 0, 32, 16);
+    m_saveBar = kit::holder();
+    m_saveBar->setMaximumWidth(880);
+    fl->addStretch();
+    fl->addWidget(m_saveBar, 100);
+    fl->addStretch();
+    col->addWidget(foot);
     // The text fields keep their widgets while typing: only the save bar follows them.
     for (TextController *t : {m_name, m_short, m_category, m_wechat})
         connect(t, &TextController::textChanged, this, [this] {
@@ -410,16 +430,15 @@ void MerchantSettingsView::toggleBreed(qint64 id)
 
 void MerchantSettingsView::refreshSaveBar()
 {
-    if (!m_saveBar)
-        return;
     QWidget *bar = saveBarW(
-        !changes().isEmpty(), [this] { resetDraft(); }, [this] { async::detach(save()); }, m_saving);
+        phase() == Phase::form && !changes().isEmpty(), [this] { resetDraft(); }, [this] { async::detach(save()); },
+        m_saving);
     kit::setContent(m_saveBar, bar);
 }
 
 void MerchantSettingsView::rebuild()
 {
-    m_saveBar = nullptr;
+    refreshSaveBar();
     switch (phase()) {
     case Phase::loading:
         kit::setContent(m_body, skeletonRows(320));
@@ -444,7 +463,6 @@ void MerchantSettingsView::rebuild()
     }
     case Phase::form:
         kit::setContent(m_body, buildForm());
-        refreshSaveBar();
         return;
     }
 }
@@ -558,10 +576,9 @@ QWidget *MerchantSettingsView::buildForm()
                                  [this](QStringList urls) { m_draft.background = urls; })},
                      0)});
 
-    m_saveBar = kit::holder();
     auto *form = kit::column({secBlock(QStringLiteral("品牌名片"), brand),
                               secBlock(QStringLiteral("经营定位"), kit::column(positioning, 12)),
-                              secBlock(QStringLiteral("素材"), material), m_saveBar,
+                              secBlock(QStringLiteral("素材"), material),
                               hintFooter(QStringLiteral("名称必填 · 只保存改动过的内容"))},
                              24);
     form->setMaximumWidth(880);

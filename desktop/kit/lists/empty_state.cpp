@@ -1,6 +1,8 @@
 #include "desktop/kit/lists/empty_state.h"
 
 #include "desktop/app/backend/failure_text.h"
+#include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/list_glyphs.h"
@@ -355,8 +357,8 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     col->setSpacing(0);
     col->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont humanFont = uiFont(13, 600);
-    m_human = kit::text(clampLines(human, humanFont, 320, 2), humanFont, AT::text, this);
-    m_human->setWordWrap(true);
+    // Both lines end with an ellipsis at the width they get: a narrow card cuts none of them.
+    m_human = new ClampedText(human, humanFont, AT::text, 2, this);
     m_human->setMaximumWidth(320);
     if (!raw.isEmpty()) {
         m_human->setToolTip(kit::plainToolTip(raw));
@@ -366,8 +368,8 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     if (!raw.isEmpty() && raw != human && !compact) {
         col->addSpacing(2);
         const QFont rawFont = uiFont(11, 400);
-        m_raw = kit::text(QFontMetricsF(rawFont).elidedText(raw, Qt::ElideRight, 320), rawFont, AT::textFaint,
-                          this);
+        m_raw = new ElidedText(raw, 11, 400, AT::textFaint, this);
+        m_raw->setMaximumWidth(320);
         m_raw->setProperty("fullText", raw);
         col->addWidget(m_raw);
     }

@@ -95,7 +95,10 @@ QWidget *kpiCard(const QString &label, const QString &value, bool alert)
     kit::setLetterSpacing(l, 0.3);
     col->addWidget(l);
     col->addSpacing(16);
-    col->addWidget(new RollingNumber(value, AT::monoStyle(alert ? AT::rose : AT::text, 32, 500)), 0, Qt::AlignLeft);
+    // A card narrower than its figure shows the figure smaller, never cut.
+    auto *figure = new RollingNumber(value, AT::monoStyle(alert ? AT::rose : AT::text, 32, 500));
+    figure->setShrinkToFit(true);
+    col->addWidget(figure, 0, Qt::AlignLeft);
     return new Bento(content, 24, 24);
 }
 

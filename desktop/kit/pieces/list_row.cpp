@@ -6,6 +6,7 @@
 #include "desktop/kit/base/tween.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/kit/text/elided_text.h"
 #include "shared/core/text/text.h"
 #include "desktop/theme/motion_curves.h"
 
@@ -68,15 +69,10 @@ ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
     row->addSpacing(16);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
-    auto *title = kit::text(s.title, 13, 500, AT::textBody);
-    title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    col->addWidget(title);
+    // Both lines end with an ellipsis where the row is narrower than they are.
+    col->addWidget(new ElidedText(s.title, 13, 500, AT::textBody));
     col->addSpacing(2);
-    auto *sub = kit::text(s.subtitle, 12, 400, AT::textDim);
-    sub->setMinimumWidth(0);
-    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    col->addWidget(sub);
+    col->addWidget(new ElidedText(s.subtitle, 12, 400, AT::textDim));
     row->addLayout(col, 1);
     if (s.trailing) {
         row->addSpacing(12);

@@ -1,6 +1,6 @@
 #include "desktop/kit/settings/pt_save.h"
 
-#include "desktop/app/backend/failure_text.h"
+#include "shared/domain/outputs/format_error.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_page.h"
@@ -8,27 +8,12 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/http_types.h"
-#include "shared/core/text/text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 // ---- failure texts ----
-
-// The printed form, with a thrown string as itself and "null" for no failure.
-QString ptFailureTextForm(const std::exception_ptr &error)
-{
-    if (!error)
-        return QStringLiteral("null");
-    try {
-        std::rethrow_exception(error);
-    } catch (const QString &s) {
-        return s;
-    } catch (...) {
-        return errorTextForm(error);
-    }
-}
 
 namespace {
 bool isConflict(const std::exception_ptr &error, QString *message)
@@ -55,41 +40,40 @@ bool isText(const std::exception_ptr &error, QString *text)
     return false;
 }
 
-bool networkWords(const QString &form)
+// The failure's own words when they are for a merchant: the service's message, the program's
+// Chinese message; empty for a text form or the program's English.
+QString merchantWordsOf(const std::exception_ptr &error)
 {
-    return form.contains(QLatin1String("SocketException")) || form.contains(QLatin1String("connection"));
-}
-} // namespace
-
-QString ptErrorText(const std::exception_ptr &error)
-{
-    const QString form = ptFailureTextForm(error);
-    if (form.contains(QStringLiteral("只读")))
-        return QStringLiteral("只读账号,不能改");
-    if (error) {
-        QString s;
-        if (isConflict(error, &s))
-            return s;
-        if (isText(error, &s))
-            return s;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError &e) {
+        const QString own = e.text().trimmed();
+        return readsAsMerchantWords(own) ? own : QString();
+    } catch (const AppError &e) {
+        const QString own = e.message().trimmed();
+        return readsAsMerchantWords(own) ? own : QString();
+    } catch (...) {
     }
-    if (networkWords(form))
-        return QStringLiteral("没保存上:网络不通,稍后再试");
-    static const QRegularExpression messageField =
-        text::jsRegex(QStringLiteral("message[\"\\s:]+([^\",}]+)"));
-    const QRegularExpressionMatch m = messageField.match(form);
-    if (m.hasMatch())
-        return QStringLiteral("没保存上:") + m.captured(1);
-    return QStringLiteral("没保存上,稍后再试");
+    return {};
 }
 
-namespace {
-// The answer's status when the failure is the service's answer. Our transport error's text is
-// the mapped message ("请求的资源不存在"), which holds no status code, so the load words read it here.
+// The account may only read: refused before sending, or the service's preview refusal.
+bool readOnly(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ReadOnlyException &) {
+        return true;
+    } catch (const TransportError &e) {
+        return dynamic_cast<const ReadOnlyException *>(e.wrapped().get()) != nullptr;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The answer's status when the failure is the service's answer.
 std::optional<int> answerStatus(const std::exception_ptr &error)
 {
-    if (!error)
-        return std::nullopt;
     try {
         std::rethrow_exception(error);
     } catch (const TransportError &e) {
@@ -100,15 +84,33 @@ std::optional<int> answerStatus(const std::exception_ptr &error)
 }
 } // namespace
 
+// Decided by the failure's kind and status, never by its English text form.
+QString ptErrorText(const std::exception_ptr &error)
+{
+    if (!error)
+        return QStringLiteral("没保存上,稍后再试");
+    QString s;
+    if (isText(error, &s))
+        return s.contains(QStringLiteral("只读")) ? QStringLiteral("只读账号,不能改") : s;
+    if (isConflict(error, &s))
+        return s;
+    if (readOnly(error))
+        return QStringLiteral("只读账号,不能改");
+    if (failedBeforeAnswer(error))
+        return QStringLiteral("没保存上:网络不通,稍后再试");
+    if (const QString words = merchantWordsOf(error); !words.isEmpty())
+        return QStringLiteral("没保存上:") + words;
+    return QStringLiteral("没保存上,稍后再试");
+}
+
 QString ptLoadErrorText(const std::exception_ptr &error)
 {
-    const QString form = ptFailureTextForm(error);
-    const std::optional<int> status = answerStatus(error);
-    if (networkWords(form))
+    if (failedBeforeAnswer(error))
         return QStringLiteral("网络不通");
-    if (status == 404 || form.contains(QLatin1String("404")))
+    const std::optional<int> status = answerStatus(error);
+    if (status == 404)
         return QStringLiteral("服务没有这项功能");
-    if (status == 401 || status == 403 || form.contains(QLatin1String("401")) || form.contains(QLatin1String("403")))
+    if (status == 401 || status == 403)
         return QStringLiteral("登录过期或没有权限");
     return QStringLiteral("服务暂时不稳定");
 }

@@ -31,11 +31,10 @@ public:
     explicit PtConflict(QString message) : AppError(std::move(message)) {}
 };
 
-// The text form of a failure: an error's own text, a thrown text as it is.
-QString ptFailureTextForm(const std::exception_ptr &error);
-// Words a save failure for the user.
+// Words a save failure for the user, by its kind: a thrown text as it is, a conflict's and the
+// service's own words, the network's and the read-only account's sentences.
 QString ptErrorText(const std::exception_ptr &error);
-// Words a load failure for the user.
+// Words a load failure for the user, by its kind and the answer's status.
 QString ptLoadErrorText(const std::exception_ptr &error);
 
 class PtSaver : public QObject {

@@ -10,6 +10,7 @@
 #include "desktop/theme/rilo.h"
 #include "tests/desktop/kit/page_gate.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -329,6 +330,39 @@ private Q_SLOTS:
         }
         QCOMPARE(tips, 1);
         QCOMPARE(kit::plainToolTip(QString()), QString());
+    }
+
+    // In a card as narrow as the home's at the smallest window, a long failure's lines end with
+    // an ellipsis inside the card: none reaches past it or shows half a line.
+    void errorStateInANarrowCardShowsWholeLines_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("width");
+        QTest::newRow("compact, 240") << true << 240;
+        QTest::newRow("full, 240") << false << 240;
+        QTest::newRow("full, 330") << false << 330;
+    }
+    void errorStateInANarrowCardShowsWholeLines()
+    {
+        QFETCH(bool, compact);
+        QFETCH(int, width);
+        const QString words = QStringLiteral("猫舍资料读取没有成功因为服务这会儿正在维护请过一会儿再打开首页看看今天的待办和财务数字");
+        QWidget window;
+        auto *card = new QWidget(&window);
+        card->setGeometry(0, 0, width, 260);
+        auto *l = new QVBoxLayout(card);
+        l->setContentsMargins(16, 16, 16, 16);
+        const auto failure = std::make_exception_ptr(std::runtime_error(QString(QStringLiteral("Exception: ") + words).toStdString()));
+        l->addWidget(new ErrorState(failure, {}, compact));
+        QVERIFY(showExposed(window, QSize(width + 100, 300)));
+        QString painted;
+        for (const ScreenText &t : screenTexts(&window)) {
+            QVERIFY2(t.shown.adjusted(-1, -1, 1, 1).contains(t.rect),
+                     qPrintable(t.text + QStringLiteral(" reaches past where it can show")));
+            painted += t.text;
+        }
+        QVERIFY2(painted.contains(u'…') && painted.contains(QStringLiteral("加载失败")), qPrintable(painted));
+        window.grab().save(screenshotDir(QStringLiteral("kit")) + QStringLiteral("/error-state-%1-%2.png").arg(compact ? "compact" : "full").arg(width));
     }
 
     void errorStateShowsRawLineOnlyWhenItDiffers()

@@ -2,6 +2,7 @@
 #include "shared/core/net/errors.h"
 #include "shared/core/net/http_types.h"
 #include "shared/domain/outputs/format_error.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>
@@ -41,6 +42,39 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QTEST(humanErrorText(std::optional<QString>(text)), "expected");
+    }
+
+    // A failed load that the service answered reads by the answer's status and the service's
+    // words, never by figures in those words; from the loopback service, as the client gets it.
+    void answered_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a figure in the service's words") << 400 << "{\"message\":\"记录 15003 已锁定\"}"
+                                                         << "加载失败:记录 15003 已锁定";
+        QTest::newRow("a timeout in the service's words") << 409 << "{\"message\":\"timeout 设置太短\"}"
+                                                          << "加载失败:timeout 设置太短";
+        QTest::newRow("not found") << 404 << "{\"message\":\"x\"}" << "没有找到这条记录,可能已被删除或不属于当前宠舍";
+        QTest::newRow("signed out") << 401 << "{}" << "登录已过期,请重新登录";
+        QTest::newRow("forbidden") << 403 << "{}" << "当前账号没有查看这块内容的权限";
+        QTest::newRow("the service is down") << 502 << "{}" << "网络或服务暂时不可用";
+        QTest::newRow("the service's English") << 400 << "{\"message\":\"Bad request\"}" << "加载失败,请稍后重试";
+    }
+    void answered()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        mewstead::test::BackendFixture f;
+        f.server.on("GET", "/api/admin/cats", mewstead::test::Answer::bytes(body.toUtf8(), "application/json", status));
+        std::exception_ptr failure;
+        try {
+            (void)mewstead::test::await(Backend::obj(QStringLiteral("/api/admin/cats")));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        QTEST(humanErrorText(failure), "expected");
     }
 
     void noValueAndExceptions()

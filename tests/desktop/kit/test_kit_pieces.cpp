@@ -202,6 +202,57 @@ private Q_SLOTS:
         QVERIFY2(painted.startsWith(u'正') && painted.endsWith(u'…'), qPrintable(painted));
     }
 
+    // A list row as narrow as the calendar's day panel at the smallest window: each line that
+    // does not fit ends with an ellipsis inside the row, the lines that fit are whole.
+    void listRowCutsItsLinesWithAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<bool>("titleCut");
+        QTest::newRow("a long subtitle") << QStringLiteral("幼猫周称重") << QStringLiteral("柚子 × 柠檬 × 樱桃 · 今天") << false;
+        QTest::newRow("a long title") << QStringLiteral("给雪球和墨砚做第二针猫三联") << QStringLiteral("明天") << true;
+    }
+    void listRowCutsItsLinesWithAnEllipsis()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(bool, titleCut);
+        Window win;
+        auto *row = new ListRowW({.icon = Glyph{}, .title = title, .subtitle = subtitle}, &win.w);
+        row->setFixedWidth(176);
+        row->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QString painted;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(row)) {
+            QVERIFY2(!mewstead::test::cutAtTheRight(t), qPrintable(t.text + QStringLiteral(" is cut at the row's edge")));
+            painted += t.text;
+        }
+        const QString &cut = titleCut ? title : subtitle;
+        const QString &whole = titleCut ? subtitle : title;
+        QVERIFY2(painted.contains(whole), qPrintable(painted));
+        QVERIFY2(painted.contains(cut.left(2)) && !painted.contains(cut.right(2)) && painted.count(u'…') == 1,
+                 qPrintable(painted));
+    }
+
+    // Four figure cards side by side at the smallest window: a figure wider than its card is
+    // drawn smaller, whole, never cut at the card's edge.
+    void kpiCardKeepsItsFigureWhole()
+    {
+        Window win;
+        QWidget *card = kpiCard(QStringLiteral("借配收入"), QStringLiteral("¥36,000"));
+        card->setParent(&win.w);
+        card->setFixedWidth(118);
+        card->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QString painted;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(card)) {
+            QVERIFY2(!mewstead::test::cutAtTheRight(t), qPrintable(t.text + QStringLiteral(" is cut at the card's edge")));
+            painted += t.text;
+        }
+        QVERIFY2(painted.contains(QStringLiteral("借配收入")) && painted.contains(u'¥') && painted.count(u'0') >= 3,
+                 qPrintable(painted));
+    }
+
     void moduleIntroNarrowing_data()
     {
         QTest::addColumn<int>("width");

@@ -132,7 +132,11 @@ bool signIn(WorkbenchController &c, RootView &root)
     registerAllAreas(); // as main does
     c.registerAsCurrent();
     c.onInit();
-    root.resize(1440, 900);
+    // MEWSTEAD_WALK_SIZE=1366x768: the window at another laptop's size (for its pictures).
+    QSize size(1440, 900);
+    if (const QStringList wh = qEnvironmentVariable("MEWSTEAD_WALK_SIZE").split(u'x'); wh.size() == 2)
+        size = QSize(wh[0].toInt(), wh[1].toInt());
+    root.resize(size);
     root.show();
     if (!QTest::qWaitForWindowExposed(&root))
         return false;
@@ -159,7 +163,7 @@ using mewstead::test::ScreenText;
 
 struct Finding {
     QString view; // the view id (a customer beside the list: "userList-customer")
-    QString kind; // error, empty, zero, picture, dead, latin
+    QString kind; // error, empty, zero, picture, dead, latin, builder, cut
     QString text;
     QString shot; // the picture of the view, in screenshots/demo
 };
@@ -174,8 +178,11 @@ struct Known {
 };
 const QList<Known> &leftToOthers()
 {
-    // Empty while nothing the walk meets is left to others.
-    static const QList<Known> known{};
+    static const QList<Known> known{
+        {"articleNote", "cut", "",
+         "the article workbench's right column: below about 1,000 px for its columns the side-by-side "
+         "layout (from 820 px) gives it less than its cards' width, and its scroll area clips them"},
+    };
     return known;
 }
 
@@ -529,6 +536,11 @@ public:
             for (const ScreenText &t : texts)
                 dump.write((t.text + QStringLiteral("  @%1,%2\n").arg(t.rect.x()).arg(t.rect.y())).toUtf8());
         }
+        // A text cut at the edge of where it shows, without an ellipsis (clipped by its label or
+        // its container).
+        for (const ScreenText &t : texts)
+            if (mewstead::test::cutAtTheRight(t))
+                add(view, QStringLiteral("cut"), u'"' + t.text.trimmed() + QStringLiteral("\" cut at x %1").arg(qRound(t.shown.right())));
         for (const ScreenText &t : texts) {
             const bool inErrorState = std::any_of(errorStates.begin(), errorStates.end(), [&t](const QRectF &r) { return r.contains(t.rect.center()); });
             for (const QString &sentence : failureSentences())

@@ -4,6 +4,7 @@
 #include "desktop/web/web_bridge.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/storage/storage_service.h"
+#include "shared/domain/outputs/format_error.h"
 #include "tests/support/await.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
@@ -63,6 +64,8 @@ class TestWebBridge : public QObject {
                 co_return std::nullopt;
             if (call.action == QLatin1String("boom"))
                 throw PlainException(QStringLiteral("坏了"));
+            if (call.action == QLatin1String("unreadable"))
+                throw FormatError(QStringLiteral("Output was not deleted"));
             co_return WebBridgeReply::ok(QJsonObject{{QStringLiteral("echo"), call.params}});
         };
         return host;
@@ -155,24 +158,28 @@ private Q_SLOTS:
         QJsonArray args = callbackArgs(m_log->at(0));
         QCOMPARE(args.at(1).toObject().value("data").toObject().value("echo").toObject().value("id").toInt(), 3);
 
-        // A failing handler answers -1 with its text; one that gives none answers nothing.
-        m_log->clear();
-        await(host.handle(page, message({{"module", "cat"}, {"action", "boom"}, {"callbackId", "c10"}}), eval()));
-        args = callbackArgs(m_log->value(0));
-        QCOMPARE(args.at(1).toObject(),
-                 (QJsonObject{{"code", -1}, {"data", QJsonValue::Null}, {"message", "Exception: 坏了"}}));
+        // A failing handler answers -1 with the words a merchant reads (the page shows them): its
+        // own Chinese words, else a sentence of its kind, never its text form. One that gives
+        // none answers nothing.
+        for (const auto &[action, shown] : {std::pair{"boom", "坏了"}, std::pair{"unreadable", "服务返回的内容读不懂,请稍后重试"}}) {
+            m_log->clear();
+            await(host.handle(page, message({{"module", "cat"}, {"action", action}, {"callbackId", "c10"}}), eval()));
+            args = callbackArgs(m_log->value(0));
+            QCOMPARE(args.at(1).toObject(),
+                     (QJsonObject{{"code", -1}, {"data", QJsonValue::Null}, {"message", QString::fromUtf8(shown)}}));
+        }
         m_log->clear();
         await(host.handle(page, message({{"module", "cat"}, {"action", "silent"}, {"callbackId", "c11"}}), eval()));
         QVERIFY(m_log->isEmpty());
 
         // Without a callback id the handler runs and nothing is sent back.
         await(host.handle(page, message({{"module", "cat"}, {"action", "save"}}), eval()));
-        QCOMPARE(m_calls.size(), 4);
+        QCOMPARE(m_calls.size(), 5);
         QVERIFY(m_log->isEmpty());
 
         // Not JSON: dropped before the handler.
         await(host.handle(page, QStringLiteral("{module: cat"), eval()));
-        QCOMPARE(m_calls.size(), 4);
+        QCOMPARE(m_calls.size(), 5);
         QVERIFY(m_log->isEmpty());
     }
 

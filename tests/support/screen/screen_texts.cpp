@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 #include <QWidget>
@@ -29,7 +30,13 @@ public:
         if (text.trimmed().isEmpty())
             return;
         const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        texts.append({text, m_transform.mapRect(local)});
+        // Where the run can show: the widget's own region, narrowed by the painter's clip.
+        QRectF shown = systemClip().isEmpty() ? QRectF() : QRectF(systemClip().boundingRect());
+        if (painter() && painter()->hasClipping()) {
+            const QRectF clip = m_transform.mapRect(painter()->clipBoundingRect());
+            shown = shown.isNull() ? clip : shown.intersected(clip);
+        }
+        texts.append({text, m_transform.mapRect(local), shown});
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
@@ -95,6 +102,12 @@ private:
 };
 
 } // namespace
+
+bool cutAtTheRight(const ScreenText &t)
+{
+    return !t.shown.isNull() && t.rect.right() > t.shown.right() + 1 && t.rect.left() < t.shown.right() - 2
+           && t.rect.center().y() > t.shown.top() && t.rect.center().y() < t.shown.bottom();
+}
 
 QList<ScreenText> screenTexts(QWidget *w)
 {

@@ -18,7 +18,16 @@ namespace mewstead::test {
 struct ScreenText {
     QString text;
     QRectF rect; // in the painted widget's coordinates
+    // The part of the window the run could show in (its widget's region and the painter's
+    // clip, in the same coordinates); null when nothing narrowed it. A run reaching past its
+    // right edge is cut there.
+    QRectF shown;
 };
+
+// True when the run reaches past the right edge of where it can show while beginning inside
+// it: the text is cut there, without an ellipsis (a run shown whole, or cut with "…" at its
+// width, never does). Runs scrolled out above or below are no cut.
+bool cutAtTheRight(const ScreenText &t);
 
 // The text runs `w` paints now, in painting order (runs of one line may come apart where
 // the script or the font changes).

@@ -1,5 +1,7 @@
 #include "desktop/features/settings/merchant_onboarding_dialog.h"
 #include "desktop/features/settings/merchant_settings_view.h"
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/overlay_host.h"
@@ -15,6 +17,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -115,6 +119,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!p.view->saving());
         QVERIFY(p.view->changes().isEmpty());
         QVERIFY(!p.find<QWidget>("saveBar"));
+    }
+
+    // A change made at the top of the form shows its save bar whole inside the page, the page
+    // as the stage gives it (a padded view in the stage's scroll area) and shorter than the form,
+    // as a 1366 × 768 window with the assistant open gives the seeded profile's form (770 px in a
+    // page of 660); this profile's form is about 610 px.
+    void aChangeShowsItsSaveBarInsideThePage()
+    {
+        Profile p;
+        p.win.w.resize(1000, 900);
+        const QSize size(866, 540);
+        QWidget *page = p.view;
+        if (stageSpecOf(QStringLiteral("merchantSettings")).padded) {
+            auto *scroll = kit::scrollArea(QStringLiteral("stagePadded"), &p.win.w);
+            auto *content = new QWidget;
+            auto *l = new QVBoxLayout(content);
+            l->setContentsMargins(32, 32, 32, 32);
+            l->addWidget(p.view);
+            scroll->setWidget(content);
+            scroll->show();
+            page = scroll;
+        }
+        page->setGeometry(QRect(QPoint(0, 0), size));
+        QTRY_COMPARE(p.view->phase(), MerchantSettingsView::Phase::form);
+        p.find<LabeledText>("name")->lineEdit()->setText(QStringLiteral("雾蓝猫舍"));
+        QTRY_VERIFY(p.find<QWidget>("saveChanges"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const char *name : {"saveChanges", "resetDraft"}) {
+            QWidget *button = p.find<QWidget>(QLatin1String(name));
+            QVERIFY(button->isVisible());
+            const QRect at(button->mapTo(page, QPoint(0, 0)), button->size());
+            QVERIFY2(page->rect().contains(at) && button->visibleRegion().boundingRect() == button->rect(),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4×%5 in a page %6 high")
+                                    .arg(QLatin1String(name)).arg(at.x()).arg(at.y())
+                                    .arg(at.width()).arg(at.height()).arg(page->height())));
+        }
     }
 
     void emptyNameSendsNothing()

@@ -6,6 +6,7 @@
 #include "desktop/kit/settings/pt_save.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/app/backend/backend.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "shared/core/net/errors.h"
 #include "tests/support/await.h"
 #include "tests/support/screen/overlay_window.h"
@@ -19,6 +20,7 @@
 
 #include <chrono>
 
+using mewstead::test::Answer;
 using mewstead::test::await;
 using namespace std::chrono_literals;
 
@@ -39,6 +41,24 @@ std::exception_ptr errorOf(const QString &kind, const QString &text)
     } catch (...) {
         return std::current_exception();
     }
+}
+
+// A failure as it comes: from a save to the loopback service ("answer": `status` with the body
+// `text`; "refused": nothing listens any more), else thrown as `kind` with `text`.
+std::exception_ptr failureOf(const QString &kind, int status, const QString &text)
+{
+    if (kind != QLatin1String("answer") && kind != QLatin1String("refused"))
+        return errorOf(kind, text);
+    mewstead::test::BackendFixture f;
+    f.server.on("PUT", "/api/admin/mini/settings", Answer::bytes(text.toUtf8(), "application/json", status));
+    if (kind == QLatin1String("refused"))
+        f.server.stop();
+    try {
+        (void)await(Backend::put(QStringLiteral("/api/admin/mini/settings"), QJsonValue(QJsonObject{})));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
 }
 
 // Waits, then ends with `value` or fails with `failure`.
@@ -76,68 +96,56 @@ private Q_SLOTS:
         Backend::setReadOnly(false);
     }
 
+    // A failure is worded by its kind and the service's answer, never by its English text form:
+    // "kind" is how it comes (an answer of the loopback service is "answer", with its status and
+    // body; "refused" is a service no longer listening).
     void saveErrorText_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("read-only error") << "readonly"
-                                         << ""
-                                         << "只读账号,不能改";
-        QTest::newRow("read-only text beats the text rule") << "text"
-                                                            << "只读,别动"
-                                                            << "只读账号,不能改";
-        QTest::newRow("conflict word for word") << "conflict"
-                                                << "分类刚在别处改过,已换成最新的,请再改一次"
+        QTest::newRow("read-only error") << "readonly" << 0 << "" << "只读账号,不能改";
+        QTest::newRow("read-only text beats the text rule") << "text" << 0 << "只读,别动" << "只读账号,不能改";
+        QTest::newRow("conflict word for word") << "conflict" << 0 << "分类刚在别处改过,已换成最新的,请再改一次"
                                                 << "分类刚在别处改过,已换成最新的,请再改一次";
-        QTest::newRow("thrown text unchanged") << "text"
-                                               << "没建上,稍后再试"
-                                               << "没建上,稍后再试";
-        QTest::newRow("socket") << "plain"
-                                << "SocketException: refused"
-                                << "没保存上:网络不通,稍后再试";
-        QTest::newRow("connection") << "app"
-                                    << "connection reset"
-                                    << "没保存上:网络不通,稍后再试";
-        QTest::newRow("message field") << "plain"
-                                       << "HTTP 400 {\"code\":1,\"message\": \"名称太长\",\"x\":2}"
-                                       << "没保存上:名称太长";
-        QTest::newRow("message up to a brace") << "app"
-                                               << "{message:已下架}"
-                                               << "没保存上:已下架";
-        QTest::newRow("no message") << "plain"
-                                    << "boom"
-                                    << "没保存上,稍后再试";
-        QTest::newRow("Message in capitals is no field") << "plain"
-                                                         << "Message: x"
-                                                         << "没保存上,稍后再试";
+        QTest::newRow("thrown text unchanged") << "text" << 0 << "没建上,稍后再试" << "没建上,稍后再试";
+        QTest::newRow("the service's words") << "answer" << 400 << "{\"code\":1,\"message\":\"名称太长\"}"
+                                             << "没保存上:名称太长";
+        QTest::newRow("the service's check") << "answer" << 422 << "{\"message\":\"已下架\"}" << "没保存上:已下架";
+        QTest::newRow("the service's English") << "answer" << 400 << "{\"message\":\"bad request\"}"
+                                               << "没保存上,稍后再试";
+        QTest::newRow("no service") << "refused" << 0 << "" << "没保存上:网络不通,稍后再试";
+        QTest::newRow("a text form names no network") << "plain" << 0 << "SocketException: refused"
+                                                      << "没保存上,稍后再试";
+        QTest::newRow("a message field in a text form") << "plain" << 0 << "HTTP 400 {message: too long}"
+                                                        << "没保存上,稍后再试";
     }
     void saveErrorText()
     {
         QFETCH(QString, kind);
+        QFETCH(int, status);
         QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(ptErrorText(errorOf(kind, text)), expected);
+        QTEST(ptErrorText(failureOf(kind, status, text)), "expected");
     }
 
     void loadErrorText_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("network") << "SocketException"
-                                 << "网络不通";
-        QTest::newRow("404 before 401") << "401 and 404"
-                                        << "服务没有这项功能";
-        QTest::newRow("403") << "HTTP 403"
-                             << "登录过期或没有权限";
-        QTest::newRow("other") << "boom"
-                               << "服务暂时不稳定";
+        QTest::newRow("no service") << "refused" << 0 << "网络不通";
+        QTest::newRow("404") << "answer" << 404 << "服务没有这项功能";
+        QTest::newRow("401") << "answer" << 401 << "登录过期或没有权限";
+        QTest::newRow("403") << "answer" << 403 << "登录过期或没有权限";
+        QTest::newRow("500") << "answer" << 500 << "服务暂时不稳定";
+        QTest::newRow("a status in a text form") << "plain" << 0 << "服务暂时不稳定";
     }
     void loadErrorText()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(ptLoadErrorText(errorOf(QStringLiteral("plain"), text)), expected);
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QTEST(ptLoadErrorText(failureOf(kind, status, QStringLiteral("HTTP 404 SocketException"))), "expected");
     }
 
     // The first save fails after the second has succeeded: the state stays
@@ -256,7 +264,7 @@ private Q_SLOTS:
         PtLoader<int> loader(
             [calls] {
                 ++*calls;
-                return *calls == 1 ? later(1ms, 0, QStringLiteral("HTTP 404")) : later(1ms, 7, QString());
+                return *calls == 1 ? later(1ms, 0, QStringLiteral("boom")) : later(1ms, 7, QString());
             },
             [](QWidget *, const int &v, std::function<void()>) -> QWidget * {
                 return new QLabel(QString::number(v));
@@ -266,7 +274,7 @@ private Q_SLOTS:
         auto *row = loader.findChild<PtRow *>(QStringLiteral("ptRetryRow"));
         QVERIFY(row);
         QCOMPARE(row->settings().title, QStringLiteral("没拉到开屏设置,点这里重试"));
-        QCOMPARE(row->settings().subtitle, QStringLiteral("服务没有这项功能"));
+        QCOMPARE(row->settings().subtitle, QStringLiteral("服务暂时不稳定"));
         QVERIFY(row->showsChevron());
         row->tap();
         QVERIFY(!loader.hasError());
