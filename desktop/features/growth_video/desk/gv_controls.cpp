@@ -5,6 +5,7 @@
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/text/elided_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -486,4 +487,9 @@ QLabel *gvLabel(const QString &text, QWidget *parent)
 QLabel *gvText(const QString &text, int size, int weight, const QColor &color, QWidget *parent)
 {
     return plain(text, size, weight, color, parent);
+}
+
+QLabel *gvLines(const QString &text, int size, int weight, const QColor &color, qreal lineHeight, QWidget *parent)
+{
+    return new FittedText(text, px(size, weight), color, parent, lineHeight, Qt::AlignLeft);
 }

@@ -751,6 +751,135 @@ private Q_SLOTS:
         QCOMPARE(desk->project()->albumVideoId, std::optional<qint64>(1));
     }
 
+    // The finished card's sizes and places: wide, the player, 24, the texts, 24, a 240-px action
+    // column in one row; narrow, one column with the player centred; the covers strip, the action
+    // column's gaps and the decisions at their line height, all read off the laid-out card.
+    void doneCardPlaces_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<QSize>("player");
+        QTest::newRow("wide, 9:16") << 1280 << "9:16" << QSize(240, 427);
+        QTest::newRow("wide, 3:4 takes the tall box") << 1280 << "3:4" << QSize(240, 427);
+        QTest::newRow("wide, 1:1 is square") << 1280 << "1:1" << QSize(240, 240);
+        QTest::newRow("narrow, 9:16") << 700 << "9:16" << QSize(200, 356);
+    }
+    void doneCardPlaces()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, ratio);
+        QFETCH(QSize, player);
+        QJsonArray decisions;
+        for (int i = 1; i <= 7; ++i)
+            decisions.append(QStringLiteral("第 %1 条说明").arg(i));
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"),
+                     ok(QJsonObject{{"project_id", 90},
+                                    {"status", "done"},
+                                    {"title", "小橘的第一个月"},
+                                    {"ratio", ratio},
+                                    {"hook", "30 天,长了 1 斤"},
+                                    {"decisions", decisions},
+                                    {"url", "https://v.example/90.mp4"},
+                                    {"cover_url", "https://v.example/90.jpg"},
+                                    {"cover_xhs_url", "https://v.example/90x.jpg"}}));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        win->w.resize(width, 900);
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        // Every answer in (the work, the draft, the works list) and drawn from them; a later answer
+        // would build the card afresh.
+        QTRY_VERIFY(f->server.count(QStringLiteral("/api/admin/cats/12/growth-videos")) >= 1 &&
+                    f->server.count(kDraft) >= 1 && !desk->loading());
+        QTRY_VERIFY(desk->findChild<QWidget *>(QStringLiteral("gvDoneActions")) &&
+                    desk->findChild<QWidget *>(QStringLiteral("gvDoneActions"))->isVisible());
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(desk->width(), width);
+        QWidget *play = desk->findChild<QWidget *>(QStringLiteral("gvPlayer"));
+        QWidget *content = play->parentWidget();
+        QWidget *card = content->parentWidget();
+        QWidget *texts = desk->findChild<QLabel *>(QStringLiteral("gvResultTitle"))->parentWidget();
+        QWidget *actions = desk->findChild<QWidget *>(QStringLiteral("gvDoneActions"));
+        QVERIFY(card && texts && actions);
+        const auto at = [card](QWidget *w) { return QRect(w->mapTo(card, QPoint()), w->size()); };
+        QTRY_VERIFY(at(actions).bottom() < card->height());
+        QCOMPARE(play->size(), player);
+        QCOMPARE(at(content).topLeft(), QPoint(24, 24));
+        const QRect p = at(play), t = at(texts), a = at(actions);
+        if (width >= 820) {
+            QCOMPARE(p.topLeft(), QPoint(24, 24));
+            QCOMPARE(t.left() - p.right() - 1, 24);
+            QCOMPARE(a.left() - t.right() - 1, 24);
+            QCOMPARE(a.width(), 240);
+            QCOMPARE(a.right(), card->width() - 24 - 1);
+            QCOMPARE(a.top(), 24);
+        } else {
+            QCOMPARE(p.left() * 2 + p.width(), card->width()); // the player centred
+            QCOMPARE(t.top() - p.bottom() - 1, 16);
+            QCOMPARE(a.top() - t.bottom() - 1, 16);
+            QCOMPARE(t.width(), content->width());
+        }
+        // The card stands in the body's padding, centred, at most 980 wide.
+        const int pad = width >= 820 ? 24 : 16;
+        QWidget *page = card->parentWidget();
+        QCOMPARE(card->width(), std::min(980, page->width() - 2 * pad));
+        QCOMPARE(std::abs(card->x() * 2 + card->width() - page->width()) <= 1, true);
+        QCOMPARE(card->y(), pad);
+        QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvResultBar"))->height(), 48);
+
+        // Covers: 34 × 60 and 45 × 60, 6 apart inside 10 px, then 12 px to the count.
+        const QList<QWidget *> thumbs = desk->findChildren<QWidget *>(QStringLiteral("gvCoverThumb"));
+        QCOMPARE(thumbs.size(), 2);
+        QWidget *strip = thumbs[0]->parentWidget();
+        QCOMPARE(thumbs[0]->geometry(), QRect(10, 10, 34, 60));
+        QCOMPARE(thumbs[1]->geometry(), QRect(10 + 34 + 6, 10, 45, 60));
+        QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvCoversCount"))->x() - thumbs[1]->geometry().right() - 1, 12);
+        QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvSaveCovers"))->height(), 32);
+        QCOMPARE(strip->height(), 80);
+
+        // The first six decisions, each at a line height of 1.5 (12 px: 18 a line).
+        const QList<QLabel *> listed = desk->findChildren<QLabel *>(QStringLiteral("gvDecision"));
+        QCOMPARE(listed.size(), 6);
+        for (QLabel *d : listed)
+            QCOMPARE(d->height(), 18);
+        // Wrapped, each line 18 px on.
+        const int half = QFontMetrics(listed[0]->font()).horizontalAdvance(listed[0]->text()) * 2 / 3;
+        QCOMPARE(listed[0]->heightForWidth(half), 2 * 18);
+
+        // Actions: buttons 8 apart, the note 4 below the first and 8 above the next, the links
+        // 12 below the last button, 16 apart and centred in the column.
+        const QStringList order{QStringLiteral("gvExportFolder"), QStringLiteral("gvSaveAs"), QStringLiteral("gvCopyText"),
+                                QStringLiteral("gvAlbum"), QStringLiteral("gvEditAgain")};
+        QRect prev;
+        for (const QString &name : order) {
+            QVERIFY2(actions->findChild<QWidget *>(name), qPrintable(name));
+            const QRect r = actions->findChild<QWidget *>(name)->geometry();
+            QCOMPARE(r.width(), actions->width());
+            if (name == u"gvSaveAs") {
+                QLabel *note = nullptr;
+                for (QLabel *l : actions->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                    if (l->font().pixelSize() == 11)
+                        note = l;
+                QVERIFY(note);
+                QCOMPARE(note->y() - prev.bottom() - 1, 4);
+                QCOMPARE(r.top() - note->geometry().bottom() - 1, 8);
+            } else if (prev.isValid()) {
+                QCOMPARE(r.top() - prev.bottom() - 1, 8);
+            }
+            prev = r;
+        }
+        // A work brought back from the desk's session is the editor's: its one link, "删除", centred.
+        QVERIFY(desk->handoff() && !actions->findChild<QWidget *>(QStringLiteral("gvReviewLink")));
+        QWidget *del = actions->findChild<QWidget *>(QStringLiteral("gvDeleteLink"));
+        QVERIFY(del);
+        QCOMPARE(del->y() - prev.bottom() - 1, 12);
+        QVERIFY(std::abs(del->x() * 2 + del->width() - actions->width()) <= 1);
+    }
+
     // For a person to look at: the compose screen at three widths, both drawer tabs, the finished card.
     void pictures()
     {
