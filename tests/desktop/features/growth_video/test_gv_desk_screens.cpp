@@ -16,6 +16,7 @@
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -35,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWidgetAction>
 
 using namespace mewstead::test;
@@ -587,6 +589,47 @@ private Q_SLOTS:
     }
 
     // The own line takes 14 code points (an emoji counts once); emptied, the first proposal returns.
+    // Choosing a pack by a click eases both tiles over 120 ms, each from the look the grid showed it
+    // with: the new one from its plain border to 1.5 px of primary, the old one back.
+    void packTilesEaseFromTheirLook()
+    {
+        GrowthVideoDesk *desk = open();
+        GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::style);
+        QCOMPARE(desk->editor().config.pack, QStringLiteral("hud"));
+        const auto tile = [drawer](const char *pack) {
+            return drawer->findChild<gvdesk::GvStyleTile *>(QStringLiteral("gvPack-") + QLatin1String(pack));
+        };
+        const auto easing = [](QWidget *w) -> QVariantAnimation * {
+            for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return a;
+            return nullptr;
+        };
+        QVERIFY(tile("hud") && !easing(tile("hud")) && tile("hud")->borderColor() == AT::primary);
+        QVERIFY(tile("editorial") && !easing(tile("editorial")));
+        // The grid is built again within the click, so nothing below spins the event loop (which
+        // drives the animations) until their first look is read.
+        tap(tile("editorial"));
+        QCOMPARE(desk->editor().config.pack, QStringLiteral("editorial"));
+        gvdesk::GvStyleTile *chosen = tile("editorial");
+        gvdesk::GvStyleTile *left = tile("hud");
+        QVERIFY(chosen && left);
+        QVariantAnimation *in = easing(chosen);
+        QVariantAnimation *out = easing(left);
+        QVERIFY(in && out);
+        QCOMPARE(in->duration(), 120);
+        QCOMPARE(out->duration(), 120);
+        QVERIFY(chosen->borderWidth() < 1.5 && chosen->borderColor() != AT::primary);
+        QVERIFY(left->borderWidth() > 1);
+        QTRY_VERIFY(!easing(chosen) && !easing(left));
+        QCOMPARE(chosen->borderColor(), AT::primary);
+        QCOMPARE(chosen->borderWidth(), 1.5);
+        QCOMPARE(left->borderColor(), AT::hairline);
+        QCOMPARE(left->borderWidth(), 1.0);
+        // A tile whose selection stayed does not move.
+        QVERIFY(!easing(tile("minimal")));
+    }
+
     void drawerOwnLine()
     {
         const QJsonArray hooks{QJsonObject{{"type", "data"}, {"lines", QJsonArray{"30 天", "长了 1 斤"}}}};
