@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QMouseEvent>
@@ -214,6 +215,28 @@ QList<Work> worksOf(GrowthVideoDesk *desk)
     return out;
 }
 
+// Keeps the table's header over its rows' columns: while the list shows its scroll bar, the rows
+// are that much narrower, and the header gives up the same width at its right end.
+class HeaderGutter : public QObject {
+public:
+    HeaderGutter(QScrollArea *scroll, QWidget *header) : QObject(scroll), m_scroll(scroll), m_header(header)
+    {
+        scroll->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_header)
+            m_header->setContentsMargins(0, 0, m_scroll->width() - m_scroll->viewport()->width(), 0);
+        return false;
+    }
+
+private:
+    QScrollArea *m_scroll;
+    QPointer<QWidget> m_header;
+};
+
 } // namespace gvcompose
 
 // What each part around the table shows; a part is built again only when its look changes. The
@@ -390,6 +413,7 @@ void GvComposeView::rebuildShell()
         m_tableScroll->setWidgetResizable(true);
         m_tableScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_tableScroll->setWidget(m_table);
+        new gvcompose::HeaderGutter(m_tableScroll, m_header);
         cc->addWidget(m_tableScroll, 1);
         cc->addWidget(m_empty, 1);
         cc->addWidget(m_footer);

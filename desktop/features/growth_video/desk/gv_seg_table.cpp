@@ -214,6 +214,7 @@ public:
         m_disc = new gvtable::NoDisc(this);
         line->addWidget(m_disc, 0, Qt::AlignVCenter);
         m_pic = new QWidget(this);
+        m_pic->setObjectName(QStringLiteral("gvRowPic"));
         m_pic->setFixedSize(GvSegTable::kPic, 48);
         m_pic->setCursor(Qt::PointingHandCursor);
         m_pic->setToolTip(kit::plainToolTip(QStringLiteral("改这一段")));
@@ -1019,7 +1020,8 @@ QWidget *GvSegTable::headerRow(QWidget *parent)
     row->addWidget(cap, 1);
     row->addWidget(title(QStringLiteral("出处 · 数据"), kSource));
     row->addWidget(title(QStringLiteral("用多长"), kLength));
-    row->addSpacing(8 - kGap);
-    row->addSpacing(kActions);
+    // The rows' gap before their action column, and the column, left empty: no item follows, so the
+    // layout adds no spacing after the last title.
+    row->addSpacing(8 + kActions);
     return w;
 }

@@ -531,6 +531,50 @@ private Q_SLOTS:
     }
 
     // The button counts every work; the menu lists the first 12.
+    // The wide table's header and its rows share their columns: each title stands where its column's
+    // content starts in every row, as wide as it, with few rows and with more than the card shows.
+    void headerSharesTheRowsColumns_data()
+    {
+        QTest::addColumn<int>("segments");
+        QTest::newRow("3 rows") << 3;
+        QTest::newRow("12 rows, scrolled") << 12;
+    }
+    void headerSharesTheRowsColumns()
+    {
+        QFETCH(int, segments);
+        GrowthVideoDesk *desk = open(segments, QSize(1400, 760));
+        QWidget *header = nullptr;
+        QTRY_VERIFY((header = desk->findChild<QWidget *>(QStringLiteral("gvTableHeader"))) && header->isVisible());
+        GvSegTable *table = desk->composeView()->table();
+        QVERIFY(!table->narrow());
+        const QList<QLabel *> titles = header->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(titles.size(), 5);
+        QWidget *top = desk->window();
+        const auto span = [top](QWidget *w) {
+            const int x = w->mapTo(top, QPoint()).x();
+            return std::pair{x, x + w->width()};
+        };
+        for (const GrowthSegCfg &seg : desk->editor().config.segments) {
+            QWidget *row = table->row(seg.key);
+            QVERIFY(row);
+            const QList<QWidget *> cells{row->findChild<QWidget *>(QStringLiteral("gvRowNo")),
+                                         row->findChild<QWidget *>(QStringLiteral("gvRowPic")),
+                                         row->findChild<QWidget *>(QStringLiteral("cap-") + seg.key),
+                                         row->findChild<QWidget *>(QStringLiteral("gvRowSource")),
+                                         row->findChild<QWidget *>(QStringLiteral("gvRowLength"))};
+            for (int i = 0; i < titles.size(); ++i) {
+                QVERIFY(cells[i]);
+                QVERIFY2(span(titles[i]) == span(cells[i]),
+                         qPrintable(QStringLiteral("%1 of %2: title %3..%4, row %5..%6")
+                                        .arg(titles[i]->text(), seg.key)
+                                        .arg(span(titles[i]).first)
+                                        .arg(span(titles[i]).second)
+                                        .arg(span(cells[i]).first)
+                                        .arg(span(cells[i]).second)));
+            }
+        }
+    }
+
     void worksMenuTwelveOfFifteen()
     {
         QJsonArray items;
