@@ -698,13 +698,18 @@ void GvSegTable::syncFixedRows()
 
 namespace gvtable {
 
-// The lifted row: its picture over a soft shadow.
+// The lifted row: its picture over a soft shadow in black at 20 %, rising from the table to an
+// elevation of 6 over 200 ms.
 class Lift : public QWidget {
 public:
-    Lift(const QPixmap &pic, QWidget *parent) : QWidget(parent), m_pic(pic)
+    static constexpr int kRiseMs = 200;
+
+    Lift(const QPixmap &pic, QWidget *parent) : QWidget(parent), m_pic(pic), m_rise(ease_look::fade(this, kRiseMs))
     {
+        setObjectName(QStringLiteral("gvRowLift"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         resize(pic.deviceIndependentSize().toSize() + QSize(12, 12));
+        m_rise->to(1);
     }
 
 protected:
@@ -713,17 +718,19 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(6, 6, width() - 12, height() - 12);
-        for (int i = 6; i > 0; --i) {
-            QColor c(0, 0, 0, int(255 * 0.2 / 6));
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawRoundedRect(r.adjusted(-i, -i + 3, i, i + 3), 8 + i, 8 + i);
+        const qreal up = std::clamp(m_rise->value(), 0.0, 1.0);
+        p.setPen(Qt::NoPen);
+        for (int i = 6; i > 0 && up > 0; --i) {
+            const qreal spread = i * up;
+            p.setBrush(QColor(0, 0, 0, int(255 * 0.2 / 6 * up)));
+            p.drawRoundedRect(r.adjusted(-spread, -spread + 3 * up, spread, spread + 3 * up), 8 + spread, 8 + spread);
         }
         p.drawPixmap(r.topLeft(), m_pic);
     }
 
 private:
     QPixmap m_pic;
+    Tween *m_rise;
 };
 
 } // namespace gvtable

@@ -19,6 +19,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -303,6 +304,38 @@ private Q_SLOTS:
         QTest::newRow("compact") << 1000 << true;
         QTest::newRow("one column") << 700 << true;
     }
+    // A row taken by its handle is lifted: at the press it lies flat (no shadow yet), then rises
+    // over 200 ms to its shadow in black at up to 20 % below it.
+    void liftedRowRises()
+    {
+        GrowthVideoDesk *desk = open(4);
+        GvSegTable *table = desk->composeView()->table();
+        QWidget *first = table->row(QStringLiteral("m1"));
+        QTRY_VERIFY(first->isVisible() && first->height() > 0);
+        QWidget *handle = first->findChild<QWidget *>(QStringLiteral("gvRowHandle"));
+        const QPoint start = handle->mapToGlobal(handle->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, handle->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &press);
+        QWidget *lift = table->findChild<QWidget *>(QStringLiteral("gvRowLift"));
+        QVERIFY(lift);
+        QVariantAnimation *rise = nullptr;
+        for (QVariantAnimation *a : lift->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running)
+                rise = a;
+        QVERIFY(rise);
+        QCOMPARE(rise->duration(), 200);
+        // Under the row's picture, at the middle of its foot: the shadow's place.
+        const QPoint under(lift->width() / 2, lift->height() - 4);
+        const auto shade = [&] { return qAlpha(drawnAlone(lift).pixel(under * lift->devicePixelRatioF())); };
+        QCOMPARE(shade(), 0);
+        QTRY_COMPARE(rise->state(), QAbstractAnimation::Stopped);
+        const int risen = shade();
+        QVERIFY2(risen > 0 && risen <= qRound(255 * 0.2), qPrintable(QString::number(risen)));
+        QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(start), start, Qt::LeftButton, {}, {});
+        QApplication::sendEvent(handle, &release);
+        QTRY_VERIFY(!table->findChild<QWidget *>(QStringLiteral("gvRowLift")));
+    }
+
     void keptTableMatchesFresh()
     {
         QFETCH(int, width);
