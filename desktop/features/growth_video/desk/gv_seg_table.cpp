@@ -891,7 +891,9 @@ void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWid
     auto *outer = new QHBoxLayout(row);
     outer->setContentsMargins(12, 7, 12, 7);
     outer->setSpacing(GvSegTable::kGap);
-    outer->addSpacing(GvSegTable::kNo - GvSegTable::kGap);
+    // The layout puts its spacing only between widgets: the blank number column and its gap are one
+    // spacer, and so are the gap and the blank action column at the end.
+    outer->addSpacing(GvSegTable::kNo + GvSegTable::kGap);
     auto *l = gvui::label(label, 12, 600, AT::textMut, row);
     l->setFixedWidth(GvSegTable::kPic);
     outer->addWidget(l);
@@ -913,8 +915,7 @@ void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWid
         outer->addWidget(col1);
         outer->addWidget(col2);
     }
-    outer->addSpacing(8 - GvSegTable::kGap);
-    outer->addSpacing(GvSegTable::kActions);
+    outer->addSpacing(8 + GvSegTable::kActions);
 }
 
 } // namespace gvtable

@@ -565,7 +565,8 @@ private Q_SLOTS:
 
     // The button counts every work; the menu lists the first 12.
     // The wide table's header and its rows share their columns: each title stands where its column's
-    // content starts in every row, as wide as it, with few rows and with more than the card shows.
+    // content starts in every row, as wide as it, with few rows and with more than the card shows; the
+    // opening and end rows keep the same grid (label, box, the two wide columns).
     void headerSharesTheRowsColumns_data()
     {
         QTest::addColumn<int>("segments");
@@ -587,6 +588,36 @@ private Q_SLOTS:
             const int x = w->mapTo(top, QPoint()).x();
             return std::pair{x, x + w->width()};
         };
+        const auto same = [&](QWidget *title, QWidget *cell, const QString &where) {
+            QVERIFY2(cell, qPrintable(where));
+            QVERIFY2(span(title) == span(cell), qPrintable(QStringLiteral("%1 under %2: title %3..%4, row %5..%6")
+                                                             .arg(where, static_cast<QLabel *>(title)->text())
+                                                             .arg(span(title).first)
+                                                             .arg(span(title).second)
+                                                             .arg(span(cell).first)
+                                                             .arg(span(cell).second)));
+        };
+        for (const char *name : {"gvHookRow", "gvEndRow"}) {
+            QWidget *fixed = table->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY(fixed);
+            QLabel *label = nullptr;
+            for (QLabel *l : fixed->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (l->text() == u"开头" || l->text() == u"片尾")
+                    label = l;
+            const bool hook = QLatin1String(name) == QLatin1String("gvHookRow");
+            QLabel *last = nullptr; // the length column: the row's own last label
+            for (QLabel *l : fixed->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (l != label && l->parentWidget() == fixed)
+                    last = l;
+            const QString where = QLatin1String(name);
+            same(titles[1], label, where + QStringLiteral(" label"));
+            same(titles[2], fixed->findChild<QWidget *>(hook ? QStringLiteral("gvHookBox") : QStringLiteral("gvEndBox")),
+                 where + QStringLiteral(" box"));
+            same(titles[3], fixed->findChild<QWidget *>(hook ? QStringLiteral("gvHookType") : QStringLiteral("gvEndCheck")),
+                 where + QStringLiteral(" source column"));
+            same(titles[4], hook ? last : fixed->findChild<QWidget *>(QStringLiteral("gvEndLength")),
+                 where + QStringLiteral(" length column"));
+        }
         for (const GrowthSegCfg &seg : desk->editor().config.segments) {
             QWidget *row = table->row(seg.key);
             QVERIFY(row);
