@@ -86,9 +86,12 @@ public:
     Tile(const QString &title, const QString &sub, bool current, std::function<void()> tap, QWidget *parent)
         : GvPressable(parent), m_current(current)
     {
+        setObjectName(QStringLiteral("gvKindTile"));
         setMinimumHeight(54);
         auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(current ? 11 : 12, current ? 7 : 8, current ? 11 : 12, current ? 7 : 8);
+        // The padding stands inside the border: 1 + 12 × 8, or 1.5 + 11.5 × 7.5 for the current tile's
+        // thicker border, so every tile's content starts 13 × 9 px in.
+        col->setContentsMargins(13, 9, 13, 9);
         col->setSpacing(2);
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
@@ -117,13 +120,14 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QColor fill = AT::card();
+        const double bw = m_current ? 1.5 : 1;
+        gvui::roundedBox(p, QRectF(rect()), 12, AT::card(), m_current ? AT::primary : AT::hairline, bw);
+        // The hover's faint fill over the card, eased in with the pointer.
         if (onTap && hoverLevel() > 0) {
             QColor h = AT::whiteA05;
-            h.setAlphaF(h.alphaF() * hoverLevel());
-            fill = h;
+            h.setAlphaF(h.alphaF() * std::min<qreal>(hoverLevel(), 1));
+            gvui::roundedBox(p, QRectF(rect()).adjusted(bw, bw, -bw, -bw), 12 - bw, h, QColor(), 0);
         }
-        gvui::roundedBox(p, QRectF(rect()), 12, fill, m_current ? AT::primary : AT::hairline, m_current ? 1.5 : 1);
     }
 
 private:

@@ -26,12 +26,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -517,6 +519,39 @@ private Q_SLOTS:
         commit.setCommitString(QStringLiteral("喵喵"));
         QApplication::sendEvent(field, &commit);
         QCOMPARE(field->text().size(), 40);
+    }
+
+    // The content-kind tiles: every tile's title and subtitle start 13 × 9 px in (the padding inside
+    // its border, the current tile's thicker border included), and a clickable tile's hover fill is
+    // the faint wash over its card, reached by easing from the card alone.
+    void kindTiles()
+    {
+        GrowthVideoDesk *desk = open(3, QSize(1280, 760));
+        QList<QWidget *> tiles;
+        QTRY_VERIFY((tiles = desk->findChildren<QWidget *>(QStringLiteral("gvKindTile"))).size() == 4 &&
+                    tiles.first()->isVisible());
+        for (QWidget *tile : tiles) {
+            const QList<QLabel *> texts = tile->findChildren<QLabel *>();
+            QVERIFY(!texts.isEmpty());
+            QCOMPARE(texts.first()->pos(), QPoint(13, 9));
+        }
+        auto *tile = static_cast<GvPressable *>(tiles.first());
+        QVERIFY(tile->onTap);
+        const QPoint foot(tile->width() / 2, tile->height() - 4);
+        const auto fillAt = [&] { return drawnAlone(tile).pixelColor(foot * tile->devicePixelRatioF()); };
+        const QColor plain = fillAt();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), tile->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(tile, &enter);
+        QCOMPARE(fillAt(), plain); // the ease starts from the card as it was
+        QTRY_COMPARE(tile->hoverLevel(), 1.0);
+        QImage want(1, 1, QImage::Format_ARGB32_Premultiplied);
+        want.fill(Qt::transparent);
+        {
+            QPainter p(&want);
+            p.fillRect(want.rect(), AT::card());
+            p.fillRect(want.rect(), AT::whiteA05);
+        }
+        QCOMPARE(fillAt(), want.convertToFormat(QImage::Format_ARGB32).pixelColor(0, 0));
     }
 
     void layoutWidths_data()
