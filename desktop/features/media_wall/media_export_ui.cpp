@@ -258,6 +258,7 @@ ExportDialogFrame::ExportDialogFrame(QWidget *content, int maxWidth, QWidget *pa
     scroll->setWidget(content);
     v->addWidget(escDismissible(scroll));
     setMaximumWidth(maxWidth);
+    setProperty(kDialogHeightCap, kHeightCap);
     setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -275,7 +276,7 @@ int ExportDialogFrame::heightForWidth(int width) const
     int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     h = std::max({h, m_content->minimumSizeHint().height(), m_content->minimumHeight()});
     if (const QWidget *w = window(); w && w != this)
-        h = std::min(h, int(w->height() * 0.9));
+        h = std::min({h, int(w->height() * kHeightCap), std::max(0, w->height() - 48)});
     return h;
 }
 

@@ -89,6 +89,9 @@ void delayToolTip(QWidget *target, int ms);
 class ExportDialogFrame : public QWidget {
     Q_OBJECT
 public:
+    // At most 90 % of the window's height, and 24 px from its edges.
+    static constexpr qreal kHeightCap = 0.9;
+
     ExportDialogFrame(QWidget *content, int maxWidth, QWidget *parent = nullptr);
     QWidget *content() const { return m_content; }
     QSize sizeHint() const override;

@@ -132,7 +132,10 @@ void DialogRoute::fit()
         if (auto *shell = qobject_cast<DialogShell *>(l->itemAt(0)->widget()))
             asks = shell;
     int h = asks->hasHeightForWidth() ? asks->heightForWidth(w) : asks->sizeHint().height();
-    h = std::min(h, int(height() * 0.86));
+    if (const QVariant own = m_view->property(kDialogHeightCap); own.isValid())
+        h = std::min({h, int(height() * own.toReal()), std::max(0, height() - 48)});
+    else
+        h = std::min(h, int(height() * 0.86));
     // A view of a fixed size keeps it (Qt holds a widget to its least and most size whatever
     // geometry it is given): it is centred at the size it will have, not at the one asked above.
     const QSize held = QSize(w, h).expandedTo(m_view->minimumSize()).boundedTo(m_view->maximumSize());

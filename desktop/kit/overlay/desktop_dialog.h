@@ -25,6 +25,11 @@ struct DialogOptions {
     bool fillWindow = false;
 };
 
+// A dialog view that limits its own height sets this property to its limit, a fraction of the
+// window's height (it also stays 24 px from the window's edges); the route then places it at the
+// height it asks up to that limit, in place of the route's own 86 %.
+inline constexpr char kDialogHeightCap[] = "dialogHeightCap";
+
 // One open dialog: the barrier over the window and the dialog view centred on it.
 class DialogRoute : public QWidget {
     Q_OBJECT
@@ -33,9 +38,9 @@ public:
     static DialogRoute *of(QWidget *inside);
 
     // The route places the view in its middle, as tall as its content asks (its height for the
-    // width it gets, else its size hint) up to 86 % of the window, and again whenever the view's
-    // layout changes, so a dialog grows with its content before its body scrolls. A view of a
-    // fixed size keeps it and is centred at it.
+    // width it gets, else its size hint) up to 86 % of the window (or the view's own limit,
+    // `kDialogHeightCap`), and again whenever the view's layout changes, so a dialog grows with
+    // its content before its body scrolls. A view of a fixed size keeps it and is centred at it.
     void setView(QWidget *view);
     QWidget *view() const { return m_view; }
     void fit();

@@ -1164,11 +1164,7 @@ QWidget *GrowthVideoDesk::buildResult()
         card = buildDoneCard(page);
     }
     card->setMaximumWidth(980);
-    auto *centre = new QHBoxLayout;
-    centre->addStretch(1);
-    centre->addWidget(card, 1000);
-    centre->addStretch(1);
-    pageCol->addLayout(centre);
+    pageCol->addLayout(gvui::centredRow(card));
     pageCol->addStretch(1);
     scroll->setWidget(page);
     col->addWidget(scroll, 1);

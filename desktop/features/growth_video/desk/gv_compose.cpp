@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QMouseEvent>
@@ -85,9 +86,12 @@ public:
     Tile(const QString &title, const QString &sub, bool current, std::function<void()> tap, QWidget *parent)
         : GvPressable(parent), m_current(current)
     {
+        setObjectName(QStringLiteral("gvKindTile"));
         setMinimumHeight(54);
         auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(current ? 11 : 12, current ? 7 : 8, current ? 11 : 12, current ? 7 : 8);
+        // The padding stands inside the border: 1 + 12 × 8, or 1.5 + 11.5 × 7.5 for the current tile's
+        // thicker border, so every tile's content starts 13 × 9 px in.
+        col->setContentsMargins(13, 9, 13, 9);
         col->setSpacing(2);
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
@@ -117,13 +121,14 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QColor fill = AT::card();
+        const double bw = m_current ? 1.5 : 1;
+        gvui::roundedBox(p, QRectF(rect()), 12, AT::card(), m_current ? AT::primary : AT::hairline, bw);
+        // The hover's faint fill over the card, eased in with the pointer.
         if (onTap && hoverLevel() > 0) {
             QColor h = AT::whiteA05;
-            h.setAlphaF(h.alphaF() * hoverLevel());
-            fill = h;
+            h.setAlphaF(h.alphaF() * std::min<qreal>(hoverLevel(), 1));
+            gvui::roundedBox(p, QRectF(rect()).adjusted(bw, bw, -bw, -bw), 12 - bw, h, QColor(), 0);
         }
-        gvui::roundedBox(p, QRectF(rect()), 12, fill, m_current ? AT::primary : AT::hairline, m_current ? 1.5 : 1);
     }
 
 private:
@@ -214,6 +219,28 @@ QList<Work> worksOf(GrowthVideoDesk *desk)
     }
     return out;
 }
+
+// Keeps the table's header over its rows' columns: while the list shows its scroll bar, the rows
+// are that much narrower, and the header gives up the same width at its right end.
+class HeaderGutter : public QObject {
+public:
+    HeaderGutter(QScrollArea *scroll, QWidget *header) : QObject(scroll), m_scroll(scroll), m_header(header)
+    {
+        scroll->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_header)
+            m_header->setContentsMargins(0, 0, m_scroll->width() - m_scroll->viewport()->width(), 0);
+        return false;
+    }
+
+private:
+    QScrollArea *m_scroll;
+    QPointer<QWidget> m_header;
+};
 
 } // namespace gvcompose
 
@@ -391,6 +418,7 @@ void GvComposeView::rebuildShell()
         m_tableScroll->setWidgetResizable(true);
         m_tableScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_tableScroll->setWidget(m_table);
+        new gvcompose::HeaderGutter(m_tableScroll, m_header);
         cc->addWidget(m_tableScroll, 1);
         cc->addWidget(m_empty, 1);
         cc->addWidget(m_footer);

@@ -5,6 +5,7 @@
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/text/elided_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
 namespace {
@@ -268,10 +270,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (m_selected) {
-            roundedBox(p, QRectF(rect()).adjusted(0, 1, 0, 0), 6, QColor::fromRgba(0x1A141414), QColor(), 0);
-            roundedBox(p, QRectF(rect()).adjusted(0, 0, 0, -1), 6, AT::surface, QColor(), 0);
-        }
+        if (m_selected)
+            roundedBox(p, QRectF(rect()), 6, AT::surface, QColor(), 0);
         p.setPen(m_selected ? AT::text : AT::textMut);
         p.setFont(px(12, m_selected ? 600 : 400));
         p.drawText(rect(), Qt::AlignCenter, m_label);
@@ -283,15 +283,20 @@ private:
     bool m_compact;
 };
 
+// The sunken frame, and under its raised cell that cell's soft shadow, 1 px lower: the shadow
+// falls outside the cell, which keeps its whole height.
 class SegFrame : public QWidget {
 public:
     using QWidget::QWidget;
+    QPointer<QWidget> raised;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         roundedBox(p, QRectF(rect()), 8, AT::sunken, QColor(), 0);
+        if (raised)
+            roundedBox(p, QRectF(raised->geometry()).translated(0, 1), 6, QColor::fromRgba(0x1A141414), QColor(), 0);
     }
 };
 
@@ -311,6 +316,8 @@ GvSeg::GvSeg(QList<GvSegOption> options, QVariant value, std::function<void(cons
     for (const GvSegOption &o : options) {
         const bool selected = o.value == value;
         auto *cell = new SegCell(o.label, selected, compact, frame);
+        if (selected)
+            frame->raised = cell;
         if (!selected && onChange) {
             const QVariant v = o.value;
             cell->onTap = [onChange, v] { onChange(v); };
@@ -486,4 +493,9 @@ QLabel *gvLabel(const QString &text, QWidget *parent)
 QLabel *gvText(const QString &text, int size, int weight, const QColor &color, QWidget *parent)
 {
     return plain(text, size, weight, color, parent);
+}
+
+QLabel *gvLines(const QString &text, int size, int weight, const QColor &color, qreal lineHeight, QWidget *parent)
+{
+    return new FittedText(text, px(size, weight), color, parent, lineHeight, Qt::AlignLeft);
 }

@@ -172,3 +172,6 @@ QLabel *gvValue(const QString &text, QWidget *parent = nullptr);
 QLabel *gvLabel(const QString &text, QWidget *parent = nullptr);
 // A plain-text line at a pixel size, weight and colour (service texts show literally).
 QLabel *gvText(const QString &text, int size, int weight, const QColor &color, QWidget *parent = nullptr);
+// Wrapped plain text at a line height (a factor of the size), aligned left; every line it needs shown.
+QLabel *gvLines(const QString &text, int size, int weight, const QColor &color, qreal lineHeight,
+                QWidget *parent = nullptr);

@@ -181,9 +181,8 @@ QWidget *GrowthVideoDesk::buildDoneCard(QWidget *parent)
         tc->addSpacing(12);
         tc->addWidget(gvLabel(QStringLiteral("剪辑说明"), texts));
         for (qsizetype i = 0; i < std::min<qsizetype>(6, p.decisions.size()); ++i) {
-            QLabel *d = gvText(QStringLiteral("· ") + p.decisions[i], 12, 400, AT::textMut, texts);
+            QLabel *d = gvLines(QStringLiteral("· ") + p.decisions[i], 12, 400, AT::textMut, 1.5, texts);
             d->setObjectName(QStringLiteral("gvDecision"));
-            d->setWordWrap(true);
             tc->addWidget(d);
         }
     }
@@ -498,9 +497,8 @@ QWidget *GrowthVideoDesk::buildHandoff()
     const QString body = work ? QStringLiteral("画面、字幕、配音、音乐都在剪辑器里改,改完点「导出」出新版本(还是这一条作品)。")
                          : m_draftId ? QStringLiteral("编排存成了草稿,打开剪辑器接着改,再导出就是新的一条。")
                                      : QStringLiteral("可以用原来这些素材重新做一条,或回「做一条」重新挑。");
-    QLabel *b = gvText(body, 13, 400, AT::textMut, content);
+    QLabel *b = gvLines(body, 13, 400, AT::textMut, 1.6, content);
     b->setObjectName(QStringLiteral("gvHandoffBody"));
-    b->setWordWrap(true);
     col->addWidget(b);
     col->addSpacing(18);
     auto *buttons = new QHBoxLayout;
@@ -526,11 +524,7 @@ QWidget *GrowthVideoDesk::buildHandoff()
     card->setMaximumWidth(440);
     // Centred between stretches, not by alignment: an aligned item gets the height of its guessed
     // width, and the wrapped body's second line pushed the buttons out of the card.
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(card, 100);
-    row->addStretch(1);
-    outer->addLayout(row);
+    outer->addLayout(gvui::centredRow(card));
     outer->addStretch(1);
     return page;
 }

@@ -7,6 +7,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/growth_video/desk/gv_seg_table.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/overlay/toast.h"
@@ -91,7 +92,9 @@ QWidget *GrowthVideoDesk::buildFailedCard(QWidget *parent)
     col->setSpacing(0);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(gvText(QStringLiteral("⚠"), 20, 400, AT::rose, content));
+    QLabel *mark = gvui::icon(gvui::kError, 20, AT::rose, content);
+    mark->setObjectName(QStringLiteral("gvFailedMark"));
+    head->addWidget(mark);
     const bool cancelled = m_task && m_task->isCancelled();
     QLabel *title = gvText(cancelled ? QStringLiteral("这次已取消") : QStringLiteral("这次没生成出来"), 18, 600,
                            AT::text, content);
@@ -100,9 +103,8 @@ QWidget *GrowthVideoDesk::buildFailedCard(QWidget *parent)
     col->addLayout(head);
     col->addSpacing(8);
     const QString error = m_task ? text::trim(m_task->error.value_or(QString())) : QString();
-    QLabel *why = gvText(error.isEmpty() ? QStringLiteral("出片服务这次没做出来") : error, 13, 400, AT::textMut, content);
+    QLabel *why = gvLines(error.isEmpty() ? QStringLiteral("出片服务这次没做出来") : error, 13, 400, AT::textMut, 1.6, content);
     why->setObjectName(QStringLiteral("gvResultLine"));
-    why->setWordWrap(true);
     col->addWidget(why);
     col->addSpacing(16);
 

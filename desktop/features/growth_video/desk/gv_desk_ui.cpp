@@ -37,6 +37,19 @@ QLabel *icon(char32_t codePoint, int px, const QColor &color, QWidget *parent)
     return Glyphs::label(Glyphs::text(codePoint), px, color, parent);
 }
 
+QHBoxLayout *centredRow(QWidget *w)
+{
+    // Side room that grows only when the widget cannot: stretch factors shared between the widget
+    // and its sides would keep a little room beside it below its maximum too.
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    row->addWidget(w, 1);
+    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    return row;
+}
+
 void setColor(QWidget *w, const QColor &color)
 {
     QPalette p = w->palette();

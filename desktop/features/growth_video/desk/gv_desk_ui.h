@@ -13,6 +13,8 @@ class QLabel;
 class QPainter;
 class QWidget;
 
+class QHBoxLayout;
+
 namespace gvui {
 
 // The base font at `size` pixels and `weight`.
@@ -28,6 +30,9 @@ QLabel *label(const QString &text, int size, int weight, const QColor &color, QW
 void setColor(QWidget *w, const QColor &color);
 // A 1-px hairline across the top of `w` (or at `y`), drawn over its children.
 void hairline(QWidget *w, int y = 0);
+// A row holding `w` centred: it takes the whole width up to its maximum, the room beyond that
+// shared equally on its two sides.
+QHBoxLayout *centredRow(QWidget *w);
 
 // Icon code points used by the desk.
 inline constexpr char32_t kEdit = 0xE3C9;

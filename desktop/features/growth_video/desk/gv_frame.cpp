@@ -1,5 +1,6 @@
 #include "desktop/features/growth_video/desk/gv_frame.h"
 
+#include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/tooltip_delay.h"
@@ -170,9 +171,13 @@ double textAt(QPainter &p, double x, double y, const QString &text, const QFont 
 
 } // namespace
 
-GvStyleTile::GvStyleTile(QString pack, bool selected, GvStyleSample sample, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_pack(std::move(pack)), m_selected(selected), m_sample(std::move(sample))
+GvStyleTile::GvStyleTile(QString pack, bool selected, GvStyleSample sample, std::function<void()> onTap, QWidget *parent,
+                         std::optional<bool> wasSelected)
+    : QWidget(parent), m_pack(std::move(pack)), m_selected(selected), m_look(ease_look::fade(this, kEaseMs)),
+      m_sample(std::move(sample))
 {
+    m_look->jump(wasSelected.value_or(selected) ? 1 : 0);
+    m_look->to(selected ? 1 : 0);
     setObjectName(QStringLiteral("gvStyleTile"));
     if (GvText::packLive(m_pack) && onTap) {
         m_tap = std::move(onTap);
@@ -199,8 +204,16 @@ QColor GvStyleTile::background() const
 
 QColor GvStyleTile::borderColor() const
 {
-    if (m_selected)
-        return AT::primary;
+    return mix(plainBorder(), AT::primary, m_look->value());
+}
+
+double GvStyleTile::borderWidth() const
+{
+    return 1 + 0.5 * std::clamp(m_look->value(), 0.0, 1.0);
+}
+
+QColor GvStyleTile::plainBorder() const
+{
     if (m_pack == u"journal")
         return QColor(0xEF, 0xE3, 0xCC);
     if (m_pack == u"film")
@@ -275,8 +288,8 @@ void GvStyleTile::paintEvent(QPaintEvent *)
     p.setBrush(background());
     p.drawRoundedRect(QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 10, 10);
     // A thicker border takes its half pixel from the padding, so the content stays put.
-    const double padX = m_selected ? 9.5 : 10;
-    const double padY = m_selected ? 5.5 : 6;
+    const double padX = 11 - bw;
+    const double padY = 7 - bw;
     const QRectF box = QRectF(rect()).adjusted(bw + padX, bw + padY, -bw - padX, -bw - padY);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 10, 10);

@@ -22,6 +22,8 @@ class GrowthEditor;
 class NetThumbs;
 struct GrowthSegCfg;
 
+class Tween;
+
 namespace gvdesk {
 
 // The focus map's x and y clamped to 0..1 when both are numbers; else (0.5, 0.55),
@@ -86,14 +88,20 @@ class GvStyleTile : public QWidget {
 public:
     static constexpr int kHeight = 52;
 
-    // Reacts to a tap only for a live pack with a callback.
-    GvStyleTile(QString pack, bool selected, GvStyleSample sample, std::function<void()> onTap, QWidget *parent = nullptr);
+    // Reacts to a tap only for a live pack with a callback. `wasSelected`: the look the grid showed
+    // this pack with before it was built again; a tile whose selection changed eases from that look
+    // to its own over 120 ms.
+    GvStyleTile(QString pack, bool selected, GvStyleSample sample, std::function<void()> onTap, QWidget *parent = nullptr,
+                std::optional<bool> wasSelected = std::nullopt);
+
+    static constexpr int kEaseMs = 120;
 
     bool tappable() const { return bool(m_tap); }
     QColor background() const;
+    // The border as drawn now: between the plain one and 1.5 px of the primary colour while easing.
     QColor borderColor() const;
     QColor labelColor() const;
-    double borderWidth() const { return m_selected ? 1.5 : 1; }
+    double borderWidth() const;
     // The sample's text as drawn ("DAY 030", "'26 9 26"…), for tests; empty for the pictured packs.
     QString sampleText() const;
 
@@ -114,9 +122,11 @@ protected:
 
 private:
     void paintSample(QPainter &p, const QRectF &box) const;
+    QColor plainBorder() const;
 
     QString m_pack;
     bool m_selected;
+    Tween *m_look = nullptr; // 0 plain, 1 selected
     GvStyleSample m_sample;
     std::function<void()> m_tap;
     bool m_pressed = false;

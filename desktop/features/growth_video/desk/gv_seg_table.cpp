@@ -214,6 +214,7 @@ public:
         m_disc = new gvtable::NoDisc(this);
         line->addWidget(m_disc, 0, Qt::AlignVCenter);
         m_pic = new QWidget(this);
+        m_pic->setObjectName(QStringLiteral("gvRowPic"));
         m_pic->setFixedSize(GvSegTable::kPic, 48);
         m_pic->setCursor(Qt::PointingHandCursor);
         m_pic->setToolTip(kit::plainToolTip(QStringLiteral("改这一段")));
@@ -697,13 +698,18 @@ void GvSegTable::syncFixedRows()
 
 namespace gvtable {
 
-// The lifted row: its picture over a soft shadow.
+// The lifted row: its picture over a soft shadow in black at 20 %, rising from the table to an
+// elevation of 6 over 200 ms.
 class Lift : public QWidget {
 public:
-    Lift(const QPixmap &pic, QWidget *parent) : QWidget(parent), m_pic(pic)
+    static constexpr int kRiseMs = 200;
+
+    Lift(const QPixmap &pic, QWidget *parent) : QWidget(parent), m_pic(pic), m_rise(ease_look::fade(this, kRiseMs))
     {
+        setObjectName(QStringLiteral("gvRowLift"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         resize(pic.deviceIndependentSize().toSize() + QSize(12, 12));
+        m_rise->to(1);
     }
 
 protected:
@@ -712,17 +718,19 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(6, 6, width() - 12, height() - 12);
-        for (int i = 6; i > 0; --i) {
-            QColor c(0, 0, 0, int(255 * 0.2 / 6));
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawRoundedRect(r.adjusted(-i, -i + 3, i, i + 3), 8 + i, 8 + i);
+        const qreal up = std::clamp(m_rise->value(), 0.0, 1.0);
+        p.setPen(Qt::NoPen);
+        for (int i = 6; i > 0 && up > 0; --i) {
+            const qreal spread = i * up;
+            p.setBrush(QColor(0, 0, 0, int(255 * 0.2 / 6 * up)));
+            p.drawRoundedRect(r.adjusted(-spread, -spread + 3 * up, spread, spread + 3 * up), 8 + spread, 8 + spread);
         }
         p.drawPixmap(r.topLeft(), m_pic);
     }
 
 private:
     QPixmap m_pic;
+    Tween *m_rise;
 };
 
 } // namespace gvtable
@@ -883,7 +891,9 @@ void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWid
     auto *outer = new QHBoxLayout(row);
     outer->setContentsMargins(12, 7, 12, 7);
     outer->setSpacing(GvSegTable::kGap);
-    outer->addSpacing(GvSegTable::kNo - GvSegTable::kGap);
+    // The layout puts its spacing only between widgets: the blank number column and its gap are one
+    // spacer, and so are the gap and the blank action column at the end.
+    outer->addSpacing(GvSegTable::kNo + GvSegTable::kGap);
     auto *l = gvui::label(label, 12, 600, AT::textMut, row);
     l->setFixedWidth(GvSegTable::kPic);
     outer->addWidget(l);
@@ -905,8 +915,7 @@ void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWid
         outer->addWidget(col1);
         outer->addWidget(col2);
     }
-    outer->addSpacing(8 - GvSegTable::kGap);
-    outer->addSpacing(GvSegTable::kActions);
+    outer->addSpacing(8 + GvSegTable::kActions);
 }
 
 } // namespace gvtable
@@ -1020,7 +1029,8 @@ QWidget *GvSegTable::headerRow(QWidget *parent)
     row->addWidget(cap, 1);
     row->addWidget(title(QStringLiteral("出处 · 数据"), kSource));
     row->addWidget(title(QStringLiteral("用多长"), kLength));
-    row->addSpacing(8 - kGap);
-    row->addSpacing(kActions);
+    // The rows' gap before their action column, and the column, left empty: no item follows, so the
+    // layout adds no spacing after the last title.
+    row->addSpacing(8 + kActions);
     return w;
 }

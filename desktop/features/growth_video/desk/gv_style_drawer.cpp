@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 
 namespace gvdrawer {
@@ -705,6 +706,8 @@ QWidget *GrowthStyleDrawer::styleRight()
     grid->setSpacing(8);
     const gvdesk::GvStyleSample sample = liveSample();
     QPointer<GrowthStyleDrawer> self(this);
+    // Tiles whose selection changed since the last build ease from the look they had.
+    const std::optional<QString> before = std::exchange(m_tilesPack, ed.config.pack);
     int i = 0;
     for (const gvdrawer::Option &o : gvdrawer::kPacks) {
         const QString pack = gvdrawer::str(o.value);
@@ -714,7 +717,8 @@ QWidget *GrowthStyleDrawer::styleRight()
                 if (self)
                     self->set([pack](GrowthEditor &e) { e.setPack(pack); });
             };
-        auto *tile = new gvdesk::GvStyleTile(pack, ed.config.pack == pack, sample, tap, w);
+        auto *tile = new gvdesk::GvStyleTile(pack, ed.config.pack == pack, sample, tap, w,
+                                             before ? std::optional<bool>(*before == pack) : std::nullopt);
         tile->setObjectName(QStringLiteral("gvPack-") + pack);
         grid->addWidget(tile, i / 2, i % 2);
         ++i;

@@ -116,4 +116,5 @@ private:
     QString m_coverPrev;
     bool m_coverSetting = false;
     QPointer<GrowthSampleView> m_sample;
+    std::optional<QString> m_tilesPack; // the pack the tiles showed selected when last built
 };

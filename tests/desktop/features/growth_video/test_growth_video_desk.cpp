@@ -13,6 +13,7 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace mewstead::test;
 
@@ -319,6 +321,8 @@ private Q_SLOTS:
         QVERIFY(card);
         for (QWidget *w : {static_cast<QWidget *>(primary), desk->findChild<QWidget *>(QStringLiteral("gvHandoffBody"))})
             QVERIFY2(card->rect().contains(QRect(w->mapTo(card, QPoint()), w->size())), qPrintable(w->objectName()));
+        // The body at 13 px and a line height of 1.6.
+        QCOMPARE(desk->findChild<QLabel *>(QStringLiteral("gvHandoffBody"))->heightForWidth(2000), qCeil(13 * 1.6));
         const int painted = 28 + 15 + 6 + QFontMetrics(gvui::font(13, 600)).horizontalAdvance(primary->label());
         QVERIFY2(primary->width() >= painted, qPrintable(QStringLiteral("%1 < %2").arg(primary->width()).arg(painted)));
         QVERIFY(desk->grab().save(screenshotDir(QStringLiteral("growth_video")) + QStringLiteral("/desk_handoff.png")));
@@ -459,6 +463,11 @@ private Q_SLOTS:
             QLabel *line = desk->findChild<QLabel *>("gvResultLine");
             QCOMPARE(line->text(), QStringLiteral("<img src=x><b>没出来</b>"));
             QCOMPARE(line->textFormat(), Qt::PlainText);
+            // 13 px at a line height of 1.6, under a heading that leads with the error icon.
+            QCOMPARE(line->heightForWidth(2000), qCeil(13 * 1.6));
+            auto *mark = desk->findChild<QLabel *>("gvFailedMark");
+            QVERIFY(mark && !mark->text().isEmpty());
+            QVERIFY(drawsIcon(mark->text().toUcs4().first(), QStringLiteral("error")));
         }
         QTRY_VERIFY(presented.has_value()); // the center hands it to the presenter, which decides
         QCOMPARE(center().findSession(QStringLiteral("12@1"), 12)->stage, gvStageName(GvStage(stage)));

@@ -195,6 +195,9 @@ private Q_SLOTS:
         AT::setReduceMotion(false);
     }
 
+    // A picture of the controls in both palettes, and what it shows read off it: the fills of the
+    // buttons, the dot, the chips and the pill, and the segmented control's raised cell, its full
+    // height in the surface colour with its soft shadow in the frame's padding 1 px below.
     void pictures()
     {
         for (const bool dark : {true, false}) {
@@ -202,30 +205,73 @@ private Q_SLOTS:
             OverlayWindow win(WindowSetup{.size = QSize(520, 300), .themed = true});
             auto *col = new QVBoxLayout(&win.w);
             auto *row = new QHBoxLayout;
-            row->addWidget(new GvButton(QStringLiteral("生成成长视频"), [] {}, {.primary = true}));
-            row->addWidget(new GvButton(QStringLiteral("看样片"), [] {}));
+            auto *primary = new GvButton(QStringLiteral("生成成长视频"), [] {}, {.primary = true});
+            auto *secondary = new GvButton(QStringLiteral("看样片"), [] {});
+            row->addWidget(primary);
+            row->addWidget(secondary);
             row->addWidget(new GvButton(QStringLiteral("生成中"), [] {}, {.busy = true, .primary = true}));
             row->addWidget(new GvButton(QStringLiteral("不可用"), [] {}, {.enabled = false, .primary = true}));
-            row->addWidget(gvDot());
+            QWidget *dot = gvDot();
+            row->addWidget(dot);
             col->addLayout(row);
             auto *chips = new QHBoxLayout;
-            chips->addWidget(new GvChip(QStringLiteral("成长日记"), true, [] {}));
-            chips->addWidget(new GvChip(QStringLiteral("到家纪念"), false, [] {}));
+            auto *chosen = new GvChip(QStringLiteral("成长日记"), true, [] {});
+            auto *chip = new GvChip(QStringLiteral("到家纪念"), false, [] {});
+            chips->addWidget(chosen);
+            chips->addWidget(chip);
             chips->addWidget(new GvPill(QStringLiteral("抖音"), true, true, [] {}));
-            chips->addWidget(new GvPill(QStringLiteral("视频号"), false, false, [] {}));
+            auto *pill = new GvPill(QStringLiteral("视频号"), false, false, [] {});
+            chips->addWidget(pill);
             chips->addStretch(1);
             col->addLayout(chips);
-            col->addWidget(new GvSeg({{QStringLiteral("9:16"), QStringLiteral("竖屏")}, {QStringLiteral("1:1"), QStringLiteral("方形")},
-                                      {QStringLiteral("3:4"), QStringLiteral("3:4")}},
-                                     QStringLiteral("9:16"), [](const QVariant &) {}));
+            auto *seg = new GvSeg({{QStringLiteral("9:16"), QStringLiteral("竖屏")}, {QStringLiteral("1:1"), QStringLiteral("方形")},
+                                   {QStringLiteral("3:4"), QStringLiteral("3:4")}},
+                                  QStringLiteral("9:16"), [](const QVariant &) {});
+            col->addWidget(seg);
             col->addWidget(new GvCheck(QStringLiteral("体重"), true, [](bool) {}, std::nullopt));
             col->addWidget(new GvCheck(QStringLiteral("曲线"), true, [](bool) {}, QStringLiteral("称重不到两次")));
             col->addWidget(new GvSetRow(QStringLiteral("音乐"), gvValue(QStringLiteral("晨光")), [] {}, true));
             col->addWidget(new GvSetRow(QStringLiteral("比例"), gvValue(QStringLiteral("9:16")), nullptr, false));
             col->addStretch(1);
             QTRY_VERIFY(col->itemAt(0)->layout()->itemAt(0)->widget()->isVisible());
-            QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("growth_video")) +
-                                      (dark ? QStringLiteral("/controls_dark.png") : QStringLiteral("/controls_light.png"))));
+            const QImage shot = win.w.grab().toImage();
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("growth_video")) +
+                              (dark ? QStringLiteral("/controls_dark.png") : QStringLiteral("/controls_light.png"))));
+            const auto at = [&](QWidget *w, QPoint p) {
+                return shot.pixelColor((QPointF(w->mapTo(&win.w, p)) * shot.devicePixelRatio()).toPoint());
+            };
+            // Above the label, inside the border.
+            const auto beside = [](QWidget *w) { return QPoint(w->width() / 2, 2); };
+            struct Point {
+                const char *what;
+                QWidget *w;
+                QPoint p;
+                QColor want;
+            };
+            QList<Point> points{
+                {"primary button", primary, beside(primary), AT::primary},
+                {"secondary button", secondary, beside(secondary), AT::surface},
+                {"dot", dot, QPoint(5, 5), AT::rose},
+                {"chip", chip, beside(chip), AT::surface},
+                {"pill not enabled", pill, beside(pill), AT::surface},
+            };
+            if (!dark)
+                points.append({"chosen chip, light", chosen, beside(chosen), AT::primary});
+            QWidget *raised = seg->cell(0);
+            points.append({"raised cell's foot", raised, QPoint(raised->width() / 2, raised->height() - 1), AT::surface});
+            for (const Point &pt : points)
+                QVERIFY2(at(pt.w, pt.p) == pt.want,
+                         qPrintable(QStringLiteral("%1: %2, want %3").arg(QLatin1String(pt.what), at(pt.w, pt.p).name(QColor::HexArgb),
+                                                                           pt.want.name(QColor::HexArgb))));
+            // The shadow 0x1A141414 over the sunken frame, the row under the cell.
+            const QColor shade = at(raised, QPoint(raised->width() / 2, raised->height()));
+            const QColor s = QColor::fromRgba(0x1A141414);
+            const qreal a = s.alphaF();
+            const auto over = [a](int top, int under) { return top * a + under * (1 - a); };
+            QVERIFY2(std::abs(shade.red() - over(s.red(), AT::sunken.red())) <= 1 &&
+                         std::abs(shade.green() - over(s.green(), AT::sunken.green())) <= 1 &&
+                         std::abs(shade.blue() - over(s.blue(), AT::sunken.blue())) <= 1,
+                     qPrintable(shade.name()));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -212,6 +212,42 @@ private Q_SLOTS:
         QCOMPARE(desk->editor().config.segments.at((at + 1) % 3).caption.position, QStringLiteral("auto"));
     }
 
+    // The segment dialog stands in the middle of the window at every size, at most 780 wide and as
+    // tall as its content up to 90 % of the window (24 px from its edges): the frame's limit and the
+    // place the route gives it agree, and what does not fit scrolls inside.
+    void segmentDialogCentredAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1400 x 1000") << QSize(1400, 1000);
+        QTest::newRow("1000 x 760") << QSize(1000, 760);
+        QTest::newRow("1000 x 500") << QSize(1000, 500);
+        QTest::newRow("700 x 420") << QSize(700, 420);
+        QTest::newRow("640 x 1000") << QSize(640, 1000);
+    }
+    void segmentDialogCentredAtEverySize()
+    {
+        QFETCH(QSize, window);
+        win->w.resize(window);
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        GrowthVideoDesk *desk = open(std::nullopt);
+        desk->setFocus();
+        QTest::keyClick(desk, Qt::Key_Return);
+        QTRY_VERIFY(win->inRoute<GvSegmentDialog>());
+        QWidget *frame = win->route()->view();
+        QTRY_VERIFY(frame->isVisible());
+        // The window as it came out (the desk keeps a minimum height).
+        const QSize room = win->route()->size();
+        QCOMPARE(room, win->w.size());
+        const QRect g = frame->geometry();
+        QVERIFY2(std::abs(g.left() - (room.width() - g.right() - 1)) <= 1, qPrintable(QStringLiteral("x %1, width %2").arg(g.x()).arg(g.width())));
+        QVERIFY2(std::abs(g.top() - (room.height() - g.bottom() - 1)) <= 1, qPrintable(QStringLiteral("y %1, height %2").arg(g.y()).arg(g.height())));
+        QCOMPARE(g.width(), std::min(780, room.width() - 48));
+        const int cap = std::min(int(room.height() * 0.9), room.height() - 48);
+        auto *dialog = win->route()->findChild<GvSegmentDialog *>();
+        const int content = dialog->hasHeightForWidth() ? dialog->heightForWidth(g.width()) : dialog->sizeHint().height();
+        QCOMPARE(g.height(), std::min(cap, std::max(content, dialog->minimumSizeHint().height())));
+    }
+
     // "换一段再生成": back to compose on that segment; the picked material takes its place.
     void swapFailedSegment()
     {

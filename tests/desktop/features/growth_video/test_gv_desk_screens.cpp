@@ -16,8 +16,10 @@
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
@@ -25,17 +27,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWidgetAction>
 
 using namespace mewstead::test;
@@ -302,6 +307,38 @@ private Q_SLOTS:
         QTest::newRow("compact") << 1000 << true;
         QTest::newRow("one column") << 700 << true;
     }
+    // A row taken by its handle is lifted: at the press it lies flat (no shadow yet), then rises
+    // over 200 ms to its shadow in black at up to 20 % below it.
+    void liftedRowRises()
+    {
+        GrowthVideoDesk *desk = open(4);
+        GvSegTable *table = desk->composeView()->table();
+        QWidget *first = table->row(QStringLiteral("m1"));
+        QTRY_VERIFY(first->isVisible() && first->height() > 0);
+        QWidget *handle = first->findChild<QWidget *>(QStringLiteral("gvRowHandle"));
+        const QPoint start = handle->mapToGlobal(handle->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, handle->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &press);
+        QWidget *lift = table->findChild<QWidget *>(QStringLiteral("gvRowLift"));
+        QVERIFY(lift);
+        QVariantAnimation *rise = nullptr;
+        for (QVariantAnimation *a : lift->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running)
+                rise = a;
+        QVERIFY(rise);
+        QCOMPARE(rise->duration(), 200);
+        // Under the row's picture, at the middle of its foot: the shadow's place.
+        const QPoint under(lift->width() / 2, lift->height() - 4);
+        const auto shade = [&] { return qAlpha(drawnAlone(lift).pixel(under * lift->devicePixelRatioF())); };
+        QCOMPARE(shade(), 0);
+        QTRY_COMPARE(rise->state(), QAbstractAnimation::Stopped);
+        const int risen = shade();
+        QVERIFY2(risen > 0 && risen <= qRound(255 * 0.2), qPrintable(QString::number(risen)));
+        QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(start), start, Qt::LeftButton, {}, {});
+        QApplication::sendEvent(handle, &release);
+        QTRY_VERIFY(!table->findChild<QWidget *>(QStringLiteral("gvRowLift")));
+    }
+
     void keptTableMatchesFresh()
     {
         QFETCH(int, width);
@@ -485,6 +522,39 @@ private Q_SLOTS:
         QCOMPARE(field->text().size(), 40);
     }
 
+    // The content-kind tiles: every tile's title and subtitle start 13 × 9 px in (the padding inside
+    // its border, the current tile's thicker border included), and a clickable tile's hover fill is
+    // the faint wash over its card, reached by easing from the card alone.
+    void kindTiles()
+    {
+        GrowthVideoDesk *desk = open(3, QSize(1280, 760));
+        QList<QWidget *> tiles;
+        QTRY_VERIFY((tiles = desk->findChildren<QWidget *>(QStringLiteral("gvKindTile"))).size() == 4 &&
+                    tiles.first()->isVisible());
+        for (QWidget *tile : tiles) {
+            const QList<QLabel *> texts = tile->findChildren<QLabel *>();
+            QVERIFY(!texts.isEmpty());
+            QCOMPARE(texts.first()->pos(), QPoint(13, 9));
+        }
+        auto *tile = static_cast<GvPressable *>(tiles.first());
+        QVERIFY(tile->onTap);
+        const QPoint foot(tile->width() / 2, tile->height() - 4);
+        const auto fillAt = [&] { return drawnAlone(tile).pixelColor(foot * tile->devicePixelRatioF()); };
+        const QColor plain = fillAt();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), tile->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(tile, &enter);
+        QCOMPARE(fillAt(), plain); // the ease starts from the card as it was
+        QTRY_COMPARE(tile->hoverLevel(), 1.0);
+        QImage want(1, 1, QImage::Format_ARGB32_Premultiplied);
+        want.fill(Qt::transparent);
+        {
+            QPainter p(&want);
+            p.fillRect(want.rect(), AT::card());
+            p.fillRect(want.rect(), AT::whiteA05);
+        }
+        QCOMPARE(fillAt(), want.convertToFormat(QImage::Format_ARGB32).pixelColor(0, 0));
+    }
+
     void layoutWidths_data()
     {
         QTest::addColumn<int>("width");
@@ -567,6 +637,81 @@ private Q_SLOTS:
     }
 
     // The button counts every work; the menu lists the first 12.
+    // The wide table's header and its rows share their columns: each title stands where its column's
+    // content starts in every row, as wide as it, with few rows and with more than the card shows; the
+    // opening and end rows keep the same grid (label, box, the two wide columns).
+    void headerSharesTheRowsColumns_data()
+    {
+        QTest::addColumn<int>("segments");
+        QTest::newRow("3 rows") << 3;
+        QTest::newRow("12 rows, scrolled") << 12;
+    }
+    void headerSharesTheRowsColumns()
+    {
+        QFETCH(int, segments);
+        GrowthVideoDesk *desk = open(segments, QSize(1400, 760));
+        QWidget *header = nullptr;
+        QTRY_VERIFY((header = desk->findChild<QWidget *>(QStringLiteral("gvTableHeader"))) && header->isVisible());
+        GvSegTable *table = desk->composeView()->table();
+        QVERIFY(!table->narrow());
+        const QList<QLabel *> titles = header->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(titles.size(), 5);
+        QWidget *top = desk->window();
+        const auto span = [top](QWidget *w) {
+            const int x = w->mapTo(top, QPoint()).x();
+            return std::pair{x, x + w->width()};
+        };
+        const auto same = [&](QWidget *title, QWidget *cell, const QString &where) {
+            QVERIFY2(cell, qPrintable(where));
+            QVERIFY2(span(title) == span(cell), qPrintable(QStringLiteral("%1 under %2: title %3..%4, row %5..%6")
+                                                             .arg(where, static_cast<QLabel *>(title)->text())
+                                                             .arg(span(title).first)
+                                                             .arg(span(title).second)
+                                                             .arg(span(cell).first)
+                                                             .arg(span(cell).second)));
+        };
+        for (const char *name : {"gvHookRow", "gvEndRow"}) {
+            QWidget *fixed = table->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY(fixed);
+            QLabel *label = nullptr;
+            for (QLabel *l : fixed->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (l->text() == u"开头" || l->text() == u"片尾")
+                    label = l;
+            const bool hook = QLatin1String(name) == QLatin1String("gvHookRow");
+            QLabel *last = nullptr; // the length column: the row's own last label
+            for (QLabel *l : fixed->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (l != label && l->parentWidget() == fixed)
+                    last = l;
+            const QString where = QLatin1String(name);
+            same(titles[1], label, where + QStringLiteral(" label"));
+            same(titles[2], fixed->findChild<QWidget *>(hook ? QStringLiteral("gvHookBox") : QStringLiteral("gvEndBox")),
+                 where + QStringLiteral(" box"));
+            same(titles[3], fixed->findChild<QWidget *>(hook ? QStringLiteral("gvHookType") : QStringLiteral("gvEndCheck")),
+                 where + QStringLiteral(" source column"));
+            same(titles[4], hook ? last : fixed->findChild<QWidget *>(QStringLiteral("gvEndLength")),
+                 where + QStringLiteral(" length column"));
+        }
+        for (const GrowthSegCfg &seg : desk->editor().config.segments) {
+            QWidget *row = table->row(seg.key);
+            QVERIFY(row);
+            const QList<QWidget *> cells{row->findChild<QWidget *>(QStringLiteral("gvRowNo")),
+                                         row->findChild<QWidget *>(QStringLiteral("gvRowPic")),
+                                         row->findChild<QWidget *>(QStringLiteral("cap-") + seg.key),
+                                         row->findChild<QWidget *>(QStringLiteral("gvRowSource")),
+                                         row->findChild<QWidget *>(QStringLiteral("gvRowLength"))};
+            for (int i = 0; i < titles.size(); ++i) {
+                QVERIFY(cells[i]);
+                QVERIFY2(span(titles[i]) == span(cells[i]),
+                         qPrintable(QStringLiteral("%1 of %2: title %3..%4, row %5..%6")
+                                        .arg(titles[i]->text(), seg.key)
+                                        .arg(span(titles[i]).first)
+                                        .arg(span(titles[i]).second)
+                                        .arg(span(cells[i]).first)
+                                        .arg(span(cells[i]).second)));
+            }
+        }
+    }
+
     void worksMenuTwelveOfFifteen()
     {
         QJsonArray items;
@@ -625,6 +770,47 @@ private Q_SLOTS:
     }
 
     // The own line takes 14 code points (an emoji counts once); emptied, the first proposal returns.
+    // Choosing a pack by a click eases both tiles over 120 ms, each from the look the grid showed it
+    // with: the new one from its plain border to 1.5 px of primary, the old one back.
+    void packTilesEaseFromTheirLook()
+    {
+        GrowthVideoDesk *desk = open();
+        GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::style);
+        QCOMPARE(desk->editor().config.pack, QStringLiteral("hud"));
+        const auto tile = [drawer](const char *pack) {
+            return drawer->findChild<gvdesk::GvStyleTile *>(QStringLiteral("gvPack-") + QLatin1String(pack));
+        };
+        const auto easing = [](QWidget *w) -> QVariantAnimation * {
+            for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return a;
+            return nullptr;
+        };
+        QVERIFY(tile("hud") && !easing(tile("hud")) && tile("hud")->borderColor() == AT::primary);
+        QVERIFY(tile("editorial") && !easing(tile("editorial")));
+        // The grid is built again within the click, so nothing below spins the event loop (which
+        // drives the animations) until their first look is read.
+        tap(tile("editorial"));
+        QCOMPARE(desk->editor().config.pack, QStringLiteral("editorial"));
+        gvdesk::GvStyleTile *chosen = tile("editorial");
+        gvdesk::GvStyleTile *left = tile("hud");
+        QVERIFY(chosen && left);
+        QVariantAnimation *in = easing(chosen);
+        QVariantAnimation *out = easing(left);
+        QVERIFY(in && out);
+        QCOMPARE(in->duration(), 120);
+        QCOMPARE(out->duration(), 120);
+        QVERIFY(chosen->borderWidth() < 1.5 && chosen->borderColor() != AT::primary);
+        QVERIFY(left->borderWidth() > 1);
+        QTRY_VERIFY(!easing(chosen) && !easing(left));
+        QCOMPARE(chosen->borderColor(), AT::primary);
+        QCOMPARE(chosen->borderWidth(), 1.5);
+        QCOMPARE(left->borderColor(), AT::hairline);
+        QCOMPARE(left->borderWidth(), 1.0);
+        // A tile whose selection stayed does not move.
+        QVERIFY(!easing(tile("minimal")));
+    }
+
     void drawerOwnLine()
     {
         const QJsonArray hooks{QJsonObject{{"type", "data"}, {"lines", QJsonArray{"30 天", "长了 1 斤"}}}};
@@ -787,6 +973,135 @@ private Q_SLOTS:
         QTRY_COMPARE(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->label(), QStringLiteral("已在视频集"));
         QVERIFY(!desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->active());
         QCOMPARE(desk->project()->albumVideoId, std::optional<qint64>(1));
+    }
+
+    // The finished card's sizes and places: wide, the player, 24, the texts, 24, a 240-px action
+    // column in one row; narrow, one column with the player centred; the covers strip, the action
+    // column's gaps and the decisions at their line height, all read off the laid-out card.
+    void doneCardPlaces_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<QSize>("player");
+        QTest::newRow("wide, 9:16") << 1280 << "9:16" << QSize(240, 427);
+        QTest::newRow("wide, 3:4 takes the tall box") << 1280 << "3:4" << QSize(240, 427);
+        QTest::newRow("wide, 1:1 is square") << 1280 << "1:1" << QSize(240, 240);
+        QTest::newRow("narrow, 9:16") << 700 << "9:16" << QSize(200, 356);
+    }
+    void doneCardPlaces()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, ratio);
+        QFETCH(QSize, player);
+        QJsonArray decisions;
+        for (int i = 1; i <= 7; ++i)
+            decisions.append(QStringLiteral("第 %1 条说明").arg(i));
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"),
+                     ok(QJsonObject{{"project_id", 90},
+                                    {"status", "done"},
+                                    {"title", "小橘的第一个月"},
+                                    {"ratio", ratio},
+                                    {"hook", "30 天,长了 1 斤"},
+                                    {"decisions", decisions},
+                                    {"url", "https://v.example/90.mp4"},
+                                    {"cover_url", "https://v.example/90.jpg"},
+                                    {"cover_xhs_url", "https://v.example/90x.jpg"}}));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        win->w.resize(width, 900);
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        // Every answer in (the work, the draft, the works list) and drawn from them; a later answer
+        // would build the card afresh.
+        QTRY_VERIFY(f->server.count(QStringLiteral("/api/admin/cats/12/growth-videos")) >= 1 &&
+                    f->server.count(kDraft) >= 1 && !desk->loading());
+        QTRY_VERIFY(desk->findChild<QWidget *>(QStringLiteral("gvDoneActions")) &&
+                    desk->findChild<QWidget *>(QStringLiteral("gvDoneActions"))->isVisible());
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(desk->width(), width);
+        QWidget *play = desk->findChild<QWidget *>(QStringLiteral("gvPlayer"));
+        QWidget *content = play->parentWidget();
+        QWidget *card = content->parentWidget();
+        QWidget *texts = desk->findChild<QLabel *>(QStringLiteral("gvResultTitle"))->parentWidget();
+        QWidget *actions = desk->findChild<QWidget *>(QStringLiteral("gvDoneActions"));
+        QVERIFY(card && texts && actions);
+        const auto at = [card](QWidget *w) { return QRect(w->mapTo(card, QPoint()), w->size()); };
+        QTRY_VERIFY(at(actions).bottom() < card->height());
+        QCOMPARE(play->size(), player);
+        QCOMPARE(at(content).topLeft(), QPoint(24, 24));
+        const QRect p = at(play), t = at(texts), a = at(actions);
+        if (width >= 820) {
+            QCOMPARE(p.topLeft(), QPoint(24, 24));
+            QCOMPARE(t.left() - p.right() - 1, 24);
+            QCOMPARE(a.left() - t.right() - 1, 24);
+            QCOMPARE(a.width(), 240);
+            QCOMPARE(a.right(), card->width() - 24 - 1);
+            QCOMPARE(a.top(), 24);
+        } else {
+            QCOMPARE(p.left() * 2 + p.width(), card->width()); // the player centred
+            QCOMPARE(t.top() - p.bottom() - 1, 16);
+            QCOMPARE(a.top() - t.bottom() - 1, 16);
+            QCOMPARE(t.width(), content->width());
+        }
+        // The card stands in the body's padding, centred, at most 980 wide.
+        const int pad = width >= 820 ? 24 : 16;
+        QWidget *page = card->parentWidget();
+        QCOMPARE(card->width(), std::min(980, page->width() - 2 * pad));
+        QCOMPARE(std::abs(card->x() * 2 + card->width() - page->width()) <= 1, true);
+        QCOMPARE(card->y(), pad);
+        QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvResultBar"))->height(), 48);
+
+        // Covers: 34 × 60 and 45 × 60, 6 apart inside 10 px, then 12 px to the count.
+        const QList<QWidget *> thumbs = desk->findChildren<QWidget *>(QStringLiteral("gvCoverThumb"));
+        QCOMPARE(thumbs.size(), 2);
+        QWidget *strip = thumbs[0]->parentWidget();
+        QCOMPARE(thumbs[0]->geometry(), QRect(10, 10, 34, 60));
+        QCOMPARE(thumbs[1]->geometry(), QRect(10 + 34 + 6, 10, 45, 60));
+        QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvCoversCount"))->x() - thumbs[1]->geometry().right() - 1, 12);
+        QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvSaveCovers"))->height(), 32);
+        QCOMPARE(strip->height(), 80);
+
+        // The first six decisions, each at a line height of 1.5 (12 px: 18 a line).
+        const QList<QLabel *> listed = desk->findChildren<QLabel *>(QStringLiteral("gvDecision"));
+        QCOMPARE(listed.size(), 6);
+        for (QLabel *d : listed)
+            QCOMPARE(d->height(), 18);
+        // Wrapped, each line 18 px on.
+        const int half = QFontMetrics(listed[0]->font()).horizontalAdvance(listed[0]->text()) * 2 / 3;
+        QCOMPARE(listed[0]->heightForWidth(half), 2 * 18);
+
+        // Actions: buttons 8 apart, the note 4 below the first and 8 above the next, the links
+        // 12 below the last button, 16 apart and centred in the column.
+        const QStringList order{QStringLiteral("gvExportFolder"), QStringLiteral("gvSaveAs"), QStringLiteral("gvCopyText"),
+                                QStringLiteral("gvAlbum"), QStringLiteral("gvEditAgain")};
+        QRect prev;
+        for (const QString &name : order) {
+            QVERIFY2(actions->findChild<QWidget *>(name), qPrintable(name));
+            const QRect r = actions->findChild<QWidget *>(name)->geometry();
+            QCOMPARE(r.width(), actions->width());
+            if (name == u"gvSaveAs") {
+                QLabel *note = nullptr;
+                for (QLabel *l : actions->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                    if (l->font().pixelSize() == 11)
+                        note = l;
+                QVERIFY(note);
+                QCOMPARE(note->y() - prev.bottom() - 1, 4);
+                QCOMPARE(r.top() - note->geometry().bottom() - 1, 8);
+            } else if (prev.isValid()) {
+                QCOMPARE(r.top() - prev.bottom() - 1, 8);
+            }
+            prev = r;
+        }
+        // A work brought back from the desk's session is the editor's: its one link, "删除", centred.
+        QVERIFY(desk->handoff() && !actions->findChild<QWidget *>(QStringLiteral("gvReviewLink")));
+        QWidget *del = actions->findChild<QWidget *>(QStringLiteral("gvDeleteLink"));
+        QVERIFY(del);
+        QCOMPARE(del->y() - prev.bottom() - 1, 12);
+        QVERIFY(std::abs(del->x() * 2 + del->width() - actions->width()) <= 1);
     }
 
     // For a person to look at: the compose screen at three widths, both drawer tabs, the finished card.

@@ -195,8 +195,23 @@ private Q_SLOTS:
             grid->addWidget(new GvFrame(e, -1, 150, 14), 0, 2, 4, 1, Qt::AlignTop);
             grid->addWidget(new GvFrame(empty, 0, 150, 14), 0, 3, 4, 1, Qt::AlignTop);
             QTRY_VERIFY(grid->itemAt(0)->widget()->isVisible());
-            QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("growth_video")) +
-                                      (dark ? QStringLiteral("/style_tiles_dark.png") : QStringLiteral("/style_tiles_light.png"))));
+            const QImage shot = win.w.grab().toImage();
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("growth_video")) +
+                              (dark ? QStringLiteral("/style_tiles_dark.png") : QStringLiteral("/style_tiles_light.png"))));
+            // Each tile's fill beside its content (the journal and film tiles their own colours in
+            // both looks), and the selected tile's 1.5-px primary border at its edge.
+            const qreal dpr = shot.devicePixelRatio();
+            for (int i = 0; i < packs.size(); ++i) {
+                auto *tile = static_cast<GvStyleTile *>(grid->itemAt(i)->widget());
+                const QRect r = tile->geometry();
+                const auto at = [&](int x, int y) { return shot.pixelColor(QPoint(qRound((r.x() + x) * dpr), qRound((r.y() + y) * dpr))); };
+                const QColor fill = packs[i] == u"journal" ? QColor(0xFB, 0xF4, 0xE6)
+                                    : packs[i] == u"film"  ? QColor(0x2B, 0x25, 0x22)
+                                                           : AT::surface;
+                QCOMPARE(at(r.width() - 5, r.height() / 2), fill);
+                if (i == 0)
+                    QCOMPARE(at(r.width() - 1, r.height() / 2), AT::primary);
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }
