@@ -280,11 +280,11 @@ void installBackups(LoopbackServer &server, standin::State &state)
         if (types.isEmpty())
             return Answer::json(QJsonObject{{"code", -2}, {"error", QStringLiteral("请选择要导出的内容")}});
         QJsonArray &tasks = standin::table(state, QStringLiteral("export_tasks"));
-        const QDate today = QDate::currentDate();
+        const QDate today = CalendarDate::beijingToday();
         for (const QJsonValue &v : tasks) {
             const QJsonObject t = v.toObject();
             if (t.value("trigger_type").toString() != u"auto" &&
-                QDateTime::fromMSecsSinceEpoch(t.value("created_ms").toInteger()).date() == today)
+                CalendarDate::beijingDay(t.value("created_ms").toInteger()) == today)
                 return Answer::json(QJsonObject{{"code", -1}});
         }
         const qint64 id = standin::nextId(state, QStringLiteral("export_task"), 4);
