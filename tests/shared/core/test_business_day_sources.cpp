@@ -17,15 +17,16 @@ struct Hit {
     QString text;  // what matched
 };
 
-// The machine's date: its today, its now used as a day, a conversion into its zone, the local
-// day of epoch milliseconds (read without a zone), the machine's midnight of a day.
+// The machine's date: its today, its now (the system's or the process clock's) used as a day, a conversion into its zone, the local
+// day of epoch milliseconds or their text (read without a zone), the machine's midnight of a day.
 QList<Hit> machineDatesIn(const QString &source, const QString &file)
 {
     static const QRegularExpression form(QStringLiteral(
         R"(QDate::currentDate\s*\(\s*\))"
         R"(|QDateTime::currentDateTime\s*\(\s*\))"
+        R"(|\bnow\s*\(\s*\)\s*\.\s*date\s*\(\s*\))"
         R"(|\btoLocalTime\s*\(\s*\))"
-        R"(|\bfromM?S?ecsSinceEpoch\s*\((?:[^(),]|\((?:[^()]|\([^()]*\))*\))*\)\s*\.\s*date\s*\(\s*\))"
+        R"(|\bfromM?S?ecsSinceEpoch\s*\((?:[^(),]|\((?:[^()]|\([^()]*\))*\))*\)\s*\.\s*(?:date|toString)\s*\()"
         R"(|(?:\.|->)\s*(?:startOfDay|endOfDay)\s*\(\s*\))"));
     QList<Hit> out;
     auto it = form.globalMatch(source);
@@ -88,12 +89,15 @@ private Q_SLOTS:
         QTest::newRow("today") << u"const QDate d = QDate::currentDate();"_qs << u"QDate::currentDate()"_qs;
         QTest::newRow("now") << u"f(QDateTime::currentDateTime().date().year());"_qs
                              << u"QDateTime::currentDateTime()"_qs;
+        QTest::newRow("the clock's now as a day") << u"Clock::instance().now().date().toString()"_qs << u"now().date()"_qs;
         QTest::newRow("into the machine's zone") << u"t->toLocalTime().date()"_qs << u"toLocalTime()"_qs;
         QTest::newRow("local day of milliseconds")
             << u"QDateTime::fromMSecsSinceEpoch(t.value(\"ms\").toInteger()).date() == today"_qs
-            << u"fromMSecsSinceEpoch(t.value(\"ms\").toInteger()).date()"_qs;
+            << u"fromMSecsSinceEpoch(t.value(\"ms\").toInteger()).date("_qs;
         QTest::newRow("local day of seconds") << u"QDateTime::fromSecsSinceEpoch(s).date()"_qs
-                                              << u"fromSecsSinceEpoch(s).date()"_qs;
+                                              << u"fromSecsSinceEpoch(s).date("_qs;
+        QTest::newRow("local text of milliseconds") << u"QDateTime::fromMSecsSinceEpoch(ms).toString(u\"yyyy-MM-dd\"_qs)"_qs
+                                                    << u"fromMSecsSinceEpoch(ms).toString("_qs;
         QTest::newRow("the machine's midnight") << u"picked->first.startOfDay().toMSecsSinceEpoch()"_qs
                                                 << u".startOfDay()"_qs;
         QTest::newRow("the machine's day end") << u"d.endOfDay()"_qs << u".endOfDay()"_qs;
