@@ -220,7 +220,7 @@ QString exportName(const QJsonObject &task)
     QStringList parts{QStringLiteral("暖阳猫舍")};
     for (const QString &type : task.value("types").toVariant().toStringList())
         parts << sheetNames.value(type, type);
-    parts << QDateTime::fromMSecsSinceEpoch(task.value("created_ms").toInteger()).toString(QStringLiteral("yyyyMMdd_HHmm"));
+    parts << CalendarDate::beijingTime(task.value("created_ms").toInteger()).toString(QStringLiteral("yyyyMMdd_HHmm"));
     return parts.join(u'_') + QStringLiteral(".xlsx");
 }
 
@@ -252,7 +252,7 @@ void seedBackups(standin::State &state)
 QJsonObject shownTask(const standin::State &state, QJsonObject t)
 {
     const qint64 created = t.value("created_ms").toInteger();
-    t.insert("created_at", QDateTime::fromMSecsSinceEpoch(created).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    t.insert("created_at", CalendarDate::beijingTime(created).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (t.value("status").toString() == u"completed")
         t.insert("file_path", QString(state.base + QStringLiteral("/standin-files/exports/") + exportName(t)));
     t.remove("created_ms");
@@ -280,11 +280,11 @@ void installBackups(LoopbackServer &server, standin::State &state)
         if (types.isEmpty())
             return Answer::json(QJsonObject{{"code", -2}, {"error", QStringLiteral("请选择要导出的内容")}});
         QJsonArray &tasks = standin::table(state, QStringLiteral("export_tasks"));
-        const QDate today = QDate::currentDate();
+        const QDate today = CalendarDate::beijingToday();
         for (const QJsonValue &v : tasks) {
             const QJsonObject t = v.toObject();
             if (t.value("trigger_type").toString() != u"auto" &&
-                QDateTime::fromMSecsSinceEpoch(t.value("created_ms").toInteger()).date() == today)
+                CalendarDate::beijingDay(t.value("created_ms").toInteger()) == today)
                 return Answer::json(QJsonObject{{"code", -1}});
         }
         const qint64 id = standin::nextId(state, QStringLiteral("export_task"), 4);

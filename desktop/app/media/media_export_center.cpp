@@ -7,6 +7,7 @@
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_paths.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/media_wall/media_export_plan.h"
@@ -584,7 +585,7 @@ void MediaExportCenter::writeManifest(const ExportTask &task)
             try {
                 existing = files.openRead(path);
             } catch (const std::exception &) {
-                const QDateTime t = QDateTime::currentDateTime();
+                const QDateTime t = CalendarDate::beijingNow();
                 path = mediaexport::joinExportPath(task.root, QStringLiteral("清单_") + t.toString("yyyyMMdd_HHmm") +
                                                                   QStringLiteral(".csv"));
             }

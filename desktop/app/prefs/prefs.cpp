@@ -3,6 +3,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QHash>
 #include <QStringList>
@@ -165,7 +166,7 @@ void Prefs::setCompanionPos(double x, double y)
 
 QString Prefs::_todayKey()
 {
-    const QDate today = Clock::instance().now().toLocalTime().date();
+    const QDate today = CalendarDate::beijingToday();
     return today.toString(QStringLiteral("yyyy-MM-dd"));
 }
 

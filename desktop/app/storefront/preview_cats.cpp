@@ -43,7 +43,7 @@ QCoro::Task<QList<MiniCat>> fetchPreviewCats(QJsonValue filter, int n)
     }
     const quint64 generation = c.generation;
     const QList<QJsonObject> rows = co_await safeList(QStringLiteral("/api/admin/cats"), query);
-    const QDateTime now = Clock::instance().now().toLocalTime();
+    const QDateTime now = Clock::instance().now();
     QList<MiniCat> cats;
     cats.reserve(rows.size());
     for (const QJsonObject &row : rows)

@@ -14,6 +14,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/data/services/upload/cos_multipart_upload_service.h"
@@ -145,9 +146,10 @@ QJsonValue decodedMediaValue(const QJsonValue &value)
     return value;
 }
 
+// Beijing's wall clock without a zone: the service's own clock, read back as that day.
 QString createdAtNow()
 {
-    return Clock::instance().now().toLocalTime().toString(Qt::ISODateWithMs);
+    return CalendarDate::beijingNow().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
 QString catPath(qint64 catId, const char *rest)

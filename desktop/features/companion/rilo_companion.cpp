@@ -12,6 +12,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "desktop/theme/motion_curves.h"
 
 #include <QAbstractButton>
@@ -630,7 +631,7 @@ void RiloCompanion::onTap()
 
 bool RiloCompanion::quietHours() const
 {
-    const QTime t = Clock::instance().now().toLocalTime().time();
+    const QTime t = CalendarDate::beijingNow().time();
     return t.hour() >= 22 || t.hour() < 7 || (t.hour() == 7 && t.minute() < 30);
 }
 

@@ -6,7 +6,7 @@
 // day's duties and says the most important one not yet said today in a bubble
 // whose button goes where the duty is done. A click says the top duty, a
 // double click opens the assistant panel, a right click opens its menu. It
-// keeps quiet from 22:00 to 07:29 and for an hour when asked.
+// keeps quiet from 22:00 to 07:29 (Beijing time) and for an hour when asked.
 //
 // The stage lays this widget over its whole area; it takes no pointer events
 // itself. What shows (the mascot, the bubble, the tab) are small widgets of

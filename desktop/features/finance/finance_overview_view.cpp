@@ -18,6 +18,8 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/core/utils/series_runs.h"
@@ -218,7 +220,7 @@ std::function<QDateTime()> &FinanceOverview::clock()
 
 QDateTime FinanceOverview::now() const
 {
-    return clock() ? clock()() : QDateTime::currentDateTime();
+    return clock() ? clock()() : Clock::instance().now();
 }
 
 FinanceOverview::FinanceOverview(const ViewParams &params, QWidget *parent) : QWidget(parent)
@@ -346,17 +348,17 @@ QCoro::Task<> FinanceOverview::pickCustom()
     QPointer<FinanceOverview> self(this);
     DateRangePickerSettings s;
     s.firstDay = QDate(2015, 1, 1);
-    s.lastDay = now().date();
+    s.lastDay = CalendarDate::beijingDay(now());
     if (m_period.customStart && m_period.customEnd)
-        s.initial = DateRange{m_period.customStart->date(), m_period.customEnd->date()};
+        s.initial = DateRange{CalendarDate::beijingDay(*m_period.customStart), CalendarDate::beijingDay(*m_period.customEnd)};
     auto picking = showDateRangePicker(this, s);
     const std::optional<DateRange> picked = co_await std::move(picking);
     // A range confirmed after the view closed is dropped.
     if (!self || !picked)
         co_return;
     self->m_period.mode = kCustom;
-    self->m_period.customStart = picked->first.startOfDay();
-    self->m_period.customEnd = picked->last.startOfDay();
+    self->m_period.customStart = CalendarDate::beijingTime(CalendarDate::beijingMs(picked->first));
+    self->m_period.customEnd = CalendarDate::beijingTime(CalendarDate::beijingMs(picked->last));
     self->changed();
 }
 

@@ -20,6 +20,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/bookkeeping.h"
@@ -408,13 +409,13 @@ QCoro::Task<> TransactionsView::pickRange()
     QPointer<TransactionsView> self(this);
     DateRangePickerSettings s;
     s.firstDay = QDate(2015, 1, 1);
-    s.lastDay = QDate::currentDate();
+    s.lastDay = CalendarDate::beijingToday();
     auto picking = showDateRangePicker(this, s);
     const std::optional<DateRange> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
-    self->m_rangeStart = picked->first.startOfDay().toMSecsSinceEpoch();
-    self->m_rangeEnd = picked->last.endOfDay().toMSecsSinceEpoch();
+    self->m_rangeStart = CalendarDate::beijingMs(picked->first);
+    self->m_rangeEnd = CalendarDate::beijingMs(picked->last.addDays(1)) - 1;
     self->applyFilters();
 }
 

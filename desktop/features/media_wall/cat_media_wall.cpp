@@ -27,6 +27,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "shared/domain/media_wall/media_ticket.h"
@@ -159,7 +160,7 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
     model.afterSelect = [this](int refused) { afterSelect(refused); };
     model.openViewer = [this](int pos) { openViewer(pos); };
     model.nearEnd = [this] { loadMore(); };
-    model.dayTitle = [](const WallDay &d) { return dayTitle(d, hooks().today ? hooks().today() : QDate::currentDate()); };
+    model.dayTitle = [](const WallDay &d) { return dayTitle(d, CalendarDate::beijingToday()); };
     model.daySubtitle = [this](const WallDay &d) { return daySubtitle(d); };
     model.dayMilestone = [this](const WallDay &d) { return dayMilestone(d); };
     model.footerText = [this] { return footerText(); };
@@ -448,7 +449,7 @@ void CatMediaWall::clearFilters()
 
 QList<WallTimeRange> CatMediaWall::timeChoices() const
 {
-    const QDate today = hooks().today ? hooks().today() : QDate::currentDate();
+    const QDate today = CalendarDate::beijingToday();
     QList<WallTimeRange> out{{QStringLiteral("全部"), {}, {}},
                              {QStringLiteral("近 7 天"), today.addDays(-6), today},
                              {QStringLiteral("近 30 天"), today.addDays(-29), today}};

@@ -43,7 +43,6 @@ public:
             pickRange;
         std::function<QCoro::Task<bool>(QWidget *, MediaExportRequest, bool lite)> exportSelection;
         std::function<QCoro::Task<std::optional<QStringList>>(QWidget *)> pickFiles;
-        std::function<QDate()> today;
     };
     static Hooks &hooks();
 

@@ -18,6 +18,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,7 +125,7 @@ QString PreferencesView::updateLine()
     }
     if (!u.lastCheck())
         return QStringLiteral("开机后自动检查,之后每 6 小时一次");
-    const QTime t = u.lastCheck()->toLocalTime().time();
+    const QTime t = CalendarDate::beijingTime(u.lastCheck()->toMSecsSinceEpoch()).time();
     return QStringLiteral("已是最新 · 上次检查 ") + twoDigits(t.hour()) + u':' + twoDigits(t.minute());
 }
 

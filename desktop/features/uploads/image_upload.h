@@ -95,7 +95,7 @@ public:
     QCoro::Task<> _enqueuePaths(PathNamePairs pairs);
     QCoro::Task<> _pickFiles();
     int _remainingSlots() const;
-    // The video object of a finished upload; `now` is the local time of the moment it is built.
+    // The video object of a finished upload; `now` is the moment it is built, on Beijing's clock.
     static QJsonObject _videoObj(const UploadTask &task, const QString &url, const QDateTime &now);
     // The address and the cover of a video object as shown.
     static QString videoUrlOf(const QJsonObject &video);

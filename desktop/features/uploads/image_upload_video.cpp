@@ -1,6 +1,7 @@
 #include "desktop/features/uploads/image_upload.h"
 
 #include "shared/core/async/async.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -138,7 +139,7 @@ QCoro::Task<> VideoUploadField::taskDone(UploadTaskPtr task)
     // With a target of the form's own the video is already attached; only the tile leaves.
     if (m_s.targetFor || !task->cosUrl)
         co_return;
-    const QJsonObject video = _videoObj(*task, *task->cosUrl, QDateTime::currentDateTime());
+    const QJsonObject video = _videoObj(*task, *task->cosUrl, CalendarDate::beijingNow());
     const auto onAdded = m_s.onAdded;
     if (!onAdded)
         co_return;

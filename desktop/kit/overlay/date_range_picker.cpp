@@ -5,6 +5,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QAbstractScrollArea>
 #include <QCalendarWidget>
@@ -92,7 +93,7 @@ DateRangeAnswer &dateRangeAnswerForTests()
 QCoro::Task<std::optional<DateRange>> showDateRangePicker(QWidget *context, DateRangePickerSettings s)
 {
     if (!s.lastDay.isValid())
-        s.lastDay = QDate::currentDate();
+        s.lastDay = CalendarDate::beijingToday();
     if (s.lastDay < s.firstDay)
         s.lastDay = s.firstDay;
     if (const DateRangeAnswer answer = dateRangeAnswerForTests()) {

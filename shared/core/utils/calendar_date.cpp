@@ -139,6 +139,11 @@ QDateTime CalendarDate::beijingTime(qint64 instantMs)
     return QDateTime::fromMSecsSinceEpoch(instantMs, Qt::OffsetFromUTC, int(kOffsetMs / 1000));
 }
 
+QDateTime CalendarDate::beijingNow()
+{
+    return beijingTime(Clock::instance().now().toMSecsSinceEpoch());
+}
+
 qint64 CalendarDate::beijingMs(const QDate &day, const QTime &time)
 {
     return saturate(__int128(day.toJulianDay() - kUnixEpochJulianDay) * kDayMs - kOffsetMs + time.msecsSinceStartOfDay());

@@ -26,6 +26,8 @@ public:
     static QDate beijingDay(const QDateTime &instant);
     // An instant as Beijing's wall clock (offset UTC+8), for times of day shown beside such days.
     static QDateTime beijingTime(qint64 instantMs);
+    // The process clock's now as Beijing's wall clock: for a moment written with its day and time.
+    static QDateTime beijingNow();
     // The instant of a time of day on a Beijing day (the day's first moment by default).
     static qint64 beijingMs(const QDate &day, const QTime &time = QTime(0, 0));
 };

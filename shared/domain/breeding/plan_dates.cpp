@@ -16,7 +16,7 @@ QDate dayOf(qint64 ms)
 {
     if (const auto d = CalendarDate::decode(ms))
         return *d;
-    return QDateTime::fromMSecsSinceEpoch(ms).date();
+    return CalendarDate::beijingDay(ms);
 }
 
 bool linksBirth(qint64 status)

@@ -16,7 +16,7 @@ QJsonObject objectOf(const QJsonObject &plan, const char *key)
 QString monthDay(qint64 ms)
 {
     const std::optional<QDate> d = CalendarDate::decode(ms);
-    const QDate day = d ? *d : QDateTime::fromMSecsSinceEpoch(ms).date();
+    const QDate day = d ? *d : CalendarDate::beijingDay(ms);
     return day.toString(QStringLiteral("MM-dd"));
 }
 

@@ -95,7 +95,7 @@ QString ymd(qint64 ms)
 {
     if (ms < 1)
         return QStringLiteral("—");
-    return dayText(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date());
+    return dayText(CalendarDate::beijingDay(ms));
 }
 
 std::optional<QDate> recordDay(qint64 ms)

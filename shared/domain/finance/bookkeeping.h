@@ -28,12 +28,12 @@ QString money(const QJsonValue &value);
 QString signedMoney(const QJsonValue &value, bool income);
 // A stored colour ("#RRGGBB", "RRGGBB", "AARRGGBB", each also after "0x") as ARGB; none otherwise.
 std::optional<QRgb> catColorArgb(const QJsonValue &value);
-// The local day of an instant as "yyyy-MM-dd" (the year unpadded); "—" below 1.
+// The Beijing day of an instant as "yyyy-MM-dd" (the year unpadded); "—" below 1.
 QString ymd(qint64 ms);
 
 // A record's day ("record_date"). A picked day is stored as its 00:00 in UTC+8 (`CalendarDate`)
 // and reads as that day in every zone; any other value is an instant (a record saved without
-// touching its day keeps the moment it was made) and reads as its local day. None below 1.
+// touching its day keeps the moment it was made) and reads as its Beijing day. None below 1.
 std::optional<QDate> recordDay(qint64 ms);
 // The record's day as "yyyy-MM-dd" and as "03-08"; "—" below 1.
 QString recordYmd(qint64 ms);

@@ -1,6 +1,7 @@
 #include "shared/domain/finance/finance_period.h"
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/bookkeeping.h"
@@ -14,14 +15,20 @@ namespace finance {
 
 namespace {
 
+// A period's bounds are Beijing's midnights, whatever the machine's zone.
 QDateTime dayStart(const QDate &d)
 {
-    return d.startOfDay();
+    return CalendarDate::beijingTime(CalendarDate::beijingMs(d));
 }
 
 QDateTime dayEnd(const QDate &d)
 {
-    return d.endOfDay();
+    return CalendarDate::beijingTime(CalendarDate::beijingMs(d.addDays(1)) - 1);
+}
+
+QDate dayOf(const QDateTime &t)
+{
+    return CalendarDate::beijingDay(t);
 }
 
 QDate firstOfMonth(const QDate &d)
@@ -47,7 +54,7 @@ std::optional<qint64> integerParam(const QJsonValue &v)
 
 PeriodRange periodRange(const Period &p, const QDateTime &now)
 {
-    const QDate a = p.anchor.date();
+    const QDate a = dayOf(p.anchor);
     switch (p.mode) {
     case kWeek: {
         const QDate monday = a.addDays(-(a.dayOfWeek() - 1));
@@ -59,7 +66,7 @@ PeriodRange periodRange(const Period &p, const QDateTime &now)
     }
     case kCustom: {
         const QDateTime start = p.customStart.value_or(dayStart(firstOfMonth(a)));
-        const QDate last = (p.customEnd ? *p.customEnd : now).date();
+        const QDate last = dayOf(p.customEnd ? *p.customEnd : now);
         return {start, dayEnd(last)};
     }
     default: {
@@ -73,7 +80,7 @@ QString monthDay(qint64 ms)
 {
     if (ms < 1)
         return QStringLiteral("—");
-    const QDate d = QDateTime::fromMSecsSinceEpoch(ms).date();
+    const QDate d = CalendarDate::beijingDay(ms);
     return twoDigits(d.month()) + u'-' + twoDigits(d.day());
 }
 
@@ -84,11 +91,11 @@ QString periodLabel(const Period &p, const QDateTime &now)
     case kWeek:
         return monthDay(r.startMs()) + QStringLiteral(" ~ ") + monthDay(r.endMs());
     case kYear:
-        return QString::number(r.start.date().year()) + QStringLiteral("年");
+        return QString::number(dayOf(r.start).year()) + QStringLiteral("年");
     case kCustom:
         return ymd(r.startMs()) + QStringLiteral(" ~ ") + ymd(r.endMs());
     default:
-        return QString::number(r.start.date().year()) + QStringLiteral("年") + QString::number(r.start.date().month()) +
+        return QString::number(dayOf(r.start).year()) + QStringLiteral("年") + QString::number(dayOf(r.start).month()) +
                QStringLiteral("月");
     }
 }
@@ -101,10 +108,10 @@ bool canStepForward(const Period &p, const QDateTime &now)
 Period shiftPeriod(const Period &p, int delta, const QDateTime &now)
 {
     Period out = p;
-    const QDate a = p.anchor.date();
+    const QDate a = dayOf(p.anchor);
     switch (p.mode) {
     case kWeek:
-        out.anchor = QDateTime(a.addDays(7 * delta), p.anchor.time());
+        out.anchor = CalendarDate::beijingTime(p.anchor.toMSecsSinceEpoch()).addDays(7 * delta);
         break;
     case kMonth:
         out.anchor = dayStart(firstOfMonth(a).addMonths(delta));
@@ -115,7 +122,7 @@ Period shiftPeriod(const Period &p, int delta, const QDateTime &now)
     default: {
         // Whole days, each window from 00:00 to 23:59:59.999, sharing its boundary day.
         const PeriodRange r = periodRange(p, now);
-        const QDate first = r.start.date(), last = r.end.date();
+        const QDate first = dayOf(r.start), last = dayOf(r.end);
         const qint64 span = std::max<qint64>(1, first.daysTo(last) + 1);
         if (delta < 0) {
             out.customStart = dayStart(first.addDays(-(span - 1)));
@@ -138,8 +145,8 @@ Period periodFromParams(const QJsonObject &params, const QDateTime &now)
     const auto end = integerParam(params.value(QStringLiteral("end")));
     if (!start || !end)
         return p;
-    const QDateTime s = QDateTime::fromMSecsSinceEpoch(*start);
-    const QDateTime e = QDateTime::fromMSecsSinceEpoch(*end);
+    const QDateTime s = CalendarDate::beijingTime(*start);
+    const QDateTime e = CalendarDate::beijingTime(*end);
     if (s.date().month() == 1 && s.date().day() == 1 && e.date().year() == s.date().year()) {
         p.mode = kYear;
         p.anchor = s;
@@ -183,8 +190,8 @@ OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &ran
     f.expense = looseNumber(stats.value(QStringLiteral("total_expense")));
     f.net = looseNumber(stats.value(QStringLiteral("net_income")));
     f.margin = f.income > 0 ? f.net / f.income * 100 : 0;
-    const QDate until = std::min(range.end, now).date();
-    const qint64 days = std::max<qint64>(1, range.start.date().daysTo(until) + 1);
+    const QDate until = dayOf(std::min(range.end, now));
+    const qint64 days = std::max<qint64>(1, dayOf(range.start).daysTo(until) + 1);
     f.dailyExpense = f.expense / double(days);
     for (const char *key : {"income_by_category", "expense_by_category"})
         for (const QJsonValue &v : stats.value(QLatin1String(key)).toArray())

@@ -1,6 +1,6 @@
 #pragma once
 // The finance overview's period (a week from Monday, a month, a year or a
-// custom run of days, all in local time), its label, its steps back and
+// custom run of days, all of Beijing's days whatever the machine's zone), its label, its steps back and
 // forward, the period an opening intent asks for, and the figures the overview
 // works out from one statistics answer.
 
@@ -38,7 +38,7 @@ bool canStepForward(const Period &p, const QDateTime &now);
 Period shiftPeriod(const Period &p, int delta, const QDateTime &now);
 // The period an intent's integer "start" and "end" ask for; the month of now without both.
 Period periodFromParams(const QJsonObject &params, const QDateTime &now);
-// "03-08" of an instant's local day; "—" below 1.
+// "03-08" of an instant's Beijing day; "—" below 1.
 QString monthDay(qint64 ms);
 
 // A number, or a text that reads as one; 0 otherwise.

@@ -1,5 +1,7 @@
 #include "shared/domain/finance/visit_time.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -13,8 +15,10 @@ QString shortVisitTime(const QString &text)
     QDateTime t;
     if (iso.contains(u'T'))
         t = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (t.isValid() && t.timeSpec() == Qt::LocalTime) // no zone written: the wall clock as it is
+        return t.toString(QStringLiteral("MM-dd HH:mm"));
     if (t.isValid())
-        return t.toLocalTime().toString(QStringLiteral("MM-dd HH:mm"));
+        return CalendarDate::beijingTime(t.toMSecsSinceEpoch()).toString(QStringLiteral("MM-dd HH:mm"));
     return text.size() <= 16 ? text : text.left(16);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The short local time of a visitor's or a lead's last activity.
+// The short Beijing time of a visitor's or a lead's last activity.
 
 #include <QString>
 
 namespace finance {
 
-// An ISO-8601 date-time ("T" or a blank between day and time; no zone: local
-// time; "Z" or an offset: converted to local time) as "03-08 14:05"; any other
+// An ISO-8601 date-time ("T" or a blank between day and time; no zone: Beijing's
+// wall clock; "Z" or an offset: converted to Beijing time) as "03-08 14:05"; any other
 // text as it is, cut to its first 16 characters.
 QString shortVisitTime(const QString &text);
 

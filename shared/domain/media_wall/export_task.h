@@ -3,6 +3,8 @@
 // with the counts, progress and time left the views show, and the stored form
 // the export queue keeps across restarts. Only the export queue changes them.
 
+#include "shared/core/time/clock.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -70,7 +72,7 @@ struct ExportTask {
     QMap<qint64, qint64> tickets; // ticket id -> expiry, epoch milliseconds
     ExportTaskState state = ExportTaskState::running;
     ExportPause pause = ExportPause::none;
-    QDateTime createdAt = QDateTime::currentDateTime();
+    QDateTime createdAt = Clock::instance().now();
     bool notified = false;
     bool hidden = false;                     // not stored
     QList<std::pair<qint64, qint64>> samples; // not stored: (epoch ms, bytesDone)

@@ -41,7 +41,7 @@ TreatmentSlot TreatmentSlot::fromJson(const QJsonObject &m)
     const QJsonValue skipped = _key(m, "skipped");
     // Only the boolean itself marks a slot skipped now; 1 or "true" do not.
     if (skipped.isBool() && skipped.toBool())
-        s.skippedAt = Clock::instance().now().toLocalTime();
+        s.skippedAt = Clock::instance().now();
     else
         s.skippedAt = treatmentMoment(_key(m, "skipped_at"));
     return s;

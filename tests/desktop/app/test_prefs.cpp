@@ -202,7 +202,8 @@ private Q_SLOTS:
 
     void saidToday()
     {
-        FakeClock clock(QDateTime(QDate(2024, 3, 7), QTime(0, 30)));
+        // Beijing's day: half an hour into 7 March there is still the 6th in UTC and west of it.
+        FakeClock clock(QDateTime(QDate(2024, 3, 6), QTime(16, 30), Qt::UTC));
         PrefsHome home;
         QCOMPARE(Prefs::_todayKey(), QStringLiteral("2024-03-07"));
         StorageService::write(Prefs::kCompanionSaid, "greet:2024-03-06|water:2024-03-07|2024-03-07");

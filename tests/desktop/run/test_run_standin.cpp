@@ -54,6 +54,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace mewstead::test;
 
@@ -356,6 +357,23 @@ private Q_SLOTS:
     }
 
     // Each run makes its own token, and the login hands out that one.
+    // The stand-in stamps its moments on Beijing's wall clock, as the service does, in any zone:
+    // the latest lead was active half an hour ago read there, and one day's leads are that one alone.
+    void leadsAreStampedOnBeijingsClock()
+    {
+        World w;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const QJsonObject page =
+            await(Backend::obj(QStringLiteral("/api/admin/leads"), QJsonObject{{"days", 1}, {"page_size", 50}}));
+        const QJsonArray leads = page.value("leads").toArray();
+        QCOMPARE(leads.size(), 1);
+        const QDateTime wall = QDateTime::fromString(leads.first().toObject().value("last_active_time").toString(),
+                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(wall.isValid());
+        const qint64 at = QDateTime(wall.date(), wall.time(), QTimeZone(8 * 3600)).toMSecsSinceEpoch();
+        QVERIFY2(qAbs(at - (before - 1'800'000)) < 120'000, qPrintable(wall.toString(Qt::ISODate)));
+    }
+
     void tokensAreMadeAtStart()
     {
         const standin::State one = standin::seed();

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QMap>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -33,22 +34,25 @@ QJsonArray &table(State &state, const char *name)
     return standin::table(state, QLatin1String(name));
 }
 
+// A stamp: epoch milliseconds, or a text on Beijing's wall clock unless it names its zone.
 QDateTime stampOf(const QJsonValue &v)
 {
     if (v.isDouble())
-        return QDateTime::fromMSecsSinceEpoch(v.toInteger());
+        return CalendarDate::beijingTime(v.toInteger());
     const QString text = v.toString();
     QDateTime at = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!at.isValid())
         at = QDateTime::fromString(text, Qt::ISODate);
     if (!at.isValid())
         at = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (at.isValid() && at.timeSpec() == Qt::LocalTime)
+        at = QDateTime(at.date(), at.time(), QTimeZone(int(CalendarDate::kOffsetMs / 1000)));
     return at;
 }
 
 QDate dayOf(const QJsonValue &v)
 {
-    return stampOf(v).date();
+    return CalendarDate::beijingDay(stampOf(v));
 }
 
 // Now on Beijing's wall clock, and a moment of a Beijing day: the world's days are the business
@@ -253,7 +257,7 @@ QJsonObject visitors(State &state, const RecordedRequest &r)
                                 {"cat_views", row.catViews},
                                 {"favorite_count", row.favorites},
                                 {"source_channel", row.visit.value("channel")},
-                                {"last_visit_time", QDateTime::fromMSecsSinceEpoch(row.last).toString(Qt::ISODate)}});
+                                {"last_visit_time", CalendarDate::beijingTime(row.last).toString(Qt::ISODate)}});
     }
     return QJsonObject{{"visitors", list}, {"total", ordered.size()}};
 }

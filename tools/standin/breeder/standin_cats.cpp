@@ -448,7 +448,7 @@ void installCatPaths(LoopbackServer &server, State &state, qint64 id)
         QJsonObject o = r.jsonObject();
         o.insert("id", standin::nextId(state, QStringLiteral("output"), 90001));
         o.insert("cat_id", QString::number(id));
-        o.insert("created_at", QDateTime::currentDateTime().toString(Qt::ISODate));
+        o.insert("created_at", CalendarDate::beijingNow().toString(Qt::ISODate));
         standin::table(state, QStringLiteral("outputs")).prepend(o);
         return ok(o);
     });

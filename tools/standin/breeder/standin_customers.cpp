@@ -275,7 +275,7 @@ void seedBackOffice(State &state)
     state.values.insert("back_office_seeded", true);
     const Customers &c = customers(state);
     const QList<QJsonObject> sale = catsOnSale(state);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = CalendarDate::beijingNow();
     // Leads: the customers who copied the WeChat id, dialled or urged a litter.
     const QList<std::tuple<QString, int>> kinds{{QStringLiteral("复制微信"), 70}, {QStringLiteral("拨打电话"), 85},
                                                 {QStringLiteral("催繁育"), 60}, {QStringLiteral("查看价格"), 0}};
@@ -362,12 +362,14 @@ Answer leadsAnswer(State &state, const RecordedRequest &r)
 {
     const int days = std::max(1, r.queryValue("days").toInt());
     const QString status = r.queryValue("status");
-    const QDateTime since = QDateTime::currentDateTime().addDays(-days);
+    const QDateTime since = CalendarDate::beijingNow().addDays(-days);
     int unhandled = 0;
     QJsonArray matching;
     for (const QJsonValue &v : std::as_const(worldTable(state, "leads"))) {
         const QJsonObject lead = v.toObject();
-        const QDateTime at = QDateTime::fromString(lead.value("last_active_time").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The stamps are Beijing's wall clock.
+        const QDateTime wall = QDateTime::fromString(lead.value("last_active_time").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime at(wall.date(), wall.time(), Qt::OffsetFromUTC, int(CalendarDate::kOffsetMs / 1000));
         if (at.isValid() && at < since)
             continue;
         const bool handled = leadHandled(lead);
@@ -621,7 +623,7 @@ void install(LoopbackServer &server, State &state)
                                    {"remark", body.value("remark").toString()},
                                    {"source", QStringLiteral("商家调整")},
                                    {"balance_after", after},
-                                   {"created_at", QDateTime::currentDateTime().toString(Qt::ISODate)}});
+                                   {"created_at", CalendarDate::beijingNow().toString(Qt::ISODate)}});
         return ok();
     });
     server.on("POST", QStringLiteral("/api/admin/wallet/adjust"), [&state](const RecordedRequest &r) {

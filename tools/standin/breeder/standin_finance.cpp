@@ -62,7 +62,7 @@ qint64 dayMs(const QDate &d)
 // A booking time as the service writes it.
 QString bookedAt(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return CalendarDate::beijingTime(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void seed(State &state)

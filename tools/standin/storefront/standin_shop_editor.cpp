@@ -10,6 +10,7 @@
 #include "tools/standin/storefront/standin_storefront.h"
 
 #include "tests/support/net/loopback_server.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -317,7 +318,7 @@ void install(LoopbackServer &server, State &state)
         if (at < 0)
             return missing();
         QJsonArray &pages = standin::decoratedPageRows(state);
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString now = CalendarDate::beijingNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (makeDefault) {
             for (qsizetype i = 0; i < pages.size(); ++i) {
                 QJsonObject row = pages.at(i).toObject();

@@ -16,6 +16,7 @@
 #include "tools/standin/storefront/standin_storefront.h"
 
 #include "tests/support/net/loopback_server.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -33,7 +34,7 @@ Answer okData(const QJsonValue &data = QJsonValue(QJsonValue::Null))
 
 QString nowText()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return CalendarDate::beijingNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 qint64 nextPageId(QJsonArray &pages)

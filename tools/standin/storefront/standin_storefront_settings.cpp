@@ -21,6 +21,7 @@
 #include "tools/standin/storefront/standin_storefront.h"
 
 #include "tests/support/net/loopback_server.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -200,7 +201,7 @@ void installTabbar(LoopbackServer &server, standin::State &state)
             set.insert("color", body.value("color"));
             if (body.value("name").isString())
                 set.insert("name", body.value("name"));
-            set.insert("updated_at", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            set.insert("updated_at", CalendarDate::beijingNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             sets[i] = set;
             state.values.insert("tabbar_sets", sets);
             return ok();
@@ -233,7 +234,7 @@ void installTabbar(LoopbackServer &server, standin::State &state)
         sets.append(QJsonObject{{"id", id},
                                 {"name", body.value("name").toString()},
                                 {"is_active", body.value("is_active").toBool()},
-                                {"updated_at", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                {"updated_at", CalendarDate::beijingNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                                 {"tabbar", body.value("tabbars")},
                                 {"color", body.value("color")}});
         state.values.insert("tabbar_sets", sets);
@@ -333,7 +334,7 @@ void installShopPages(LoopbackServer &server, standin::State &state)
         qint64 id = 10;
         for (const QJsonValue &v : std::as_const(pages))
             id = std::max(id, v.toObject().value("id").toInteger() + 1);
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString now = CalendarDate::beijingNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         pages.append(QJsonObject{{"id", id},
                                  {"page_type", "custom"},
                                  {"title", name},

@@ -16,6 +16,7 @@
 #include "desktop/theme/rilo.h"
 #include "desktop/kit/overlay/menu_entry.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/growth/gv_desk_text.h"
 
 #include <QGridLayout>
@@ -598,7 +599,7 @@ QString GvComposeView::workState(const GrowthProject &work)
     const std::optional<QDateTime> at = work.updatedAt ? work.updatedAt : work.createdAt;
     if (!at)
         return QString();
-    const QDate d = at->toLocalTime().date();
+    const QDate d = CalendarDate::beijingDay(*at);
     return QString::number(d.month()) + QStringLiteral("月") + QString::number(d.day()) + QStringLiteral("日");
 }
 

@@ -23,6 +23,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "shared/domain/growth/gv_desk_rules.h"
@@ -165,7 +166,7 @@ QWidget *GrowthVideoDesk::buildDoneCard(QWidget *parent)
         meta.append(gvdesk::GvText::mmss(*p.duration));
     meta.append(ratio);
     if (p.updatedAt)
-        meta.append(gvdesk::GvText::date(p.updatedAt->toLocalTime().date()) + QStringLiteral("出片"));
+        meta.append(gvdesk::GvText::date(CalendarDate::beijingDay(*p.updatedAt)) + QStringLiteral("出片"));
     tc->addSpacing(4);
     QLabel *m = gvText(meta.join(QStringLiteral(" · ")), 12, 400, AT::textDim, texts);
     m->setObjectName(QStringLiteral("gvResultMeta"));

@@ -17,6 +17,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
+#include "shared/core/time/clock.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "shared/domain/growth/gv_desk_rules.h"
 
@@ -412,7 +413,7 @@ QWidget *GrowthVideoDesk::buildProgressColumn()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::instance().now();
     const double p = m_task ? gvProgress(*m_task, now) : 0.05;
 
     auto *line = new QHBoxLayout;

@@ -17,6 +17,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 
 #include <QHBoxLayout>
@@ -42,8 +44,8 @@ QLabel *geDraftText(const QString &text, const QFont &font, const QColor &color)
 
 QString geDraftWhen(const QDateTime &updated, const QDateTime &now)
 {
-    const QDateTime u = updated.toLocalTime();
-    const QDate d = u.date(), today = now.toLocalTime().date();
+    const QDateTime u = CalendarDate::beijingTime(updated.toMSecsSinceEpoch());
+    const QDate d = u.date(), today = CalendarDate::beijingDay(now);
     QString day;
     if (d == today)
         day = QStringLiteral("今天");
@@ -98,7 +100,7 @@ QVariant GeDraftsModel::data(const QModelIndex &index, int role) const
     const GvDraftSummary &d = m_drafts.at(index.row());
     switch (role) {
     case Qt::DisplayRole: return titleOf(d);
-    case MetaRole: return geDraftMeta(d, m_allCats, QDateTime::currentDateTime());
+    case MetaRole: return geDraftMeta(d, m_allCats, Clock::instance().now());
     case ThumbRole: return d.thumbUrl.value_or(QString());
     case CurrentRole: return isCurrent(index.row());
     case DeletableRole: return m_deletable;

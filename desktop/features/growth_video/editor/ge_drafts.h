@@ -34,7 +34,7 @@ struct GeDraftsOptions {
     std::optional<qint64> current;
 };
 
-// "今天 09:05 更新", "3月7日 14:30 更新", "2025年3月7日 14:30 更新", in local time.
+// "今天 09:05 更新", "3月7日 14:30 更新", "2025年3月7日 14:30 更新", in Beijing time.
 QString geDraftWhen(const QDateTime &updated, const QDateTime &now);
 // The meta line of a row.
 QString geDraftMeta(const GvDraftSummary &d, bool allCats, const QDateTime &now);

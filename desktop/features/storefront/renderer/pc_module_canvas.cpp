@@ -13,7 +13,7 @@
 #include "shared/core/json/ordered_hash.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
-#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/storefront/page/decor_space.h"
 #include "shared/domain/storefront/page/page_style.h"
@@ -275,7 +275,7 @@ void PcModuleCanvas::resolve()
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
     // Shop modules draw the catalogues and today's dates as well.
     const QByteArray shopKey = styleKey + '|' + QByteArray::number(m_catalogEpoch) + '|' +
-                               Clock::instance().now().date().toString(Qt::ISODate).toLatin1();
+                               CalendarDate::beijingToday().toString(Qt::ISODate).toLatin1();
     const bool sameKeys = std::exchange(m_shopKey, shopKey) == shopKey;
     // Without a hint, each map's content is hashed: on a page of as many modules whose maps are the
     // same and hold what they held but for one stretch (an undo, a move), only the modules that

@@ -7,6 +7,7 @@
 #include "desktop/features/storefront/settings/home_page.h"
 #include "desktop/features/storefront/settings/nav_page.h"
 #include "desktop/features/storefront/settings/splash_page.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
 
@@ -22,7 +23,7 @@ std::function<int()> &yearClock()
 
 int storefrontSettingsYear()
 {
-    return yearClock() ? yearClock()() : QDate::currentDate().year();
+    return yearClock() ? yearClock()() : CalendarDate::beijingToday().year();
 }
 
 void setStorefrontSettingsYearClock(std::function<int()> clock)

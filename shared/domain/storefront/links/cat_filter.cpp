@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/domain/storefront/readers/settings_json.h"
 
@@ -266,7 +267,7 @@ QString catAgeText(const QJsonValue &birthday, const QDateTime &now)
         if (!(d > 0) || !std::isfinite(d))
             return {};
         const qint64 ms = d > 1e12 ? static_cast<qint64>(d) : static_cast<qint64>(d * 1000);
-        born = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+        born = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     } else if (birthday.isString() && !birthday.toString().isEmpty()) {
         const QString t = text::trim(birthday.toString());
         born = QDateTime::fromString(t, Qt::ISODateWithMs);
@@ -275,7 +276,7 @@ QString catAgeText(const QJsonValue &birthday, const QDateTime &now)
         if (!born.isValid()) {
             const QDate day = QDate::fromString(t, Qt::ISODate);
             if (day.isValid())
-                born = day.startOfDay(Qt::LocalTime);
+                born = CalendarDate::beijingTime(CalendarDate::beijingMs(day));
         }
     }
     if (!born.isValid())

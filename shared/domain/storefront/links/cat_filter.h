@@ -47,7 +47,8 @@ struct MiniCat {
     bool operator==(const MiniCat &) const = default;
 };
 
-// One cat of the admin API as a preview card, its age counted up to `now` (local time).
+// One cat of the admin API as a preview card, its age counted up to the instant `now` (a birthday
+// without a time is its Beijing day's first moment).
 MiniCat catToMini(const QJsonObject &cat, const QDateTime &now);
 // "12,346" for "12345.6"; "" for no number, zero or less; the "too large" text past 64 bits.
 QString thousandsPriceText(const QJsonValue &price);

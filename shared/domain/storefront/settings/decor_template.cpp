@@ -2,10 +2,11 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,9 @@ std::optional<QDateTime> decorTimeOf(const QJsonValue &v)
     const QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!t.isValid())
         return std::nullopt;
+    // A time without a zone is the service's wall clock: Beijing's.
+    if (t.timeSpec() == Qt::LocalTime)
+        return QDateTime(t.date(), t.time(), QTimeZone(int(CalendarDate::kOffsetMs / 1000)));
     return t;
 }
 
@@ -95,11 +99,11 @@ QString decorWhen(const std::optional<QDateTime> &t)
 {
     if (!t)
         return {};
-    const QDateTime local = t->toLocalTime();
-    const QString md = local.toString(QStringLiteral("MM-dd HH:mm"));
-    if (local.date().year() == Clock::instance().now().toLocalTime().date().year())
+    const QDateTime beijing = CalendarDate::beijingTime(t->toMSecsSinceEpoch());
+    const QString md = beijing.toString(QStringLiteral("MM-dd HH:mm"));
+    if (beijing.date().year() == CalendarDate::beijingToday().year())
         return md;
-    return QString::number(local.date().year()) + u'-' + md;
+    return QString::number(beijing.date().year()) + u'-' + md;
 }
 
 QString decorLegacyNote(const QString &pageType)

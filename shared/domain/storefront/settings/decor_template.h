@@ -48,7 +48,7 @@ std::optional<QDateTime> decorTimeOf(const QJsonValue &v);
 
 // "详情页" for "detail", "种群页" for anything else.
 QString decorTemplateTitle(const QString &pageType);
-// "MM-dd HH:mm" in local time, with "yyyy-" in front outside the current year; "" for none.
+// "MM-dd HH:mm" in Beijing time, with "yyyy-" in front outside Beijing's current year; "" for none.
 QString decorWhen(const std::optional<QDateTime> &t);
 // What moved into the decorator, under the notice of a decorated page.
 QString decorLegacyNote(const QString &pageType);

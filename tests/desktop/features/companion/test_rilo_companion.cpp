@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace mewstead::test;
 
@@ -55,7 +56,8 @@ struct Stage {
     }
     void at(int hour, int minute = 0)
     {
-        clock.setNow(QDateTime(QDate(2024, 6, 3), QTime(hour, minute)));
+        // Beijing's wall clock, whatever the machine's zone.
+        clock.setNow(QDateTime(QDate(2024, 6, 3), QTime(hour, minute), QTimeZone(8 * 3600)));
     }
 };
 } // namespace

@@ -10,6 +10,7 @@
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "shared/core/async/async.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -21,6 +22,7 @@
 #include <QPromise>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimeZone>
 #include <qcoro/qcorofuture.h>
 
 using namespace mewstead::test;
@@ -82,19 +84,32 @@ struct Overview {
                 return true;
         return false;
     }
-    // The period shown, as local days and times, once it was asked for; nothing before.
+    // The period shown, as Beijing's days and times, once it was asked for; nothing before.
     std::pair<QDateTime, QDateTime> lastPeriod() const
     {
         const finance::PeriodRange r = view->range();
         if (!wasAsked(r.startMs(), r.endMs()))
             return {};
-        return {QDateTime::fromMSecsSinceEpoch(r.startMs()), QDateTime::fromMSecsSinceEpoch(r.endMs())};
+        return {CalendarDate::beijingTime(r.startMs()), CalendarDate::beijingTime(r.endMs())};
     }
 };
 
+// The moments of these tests are stated in Beijing time: the periods are Beijing's days.
+const QTimeZone kBeijing(8 * 3600);
+
 QDateTime noon(int y, int m, int d)
 {
-    return QDateTime(QDate(y, m, d), QTime(12, 0));
+    return QDateTime(QDate(y, m, d), QTime(12, 0), kBeijing);
+}
+
+QDateTime startOf(QDate d)
+{
+    return d.startOfDay(kBeijing);
+}
+
+QDateTime endOf(QDate d)
+{
+    return d.endOfDay(kBeijing);
 }
 
 } // namespace
@@ -107,13 +122,13 @@ private Q_SLOTS:
         Overview t(noon(2025, 3, 16)); // a Sunday
         t.open();
         QTRY_COMPARE(t.asked().size(), 2);
-        QCOMPARE(t.lastPeriod().first, QDate(2025, 3, 1).startOfDay());
-        QCOMPARE(t.lastPeriod().second, QDate(2025, 3, 31).endOfDay());
+        QCOMPARE(t.lastPeriod().first, startOf(QDate(2025, 3, 1)));
+        QCOMPARE(t.lastPeriod().second, endOf(QDate(2025, 3, 31)));
         // The week of a Sunday began the Monday before.
         t.view->chooseMode(0);
         QTRY_COMPARE(t.asked().size(), 4);
-        QCOMPARE(t.lastPeriod().first, QDate(2025, 3, 10).startOfDay());
-        QCOMPARE(t.lastPeriod().second, QDate(2025, 3, 16).endOfDay());
+        QCOMPARE(t.lastPeriod().first, startOf(QDate(2025, 3, 10)));
+        QCOMPARE(t.lastPeriod().second, endOf(QDate(2025, 3, 16)));
         // The current week cannot go forward: the arrow is dimmed and does nothing.
         QVERIFY(!t.view->canForward());
         QWidget *forward = t.view->findChild<QWidget *>("period-forward");
@@ -122,8 +137,28 @@ private Q_SLOTS:
         QCOMPARE(t.view->label(), u"03-10 ~ 03-16"_qs);
         t.view->shift(-1);
         QTRY_COMPARE(t.asked().size(), 6);
-        QCOMPARE(t.lastPeriod().first, QDate(2025, 3, 3).startOfDay());
+        QCOMPARE(t.lastPeriod().first, startOf(QDate(2025, 3, 3)));
         QTRY_VERIFY(t.view->findChild<QWidget *>("period-forward")->isEnabled());
+    }
+
+    // Half an hour into 1 April in Beijing it is still 31 March in UTC and west of it: the
+    // overview shows April, and the picker ends on 1 April.
+    void theMonthIsBeijings()
+    {
+        Overview t(QDateTime(QDate(2025, 3, 31), QTime(16, 30), Qt::UTC));
+        QList<DateRangePickerSettings> asked;
+        dateRangeAnswerForTests() = [&asked](const DateRangePickerSettings &s) -> QCoro::Task<std::optional<DateRange>> {
+            asked << s;
+            co_return std::nullopt;
+        };
+        t.open();
+        QTRY_COMPARE(t.asked().size(), 2);
+        QCOMPARE(t.view->label(), u"2025年4月"_qs);
+        QCOMPARE(t.lastPeriod(), std::make_pair(startOf(QDate(2025, 4, 1)), endOf(QDate(2025, 4, 30))));
+        QVERIFY(t.wasAsked(startOf(QDate(2025, 3, 1)).toMSecsSinceEpoch(), endOf(QDate(2025, 3, 31)).toMSecsSinceEpoch()));
+        async::detach(t.view->pickCustom());
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().lastDay, QDate(2025, 4, 1));
     }
 
     void openedWithARange_data()
@@ -143,7 +178,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, label);
         Overview t(noon(2025, 6, 18));
-        t.open(QJsonObject{{"start", first.startOfDay().toMSecsSinceEpoch()}, {"end", last.endOfDay().toMSecsSinceEpoch()}});
+        t.open(QJsonObject{{"start", startOf(first).toMSecsSinceEpoch()}, {"end", endOf(last).toMSecsSinceEpoch()}});
         QCOMPARE(t.view->period().mode, mode);
         QCOMPARE(t.view->label(), label);
         QTRY_COMPARE(t.asked().size(), 2);
@@ -166,13 +201,13 @@ private Q_SLOTS:
         QCOMPARE(asked.first().lastDay, QDate(2025, 6, 18));
         QVERIFY(!asked.first().initial);
         QTRY_COMPARE(t.asked().size(), 4);
-        QCOMPARE(t.lastPeriod(), std::make_pair(QDate(2025, 3, 1).startOfDay(), QDate(2025, 3, 7).endOfDay()));
+        QCOMPARE(t.lastPeriod(), std::make_pair(startOf(QDate(2025, 3, 1)), endOf(QDate(2025, 3, 7))));
         // Seven days each step, from 00:00, sharing the boundary day.
         t.view->shift(-1);
         t.view->shift(-1);
         t.view->shift(1);
         QTRY_COMPARE(t.asked().size(), 10);
-        QCOMPARE(t.lastPeriod(), std::make_pair(QDate(2025, 2, 23).startOfDay(), QDate(2025, 3, 1).endOfDay()));
+        QCOMPARE(t.lastPeriod(), std::make_pair(startOf(QDate(2025, 2, 23)), endOf(QDate(2025, 3, 1))));
         // Picking again offers the run shown.
         async::detach(t.view->pickCustom());
         QTRY_COMPARE(asked.size(), 2);
@@ -258,8 +293,8 @@ private Q_SLOTS:
         Overview t(noon(2025, 3, 16), net, previous);
         t.open();
         QTRY_COMPARE(t.asked().size(), 2);
-        QVERIFY(t.wasAsked(QDate(2025, 2, 1).startOfDay().toMSecsSinceEpoch(),
-                           QDate(2025, 2, 28).endOfDay().toMSecsSinceEpoch()));
+        QVERIFY(t.wasAsked(startOf(QDate(2025, 2, 1)).toMSecsSinceEpoch(),
+                           endOf(QDate(2025, 2, 28)).toMSecsSinceEpoch()));
         RollingNumber *mom = nullptr;
         QTRY_VERIFY((mom = t.view->findChild<QWidget *>("cell-mom") ? t.view->findChild<QWidget *>("cell-mom")
                                                                          ->findChild<RollingNumber *>("cell-value")

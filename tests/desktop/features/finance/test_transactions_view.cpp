@@ -13,6 +13,7 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -22,6 +23,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace mewstead::test;
 
@@ -63,13 +65,16 @@ struct Journal {
 
 } // namespace
 
+// Picked days are Beijing's.
+const QTimeZone kPickedDays(8 * 3600);
+
 class TestTransactionsView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void aDrillOpensOnItsFilters()
     {
         Journal t;
-        const qint64 s = QDate(2025, 3, 1).startOfDay().toMSecsSinceEpoch(), e = QDate(2025, 3, 31).endOfDay().toMSecsSinceEpoch();
+        const qint64 s = QDate(2025, 3, 1).startOfDay(kPickedDays).toMSecsSinceEpoch(), e = QDate(2025, 3, 31).endOfDay(kPickedDays).toMSecsSinceEpoch();
         t.open(QJsonObject{{"id", "drill-1-12-1"}, {"type", 1}, {"category_id", 12}, {"category_name", "借配"}, {"start", s}, {"end", e}});
         QCOMPARE(t.controller.stageFilter(), u"1"_qs);
         QCOMPARE(t.view->chipTexts(), (QStringList{u"分类:借配"_qs, u"日期:2025-03-01~2025-03-31"_qs, u"金额"_qs}));
@@ -87,7 +92,7 @@ private Q_SLOTS:
     void looseParametersAreIgnored()
     {
         Journal t;
-        const qint64 s = QDate(2025, 3, 1).startOfDay().toMSecsSinceEpoch();
+        const qint64 s = QDate(2025, 3, 1).startOfDay(kPickedDays).toMSecsSinceEpoch();
         t.open(QJsonObject{{"category_id", "12"}, {"category_name", "借配"}, {"start", s}});
         QCOMPARE(t.view->chipTexts(), (QStringList{u"分类"_qs, u"日期:2025-03-01~…"_qs, u"金额"_qs}));
         QTRY_COMPARE(t.pages().size(), 1);
@@ -152,10 +157,15 @@ private Q_SLOTS:
         Backend::setReadOnly(false);
     }
 
+    // A picked day is Beijing's, from its 00:00 to its last millisecond, in every zone; the picker
+    // ends on Beijing's today (at 17:00 UTC on 8 March already the 9th).
     void aRangeOfOneDay()
     {
         Journal t;
-        dateRangeAnswerForTests() = [](const DateRangePickerSettings &s) -> QCoro::Task<std::optional<DateRange>> {
+        mewstead::test::FakeClock clock(QDateTime(QDate(2025, 3, 8), QTime(17, 0), Qt::UTC));
+        QDate lastDay;
+        dateRangeAnswerForTests() = [&lastDay](const DateRangePickerSettings &s) -> QCoro::Task<std::optional<DateRange>> {
+            lastDay = s.lastDay;
             if (s.initial)
                 co_return std::nullopt;
             co_return DateRange{QDate(2025, 3, 9), QDate(2025, 3, 9)};
@@ -164,8 +174,9 @@ private Q_SLOTS:
         QTRY_COMPARE(t.pages().size(), 1);
         async::detach(t.view->pickRange());
         QTRY_COMPARE(t.pages().size(), 2);
-        QCOMPARE(t.pages().last().queryValue("start_date"), QString::number(QDate(2025, 3, 9).startOfDay().toMSecsSinceEpoch()));
-        QCOMPARE(t.pages().last().queryValue("end_date"), QString::number(QDate(2025, 3, 9).endOfDay().toMSecsSinceEpoch()));
+        QCOMPARE(t.pages().last().queryValue("start_date"), QString::number(QDate(2025, 3, 9).startOfDay(kPickedDays).toMSecsSinceEpoch()));
+        QCOMPARE(t.pages().last().queryValue("end_date"), QString::number(QDate(2025, 3, 9).endOfDay(kPickedDays).toMSecsSinceEpoch()));
+        QCOMPARE(lastDay, QDate(2025, 3, 9));
     }
 
     void theCategoryPicker()

@@ -65,20 +65,29 @@ class TestGeDrafts : public QObject {
 private Q_SLOTS:
     void when_data()
     {
+        // Days and times are Beijing's, whatever the machine's zone; now is 20:00 there.
         QTest::addColumn<QDateTime>("updated");
+        QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
-        const QDateTime now(QDate(2026, 12, 17), QTime(20, 0));
-        QTest::newRow("today") << QDateTime(QDate(2026, 12, 17), QTime(9, 5)) << "今天 09:05 更新";
-        QTest::newRow("this year") << QDateTime(QDate(2026, 3, 7), QTime(14, 30)) << "3月7日 14:30 更新";
-        QTest::newRow("former year") << QDateTime(QDate(2025, 3, 7), QTime(14, 30)) << "2025年3月7日 14:30 更新";
-        // The service's moments come in UTC: they read in local time all the same.
-        QTest::newRow("a moment in UTC") << QDateTime(QDate(2026, 3, 7), QTime(14, 30)).toUTC() << "3月7日 14:30 更新";
+        const QTimeZone beijing(8 * 3600);
+        const QDateTime now(QDate(2026, 12, 17), QTime(20, 0), beijing);
+        QTest::newRow("today") << QDateTime(QDate(2026, 12, 17), QTime(9, 5), beijing) << now << "今天 09:05 更新";
+        QTest::newRow("this year") << QDateTime(QDate(2026, 3, 7), QTime(14, 30), beijing) << now << "3月7日 14:30 更新";
+        QTest::newRow("former year") << QDateTime(QDate(2025, 3, 7), QTime(14, 30), beijing) << now << "2025年3月7日 14:30 更新";
+        // The service's moments come in UTC: they read in Beijing time all the same.
+        QTest::newRow("a moment in UTC") << QDateTime(QDate(2026, 3, 7), QTime(6, 30), Qt::UTC) << now << "3月7日 14:30 更新";
+        // At 01:00 in Beijing (17:00 UTC, the day before in UTC and west of it) half an hour ago is today.
+        QTest::newRow("after Beijing's midnight") << QDateTime(QDate(2026, 12, 17), QTime(16, 30), Qt::UTC)
+                                                  << QDateTime(QDate(2026, 12, 17), QTime(17, 0), Qt::UTC) << "今天 00:30 更新";
+        QTest::newRow("before Beijing's midnight") << QDateTime(QDate(2026, 12, 17), QTime(15, 30), Qt::UTC)
+                                                   << QDateTime(QDate(2026, 12, 17), QTime(17, 0), Qt::UTC) << "12月17日 23:30 更新";
     }
     void when()
     {
         QFETCH(QDateTime, updated);
+        QFETCH(QDateTime, now);
         QFETCH(QString, text);
-        QCOMPARE(geDraftWhen(updated, QDateTime(QDate(2026, 12, 17), QTime(20, 0))), text);
+        QCOMPARE(geDraftWhen(updated, now), text);
     }
 
     void meta()

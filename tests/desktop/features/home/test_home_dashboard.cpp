@@ -42,6 +42,7 @@
 #include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace mewstead::test;
 
@@ -247,18 +248,19 @@ private Q_SLOTS:
         QCOMPARE(home.label("home-ring-countdown")->text(), u"—"_qs);
     }
 
-    // "本月净收入" is the month's: the statistics are asked for this month's first to last millisecond.
+    // "本月净收入" is the month's: the statistics are asked for this month's first to last millisecond
+    // in Beijing. At 16:30 UTC on 31 March (00:30 on 1 April there) that month is April.
     void theFinanceCardAsksForThisMonth()
     {
         BackendFixture f;
-        const QDateTime now(QDate(2026, 3, 11), QTime(14, 20));
-        FakeClock clock(now);
+        FakeClock clock(QDateTime(QDate(2026, 3, 31), QTime(16, 30), Qt::UTC));
         serveHome(f.server);
         Home home;
         QTRY_VERIFY(home.label("home-fin-net"));
         const RecordedRequest asked = f.server.requestsTo("/api/admin/accounting/statistics").first();
-        QCOMPARE(asked.queryValue("start_date").toLongLong(), QDate(2026, 3, 1).startOfDay().toMSecsSinceEpoch());
-        QCOMPARE(asked.queryValue("end_date").toLongLong(), QDate(2026, 3, 31).endOfDay().toMSecsSinceEpoch());
+        const QTimeZone beijing(8 * 3600);
+        QCOMPARE(asked.queryValue("start_date").toLongLong(), QDate(2026, 4, 1).startOfDay(beijing).toMSecsSinceEpoch());
+        QCOMPARE(asked.queryValue("end_date").toLongLong(), QDate(2026, 4, 30).endOfDay(beijing).toMSecsSinceEpoch());
     }
 
     // A record booked with "入账再记" from the card's "记一笔", the dialog then cancelled (it answers

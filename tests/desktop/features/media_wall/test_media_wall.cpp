@@ -18,6 +18,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/net/loopback_server.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -567,17 +568,20 @@ private Q_SLOTS:
         CareServices::instance() = {};
     }
 
+    // The wall's today is Beijing's: at 17:00 UTC on 30 June it is already 1 July, in every zone.
     void timeChoices()
     {
         Rig rig;
-        CatMediaWall::hooks().today = [] { return QDate(2024, 6, 15); };
+        mewstead::test::FakeClock clock(QDateTime(QDate(2024, 6, 30), QTime(17, 0), Qt::UTC));
         rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}},
                                                                                        {"cat", QJsonObject{{"birthday", *CalendarDate::encode(QDate(2024, 2, 20))}}}}}}));
         rig.open();
         QTRY_VERIFY(!rig.wall->loading());
         const QList<WallTimeRange> choices = rig.wall->timeChoices();
-        QCOMPARE(choices.at(1).from, std::optional<QDate>(QDate(2024, 6, 9)));
-        QCOMPARE(choices.size(), 3 + 5); // June back to February
+        QCOMPARE(choices.at(1).from, std::optional<QDate>(QDate(2024, 6, 25)));
+        QCOMPARE(choices.at(1).to, std::optional<QDate>(QDate(2024, 7, 1)));
+        QCOMPARE(choices.at(3).label, QStringLiteral("7月"));
+        QCOMPARE(choices.size(), 3 + 6); // July back to February
         QCOMPARE(choices.last().label, QStringLiteral("2月"));
         rig.wall->setTime(choices.at(1));
         QTRY_VERIFY(rig.f.server.last().queryValue("from").size() > 0);

@@ -63,9 +63,11 @@ private Q_SLOTS:
     {
         QCOMPARE(ymd(0), u"—"_qs);
         QCOMPARE(ymd(-1), u"—"_qs);
-        const QDateTime local(QDate(2025, 3, 7), QTime(23, 30));
-        QCOMPARE(ymd(local.toMSecsSinceEpoch()), u"2025-03-07"_qs);
-        QCOMPARE(ymd(1), QDateTime::fromMSecsSinceEpoch(1).toLocalTime().date().toString(u"yyyy-MM-dd"_qs));
+        // An instant reads as its Beijing day, whatever the machine's zone.
+        const QDateTime late(QDate(2025, 3, 7), QTime(23, 30), QTimeZone(8 * 3600));
+        QCOMPARE(ymd(late.toMSecsSinceEpoch()), u"2025-03-07"_qs);
+        QCOMPARE(ymd(late.addSecs(3600).toMSecsSinceEpoch()), u"2025-03-08"_qs);
+        QCOMPARE(ymd(1), u"1970-01-01"_qs);
     }
 
     // A picked day (00:00 in UTC+8) is that day in every zone; another value is an instant, read

@@ -1,21 +1,34 @@
-// The finance overview's periods in local time (weeks from Monday, months,
+// The finance overview's periods of Beijing's days (weeks from Monday, months,
 // years, custom runs of days and their steps, the period an opening intent
 // asks for), its figures, and the short visit time. Runs under several zones,
-// America/New_York across its spring-forward week.
+// America/New_York across its spring-forward week: the moments are stated in UTC+8.
 #include "shared/domain/finance/finance_period.h"
 #include "shared/domain/finance/visit_time.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace finance;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 12)
+const QTimeZone kBeijing(8 * 3600);
+
+QDateTime at(int y, int m, int d, int h = 12, int min = 0)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, 0));
+    return QDateTime(QDate(y, m, d), QTime(h, min), kBeijing);
+}
+
+QDateTime startOf(QDate d)
+{
+    return d.startOfDay(kBeijing);
+}
+
+QDateTime endOf(QDate d)
+{
+    return d.endOfDay(kBeijing);
 }
 
 Period periodOf(int mode, const QDateTime &anchor)
@@ -30,9 +43,9 @@ Period customOf(QDate first, QDate last)
 {
     Period p;
     p.mode = kCustom;
-    p.anchor = first.startOfDay();
-    p.customStart = first.startOfDay();
-    p.customEnd = last.startOfDay();
+    p.anchor = startOf(first);
+    p.customStart = startOf(first);
+    p.customEnd = startOf(last);
     return p;
 }
 
@@ -66,13 +79,33 @@ private Q_SLOTS:
         QFETCH(QString, label);
         const Period p = periodOf(mode, anchor);
         const PeriodRange r = periodRange(p, at(2026, 1, 1));
-        QCOMPARE(r.start, first.startOfDay());
+        QCOMPARE(r.start, startOf(first));
         QCOMPARE(r.end.date(), last);
         QCOMPARE(r.end.time(), QTime(23, 59, 59, 999));
         // The next period starts 1 ms later, whatever the clocks did in between.
         const PeriodRange next = periodRange(shiftPeriod(p, 1, at(2030, 1, 1)), at(2030, 1, 1));
         QCOMPARE(next.startMs(), r.endMs() + 1);
         QCOMPARE(periodLabel(p, at(2026, 1, 1)), label);
+    }
+
+    // The month is Beijing's: half an hour into 1 April there (still 31 March in UTC and west of
+    // it) is April, and a record saved at 23:30 on 31 March falls in March.
+    void periodsAreBeijingDays()
+    {
+        const QDateTime now = at(2025, 4, 1, 0, 30);
+        const Period month = periodOf(kMonth, now);
+        const PeriodRange april = periodRange(month, now);
+        QCOMPARE(april.startMs(), startOf(QDate(2025, 4, 1)).toMSecsSinceEpoch());
+        QCOMPARE(periodLabel(month, now), u"2025年4月"_qs);
+        const qint64 saved = at(2025, 3, 31, 23, 30).toMSecsSinceEpoch();
+        const PeriodRange march = periodRange(shiftPeriod(month, -1, now), now);
+        QVERIFY(march.startMs() <= saved && saved <= march.endMs());
+        QCOMPARE(march.endMs() + 1, april.startMs());
+        QCOMPARE(monthDay(saved), u"03-31"_qs);
+        // April's first day alone so far: the daily expense is the whole expense.
+        QCOMPARE(overviewFigures(QJsonObject{{"total_expense", 30}}, april, now).dailyExpense, 30.0);
+        // The week of that moment is Beijing's too: Monday 31 March to Sunday 6 April.
+        QCOMPARE(periodLabel(periodOf(kWeek, now), now), u"03-31 ~ 04-06"_qs);
     }
 
     void stepsAndTheForwardArrow()
@@ -103,15 +136,15 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             p = shiftPeriod(p, steps[i], now);
             const PeriodRange r = periodRange(p, now);
-            QCOMPARE(r.start, expected.at(i).first.startOfDay());
-            QCOMPARE(r.end, expected.at(i).second.endOfDay());
+            QCOMPARE(r.start, startOf(expected.at(i).first));
+            QCOMPARE(r.end, endOf(expected.at(i).second));
         }
         // Without a chosen end the run ends today.
         Period open;
         open.mode = kCustom;
         open.anchor = now;
         QCOMPARE(periodRange(open, now).start.date(), QDate(2025, 6, 1));
-        QCOMPARE(periodRange(open, now).end, now.date().endOfDay());
+        QCOMPARE(periodRange(open, now).end, endOf(now.date()));
     }
 
     void openingWithARange_data()
@@ -121,19 +154,19 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("first");
         const auto ms = [](QDateTime t) { return QJsonValue(t.toMSecsSinceEpoch()); };
         QTest::newRow("January opens the year")
-            << QJsonObject{{"start", ms(QDate(2025, 1, 1).startOfDay())}, {"end", ms(QDate(2025, 1, 31).endOfDay())}} << int(kYear)
+            << QJsonObject{{"start", ms(startOf(QDate(2025, 1, 1)))}, {"end", ms(endOf(QDate(2025, 1, 31)))}} << int(kYear)
             << QDate(2025, 1, 1);
         QTest::newRow("March opens the month")
-            << QJsonObject{{"start", ms(QDate(2025, 3, 1).startOfDay())}, {"end", ms(QDate(2025, 3, 31).endOfDay())}} << int(kMonth)
+            << QJsonObject{{"start", ms(startOf(QDate(2025, 3, 1)))}, {"end", ms(endOf(QDate(2025, 3, 31)))}} << int(kMonth)
             << QDate(2025, 3, 1);
         QTest::newRow("5 March is custom")
-            << QJsonObject{{"start", ms(QDate(2025, 3, 5).startOfDay())}, {"end", ms(QDate(2025, 3, 5).endOfDay())}} << int(kCustom)
+            << QJsonObject{{"start", ms(startOf(QDate(2025, 3, 5)))}, {"end", ms(endOf(QDate(2025, 3, 5)))}} << int(kCustom)
             << QDate(2025, 3, 5);
         QTest::newRow("a text is no integer")
-            << QJsonObject{{"start", QString::number(QDate(2025, 3, 5).startOfDay().toMSecsSinceEpoch())},
-                           {"end", ms(QDate(2025, 3, 5).endOfDay())}}
+            << QJsonObject{{"start", QString::number(startOf(QDate(2025, 3, 5)).toMSecsSinceEpoch())},
+                           {"end", ms(endOf(QDate(2025, 3, 5)))}}
             << int(kMonth) << QDate(2025, 6, 1);
-        QTest::newRow("start alone") << QJsonObject{{"start", ms(QDate(2025, 3, 5).startOfDay())}} << int(kMonth) << QDate(2025, 6, 1);
+        QTest::newRow("start alone") << QJsonObject{{"start", ms(startOf(QDate(2025, 3, 5)))}} << int(kMonth) << QDate(2025, 6, 1);
     }
     void openingWithARange()
     {
@@ -219,14 +252,21 @@ private Q_SLOTS:
         QCOMPARE(shortVisitTime(text), shown);
     }
 
+    // A zone designator converts to Beijing time, whatever the machine's zone.
+    void shortVisitTimeConvertsZones_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTC") << u"2025-03-08T06:05:00Z"_qs << u"03-08 14:05"_qs;
+        QTest::newRow("Beijing") << u"2025-03-08T14:05:00+08:00"_qs << u"03-08 14:05"_qs;
+        QTest::newRow("late in UTC") << u"2025-03-08T17:00:00Z"_qs << u"03-09 01:00"_qs;
+        QTest::newRow("west of UTC") << u"2025-03-08 09:30:00-08:00"_qs << u"03-09 01:30"_qs;
+    }
     void shortVisitTimeConvertsZones()
     {
-        // A zone designator converts to the machine's local time.
-        const QDateTime utc(QDate(2025, 3, 8), QTime(6, 5), Qt::UTC);
-        QCOMPARE(shortVisitTime(u"2025-03-08T06:05:00Z"_qs), utc.toLocalTime().toString(u"MM-dd HH:mm"_qs));
-        QCOMPARE(shortVisitTime(u"2025-03-08T14:05:00+08:00"_qs), utc.toLocalTime().toString(u"MM-dd HH:mm"_qs));
-        if (utc.toLocalTime().offsetFromUtc() == 8 * 3600)
-            QCOMPARE(shortVisitTime(u"2025-03-08T06:05:00Z"_qs), u"03-08 14:05"_qs);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(shortVisitTime(text), shown);
     }
 };
 MEWSTEAD_TEST(TestFinancePeriod)

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace storefront;
 
@@ -59,10 +60,14 @@ private Q_SLOTS:
 
     void when()
     {
-        mewstead::test::FakeClock clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+        // Beijing's wall clock and year, whatever the machine's zone.
+        const QTimeZone beijing(8 * 3600);
+        mewstead::test::FakeClock clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), beijing));
         QCOMPARE(decorWhen(std::nullopt), QString());
-        QCOMPARE(decorWhen(QDateTime(QDate(2026, 1, 2), QTime(3, 4))), u"01-02 03:04"_qs);
-        QCOMPARE(decorWhen(QDateTime(QDate(2025, 12, 31), QTime(23, 59))), u"2025-12-31 23:59"_qs);
+        QCOMPARE(decorWhen(QDateTime(QDate(2026, 1, 2), QTime(3, 4), beijing)), u"01-02 03:04"_qs);
+        QCOMPARE(decorWhen(QDateTime(QDate(2025, 12, 31), QTime(23, 59), beijing)), u"2025-12-31 23:59"_qs);
+        QCOMPARE(decorWhen(QDateTime(QDate(2025, 12, 31), QTime(17, 0), Qt::UTC)), u"01-01 01:00"_qs);
+        QCOMPARE(decorWhen(decorTimeOf(QJsonValue("2026-01-02 03:04:05"))), u"01-02 03:04"_qs);
         QVERIFY(!decorTimeOf(QJsonValue("昨天")));
         QVERIFY(!decorTimeOf(QJsonValue()));
     }
