@@ -61,9 +61,6 @@ const Allowed kAllowed[] = {
     {"shared/domain/treatment/treatment_readers.cpp", ".startOfDay()",
      "a zoneless moment past 24:00 carried over on the wall clock it was read in"},
     {"shared/domain/storefront/readers/beijing_dates.cpp", ".startOfDay()", "Beijing's own midnight (BjDateTime)"},
-    {"desktop/features/content/", nullptr, "moved separately"},
-    {"shared/domain/content/", nullptr, "moved separately"},
-    {"tools/standin/content/", nullptr, "moved separately"},
 };
 
 bool allowed(const QString &file, const QString &text)
