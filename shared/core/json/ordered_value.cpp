@@ -15,6 +15,7 @@ struct Map::Data {
     static constexpr size_t kIndexFrom = 16;
     bool frozen = false;
     mutable quint64 identity = 0;
+    quint64 writes = 0;
     std::vector<Entry> entries;
     QHash<QString, qsizetype> index;
 
@@ -40,48 +41,65 @@ struct Map::Data {
     }
 };
 
-List::List() : d(std::make_shared<std::vector<Value>>()) {}
+struct List::Data {
+    std::vector<Value> items;
+    quint64 writes = 0;
+};
 
-List::List(std::initializer_list<Value> values) : d(std::make_shared<std::vector<Value>>(values)) {}
+List::List() : d(std::make_shared<Data>()) {}
+
+List::List(std::initializer_list<Value> values) : d(std::make_shared<Data>())
+{
+    d->items = values;
+}
 
 qsizetype List::size() const
 {
-    return qsizetype(d->size());
+    return qsizetype(d->items.size());
 }
 
 const Value &List::at(qsizetype i) const
 {
-    return (*d)[size_t(i)];
+    return d->items[size_t(i)];
 }
 
 Value &List::operator[](qsizetype i)
 {
-    return (*d)[size_t(i)];
+    ++d->writes;
+    return d->items[size_t(i)];
 }
 
 void List::append(Value v)
 {
-    d->push_back(std::move(v));
+    ++d->writes;
+    d->items.push_back(std::move(v));
 }
 
 void List::removeAt(qsizetype i)
 {
-    d->erase(d->begin() + i);
+    ++d->writes;
+    d->items.erase(d->items.begin() + i);
 }
 
 void List::clear()
 {
-    d->clear();
+    ++d->writes;
+    d->items.clear();
 }
 
 std::vector<Value>::const_iterator List::begin() const
 {
-    return d->cbegin();
+    return d->items.cbegin();
 }
 
 std::vector<Value>::const_iterator List::end() const
 {
-    return d->cend();
+    return d->items.cend();
+}
+
+quint64 List::writes() const
+{
+    return d->writes;
 }
 
 Map::Map() : d(std::make_shared<Data>()) {}
@@ -137,9 +155,15 @@ void Map::detachIfFrozen()
         d = std::make_shared<Data>();
 }
 
+quint64 Map::writes() const
+{
+    return d->writes;
+}
+
 void Map::insert(const QString &key, Value v)
 {
     detachIfFrozen();
+    ++d->writes;
     const qsizetype at = d->find(key);
     if (at >= 0) {
         d->entries[size_t(at)].second = std::move(v);
@@ -159,6 +183,7 @@ bool Map::remove(const QString &key)
     const qsizetype at = d->find(key);
     if (at < 0)
         return false;
+    ++d->writes;
     d->entries.erase(d->entries.begin() + at);
     d->reindex();
     return true;
@@ -168,6 +193,7 @@ void Map::clear()
 {
     if (d->frozen)
         return;
+    ++d->writes;
     d->entries.clear();
     d->index.clear();
 }

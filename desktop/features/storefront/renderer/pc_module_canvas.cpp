@@ -277,13 +277,13 @@ void PcModuleCanvas::resolve()
     const QByteArray shopKey = styleKey + '|' + QByteArray::number(m_catalogEpoch) + '|' +
                                Clock::instance().now().date().toString(Qt::ISODate).toLatin1();
     const bool sameKeys = std::exchange(m_shopKey, shopKey) == shopKey;
-    // Without a hint, each map's content is hashed: on a page of as many modules whose maps are the
-    // same and hold what they held but for one stretch (an undo, a move), only the modules that
+    // Without a hint, each map's write mark is taken: on a page of as many modules whose maps are
+    // the same and were not written but for one stretch (an undo, a move), only the modules that
     // stretch can reach are laid out again and looked at.
     std::vector<size_t> sources(size_t(modules.size()));
     if (!around)
         for (qsizetype i = 0; i < modules.size(); ++i)
-            sources[size_t(i)] = ojson::contentHash(modules.at(i));
+            sources[size_t(i)] = ojson::writeMark(modules.at(i));
     if (!around && !hint && sameScreen && sameKeys && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
         m_items.size() == size_t(modules.size())) {
         qsizetype first = -1, last = -1;
@@ -324,7 +324,7 @@ void PcModuleCanvas::resolve()
         }
         Item item;
         item.module = modules.at(i).toMap();
-        item.source = around && hint ? ojson::contentHash(modules.at(i)) : sources[size_t(i)];
+        item.source = around && hint ? ojson::writeMark(modules.at(i)) : sources[size_t(i)];
         if (i < layouts.size())
             item.placement = placeOf(layouts.at(i));
         else
