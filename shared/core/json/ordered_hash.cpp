@@ -85,28 +85,4 @@ size_t contentHash(const Value &v, size_t seed)
     return h;
 }
 
-size_t writeMark(const Value &v)
-{
-    switch (v.type()) {
-    case Value::Type::List: {
-        const List l = v.toList();
-        size_t h = mixHash(mixHash(0x51, quint64(quintptr(l.data()))), l.writes());
-        for (const Value &e : l)
-            if (e.isList() || e.isMap())
-                h = mixHash(h, writeMark(e));
-        return h;
-    }
-    case Value::Type::Map: {
-        const Map m = v.toMap();
-        size_t h = mixHash(mixHash(0x4D, quint64(quintptr(m.data()))), m.writes());
-        for (const auto &[k, e] : m)
-            if (e.isList() || e.isMap())
-                h = mixHash(h, writeMark(e));
-        return h;
-    }
-    default:
-        return 0;
-    }
-}
-
 } // namespace ojson

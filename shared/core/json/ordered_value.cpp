@@ -1,5 +1,7 @@
 #include "shared/core/json/ordered_value.h"
 
+#include "shared/core/json/ordered_hash.h"
+
 #include <cmath>
 #include <atomic>
 
@@ -206,6 +208,33 @@ std::vector<Map::Entry>::const_iterator Map::begin() const
 std::vector<Map::Entry>::const_iterator Map::end() const
 {
     return d->entries.cend();
+}
+
+// Declared with the content hash (ordered_hash.h); here for the lists' and maps' data, walked
+// without taking handles to them.
+size_t writeMark(const Value &v)
+{
+    const auto mix = [](size_t h, quint64 x) {
+        h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    if (v.m_type == Value::Type::List) {
+        const auto *d = static_cast<const List::Data *>(v.m_ref.get());
+        size_t h = mix(mix(0x51, quint64(quintptr(d))), d->writes);
+        for (const Value &e : d->items)
+            if (e.isList() || e.isMap())
+                h = mix(h, writeMark(e));
+        return h;
+    }
+    if (v.m_type == Value::Type::Map) {
+        const auto *d = static_cast<const Map::Data *>(v.m_ref.get());
+        size_t h = mix(mix(0x4D, quint64(quintptr(d))), d->writes);
+        for (const auto &[k, e] : d->entries)
+            if (e.isList() || e.isMap())
+                h = mix(h, writeMark(e));
+        return h;
+    }
+    return 0;
 }
 
 Value deepCopy(const Value &v)

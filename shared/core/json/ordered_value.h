@@ -40,11 +40,10 @@ public:
     bool sameAs(const List &o) const { return d == o.d; }
     // How many writes this list has taken through any handle (`operator[]` counts as one).
     quint64 writes() const;
-    // Where the list's data lies, for telling lists apart while both live.
-    const void *data() const { return d.get(); }
 
 private:
     friend class Value;
+    friend size_t writeMark(const Value &v);
     struct Data;
     explicit List(std::shared_ptr<Data> data) : d(std::move(data)) {}
     std::shared_ptr<Data> d;
@@ -73,7 +72,6 @@ public:
     bool sameAs(const Map &o) const { return d == o.d; }
     // How many writes this map has taken through any handle.
     quint64 writes() const;
-    const void *data() const { return d.get(); }
     // A number that names this map object for its whole life (handles to one map share it,
     // a copy gets its own); given out in order of first request, never reused.
     quint64 identity() const;
@@ -86,6 +84,7 @@ public:
 
 private:
     friend class Value;
+    friend size_t writeMark(const Value &v);
     struct Data;
     void detachIfFrozen();
     explicit Map(std::shared_ptr<Data> data) : d(std::move(data)) {}
@@ -128,6 +127,7 @@ public:
     Map toMap() const;
 
 private:
+    friend size_t writeMark(const Value &v);
     Type m_type = Type::Null;
     union {
         bool b;
