@@ -233,7 +233,10 @@ void PcModuleCanvas::setSelectedIndex(int index)
 {
     const int old = m_selected;
     m_selected = index;
-    updateScreen();
+    // The same index again (each refresh of the editor tells it) changes no pixel: what a change
+    // of the page repaints, its resolve asked for.
+    if (index != old || !m_selectionSeen)
+        updateScreen();
     const bool first = !m_selectionSeen;
     m_selectionSeen = true;
     if (!first && index != old)
@@ -395,10 +398,15 @@ void PcModuleCanvas::resolve()
         m_items.push_back(std::move(item));
     }
     m_newAspects.clear();
-    if (m_hovered >= moduleCount())
+    // The pointer's outlines gone with their module: the screen is composed whole again.
+    if (m_hovered >= moduleCount()) {
         m_hovered = -1;
-    if (m_drag && m_drag->index >= moduleCount())
+        updateScreen();
+    }
+    if (m_drag && m_drag->index >= moduleCount()) {
         m_drag.reset();
+        updateScreen();
+    }
     bool inPlace = sameScreen && m_screenKey && shapes.size() == m_items.size();
     for (size_t i = 0; inPlace && i < m_items.size(); ++i) {
         const Item &now = m_items[i];
