@@ -1,5 +1,7 @@
 #include "shared/core/json/ordered_value.h"
 
+#include "shared/core/json/ordered_hash.h"
+
 #include <cmath>
 #include <atomic>
 
@@ -15,6 +17,7 @@ struct Map::Data {
     static constexpr size_t kIndexFrom = 16;
     bool frozen = false;
     mutable quint64 identity = 0;
+    quint64 writes = 0;
     std::vector<Entry> entries;
     QHash<QString, qsizetype> index;
 
@@ -40,48 +43,65 @@ struct Map::Data {
     }
 };
 
-List::List() : d(std::make_shared<std::vector<Value>>()) {}
+struct List::Data {
+    std::vector<Value> items;
+    quint64 writes = 0;
+};
 
-List::List(std::initializer_list<Value> values) : d(std::make_shared<std::vector<Value>>(values)) {}
+List::List() : d(std::make_shared<Data>()) {}
+
+List::List(std::initializer_list<Value> values) : d(std::make_shared<Data>())
+{
+    d->items = values;
+}
 
 qsizetype List::size() const
 {
-    return qsizetype(d->size());
+    return qsizetype(d->items.size());
 }
 
 const Value &List::at(qsizetype i) const
 {
-    return (*d)[size_t(i)];
+    return d->items[size_t(i)];
 }
 
 Value &List::operator[](qsizetype i)
 {
-    return (*d)[size_t(i)];
+    ++d->writes;
+    return d->items[size_t(i)];
 }
 
 void List::append(Value v)
 {
-    d->push_back(std::move(v));
+    ++d->writes;
+    d->items.push_back(std::move(v));
 }
 
 void List::removeAt(qsizetype i)
 {
-    d->erase(d->begin() + i);
+    ++d->writes;
+    d->items.erase(d->items.begin() + i);
 }
 
 void List::clear()
 {
-    d->clear();
+    ++d->writes;
+    d->items.clear();
 }
 
 std::vector<Value>::const_iterator List::begin() const
 {
-    return d->cbegin();
+    return d->items.cbegin();
 }
 
 std::vector<Value>::const_iterator List::end() const
 {
-    return d->cend();
+    return d->items.cend();
+}
+
+quint64 List::writes() const
+{
+    return d->writes;
 }
 
 Map::Map() : d(std::make_shared<Data>()) {}
@@ -137,9 +157,15 @@ void Map::detachIfFrozen()
         d = std::make_shared<Data>();
 }
 
+quint64 Map::writes() const
+{
+    return d->writes;
+}
+
 void Map::insert(const QString &key, Value v)
 {
     detachIfFrozen();
+    ++d->writes;
     const qsizetype at = d->find(key);
     if (at >= 0) {
         d->entries[size_t(at)].second = std::move(v);
@@ -159,6 +185,7 @@ bool Map::remove(const QString &key)
     const qsizetype at = d->find(key);
     if (at < 0)
         return false;
+    ++d->writes;
     d->entries.erase(d->entries.begin() + at);
     d->reindex();
     return true;
@@ -168,6 +195,7 @@ void Map::clear()
 {
     if (d->frozen)
         return;
+    ++d->writes;
     d->entries.clear();
     d->index.clear();
 }
@@ -180,6 +208,33 @@ std::vector<Map::Entry>::const_iterator Map::begin() const
 std::vector<Map::Entry>::const_iterator Map::end() const
 {
     return d->entries.cend();
+}
+
+// Declared with the content hash (ordered_hash.h); here for the lists' and maps' data, walked
+// without taking handles to them.
+size_t writeMark(const Value &v)
+{
+    const auto mix = [](size_t h, quint64 x) {
+        h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    if (v.m_type == Value::Type::List) {
+        const auto *d = static_cast<const List::Data *>(v.m_ref.get());
+        size_t h = mix(mix(0x51, quint64(quintptr(d))), d->writes);
+        for (const Value &e : d->items)
+            if (e.isList() || e.isMap())
+                h = mix(h, writeMark(e));
+        return h;
+    }
+    if (v.m_type == Value::Type::Map) {
+        const auto *d = static_cast<const Map::Data *>(v.m_ref.get());
+        size_t h = mix(mix(0x4D, quint64(quintptr(d))), d->writes);
+        for (const auto &[k, e] : d->entries)
+            if (e.isList() || e.isMap())
+                h = mix(h, writeMark(e));
+        return h;
+    }
+    return 0;
 }
 
 Value deepCopy(const Value &v)

@@ -38,11 +38,15 @@ public:
 
     // True when both handles name the same list.
     bool sameAs(const List &o) const { return d == o.d; }
+    // How many writes this list has taken through any handle (`operator[]` counts as one).
+    quint64 writes() const;
 
 private:
     friend class Value;
-    explicit List(std::shared_ptr<std::vector<Value>> data) : d(std::move(data)) {}
-    std::shared_ptr<std::vector<Value>> d;
+    friend size_t writeMark(const Value &v);
+    struct Data;
+    explicit List(std::shared_ptr<Data> data) : d(std::move(data)) {}
+    std::shared_ptr<Data> d;
 };
 
 class Map {
@@ -66,6 +70,8 @@ public:
     std::vector<Entry>::const_iterator end() const;
 
     bool sameAs(const Map &o) const { return d == o.d; }
+    // How many writes this map has taken through any handle.
+    quint64 writes() const;
     // A number that names this map object for its whole life (handles to one map share it,
     // a copy gets its own); given out in order of first request, never reused.
     quint64 identity() const;
@@ -78,6 +84,7 @@ public:
 
 private:
     friend class Value;
+    friend size_t writeMark(const Value &v);
     struct Data;
     void detachIfFrozen();
     explicit Map(std::shared_ptr<Data> data) : d(std::move(data)) {}
@@ -120,6 +127,7 @@ public:
     Map toMap() const;
 
 private:
+    friend size_t writeMark(const Value &v);
     Type m_type = Type::Null;
     union {
         bool b;
@@ -132,7 +140,7 @@ private:
 
 inline List Value::toList() const
 {
-    return isList() ? List(std::static_pointer_cast<std::vector<Value>>(m_ref)) : List();
+    return isList() ? List(std::static_pointer_cast<List::Data>(m_ref)) : List();
 }
 
 inline Map Value::toMap() const

@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
 class TestOrderedJson : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -129,6 +132,41 @@ private Q_SLOTS:
         apart.insert(u"content"_qs, copy);
         QCOMPARE(ojson::contentHash(apart), changed);
         QCOMPARE(ojson::contentHash(map), changed);
+    }
+
+    // A tree's write mark moves with every write anywhere in it (a map or list deep in it, a
+    // child put in another's place, even by an equal copy), never with reading it or with writes
+    // to another tree.
+    void aWriteAnywhereInATreeMovesItsMark()
+    {
+        const auto tree = [] {
+            return ojson::read(R"({"id":1,"object":{"title":"t","space":{"above":8}},"list":[{"name":"a"},[1,2]]})")->toMap();
+        };
+        const auto inner = [](const ojson::Map &m, int i) { return m.value(u"list"_qs).toList().at(i); };
+        const std::vector<std::pair<const char *, std::function<void(ojson::Map &)>>> writes{
+            {"top key", [](ojson::Map &m) { m.insert(u"id"_qs, 2); }},
+            {"a map two deep", [](ojson::Map &m) { m.value(u"object"_qs).toMap().value(u"space"_qs).toMap().insert(u"above"_qs, 9); }},
+            {"a map in a list", [&](ojson::Map &m) { inner(m, 0).toMap().insert(u"name"_qs, u"b"_qs); }},
+            {"a list in a list", [&](ojson::Map &m) { inner(m, 1).toList().append(3); }},
+            {"a list slot", [](ojson::Map &m) { m.value(u"list"_qs).toList()[1] = qint64(4); }},
+            {"a key removed", [](ojson::Map &m) { m.value(u"object"_qs).toMap().remove(u"title"_qs); }},
+            {"a list emptied", [&](ojson::Map &m) { inner(m, 1).toList().clear(); }},
+            {"a child by its copy", [](ojson::Map &m) { m.insert(u"object"_qs, ojson::deepCopy(m.value(u"object"_qs))); }},
+        };
+        for (const auto &[what, write] : writes) {
+            ojson::Map m = tree();
+            const ojson::Map other = tree();
+            const size_t before = ojson::writeMark(m);
+            // Reading, hashing, writing out and writes to another tree leave it.
+            (void)ojson::contentHash(m);
+            (void)ojson::write(m);
+            for (const ojson::Value &e : m.value(u"list"_qs).toList())
+                (void)e.toMap().value(u"name"_qs);
+            other.value(u"object"_qs).toMap().insert(u"title"_qs, u"x"_qs);
+            QVERIFY2(ojson::writeMark(m) == before, what);
+            write(m);
+            QVERIFY2(ojson::writeMark(m) != before, what);
+        }
     }
 
     void nonFiniteWritesNull()

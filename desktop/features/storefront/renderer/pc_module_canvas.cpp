@@ -233,7 +233,10 @@ void PcModuleCanvas::setSelectedIndex(int index)
 {
     const int old = m_selected;
     m_selected = index;
-    updateScreen();
+    // The same index again (each refresh of the editor tells it) changes no pixel: what a change
+    // of the page repaints, its resolve asked for.
+    if (index != old || !m_selectionSeen)
+        updateScreen();
     const bool first = !m_selectionSeen;
     m_selectionSeen = true;
     if (!first && index != old)
@@ -277,13 +280,13 @@ void PcModuleCanvas::resolve()
     const QByteArray shopKey = styleKey + '|' + QByteArray::number(m_catalogEpoch) + '|' +
                                CalendarDate::beijingToday().toString(Qt::ISODate).toLatin1();
     const bool sameKeys = std::exchange(m_shopKey, shopKey) == shopKey;
-    // Without a hint, each map's content is hashed: on a page of as many modules whose maps are the
-    // same and hold what they held but for one stretch (an undo, a move), only the modules that
+    // Without a hint, each map's write mark is taken: on a page of as many modules whose maps are
+    // the same and were not written but for one stretch (an undo, a move), only the modules that
     // stretch can reach are laid out again and looked at.
     std::vector<size_t> sources(size_t(modules.size()));
     if (!around)
         for (qsizetype i = 0; i < modules.size(); ++i)
-            sources[size_t(i)] = ojson::contentHash(modules.at(i));
+            sources[size_t(i)] = ojson::writeMark(modules.at(i));
     if (!around && !hint && sameScreen && sameKeys && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
         m_items.size() == size_t(modules.size())) {
         qsizetype first = -1, last = -1;
@@ -324,7 +327,7 @@ void PcModuleCanvas::resolve()
         }
         Item item;
         item.module = modules.at(i).toMap();
-        item.source = around && hint ? ojson::contentHash(modules.at(i)) : sources[size_t(i)];
+        item.source = around && hint ? ojson::writeMark(modules.at(i)) : sources[size_t(i)];
         if (i < layouts.size())
             item.placement = placeOf(layouts.at(i));
         else
@@ -395,10 +398,15 @@ void PcModuleCanvas::resolve()
         m_items.push_back(std::move(item));
     }
     m_newAspects.clear();
-    if (m_hovered >= moduleCount())
+    // The pointer's outlines gone with their module: the screen is composed whole again.
+    if (m_hovered >= moduleCount()) {
         m_hovered = -1;
-    if (m_drag && m_drag->index >= moduleCount())
+        updateScreen();
+    }
+    if (m_drag && m_drag->index >= moduleCount()) {
         m_drag.reset();
+        updateScreen();
+    }
     bool inPlace = sameScreen && m_screenKey && shapes.size() == m_items.size();
     for (size_t i = 0; inPlace && i < m_items.size(); ++i) {
         const Item &now = m_items[i];

@@ -145,7 +145,7 @@ private:
         std::unique_ptr<PcLiveModule> live; // a preview with state of its own, if its type has one
         QString liveKind;
         QByteArray key; // what the drawing was built from
-        size_t source = 0; // the content hash of the designer's map when it was resolved
+        size_t source = 0; // the designer's map's write mark when it was resolved
         quint64 drawing = 0; // which drawing: a new one for every build
         qreal height = 0;
         qreal top = 0; // the item's top in the column, gaps included

@@ -185,18 +185,22 @@ void ShopUndoStack::push(const ojson::List &modules, const ModuleStatKeys &keys)
 {
     Entry entry;
     entry.modules.reserve(modules.size());
-    QHash<quint64, ShotP> last;
+    QHash<quint64, Last> last;
     last.reserve(modules.size());
     for (const ojson::Value &m : modules) {
         const ojson::Map map = m.toMap();
         const quint64 id = map.identity();
-        const size_t hash = ojson::contentHash(map);
-        ShotP shot = m_last.value(id);
-        if (!shot || shot->hash != hash) {
-            shot = std::make_shared<const Shot>(Shot{id, hash, ojson::write(map)});
-            ++m_writes;
+        const size_t mark = ojson::writeMark(map);
+        const auto was = m_last.constFind(id);
+        ShotP shot = was != m_last.cend() ? was->shot : nullptr;
+        if (!shot || was->mark != mark) {
+            const size_t hash = ojson::contentHash(map);
+            if (!shot || shot->hash != hash) {
+                shot = std::make_shared<const Shot>(Shot{id, hash, ojson::write(map)});
+                ++m_writes;
+            }
         }
-        last.insert(id, shot);
+        last.insert(id, Last{shot, mark});
         entry.modules.append(std::move(shot));
     }
     entry.keys = keys.keysOf(modules);
@@ -221,11 +225,18 @@ std::optional<ojson::List> ShopUndoStack::pop(ModuleStatKeys &keys, const ojson:
             continue;
         const ojson::Map map = m.toMap();
         onPage.insert(map.identity(), map);
-        if (const ShotP shot = m_last.value(map.identity()))
-            byShot.insert(shot.get(), map);
+        if (const auto it = m_last.constFind(map.identity()); it != m_last.cend() && it->shot)
+            byShot.insert(it->shot.get(), map);
     }
+    // Whether a map on the page holds what `shot` recorded, and its write mark now.
+    const auto holds = [this](const ojson::Map &map, const Shot &shot, size_t mark) {
+        const auto it = m_last.constFind(map.identity());
+        if (it != m_last.cend() && it->shot && it->mark == mark)
+            return it->shot.get() == &shot || it->shot->hash == shot.hash;
+        return ojson::contentHash(map) == shot.hash;
+    };
     ojson::List modules;
-    QHash<quint64, ShotP> last;
+    QHash<quint64, Last> last;
     last.reserve(entry.modules.size());
     QSet<quint64> used;
     for (const ShotP &shot : entry.modules) {
@@ -236,14 +247,16 @@ std::optional<ojson::List> ShopUndoStack::pop(ModuleStatKeys &keys, const ojson:
         else if (const auto at = byShot.constFind(shot.get()); at != byShot.cend())
             kept = *at;
         // A map stands once on the page, and only while it holds what was recorded.
-        if (kept && !used.contains(kept->identity()) && ojson::contentHash(*kept) == shot->hash) {
+        size_t mark = kept ? ojson::writeMark(*kept) : 0;
+        if (kept && !used.contains(kept->identity()) && holds(*kept, *shot, mark)) {
             map = *kept;
             used.insert(map.identity());
         } else {
             const std::optional<ojson::Value> read = ojson::read(shot->text);
             map = read && read->isMap() ? read->toMap() : ojson::Map();
+            mark = ojson::writeMark(map);
         }
-        last.insert(map.identity(), shot);
+        last.insert(map.identity(), Last{shot, mark});
         modules.append(map);
     }
     m_last = std::move(last);

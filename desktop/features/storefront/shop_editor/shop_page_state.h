@@ -65,7 +65,8 @@ private:
 // and its statistics key, at most `kMax` entries. A module unchanged since it was last recorded
 // (its content hash tells) shares that text, so recording an entry writes out only the modules
 // written since; taking one back keeps the maps on the page that still hold what the entry
-// recorded (the preview keeps their drawings) and reads only the others anew.
+// recorded (the preview keeps their drawings) and reads only the others anew. A map not written
+// since it was last recorded or read back (its write mark tells) is not hashed again.
 class ShopUndoStack {
 public:
     static constexpr int kMax = 40;
@@ -93,8 +94,12 @@ public:
 
 private:
     QList<Entry> m_entries;
-    // What each map on the page was last recorded or read back as.
-    QHash<quint64, ShotP> m_last;
+    // What each map on the page was last recorded or read back as, and its write mark then.
+    struct Last {
+        ShotP shot;
+        size_t mark = 0;
+    };
+    QHash<quint64, Last> m_last;
     qsizetype m_writes = 0;
 };
 

@@ -864,6 +864,47 @@ private Q_SLOTS:
         }
     }
 
+    // The editor tells the selection on each refresh: the same index again paints nothing, a new
+    // one paints its outlines; a change of the page paints the places it changed (a swap of two
+    // modules of one height: their two places, not the screen).
+    void theSameSelectionAgainPaintsNothing()
+    {
+        ojson::Page page;
+        page.setModules(ojson::List{typed(9), typed(9), typed(9), typed(9)});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        canvas.setSelectedIndex(1);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        struct Paints : QObject {
+            QList<QRegion> regions;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    regions.append(static_cast<QPaintEvent *>(e)->region());
+                return false;
+            }
+        } paints;
+        canvas.viewport()->installEventFilter(&paints);
+        QTest::qWait(30);
+        paints.regions.clear();
+        canvas.setSelectedIndex(1);
+        QTest::qWait(30);
+        QCOMPARE(paints.regions.size(), 0);
+        canvas.setSelectedIndex(2);
+        QTRY_COMPARE(paints.regions.size(), 1);
+        paints.regions.clear();
+        page.edit([&] {
+            ojson::List l = page.modules();
+            const ojson::Value first = l.at(0);
+            l[0] = l.at(3);
+            l[3] = first;
+        });
+        canvas.setSelectedIndex(2);
+        QTRY_COMPARE(paints.regions.size(), 1);
+        QVERIFY(paints.regions.first().intersects(canvas.itemRect(0).toAlignedRect()));
+        QVERIFY(!paints.regions.first().contains(canvas.itemRect(1).toAlignedRect().center()));
+    }
+
     void oneEditRebuildsOneModule()
     {
         ojson::Page page;

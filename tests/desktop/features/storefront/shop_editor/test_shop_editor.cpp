@@ -950,6 +950,42 @@ private Q_SLOTS:
         QCOMPARE(keys.of(first->at(3).toMap()), std::optional<QString>(u"4"_qs));
     }
 
+    // Writes deep in a module (a map in its list, a list slot), made with nothing told, are seen
+    // by the next entry and by taking entries back: the written module is recorded anew and read
+    // back as it was; a module not written since stays the map on the page.
+    void deepWritesAreRecordedAndTakenBack()
+    {
+        const ojson::List modules = ojson::read(
+            R"([{"id":1,"type":11,"key":"multi-menu","object":{"column":4},"list":[{"name":"猫咪"},{"name":"猫粮"}]},)"
+            R"({"id":2,"type":24,"key":"magic-cube","object":{"layout":"row3"},"list":[{"title":"幼猫"}]}])")->toList();
+        const QString first = textOf(modules);
+        ModuleStatKeys keys;
+        ShopUndoStack undo;
+        undo.push(modules, keys);
+        QCOMPARE(undo.writes(), 2);
+        modules.at(0).toMap().value(u"list"_qs).toList().at(1).toMap().insert(u"name"_qs, u"玩具"_qs);
+        undo.push(modules, keys);
+        QCOMPARE(undo.writes(), 3);
+        const QString second = textOf(modules);
+        modules.at(1).toMap().value(u"list"_qs).toList()[0] = ojson::Map{{u"title"_qs, u"成猫"_qs}};
+        undo.push(modules, keys);
+        QCOMPARE(undo.writes(), 4);
+        modules.at(0).toMap().value(u"object"_qs).toMap().insert(u"column"_qs, 3);
+        const std::optional<ojson::List> third = undo.pop(keys, modules);
+        QVERIFY(third);
+        QVERIFY(textOf(*third) != textOf(modules));
+        QVERIFY(!third->at(0).toMap().sameAs(modules.at(0).toMap()));
+        QVERIFY(third->at(1).toMap().sameAs(modules.at(1).toMap()));
+        const std::optional<ojson::List> back = undo.pop(keys, *third);
+        QCOMPARE(textOf(*back), second);
+        QVERIFY(back->at(0).toMap().sameAs(third->at(0).toMap()));
+        QVERIFY(!back->at(1).toMap().sameAs(third->at(1).toMap()));
+        const std::optional<ojson::List> start = undo.pop(keys, *back);
+        QCOMPARE(textOf(*start), first);
+        QVERIFY(!start->at(0).toMap().sameAs(back->at(0).toMap()));
+        QVERIFY(start->at(1).toMap().sameAs(back->at(1).toMap()));
+    }
+
     void clickFiguresFollowTheirModules()
     {
         Rig rig;
