@@ -4,7 +4,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/core/utils/iso_time.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -133,20 +133,12 @@ bool inSet(const QString &name, std::initializer_list<const char *> set)
 }
 
 // A non-empty text that reads as a date or a date and time: that moment in
-// epoch milliseconds; a date alone, or a time without a zone, is local time.
+// epoch milliseconds; a date alone, or a time without a zone, is Beijing time.
 std::optional<qint64> momentMs(const QJsonValue &v)
 {
     if (!v.isString() || v.toString().isEmpty())
         return std::nullopt;
-    const auto parts = parseIsoTimeParts(v.toString());
-    if (!parts)
-        return std::nullopt;
-    const QTime time(parts->hour, parts->minute, parts->second, parts->millisecond);
-    if (parts->offsetSeconds) {
-        const QDateTime utc(parts->day, time, Qt::UTC);
-        return utc.toMSecsSinceEpoch() - qint64(*parts->offsetSeconds) * 1000;
-    }
-    return QDateTime(parts->day, time).toMSecsSinceEpoch();
+    return CalendarDate::serviceMs(v.toString());
 }
 
 void addRange(ToolParams &out, const QJsonObject &input)

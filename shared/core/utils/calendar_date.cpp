@@ -148,3 +148,22 @@ qint64 CalendarDate::beijingMs(const QDate &day, const QTime &time)
 {
     return saturate(__int128(day.toJulianDay() - kUnixEpochJulianDay) * kDayMs - kOffsetMs + time.msecsSinceStartOfDay());
 }
+
+std::optional<qint64> CalendarDate::serviceMs(const QString &text)
+{
+    const auto p = parseIsoTimeParts(text::trim(text));
+    if (!p)
+        return std::nullopt;
+    const qint64 wall = beijingMs(p->day, QTime(p->hour, p->minute, p->second, p->millisecond)) + kOffsetMs;
+    const qint64 offsetMs = p->offsetSeconds ? qint64(*p->offsetSeconds) * 1000 : kOffsetMs;
+    const qint64 ms = wall - offsetMs;
+    if (ms > kMaxInstantMs || ms < -kMaxInstantMs)
+        return std::nullopt;
+    return ms;
+}
+
+QDateTime CalendarDate::serviceTime(const QString &text)
+{
+    const auto ms = serviceMs(text);
+    return ms ? beijingTime(*ms) : QDateTime();
+}

@@ -30,4 +30,11 @@ public:
     static QDateTime beijingNow();
     // The instant of a time of day on a Beijing day (the day's first moment by default).
     static qint64 beijingMs(const QDate &day, const QTime &time = QTime(0, 0));
+    // A moment the service sends as text ("2026-12-28 21:30:00", "2026-12-28T21:30:00.000",
+    // "...Z", "...+08:00"): without a zone it is Beijing's wall clock, whatever the machine's
+    // zone; with "Z" or an offset it is that instant; a day alone is that day's first moment in
+    // Beijing. None for an empty or unreadable text.
+    static std::optional<qint64> serviceMs(const QString &text);
+    // The same moment on Beijing's wall clock (offset UTC+8); invalid when none.
+    static QDateTime serviceTime(const QString &text);
 };

@@ -6,6 +6,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
 #include "shared/domain/storefront/goods/goods_pool.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -93,12 +94,7 @@ std::optional<qint64> campaignMs(const QJsonValue &v)
     const qint64 n = t.toLongLong(&whole);
     if (whole)
         return fromNumber(double(n));
-    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t, Qt::ISODate);
-    if (!dt.isValid())
-        return std::nullopt;
-    return dt.toMSecsSinceEpoch();
+    return CalendarDate::serviceMs(t);
 }
 
 QString bjDateTime(qint64 ms)

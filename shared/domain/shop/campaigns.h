@@ -20,7 +20,7 @@ QString campaignStateLabel(CampaignState state);
 
 // "特价与角标", "首页弹窗", "新窝预告", else "活动".
 QString campaignTypeName(const QString &kind);
-// Epoch milliseconds: seconds below 10^11, digit texts, ISO texts (without a zone: local time).
+// Epoch milliseconds: seconds below 10^11, digit texts, ISO texts (without a zone: Beijing's wall clock).
 std::optional<qint64> campaignMs(const QJsonValue &v);
 // "yyyy-MM-dd HH:mm" in Beijing.
 QString bjDateTime(qint64 ms);

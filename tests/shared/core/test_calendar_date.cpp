@@ -121,6 +121,44 @@ private Q_SLOTS:
         QCOMPARE(got.has_value(), expected.isValid());
     }
 
+    // A time the service writes: its wall clock is Beijing's unless it names a zone. CTest runs this
+    // program west of Beijing too, where reading such a text as the machine's would move it by hours.
+    void serviceMs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("expected"); // -1: none
+        const qint64 evening = kBeijing2024 + 27 * kHour + 30 * kMinute; // 2024-01-02 03:30 Beijing
+        QTest::newRow("no zone") << QStringLiteral("2024-01-02T03:30:00") << evening;
+        QTest::newRow("blank between day and time") << QStringLiteral("2024-01-02 03:30:00") << evening;
+        QTest::newRow("milliseconds") << QStringLiteral("2024-01-02T03:30:00.250") << evening + 250;
+        QTest::newRow("minutes only, padded with blanks") << QStringLiteral("  2024-01-02 03:30 ") << evening;
+        QTest::newRow("late at night keeps its day")
+            << QStringLiteral("2024-01-01 23:30:00") << kBeijing2024 + 23 * kHour + 30 * kMinute;
+        QTest::newRow("Z") << QStringLiteral("2024-01-02T03:30:00Z") << kUtc2024 + 27 * kHour + 30 * kMinute;
+        QTest::newRow("+08:00") << QStringLiteral("2024-01-02T03:30:00.250+08:00") << evening + 250;
+        QTest::newRow("-05:00") << QStringLiteral("2024-01-01T14:30:00-05:00") << evening;
+        QTest::newRow("day only: its first moment in Beijing") << QStringLiteral("2024-01-02") << kBeijing2024 + 24 * kHour;
+        QTest::newRow("empty") << QString() << qint64(-1);
+        QTest::newRow("junk") << QStringLiteral("昨天 21:30") << qint64(-1);
+        QTest::newRow("hour 25") << QStringLiteral("2024-01-02 25:00:00") << qint64(-1);
+        QTest::newRow("30 February") << QStringLiteral("2024-02-30 10:00:00") << qint64(-1);
+    }
+    void serviceMs()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, expected);
+        const std::optional<qint64> got = CalendarDate::serviceMs(text);
+        QCOMPARE(got.value_or(-1), expected);
+        const QDateTime shown = CalendarDate::serviceTime(text);
+        QCOMPARE(shown.isValid(), expected >= 0);
+        if (expected >= 0) {
+            // Shown on Beijing's wall clock, whatever the machine's zone.
+            QCOMPARE(shown.toMSecsSinceEpoch(), expected);
+            QCOMPARE(shown.offsetFromUtc(), 8 * 3600);
+            QCOMPARE(shown.date(), CalendarDate::beijingDay(expected));
+        }
+    }
+
     void beijingToday_data()
     {
         QTest::addColumn<QDateTime>("now");

@@ -663,6 +663,11 @@ private Q_SLOTS:
         QCOMPARE(GrowthVideoV2ApiService::timeOf(QJsonValue(1700000000000.0)).timeSpec(), Qt::UTC);
         QCOMPARE(GrowthVideoV2ApiService::timeOf(QJsonValue(QStringLiteral("2024-03-01T08:00:00+08:00"))),
                  QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
+        // Without a zone the service's time is Beijing's wall clock, whatever the machine's zone.
+        QCOMPARE(GrowthVideoV2ApiService::timeOf(QJsonValue(QStringLiteral("2024-03-01 08:00:00"))),
+                 QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
+        QCOMPARE(GrowthVideoV2ApiService::timeOf(QJsonValue(QStringLiteral("2024-03-01T07:30:00.250"))),
+                 QDateTime(QDate(2024, 2, 29), QTime(23, 30, 0, 250), Qt::UTC));
     }
 };
 

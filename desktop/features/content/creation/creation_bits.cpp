@@ -9,6 +9,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,9 +117,7 @@ QString relTime(const QJsonValue &value, const QDateTime &now)
         text = QString::number(value.toDouble());
     if (text.isEmpty())
         return {};
-    if (text.size() > 10 && text.at(10) == u' ')
-        text[10] = u'T';
-    const QDateTime then = QDateTime::fromString(text, Qt::ISODate);
+    const QDateTime then = CalendarDate::serviceTime(text);
     if (!then.isValid())
         return {};
     const qint64 secs = then.secsTo(now);

@@ -5,6 +5,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/growth/growth_values.h"
 #include "shared/domain/outputs/format_error.h"
@@ -651,9 +652,9 @@ QDateTime GrowthVideoV2ApiService::timeOf(const QJsonValue &v)
     // state for each), thousands of times for a list; what shows it converts it.
     if (const std::optional<qint64> ms = _int(v); ms && *ms > 0)
         return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
-    const QDateTime iso = QDateTime::fromString(textOf(QJsonObject{{QStringLiteral("v"), v}}, QStringLiteral("v")),
-                                                Qt::ISODateWithMs);
-    return iso.isValid() ? iso.toUTC() : QDateTime::currentDateTimeUtc();
+    // A text without a zone is the service's wall clock: Beijing's.
+    const std::optional<qint64> at = CalendarDate::serviceMs(textOf(QJsonObject{{QStringLiteral("v"), v}}, QStringLiteral("v")));
+    return at ? QDateTime::fromMSecsSinceEpoch(*at, Qt::UTC) : QDateTime::currentDateTimeUtc();
 }
 
 QCoro::Task<GrowthGenerateResult> GrowthVideoV2ApiService::render(qint64 catId, ojson::Map doc,

@@ -1,6 +1,7 @@
 #include "shared/domain/content/works/work_detail_rules.h"
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QJsonArray>
 
@@ -32,7 +33,7 @@ int composeStage(qint64 elapsedMs)
 
 QDateTime composeStartOf(const QJsonObject &project, const QDateTime &now)
 {
-    const QDateTime at = QDateTime::fromString(json::textOrEmpty(project.value(QLatin1String("updated_at"))), Qt::ISODateWithMs);
+    const QDateTime at = CalendarDate::serviceTime(json::textOrEmpty(project.value(QLatin1String("updated_at"))));
     return at.isValid() ? at : now;
 }
 

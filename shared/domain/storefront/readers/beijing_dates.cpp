@@ -135,7 +135,7 @@ QString BjDateTime::calendarText() const
 QTimeZone storefrontLocalZone()
 {
     const bjdates_impl::ZoneSlot &s = bjdates_impl::zoneSlot();
-    return s.set ? s.zone : QTimeZone::systemTimeZone();
+    return s.set ? s.zone : QTimeZone(int(CalendarDate::kOffsetMs / 1000));
 }
 
 void setStorefrontLocalZone(const QTimeZone &zone)

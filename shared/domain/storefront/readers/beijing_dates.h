@@ -1,7 +1,7 @@
 #pragma once
 // Storefront dates and ages in Beijing time (a fixed UTC+8, never the zone database),
-// whatever the machine's zone, because the phone computes them so. Only the date texts
-// the phone reads as "local time" depend on the machine's zone; that zone is injectable.
+// whatever the machine's zone, because the phone computes them so. The date texts the
+// phone reads as "local time" are Beijing's wall clock too; that zone is injectable.
 
 #include "shared/core/json/ordered_value.h"
 
@@ -24,10 +24,10 @@ struct BjDateTime {
 };
 
 // "Now" is the process clock (shared/core/time/clock.h).
-// The zone the phone's "local time" readings use; the machine's zone unless set.
+// The zone the phone's "local time" readings use; Beijing's (UTC+8) unless set.
 QTimeZone storefrontLocalZone();
 void setStorefrontLocalZone(const QTimeZone &zone);
-// Back to the machine's zone.
+// Back to Beijing's.
 void resetStorefrontLocalZone();
 
 BjDateTime toBeijingLocalDate(qint64 ms);

@@ -5,6 +5,7 @@
 #include "shared/domain/storefront/readers/beijing_dates.h"
 #include "shared/domain/storefront/goods/promo_coupon.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -60,16 +61,7 @@ qint64 promoTimeMs(const QJsonValue &v)
         const qint64 secs = m.captured(4).toLongLong() * 3600 + m.captured(5).toLongLong() * 60 + m.captured(6).toLongLong();
         return day * kDayMs + secs * 1000 - kBeijingOffsetMs;
     }
-    QString iso = t;
-    const qsizetype blank = iso.indexOf(u' ');
-    if (blank >= 0)
-        iso[blank] = u'T';
-    static const QRegularExpression fraction(QStringLiteral("(\\.[0-9]{3})[0-9]+"));
-    iso.replace(fraction, QStringLiteral("\\1"));
-    QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(iso, Qt::ISODate);
-    return dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
+    return CalendarDate::serviceMs(t).value_or(0);
 }
 
 std::optional<qint64> _dateParseMs(const QJsonValue &v)

@@ -140,6 +140,10 @@ private Q_SLOTS:
             QJsonObject{
                 {"category_id", 4}, {"type", 1}, {"start_date", "2024-03-01T00:00:00Z"}, {"end_date", "x"}});
         QCOMPARE(records, (ToolParams{{"type", 1}, {"start", qint64(1709251200000)}, {"category_id", 4}}));
+        // A day alone, or a time without a zone, is Beijing's: the period the finance views count.
+        const auto stats = toolViewParams(QStringLiteral("get_accounting_stats"),
+                                          QJsonObject{{"start_date", "2024-03-01"}, {"end_date", "2024-03-31 23:59:59"}});
+        QCOMPARE(stats, (ToolParams{{"start", qint64(1709222400000)}, {"end", qint64(1709222400000 + 31 * 86400000LL - 1000)}}));
         QCOMPARE(acceptedRecordId(QJsonValue(123456789)), QStringLiteral("123456789"));
         QVERIFY(!acceptedRecordId(QJsonValue(qint64(1234567890))));
         QVERIFY(!acceptedRecordId(QJsonValue(1.5)));

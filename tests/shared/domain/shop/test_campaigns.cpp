@@ -32,8 +32,8 @@ private Q_SLOTS:
         QCOMPARE(campaignMs(double(ms)), std::optional<qint64>(ms));
         QCOMPARE(campaignMs(QString::number(ms / 1000)), std::optional<qint64>(ms));
         QCOMPARE(campaignMs("2024-06-01T08:00:00Z"), std::optional<qint64>(ms));
-        QCOMPARE(campaignMs("2024-06-01T08:00:00"),
-                 std::optional<qint64>(QDateTime(QDate(2024, 6, 1), QTime(8, 0)).toMSecsSinceEpoch())); // local time
+        QCOMPARE(campaignMs("2024-06-01T16:00:00"), std::optional<qint64>(ms)); // Beijing's wall clock
+        QCOMPARE(campaignMs(" 2024-06-01 16:00:00.000 "), std::optional<qint64>(ms));
         for (const QJsonValue &none : {QJsonValue(0), QJsonValue(-5), QJsonValue("  "), QJsonValue("soon"), QJsonValue(true),
                                        QJsonValue(QJsonArray{1})})
             QCOMPARE(campaignMs(none), std::nullopt);
@@ -57,6 +57,10 @@ private Q_SLOTS:
         QTest::newRow("scheduled") << QJsonObject{{"is_active", 1}, {"start_time", "2024-06-03T02:00:00Z"},
                                                   {"end_time", "2024-06-09T02:00:00Z"}}
                                    << int(CampaignState::scheduled) << "6月3日开始 · 到 6月9日";
+        // The service writes its times on Beijing's wall clock: a late start keeps its day in every zone.
+        QTest::newRow("scheduled, times without a zone")
+            << QJsonObject{{"is_active", 1}, {"start_time", "2024-06-03 23:30:00"}, {"end_time", "2024-06-09T23:59:59.000"}}
+            << int(CampaignState::scheduled) << "6月3日开始 · 到 6月9日";
         QTest::newRow("live, no times") << QJsonObject{{"is_active", true}} << int(CampaignState::live) << "进行中";
         // 15:50 UTC is still 23:50 of the same Beijing day.
         QTest::newRow("ends later today in Beijing")

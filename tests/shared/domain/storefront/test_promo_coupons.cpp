@@ -110,6 +110,9 @@ private Q_SLOTS:
         QCOMPARE(promoTimeMs(QJsonValue("2026-13-01")), bj(2027, 1, 1)); // the calendar rolls over
         QCOMPARE(promoTimeMs(QJsonValue("2026-03-01T10:00:00.123456Z")),
                  QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0, 123), Qt::UTC).toMSecsSinceEpoch());
+        // Without a zone a time is Beijing's wall clock, a fraction too, whatever the machine's zone.
+        QCOMPARE(promoTimeMs(QJsonValue("2026-03-01T10:00:00.123456")), bj(2026, 3, 1, 10) + 123);
+        QCOMPARE(promoTimeMs(QJsonValue("2026-03-01 23:30:00.5")), bj(2026, 3, 1, 23, 30) + 500);
         QCOMPARE(promoTimeMs(QJsonValue(QString(400, u'9'))), 0);
         QCOMPARE(promoTimeMs(QJsonValue(-5)), 0);
         // The shop's date reading: a bare day is midnight UTC, a time without a zone is local.
@@ -119,6 +122,7 @@ private Q_SLOTS:
                  QDateTime(QDate(2026, 3, 1), QTime(15, 0), Qt::UTC).toMSecsSinceEpoch());
         QCOMPARE(_dateParseMs(QJsonValue("20260301T1000+0800")), bj(2026, 3, 1, 10));
         resetStorefrontLocalZone();
+        QCOMPARE(_dateParseMs(QJsonValue("2026-03-01 23:30:00")), std::optional<qint64>(bj(2026, 3, 1, 23, 30))); // Beijing's unless set
         QCOMPARE(_dateParseMs(QJsonValue(1700000000)), std::nullopt);
         QCOMPARE(_dateParseMs(QJsonValue("2026-02-30")), std::nullopt);
         QCOMPARE(_dateParseMs(QJsonValue("")), std::nullopt);

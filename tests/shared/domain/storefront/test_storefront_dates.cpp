@@ -85,9 +85,10 @@ private Q_SLOTS:
         QCOMPARE(recordTimeMs(u"1709654400000"_qs), std::optional<qint64>(1709654400000));
         QVERIFY(!recordTimeMs(u"99999999999999999999"_qs));
 
-        // Without a zone of its own the machine's zone reads local texts.
+        // Without a zone of its own Beijing's reads local texts, whatever the machine's zone.
         resetStorefrontLocalZone();
-        QCOMPARE(_jsDateParseMs(u"2024/3/5"_qs), std::optional<qint64>(local(QTimeZone::systemTimeZone(), 2024, 3, 5)));
+        QCOMPARE(_jsDateParseMs(u"2024/3/5"_qs), std::optional<qint64>(local(QTimeZone(8 * 3600), 2024, 3, 5)));
+        QCOMPARE(_jsDateParseMs(u"2024-03-05 23:30"_qs), std::optional<qint64>(local(QTimeZone(8 * 3600), 2024, 3, 5, 23, 30)));
     }
 
     void calendarTexts()

@@ -54,29 +54,35 @@ private Q_SLOTS:
         QCOMPARE(creation::risingText(800), u"↑ 800/24h"_qs);
     }
 
-    // Ages against the fake clock, in the zone the test runs under (CTest runs it under two).
+    // Ages against the fake clock. The service writes a time without a zone on Beijing's wall clock;
+    // CTest runs this class west of Beijing too, where reading it as the machine's would move it by hours.
     void relTime_data()
     {
         QTest::addColumn<qint64>("secondsAgo");
-        QTest::addColumn<bool>("space");
+        QTest::addColumn<QString>("format"); // of the moment on the wall clock of `offset`
+        QTest::addColumn<int>("offset");     // seconds east of UTC
         QTest::addColumn<QString>("expected");
-        QTest::newRow("30 s") << qint64(30) << false << u"1 分钟前"_qs;
-        QTest::newRow("future") << qint64(-600) << true << u"1 分钟前"_qs;
-        QTest::newRow("59 min") << qint64(59 * 60) << true << u"59 分钟前"_qs;
-        QTest::newRow("23 h 59 min") << qint64(23 * 3600 + 59 * 60) << false << u"23 小时前"_qs;
-        QTest::newRow("29 days") << qint64(29 * 86400) << true << u"29 天前"_qs;
-        QTest::newRow("30 days") << qint64(30 * 86400) << false << u"1 个月前"_qs;
-        QTest::newRow("60 days") << qint64(60 * 86400) << true << u"2 个月前"_qs;
+        const QString bare = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+        const int beijing = 8 * 3600;
+        QTest::newRow("30 s") << qint64(30) << bare << beijing << u"1 分钟前"_qs;
+        QTest::newRow("future") << qint64(-600) << u"yyyy-MM-dd HH:mm:ss"_qs << beijing << u"1 分钟前"_qs;
+        QTest::newRow("59 min") << qint64(59 * 60) << u"yyyy-MM-dd HH:mm:ss"_qs << beijing << u"59 分钟前"_qs;
+        QTest::newRow("3 h, milliseconds") << qint64(3 * 3600) << u"yyyy-MM-ddTHH:mm:ss.zzz"_qs << beijing << u"3 小时前"_qs;
+        QTest::newRow("23 h 59 min") << qint64(23 * 3600 + 59 * 60) << bare << beijing << u"23 小时前"_qs;
+        QTest::newRow("29 days") << qint64(29 * 86400) << u"yyyy-MM-dd HH:mm:ss"_qs << beijing << u"29 天前"_qs;
+        QTest::newRow("30 days") << qint64(30 * 86400) << bare << beijing << u"1 个月前"_qs;
+        QTest::newRow("60 days") << qint64(60 * 86400) << u"yyyy-MM-dd HH:mm:ss"_qs << beijing << u"2 个月前"_qs;
+        QTest::newRow("Z") << qint64(3 * 3600) << u"yyyy-MM-ddTHH:mm:ssZ"_qs << 0 << u"3 小时前"_qs;
+        QTest::newRow("-05:00") << qint64(5 * 3600) << u"yyyy-MM-ddTHH:mm:ss-05:00"_qs << -5 * 3600 << u"5 小时前"_qs;
     }
     void relTime()
     {
         QFETCH(qint64, secondsAgo);
-        QFETCH(bool, space);
+        QFETCH(QString, format);
+        QFETCH(int, offset);
         mewstead::test::FakeClock clock;
         const QDateTime then = clock.now().addSecs(-secondsAgo);
-        QString text = then.toString(Qt::ISODate);
-        if (space)
-            text[10] = u' ';
+        const QString text = QDateTime::fromMSecsSinceEpoch(then.toMSecsSinceEpoch(), QTimeZone(offset)).toString(format);
         QFETCH(QString, expected);
         QCOMPARE(creation::relTime(text, Clock::instance().now()), expected);
     }

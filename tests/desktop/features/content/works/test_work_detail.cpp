@@ -8,6 +8,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
@@ -117,9 +118,11 @@ struct DetailDesk {
 
 const char *kComposingAt = "{'id': 7, 'status': 'composing', 'updated_at': '%1', 'script': {'titles': ['早安']}}";
 
+// The service writes its time without a zone, on Beijing's wall clock.
 QByteArray composingAt(const QDateTime &at)
 {
-    return QByteArray(kComposingAt).replace("%1", at.toString(Qt::ISODate).toUtf8());
+    const QString wall = CalendarDate::beijingTime(at.toMSecsSinceEpoch()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QByteArray(kComposingAt).replace("%1", wall.toUtf8());
 }
 
 } // namespace

@@ -42,9 +42,12 @@ private Q_SLOTS:
 
     void composeStart()
     {
-        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T10:00:00"), Qt::ISODate);
+        // 10:00 in Beijing; the service's time without a zone is Beijing's wall clock, whatever the machine's zone.
+        const QDateTime now(QDate(2026, 3, 1), QTime(2, 0), Qt::UTC);
         const QDateTime at = workdetail::composeStartOf(wdWork("{'updated_at': '2026-03-01T09:55:00'}"), now);
         QCOMPARE(at.secsTo(now), 300);
+        QCOMPARE(workdetail::composeStartOf(wdWork("{'updated_at': '2026-03-01 09:59:00.000'}"), now).secsTo(now), 60);
+        QCOMPARE(workdetail::composeStartOf(wdWork("{'updated_at': '2026-03-01T01:58:00Z'}"), now).secsTo(now), 120);
         QCOMPARE(workdetail::composeStartOf(wdWork("{'updated_at': '2026-03-01T09:55:00.250+08:00'}"), now).time().msec(), 250);
         QCOMPARE(workdetail::composeStartOf(wdWork("{'updated_at': 'yesterday'}"), now), now);
         QCOMPARE(workdetail::composeStartOf(wdWork("{}"), now), now);
