@@ -125,18 +125,31 @@ private:
     bool m_on;
 };
 
-// A translucent wash over a picture (the dimmed state).
-void dim(QWidget *picture, qreal opacity)
+// A translucent wash over a picture (the dimmed state). Given `from`, the picture's level moves
+// from it to `opacity` over the fast duration.
+void dim(QWidget *picture, qreal opacity, qreal from = -1)
 {
-    if (opacity >= 1)
+    const int ms = from >= 0 && !qFuzzyCompare(from, opacity) ? AT::d(120) : 0;
+    if (opacity >= 1 && ms <= 0)
         return;
     auto *wash = new QWidget(picture);
     wash->setAutoFillBackground(true);
-    QPalette pal = wash->palette();
-    pal.setColor(QPalette::Window, kit::withAlpha(AT::panel, 1 - opacity));
-    wash->setPalette(pal);
+    const auto level = [wash](qreal o) {
+        QPalette pal = wash->palette();
+        pal.setColor(QPalette::Window, kit::withAlpha(AT::panel, 1 - o));
+        wash->setPalette(pal);
+    };
+    level(ms > 0 ? from : opacity);
     wash->setGeometry(picture->rect());
     wash->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (ms > 0) {
+        auto *fade = new QVariantAnimation(wash);
+        fade->setStartValue(from);
+        fade->setEndValue(opacity);
+        fade->setDuration(ms);
+        QObject::connect(fade, &QVariantAnimation::valueChanged, wash, [level](const QVariant &v) { level(v.toReal()); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 } // namespace
 
@@ -297,7 +310,9 @@ void RetouchBatchDialog::toggleCat(qint64 catId)
 {
     if (!m_checked.remove(catId))
         m_checked.insert(catId);
+    m_turnedCat = catId;
     refresh();
+    m_turnedCat = 0;
 }
 
 void RetouchBatchDialog::setUniform(bool on)
@@ -677,7 +692,8 @@ public:
         v->setSpacing(4);
         auto *pic = new NetImg({.url = retouchCoverOf(cat), .width = 64, .height = 64, .radius = 10});
         pic->setFixedSize(64, 64);
-        dim(pic, on ? 1 : 0.55);
+        // The cat just ticked or unticked moves between its levels; the others stand.
+        dim(pic, on ? 1 : 0.55, id == d->m_turnedCat ? (on ? 0.55 : 1) : -1);
         (new Tick(18, on, pic))->move(64 - 18 - 2, 2);
         if (retouchCoverDone(cat)) {
             QLabel *done = kit::text(QStringLiteral("已是卖相图"), 9, 500, QColor(0x1C, 0x1C, 0x1E), pic);

@@ -105,6 +105,7 @@ private:
     QList<RetouchBackdrop> m_backdrops = RetouchBackdrop::builtIn();
     QList<QJsonObject> m_cats;
     QSet<qint64> m_checked;
+    qint64 m_turnedCat = 0; // while a toggle rebuilds the tiles: the cat it turned
     bool m_uniform = true;
     QString m_backdropId = QStringLiteral("studio:paper");
     bool m_light = true;

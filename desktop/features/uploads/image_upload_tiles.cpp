@@ -250,7 +250,7 @@ MediaThumb::MediaThumb(qreal tileSize, MediaThumbSpec spec, QWidget *parent)
     }
     m_grow->setStartValue(0.0);
     m_grow->setEndValue(1.0);
-    m_grow->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
+    m_grow->setEasingCurve(motion::curve(motion::Curve::easeOut));
     connect(m_grow, &QVariantAnimation::valueChanged, this, [this] { placeChildren(); });
     m_chipFade->setStartValue(0.0);
     m_chipFade->setEndValue(1.0);

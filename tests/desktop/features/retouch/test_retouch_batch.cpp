@@ -4,6 +4,7 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/retouch/retouch_copy.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
@@ -108,6 +109,46 @@ private Q_SLOTS:
         QCOMPARE(body.value("backdrop_mode").toString(), QStringLiteral("by_coat"));
         QCOMPARE(body.value("tasks").toArray(), QJsonArray{"bg_replace"});
         QCOMPARE(body.value("cat_ids").toArray(), QJsonArray{7});
+    }
+
+    // A cat ticked or unticked by a click moves its cover between full and 55 % over the fast duration;
+    // the other covers stand.
+    void coverDimsAsItTurns_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::newRow("unticked") << qint64(7) << 1.0 << 0.55;
+        QTest::newRow("ticked") << qint64(8) << 0.55 << 1.0;
+    }
+    void coverDimsAsItTurns()
+    {
+        QFETCH(qint64, id);
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchBatchDialog *d = openBatch(f, {cat(7), cat(8, "阿橘", "https://img.example.com/retouch/8.jpg")});
+        const QString name = QStringLiteral("cat:%1").arg(id);
+        QTRY_VERIFY(d->findChild<QWidget *>(name) && d->findChild<QWidget *>(name)->isVisible());
+        QTest::mouseClick(d->findChild<QWidget *>(name), Qt::LeftButton, {}, QPoint(32, 32));
+        QTRY_VERIFY(d->findChild<QWidget *>(name));
+        const auto fadesOf = [](QWidget *tile) {
+            QList<QVariantAnimation *> running;
+            for (QVariantAnimation *a : tile->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running && a->duration() == 120 && a->endValue().toReal() < 1.0001 &&
+                    a->startValue().toReal() > 0.5)
+                    running << a;
+            return running;
+        };
+        const QList<QVariantAnimation *> fades = fadesOf(d->findChild<QWidget *>(name));
+        QCOMPARE(fades.size(), 1);
+        QCOMPARE(fades[0]->startValue().toReal(), from);
+        QCOMPARE(fades[0]->endValue().toReal(), to);
+        const QEasingCurve c = fades[0]->easingCurve();
+        const QString off = differs({120, [c](qreal t) { return c.valueForProgress(t); }}, 120, kLinear);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+        QCOMPARE(fadesOf(d->findChild<QWidget *>(QStringLiteral("cat:%1").arg(id == 7 ? 8 : 7))).size(), 0);
     }
 
     void catalogueReplacesBuiltIns()
