@@ -100,29 +100,43 @@ private:
     bool m_on;
 };
 
-// A frame that dims its content and carries a selection ring.
+// A frame that dims its content and carries a selection ring; a ring just turned on or off
+// shows or fades over the fast duration.
 class Ring : public QWidget {
 public:
-    Ring(QWidget *child, bool on, QWidget *parent = nullptr) : QWidget(parent), m_on(on)
+    Ring(QWidget *child, bool on, bool turning, QWidget *parent = nullptr) : QWidget(parent), m_level(on ? 1 : 0)
     {
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(4, 4, 4, 4);
         l->addWidget(child);
+        const int ms = turning ? AT::d(120) : 0;
+        if (ms <= 0)
+            return;
+        auto *fade = new QVariantAnimation(this);
+        fade->setStartValue(1 - m_level);
+        fade->setEndValue(m_level);
+        fade->setDuration(ms);
+        m_level = 1 - m_level;
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_level = v.toReal();
+            update();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_on)
+        if (m_level <= 0)
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AT::primary, 2));
+        p.setPen(QPen(kit::withAlpha(AT::primary, m_level), 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     }
 
 private:
-    bool m_on;
+    qreal m_level;
 };
 
 // A translucent wash over a picture (the dimmed state). Given `from`, the picture's level moves
@@ -343,7 +357,9 @@ void RetouchBatchDialog::togglePick(qint64 variantId)
 {
     if (!m_picked.remove(variantId))
         m_picked.insert(variantId);
+    m_turnedPick = variantId;
     refreshReview();
+    m_turnedPick = 0;
 }
 
 void RetouchBatchDialog::closeDialog()
@@ -858,7 +874,7 @@ public:
             const qint64 vid = v->id;
             picture = new Clickable(frame, [d, vid] { d->togglePick(vid); });
         }
-        vl->addWidget(named(new Ring(picture, ticked), QStringLiteral("job:%1").arg(j.id)));
+        vl->addWidget(named(new Ring(picture, ticked, v && v->id == d->m_turnedPick), QStringLiteral("job:%1").arg(j.id)));
         const QString name = j.catName().isEmpty() ? QStringLiteral("这张照片") : j.catName();
         vl->addWidget(named(rtOneLine(name, 12, 400, AT::text), QStringLiteral("tileName")));
         if (done && j.analysis && j.analysis->edgeQuality == QLatin1String("poor"))

@@ -51,6 +51,25 @@ RetouchBatchDialog *started(RetouchFixture &f, QList<QJsonObject> cats)
     return d;
 }
 
+// The running fast-duration fades under `w` between the levels `from` and `to`, each held to the
+// written duration and its linear curve.
+int fadesUnder(QWidget *w, qreal from, qreal to)
+{
+    int n = 0;
+    for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>()) {
+        if (a->state() != QAbstractAnimation::Running || a->startValue().toReal() != from || a->endValue().toReal() != to)
+            continue;
+        const QEasingCurve c = a->easingCurve();
+        const QString off = differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120, kLinear);
+        if (!off.isEmpty()) {
+            qWarning("%s", qPrintable(off));
+            return -1;
+        }
+        ++n;
+    }
+    return n;
+}
+
 void refreshBatch(RetouchFixture &f, RetouchBatchDialog *d)
 {
     f.rt.refreshBatchCounts(d->batch()->batchId);
@@ -133,22 +152,9 @@ private Q_SLOTS:
         QTRY_VERIFY(d->findChild<QWidget *>(name) && d->findChild<QWidget *>(name)->isVisible());
         QTest::mouseClick(d->findChild<QWidget *>(name), Qt::LeftButton, {}, QPoint(32, 32));
         QTRY_VERIFY(d->findChild<QWidget *>(name));
-        const auto fadesOf = [](QWidget *tile) {
-            QList<QVariantAnimation *> running;
-            for (QVariantAnimation *a : tile->findChildren<QVariantAnimation *>())
-                if (a->state() == QAbstractAnimation::Running && a->duration() == 120 && a->endValue().toReal() < 1.0001 &&
-                    a->startValue().toReal() > 0.5)
-                    running << a;
-            return running;
-        };
-        const QList<QVariantAnimation *> fades = fadesOf(d->findChild<QWidget *>(name));
-        QCOMPARE(fades.size(), 1);
-        QCOMPARE(fades[0]->startValue().toReal(), from);
-        QCOMPARE(fades[0]->endValue().toReal(), to);
-        const QEasingCurve c = fades[0]->easingCurve();
-        const QString off = differs({120, [c](qreal t) { return c.valueForProgress(t); }}, 120, kLinear);
-        QVERIFY2(off.isEmpty(), qPrintable(off));
-        QCOMPARE(fadesOf(d->findChild<QWidget *>(QStringLiteral("cat:%1").arg(id == 7 ? 8 : 7))).size(), 0);
+        QCOMPARE(fadesUnder(d->findChild<QWidget *>(name), from, to), 1);
+        const QString other = QStringLiteral("cat:%1").arg(id == 7 ? 8 : 7);
+        QCOMPARE(fadesUnder(d->findChild<QWidget *>(other), 1, 0.55) + fadesUnder(d->findChild<QWidget *>(other), 0.55, 1), 0);
     }
 
     void catalogueReplacesBuiltIns()
@@ -245,6 +251,27 @@ private Q_SLOTS:
         QCOMPARE(d->tilesRebuilt(), 1);                 // only the tile of the job that changed
         QCOMPARE(d->findChild<QLabel *>("batchProgress")->text(), QStringLiteral("3 / 3 完成"));
         QCOMPARE(d->findChild<QLabel *>("pickedCount")->text(), QStringLiteral("已选 1 只"));
+    }
+
+    // A finished tile's ring fades out as its variant is unticked by a click and back in as it is ticked.
+    void pickRingFadesAsItTurns()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchBatchDialog *d = started(f, {cat(7)});
+        const qint64 job = d->batch()->jobs.at(0).id;
+        f.rt.finish(job);
+        refreshBatch(f, d);
+        QTRY_COMPARE(d->picked().size(), 1);
+        const QString name = QStringLiteral("job:%1").arg(job);
+        for (const bool ticking : {false, true}) {
+            QWidget *ring = d->findChild<QWidget *>(name);
+            QTRY_VERIFY(ring->isVisible());
+            QWidget *picture = ring->layout()->itemAt(0)->widget();
+            QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+            QCOMPARE(d->picked().size(), ticking ? 1 : 0);
+            QCOMPARE(fadesUnder(d->findChild<QWidget *>(name), ticking ? 0 : 1, ticking ? 1 : 0), 1);
+        }
     }
 
     void retryLowersFailed()
