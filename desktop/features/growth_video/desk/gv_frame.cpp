@@ -3,6 +3,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/growth/growth_editor.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +173,7 @@ double textAt(QPainter &p, double x, double y, const QString &text, const QFont 
 } // namespace
 
 GvStyleTile::GvStyleTile(QString pack, bool selected, GvStyleSample sample, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_pack(std::move(pack)), m_selected(selected), m_sample(std::move(sample))
+    : QWidget(parent), m_pack(std::move(pack)), m_selected(selected), m_level(selected ? 1 : 0), m_sample(std::move(sample))
 {
     setObjectName(QStringLiteral("gvStyleTile"));
     if (GvText::packLive(m_pack) && onTap) {
@@ -181,6 +183,23 @@ GvStyleTile::GvStyleTile(QString pack, bool selected, GvStyleSample sample, std:
     setFixedHeight(kHeight);
     setToolTip(kit::plainToolTip(GvText::pack(m_pack)));
     new TooltipDelay(this, 500);
+}
+
+void GvStyleTile::turnFrom(bool wasSelected)
+{
+    const int ms = AT::d(120);
+    if (wasSelected == m_selected || ms <= 0)
+        return;
+    auto *anim = new QVariantAnimation(this);
+    anim->setStartValue(wasSelected ? 1.0 : 0.0);
+    anim->setEndValue(m_selected ? 1.0 : 0.0);
+    anim->setDuration(ms);
+    m_level = anim->startValue().toReal();
+    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_level = v.toReal();
+        update();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QSize GvStyleTile::sizeHint() const
@@ -199,13 +218,12 @@ QColor GvStyleTile::background() const
 
 QColor GvStyleTile::borderColor() const
 {
-    if (m_selected)
-        return AT::primary;
+    QColor rest = AT::hairline;
     if (m_pack == u"journal")
-        return QColor(0xEF, 0xE3, 0xCC);
-    if (m_pack == u"film")
-        return QColor(0x2B, 0x25, 0x22);
-    return AT::hairline;
+        rest = QColor(0xEF, 0xE3, 0xCC);
+    else if (m_pack == u"film")
+        rest = QColor(0x2B, 0x25, 0x22);
+    return mix(rest, AT::primary, m_level);
 }
 
 QColor GvStyleTile::labelColor() const
@@ -275,8 +293,8 @@ void GvStyleTile::paintEvent(QPaintEvent *)
     p.setBrush(background());
     p.drawRoundedRect(QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 10, 10);
     // A thicker border takes its half pixel from the padding, so the content stays put.
-    const double padX = m_selected ? 9.5 : 10;
-    const double padY = m_selected ? 5.5 : 6;
+    const double padX = 10 - 0.5 * m_level;
+    const double padY = 6 - 0.5 * m_level;
     const QRectF box = QRectF(rect()).adjusted(bw + padX, bw + padY, -bw - padX, -bw - padY);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 10, 10);

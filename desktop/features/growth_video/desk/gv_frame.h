@@ -90,10 +90,13 @@ public:
     GvStyleTile(QString pack, bool selected, GvStyleSample sample, std::function<void()> onTap, QWidget *parent = nullptr);
 
     bool tappable() const { return bool(m_tap); }
+    // A tile whose selection just changed moves from its old look to its new one over the fast
+    // duration (border colour and width, padding).
+    void turnFrom(bool wasSelected);
     QColor background() const;
     QColor borderColor() const;
     QColor labelColor() const;
-    double borderWidth() const { return m_selected ? 1.5 : 1; }
+    double borderWidth() const { return 1 + 0.5 * m_level; }
     // The sample's text as drawn ("DAY 030", "'26 9 26"…), for tests; empty for the pictured packs.
     QString sampleText() const;
 
@@ -117,6 +120,7 @@ private:
 
     QString m_pack;
     bool m_selected;
+    qreal m_level; // 0 unselected, 1 selected; between while turning
     GvStyleSample m_sample;
     std::function<void()> m_tap;
     bool m_pressed = false;

@@ -715,10 +715,13 @@ QWidget *GrowthStyleDrawer::styleRight()
                     self->set([pack](GrowthEditor &e) { e.setPack(pack); });
             };
         auto *tile = new gvdesk::GvStyleTile(pack, ed.config.pack == pack, sample, tap, w);
+        if (!m_shownPack.isEmpty())
+            tile->turnFrom(m_shownPack == pack);
         tile->setObjectName(QStringLiteral("gvPack-") + pack);
         grid->addWidget(tile, i / 2, i % 2);
         ++i;
     }
+    m_shownPack = ed.config.pack;
     col->addLayout(grid);
     auto *accentRow = new QHBoxLayout;
     accentRow->setSpacing(6);

@@ -97,6 +97,7 @@ private:
     GvDrawerInputs m_in;
     std::optional<int> m_pending;
     bool m_stacked = false;
+    QString m_shownPack; // the pack the style tiles last showed as chosen
     bool m_focusAsked = false;
     QBoxLayout *m_top = nullptr;
     QWidget *m_head = nullptr;
