@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -60,10 +61,27 @@ GeSwitch::GeSwitch(bool value, std::function<void(bool)> onChange, QWidget *pare
     m_tween->jump(m_knob);
 }
 
+namespace {
+// The switch last tapped: where it stood and the value it had. The caller builds a new switch in
+// its place; that one slides from the old value.
+struct TappedSwitch {
+    QPointer<QWidget> window;
+    QString name;
+    QPoint at;
+    bool from = false;
+};
+TappedSwitch &tappedSwitch()
+{
+    static TappedSwitch t;
+    return t;
+}
+} // namespace
+
 void GeSwitch::nextCheckState()
 {
     // The switch does not change by itself: the caller builds it again with the new value.
     if (m_onChange) {
+        tappedSwitch() = {window(), objectName(), mapTo(window(), QPoint()), isChecked()};
         const std::function<void(bool)> change = m_onChange;
         change(!isChecked());
     }
@@ -71,6 +89,17 @@ void GeSwitch::nextCheckState()
 
 void GeSwitch::paintEvent(QPaintEvent *)
 {
+    if (!m_painted) {
+        // First drawn where the tapped switch stood, with the value it turned to: slide there.
+        m_painted = true;
+        TappedSwitch &t = tappedSwitch();
+        if (t.window && t.window == window() && t.name == objectName() && t.at == mapTo(window(), QPoint()) &&
+            t.from != isChecked()) {
+            t.window = nullptr;
+            m_tween->jump(t.from ? 1 : 0);
+            m_tween->to(m_knob);
+        }
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!m_onChange)
