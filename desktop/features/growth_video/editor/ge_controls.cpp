@@ -5,6 +5,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/pieces/tapped_in_place.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -61,27 +61,11 @@ GeSwitch::GeSwitch(bool value, std::function<void(bool)> onChange, QWidget *pare
     m_tween->jump(m_knob);
 }
 
-namespace {
-// The switch last tapped: where it stood and the value it had. The caller builds a new switch in
-// its place; that one slides from the old value.
-struct TappedSwitch {
-    QPointer<QWidget> window;
-    QString name;
-    QPoint at;
-    bool from = false;
-};
-TappedSwitch &tappedSwitch()
-{
-    static TappedSwitch t;
-    return t;
-}
-} // namespace
-
 void GeSwitch::nextCheckState()
 {
     // The switch does not change by itself: the caller builds it again with the new value.
     if (m_onChange) {
-        tappedSwitch() = {window(), objectName(), mapTo(window(), QPoint()), isChecked()};
+        kit::leaveTapped(this, isChecked() ? 1 : 0);
         const std::function<void(bool)> change = m_onChange;
         change(!isChecked());
     }
@@ -92,11 +76,8 @@ void GeSwitch::paintEvent(QPaintEvent *)
     if (!m_painted) {
         // First drawn where the tapped switch stood, with the value it turned to: slide there.
         m_painted = true;
-        TappedSwitch &t = tappedSwitch();
-        if (t.window && t.window == window() && t.name == objectName() && t.at == mapTo(window(), QPoint()) &&
-            t.from != isChecked()) {
-            t.window = nullptr;
-            m_tween->jump(t.from ? 1 : 0);
+        if (const std::optional<qreal> from = kit::takeTapped(this, m_knob)) {
+            m_tween->jump(*from);
             m_tween->to(m_knob);
         }
     }
