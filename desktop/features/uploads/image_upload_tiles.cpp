@@ -312,8 +312,11 @@ void MediaThumb::hoverChanged()
     if (poppingIn())
         return;
     const bool on = hovered() && !m_dragging;
+    // From where the growth stands (a pointer leaving mid-growth shrinks from there, not from 104 %).
+    const qreal from = m_grow->currentValue().isValid() ? m_grow->currentValue().toDouble() : 0.0;
     m_grow->stop();
-    m_grow->setDirection(on ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    m_grow->setStartValue(from);
+    m_grow->setEndValue(on ? 1.0 : 0.0);
     m_grow->setDuration(AT::d(140));
     m_grow->start();
     m_remove->setVisible(on);

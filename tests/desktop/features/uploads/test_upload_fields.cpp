@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace mewstead::test;
 
@@ -362,6 +363,32 @@ private Q_SLOTS:
         }
         const QString off = mewstead::test::differs(mewstead::test::runningUnder(thumb, ms), ms, curve);
         QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+    // The pointer leaving a thumbnail halfway through its growth: it shrinks from where it stands.
+    void thumbShrinksFromWhereItStands()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto *thumb = new MediaThumb(96, {.image = QStringLiteral("https://c/a.jpg"), .onRemove = [] {}}, &window);
+        window.show();
+        QTRY_VERIFY(!thumb->poppingIn());
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+        QCoreApplication::sendEvent(thumb, &enter);
+        QVariantAnimation *grow = nullptr;
+        for (QVariantAnimation *a : thumb->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running && a->duration() == 140)
+                grow = a;
+        QVERIFY(grow);
+        grow->pause();
+        grow->setCurrentTime(70);
+        const qreal halfway = grow->currentValue().toReal();
+        QVERIFY(halfway > 0.1 && halfway < 0.9);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(thumb, &leave);
+        QCOMPARE(grow->state(), QAbstractAnimation::Running);
+        QCOMPARE(grow->currentValue().toReal(), halfway);
+        QCOMPARE(grow->endValue().toReal(), 0.0);
     }
 
     void thumbDropHighlightFades()
