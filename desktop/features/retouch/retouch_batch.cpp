@@ -100,43 +100,70 @@ private:
     bool m_on;
 };
 
-// A frame that dims its content and carries a selection ring.
+// A frame that dims its content and carries a selection ring; a ring just turned on or off
+// shows or fades over the fast duration.
 class Ring : public QWidget {
 public:
-    Ring(QWidget *child, bool on, QWidget *parent = nullptr) : QWidget(parent), m_on(on)
+    Ring(QWidget *child, bool on, bool turning, QWidget *parent = nullptr) : QWidget(parent), m_level(on ? 1 : 0)
     {
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(4, 4, 4, 4);
         l->addWidget(child);
+        const int ms = turning ? AT::d(120) : 0;
+        if (ms <= 0)
+            return;
+        auto *fade = new QVariantAnimation(this);
+        fade->setStartValue(1 - m_level);
+        fade->setEndValue(m_level);
+        fade->setDuration(ms);
+        m_level = 1 - m_level;
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_level = v.toReal();
+            update();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_on)
+        if (m_level <= 0)
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AT::primary, 2));
+        p.setPen(QPen(kit::withAlpha(AT::primary, m_level), 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     }
 
 private:
-    bool m_on;
+    qreal m_level;
 };
 
-// A translucent wash over a picture (the dimmed state).
-void dim(QWidget *picture, qreal opacity)
+// A translucent wash over a picture (the dimmed state). Given `from`, the picture's level moves
+// from it to `opacity` over the fast duration.
+void dim(QWidget *picture, qreal opacity, qreal from = -1)
 {
-    if (opacity >= 1)
+    const int ms = from >= 0 && !qFuzzyCompare(from, opacity) ? AT::d(120) : 0;
+    if (opacity >= 1 && ms <= 0)
         return;
     auto *wash = new QWidget(picture);
     wash->setAutoFillBackground(true);
-    QPalette pal = wash->palette();
-    pal.setColor(QPalette::Window, kit::withAlpha(AT::panel, 1 - opacity));
-    wash->setPalette(pal);
+    const auto level = [wash](qreal o) {
+        QPalette pal = wash->palette();
+        pal.setColor(QPalette::Window, kit::withAlpha(AT::panel, 1 - o));
+        wash->setPalette(pal);
+    };
+    level(ms > 0 ? from : opacity);
     wash->setGeometry(picture->rect());
     wash->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (ms > 0) {
+        auto *fade = new QVariantAnimation(wash);
+        fade->setStartValue(from);
+        fade->setEndValue(opacity);
+        fade->setDuration(ms);
+        QObject::connect(fade, &QVariantAnimation::valueChanged, wash, [level](const QVariant &v) { level(v.toReal()); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 } // namespace
 
@@ -297,7 +324,9 @@ void RetouchBatchDialog::toggleCat(qint64 catId)
 {
     if (!m_checked.remove(catId))
         m_checked.insert(catId);
+    m_turnedCat = catId;
     refresh();
+    m_turnedCat = 0;
 }
 
 void RetouchBatchDialog::setUniform(bool on)
@@ -328,7 +357,9 @@ void RetouchBatchDialog::togglePick(qint64 variantId)
 {
     if (!m_picked.remove(variantId))
         m_picked.insert(variantId);
+    m_turnedPick = variantId;
     refreshReview();
+    m_turnedPick = 0;
 }
 
 void RetouchBatchDialog::closeDialog()
@@ -677,7 +708,8 @@ public:
         v->setSpacing(4);
         auto *pic = new NetImg({.url = retouchCoverOf(cat), .width = 64, .height = 64, .radius = 10});
         pic->setFixedSize(64, 64);
-        dim(pic, on ? 1 : 0.55);
+        // The cat just ticked or unticked moves between its levels; the others stand.
+        dim(pic, on ? 1 : 0.55, id == d->m_turnedCat ? (on ? 0.55 : 1) : -1);
         (new Tick(18, on, pic))->move(64 - 18 - 2, 2);
         if (retouchCoverDone(cat)) {
             QLabel *done = kit::text(QStringLiteral("已是卖相图"), 9, 500, QColor(0x1C, 0x1C, 0x1E), pic);
@@ -842,7 +874,7 @@ public:
             const qint64 vid = v->id;
             picture = new Clickable(frame, [d, vid] { d->togglePick(vid); });
         }
-        vl->addWidget(named(new Ring(picture, ticked), QStringLiteral("job:%1").arg(j.id)));
+        vl->addWidget(named(new Ring(picture, ticked, v && v->id == d->m_turnedPick), QStringLiteral("job:%1").arg(j.id)));
         const QString name = j.catName().isEmpty() ? QStringLiteral("这张照片") : j.catName();
         vl->addWidget(named(rtOneLine(name, 12, 400, AT::text), QStringLiteral("tileName")));
         if (done && j.analysis && j.analysis->edgeQuality == QLatin1String("poor"))

@@ -105,6 +105,8 @@ private:
     QList<RetouchBackdrop> m_backdrops = RetouchBackdrop::builtIn();
     QList<QJsonObject> m_cats;
     QSet<qint64> m_checked;
+    qint64 m_turnedCat = 0; // while a toggle rebuilds the tiles: the cat it turned
+    qint64 m_turnedPick = 0; // and the variant
     bool m_uniform = true;
     QString m_backdropId = QStringLiteral("studio:paper");
     bool m_light = true;

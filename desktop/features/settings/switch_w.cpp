@@ -1,5 +1,6 @@
 #include "desktop/features/settings/switch_w.h"
 
+#include "desktop/kit/pieces/tapped_in_place.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_curves.h"
 
@@ -25,21 +26,39 @@ void SwitchW::setValue(bool value)
     if (value == m_value)
         return;
     m_value = value;
+    if (!isVisible()) {
+        m_knob = value ? 1 : 0;
+        update();
+        return;
+    }
+    slide();
+}
+
+void SwitchW::slide()
+{
     m_anim->stop();
     const int ms = AT::d(140);
-    if (ms <= 0 || !isVisible()) {
-        m_knob = value ? 1 : 0;
+    if (ms <= 0) {
+        m_knob = m_value ? 1 : 0;
         update();
         return;
     }
     m_anim->setDuration(ms);
     m_anim->setStartValue(m_knob);
-    m_anim->setEndValue(value ? 1.0 : 0.0);
+    m_anim->setEndValue(m_value ? 1.0 : 0.0);
     m_anim->start();
 }
 
 void SwitchW::paintEvent(QPaintEvent *)
 {
+    if (!m_painted) {
+        // Built again in place of the switch just tapped: the knob slides from the old end.
+        m_painted = true;
+        if (const std::optional<qreal> from = kit::takeTapped(this, m_value ? 1 : 0)) {
+            m_knob = *from;
+            slide();
+        }
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -57,6 +76,8 @@ void SwitchW::paintEvent(QPaintEvent *)
 
 void SwitchW::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onChanged)
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onChanged) {
+        kit::leaveTapped(this, m_value ? 1 : 0);
         m_onChanged(!m_value);
+    }
 }

@@ -16,6 +16,7 @@ public:
     bool value() const { return m_value; }
     // Shows a new value; the knob slides there.
     void setValue(bool value);
+    // A switch its owner builds again in place of the one just tapped slides from the old end too.
     // Where the knob stands, 0 (left) to 1 (right).
     qreal knob() const { return m_knob; }
     QSize sizeHint() const override { return {40, 24}; }
@@ -25,7 +26,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
+    void slide(); // from the knob's place to the value's end
+
     bool m_value;
+    bool m_painted = false;
     qreal m_knob;
     std::function<void(bool)> m_onChanged;
     QVariantAnimation *m_anim;

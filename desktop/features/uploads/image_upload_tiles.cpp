@@ -250,7 +250,7 @@ MediaThumb::MediaThumb(qreal tileSize, MediaThumbSpec spec, QWidget *parent)
     }
     m_grow->setStartValue(0.0);
     m_grow->setEndValue(1.0);
-    m_grow->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
+    m_grow->setEasingCurve(motion::curve(motion::Curve::easeOut));
     connect(m_grow, &QVariantAnimation::valueChanged, this, [this] { placeChildren(); });
     m_chipFade->setStartValue(0.0);
     m_chipFade->setEndValue(1.0);
@@ -312,8 +312,11 @@ void MediaThumb::hoverChanged()
     if (poppingIn())
         return;
     const bool on = hovered() && !m_dragging;
+    // From where the growth stands (a pointer leaving mid-growth shrinks from there, not from 104 %).
+    const qreal from = m_grow->currentValue().isValid() ? m_grow->currentValue().toDouble() : 0.0;
     m_grow->stop();
-    m_grow->setDirection(on ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    m_grow->setStartValue(from);
+    m_grow->setEndValue(on ? 1.0 : 0.0);
     m_grow->setDuration(AT::d(140));
     m_grow->start();
     m_remove->setVisible(on);

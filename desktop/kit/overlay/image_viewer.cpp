@@ -287,7 +287,7 @@ ImageViewerView::ImageViewerView(QStringList urls, int index, QWidget *parent)
     setObjectName(QStringLiteral("imageViewer"));
     setFocusPolicy(Qt::StrongFocus);
     m_slide = new QVariantAnimation(this);
-    m_slide->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
+    m_slide->setEasingCurve(motion::curve(motion::Curve::easeOut));
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         // 0 → 1: the new page from its side to the middle, the old one out the other way.
         if (!m_page)

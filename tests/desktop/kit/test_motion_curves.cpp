@@ -5,11 +5,13 @@
 // duration and curve, or the value the piece paints with.
 
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 #include "desktop/theme/motion_curves.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -26,41 +28,17 @@ Q_DECLARE_METATYPE(std::function<qreal(qreal)>)
 
 namespace {
 
-struct Bezier {
-    qreal x1, y1, x2, y2;
-};
-
-// The y of the cubic Bézier from (0, 0) to (1, 1) at the point whose x is `x`, by bisection.
-qreal bezierAt(Bezier b, qreal x)
-{
-    const auto at = [](qreal p1, qreal p2, qreal s) { return 3 * p1 * s * (1 - s) * (1 - s) + 3 * p2 * s * s * (1 - s) + s * s * s; };
-    qreal lo = 0, hi = 1;
-    for (int i = 0; i < 60; ++i) {
-        const qreal mid = (lo + hi) / 2;
-        (at(b.x1, b.x2, mid) < x ? lo : hi) = mid;
-    }
-    return at(b.y1, b.y2, (lo + hi) / 2);
-}
-
-constexpr Bezier kEaseOutCubic{0.215, 0.61, 0.355, 1.0};
-constexpr Bezier kEaseInOut{0.42, 0.0, 0.58, 1.0};
-constexpr Bezier kEaseOut{0.0, 0.0, 0.58, 1.0};
-
-// What a piece's motion is once its event has come: its duration and its eased value by progress.
-struct Seen {
-    int ms = -1;
-    std::function<qreal(qreal)> eased;
-};
+using mewstead::test::Bezier;
+using mewstead::test::bezierAt;
+using mewstead::test::kEaseInOut;
+using mewstead::test::kEaseOut;
+using mewstead::test::kEaseOutCubic;
+using mewstead::test::Seen;
 
 // The running animation of `root` lasting `ms`, as seen.
 Seen running(QObject *root, int ms)
 {
-    for (QVariantAnimation *a : root->findChildren<QVariantAnimation *>())
-        if (a->state() == QAbstractAnimation::Running && a->duration() == ms) {
-            const QEasingCurve c = a->easingCurve();
-            return {a->duration(), [c](qreal t) { return c.valueForProgress(t); }};
-        }
-    return {};
+    return mewstead::test::runningUnder(root, ms);
 }
 
 struct Rig {
@@ -144,6 +122,14 @@ private Q_SLOTS:
             Seen s = running(rig.window.get(), 220);
             s.eased = toastSlide;
             return s;
+        }) << 220 << kEaseOut.x1 << kEaseOut.y1 << kEaseOut.x2 << kEaseOut.y2;
+        QTest::newRow("image viewer paging") << std::function<Seen(Rig &)>([](Rig &rig) {
+            auto *view = new ImageViewerView({QStringLiteral("https://c/a.jpg"), QStringLiteral("https://c/b.jpg")}, 0,
+                                             rig.window.get());
+            view->setGeometry(0, 0, 600, 400);
+            mewstead::test::showExposed(*rig.window, QSize(600, 400));
+            QTest::keyClick(view, Qt::Key_Right);
+            return running(view, 220);
         }) << 220 << kEaseOut.x1 << kEaseOut.y1 << kEaseOut.x2 << kEaseOut.y2;
         // The shared idle phase rises over 650 ms of its 1.3-s cycle.
         QTest::newRow("motion clock rising") << std::function<Seen(Rig &)>([](Rig &) {

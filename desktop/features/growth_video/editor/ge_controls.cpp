@@ -5,6 +5,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/pieces/tapped_in_place.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
@@ -64,6 +65,7 @@ void GeSwitch::nextCheckState()
 {
     // The switch does not change by itself: the caller builds it again with the new value.
     if (m_onChange) {
+        kit::leaveTapped(this, isChecked() ? 1 : 0);
         const std::function<void(bool)> change = m_onChange;
         change(!isChecked());
     }
@@ -71,6 +73,14 @@ void GeSwitch::nextCheckState()
 
 void GeSwitch::paintEvent(QPaintEvent *)
 {
+    if (!m_painted) {
+        // First drawn where the tapped switch stood, with the value it turned to: slide there.
+        m_painted = true;
+        if (const std::optional<qreal> from = kit::takeTapped(this, m_knob)) {
+            m_tween->jump(*from);
+            m_tween->to(m_knob);
+        }
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!m_onChange)

@@ -27,7 +27,8 @@ class GeSwitch : public QAbstractButton {
 public:
     GeSwitch(bool value, std::function<void(bool)> onChange, QWidget *parent = nullptr);
     bool value() const { return isChecked(); }
-    // The knob's place, 0 (left) to 1 (right), eased over 120 ms.
+    // The knob's place, 0 (left) to 1 (right). A switch built in place of the one just tapped
+    // slides there from the old place over 120 ms.
     qreal knob() const { return m_knob; }
     QSize sizeHint() const override { return {34, 20}; }
 
@@ -39,6 +40,7 @@ private:
     std::function<void(bool)> m_onChange;
     qreal m_knob;
     class Tween *m_tween;
+    bool m_painted = false;
 };
 
 class GeSlider : public QWidget {

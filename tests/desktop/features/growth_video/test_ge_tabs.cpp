@@ -25,6 +25,7 @@
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/test_registry.h"
 
 #include <QHash>
@@ -270,6 +271,37 @@ private Q_SLOTS:
         GeVoiceTab real(c.get());
         child<GeSwitch>(&real, QStringLiteral("geVoiceOn"))->click();
         QVERIFY(c->doc().voice.on);
+    }
+
+    // The voice-over switch, tapped, is built again by its tab; the new knob slides from the old end
+    // to the new one over 120 ms on the ease-out cubic curve.
+    void tappedSwitchSlides()
+    {
+        AT::setReduceMotion(false);
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        GeVoiceTab tab(c.get());
+        tab.resize(420, 700);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QPointer<GeSwitch> tapped = child<GeSwitch>(&tab, QStringLiteral("geVoiceOn"));
+        QTest::mouseClick(tapped, Qt::LeftButton, {}, QPoint(17, 10));
+        QVERIFY(c->doc().voice.on);
+        GeSwitch *fresh = nullptr;
+        QTRY_VERIFY((fresh = child<GeSwitch>(&tab, QStringLiteral("geVoiceOn"))) && fresh != tapped && fresh->isVisible());
+        fresh->repaint();
+        // The slide, running or run (the event loop may have drawn the switch first).
+        QVariantAnimation *slide = nullptr;
+        for (QVariantAnimation *a : fresh->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running || a->currentTime() > 0)
+                slide = a;
+        QVERIFY(slide);
+        QCOMPARE(slide->startValue().toReal(), 0.0);
+        QCOMPARE(slide->endValue().toReal(), 1.0);
+        const QEasingCurve curve = slide->easingCurve();
+        const QString off = mewstead::test::differs({slide->duration(), [curve](qreal t) { return curve.valueForProgress(t); }},
+                                                    120, mewstead::test::kEaseOutCubic);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 
     void audioMoods_data()

@@ -1,12 +1,17 @@
-// The style drawer's setting rows: what they hold is laid out in full, not squeezed to a hint.
+// The style drawer's setting rows: what they hold is laid out in full, not squeezed to a hint; its
+// pack tiles move to a new choice over the fast duration.
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_frame.h"
 #include "desktop/features/growth_video/desk/gv_style_drawer.h"
 #include "shared/domain/growth/growth_editor.h"
+#include "desktop/theme/at.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QVariantAnimation>
 
 class TestGvDrawerRows : public QObject {
     Q_OBJECT
@@ -44,6 +49,44 @@ private Q_SLOTS:
                                 .arg(controlBottom)));
         QVERIFY(note->mapTo(&d, QPoint(0, note->height())).y() <=
                 note->parentWidget()->mapTo(&d, QPoint(0, note->parentWidget()->height())).y());
+    }
+
+    // A click on another pack: its tile takes the chosen look and the old one gives it up, each
+    // moving between them over 120 ms.
+    void packTilesTurnAsWritten()
+    {
+        AT::setReduceMotion(false);
+        GrowthEditor ed;
+        ed.draft = GrowthDraft{};
+        GvDrawerInputs in;
+        in.editor = &ed;
+        GrowthStyleDrawer d(in);
+        d.setInputs([&] {
+            GvDrawerInputs again = in;
+            again.onChanged = [&d](bool) { d.setInputs(d.inputs()); };
+            return again;
+        }());
+        d.resize(760, 1200);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const auto tile = [&d](const char *pack) { return d.findChild<gvdesk::GvStyleTile *>(QStringLiteral("gvPack-") + QLatin1String(pack)); };
+        QVERIFY(tile("editorial") && tile("hud"));
+        QTest::mouseClick(tile("editorial"), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(ed.config.pack, QStringLiteral("editorial"));
+        const auto turning = [](QWidget *w, qreal from, qreal to) {
+            for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to) {
+                    const QEasingCurve c = a->easingCurve();
+                    return mewstead::test::differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120,
+                                                   mewstead::test::kLinear);
+                }
+            return QStringLiteral("not turning from %1 to %2").arg(from).arg(to);
+        };
+        QCOMPARE(turning(tile("editorial"), 0, 1), QString());
+        QCOMPARE(turning(tile("hud"), 1, 0), QString());
+        QTRY_COMPARE(tile("editorial")->borderWidth(), 1.5);
+        QCOMPARE(tile("editorial")->borderColor(), AT::primary);
+        QTRY_COMPARE(tile("hud")->borderWidth(), 1.0);
     }
 };
 

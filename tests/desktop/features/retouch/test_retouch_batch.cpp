@@ -4,6 +4,7 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/retouch/retouch_copy.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
@@ -48,6 +49,25 @@ RetouchBatchDialog *started(RetouchFixture &f, QList<QJsonObject> cats)
     await(d->start());
     [&] { QTRY_COMPARE(d->phase(), BPhase::review); }();
     return d;
+}
+
+// The running fast-duration fades under `w` between the levels `from` and `to`, each held to the
+// written duration and its linear curve.
+int fadesUnder(QWidget *w, qreal from, qreal to)
+{
+    int n = 0;
+    for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>()) {
+        if (a->state() != QAbstractAnimation::Running || a->startValue().toReal() != from || a->endValue().toReal() != to)
+            continue;
+        const QEasingCurve c = a->easingCurve();
+        const QString off = differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120, kLinear);
+        if (!off.isEmpty()) {
+            qWarning("%s", qPrintable(off));
+            return -1;
+        }
+        ++n;
+    }
+    return n;
 }
 
 void refreshBatch(RetouchFixture &f, RetouchBatchDialog *d)
@@ -108,6 +128,33 @@ private Q_SLOTS:
         QCOMPARE(body.value("backdrop_mode").toString(), QStringLiteral("by_coat"));
         QCOMPARE(body.value("tasks").toArray(), QJsonArray{"bg_replace"});
         QCOMPARE(body.value("cat_ids").toArray(), QJsonArray{7});
+    }
+
+    // A cat ticked or unticked by a click moves its cover between full and 55 % over the fast duration;
+    // the other covers stand.
+    void coverDimsAsItTurns_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::newRow("unticked") << qint64(7) << 1.0 << 0.55;
+        QTest::newRow("ticked") << qint64(8) << 0.55 << 1.0;
+    }
+    void coverDimsAsItTurns()
+    {
+        QFETCH(qint64, id);
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchBatchDialog *d = openBatch(f, {cat(7), cat(8, "阿橘", "https://img.example.com/retouch/8.jpg")});
+        const QString name = QStringLiteral("cat:%1").arg(id);
+        QTRY_VERIFY(d->findChild<QWidget *>(name) && d->findChild<QWidget *>(name)->isVisible());
+        QTest::mouseClick(d->findChild<QWidget *>(name), Qt::LeftButton, {}, QPoint(32, 32));
+        QTRY_VERIFY(d->findChild<QWidget *>(name));
+        QCOMPARE(fadesUnder(d->findChild<QWidget *>(name), from, to), 1);
+        const QString other = QStringLiteral("cat:%1").arg(id == 7 ? 8 : 7);
+        QCOMPARE(fadesUnder(d->findChild<QWidget *>(other), 1, 0.55) + fadesUnder(d->findChild<QWidget *>(other), 0.55, 1), 0);
     }
 
     void catalogueReplacesBuiltIns()
@@ -204,6 +251,27 @@ private Q_SLOTS:
         QCOMPARE(d->tilesRebuilt(), 1);                 // only the tile of the job that changed
         QCOMPARE(d->findChild<QLabel *>("batchProgress")->text(), QStringLiteral("3 / 3 完成"));
         QCOMPARE(d->findChild<QLabel *>("pickedCount")->text(), QStringLiteral("已选 1 只"));
+    }
+
+    // A finished tile's ring fades out as its variant is unticked by a click and back in as it is ticked.
+    void pickRingFadesAsItTurns()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchBatchDialog *d = started(f, {cat(7)});
+        const qint64 job = d->batch()->jobs.at(0).id;
+        f.rt.finish(job);
+        refreshBatch(f, d);
+        QTRY_COMPARE(d->picked().size(), 1);
+        const QString name = QStringLiteral("job:%1").arg(job);
+        for (const bool ticking : {false, true}) {
+            QWidget *ring = d->findChild<QWidget *>(name);
+            QTRY_VERIFY(ring->isVisible());
+            QWidget *picture = ring->layout()->itemAt(0)->widget();
+            QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+            QCOMPARE(d->picked().size(), ticking ? 1 : 0);
+            QCOMPARE(fadesUnder(d->findChild<QWidget *>(name), ticking ? 0 : 1, ticking ? 1 : 0), 1);
+        }
     }
 
     void retryLowersFailed()

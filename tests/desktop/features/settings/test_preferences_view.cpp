@@ -15,7 +15,9 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace mewstead::test;
 
@@ -85,6 +87,42 @@ private Q_SLOTS:
         QTRY_VERIFY(p.view->rebuilds() > before);
         QCOMPARE(Prefs::agentToStage(), false);
         QVERIFY(!p.view->findChild<SwitchW *>(QStringLiteral("agentToStage"))->value());
+    }
+
+    // A switch tapped is built again with the view; the new one's knob slides from the old end
+    // over 140 ms.
+    void tappedSwitchSlides_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"agentPanel", "agentToStage", "quickPrompts"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void tappedSwitchSlides()
+    {
+        QFETCH(QString, name);
+        AT::setReduceMotion(false);
+        Preferences p;
+        QPointer<SwitchW> tapped = p.view->findChild<SwitchW *>(name);
+        QVERIFY(tapped && tapped->value());
+        p.win.clickOn(tapped);
+        SwitchW *fresh = nullptr;
+        QTRY_VERIFY((fresh = p.view->findChild<SwitchW *>(name)) && fresh != tapped && fresh->isVisible());
+        QVERIFY(!fresh->value());
+        fresh->repaint();
+        // The slide, running or run (the event loop may have drawn the switch first).
+        QVariantAnimation *slide = nullptr;
+        for (QVariantAnimation *a : fresh->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running || a->currentTime() > 0)
+                slide = a;
+        QVERIFY(slide);
+        QCOMPARE(slide->duration(), 140);
+        QCOMPARE(slide->startValue().toReal(), 1.0);
+        QCOMPARE(slide->endValue().toReal(), 0.0);
+        // The other switches stand.
+        for (SwitchW *other : p.view->findChildren<SwitchW *>())
+            if (other != fresh && other->objectName() != name)
+                for (QVariantAnimation *a : other->findChildren<QVariantAnimation *>())
+                    QCOMPARE(a->state(), QAbstractAnimation::Stopped);
     }
 
     void printSummary_data()

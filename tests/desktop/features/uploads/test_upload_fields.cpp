@@ -10,6 +10,7 @@
 #include "shared/core/net/errors.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace mewstead::test;
 
@@ -328,6 +330,65 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(mine, &drop);
         QCOMPARE(form.reordered, (QStringList{four[1], four[2], four[0], four[3]}));
+    }
+
+    // A thumbnail pops in once when first shown, grows under the pointer and fades its remove chip in;
+    // a video thumbnail grows the same.
+    void thumbMotionRunsAsWritten_data()
+    {
+        using namespace mewstead::test;
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<Bezier>("curve");
+        QTest::newRow("pop-in") << false << false << 240 << kEaseOutCubic;
+        QTest::newRow("growth under the pointer") << false << true << 140 << kEaseOut;
+        QTest::newRow("video growth under the pointer") << true << true << 140 << kEaseOut;
+        QTest::newRow("remove chip fading in") << false << true << 120 << kLinear;
+    }
+    void thumbMotionRunsAsWritten()
+    {
+        QFETCH(bool, video);
+        QFETCH(bool, hover);
+        QFETCH(int, ms);
+        QFETCH(mewstead::test::Bezier, curve);
+        QWidget window;
+        window.resize(300, 200);
+        auto *thumb = new MediaThumb(96, {.image = QStringLiteral("https://c/a.jpg"), .video = video, .onRemove = [] {}}, &window);
+        window.show();
+        if (hover) {
+            QTRY_VERIFY(!thumb->poppingIn());
+            QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+            QCoreApplication::sendEvent(thumb, &enter);
+        }
+        const QString off = mewstead::test::differs(mewstead::test::runningUnder(thumb, ms), ms, curve);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+    // The pointer leaving a thumbnail halfway through its growth: it shrinks from where it stands.
+    void thumbShrinksFromWhereItStands()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto *thumb = new MediaThumb(96, {.image = QStringLiteral("https://c/a.jpg"), .onRemove = [] {}}, &window);
+        window.show();
+        QTRY_VERIFY(!thumb->poppingIn());
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+        QCoreApplication::sendEvent(thumb, &enter);
+        QVariantAnimation *grow = nullptr;
+        for (QVariantAnimation *a : thumb->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running && a->duration() == 140)
+                grow = a;
+        QVERIFY(grow);
+        grow->pause();
+        grow->setCurrentTime(70);
+        const qreal halfway = grow->currentValue().toReal();
+        QVERIFY(halfway > 0.1 && halfway < 0.9);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(thumb, &leave);
+        QCOMPARE(grow->state(), QAbstractAnimation::Running);
+        QCOMPARE(grow->currentValue().toReal(), halfway);
+        QCOMPARE(grow->endValue().toReal(), 0.0);
     }
 
     void thumbDropHighlightFades()
