@@ -2,6 +2,7 @@
 // loading state and no value that is not true yet (no empty state, no failure); with every answer
 // failing, it shows the failure with a retry, and the retry asks again. (The works list is not here:
 // its failure is an empty state with the failure's text, retried by its refresh icon and its poll.)
+// Over a second table, long texts in the answers stay inside the boxes that show them.
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/features/analytics/analytics_view.h"
 #include "desktop/features/analytics/cat_analytics_view.h"
@@ -22,14 +23,21 @@
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/features/shop/orders_view.h"
+#include "desktop/features/finance/transactions_view.h"
+#include "desktop/features/finance/categories_view.h"
+#include "desktop/features/customers/customer_list_view.h"
+#include "desktop/features/shop/goods_view.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
+#include <QAbstractScrollArea>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -104,6 +112,84 @@ private Q_SLOTS:
         const int asked = f.server.count();
         shown<ErrorState>(view).first()->retry();
         QTRY_VERIFY(f.server.count() > asked);
+        delete view;
+    }
+
+    // With a long text in every text field of its answers, no text a view shows runs past the
+    // box it is painted in: it wraps, or it ends in "…" inside its width.
+    void longTextsStayInTheirBoxes_data()
+    {
+        QTest::addColumn<Builder>("build");
+        QTest::newRow("member levels") << Builder(memberLevelsView);
+        QTest::newRow("points") << Builder(pointsView);
+        QTest::newRow("staff") << Builder(staffView);
+        QTest::newRow("rating dimensions") << Builder(ratingView);
+        QTest::newRow("bargaining") << Builder(knifeView);
+        QTest::newRow("event types") << Builder(eventListView);
+        QTest::newRow("vaccine list") << Builder(vaccineListView);
+        QTest::newRow("campaigns") << Builder(campaignsView);
+        QTest::newRow("cat analytics") << Builder(catAnalyticsView);
+        QTest::newRow("orders") << Builder(ordersView);
+        QTest::newRow("estrus") << Builder(estrusView);
+        QTest::newRow("wish list") << Builder(wishListView);
+        QTest::newRow("asset library") << Builder(creationAssetsView);
+        QTest::newRow("content library") << Builder(libraryView);
+        QTest::newRow("transactions") << Builder(transactionsView);
+        QTest::newRow("categories") << Builder(categoriesView);
+        QTest::newRow("customers") << Builder(userMasterDetail);
+        QTest::newRow("health list") << Builder(healthListView);
+        QTest::newRow("goods") << Builder(goodsView);
+    }
+    void longTextsStayInTheirBoxes()
+    {
+        QFETCH(Builder, build);
+        const QString longText = QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
+                                                "出窝前做完两次疫苗和三次驱虫");
+        QJsonObject row{{"id", 7}};
+        for (const char *k : {"name", "title", "nickname", "category_name", "description", "content", "remark",
+                              "goods_name", "contact_name", "cat_name", "event_name", "action_name", "event_desc", "note",
+                              "level_name", "real_name", "role_name", "dimension_name", "label", "text", "summary",
+                              "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
+                              "source"})
+            row.insert(QString::fromLatin1(k), longText);
+        const QJsonArray list{row, row};
+        BackendFixture f;
+        f.server.on("GET", "/api/*",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"list", list},
+                                             {"items", list},
+                                             {"total", 2},
+                                             {"data", QJsonObject{{"list", list}, {"items", list}}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 800)});
+        QWidget *view = build(&win.w, {});
+        view->resize(1100, 800);
+        view->show();
+        // Loaded: the long text is on screen and nothing is still loading.
+        const auto settled = [&] {
+            if (!shown<SkeletonShape>(view).isEmpty() || !shown<Spinner>(view).isEmpty())
+                return false;
+            for (const ScreenText &t : screenTexts(view))
+                if (t.text.startsWith(longText.left(2)))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 3000);
+        QStringList faults;
+        for (QWidget *w : view->findChildren<QWidget *>()) {
+            // Leaves only; a field or a scrolled area shows its own part of a longer text.
+            if (!w->isVisibleTo(view) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()
+                || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w)
+                || (w->parentWidget() && qobject_cast<QAbstractScrollArea *>(w->parentWidget())))
+                continue;
+            for (const ScreenText &t : screenTexts(w))
+                if (t.rect.right() > w->width() + 1.5 || t.rect.left() < -1.5)
+                    faults << QStringLiteral("%1 %2 (%3 px): %4 drawn %5 px wide")
+                                  .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                  .arg(w->width())
+                                  .arg(t.text.left(12))
+                                  .arg(t.rect.width());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         delete view;
     }
 };
