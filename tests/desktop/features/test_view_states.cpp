@@ -27,6 +27,8 @@
 #include "desktop/features/finance/categories_view.h"
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/shop/goods_view.h"
+#include "desktop/features/shop/order_detail.h"
+#include "desktop/features/customers/customer_detail.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
@@ -139,6 +141,10 @@ private Q_SLOTS:
         QTest::newRow("customers") << Builder(userMasterDetail);
         QTest::newRow("health list") << Builder(healthListView);
         QTest::newRow("goods") << Builder(goodsView);
+        QTest::newRow("order detail") << Builder(orderDetailView);
+        QTest::newRow("campaign detail") << Builder(campaignDetailView);
+        QTest::newRow("customer detail") << Builder(userDetailView);
+        QTest::newRow("record detail") << Builder(recordDetailView);
     }
     void longTextsStayInTheirBoxes()
     {
@@ -153,15 +159,18 @@ private Q_SLOTS:
                               "source"})
             row.insert(QString::fromLatin1(k), longText);
         const QJsonArray list{row, row};
+        QJsonObject whole = row;
+        whole.insert("list", list);
+        whole.insert("items", list);
         BackendFixture f;
         f.server.on("GET", "/api/*",
                     Answer::json(QJsonObject{{"code", 0},
                                              {"list", list},
                                              {"items", list},
                                              {"total", 2},
-                                             {"data", QJsonObject{{"list", list}, {"items", list}}}}));
+                                             {"data", whole}}));
         OverlayWindow win(WindowSetup{.size = QSize(1100, 800)});
-        QWidget *view = build(&win.w, {});
+        QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
         view->resize(1100, 800);
         view->show();
         // Loaded: the long text is on screen and nothing is still loading.
