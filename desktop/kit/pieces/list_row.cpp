@@ -6,6 +6,7 @@
 #include "desktop/kit/base/tween.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/kit/text/elided_text.h"
 #include "shared/core/text/text.h"
 #include "desktop/theme/motion_curves.h"
 
@@ -68,12 +69,13 @@ ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
     row->addSpacing(16);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
-    auto *title = kit::text(s.title, 13, 500, AT::textBody);
+    // Title and subtitle keep to one line each, a longer text ending in "…".
+    auto *title = new ElidedText(s.title, 13, 500, AT::textBody);
     title->setMinimumWidth(0);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(title);
     col->addSpacing(2);
-    auto *sub = kit::text(s.subtitle, 12, 400, AT::textDim);
+    auto *sub = new ElidedText(s.subtitle, 12, 400, AT::textDim);
     sub->setMinimumWidth(0);
     sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(sub);

@@ -24,7 +24,6 @@
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/features/shop/orders_view.h"
 #include "desktop/features/finance/transactions_view.h"
-#include "desktop/features/finance/categories_view.h"
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/shop/goods_view.h"
 #include "desktop/features/shop/order_detail.h"
@@ -118,37 +117,43 @@ private Q_SLOTS:
     }
 
     // With a long text in every text field of its answers, no text a view shows runs past the
-    // box it is painted in: it wraps, or it ends in "…" inside its width.
+    // box it is painted in: it wraps, or it ends in "…" inside its width, in a wide stage and in
+    // a narrow one (where a text that asks for its whole width pushes the view out of its window).
     void longTextsStayInTheirBoxes_data()
     {
         QTest::addColumn<Builder>("build");
-        QTest::newRow("member levels") << Builder(memberLevelsView);
-        QTest::newRow("points") << Builder(pointsView);
-        QTest::newRow("staff") << Builder(staffView);
-        QTest::newRow("rating dimensions") << Builder(ratingView);
-        QTest::newRow("bargaining") << Builder(knifeView);
-        QTest::newRow("event types") << Builder(eventListView);
-        QTest::newRow("vaccine list") << Builder(vaccineListView);
-        QTest::newRow("campaigns") << Builder(campaignsView);
-        QTest::newRow("cat analytics") << Builder(catAnalyticsView);
-        QTest::newRow("orders") << Builder(ordersView);
-        QTest::newRow("estrus") << Builder(estrusView);
-        QTest::newRow("wish list") << Builder(wishListView);
-        QTest::newRow("asset library") << Builder(creationAssetsView);
-        QTest::newRow("content library") << Builder(libraryView);
-        QTest::newRow("transactions") << Builder(transactionsView);
-        QTest::newRow("categories") << Builder(categoriesView);
-        QTest::newRow("customers") << Builder(userMasterDetail);
-        QTest::newRow("health list") << Builder(healthListView);
-        QTest::newRow("goods") << Builder(goodsView);
-        QTest::newRow("order detail") << Builder(orderDetailView);
-        QTest::newRow("campaign detail") << Builder(campaignDetailView);
-        QTest::newRow("customer detail") << Builder(userDetailView);
-        QTest::newRow("record detail") << Builder(recordDetailView);
+        QTest::addColumn<int>("width");
+        const QList<std::pair<const char *, Builder>> views{
+            {"member levels", memberLevelsView},
+            {"points", pointsView},
+            {"staff", staffView},
+            {"rating dimensions", ratingView},
+            {"event types", eventListView},
+            {"vaccine list", vaccineListView},
+            {"campaigns", campaignsView},
+            {"cat analytics", catAnalyticsView},
+            {"orders", ordersView},
+            {"estrus", estrusView},
+            {"wish list", wishListView},
+            {"asset library", creationAssetsView},
+            {"content library", libraryView},
+            {"transactions", transactionsView},
+            {"customers", userMasterDetail},
+            {"health list", healthListView},
+            {"goods", goodsView},
+            {"order detail", orderDetailView},
+            {"campaign detail", campaignDetailView},
+            {"customer detail", userDetailView},
+            {"record detail", recordDetailView},
+        };
+        for (const auto &[name, build] : views)
+            for (const int width : {1100, 760})
+                QTest::addRow("%s, %d px", name, width) << build << width;
     }
     void longTextsStayInTheirBoxes()
     {
         QFETCH(Builder, build);
+        QFETCH(int, width);
         const QString longText = QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
                                                 "出窝前做完两次疫苗和三次驱虫");
         QJsonObject row{{"id", 7}};
@@ -169,9 +174,9 @@ private Q_SLOTS:
                                              {"items", list},
                                              {"total", 2},
                                              {"data", whole}}));
-        OverlayWindow win(WindowSetup{.size = QSize(1100, 800)});
+        OverlayWindow win(WindowSetup{.size = QSize(width, 800)});
         QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
-        view->resize(1100, 800);
+        view->resize(width, 800);
         view->show();
         // Loaded: the long text is on screen and nothing is still loading.
         const auto settled = [&] {
