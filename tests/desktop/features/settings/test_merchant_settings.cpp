@@ -1,3 +1,4 @@
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/settings/merchant_onboarding_dialog.h"
 #include "desktop/features/settings/merchant_settings_view.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
 
     void nameAndCitySaveTwoChangesAndReread()
     {
+        WorkbenchController wb;
+        wb.registerAsCurrent();
         Profile p;
         QTRY_COMPARE(p.view->phase(), MerchantSettingsView::Phase::form);
         // The stored city finds its province; a clean draft has no save bar.
@@ -115,6 +118,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!p.view->saving());
         QVERIFY(p.view->changes().isEmpty());
         QVERIFY(!p.find<QWidget>("saveBar"));
+        // The name the workbench shows for the cattery is the saved one.
+        QCOMPARE(wb.merchantName().value_or(QString()), QStringLiteral("雾蓝猫舍"));
     }
 
     void emptyNameSendsNothing()
