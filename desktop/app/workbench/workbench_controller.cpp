@@ -8,6 +8,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/text/text.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/storage/storage_service.h"
@@ -587,6 +588,12 @@ QCoro::Task<> WorkbenchController::checkMerchantOnboarding()
     }
     if (self)
         setOnboarding(state);
+}
+
+void WorkbenchController::merchantRenamed(const QString &name)
+{
+    if (!text::trim(name).isEmpty())
+        write(m_merchantName, std::optional<QString>(name), &WorkbenchController::merchantNameChanged);
 }
 
 QCoro::Task<> WorkbenchController::refreshCurrentMerchantName()

@@ -127,6 +127,8 @@ public:
     void reloadForTenantChange(const std::optional<QString> &name = std::nullopt);
     QCoro::Task<> checkMerchantOnboarding();
     QCoro::Task<> refreshCurrentMerchantName();
+    // The profile of the current merchant was saved with this name (an empty one changes nothing).
+    void merchantRenamed(const QString &name);
     void setLoggedIn(bool on);
     void setOnboarding(int value);
     void bumpShopEpoch();

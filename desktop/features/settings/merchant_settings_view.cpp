@@ -4,6 +4,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -377,6 +378,9 @@ QCoro::Task<> MerchantSettingsView::save()
         m_stored = again;
         m_saving = false;
         resetDraft();
+        // Every view that names the cattery (the shop page's store name, the tickets) follows.
+        if (WorkbenchController *c = WorkbenchController::current())
+            c->merchantRenamed(json::textOrEmpty(again.value(QStringLiteral("mewstead_name"))));
     } catch (...) {
         const QString text = plainFailureText(std::current_exception());
         if (!self)

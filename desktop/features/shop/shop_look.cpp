@@ -1,6 +1,7 @@
 #include "desktop/features/shop/shop_look.h"
 
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -94,8 +95,11 @@ QWidget *kv(const QString &label, const QString &value)
     h->setSpacing(12);
     h->addWidget(kit::text(label, 12, 400, AT::textDim));
     h->addStretch(1);
-    QLabel *v = kit::monoText(value, 12.5, AT::textBody);
-    v->setTextFormat(Qt::PlainText);
+    // A value longer than the row ends in "…" rather than widening the column it sits in.
+    auto *v = new ElidedText(value, 12.5, 400, AT::textBody);
+    v->setFont(AT::monoStyle(AT::textBody, 12.5).font);
+    v->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(v);
     return w;
 }

@@ -1,5 +1,6 @@
 #include "desktop/kit/pieces/cards.h"
 
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
@@ -185,7 +186,8 @@ QWidget *incomeRow(const QString &label, const QColor &color, const QString &amo
     auto *col = vbox(w);
     auto *row = hbox(nullptr);
     row->setContentsMargins(0, 12, 0, 12);
-    auto *l = kit::text(label, 12, 400, AT::textMut);
+    // A label longer than its column ends in "…" rather than being cut through a character.
+    auto *l = new ElidedText(label, 12, 400, AT::textMut);
     l->setFixedWidth(56);
     row->addWidget(l);
     row->addSpacing(16);

@@ -69,10 +69,16 @@ ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
     row->addSpacing(16);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
-    // Both lines end with an ellipsis where the row is narrower than they are.
-    col->addWidget(new ElidedText(s.title, 13, 500, AT::textBody));
+    // Title and subtitle keep to one line each, a longer text ending in "…".
+    auto *title = new ElidedText(s.title, 13, 500, AT::textBody);
+    title->setMinimumWidth(0);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(title);
     col->addSpacing(2);
-    col->addWidget(new ElidedText(s.subtitle, 12, 400, AT::textDim));
+    auto *sub = new ElidedText(s.subtitle, 12, 400, AT::textDim);
+    sub->setMinimumWidth(0);
+    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(sub);
     row->addLayout(col, 1);
     if (s.trailing) {
         row->addSpacing(12);

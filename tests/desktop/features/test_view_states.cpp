@@ -5,6 +5,7 @@
 // 点这里重试", tapped). (The mini-program overview is not there: it reads a failed answer as an
 // empty one and shows the page of a program not yet authorised.) (The works list is not here:
 // its failure is an empty state with the failure's text, retried by its refresh icon and its poll.)
+// Over a second table, long texts in the answers stay inside the boxes that show them.
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/features/analytics/analytics_view.h"
 #include "desktop/features/analytics/cat_analytics_view.h"
@@ -16,6 +17,8 @@
 #include "desktop/features/care/record_detail.h"
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/today/library_view.h"
+#include "desktop/features/customers/customer_detail.h"
+#include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/customers/feedback_view.h"
 #include "desktop/features/customers/knife_view.h"
 #include "desktop/features/customers/member_levels_view.h"
@@ -26,6 +29,8 @@
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/features/finance/transactions_view.h"
 #include "desktop/features/shop/campaigns_view.h"
+#include "desktop/features/shop/goods_view.h"
+#include "desktop/features/shop/order_detail.h"
 #include "desktop/features/shop/orders_view.h"
 #include "desktop/features/storefront/category/category_page.h"
 #include "desktop/features/storefront/settings/brand_page.h"
@@ -40,9 +45,12 @@
 #include "desktop/kit/lists/skeletons.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
+#include <QAbstractScrollArea>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -166,6 +174,97 @@ private Q_SLOTS:
         const int asked = f.server.count();
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         QTRY_VERIFY(f.server.count() > asked);
+        delete view;
+    }
+
+    // With a long text in every text field of its answers, no text a view shows runs past the
+    // box it is painted in: it wraps, or it ends in "…" inside its width, in a wide stage and in
+    // a narrow one (where a text that asks for its whole width pushes the view out of its window).
+    void longTextsStayInTheirBoxes_data()
+    {
+        QTest::addColumn<Builder>("build");
+        QTest::addColumn<int>("width");
+        const QList<std::pair<const char *, Builder>> views{
+            {"member levels", memberLevelsView},
+            {"points", pointsView},
+            {"staff", staffView},
+            {"rating dimensions", ratingView},
+            {"event types", eventListView},
+            {"vaccine list", vaccineListView},
+            {"campaigns", campaignsView},
+            {"cat analytics", catAnalyticsView},
+            {"orders", ordersView},
+            {"estrus", estrusView},
+            {"wish list", wishListView},
+            {"asset library", creationAssetsView},
+            {"content library", libraryView},
+            {"transactions", transactionsView},
+            {"customers", userMasterDetail},
+            {"health list", healthListView},
+            {"goods", goodsView},
+            {"order detail", orderDetailView},
+            {"campaign detail", campaignDetailView},
+            {"customer detail", userDetailView},
+            {"record detail", recordDetailView},
+        };
+        for (const auto &[name, build] : views)
+            for (const int width : {1100, 760})
+                QTest::addRow("%s, %d px", name, width) << build << width;
+    }
+    void longTextsStayInTheirBoxes()
+    {
+        QFETCH(Builder, build);
+        QFETCH(int, width);
+        const QString longText = QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
+                                                "出窝前做完两次疫苗和三次驱虫");
+        QJsonObject row{{"id", 7}};
+        for (const char *k : {"name", "title", "nickname", "category_name", "description", "content", "remark",
+                              "goods_name", "contact_name", "cat_name", "event_name", "action_name", "event_desc", "note",
+                              "level_name", "real_name", "role_name", "dimension_name", "label", "text", "summary",
+                              "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
+                              "source"})
+            row.insert(QString::fromLatin1(k), longText);
+        const QJsonArray list{row, row};
+        QJsonObject whole = row;
+        whole.insert("list", list);
+        whole.insert("items", list);
+        BackendFixture f;
+        f.server.on("GET", "/api/*",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"list", list},
+                                             {"items", list},
+                                             {"total", 2},
+                                             {"data", whole}}));
+        OverlayWindow win(WindowSetup{.size = QSize(width, 800)});
+        QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
+        view->resize(width, 800);
+        view->show();
+        // Loaded: the long text is on screen and nothing is still loading.
+        const auto settled = [&] {
+            if (!shown<SkeletonShape>(view).isEmpty() || !shown<Spinner>(view).isEmpty())
+                return false;
+            for (const ScreenText &t : screenTexts(view))
+                if (t.text.startsWith(longText.left(2)))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 3000);
+        QStringList faults;
+        for (QWidget *w : view->findChildren<QWidget *>()) {
+            // Leaves only; a field or a scrolled area shows its own part of a longer text.
+            if (!w->isVisibleTo(view) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()
+                || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w)
+                || (w->parentWidget() && qobject_cast<QAbstractScrollArea *>(w->parentWidget())))
+                continue;
+            for (const ScreenText &t : screenTexts(w))
+                if (t.rect.right() > w->width() + 1.5 || t.rect.left() < -1.5)
+                    faults << QStringLiteral("%1 %2 (%3 px): %4 drawn %5 px wide")
+                                  .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                  .arg(w->width())
+                                  .arg(t.text.left(12))
+                                  .arg(t.rect.width());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         delete view;
     }
 };

@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/category/banner_grid.h"
 
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_pickers.h"
@@ -36,7 +37,21 @@ protected:
 
 class BannerAddCell : public PtTapArea {
 public:
-    explicit BannerAddCell(QWidget *parent = nullptr) : PtTapArea(parent) { setFixedSize(kCellW, kCellH); }
+    explicit BannerAddCell(QWidget *parent = nullptr) : PtTapArea(parent)
+    {
+        setFixedSize(kCellW, kCellH);
+        // While a picture is on its way: a spinner where the image icon stands.
+        m_spinner = new Spinner(14, 1.6, PT::t3(), this);
+        m_spinner->setObjectName(QStringLiteral("bannerAddSpinner"));
+        m_spinner->setGeometry(QRect(0, 0, 14, 14).translated((kCellW - 14) / 2, 8 + (22 - 14) / 2));
+        m_spinner->hide();
+    }
+    void setBusy(bool on)
+    {
+        busy = on;
+        m_spinner->setVisible(on);
+        update();
+    }
     bool busy = false;
 
 protected:
@@ -53,9 +68,14 @@ protected:
         p.setFont(f);
         const QString label = busy ? QStringLiteral("上传中…") : QStringLiteral("再加一张");
         p.drawText(QRectF(0, 30, width(), 20), Qt::AlignHCenter | Qt::AlignTop, label);
+        if (busy)
+            return;
         p.setFont(ptglyph::font(16));
-        p.drawText(QRectF(0, 8, width(), 22), Qt::AlignCenter, busy ? ptglyph::retry() : ptglyph::image());
+        p.drawText(QRectF(0, 8, width(), 22), Qt::AlignCenter, ptglyph::image());
     }
+
+private:
+    Spinner *m_spinner = nullptr;
 };
 
 } // namespace
@@ -95,7 +115,7 @@ void BannerGrid::refreshAdd()
     auto *cell = static_cast<BannerAddCell *>(m_add.data());
     if (!cell)
         return;
-    cell->busy = m_busy;
+    cell->setBusy(m_busy);
     const bool live = m_s.editable && !m_busy;
     cell->setCursor(live ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (live)

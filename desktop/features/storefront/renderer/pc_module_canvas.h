@@ -69,6 +69,7 @@ public:
     void setBackground(const std::optional<QColor> &color);
     void setBackgroundImage(const QString &url);
     void setStoreName(const QString &name);
+    const QString &storeName() const { return m_storeName; }
     // The shop's catalogues the shop modules draw from; none outside the designer. They are read
     // only when loaded, and a change (a load ending, a reset) draws those modules again.
     void setCatalogs(GoodsCatalog *goods, CouponCatalog *coupons);

@@ -7,6 +7,7 @@
 #include "desktop/app/care/goods_catalog.h"
 #include "desktop/app/storefront/shop_page_requests.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/storefront/link_picker/new_tag.h"
 #include "desktop/features/storefront/module_editor/module_editor.h"
 #include "desktop/features/storefront/module_panels/page_panels.h"
@@ -291,6 +292,10 @@ QWidget *ShopEditor::buildPreviewPane()
     m_canvas->setPage(m_page);
     m_canvas->setCatalogs(&GoodsCatalog::instance(), &CouponCatalog::instance());
     m_canvas->setStoreName(currentMerchantName().value_or(QString()));
+    // The cattery renamed in its profile meanwhile: the preview takes the new name.
+    if (WorkbenchController *c = WorkbenchController::current())
+        connect(c, &WorkbenchController::merchantNameChanged, m_canvas,
+                [canvas = m_canvas] { canvas->setStoreName(currentMerchantName().value_or(QString())); });
     connect(m_canvas, &pc::PcModuleCanvas::selectRequested, this, [this](int i) { select(i); });
     connect(m_canvas, &pc::PcModuleCanvas::reorderRequested, this, [this](int from, int to) { reorder(from, to); });
     QLabel *hint = nullptr;

@@ -1,3 +1,4 @@
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/settings/merchant_onboarding_dialog.h"
 #include "desktop/features/settings/merchant_settings_view.h"
 #include "desktop/app/workbench/view_registry.h"
@@ -95,6 +96,8 @@ private Q_SLOTS:
 
     void nameAndCitySaveTwoChangesAndReread()
     {
+        WorkbenchController wb;
+        wb.registerAsCurrent();
         Profile p;
         QTRY_COMPARE(p.view->phase(), MerchantSettingsView::Phase::form);
         // The stored city finds its province; a clean draft has no save bar.
@@ -119,6 +122,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!p.view->saving());
         QVERIFY(p.view->changes().isEmpty());
         QVERIFY(!p.find<QWidget>("saveBar"));
+        // The name the workbench shows for the cattery is the saved one.
+        QCOMPARE(wb.merchantName().value_or(QString()), QStringLiteral("雾蓝猫舍"));
     }
 
     // A change made at the top of the form shows its save bar whole inside the page, the page

@@ -1,10 +1,13 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/storefront/preview_cats.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/storefront/category/banner_grid.h"
 #include "desktop/features/storefront/category/category_page.h"
 #include "desktop/features/storefront/category/category_state.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
+#include "desktop/kit/settings/pt_pickers.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "desktop/theme/at.h"
@@ -12,6 +15,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -20,7 +24,10 @@
 #include <QSignalSpy>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
 
 #include <tuple>
 
@@ -509,6 +516,46 @@ private Q_SLOTS:
         rig.s().moveCategory(0, 2);
         QTest::qWait(50);
         QCOMPARE(rig.puts(), 0);
+    }
+
+    // While a picked picture is on its way, the add cell shows a spinner and "上传中…" and takes
+    // no click; afterwards the image icon and "再加一张" again.
+    void aPictureOnItsWayShowsASpinner()
+    {
+        // The picker answers (with nothing picked) when the gate fires.
+        QTimer gate;
+        gate.setSingleShot(true);
+        const PtImagePicking::PickFiles kept = PtImagePicking::pickFiles;
+        PtImagePicking::pickFiles = [&gate](QWidget *) -> QCoro::Task<std::optional<QStringList>> {
+            return [](QTimer *g) -> QCoro::Task<std::optional<QStringList>> {
+                co_await qCoro(g, &QTimer::timeout);
+                co_return std::nullopt;
+            }(&gate);
+        };
+        OverlayWindow win({.size = QSize(400, 200)});
+        auto *grid = new BannerGrid({.urls = {}, .editable = true}, &win.w);
+        grid->resize(400, 100);
+        grid->show();
+        QWidget *cell = grid->addCell();
+        auto *spinner = cell->findChild<Spinner *>(u"bannerAddSpinner"_qs);
+        QVERIFY(spinner && !spinner->isVisibleTo(grid));
+        const auto painted = [cell] {
+            QStringList out;
+            for (const ScreenText &t : screenTexts(cell))
+                out << t.text;
+            return out.join(QString());
+        };
+        QVERIFY(painted().contains(u"再加一张"_qs));
+        win.clickOn(cell);
+        QTRY_VERIFY(grid->busy());
+        QVERIFY(spinner->isVisibleTo(grid));
+        QCOMPARE(painted(), u"上传中…"_qs);
+        QCOMPARE(cell->cursor().shape(), Qt::ArrowCursor);
+        gate.start(0);
+        QTRY_VERIFY(!grid->busy());
+        QVERIFY(!spinner->isVisibleTo(grid));
+        QVERIFY(painted().contains(u"再加一张"_qs));
+        PtImagePicking::pickFiles = kept;
     }
 
     void pictures_data()

@@ -5,6 +5,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/care/coupon_catalog.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/storefront/hotspot_editor/hotspot_editor.h"
 #include "desktop/features/storefront/module_editor/module_editor.h"
 #include "desktop/features/storefront/module_forms/module_forms.h"
@@ -1085,6 +1086,19 @@ private Q_SLOTS:
         QVERIFY(rig.log->shown.contains(u"已应用源码"_qs));
     }
 
+    void thePreviewFollowsARenamedCattery()
+    {
+        WorkbenchController wb;
+        wb.registerAsCurrent();
+        wb.merchantRenamed(QStringLiteral("云朵猫舍"));
+        Rig rig;
+        rig.open(titles(1));
+        auto *canvas = rig.editor->findChild<pc::PcModuleCanvas *>(u"editorCanvas"_qs);
+        QVERIFY(canvas);
+        QCOMPARE(canvas->storeName(), QStringLiteral("云朵猫舍"));
+        wb.merchantRenamed(QStringLiteral("雾蓝猫舍"));
+        QCOMPARE(canvas->storeName(), QStringLiteral("雾蓝猫舍"));
+    }
     void thePreviewPaneNeedsTheWidth()
     {
         Rig rig;
