@@ -117,7 +117,7 @@ void paintBadge(QPainter *p, const QRectF &box, const DeskCoiLook &look, const B
 
 qreal gapBadgeWidth(const QString &gap)
 {
-    return QFontMetricsF(kit::uiFont(10)).horizontalAdvance(gap) + 16;
+    return QFontMetricsF(kit::uiFont(10)).horizontalAdvance(gap) + 16 + 2; // 8 px inside the 1 px border
 }
 
 void paintGapBadge(QPainter *p, const QRectF &box)
@@ -281,8 +281,8 @@ void CatFeedDelegate::paintCat(QPainter *p, const QRectF &r, const CatFeedEntry 
     }
     if (!look.gap.isEmpty()) {
         const qreal gw = gapBadgeWidth(look.gap);
-        const qreal gh = lineHeight(10) + 8;
-        const QRectF gb(right - gw, in.center().y() - gh / 2, gw, gh);
+        const qreal gh = lineHeight(10) + 8 + 2; // 4 px inside the 1 px border
+        const QRectF gb = onPixels(QRectF(right - gw, in.center().y() - gh / 2, gw, gh));
         paintGapBadge(p, gb);
         p->setFont(kit::uiFont(10));
         p->setPen(AT::textMut);

@@ -162,9 +162,10 @@ private Q_SLOTS:
 
     // A declined or empty check leaves a plain picker: sex glyphs, no bar, the
     // list paged as the user scrolls; picking gives the map as sent.
-    // The row's pieces are the kit's: the source tag and the "谱系不全" pill are
-    // their text with 5 by 1 and 6 by 1 px inside a 1 px border, in the row as in
-    // the widgets, and a thumbnail without a picture is the image control's placeholder.
+    // The row's pieces keep their inner margins inside their 1 px border: the
+    // source tag 5 by 1 px, the "谱系不全" pill 6 by 1, the content gap badge 8 by
+    // 4, in the painted row as in the widgets; and a thumbnail without a picture
+    // is the image control's placeholder.
     void rowPiecesAsTheKitDraws_data()
     {
         QTest::addColumn<QString>("piece");
@@ -172,6 +173,7 @@ private Q_SLOTS:
         QTest::newRow("source tag of the identity") << QStringLiteral("identityTag");
         QTest::newRow("partial pill in a row") << QStringLiteral("rowPill");
         QTest::newRow("partial tag") << QStringLiteral("partialTag");
+        QTest::newRow("content gap badge in a row") << QStringLiteral("rowGap");
     }
     void rowPiecesAsTheKitDraws()
     {
@@ -191,6 +193,11 @@ private Q_SLOTS:
                 id->adjustSize();
                 shown = id->findChild<QWidget *>(QStringLiteral("catSourceTag"))->size();
             }
+        } else if (piece == QLatin1String("rowGap")) {
+            expected = QSizeF(small.horizontalAdvance(QStringLiteral("零内容")) + 18, small.height() + 10);
+            CatRowLook row;
+            row.gap = QStringLiteral("零内容");
+            shown = inkFrom(paintedRow(QJsonObject{{"name", "A"}}, row), 300, AT::whiteA10).size();
         } else {
             expected = QSizeF(small.horizontalAdvance(QStringLiteral("谱系不全")) + 14, small.height() + 4);
             if (piece == QLatin1String("rowPill")) {
