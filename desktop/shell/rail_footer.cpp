@@ -14,9 +14,12 @@
 #include "shared/core/async/async.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 RailFooter::RailFooter(WorkbenchController &controller, QWidget *parent) : QWidget(parent), m_controller(controller)
 {
@@ -49,6 +52,15 @@ void RailFooter::setCompact(bool compact)
     rebuild();
 }
 
+namespace {
+// How far the look switch's label, at the font's own line height, reaches past its 10-px line on
+// each side.
+int lookLabelOverflow()
+{
+    return qRound((QFontMetricsF(kit::uiFont(10)).height() - 10) / 2);
+}
+} // namespace
+
 QWidget *RailFooter::buildLook()
 {
     const bool dark = AT::isDark();
@@ -58,7 +70,9 @@ QWidget *RailFooter::buildLook()
     col->setSpacing(0);
     col->addWidget(Glyphs::label(dark ? Glyph::sun : Glyph::moon, m_compact ? 18 : 20, AT::zinc500), 0,
                    Qt::AlignHCenter);
-    col->addSpacing(m_compact ? 2 : 4);
+    // The label's line is 10 px (line height 1): its label, the font's own line high, stands
+    // centred on that line and reaches past it into the gaps above and below.
+    col->addSpacing(std::max(0, (m_compact ? 2 : 4) - lookLabelOverflow()));
     auto *label = kit::text(QStringLiteral("外观"), 10, 400, AT::textFaint);
     label->setAlignment(Qt::AlignCenter);
     col->addWidget(label, 0, Qt::AlignHCenter);
@@ -97,7 +111,7 @@ void RailFooter::rebuild()
     const int gap = m_compact ? 4 : 8;
     m_look = buildLook();
     m_column->addWidget(m_look, 0, Qt::AlignHCenter);
-    m_column->addSpacing(below);
+    m_column->addSpacing(below - lookLabelOverflow());
     m_column->addSpacing(gap);
     m_agent = buildAgent();
     m_column->addWidget(m_agent, 0, Qt::AlignHCenter);

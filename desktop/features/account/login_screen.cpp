@@ -296,6 +296,7 @@ public:
         outer->setContentsMargins(40, 40, 40, 40);
         outer->addStretch(1);
         auto *column = new QWidget;
+        column->setObjectName(QStringLiteral("loginWelcomeColumn"));
         column->setMaximumWidth(520);
         auto *col = new QVBoxLayout(column);
         col->setContentsMargins(0, 0, 0, 0);

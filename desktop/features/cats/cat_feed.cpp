@@ -56,6 +56,12 @@ struct BadgeGeometry {
     qreal pillW = 0;
 };
 
+// A small outlined box on whole pixels, so that its 1 px border is drawn crisp.
+QRectF onPixels(const QRectF &r)
+{
+    return QRectF(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
+}
+
 QFont badgeValueFont(const DeskCoiLook &look)
 {
     QFont f = AT::monoStyle(coiToneColor(look.tone), 13, look.muted ? 400 : 600).font;
@@ -92,8 +98,8 @@ void paintBadge(QPainter *p, const QRectF &box, const DeskCoiLook &look, const B
     qreal right = box.right();
     if (look.partial) {
         const qreal pw = pillWidth();
-        const qreal ph = rh + 2;
-        const QRectF pill(right - pw, rowTop + (rh - ph) / 2, pw, ph);
+        const qreal ph = rh + 2 + 2; // 1 px inside the 1 px border, above and below
+        const QRectF pill = onPixels(QRectF(right - pw, rowTop + (rh - ph) / 2, pw, ph));
         p->setPen(QPen(AT::hairline, 1));
         p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), ph / 2, ph / 2);
@@ -111,7 +117,7 @@ void paintBadge(QPainter *p, const QRectF &box, const DeskCoiLook &look, const B
 
 qreal gapBadgeWidth(const QString &gap)
 {
-    return QFontMetricsF(kit::uiFont(10)).horizontalAdvance(gap) + 16;
+    return QFontMetricsF(kit::uiFont(10)).horizontalAdvance(gap) + 16 + 2; // 8 px inside the 1 px border
 }
 
 void paintGapBadge(QPainter *p, const QRectF &box)
@@ -275,8 +281,8 @@ void CatFeedDelegate::paintCat(QPainter *p, const QRectF &r, const CatFeedEntry 
     }
     if (!look.gap.isEmpty()) {
         const qreal gw = gapBadgeWidth(look.gap);
-        const qreal gh = lineHeight(10) + 8;
-        const QRectF gb(right - gw, in.center().y() - gh / 2, gw, gh);
+        const qreal gh = lineHeight(10) + 8 + 2; // 4 px inside the 1 px border
+        const QRectF gb = onPixels(QRectF(right - gw, in.center().y() - gh / 2, gw, gh));
         paintGapBadge(p, gb);
         p->setFont(kit::uiFont(10));
         p->setPen(AT::textMut);
@@ -302,8 +308,8 @@ void CatFeedDelegate::paintCat(QPainter *p, const QRectF &r, const CatFeedEntry 
     p->setPen(AT::text);
     p->drawText(QRectF(x, top, nameW + 1, nh), Qt::AlignLeft | Qt::AlignVCenter, name);
     if (!tag.isEmpty()) {
-        const qreal th = tfm.height() + 2;
-        const QRectF tb(x + nameW + 6, top + (nh - th) / 2, tagW, th);
+        const qreal th = tfm.height() + 2 + 2; // 1 px inside the 1 px border, above and below
+        const QRectF tb = onPixels(QRectF(x + nameW + 6, top + (nh - th) / 2, tagW, th));
         p->setPen(QPen(AT::whiteA10, 1));
         p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(tb.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
@@ -353,10 +359,9 @@ void CatFeedDelegate::paintThumb(QPainter *p, const QRectF &box, const QString &
             });
         }
     }
-    p->setPen(Qt::NoPen);
-    p->setBrush(AT::whiteA05);
-    p->drawPath(clip);
-    drawGlyph(p, box, Glyphs::text(Glyph::pets), std::clamp(s.thumb * 0.45, 12.0, 28.0), AT::textFaint);
+    // The image control's placeholder, as the picker's thumbnail shows it.
+    NetImg::paintBox(*p, box, s.thumbRadius, NetImg::State::Placeholder, {}, Glyphs::text(Glyph::pets),
+                     NetImg::Fit::Cover, std::nullopt);
 }
 
 // ---- search field

@@ -586,7 +586,8 @@ QRectF paintedBounds(const Node &c)
 {
     qreal m = c.borderWidth;
     if (c.shadow)
-        m += c.shadow->blur + std::max(std::abs(c.shadow->offset.x()), std::abs(c.shadow->offset.y()));
+        m += c.shadow->blur + std::max<qreal>(0, c.shadow->spread) +
+             std::max(std::abs(c.shadow->offset.x()), std::abs(c.shadow->offset.y()));
     return c.rect.adjusted(-m, -m, m, m).translated(c.paintShift);
 }
 
@@ -677,8 +678,13 @@ void paintNodeAsIs(const Node &n, QPainter &p)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (n.shadow && !n.rect.isEmpty())
-        kit::paintShadow(p, n.rect, n.radius, n.shadow->color, n.shadow->offset, n.shadow->blur);
+    if (n.shadow && !n.rect.isEmpty()) {
+        const qreal sp = n.shadow->spread;
+        const QRectF from = n.rect.adjusted(-sp, -sp, sp, sp);
+        if (!from.isEmpty())
+            kit::paintShadow(p, from, std::max<qreal>(0, n.radius + sp), n.shadow->color, n.shadow->offset,
+                             n.shadow->blur);
+    }
     if (n.fill) {
         p.setPen(Qt::NoPen);
         p.setBrush(*n.fill);

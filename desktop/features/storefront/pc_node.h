@@ -80,11 +80,13 @@ struct Node {
     qreal opacity = 1;
     // Drawn moved by this much, taking no room for it (a picture pulled over its neighbour).
     QPointF paintShift;
-    // A soft shadow under the box (`blur` is a blur radius), drawn outside it.
+    // A soft shadow under the box (`blur` is a blur radius), drawn outside it; a negative
+    // `spread` draws it from the box shrunk by that much on every side.
     struct Shadow {
         QColor color;
         QPointF offset;
         qreal blur = 0;
+        qreal spread = 0;
     };
     std::optional<Shadow> shadow;
 

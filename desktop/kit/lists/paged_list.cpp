@@ -7,6 +7,7 @@
 #include "desktop/kit/lists/list_footer.h"
 #include "desktop/kit/base/list_glyphs.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 
@@ -24,7 +25,7 @@ const PagedListStyle kStyle;
 const QString kWarningGlyph = list_glyphs::warning();
 const ListFooterStyle kFooter{kStyle.footerText, kStyle.footerGlyph, kStyle.footerGap};
 
-// The card the rows sit in: one rounded surface.
+// The card the rows sit in: the kit's standard card.
 class RowsCard : public QWidget {
 public:
     using QWidget::QWidget;
@@ -33,11 +34,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AT::hairline, 1));
-        p.setBrush(AT::surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStyle.cardRadius,
-                          kStyle.cardRadius);
+        Bento::paintCard(p, QRectF(rect()), kStyle.cardRadius);
     }
 };
 
@@ -249,7 +246,7 @@ PagedListView::PagedListView(PagedListSettings settings, QWidget *parent)
 
     m_card = new RowsCard(this);
     auto *cardLay = new QVBoxLayout(m_card);
-    cardLay->setContentsMargins(m_s.padding);
+    cardLay->setContentsMargins(m_s.padding + QMargins(0, 0, 0, Bento::shadowRoom()));
     m_list = new QListView(m_card);
     m_list->setObjectName(QStringLiteral("pagedList"));
     m_list->setFrameShape(QFrame::NoFrame);

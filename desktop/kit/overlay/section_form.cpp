@@ -178,7 +178,8 @@ QWidget *catIdentity(const QJsonObject &cat)
     const QString tag = catSourceTag(cat);
     if (!tag.isEmpty()) {
         auto *tagLabel = kit::text(tag, 10, 400, AT::textMut);
-        auto *box = new kit::Box(tagLabel, {QColor(), AT::whiteA10, 3, 1}, QMargins(5, 1, 5, 1));
+        // 5 by 1 px inside its 1 px border.
+        auto *box = new kit::Box(tagLabel, {QColor(), AT::whiteA10, 3, 1}, QMargins(6, 2, 6, 2));
         box->setObjectName(QStringLiteral("catSourceTag"));
         first->addWidget(box, 0, Qt::AlignVCenter);
     }

@@ -325,7 +325,7 @@ void BarGrow::paintEvent(QPaintEvent *)
 Bento::Bento(QWidget *child, qreal padding, qreal radius, QWidget *parent) : QWidget(parent), m_radius(radius)
 {
     const int pad = qRound(padding);
-    auto *col = vbox(this, QMargins(pad, pad, pad, pad + (AT::isDark() ? 0 : 2)));
+    auto *col = vbox(this, QMargins(pad, pad, pad, pad + shadowRoom()));
     if (child)
         col->addWidget(child);
     setObjectName(QStringLiteral("Bento"));
@@ -334,15 +334,27 @@ Bento::Bento(QWidget *child, qreal padding, qreal radius, QWidget *parent) : QWi
 void Bento::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    paintCard(p, QRectF(rect()), m_radius);
+}
+
+int Bento::shadowRoom()
+{
+    return AT::isDark() ? 0 : 2;
+}
+
+void Bento::paintCard(QPainter &p, const QRectF &box, qreal radius)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRectF r = box.adjusted(0.5, 0.5, -0.5, -0.5);
     if (!AT::isDark()) {
         r.adjust(0, 0, 0, -2);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(0x0D141414));
-        p.drawRoundedRect(r.translated(0, 1).adjusted(-0.5, 0, 0.5, 1), m_radius, m_radius);
+        p.drawRoundedRect(r.translated(0, 1).adjusted(-0.5, 0, 0.5, 1), radius, radius);
     }
     p.setPen(QPen(AT::hairline, 1));
     p.setBrush(AT::card());
-    p.drawRoundedRect(r, m_radius, m_radius);
+    p.drawRoundedRect(r, radius, radius);
+    p.restore();
 }

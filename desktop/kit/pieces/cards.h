@@ -17,6 +17,7 @@
 #include <utility>
 
 class QLabel;
+class QPainter;
 class QVariantAnimation;
 
 QWidget *secHead(const QString &title, QWidget *action = nullptr, const QString &note = {});
@@ -55,6 +56,11 @@ class Bento : public QWidget {
     Q_OBJECT
 public:
     explicit Bento(QWidget *child, qreal padding = 24, qreal radius = 24, QWidget *parent = nullptr);
+
+    // The card drawn in `box`: in the light look its shadow takes the last 2 px
+    // (`shadowRoom`), which the content leaves free.
+    static void paintCard(QPainter &p, const QRectF &box, qreal radius);
+    static int shadowRoom();
 
 protected:
     void paintEvent(QPaintEvent *) override;

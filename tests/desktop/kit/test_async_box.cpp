@@ -7,9 +7,12 @@
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
 #include "tests/desktop/kit/page_gate.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
@@ -417,6 +420,34 @@ private Q_SLOTS:
 
     // Rows enough for a vertical bar: it narrows the viewport, and the rows follow it instead of
     // standing past it over a bar to scroll sideways.
+    // The rows sit in the kit's standard card, in both looks: its fill and
+    // outline, and in the light look its shadow under the last 2 px.
+    void rowsSitInTheStandardCard_data() { mewstead::test::addBothLooks(); }
+    void rowsSitInTheStandardCard()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        PageGate gate;
+        PagedListView list(settings(gate, 3));
+        QVERIFY(showExposed(list, QSize(400, 300)));
+        gate.answer(0, rowsFrom(0, 2));
+        QTRY_COMPARE(list.phase(), PagedListView::Phase::Rows);
+        QWidget *card = list.listView()->parentWidget();
+        Bento standard(nullptr);
+        standard.resize(card->size());
+        const QImage shown = mewstead::test::drawnAlone(card), wanted = mewstead::test::drawnAlone(&standard);
+        const int w = card->width(), h = card->height(), room = Bento::shadowRoom();
+        AT::applyMode(QStringLiteral("dark"));
+        for (const QPoint at : {QPoint(3, h / 2), QPoint(0, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1),
+                                QPoint(w / 2, h - 3)})
+            QVERIFY2(shown.pixel(at) == wanted.pixel(at),
+                     qPrintable(QStringLiteral("(%1, %2): %3, not %4")
+                                    .arg(at.x()).arg(at.y())
+                                    .arg(shown.pixelColor(at).name(QColor::HexArgb), wanted.pixelColor(at).name(QColor::HexArgb))));
+        // The rows leave the shadow's room free.
+        QCOMPARE(list.listView()->geometry().bottom(), h - 1 - 8 - room);
+    }
+
     void rowsKeepToTheViewportWhenItNarrows()
     {
         PageGate gate;

@@ -11,6 +11,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/view_intents.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -75,6 +76,39 @@ class TestRailFit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { AT::setReduceMotion(false); }
+
+    // The footer's pieces stand as written, normal and compact: the look switch is its glyph, a
+    // 4 / 2 px gap and the label's 10-px line (line height 1), the label centred on it; each piece
+    // has 12 / 8 px below it and 8 / 4 px before the next; the avatar 24 / 12 px above the end.
+    void footerPiecesStand_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("normal") << false;
+        QTest::newRow("compact") << true;
+    }
+    void footerPiecesStand()
+    {
+        QFETCH(bool, compact);
+        WorkbenchController c;
+        RailFooter footer(c);
+        footer.setCompact(compact);
+        footer.setFixedWidth(80);
+        footer.adjustSize();
+        footer.show();
+        QCoreApplication::sendPostedEvents();
+        QWidget *look = footer.lookSwitch(), *agent = footer.agentSwitch(), *avatar = footer.avatarButton();
+        const QList<QLabel *> parts = look->findChildren<QLabel *>();
+        QCOMPARE(parts.size(), 2);
+        auto yIn = [&](const QWidget *w) { return w->mapTo(&footer, QPoint(0, 0)).y(); };
+        const int lineTop = yIn(parts.first()) + parts.first()->height() + (compact ? 2 : 4);
+        const qreal labelCentre = yIn(parts.last()) + parts.last()->height() / 2.0;
+        QVERIFY2(qAbs(labelCentre - (lineTop + 5)) <= 1, qPrintable(QString::number(labelCentre - lineTop)));
+        const int step = (compact ? 8 : 12) + (compact ? 4 : 8);
+        QVERIFY2(qAbs(yIn(agent) - (lineTop + 10 + step)) <= 1, qPrintable(QString::number(yIn(agent) - lineTop)));
+        QCOMPARE(yIn(avatar) - (yIn(agent) + agent->height()), step);
+        QCOMPARE(avatar->height(), 40);
+        QCOMPARE(footer.height() - (yIn(avatar) + avatar->height()), compact ? 12 : 24);
+    }
 
     // From the smallest window up, every module is on the rail whole, or the list
     // scrolls and shows which way more is; nothing overlaps the brand or the footer.

@@ -48,7 +48,7 @@ NodeP CategoryPreview::_ringPill(const QString &text, bool dark)
         pill->fill = QColor(Qt::white);
         pill->borderColor = mini::kLine;
         pill->borderWidth = 0.5;
-        pill->shadow = Node::Shadow{QColor(0x1D, 0x1D, 0x1B, 0x1F), QPointF(0, 2), 5};
+        pill->shadow = Node::Shadow{QColor(0x1D, 0x1D, 0x1B, 0x1F), QPointF(0, 2), 5, -2};
     }
     return pill;
 }

@@ -389,6 +389,52 @@ private Q_SLOTS:
         QVERIFY(!w.screen->qrPane());
     }
 
+    // At every window size the form, 360 px wide, stands centred in its area; from 1100 px the
+    // welcome pane takes 46 parts of 100 and its column, up to 520 px, is centred in it; the
+    // tabs are a centred row 24 px apart.
+    void placesAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(900, 640);
+        QTest::newRow("just wide") << QSize(1100, 800);
+        QTest::newRow("wide") << QSize(1600, 1000);
+        QTest::newRow("very wide") << QSize(2600, 1500);
+    }
+    void placesAtEverySize()
+    {
+        QFETCH(QSize, size);
+        LoginWindow w(size);
+        QCoreApplication::sendPostedEvents();
+        auto rectIn = [&](const QWidget *c) { return QRect(c->mapTo(w.screen, QPoint(0, 0)), c->size()); };
+        auto centred = [](const QRect &inner, const QRect &outer) {
+            return qAbs((inner.left() - outer.left()) - (outer.right() - inner.right())) <= 1 &&
+                   qAbs((inner.top() - outer.top()) - (outer.bottom() - inner.bottom())) <= 1;
+        };
+        const QRect area = rectIn(w.screen->findChild<QWidget *>("loginFormArea"));
+        const QRect form = rectIn(w.screen->findChild<QWidget *>("loginForm"));
+        QCOMPARE(form.width(), 360);
+        QVERIFY2(centred(form, area), qPrintable(QStringLiteral("form at %1,%2 %3×%4 in %5,%6 %7×%8")
+                                                     .arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())
+                                                     .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        const QRect t0 = rectIn(w.screen->findChild<QWidget *>("loginTab0"));
+        const QRect t1 = rectIn(w.screen->findChild<QWidget *>("loginTab1"));
+        const QRect t2 = rectIn(w.screen->findChild<QWidget *>("loginTab2"));
+        QCOMPARE(t1.left() - t0.right() - 1, 24);
+        QCOMPARE(t2.left() - t1.right() - 1, 24);
+        QVERIFY(qAbs((t0.left() - form.left()) - (form.right() - t2.right())) <= 1);
+        QWidget *welcome = w.screen->findChild<QWidget *>("loginWelcome");
+        if (size.width() < 1100) {
+            QCOMPARE(area.width(), size.width());
+            return;
+        }
+        const QRect pane = rectIn(welcome);
+        QVERIFY(qAbs(pane.width() - size.width() * 46 / 100) <= 1);
+        QCOMPARE(area.left(), pane.right() + 1);
+        const QRect column = rectIn(welcome->findChild<QWidget *>("loginWelcomeColumn"));
+        QCOMPARE(column.width(), std::min(520, pane.width() - 80));
+        QVERIFY(centred(column, pane));
+    }
+
     void welcomePaneFromElevenHundred()
     {
         LoginWindow w(QSize(1099, 800));

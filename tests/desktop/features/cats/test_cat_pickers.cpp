@@ -1,4 +1,8 @@
 #include "desktop/features/cats/cat_picker.h"
+#include "desktop/kit/pieces/coi_look.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/section_form.h"
+#include "desktop/features/cats/cat_feed.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/features/cats/multi_cat_picker.h"
@@ -11,11 +15,13 @@
 
 #include <QAbstractItemModelTester>
 #include <algorithm>
+#include <memory>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -117,6 +123,35 @@ void clickRow(CatFeed *feed, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// A feed row painted alone on a clear picture, 400 px wide.
+QImage paintedRow(const QJsonObject &cat, const CatRowLook &look)
+{
+    CatFeedModel model;
+    model.setEntries({CatFeedEntry::ofCat(cat)});
+    CatFeedDelegate delegate(&model, [look](const QJsonObject &) { return look; }, nullptr);
+    QStyleOptionViewItem opt;
+    opt.rect = QRect(QPoint(0, 0), delegate.sizeHint(opt, model.index(0)));
+    opt.rect.setWidth(400);
+    QImage img(opt.rect.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    delegate.paint(&p, opt, model.index(0));
+    p.end();
+    return img;
+}
+
+// The box of the pixels at x ≥ fromX inked at least half as strongly as a
+// `line` outline is (its faint antialiased fringe left out).
+QRect inkFrom(const QImage &img, int fromX, const QColor &line)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = fromX; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) * 2 >= line.alpha())
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 } // namespace
 
 class TestCatPicker : public QObject {
@@ -127,6 +162,69 @@ private Q_SLOTS:
 
     // A declined or empty check leaves a plain picker: sex glyphs, no bar, the
     // list paged as the user scrolls; picking gives the map as sent.
+    // The row's pieces keep their inner margins inside their 1 px border: the
+    // source tag 5 by 1 px, the "谱系不全" pill 6 by 1, the content gap badge 8 by
+    // 4, in the painted row as in the widgets; and a thumbnail without a picture
+    // is the image control's placeholder.
+    void rowPiecesAsTheKitDraws_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("source tag in a row") << QStringLiteral("rowTag");
+        QTest::newRow("source tag of the identity") << QStringLiteral("identityTag");
+        QTest::newRow("partial pill in a row") << QStringLiteral("rowPill");
+        QTest::newRow("partial tag") << QStringLiteral("partialTag");
+        QTest::newRow("content gap badge in a row") << QStringLiteral("rowGap");
+    }
+    void rowPiecesAsTheKitDraws()
+    {
+        QFETCH(QString, piece);
+        const QFontMetricsF small(kit::uiFont(10));
+        const QJsonObject cat{{"variety", "A"}, {"data_source", 2}};
+        const CatFeedStyle &s = CatFeedDelegate::style();
+        const qreal identityX = s.sidePadding + s.rowPad + s.thumb + s.thumbGap;
+        QSizeF expected, shown;
+        if (piece == QLatin1String("rowTag") || piece == QLatin1String("identityTag")) {
+            expected = QSizeF(small.horizontalAdvance(QStringLiteral("外部")) + 12, small.height() + 4);
+            if (piece == QLatin1String("rowTag")) {
+                const qreal nameW = QFontMetricsF(kit::uiFont(13, 500)).horizontalAdvance(QStringLiteral("未命名"));
+                shown = inkFrom(paintedRow(cat, {}), qFloor(identityX + nameW + 3), AT::whiteA10).size();
+            } else {
+                std::unique_ptr<QWidget> id(catIdentity(cat));
+                id->adjustSize();
+                shown = id->findChild<QWidget *>(QStringLiteral("catSourceTag"))->size();
+            }
+        } else if (piece == QLatin1String("rowGap")) {
+            expected = QSizeF(small.horizontalAdvance(QStringLiteral("零内容")) + 18, small.height() + 10);
+            CatRowLook row;
+            row.gap = QStringLiteral("零内容");
+            shown = inkFrom(paintedRow(QJsonObject{{"name", "A"}}, row), 300, AT::whiteA10).size();
+        } else {
+            expected = QSizeF(small.horizontalAdvance(QStringLiteral("谱系不全")) + 14, small.height() + 4);
+            if (piece == QLatin1String("rowPill")) {
+                DeskCoiLook look;
+                look.partial = true;
+                CatRowLook row;
+                row.coi = look;
+                shown = inkFrom(paintedRow(QJsonObject{{"name", "A"}}, row), 300, AT::hairline).size();
+            } else {
+                std::unique_ptr<QWidget> tag(coiPartialTag());
+                shown = tag->size();
+            }
+        }
+        QVERIFY2(qAbs(shown.width() - expected.width()) <= 1 && qAbs(shown.height() - expected.height()) <= 1,
+                 qPrintable(QStringLiteral("%1×%2, not %3×%4")
+                                .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height())));
+    }
+
+    void thumbWithoutPictureIsThePlaceholder()
+    {
+        const QImage row = paintedRow(QJsonObject{{"name", "A"}, {"thumb", "local.png"}}, {});
+        const CatFeedStyle &s = CatFeedDelegate::style();
+        const int top = int(s.rowGapY + s.rowPad);
+        // Left of the centred glyph, clear of the rounded corners.
+        QCOMPARE(row.pixelColor(int(s.sidePadding + s.rowPad) + 3, top + int(s.thumb / 2)).rgba(), AT::surface.rgba());
+    }
+
     void declinedCheckIsPlainPicker_data()
     {
         QTest::addColumn<bool>("withPairing");

@@ -2,6 +2,7 @@
 // price with tabular figures, the letter disc), the home and the goods page, checked on the laid-out tree.
 
 #include "desktop/features/storefront/page_previews/brand_preview.h"
+#include "desktop/features/storefront/page_previews/category_preview.h"
 #include "desktop/features/storefront/page_previews/forward_preview.h"
 #include "desktop/features/storefront/page_previews/goods_preview.h"
 #include "desktop/features/storefront/page_previews/pc_home_preview.h"
@@ -10,10 +11,12 @@
 #include "desktop/features/storefront/page_previews/tabbar_preview.h"
 #include "desktop/features/storefront/page_previews/watermark_preview.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
@@ -93,6 +96,39 @@ private Q_SLOTS:
         QVERIFY(find(*line, u"cat-sex"_qs)->rect.right() <= 200.5);
         QVERIFY(find(*line, u"cat-name"_qs)->lines.front().text.endsWith(u'…'));
         QVERIFY(!find(*laidOut(miniCatName(MiniCat{u"A"_qs}), 200), u"cat-sex"_qs));
+    }
+
+    // The light count pill on a category ring: white, a 0.5-px line, and its shadow (#1D1D1B at
+    // alpha 0x1F, 2 px down, blur 5) drawn from the pill drawn 2 px smaller on every side, so
+    // that it shows below the pill and hardly beside it.
+    void ringPillShadowIsDrawnInward()
+    {
+        NodeP pill = laidOut(CategoryPreview::_ringPill(u"12"_qs));
+        const QRectF r = pill->rect;
+        QCOMPARE(r.height(), 18.0);
+        const QPointF at(20, 20);
+        QImage shown(int(r.width()) + 40, int(r.height()) + 40, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        QImage wanted = shown;
+        {
+            QPainter p(&shown);
+            p.translate(at - r.topLeft());
+            pc::paint(*pill, p);
+        }
+        {
+            QPainter p(&wanted);
+            p.setRenderHint(QPainter::Antialiasing);
+            kit::paintShadow(p, r.translated(at - r.topLeft()).adjusted(2, 2, -2, -2), 9 - 2,
+                             QColor(0x1D, 0x1D, 0x1B, 0x1F), QPointF(0, 2), 5);
+        }
+        // Beside the pill at its middle, and under it.
+        for (const QPoint q : {QPoint(int(at.x()) - 2, int(at.y() + r.height() / 2)),
+                               QPoint(int(at.x()) - 4, int(at.y() + r.height() / 2)),
+                               QPoint(int(at.x() + r.width() / 2), int(at.y() + r.height()) + 1),
+                               QPoint(int(at.x() + r.width() / 2), int(at.y() + r.height()) + 3)})
+            QVERIFY2(qAbs(qAlpha(shown.pixel(q)) - qAlpha(wanted.pixel(q))) <= 1,
+                     qPrintable(QStringLiteral("(%1, %2): alpha %3, not %4")
+                                    .arg(q.x()).arg(q.y()).arg(qAlpha(shown.pixel(q))).arg(qAlpha(wanted.pixel(q)))));
     }
 
     void letterDiscKeepsTheGrapheme_data()
