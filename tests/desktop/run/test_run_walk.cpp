@@ -178,11 +178,7 @@ struct Known {
 };
 const QList<Known> &leftToOthers()
 {
-    static const QList<Known> known{
-        {"articleNote", "cut", "",
-         "the article workbench's right column: below about 1,000 px for its columns the side-by-side "
-         "layout (from 820 px) gives it less than its cards' width, and its scroll area clips them"},
-    };
+    static const QList<Known> known{};
     return known;
 }
 
