@@ -3,6 +3,7 @@
 #include "desktop/platform/transient_image.h"
 
 #include "desktop/kit/base/scroll_look.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/shell/peek_drawer.h"
 #include "desktop/app/prefs/prefs.h"
@@ -19,6 +20,7 @@
 #include "desktop/theme/motion_curves.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QEasingCurve>
 #include <QImage>
 #include <QHBoxLayout>
@@ -49,6 +51,27 @@ protected:
 
 private:
     QColor m_line, m_fill;
+};
+
+// The sub-tab strip's frame: as tall as its strip at its width. The tabs wrap onto a further
+// row when they do not fit (a strip scrolled sideways had no bar to scroll it by, and the tab at
+// its edge was shown in half).
+class TabStripArea : public QScrollArea {
+public:
+    void fitHeight()
+    {
+        QWidget *strip = widget();
+        const int h = std::max(44, strip && strip->hasHeightForWidth() ? strip->heightForWidth(width()) : 44);
+        if (h != height())
+            setFixedHeight(h);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QScrollArea::resizeEvent(e);
+        fitHeight();
+    }
 };
 
 class Pill : public QWidget {
@@ -295,7 +318,7 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     banner->addWidget(m_bannerText, 1);
     col->addWidget(m_banner);
 
-    m_subTabs = new QScrollArea;
+    m_subTabs = new TabStripArea;
     m_subTabs->setObjectName(QStringLiteral("subTabs"));
     m_subTabs->setFixedHeight(44);
     m_subTabs->setFrameShape(QFrame::NoFrame);
@@ -400,9 +423,8 @@ void StageFrame::refreshSubTabs()
         }
     }
     auto *strip = new Strip(AT::hairline);
-    auto *row = new QHBoxLayout(strip);
+    auto *row = new FlowLayout(strip, 0, 0);
     row->setContentsMargins(32, 0, 32, 0);
-    row->setSpacing(0);
     for (const RailSection &section : module->sections) {
         const QString target = section.viewId;
         auto *tab = new SubTab(section.label, section.viewId == lit, [this, target] {
@@ -410,9 +432,9 @@ void StageFrame::refreshSubTabs()
         });
         row->addWidget(tab);
     }
-    row->addStretch(1);
     QWidget *old = m_subTabs->takeWidget();
     m_subTabs->setWidget(strip);
+    static_cast<TabStripArea *>(m_subTabs)->fitHeight();
     if (old)
         old->deleteLater();
     m_subTabsModule = module->id;

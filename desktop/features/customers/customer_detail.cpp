@@ -32,6 +32,7 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -56,7 +57,9 @@ QWidget *link(const QString &text, std::function<void()> onTap)
     return new Clickable(kit::text(text, 12, 500, linkColor()), std::move(onTap));
 }
 
-// The five figures: one row from 560 px, else rows of three; hairlines between cells.
+// The five figures: one row from 560 px, else rows of three; where three cells do not fit side
+// by side (a file beside the list in a narrow stage), rows of two, or one. Hairlines between
+// cells.
 class FactsCard : public QWidget {
 public:
     explicit FactsCard(QList<QWidget *> cells) : m_cells(std::move(cells))
@@ -64,17 +67,21 @@ public:
         m_grid = new QGridLayout(this);
         m_grid->setContentsMargins(0, 0, 0, 0);
         m_grid->setSpacing(0);
-        place(true);
+        place(5);
     }
-    bool wide() const { return m_wide; }
+    bool wide() const { return m_perRow == 5; }
+    int perRow() const { return m_perRow; }
+    // As narrow as one cell: the card takes the rows it needs at the width it is given.
+    QSize minimumSizeHint() const override { return QSize(cellWidth(), QWidget::minimumSizeHint().height()); }
 
 protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QWidget::resizeEvent(e);
-        const bool wide = e->size().width() >= 560;
-        if (wide != m_wide)
-            place(wide);
+        const int w = e->size().width();
+        const int perRow = w >= 560 ? 5 : w >= 3 * cellWidth() ? 3 : w >= 2 * cellWidth() ? 2 : 1;
+        if (perRow != m_perRow)
+            place(perRow);
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -84,35 +91,41 @@ protected:
         p.setPen(QPen(AT::hairline, 1));
         p.setBrush(AT::surface);
         p.drawRoundedRect(r, 16, 16);
-        const int perRow = m_wide ? 5 : 3;
         for (int i = 0; i < m_cells.size(); ++i) {
             const QRect g = m_cells.at(i)->geometry();
-            if (i % perRow != 0)
+            if (i % m_perRow != 0)
                 p.drawLine(QPointF(g.left() + 0.5, g.top()), QPointF(g.left() + 0.5, g.bottom()));
-            if (i >= perRow && i % perRow == 0)
+            if (i >= m_perRow && i % m_perRow == 0)
                 p.drawLine(QPointF(r.left(), g.top() + 0.5), QPointF(r.right(), g.top() + 0.5));
         }
     }
 
 private:
-    void place(bool wide)
+    int cellWidth() const
     {
-        m_wide = wide;
+        int w = 0;
+        for (const QWidget *c : m_cells)
+            w = std::max(w, c->minimumSizeHint().width());
+        return w;
+    }
+    void place(int perRow)
+    {
+        m_perRow = perRow;
         for (QWidget *c : m_cells)
             m_grid->removeWidget(c);
         for (int col = 0; col < 5; ++col)
             m_grid->setColumnStretch(col, 0);
-        const int perRow = wide ? 5 : 3;
         for (int i = 0; i < m_cells.size(); ++i)
             m_grid->addWidget(m_cells.at(i), i / perRow, i % perRow);
         for (int col = 0; col < perRow; ++col)
             m_grid->setColumnStretch(col, 1);
+        updateGeometry();
         update();
     }
 
     QList<QWidget *> m_cells;
     QGridLayout *m_grid;
-    bool m_wide = true;
+    int m_perRow = 5;
 };
 
 // The overview's two blocks: side by side from 860 px (the second 320 wide), else stacked.

@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using mewstead::test::await;
@@ -251,6 +253,44 @@ private Q_SLOTS:
         }
         QVERIFY2(painted.contains(QStringLiteral("借配收入")) && painted.contains(u'¥') && painted.count(u'0') >= 3,
                  qPrintable(painted));
+    }
+
+    // A line running past a scroll area's right edge is cut unless the area scrolls on to it by
+    // a bar a person sees.
+    void aLineScrolledSidewaysIsNoCut_data()
+    {
+        QTest::addColumn<Qt::ScrollBarPolicy>("bar");
+        QTest::addColumn<int>("scrolledTo"); // of the bar's maximum, in percent
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a bar that scrolls on") << Qt::ScrollBarAlwaysOn << 0 << false;
+        QTest::newRow("a bar scrolled to its end") << Qt::ScrollBarAlwaysOn << 100 << true;
+        QTest::newRow("no bar") << Qt::ScrollBarAlwaysOff << 0 << true;
+    }
+    void aLineScrolledSidewaysIsNoCut()
+    {
+        QFETCH(Qt::ScrollBarPolicy, bar);
+        QFETCH(int, scrolledTo);
+        QFETCH(bool, cut);
+        Window win;
+        auto *area = new QScrollArea(&win.w);
+        area->setHorizontalScrollBarPolicy(bar);
+        area->setFixedSize(200, 80);
+        auto *row = new QWidget;
+        row->setFixedSize(500, 40);
+        // It runs past the viewport's right edge whatever the scroll.
+        auto *line = new QLabel(QStringLiteral("一行很长很长很长很长很长很长很长很长的字"), row);
+        line->setGeometry(0, 0, 500, 40);
+        area->setWidget(row);
+        area->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum() * scrolledTo / 100);
+        line->move(area->horizontalScrollBar()->value() + 100, 0);
+        bool seen = false;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(area)) {
+            seen = true;
+            QCOMPARE(mewstead::test::cutAtTheRight(t), cut);
+        }
+        QVERIFY(seen);
     }
 
     void moduleIntroNarrowing_data()

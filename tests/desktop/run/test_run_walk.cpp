@@ -61,6 +61,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -178,11 +180,7 @@ struct Known {
 };
 const QList<Known> &leftToOthers()
 {
-    static const QList<Known> known{
-        {"articleNote", "cut", "",
-         "the article workbench's right column: below about 1,000 px for its columns the side-by-side "
-         "layout (from 820 px) gives it less than its cards' width, and its scroll area clips them"},
-    };
+    static const QList<Known> known{};
     return known;
 }
 
@@ -971,19 +969,46 @@ private Q_SLOTS:
                     walk.add(QStringLiteral("boarding"), QStringLiteral("dead"), QStringLiteral("a row opened no boarding"));
             }
         }
-        // A work and an article: the cards of the works list, until each kind has opened.
+        // A work and an article: the cards of the works list, until each kind has opened. The grid
+        // makes only the cards in view: the list is scrolled on, as a person scrolls, to the next
+        // card not tried yet (in a small window the article's card is below the fold).
         QSet<QString> opened;
+        QSet<std::pair<int, int>> tried; // the cards' places in the grid
         for (int i = 0; i < 12 && !(opened.contains(QStringLiteral("workDetail")) && opened.contains(QStringLiteral("articleNote"))); ++i) {
             QWidget *view = walk.open(QStringLiteral("creationProjects"));
             QVERIFY(view);
             (void)firstVisible(view, QStringLiteral("workCard"));
-            QList<QWidget *> cards;
-            for (QWidget *card : view->findChildren<QWidget *>(QStringLiteral("workCard")))
-                if (card->isVisible())
-                    cards << card;
-            if (i >= cards.size())
+            auto *scroll = mewstead::test::visibleChild<QScrollArea>(view, QStringLiteral("worksScroll"));
+            QVERIFY(scroll);
+            QScrollBar *bar = scroll->verticalScrollBar();
+            bar->setValue(0);
+            QWidget *next = nullptr;
+            std::pair<int, int> place;
+            for (;;) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QList<QWidget *> cards;
+                for (QWidget *card : view->findChildren<QWidget *>(QStringLiteral("workCard")))
+                    if (card->isVisible() && scroll->viewport()->rect().contains(card->mapTo(scroll->viewport(), card->rect().center())))
+                        cards << card;
+                const auto at = [scroll](QWidget *card) {
+                    const QPoint p = card->mapTo(scroll->widget(), QPoint(0, 0));
+                    return std::pair{p.y(), p.x()};
+                };
+                std::sort(cards.begin(), cards.end(), [&](QWidget *a, QWidget *b) { return at(a) < at(b); });
+                const auto untried = std::find_if(cards.begin(), cards.end(), [&](QWidget *card) { return !tried.contains(at(card)); });
+                if (untried != cards.end()) {
+                    next = *untried;
+                    place = at(next);
+                    break;
+                }
+                if (bar->value() >= bar->maximum())
+                    break;
+                bar->setValue(bar->value() + scroll->viewport()->height() / 2);
+            }
+            if (!next)
                 break;
-            mewstead::test::tap(cards[i]);
+            tried.insert(place);
+            mewstead::test::tap(next);
             if (!QTest::qWaitFor([&] { return walk.c.intent().viewId != u"creationProjects"; }, 5000)) {
                 walk.add(QStringLiteral("creationProjects"), QStringLiteral("dead"), QStringLiteral("a work's card opened nothing"));
                 continue;

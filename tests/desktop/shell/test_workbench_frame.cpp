@@ -316,6 +316,42 @@ private Q_SLOTS:
         QCOMPARE(c.intent(), rail(QStringLiteral("wishList")));
     }
 
+    // Every sub-tab of every module is shown whole and opens its section under a pointer's
+    // click, also in the stage of the smallest window with the assistant beside it.
+    void everySubTabIsReachable_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("the stage of 1120 with the assistant") << 620;
+        QTest::newRow("wide") << 1100;
+    }
+    void everySubTabIsReachable()
+    {
+        QFETCH(int, width);
+        WorkbenchController c;
+        StageFrame frame(c);
+        QVERIFY(showExposed(frame, QSize(width, 700)));
+        for (const RailModule &module : railModules()) {
+            if (module.sections.size() < 2)
+                continue;
+            for (const RailSection &section : module.sections) {
+                // From another section of the module, so that the click has something to change.
+                c.dispatch(rail(module.sections.first().viewId == section.viewId ? module.sections.last().viewId
+                                                                                 : module.sections.first().viewId));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                SubTab *tab = nullptr;
+                for (SubTab *t : subTabs(frame))
+                    if (t->label() == section.label)
+                        tab = t;
+                QVERIFY2(tab, qPrintable(section.label));
+                QScrollArea *strip = frame.subTabs();
+                const QRect shown(tab->mapTo(strip->viewport(), QPoint(0, 0)), tab->size());
+                QVERIFY2(strip->viewport()->rect().contains(shown), qPrintable(module.railLabel + u' ' + section.label));
+                mewstead::test::enterAndClick(tab);
+                QVERIFY2(c.intent().viewId == section.viewId, qPrintable(section.label));
+            }
+        }
+    }
+
     void subTabLitLookFades()
     {
         AT::setReduceMotion(false);

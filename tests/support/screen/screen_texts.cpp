@@ -1,11 +1,15 @@
 #include "tests/support/screen/screen_texts.h"
 
+#include <QAbstractScrollArea>
 #include <QPaintDevice>
+#include <QScrollBar>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace mewstead::test {
 namespace {
@@ -105,7 +109,7 @@ private:
 
 bool cutAtTheRight(const ScreenText &t)
 {
-    return !t.shown.isNull() && t.rect.right() > t.shown.right() + 1 && t.rect.left() < t.shown.right() - 2
+    return !t.scrolledOn && !t.shown.isNull() && t.rect.right() > t.shown.right() + 1 && t.rect.left() < t.shown.right() - 2
            && t.rect.center().y() > t.shown.top() && t.rect.center().y() < t.shown.bottom();
 }
 
@@ -113,11 +117,26 @@ QList<ScreenText> screenTexts(QWidget *w)
 {
     TextDevice device(w->size(), w->logicalDpiX(), w->logicalDpiY());
     w->render(&device, QPoint(), QRegion(w->rect()), QWidget::DrawChildren);
+    // The viewports that scroll on to the right, by a bar a person sees.
+    QList<QRectF> scrollingOn;
+    QList<QAbstractScrollArea *> areas = w->findChildren<QAbstractScrollArea *>();
+    if (auto *self = qobject_cast<QAbstractScrollArea *>(w))
+        areas.prepend(self);
+    for (QAbstractScrollArea *area : std::as_const(areas)) {
+        const QScrollBar *bar = area->horizontalScrollBar();
+        if (area->isVisible() && bar->isVisible() && bar->value() < bar->maximum())
+            scrollingOn.append(QRectF(area->viewport()->mapTo(w, QPoint(0, 0)), area->viewport()->size()));
+    }
     QList<ScreenText> texts;
     const QRectF bounds(w->rect());
-    for (const ScreenText &t : device.texts())
-        if (t.rect.intersects(bounds))
-            texts.append(t);
+    for (ScreenText t : device.texts()) {
+        if (!t.rect.intersects(bounds))
+            continue;
+        t.scrolledOn = !t.shown.isNull() && std::any_of(scrollingOn.begin(), scrollingOn.end(), [&t](const QRectF &v) {
+            return qAbs(v.right() - t.shown.right()) <= 1 && t.rect.center().y() > v.top() && t.rect.center().y() < v.bottom();
+        });
+        texts.append(t);
+    }
     return texts;
 }
 

@@ -22,11 +22,15 @@ struct ScreenText {
     // clip, in the same coordinates); null when nothing narrowed it. A run reaching past its
     // right edge is cut there.
     QRectF shown;
+    // Where it shows ends at a scroll area's viewport that scrolls on to the right, with its bar
+    // shown: the rest of the run is scrolled out of view, as a row below the fold is, not cut.
+    bool scrolledOn = false;
 };
 
 // True when the run reaches past the right edge of where it can show while beginning inside
 // it: the text is cut there, without an ellipsis (a run shown whole, or cut with "…" at its
-// width, never does). Runs scrolled out above or below are no cut.
+// width, never does). Runs scrolled out above or below, or to the right of a viewport whose
+// shown bar scrolls further, are no cut.
 bool cutAtTheRight(const ScreenText &t);
 
 // The text runs `w` paints now, in painting order (runs of one line may come apart where

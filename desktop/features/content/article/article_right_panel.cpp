@@ -217,7 +217,8 @@ QWidget *ArticleWorkbench::multiCard()
     l->setSpacing(10);
     l->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe894)), 18, AT::accent)); // language
     QLabel *sub = articlekit::label(published ? QStringLiteral("已发布 · 可被搜索/AI 引用") : QStringLiteral("发布到品牌官网,可被搜索引擎收录"),
-                                    11, published ? AT::emerald : AT::textDim);
+                                    11, published ? AT::emerald : AT::textDim, 400, true);
+    // It wraps: one line of it made the card wider than the narrow column.
     sub->setObjectName(QStringLiteral("siteSubtitle"));
     l->addWidget(kit::column({articlekit::label(QStringLiteral("官网文章页"), 13, AT::text, 600), sub}, 2), 1);
     QPointer<ArticleWorkbench> self(this);

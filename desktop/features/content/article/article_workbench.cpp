@@ -392,21 +392,22 @@ void ArticleWorkbench::placeColumns()
     const int available = width() - 40;
     m_wide = available >= kWideFrom;
     if (m_wide) {
-        m_left->setMinimumWidth(0);
+        // The split never gives a column less than its narrow width (the rounding of the stretch).
+        m_left->setMinimumWidth(kLeftNarrow);
         m_left->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_right->setMinimumWidth(0);
+        m_right->setMinimumWidth(kRightNarrow);
         m_right->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_middle->setFixedWidth(380);
+        m_middle->setFixedWidth(kMiddleWide);
         m_rowLayout->setStretchFactor(m_left, 10);
         m_rowLayout->setStretchFactor(m_right, 8);
         m_row->setMinimumWidth(0);
     } else {
-        m_left->setFixedWidth(340);
-        m_middle->setFixedWidth(360);
-        m_right->setFixedWidth(260);
+        m_left->setFixedWidth(kLeftNarrow);
+        m_middle->setFixedWidth(kMiddleNarrow);
+        m_right->setFixedWidth(kRightNarrow);
         m_rowLayout->setStretchFactor(m_left, 0);
         m_rowLayout->setStretchFactor(m_right, 0);
-        m_row->setMinimumWidth(340 + 360 + 260 + 40);
+        m_row->setMinimumWidth(kLeftNarrow + kMiddleNarrow + kRightNarrow + 40);
     }
     m_columnsScroll->setHorizontalScrollBarPolicy(m_wide ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }

@@ -94,11 +94,18 @@ public:
     void showRegisterGuide();
     void pollSync();
 
-    // The layout: whether the columns share the width (at least 820 px), and their widths.
+    // The layout: whether the columns share the width, and their widths. They share it from a
+    // width where the 10 : 8 split gives the left and right columns at least their fixed narrow
+    // widths (340 and 260 px beside the middle's 380 and the gaps): below it the right column's
+    // cards (the kind of article, the account, the cover) were clipped.
     bool columnsWide() const { return m_wide; }
     QList<int> columnWidths() const;
 
-    static constexpr int kWideFrom = 820;
+    static constexpr int kLeftNarrow = 340;
+    static constexpr int kMiddleNarrow = 360;
+    static constexpr int kRightNarrow = 260;
+    static constexpr int kMiddleWide = 380;
+    static constexpr int kWideFrom = kMiddleWide + 2 * 20 + (kLeftNarrow * 18 + 9) / 10; // 1032
 
 Q_SIGNALS:
     // After the load ended (either way) and after each refresh.

@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/settings/settings_layout.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -29,12 +30,16 @@
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QDateTime>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -201,9 +206,55 @@ QWidget *kvRow(const QString &label, const QString &value, const QColor &color)
     l->addStretch();
     QLabel *v = kit::monoText(value, 12, color);
     v->setObjectName(QStringLiteral("kv:") + label);
-    l->addWidget(v);
+    // A long value (a remark) wraps at the card's width instead of widening it.
+    v->setWordWrap(true);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->addWidget(v, 1);
     return w;
 }
+
+// The detail's two columns, the left twice as wide as the right, side by side where both fit
+// at their least widths, else the right one below the left (a narrow stage clipped the right).
+class TwoColumns : public QWidget {
+public:
+    TwoColumns(QWidget *left, QWidget *right) : m_left(left), m_right(right)
+    {
+        setObjectName(QStringLiteral("boardingColumns"));
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->setSpacing(24);
+        m_box->addWidget(left, 2, Qt::AlignTop);
+        m_box->addWidget(right, 1, Qt::AlignTop);
+    }
+    bool sideBySide() const { return m_box->direction() == QBoxLayout::LeftToRight; }
+    // As narrow as the wider column: below both side by side they stack.
+    QSize minimumSizeHint() const override
+    {
+        return QSize(std::max(m_left->minimumSizeHint().width(), m_right->minimumSizeHint().width()),
+                     QWidget::minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        // The left takes two thirds of what is left after the gap: each column at least its least width.
+        const int room = e->size().width() - 24;
+        const bool wide = room * 2 / 3 >= m_left->minimumSizeHint().width() && room / 3 >= m_right->minimumSizeHint().width();
+        if (wide == sideBySide())
+            return;
+        m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        m_box->setAlignment(m_left, wide ? Qt::AlignTop : Qt::Alignment());
+        m_box->setAlignment(m_right, wide ? Qt::AlignTop : Qt::Alignment());
+        m_box->setStretch(0, wide ? 2 : 0);
+        m_box->setStretch(1, wide ? 1 : 0);
+        updateGeometry();
+    }
+
+private:
+    QWidget *m_left, *m_right;
+    QBoxLayout *m_box;
+};
 
 QWidget *logEntry(const QJsonObject &e)
 {
@@ -444,8 +495,9 @@ QWidget *BoardingDetailView::body(const QJsonObject &o, const QString &name)
     petName->setObjectName(QStringLiteral("petName"));
     QLabel *ownerLine = plain(QStringLiteral("主人 · ") + (owner.isEmpty() ? QStringLiteral("—") : owner.join(u' ')), 12, 400, AT::textDim);
     ownerLine->setObjectName(QStringLiteral("ownerLine"));
-    auto *pet = new QWidget;
-    auto *pl = new QHBoxLayout(pet);
+    // The pet, then its room and dates: beside it where the column is wide enough, else below it.
+    auto *who = new QWidget;
+    auto *pl = new QHBoxLayout(who);
     pl->setContentsMargins(0, 0, 0, 0);
     pl->setSpacing(12);
     pl->addWidget(avatar, 0, Qt::AlignTop);
@@ -453,9 +505,10 @@ QWidget *BoardingDetailView::body(const QJsonObject &o, const QString &name)
                                ownerLine},
                               4),
                   1);
-    pl->addWidget(fieldW(QStringLiteral("房间"), orElse(mapStr(o, QStringLiteral("room_type_name")), QStringLiteral("—")), true));
-    pl->addWidget(fieldW(QStringLiteral("入住 / 离店"),
-                         mapDate(o, QStringLiteral("start_date")) + QStringLiteral(" → ") + mapDate(o, QStringLiteral("end_date")), true));
+    QWidget *pet = kit::flowRow({who, fieldW(QStringLiteral("房间"), orElse(mapStr(o, QStringLiteral("room_type_name")), QStringLiteral("—")), true),
+                                 fieldW(QStringLiteral("入住 / 离店"),
+                                        mapDate(o, QStringLiteral("start_date")) + QStringLiteral(" → ") + mapDate(o, QStringLiteral("end_date")), true)},
+                                24, 8);
     auto *logsHolder = new QWidget;
     logsHolder->setObjectName(QStringLiteral("logsHolder"));
     auto *ll = new QVBoxLayout(logsHolder);
@@ -491,13 +544,7 @@ QWidget *BoardingDetailView::body(const QJsonObject &o, const QString &name)
                                   new Bento(kit::column(lines, 0), 16, 16)},
                                  8);
 
-    auto *columns = new QWidget;
-    auto *cl = new QHBoxLayout(columns);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(24);
-    cl->addWidget(left, 2, Qt::AlignTop);
-    cl->addWidget(right, 1, Qt::AlignTop);
-    return kit::column({figures, columns}, 24);
+    return kit::column({figures, new TwoColumns(left, right)}, 24);
 }
 
 // ---- grooming and door visits

@@ -15,6 +15,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 #include "tests/support/screen/view_intents.h"
@@ -85,6 +86,37 @@ struct DetailWindow {
 class TestCustomerDetail : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The file beside the list shows every text whole at every width the list leaves it: its
+    // figures take rows of three, two or one (at 279 px, beside the list in the smallest window
+    // with the assistant open, rows of three ran past its edge).
+    void theFileFitsItsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("beside the list at 1120 with the assistant") << 279;
+        QTest::newRow("420") << 420;
+        QTest::newRow("520") << 520;
+        QTest::newRow("wide") << 900;
+    }
+    void theFileFitsItsWidth()
+    {
+        QFETCH(int, width);
+        DetailWindow t;
+        t.record.insert("total_spent", 9786.5);
+        t.record.insert("balance", 480);
+        t.record.insert("created_at", "2025-12-04");
+        t.open();
+        t.detail->resize(width, 900);
+        QTRY_VERIFY(t.detail->findChild<QWidget *>("customerFacts"));
+        QTest::qWait(300); // past the fade
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        bool figure = false;
+        for (const ScreenText &s : screenTexts(t.detail)) {
+            QVERIFY2(!cutAtTheRight(s), qPrintable(s.text));
+            figure = figure || s.text.contains(u"9,786.50");
+        }
+        QVERIFY(figure);
+    }
+
     void loadsTheRecordAndItsLedger()
     {
         DetailWindow t;

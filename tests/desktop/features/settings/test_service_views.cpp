@@ -8,11 +8,13 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -184,6 +186,55 @@ private Q_SLOTS:
         QVERIFY(labels(entries.at(0)).contains(QStringLiteral("喂食")));
         QVERIFY(labels(entries.at(0)).contains(QStringLiteral("加餐")));
         QCOMPARE(labels(entries.at(1)).count(QStringLiteral("遛猫")), 2);
+    }
+
+    // In the stage's scroll, the detail shows every text whole (in the stage of the smallest window
+    // with the assistant open its columns ran past the stage): the room and dates go below the pet
+    // where they do not fit beside it, and the fees below the pet where the columns do not fit.
+    void detailFitsTheStage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("the stage of 1120 with the assistant") << 556 << true;
+        QTest::newRow("narrower") << 400 << false;
+        QTest::newRow("wide") << 1150 << true;
+    }
+    void detailFitsTheStage()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/boarding/detail/7",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"id", 7}, {"days", 5}, {"price_per_day", "80"},
+                                                                  {"total_price", "400.00"}, {"payment_status", 1},
+                                                                  {"pet_name", "团子"}, {"pet_variety", "英国短毛猫"},
+                                                                  {"pet_age", "2岁"}, {"pet_gender", "弟弟"},
+                                                                  {"contact_name", "王女士"}, {"contact_phone", "13700001111"},
+                                                                  {"room_type_name", "阳光标间"}, {"start_date", "2026-12-27"},
+                                                                  {"end_date", "2027-01-01"}, {"created_at", "2026-12-21"},
+                                                                  {"remark", "每天要开一次罐头,晚上留一盏小灯"}, {"status", 1}}}}));
+        f.server.on("GET", "/api/admin/boarding/7/daily-logs", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        OverlayWindow win({.size = QSize(1200, 1000), .activate = true});
+        auto *area = new QScrollArea(&win.w);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(new BoardingDetailView(ViewParams{{"id", "7"}}, area));
+        area->resize(width, 960);
+        area->show();
+        QTRY_VERIFY(area->findChild<QLabel *>(QStringLiteral("kv:备注")));
+        QTest::qWait(300); // past the fade
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *columns = area->findChild<QWidget *>(QStringLiteral("boardingColumns"));
+        QVERIFY(columns);
+        QCOMPARE(columns->width() <= area->viewport()->width(), true);
+        const QRect fees(area->findChild<QLabel *>(QStringLiteral("kv:备注"))->mapTo(columns, QPoint(0, 0)), QSize());
+        const QRect pet(area->findChild<QLabel *>(QStringLiteral("petName"))->mapTo(columns, QPoint(0, 0)), QSize());
+        QCOMPARE(fees.x() > pet.x() && fees.y() < pet.y() + 400, sideBySide);
+        // (Narrower than any stage, the four figure cards above the columns are the kit's to shrink.)
+        const int top = columns->mapTo(area, QPoint(0, 0)).y();
+        for (const ScreenText &t : screenTexts(area))
+            QVERIFY2(!cutAtTheRight(t) || (width < 556 && t.rect.bottom() < top), qPrintable(t.text));
     }
 
     // An id that is not one path segment opens the empty state and sends nothing.

@@ -14,6 +14,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/article_shop.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QClipboard>
@@ -921,7 +922,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("wide");
         QTest::newRow("1400") << 1400 << true;
         QTest::newRow("819 for the columns") << 819 + 40 << false;
-        QTest::newRow("820 for the columns") << 820 + 40 << true;
+        // A 1366 window with the assistant open: split 10 : 8 the right column's cards were cut.
+        QTest::newRow("826 for the columns") << 826 + 40 << false;
+        QTest::newRow("1031 for the columns") << 1031 + 40 << false;
+        QTest::newRow("1032 for the columns") << 1032 + 40 << true;
     }
     void columnsAndScreenshots()
     {
@@ -936,10 +940,23 @@ private Q_SLOTS:
         wb->resize(width, 860);
         QTRY_VERIFY(wb->bindInfo().has_value());
         QTRY_COMPARE(wb->columnsWide(), wide);
-        if (!wide)
+        // The side columns' cards fit their column (a wider card was clipped at its right).
+        for (const char *column : {"articleLeft", "articleRight"}) {
+            auto *scroll = wb->findChild<QScrollArea *>(QLatin1String(column));
+            QVERIFY(scroll);
+            QTRY_VERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), column);
+        }
+        if (!wide) {
             QTRY_COMPARE(wb->columnWidths(), (QList<int>{340, 360, 260}));
-        else
+        } else {
             QTRY_VERIFY(wb->columnWidths().at(1) == 380 && wb->columnWidths().at(0) > wb->columnWidths().at(2));
+            QVERIFY(wb->columnWidths().at(0) >= 340 && wb->columnWidths().at(2) >= 260);
+            // Side by side, every column shows its texts whole (the row scrolls sideways only
+            // when narrow).
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(wb))
+                QVERIFY2(!mewstead::test::cutAtTheRight(t), qPrintable(t.text));
+        }
         QTest::qWait(400);
         wb->grab().save(QStringLiteral("%1/article-workbench-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content"))).arg(width));
         delete wb;
