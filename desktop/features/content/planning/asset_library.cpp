@@ -486,20 +486,14 @@ void AssetLibrary::bump()
 
 QWidget *AssetLibrary::screen(const QJsonObject &answer)
 {
-    const assets::ListAnswer a = assets::readList(answer);
-    m_loaded = a.list;
+    // The assets with what the filters and the tag chips read of each, in one walk per answer.
+    assets::ListRead a = assets::readListOnce(answer);
+    m_loaded = std::move(a.list);
     m_total = a.total;
     m_tagged = a.tagged;
-    // What the filters and the tag chips read of each asset, read once per answer.
-    m_kinds.clear();
-    m_tagsOf.clear();
-    m_kinds.reserve(m_loaded.size());
-    m_tagsOf.reserve(m_loaded.size());
-    for (const QJsonObject &a : std::as_const(m_loaded)) {
-        m_kinds << mapStr(a, QStringLiteral("kind"));
-        m_tagsOf << assets::tagsOf(a);
-    }
-    m_tagCounts = assets::tagCounts(m_tagsOf);
+    m_kinds = std::move(a.kinds);
+    m_tagsOf = std::move(a.tagsOf);
+    m_tagCounts = std::move(a.tagCounts);
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);

@@ -50,6 +50,74 @@ ListAnswer readList(const QJsonObject &answer)
     return a;
 }
 
+namespace {
+
+// Tags counted in the order they first occurred, then sorted by count (equal counts keep it).
+class TagTally {
+public:
+    void add(const QString &t)
+    {
+        if (t.isEmpty())
+            return;
+        const auto it = m_at.constFind(t);
+        if (it == m_at.constEnd()) {
+            m_at.insert(t, m_counts.size());
+            m_counts.append({t, 1});
+        } else {
+            ++m_counts[*it].second;
+        }
+    }
+    QList<std::pair<QString, int>> first(int limit)
+    {
+        std::stable_sort(m_counts.begin(), m_counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        if (m_counts.size() > limit)
+            m_counts.resize(limit);
+        return std::move(m_counts);
+    }
+
+private:
+    QList<std::pair<QString, int>> m_counts;
+    QHash<QString, qsizetype> m_at;
+};
+
+} // namespace
+
+ListRead readListOnce(const QJsonObject &answer, int limit)
+{
+    ListRead r;
+    const QJsonArray list = answer.value(QLatin1StringView("list")).toArray();
+    r.list.reserve(list.size());
+    r.kinds.reserve(list.size());
+    r.tagsOf.reserve(list.size());
+    TagTally tally;
+    // The keys are looked up as Latin-1, as the answer's keys are kept; a repeated tag's text is
+    // made once (the same tags recur across thousands of assets).
+    QStringList tags;
+    for (const QJsonValue &e : list) {
+        if (!e.isObject())
+            continue;
+        const QJsonObject a = e.toObject();
+        const QJsonValue kind = a.value(QLatin1StringView("kind"));
+        r.kinds << (kind.isString() ? kind.toString() : kind.isNull() || kind.isUndefined() ? QString() : json::textForm(kind));
+        tags.clear();
+        const QJsonValue vision = a.value(QLatin1StringView("vision"));
+        if (vision.isObject()) {
+            const QJsonValue list = vision.toObject().value(QLatin1StringView("tags"));
+            if (list.isArray())
+                for (const QJsonValue &t : list.toArray()) {
+                    tags << (t.isNull() ? QString() : t.isString() ? t.toString() : json::textForm(t));
+                    tally.add(tags.constLast());
+                }
+        }
+        r.tagsOf << tags;
+        r.list << a;
+    }
+    r.total = mapInt(answer, QStringLiteral("total"), r.list.size());
+    r.tagged = mapInt(answer, QStringLiteral("tagged"), 0);
+    r.tagCounts = tally.first(limit);
+    return r;
+}
+
 bool isWeb(const QString &url)
 {
     return url.startsWith(u"http");
@@ -90,24 +158,11 @@ QList<std::pair<QString, int>> tagCounts(const QList<QJsonObject> &assets, int l
 
 QList<std::pair<QString, int>> tagCounts(const QList<QStringList> &tagsOfEach, int limit)
 {
-    QList<std::pair<QString, int>> counts;
-    QHash<QString, qsizetype> at;
+    TagTally tally;
     for (const QStringList &tags : tagsOfEach)
-        for (const QString &t : tags) {
-            if (t.isEmpty())
-                continue;
-            const auto it = at.constFind(t);
-            if (it == at.constEnd()) {
-                at.insert(t, counts.size());
-                counts.append({t, 1});
-            } else {
-                ++counts[*it].second;
-            }
-        }
-    std::stable_sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
-    if (counts.size() > limit)
-        counts.resize(limit);
-    return counts;
+        for (const QString &t : tags)
+            tally.add(t);
+    return tally.first(limit);
 }
 
 bool passes(const QString &assetKind, const QStringList &assetTags, const QString &kind, const QString &tag)

@@ -31,6 +31,15 @@ struct ListAnswer {
 };
 ListAnswer readList(const QJsonObject &answer);
 
+// The list answer with what the filters and the tag chips read of each asset, all in one walk
+// over the entries: each entry's "kind" (`mapStr`) and `tagsOf`, and the `tagCounts` of them all.
+struct ListRead : ListAnswer {
+    QStringList kinds;                          // of each entry of `list`
+    QList<QStringList> tagsOf;                  // of each entry of `list`
+    QList<std::pair<QString, int>> tagCounts;   // the first `limit`
+};
+ListRead readListOnce(const QJsonObject &answer, int limit = 12);
+
 // An address the library may play, select or reuse.
 bool isWeb(const QString &url);
 QString rawUrl(const QJsonObject &asset);

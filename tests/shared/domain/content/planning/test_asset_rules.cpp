@@ -2,6 +2,7 @@
 // filters, the one-click clips and caption, the backfill toast, the reuse
 // picker's reading of the works list and of one work, and the attach body.
 #include "shared/domain/content/planning/asset_rules.h"
+#include "shared/core/utils/loose_json.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -32,6 +33,45 @@ private Q_SLOTS:
         QCOMPARE(b.list.size(), 0);
         QCOMPARE(b.total, 9);
         QCOMPARE(b.tagged, 4);
+    }
+
+    // The one walk equals the reading it replaces (entries, counts, each kind, each tag list and
+    // the tag counts) over odd forms: numbers and booleans as text, nulls, missing or misshapen
+    // "vision" and "tags", non-object entries, a kind given as a number or a list.
+    void oneWalkEqualsTheReadingsApart()
+    {
+        const QJsonArray list{
+            QJsonObject{{"kind", "cat_video"}, {"vision", QJsonObject{{"tags", QJsonArray{"日常", 7, 2.5, true, QJsonValue(), "", "日常"}}}}},
+            QJsonObject{{"kind", 12}, {"vision", QJsonObject{{"tags", "日常"}}}},
+            QJsonObject{{"kind", QJsonValue()}, {"vision", QJsonValue()}},
+            3,
+            QJsonObject{{"kind", ""}, {"vision", QJsonArray{"x"}}},
+            QJsonValue(),
+            QJsonObject{{"kind", QJsonArray{"a", 1}}, {"vision", QJsonObject{{"tags", QJsonArray{QJsonObject{{"k", 1}}, QJsonArray{"x"}}}}}},
+            QJsonObject{{"kind", false}, {"vision", QJsonObject{{"tags", QJsonArray{"7", "b", "b"}}}}},
+            QJsonObject{},
+            QJsonObject{{"kind", "record_video"}, {"vision", QJsonObject{{"tags", QJsonValue()}}}},
+        };
+        for (const QJsonObject &answer : {QJsonObject{{"list", list}, {"total", "30"}, {"tagged", 2.9}}, QJsonObject{{"list", list}},
+                                          QJsonObject{{"list", QJsonObject{}}, {"total", QJsonValue()}}, QJsonObject{}}) {
+            for (int limit : {12, 2}) {
+                const assets::ListAnswer apart = assets::readList(answer);
+                const assets::ListRead once = assets::readListOnce(answer, limit);
+                QCOMPARE(once.list, apart.list);
+                QCOMPARE(once.total, apart.total);
+                QCOMPARE(once.tagged, apart.tagged);
+                QStringList kinds;
+                QList<QStringList> tags;
+                for (const QJsonObject &a : apart.list) {
+                    kinds << mapStr(a, QStringLiteral("kind"));
+                    tags << assets::tagsOf(a);
+                }
+                QCOMPARE(once.kinds, kinds);
+                QCOMPARE(once.tagsOf, tags);
+                QCOMPARE(once.tagCounts, assets::tagCounts(apart.list, limit));
+            }
+        }
+        QCOMPARE(assets::readListOnce(QJsonObject{{"list", list}}).tagCounts.first(), (std::pair<QString, int>{"日常", 2}));
     }
 
     void columns_data()
