@@ -52,7 +52,7 @@ private Q_SLOTS:
     }
 
     // A click on another pack: its tile takes the chosen look and the old one gives it up, each
-    // moving between them over 120 ms.
+    // moving between them over 120 ms on the kit's state curve (ease-out-cubic).
     void packTilesTurnAsWritten()
     {
         AT::setReduceMotion(false);
@@ -78,7 +78,7 @@ private Q_SLOTS:
                 if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to) {
                     const QEasingCurve c = a->easingCurve();
                     return mewstead::test::differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120,
-                                                   mewstead::test::kLinear);
+                                                   mewstead::test::kEaseOutCubic);
                 }
             return QStringLiteral("not turning from %1 to %2").arg(from).arg(to);
         };
