@@ -53,6 +53,17 @@ inline Seen runningUnder(QObject *root, int ms)
     return {};
 }
 
+// The animation under `root` that runs or has run (the event loop may have drawn a control built
+// again before a test looks at it); the last such one, or none.
+inline QVariantAnimation *runOrRunning(QObject *root)
+{
+    QVariantAnimation *found = nullptr;
+    for (QVariantAnimation *a : root->findChildren<QVariantAnimation *>())
+        if (a->state() == QAbstractAnimation::Running || a->currentTime() > 0)
+            found = a;
+    return found;
+}
+
 // Empty when `seen` runs for `ms` on `curve`; otherwise what differs.
 inline QString differs(const Seen &seen, int ms, Bezier curve)
 {

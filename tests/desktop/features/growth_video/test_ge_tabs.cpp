@@ -290,11 +290,7 @@ private Q_SLOTS:
         GeSwitch *fresh = nullptr;
         QTRY_VERIFY((fresh = child<GeSwitch>(&tab, QStringLiteral("geVoiceOn"))) && fresh != tapped && fresh->isVisible());
         fresh->repaint();
-        // The slide, running or run (the event loop may have drawn the switch first).
-        QVariantAnimation *slide = nullptr;
-        for (QVariantAnimation *a : fresh->findChildren<QVariantAnimation *>())
-            if (a->state() == QAbstractAnimation::Running || a->currentTime() > 0)
-                slide = a;
+        QVariantAnimation *slide = mewstead::test::runOrRunning(fresh);
         QVERIFY(slide);
         QCOMPARE(slide->startValue().toReal(), 0.0);
         QCOMPARE(slide->endValue().toReal(), 1.0);

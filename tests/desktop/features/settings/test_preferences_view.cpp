@@ -11,6 +11,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -109,11 +110,7 @@ private Q_SLOTS:
         QTRY_VERIFY((fresh = p.view->findChild<SwitchW *>(name)) && fresh != tapped && fresh->isVisible());
         QVERIFY(!fresh->value());
         fresh->repaint();
-        // The slide, running or run (the event loop may have drawn the switch first).
-        QVariantAnimation *slide = nullptr;
-        for (QVariantAnimation *a : fresh->findChildren<QVariantAnimation *>())
-            if (a->state() == QAbstractAnimation::Running || a->currentTime() > 0)
-                slide = a;
+        QVariantAnimation *slide = mewstead::test::runOrRunning(fresh);
         QVERIFY(slide);
         QCOMPARE(slide->duration(), 140);
         QCOMPARE(slide->startValue().toReal(), 1.0);
