@@ -225,21 +225,25 @@ QList<Work> worksOf(GrowthVideoDesk *desk)
 // are that much narrower, and the header gives up the same width at its right end.
 class HeaderGutter : public QObject {
 public:
-    HeaderGutter(QScrollArea *scroll, QWidget *header) : QObject(scroll), m_scroll(scroll), m_header(header)
+    HeaderGutter(QScrollArea *scroll, QWidget *header)
+        : QObject(scroll), m_scroll(scroll), m_viewport(scroll->viewport()), m_header(header)
     {
-        scroll->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
 protected:
+    // The viewport outlives the scroll area's own part while the area is torn down and still
+    // sends events then: the event's kind is read first, and the area only on a resize.
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_header)
-            m_header->setContentsMargins(0, 0, m_scroll->width() - m_scroll->viewport()->width(), 0);
+        if (e->type() == QEvent::Resize && watched == m_viewport && m_header)
+            m_header->setContentsMargins(0, 0, m_scroll->width() - m_viewport->width(), 0);
         return false;
     }
 
 private:
     QScrollArea *m_scroll;
+    QWidget *m_viewport;
     QPointer<QWidget> m_header;
 };
 
