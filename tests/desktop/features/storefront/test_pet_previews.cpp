@@ -1366,6 +1366,72 @@ private Q_SLOTS:
         QVERIFY(!has(*preview, u"error-box"_qs));
     }
 
+    // A module with nothing to show draws its empty box whole, with the picture, title, text and
+    // action its preview gives, at the full width of its body; never a skeleton or a remote note.
+    void emptyBoxes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("action");
+        const QString pets = u"还没有可展示的宠物"_qs;
+        const QString pick = u"在下方「添加一项」里挑崽崽,或把加载模式改成远程按分类展示。"_qs;
+        QTest::newRow("swiper") << 100 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("statistics") << 101 << u"还没有可展示的数据"_qs << u"在配置里添加统计项后,这里会显示。"_qs << QString();
+        QTest::newRow("cat list") << 102 << pets << u"绑定分类或在档案中开启公开后,这里会显示。"_qs << u"去绑定分类"_qs;
+        QTest::newRow("slide") << 103 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("auto-scroll") << 104 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("introduction") << 105 << pets << u"在下方「添加一项」里选择宠物,或把加载模式改成远程按分类展示。"_qs
+                                      << u"去选择宠物"_qs;
+        QTest::newRow("showcase") << 106 << pets << u"在下方「添加一项」里挑一只,或把加载模式改成远程按分类展示。"_qs
+                                  << u"去选择宠物"_qs;
+        QTest::newRow("before and after") << 107 << u"还没有可对比的照片"_qs
+                                          << u"选一只宠物并挑两条带照片的公开记录,或改成手动上传两张图。"_qs << u"去挑记录"_qs;
+        QTest::newRow("planet") << 108 << u"还没有可展示的家族关系"_qs << u"选一只宠物,并在它的档案里开启「展示血统信息」。"_qs
+                                << u"去选择宠物"_qs;
+        QTest::newRow("rail") << 109 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("video wall") << 110 << u"还没有可展示的影像"_qs
+                                    << u"在下方「添加一项」里挑崽崽;挑过的崽崽有照片或视频,这里才会出现。"_qs << u"去挑崽崽"_qs;
+    }
+    void emptyBoxes()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        QFETCH(QString, action);
+        const ojson::Map module = petModule(type, "{\"loadMode\": 1}", "[]");
+        std::unique_ptr<PcLiveModule> preview = pcLiveModuleFor(module);
+        QVERIFY(preview);
+        preview->setInputs(module, paper(), 375);
+        // The dashed boxes holding a title (each preview names its own).
+        std::vector<const Node *> boxes;
+        std::function<void(const Node &)> walk = [&](const Node &n) {
+            if (n.dashed && find(n, u"state-title"_qs))
+                boxes.push_back(&n);
+            for (const NodeP &c : n.children)
+                walk(*c);
+        };
+        walk(*preview->root());
+        QCOMPARE(boxes.size(), size_t(1));
+        const Node &empty = *boxes.front();
+        QCOMPARE(find(empty, u"state-title"_qs)->text, title);
+        QCOMPARE(find(empty, u"state-hint"_qs)->text, hint);
+        const Node *link = find(empty, u"empty-link"_qs);
+        QCOMPARE(link ? link->children.front()->text : QString(), action);
+        QVERIFY(!has(*preview, u"state-skeleton"_qs) && !has(*preview, u"remote-note"_qs) && !has(*preview, u"error-box"_qs));
+        // Whole: the frame's width inside its inset, its padding, every line of its words shown.
+        const Node *frame = find(*preview->root(), u"module-frame"_qs);
+        QCOMPARE(empty.rect.width(), frame->rect.width() - frame->padding.left() - frame->padding.right());
+        QCOMPARE(empty.padding, QMarginsF(16, 26, 16, 26));
+        for (const char *tag : {"state-title", "state-hint"}) {
+            const Node *t = find(empty, QString::fromLatin1(tag));
+            QString shown;
+            for (const Node::Line &l : t->lines)
+                shown += l.text;
+            QCOMPARE(shown, t->text);
+        }
+    }
+
     void planetGenerationsRead_data()
     {
         QTest::addColumn<QByteArray>("value");
