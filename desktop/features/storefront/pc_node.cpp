@@ -642,6 +642,9 @@ QImage layerFor(const QPainter &p, const QRectF &area)
 
 void paintNode(const Node &n, QPainter &p)
 {
+    if (!n.fallbackFor.isEmpty() && tPending && *tPending &&
+        (*tPending)(n.fallbackFor, QSize(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)))))
+        return;
     if (!n.paintShift.isNull()) {
         Node moved = n;
         moved.paintShift = QPointF();

@@ -125,6 +125,9 @@ struct Node {
     // block, over what lies under it: a picture standing on its failure placeholder shows its
     // loading skeleton until it comes, and the placeholder only when it cannot.
     std::optional<QColor> pendingFill;
+    // A picture's failure placeholder laid in the picture's box: the address whose picture, in a
+    // box of this node's size, keeps it from being drawn while on its way.
+    QString fallbackFor;
 
     // Custom paint into the node's rectangle; a custom node without a height may take the
     // height its content needs at the width it gets.

@@ -99,7 +99,9 @@ bool PcNodeView::pictureWaiting(const QString &url, QSize fit) const
 {
     const QString address = cdnThumbForBox(url, fit.width() / 2.0, fit.height() / 2.0);
     const QString asked = address + u'@' + QString::number(fit.width()) + u'x' + QString::number(fit.height());
-    return NetImageLoader::isWebAddress(address) && m_asked.contains(asked) && !m_failed.contains(asked);
+    // Not there yet, asked or about to be (a fallback is painted before its picture is asked for).
+    return NetImageLoader::isWebAddress(address) && !m_failed.contains(asked) &&
+           NetImageLoader::instance().cached(address, fit).isNull();
 }
 
 void PcNodeView::paintEvent(QPaintEvent *)

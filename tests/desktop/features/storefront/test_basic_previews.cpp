@@ -582,11 +582,19 @@ private Q_SLOTS:
         const QPoint middle = canvas.moduleRect(0).center().toPoint();
         QTRY_COMPARE(canvas.grab().toImage().pixelColor(middle), QColor(Qt::red));
     }
-    // The network picture's own placeholder (a glyph on the surface) likewise shows only once its
-    // load failed; on its way the box is its skeleton.
-    void netPictureGlyphOnlyOnFailure()
+    // The network picture's own placeholder (a glyph on the surface) and a decoration icon's
+    // letter likewise show only once the load failed; on its way the box is its skeleton, or blank.
+    void fallbacksOnlyOnFailure_data()
     {
-        NodeP img = pcNetImg(picture(QStringLiteral("https://a/logo.png")), 56, 56, 0);
+        QTest::addColumn<bool>("letter");
+        QTest::newRow("network picture's glyph") << false;
+        QTest::newRow("decoration icon's letter") << true;
+    }
+    void fallbacksOnlyOnFailure()
+    {
+        QFETCH(bool, letter);
+        const QString url = QStringLiteral("https://a/logo.png");
+        NodeP img = letter ? pcLibIcon(url, 56, u"猫"_qs, Qt::black, PcScope()) : pcNetImg(picture(url), 56, 56, 0);
         layout(*img, 56);
         const auto shadesWith = [&img](bool waiting) {
             QImage shot(56, 56, QImage::Format_ARGB32_Premultiplied);
