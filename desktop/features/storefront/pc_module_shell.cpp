@@ -42,7 +42,7 @@ NodeP pcModuleShell(const PcModuleShellParams &params, const PcScope &scope, con
         s.state = info.state;
         s.layout = params.layout;
         s.cardRatio = params.cardRatio;
-        s.rows = 1;
+        s.rows = params.rows;
         s.railCardWidth = params.railCardWidth;
         s.emptyTitle = params.emptyTitle;
         s.emptyHint = params.emptyHint;

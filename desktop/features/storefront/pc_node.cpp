@@ -538,6 +538,7 @@ void toAbsolute(Node &n, QPointF origin)
 }
 
 thread_local const PictureSource *tPictures = nullptr;
+thread_local const PicturePending *tPending = nullptr;
 
 // The CSS filter saturate(0.35) (luma weights 0.213, 0.715, 0.072), kept per address and size:
 // a sold-out picture is filtered once, not on every frame.
@@ -641,6 +642,9 @@ QImage layerFor(const QPainter &p, const QRectF &area)
 
 void paintNode(const Node &n, QPainter &p)
 {
+    if (!n.fallbackFor.isEmpty() && tPending && *tPending &&
+        (*tPending)(n.fallbackFor, QSize(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)))))
+        return;
     if (!n.paintShift.isNull()) {
         Node moved = n;
         moved.paintShift = QPointF();
@@ -723,6 +727,8 @@ void paintNodeAsIs(const Node &n, QPainter &p)
             break;
         const QSize fit(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)));
         QImage img = tPictures && *tPictures ? (*tPictures)(n.url, fit) : QImage();
+        if (img.isNull() && n.pendingFill && tPending && *tPending && (*tPending)(n.url, fit))
+            p.fillRect(n.rect, *n.pendingFill);
         if (!img.isNull() && n.soldTint)
             img = soldTinted(n.url, img);
         if (!img.isNull()) {
@@ -927,15 +933,19 @@ QSizeF layout(Node &root, qreal width)
     return s;
 }
 
-void paint(const Node &root, QPainter &p, const PictureSource &source)
+void paint(const Node &root, QPainter &p, const PictureSource &source, const PicturePending &pending)
 {
     const PictureSource *before = node_impl::tPictures;
+    const PicturePending *pendingBefore = node_impl::tPending;
     node_impl::tPictures = &source;
+    node_impl::tPending = &pending;
     node_impl::paintNode(root, p);
     node_impl::tPictures = before;
+    node_impl::tPending = pendingBefore;
 }
 
-QImage render(Node &root, qreal width, qreal dpr, const QColor &background, const PictureSource &source)
+QImage render(Node &root, qreal width, qreal dpr, const QColor &background, const PictureSource &source,
+              const PicturePending &pending)
 {
     const QSizeF s = layout(root, width);
     QImage img(QSize(std::max(1, int(std::ceil(s.width() * dpr))), std::max(1, int(std::ceil(s.height() * dpr)))),
@@ -943,7 +953,7 @@ QImage render(Node &root, qreal width, qreal dpr, const QColor &background, cons
     img.setDevicePixelRatio(dpr);
     img.fill(background);
     QPainter p(&img);
-    paint(root, p, source);
+    paint(root, p, source, pending);
     return img;
 }
 

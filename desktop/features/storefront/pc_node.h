@@ -121,6 +121,13 @@ struct Node {
     bool contain = false;
     // Drawn as sold out: the colours at saturate(0.35), then at 85 %.
     bool soldTint = false;
+    // While the picture is on its way (the painter's `PicturePending` says so), its box is this
+    // block, over what lies under it: a picture standing on its failure placeholder shows its
+    // loading skeleton until it comes, and the placeholder only when it cannot.
+    std::optional<QColor> pendingFill;
+    // A picture's failure placeholder laid in the picture's box: the address whose picture, in a
+    // box of this node's size, keeps it from being drawn while on its way.
+    QString fallbackFor;
 
     // Custom paint into the node's rectangle; a custom node without a height may take the
     // height its content needs at the width it gets.
@@ -157,13 +164,15 @@ NodeP nothing();
 // Where painted pictures come from: the decoded image of an address at a size, or a null
 // image while it is not there (the box's own fill shows). Without one no picture is drawn.
 using PictureSource = std::function<QImage(const QString &url, QSize fit)>;
+// Whether the picture of an address at a size is still on its way (not there, not failed).
+using PicturePending = std::function<bool(const QString &url, QSize fit)>;
 
 // Lays the tree out for a width (infinite: no limit) and returns its size.
 QSizeF layout(Node &root, qreal width);
-void paint(const Node &root, QPainter &p, const PictureSource &source = {});
+void paint(const Node &root, QPainter &p, const PictureSource &source = {}, const PicturePending &pending = {});
 // The tree painted on an image of its laid-out size (the width given).
 QImage render(Node &root, qreal width, qreal dpr = 1, const QColor &background = Qt::transparent,
-              const PictureSource &source = {});
+              const PictureSource &source = {}, const PicturePending &pending = {});
 
 // Finding nodes: the first with a tag, every node with it, the tag of the innermost hit region at a
 // point (a region with a radius is hit inside its rounded shape only).

@@ -86,15 +86,29 @@ QImage PcNodeView::pictureFor(const QString &url, QSize fit)
     const QString asked = address + u'@' + QString::number(fit.width()) + u'x' + QString::number(fit.height());
     if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(asked)) {
         m_asked.insert(asked);
-        loader.load(address, this, [this](const QImage &) { update(); }, fit);
+        loader.load(address, this, [this, asked](const QImage &loaded) {
+            if (loaded.isNull())
+                m_failed.insert(asked);
+            update();
+        }, fit);
     }
     return img;
+}
+
+bool PcNodeView::pictureWaiting(const QString &url, QSize fit) const
+{
+    const QString address = cdnThumbForBox(url, fit.width() / 2.0, fit.height() / 2.0);
+    const QString asked = address + u'@' + QString::number(fit.width()) + u'x' + QString::number(fit.height());
+    // Not there yet, asked or about to be (a fallback is painted before its picture is asked for).
+    return NetImageLoader::isWebAddress(address) && !m_failed.contains(asked) &&
+           NetImageLoader::instance().cached(address, fit).isNull();
 }
 
 void PcNodeView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    pc::paint(*m_root, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); });
+    pc::paint(*m_root, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); },
+              [this](const QString &url, QSize fit) { return pictureWaiting(url, fit); });
 }
 
 } // namespace pc

@@ -37,6 +37,7 @@ protected:
 private:
     void relayout();
     QImage pictureFor(const QString &url, QSize fit);
+    bool pictureWaiting(const QString &url, QSize fit) const;
 
     Builder m_builder;
     PcScope m_scope;
@@ -46,6 +47,7 @@ private:
     qreal m_builtFor = -1;
     QSizeF m_size;
     QSet<QString> m_asked;
+    QSet<QString> m_failed; // of `m_asked`, those whose load failed
 };
 
 } // namespace pc

@@ -16,6 +16,7 @@
 #include "desktop/features/breeding/wish_list_view.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/features/content/planning/asset_library.h"
+#include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/today/library_view.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
@@ -102,6 +103,8 @@ private Q_SLOTS:
         QTest::newRow("wish list") << Builder(wishListView);
         QTest::newRow("asset library") << Builder(creationAssetsView);
         QTest::newRow("content library") << Builder(libraryView);
+        QTest::newRow("official-account channels")
+            << Builder([](QWidget *parent, const ViewParams &) -> QWidget * { return new MpChannelsPanel(parent); });
     }
     void lateAndFailingAnswers()
     {

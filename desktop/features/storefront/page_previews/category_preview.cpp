@@ -72,6 +72,7 @@ NodeP CategoryPreview::_ring(const MiniRing &ring, bool on, bool search) const
     } else if (ring.thumbUrl.startsWith(QLatin1String("http"))) {
         NodeP pic = picture(ring.thumbUrl);
         pic->tag = QStringLiteral("ring-image");
+        pic->pendingFill = mini::kTrack; // the letter disc only once the picture failed
         disc = stack({{_ringFallback(ring.name), {.fill = true}}, {pic, {.fill = true}}});
         disc->width = 52;
         disc->height = 52;

@@ -72,6 +72,7 @@ NodeP avatar(const QString &url, const QString &name)
         return disc;
     NodeP pic = picture(url);
     pic->tag = QStringLiteral("avatar-image");
+    pic->pendingFill = mini::kTrack; // the letter disc only once the picture failed
     NodeP s = stack({{disc, Node::Place{.fill = true}}, {pic, Node::Place{.fill = true}}});
     s->width = 60;
     s->height = 60;

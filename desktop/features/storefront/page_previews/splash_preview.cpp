@@ -43,9 +43,10 @@ NodeP splashPreview(const MiniSplash &s)
 {
     NodeP logo;
     if (s.logoUrl.startsWith(QStringLiteral("http"))) {
-        // The letter disc shows while the picture loads and when it fails.
+        // The letter disc shows when the picture fails; while it loads, the disc's ground alone.
         NodeP pic = picture(s.logoUrl);
         pic->tag = QStringLiteral("photo-image");
+        pic->pendingFill = mini::kTrack;
         logo = stack({{miniLetterDisc(s.brandName, kLogo, 32, 500), {.fill = true}}, {pic, {.fill = true}}});
         logo->width = kLogo;
         logo->height = kLogo;

@@ -22,9 +22,11 @@ NodeP tabIcon(const QString &url, const QColor &tint)
     fallback->tag = QStringLiteral("tab-icon-default");
     if (!url.startsWith(QStringLiteral("http")))
         return fallback;
-    // The default icon stays under the picture: it shows while the picture loads and when it fails.
+    // The default icon stays under the picture: it shows when the picture fails; while it loads,
+    // the box's skeleton.
     NodeP p = picture(url);
     p->contain = true;
+    p->pendingFill = mini::kTrack;
     p->tag = QStringLiteral("tab-icon");
     NodeP s = stack({{fallback, Node::Place{.fill = true}}, {p, Node::Place{.fill = true}}});
     s->width = kIcon;

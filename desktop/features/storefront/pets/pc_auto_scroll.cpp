@@ -165,8 +165,9 @@ void PcAutoScroll::pose(Node &root) const
 
 NodeP PcAutoScroll::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
 {
-    const PcModuleShellParams params = pcPetShellParams(m_shellModule, petCount(), u"rail"_qs, m_ratio, m_cardW);
-    return pcModuleShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
+    PcModuleShellParams params = pcPetShellParams(m_shellModule, petCount(), u"rail"_qs, m_ratio, m_cardW);
+    params.status = loadStatus();
+    return pcPetShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         if (m_remote)
             return remote(inner);

@@ -187,8 +187,9 @@ bool PcCatIntroduce::ageGateOpen(const storefront::NormalizedPet &pet) const
 
 NodeP PcCatIntroduce::buildTree(const ojson::Map &mod, const PcScope &scope, qreal width)
 {
-    const PcModuleShellParams params = pcPetShellParams(mod, petCount(), u"profile"_qs, qint64(75), qint64(216));
-    return pcModuleShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
+    PcModuleShellParams params = pcPetShellParams(mod, petCount(), u"profile"_qs, qint64(75), qint64(216));
+    params.status = loadStatus();
+    return pcPetShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         std::vector<NodeP> parts;
         if (m_remote) {

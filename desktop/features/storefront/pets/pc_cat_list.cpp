@@ -5,6 +5,7 @@
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_pet_card.h"
 #include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "shared/domain/storefront/pets/pet_price.h"
@@ -255,7 +256,7 @@ NodeP PcCatList::buildList(const ojson::Map &mod, const PcScope &scope, qreal wi
 {
     PcModuleShellParams params;
     params.module = mod;
-    params.status = QStringLiteral("success");
+    params.status = loadStatus();
     params.itemCount = int(m_pets.size());
     params.manageStates = false;
     params.layout = variant();
@@ -263,7 +264,7 @@ NodeP PcCatList::buildList(const ojson::Map &mod, const PcScope &scope, qreal wi
     params.rows = 1;
     params.railCardWidth = qint64(216);
     params.emptyAction = PcEmptyAction{QStringLiteral("去绑定分类"), QStringLiteral("bind")};
-    return pcModuleShell(params, scope, [this](const PcScope &inner, std::optional<qreal> w) {
+    return pcPetShell(params, scope, [this](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         std::vector<NodeP> parts{bar(inner)};
         if (const QString line = countLineText(); !line.isEmpty()) {

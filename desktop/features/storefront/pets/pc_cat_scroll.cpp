@@ -212,7 +212,7 @@ NodeP PcCatScroll::buildRail(const ojson::Map &, const PcScope &scope, qreal wid
 {
     PcModuleShellParams params;
     params.module = m_shellModule;
-    params.status = QStringLiteral("success");
+    params.status = loadStatus();
     params.itemCount = int(m_pets.size());
     params.manageStates = false;
     params.layout = QStringLiteral("rail");
@@ -220,7 +220,7 @@ NodeP PcCatScroll::buildRail(const ojson::Map &, const PcScope &scope, qreal wid
     params.rows = 1;
     params.railCardWidth = m_cardW;
     params.emptyAction = PcEmptyAction{QStringLiteral("去绑定分类"), QStringLiteral("bind")};
-    return pcModuleShell(params, scope, [this](const PcScope &inner, std::optional<qreal> w) {
+    return pcPetShell(params, scope, [this](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         m_offset = std::clamp<qreal>(m_offset, 0, std::max<qreal>(0, railContentWidth() - bodyW));
         std::vector<NodeP> parts;

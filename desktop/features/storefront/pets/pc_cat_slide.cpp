@@ -268,8 +268,9 @@ void PcCatSlide::runningChanged()
 
 NodeP PcCatSlide::buildTree(const ojson::Map &mod, const PcScope &scope, qreal width)
 {
-    const PcModuleShellParams params = pcPetShellParams(mod, petCount(), u"double"_qs, m_ratio, qint64(216));
-    return pcModuleShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
+    PcModuleShellParams params = pcPetShellParams(mod, petCount(), u"double"_qs, m_ratio, qint64(216));
+    params.status = loadStatus();
+    return pcPetShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         if (m_remote)
             return remote(inner, bodyW);

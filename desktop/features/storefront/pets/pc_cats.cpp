@@ -292,7 +292,7 @@ NodeP PcCats::buildCats(const ojson::Map &mod, const PcScope &scope, qreal width
 {
     PcModuleShellParams params;
     params.module = mod;
-    params.status = QStringLiteral("success");
+    params.status = loadStatus();
     params.itemCount = petCount();
     params.manageStates = false;
     params.layout = QStringLiteral("double");
@@ -300,7 +300,7 @@ NodeP PcCats::buildCats(const ojson::Map &mod, const PcScope &scope, qreal width
     params.rows = 1;
     params.railCardWidth = qint64(216);
     params.emptyAction = PcEmptyAction{QStringLiteral("去绑定分类"), QStringLiteral("bind")};
-    return pcModuleShell(params, scope, [this](const PcScope &inner, std::optional<qreal> w) {
+    return pcPetShell(params, scope, [this](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         std::vector<NodeP> parts;
         if (!m_categories.isEmpty()) {

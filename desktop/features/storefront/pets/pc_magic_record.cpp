@@ -200,8 +200,9 @@ std::optional<Qt::CursorShape> PcMagicRecord::cursorFor(const QString &tag) cons
 
 NodeP PcMagicRecord::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
 {
-    const PcModuleShellParams params = pcPetShellParams(m_shellModule, qint64(m_items.size()), u"compare"_qs, qint64(106), qint64(216));
-    return pcModuleShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
+    PcModuleShellParams params = pcPetShellParams(m_shellModule, qint64(m_items.size()), u"compare"_qs, qint64(106), qint64(216));
+    params.status = loadStatus();
+    return pcPetShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         const MrItem *item = shown();
         std::vector<NodeP> parts;

@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
 
 #include "shared/core/json/ordered_json.h"
+#include "shared/domain/storefront/pets/pet_settings.h"
 #include "desktop/theme/motion_curves.h"
 
 #include <QVariantAnimation>
@@ -90,6 +91,18 @@ PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QStr
     s.emptyHint = hint;
     s.emptyAction = PcEmptyAction{actionLabel, QStringLiteral("pick")};
     return s;
+}
+
+NodeP pcPetShell(const PcModuleShellParams &params, const PcScope &scope, const PcBodyBuilder &body, std::optional<qreal> width)
+{
+    const QString &status = params.status;
+    const bool unsettled = status == u"idle" || status == u"loading" || status == u"error";
+    if (!unsettled || params.itemCount > 0)
+        return pcModuleShell(params, scope, body, width);
+    const QString state = storefront::resolveModuleState(status == u"error", 0, status);
+    return pcModuleShell(params, scope, [params, state](const PcScope &inner, std::optional<qreal> w) {
+        return pcModuleState(stateOfShell(params, state), inner, w);
+    }, width);
 }
 
 NodeP pcPetFailedBox(const PcModuleShellParams &shell, const QString &errorTitle, const PcScope &scope, qreal width)

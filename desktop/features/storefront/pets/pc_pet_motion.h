@@ -28,13 +28,20 @@ std::vector<storefront::NormalizedPet> pcListPets(const ojson::Map &module);
 ojson::Map pcWithHeaderAction(const ojson::Map &module, const ojson::Map &action);
 // `action` as a map with another text.
 ojson::Map pcActionWithText(const storefront::HeaderAction &action, const QString &text);
-// The frame of a pet preview that draws its own empty box: "success", the state box off, one
-// skeleton row with the layout, ratio and rail card width given.
+// The frame of a pet preview that draws its own empty box: "success" (a preview sets its own
+// load status over it, so a late or failed load shows the frame's skeleton or failed box), the
+// state box off, one skeleton row with the layout, ratio and rail card width given.
 PcModuleShellParams pcPetShellParams(const ojson::Map &module, qsizetype itemCount, const QString &layout = {},
                                      const ojson::Value &ratio = qint64(106), const ojson::Value &railCardWidth = qint64(216));
 // The body's empty box with the frame's skeleton hints and an action that picks cats.
 PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QString &title, const QString &hint,
                                     const QString &actionLabel);
+// The frame of a pet preview whose body draws the module's own items (`params.status` the
+// preview's load status): while that load is pending or failed and there is no item yet, the
+// body is the frame's skeleton in its layout or its failed box with the retry, never the
+// structure or the empty box, which would say what is not known yet; else `body`.
+NodeP pcPetShell(const PcModuleShellParams &params, const PcScope &scope, const PcBodyBuilder &body,
+                 std::optional<qreal> width = std::nullopt);
 // The body's failed box, 12 px under what precedes it: the frame's skeleton hints and empty texts
 // with the error title given.
 NodeP pcPetFailedBox(const PcModuleShellParams &shell, const QString &errorTitle, const PcScope &scope, qreal width);

@@ -203,8 +203,9 @@ bool PcPetShowcase::tapped(const QString &tag, const Node &, const QPointF &)
 
 NodeP PcPetShowcase::buildTree(const ojson::Map &mod, const PcScope &scope, qreal width)
 {
-    const PcModuleShellParams params = pcPetShellParams(mod, m_itemCount, u"showcase"_qs, m_ratio, qint64(216));
-    return pcModuleShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
+    PcModuleShellParams params = pcPetShellParams(mod, m_itemCount, u"showcase"_qs, m_ratio, qint64(216));
+    params.status = loadStatus();
+    return pcPetShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         std::vector<NodeP> parts;
         if (m_segments.size() >= 2)

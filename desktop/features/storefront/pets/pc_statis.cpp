@@ -95,7 +95,7 @@ NodeP PcStatis::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
 {
     PcModuleShellParams params;
     params.module = m_shellModule;
-    params.status = QStringLiteral("success");
+    params.status = loadStatus();
     params.itemCount = qint64(m_entries);
     params.manageStates = true;
     params.emptyTitle = QStringLiteral("还没有可展示的数据");

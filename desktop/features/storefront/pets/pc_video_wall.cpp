@@ -127,8 +127,9 @@ bool PcVideoWall::tapped(const QString &tag, const Node &, const QPointF &)
 
 NodeP PcVideoWall::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
 {
-    const PcModuleShellParams params = pcPetShellParams(m_shellModule, qint64(m_counts.all));
-    return pcModuleShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
+    PcModuleShellParams params = pcPetShellParams(m_shellModule, qint64(m_counts.all));
+    params.status = loadStatus();
+    return pcPetShell(params, scope, [this, params](const PcScope &inner, std::optional<qreal> w) {
         const qreal bodyW = w.value_or(343);
         std::vector<NodeP> parts;
         if (m_counts.video >= 1 && m_counts.photo >= 1) {

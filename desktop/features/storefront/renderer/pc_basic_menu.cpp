@@ -85,12 +85,13 @@ NodeP pcLibIcon(const QString &url, qreal size, const QString &letter, const QCo
     pic->tag = QStringLiteral("lib-icon");
     if (seen)
         return pic;
-    // Until the picture has come (and for good when it fails) the letter stands in.
+    // While the picture is on its way the box stands blank; the letter stands in once it failed.
     NodeP t = textNode(letter, pcSerifStyle(color, size * 0.62, 1.0, 0.0), 1, false);
     t->tag = QStringLiteral("lib-letter");
     NodeP l = box(column({filler(), row({filler(), t, filler()}, 0, Align::Center), filler()}, 0, Align::Stretch));
     l->width = size;
     l->height = size;
+    l->fallbackFor = url;
     NodeP s = stack({{l, Node::Place{.fill = true}}, {pic, Node::Place{.fill = true}}});
     s->width = size;
     s->height = size;

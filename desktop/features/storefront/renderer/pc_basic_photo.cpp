@@ -35,6 +35,7 @@ NodeP fullWidthPicture(const QString &url, const QString &missing, const PcScope
     }
     NodeP empty = pcImgEmpty(missing);
     empty->aspect = 750.0 / 420.0;
+    pic->pendingFill = scope.tokens.track; // the box's skeleton while the picture is on its way
     return stack({{empty, Node::Place{.fill = true}}, {pic, Node::Place{.fill = true}}});
 }
 
@@ -209,6 +210,7 @@ NodeP pcBasicSwiper(const ojson::Value &module, const PcScope &scope)
                                            {[&] {
                                                 NodeP p = picture(first);
                                                 p->tag = QStringLiteral("slide-picture");
+                                                p->pendingFill = scope.tokens.track;
                                                 return p;
                                             }(),
                                             Node::Place{.fill = true}}});

@@ -59,6 +59,8 @@ NodeP photo(const Card &c, std::optional<qreal> w, std::optional<qreal> h, qreal
         NodeP pic = picture(c.model->image);
         pic->soldTint = c.sold();
         pic->tag = QStringLiteral("goods-picture");
+        // While it loads, the skeleton of the page (over a photo background of the shelf's own).
+        pic->pendingFill = c.t.track;
         layers.push_back({pic, Node::Place{.fill = true}});
     }
     if (c.real()) {

@@ -869,12 +869,24 @@ QImage PcModuleCanvas::pictureFor(const QString &url, QSize fit)
     const QString asked = address + u'@' + QString::number(fit.width()) + u'x' + QString::number(fit.height());
     if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(asked)) {
         m_asked.insert(asked);
-        loader.load(address, this, [this, url](const QImage &loaded) {
+        m_failedPictures.remove(asked);
+        loader.load(address, this, [this, url, asked](const QImage &loaded) {
+            if (loaded.isNull())
+                m_failedPictures.insert(asked);
             learnAspect(url, loaded);
             repaintScreen();
         }, fit);
     }
     return img;
+}
+
+bool PcModuleCanvas::pictureWaiting(const QString &url, QSize fit) const
+{
+    const QString address = cdnThumbForBox(url, fit.width() / 2.0, fit.height() / 2.0);
+    const QString asked = address + u'@' + QString::number(fit.width()) + u'x' + QString::number(fit.height());
+    // Not there yet, asked or about to be (a fallback is painted before its picture is asked for).
+    return NetImageLoader::isWebAddress(address) && !m_failedPictures.contains(asked) &&
+           NetImageLoader::instance().cached(address, fit).isNull();
 }
 
 void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
@@ -897,7 +909,8 @@ void PcModuleCanvas::paintModule(QPainter &p, const Item &item, const QPointF &a
 {
     p.save();
     p.translate(at);
-    pc::paint(*item.node, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); });
+    pc::paint(*item.node, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); },
+              [this](const QString &url, QSize fit) { return pictureWaiting(url, fit); });
     p.restore();
 }
 

@@ -175,6 +175,9 @@ private:
     void scheduleReveal(int index);
     void reveal(int index);
     QImage pictureFor(const QString &url, QSize fit);
+    // Whether the picture asked for `url` at `fit` is still on its way (a web address, not there
+    // and not failed).
+    bool pictureWaiting(const QString &url, QSize fit) const;
     void paintModule(QPainter &p, const Item &item, const QPointF &at);
     // The screen as it shows: the kept layers brought up to date, the pointer's outlines and the
     // border ring over them (kept too, and composed again only where something changed).
@@ -239,6 +242,7 @@ private:
     QPointer<QWidget> m_shadow;
     void followShadow();
     QSet<QString> m_asked;
+    QSet<QString> m_failedPictures; // of `m_asked`, those whose load failed
     // The kept screen (under and over the pointer's outlines) and what it was painted for.
     struct ScreenKey {
         quint64 generation = 0;

@@ -62,6 +62,8 @@ NodeP pcNetImg(NodeP picture, qreal w, qreal h, qreal radius)
     NodeP placeholder = column({filler(), row({filler(), glyph, filler()}, 0, Align::Center), filler()}, 0, Align::Stretch);
     placeholder->fill = AT::surface;
     placeholder->radius = radius;
+    // While the picture is on its way, the box's skeleton (its ground without the glyph).
+    picture->pendingFill = AT::surface;
     NodeP s = stack({{placeholder, Node::Place{.fill = true}}, {std::move(picture), Node::Place{.fill = true}}});
     s->width = w;
     s->height = h;

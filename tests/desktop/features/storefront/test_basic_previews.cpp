@@ -531,6 +531,88 @@ private Q_SLOTS:
     }
 
 
+    // A picture on its way stands as its box's skeleton, not on the "图片没加载出来" box it falls
+    // back to: that box shows only once the load has failed; a late one that comes is drawn.
+    void aPictureOnItsWayIsNoFailure_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("late") << false;
+        QTest::newRow("failing") << true;
+    }
+    void aPictureOnItsWayIsNoFailure()
+    {
+        QFETCH(bool, fails);
+        QTemporaryDir cache;
+        NetImageLoader::instance().setDiskFolder(cache.path());
+        NetImageLoader::instance().clearMemory();
+        mewstead::test::LoopbackServer server;
+        if (fails)
+            server.on("GET", "/p.png", mewstead::test::Answer::status(404));
+        else
+            server.on("GET", "/p.png", mewstead::test::Answer::bytes(mewstead::test::redPng(QSize(40, 10)), "image/png").held());
+        ojson::Map photo = typed(3);
+        ojson::Map o;
+        o.insert(QStringLiteral("pics"), QString(server.baseUrl() + QStringLiteral("/p.png")));
+        photo.insert(QStringLiteral("object"), o);
+        ojson::Page page;
+        page.setModules(ojson::List{photo});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        // The shades inside the picture's box: one for a skeleton, the stripes and words for the failure.
+        const auto shades = [&canvas] {
+            const QImage shot = canvas.grab().toImage();
+            const QRect inside = canvas.moduleRect(0).toAlignedRect().adjusted(4, 4, -4, -4);
+            QSet<QRgb> seen;
+            for (int y = inside.top(); y <= inside.bottom(); y += 2)
+                for (int x = inside.left(); x <= inside.right(); x += 2)
+                    seen.insert(shot.pixel(x, y));
+            return seen.size();
+        };
+        if (fails) {
+            QTRY_VERIFY(server.count("GET", QStringLiteral("/p.png")) == 1);
+            QTRY_VERIFY(shades() > 1);
+            return;
+        }
+        QTRY_VERIFY(server.heldCount() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(shades(), 1);
+        server.releaseHeld();
+        QTRY_COMPARE(canvas.moduleRect(0).height(), std::ceil(375.0 / 4));
+        const QPoint middle = canvas.moduleRect(0).center().toPoint();
+        QTRY_COMPARE(canvas.grab().toImage().pixelColor(middle), QColor(Qt::red));
+    }
+    // The network picture's own placeholder (a glyph on the surface) and a decoration icon's
+    // letter likewise show only once the load failed; on its way the box is its skeleton, or blank.
+    void fallbacksOnlyOnFailure_data()
+    {
+        QTest::addColumn<bool>("letter");
+        QTest::newRow("network picture's glyph") << false;
+        QTest::newRow("decoration icon's letter") << true;
+    }
+    void fallbacksOnlyOnFailure()
+    {
+        QFETCH(bool, letter);
+        const QString url = QStringLiteral("https://a/logo.png");
+        NodeP img = letter ? pcLibIcon(url, 56, u"猫"_qs, Qt::black, PcScope()) : pcNetImg(picture(url), 56, 56, 0);
+        layout(*img, 56);
+        const auto shadesWith = [&img](bool waiting) {
+            QImage shot(56, 56, QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::white);
+            QPainter p(&shot);
+            paint(*img, p, [](const QString &, QSize) { return QImage(); },
+                  [waiting](const QString &, QSize) { return waiting; });
+            p.end();
+            QSet<QRgb> seen;
+            for (int y = 0; y < 56; ++y)
+                for (int x = 0; x < 56; ++x)
+                    seen.insert(shot.pixel(x, y));
+            return seen.size();
+        };
+        QCOMPARE(shadesWith(true), 1);
+        QVERIFY(shadesWith(false) > 1);
+    }
+
     void menus()
     {
         const PcScope scope;

@@ -328,6 +328,61 @@ private Q_SLOTS:
         QVERIFY(pc::render(*page, 375, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_goods.png"_qs));
     }
 
+    // A picture that falls back to a letter disc or the default tab icon shows that fallback only
+    // once it failed: on its way its box is a plain block (the disc's ground), no letter or icon.
+    void picturesOnTheirWayShowNoFallback_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("splash logo") << 0;
+        QTest::newRow("home avatar") << 1;
+        QTest::newRow("tab icon") << 2;
+        QTest::newRow("category ring") << 3;
+    }
+    void picturesOnTheirWayShowNoFallback()
+    {
+        QFETCH(int, which);
+        const QString url = u"https://cdn.example/p.png"_qs;
+        NodeP page;
+        QString tag;
+        if (which == 0) {
+            page = splashPreview(MiniSplash{url, u"暖阳猫舍"_qs, {}, {}, {}});
+            tag = u"photo-image"_qs;
+        } else if (which == 1) {
+            HomePreview h = sample();
+            h.avatarUrl = url;
+            page = h.build();
+            tag = u"avatar-image"_qs;
+        } else if (which == 2) {
+            TabbarPreview t;
+            t.tabs.append(MiniTab{u"首页"_qs, url, url, false});
+            t.tabs.append(MiniTab{u"我的"_qs, url, url, false});
+            page = t.build();
+            tag = u"tab-icon"_qs;
+        } else {
+            CategoryPreview c;
+            c.rings = {MiniRing{u"英短"_qs, url, {}, {}}};
+            page = c.build();
+            tag = u"ring-image"_qs;
+        }
+        layout(*page, 375);
+        const Node *pic = find(*page, tag);
+        QVERIFY(pic);
+        // The square inside the picture's box (its disc, when round).
+        const qreal side = pic->rect.width() * 0.6;
+        const QRect inside = QRectF(pic->rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toAlignedRect();
+        const auto shades = [&](bool waiting) {
+            const QImage shot = pc::render(*page, 375, 1, Qt::white, [](const QString &, QSize) { return QImage(); },
+                                           [waiting](const QString &, QSize) { return waiting; });
+            QSet<QRgb> seen;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    seen.insert(shot.pixel(x, y));
+            return seen.size();
+        };
+        QCOMPARE(shades(true), 1);
+        QVERIFY(shades(false) > 1);
+    }
+
     // The splash: the middle column 18 % above the page's centre line (whatever the foot line),
     // the gold diamond under the names, the facts line 56 px above the bottom.
     void splashPage()

@@ -1234,13 +1234,19 @@ private Q_SLOTS:
     // The load status of what a preview's phone loads (the pedigree, the footprint): skeleton
     // blocks while it loads, the failed box with its texts when it failed (no note then), the
     // drawing when it came. The renderer passes "success".
+    // Every preview that draws what the buyer's phone loads shows its loading and failed forms by
+    // its load status, though the renderer hands each "success": the family planet and the
+    // footprint draw their own, the others the frame's skeleton (in the preview's layout) and its
+    // failed box with a retry, in place of a body that would show what is not there yet.
     void previewLoadStates_data()
     {
         QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::addColumn<QString>("errorTitle");
+        QTest::addColumn<int>("skeletonCards"); // the frame's skeleton: cards of its row; -1 a rail
         const QStringList planetParts{u"planet-branches"_qs, u"planet-skeleton"_qs, u"planet-failed"_qs, u"planet-legend"_qs,
                                       u"planet-note"_qs, u"planet-hline"_qs};
         const auto planet = [&](const QStringList &present) {
@@ -1251,19 +1257,41 @@ private Q_SLOTS:
         };
         const QStringList success{u"planet-branches"_qs, u"planet-legend"_qs, u"planet-note"_qs, u"planet-hline"_qs};
         const QStringList pending{u"planet-skeleton"_qs, u"planet-hline"_qs};
-        QTest::newRow("planet, success") << 108 << "success" << success << planet(success) << "";
-        QTest::newRow("planet, idle") << 108 << "idle" << pending << planet(pending) << "";
-        QTest::newRow("planet, loading") << 108 << "loading" << pending << planet(pending) << "";
-        QTest::newRow("planet, error") << 108 << "error" << QStringList{u"planet-failed"_qs} << planet({u"planet-failed"_qs})
-                                       << "内容暂未加载";
+        QTest::newRow("planet, success") << 108 << pets(2) << "success" << success << planet(success) << "" << 0;
+        QTest::newRow("planet, idle") << 108 << pets(2) << "idle" << pending << planet(pending) << "" << 0;
+        QTest::newRow("planet, loading") << 108 << pets(2) << "loading" << pending << planet(pending) << "" << 0;
+        QTest::newRow("planet, error") << 108 << pets(2) << "error" << QStringList{u"planet-failed"_qs} << planet({u"planet-failed"_qs})
+                                       << "内容暂未加载" << 0;
         const QStringList footprintParts{u"footprint-map-skeleton"_qs, u"footprint-failed"_qs, u"remote-note"_qs};
-        QTest::newRow("footprint, success") << 111 << "success" << QStringList{u"remote-note"_qs}
-                                            << QStringList{u"footprint-map-skeleton"_qs, u"footprint-failed"_qs} << "";
-        QTest::newRow("footprint, loading") << 111 << "loading" << QStringList{u"footprint-map-skeleton"_qs}
-                                            << QStringList{u"remote-note"_qs, u"footprint-failed"_qs} << "";
-        QTest::newRow("footprint, error") << 111 << "error" << QStringList{u"footprint-failed"_qs}
-                                          << QStringList{u"remote-note"_qs, u"footprint-map-skeleton"_qs} << "足迹暂未加载";
+        QTest::newRow("footprint, success") << 111 << pets(2) << "success" << QStringList{u"remote-note"_qs}
+                                            << QStringList{u"footprint-map-skeleton"_qs, u"footprint-failed"_qs} << "" << 0;
+        QTest::newRow("footprint, loading") << 111 << pets(2) << "loading" << QStringList{u"footprint-map-skeleton"_qs}
+                                            << QStringList{u"remote-note"_qs, u"footprint-failed"_qs} << "" << 0;
+        QTest::newRow("footprint, error") << 111 << pets(2) << "error" << QStringList{u"footprint-failed"_qs}
+                                          << QStringList{u"remote-note"_qs, u"footprint-map-skeleton"_qs} << "足迹暂未加载" << 0;
+        // The frame's forms, over a module with nothing of its own to show (remote, or no item):
+        // each with what its body shows on "success", which neither loading nor failing shows.
+        const QList<std::tuple<int, const char *, QString, int>> framed{
+            {100, "swiper", u"cats-remote"_qs, 2},       {101, "statistics", u"empty-box"_qs, 1},
+            {102, "cat list", u"foot"_qs, 2},            {103, "slide", u"slide-remote"_qs, 2},
+            {104, "auto-scroll", u"auto-remote"_qs, -1}, {105, "introduction", u"intro-remote"_qs, 1},
+            {106, "showcase", u"showcase-remote"_qs, 1}, {107, "before and after", u"mr-empty"_qs, 1},
+            {109, "rail", u"remote-note"_qs, -1},        {110, "video wall", u"vw-content"_qs, 1},
+        };
+        for (const auto &[type, name, body, cards] : framed) {
+            const QString row = QString::fromUtf8(name);
+            QTest::newRow(qPrintable(row + u", success"_qs)) << type << QByteArray("[]") << "success" << QStringList{body}
+                                                           << QStringList{u"error-box"_qs} << "" << 0;
+            for (const char *pending : {"idle", "loading"})
+                QTest::newRow(qPrintable(row + u", "_qs + QString::fromLatin1(pending)))
+                    << type << QByteArray("[]") << pending << QStringList{u"state-skeleton"_qs}
+                    << QStringList{body, u"error-box"_qs} << "" << cards;
+            QTest::newRow(qPrintable(row + u", error"_qs)) << type << QByteArray("[]") << "error"
+                                                         << QStringList{u"error-box"_qs, u"retry"_qs}
+                                                         << QStringList{body, u"state-skeleton"_qs} << "内容暂未加载" << 0;
+        }
     }
+
     void previewLoadStates()
     {
         QFETCH(int, type);
@@ -1271,9 +1299,13 @@ private Q_SLOTS:
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
         QFETCH(QString, errorTitle);
-        std::unique_ptr<PcLiveModule> preview = pcLiveModuleFor(petModule(type, "{}", pets(2)));
+        QFETCH(QByteArray, list);
+        QFETCH(int, skeletonCards);
+        std::unique_ptr<PcLiveModule> preview = pcLiveModuleFor(petModule(type, "{}", list));
         QVERIFY(preview);
-        preview->setInputs(petModule(type, "{}", pets(2)), paper(), 375);
+        preview->setInputs(petModule(type, "{}", list), paper(), 375);
+        // What the body shows once loaded: first of the present on success, else first of the absent.
+        const QString bodyTag = status == u"success" ? present.value(0) : absent.value(0);
         QCOMPARE(preview->loadStatus(), u"success"_qs);
         preview->setLoadStatus(status);
         for (const QString &tag : present)
@@ -1300,8 +1332,22 @@ private Q_SLOTS:
             QCOMPARE(map->rect.width(), rectOf(*preview, u"footprint-stats"_qs).width());
             QCOMPARE(shade(map), track);
         }
+        if (skeletonCards != 0) {
+            const Node *skeleton = find(*preview->root(), u"state-skeleton"_qs);
+            const std::vector<const Node *> cards = findAll(*skeleton, u"skeleton-card"_qs);
+            if (skeletonCards < 0) {
+                QVERIFY(find(*skeleton, u"skeleton-rail"_qs));
+                QVERIFY(cards.size() >= 3);
+            } else {
+                QCOMPARE(int(cards.size()), skeletonCards);
+            }
+            QCOMPARE(shade(find(*cards.front(), u"block"_qs)), track);
+        }
         if (!errorTitle.isEmpty()) {
-            const Node *failed = find(*preview->root(), type == 108 ? u"planet-failed"_qs : u"footprint-failed"_qs);
+            const Node *failed = find(*preview->root(), type == 108   ? u"planet-failed"_qs
+                                                        : type == 111 ? u"footprint-failed"_qs
+                                                                      : u"error-box"_qs);
+            QVERIFY(failed && find(*failed, u"retry"_qs));
             QStringList texts;
             std::function<void(const Node &)> walk = [&](const Node &n) {
                 if (!n.text.isEmpty())
@@ -1316,7 +1362,74 @@ private Q_SLOTS:
         }
         // Back to success: the drawing again.
         preview->setLoadStatus(u"success"_qs);
-        QVERIFY(has(*preview, type == 108 ? u"planet-note"_qs : u"remote-note"_qs));
+        QVERIFY(has(*preview, type == 108 ? u"planet-note"_qs : type == 111 ? u"remote-note"_qs : bodyTag));
+        QVERIFY(!has(*preview, u"error-box"_qs));
+    }
+
+    // A module with nothing to show draws its empty box whole, with the picture, title, text and
+    // action its preview gives, at the full width of its body; never a skeleton or a remote note.
+    void emptyBoxes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("action");
+        const QString pets = u"还没有可展示的宠物"_qs;
+        const QString pick = u"在下方「添加一项」里挑崽崽,或把加载模式改成远程按分类展示。"_qs;
+        QTest::newRow("swiper") << 100 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("statistics") << 101 << u"还没有可展示的数据"_qs << u"在配置里添加统计项后,这里会显示。"_qs << QString();
+        QTest::newRow("cat list") << 102 << pets << u"绑定分类或在档案中开启公开后,这里会显示。"_qs << u"去绑定分类"_qs;
+        QTest::newRow("slide") << 103 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("auto-scroll") << 104 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("introduction") << 105 << pets << u"在下方「添加一项」里选择宠物,或把加载模式改成远程按分类展示。"_qs
+                                      << u"去选择宠物"_qs;
+        QTest::newRow("showcase") << 106 << pets << u"在下方「添加一项」里挑一只,或把加载模式改成远程按分类展示。"_qs
+                                  << u"去选择宠物"_qs;
+        QTest::newRow("before and after") << 107 << u"还没有可对比的照片"_qs
+                                          << u"选一只宠物并挑两条带照片的公开记录,或改成手动上传两张图。"_qs << u"去挑记录"_qs;
+        QTest::newRow("planet") << 108 << u"还没有可展示的家族关系"_qs << u"选一只宠物,并在它的档案里开启「展示血统信息」。"_qs
+                                << u"去选择宠物"_qs;
+        QTest::newRow("rail") << 109 << pets << pick << u"去挑崽崽"_qs;
+        QTest::newRow("video wall") << 110 << u"还没有可展示的影像"_qs
+                                    << u"在下方「添加一项」里挑崽崽;挑过的崽崽有照片或视频,这里才会出现。"_qs << u"去挑崽崽"_qs;
+    }
+    void emptyBoxes()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        QFETCH(QString, action);
+        const ojson::Map module = petModule(type, "{\"loadMode\": 1}", "[]");
+        std::unique_ptr<PcLiveModule> preview = pcLiveModuleFor(module);
+        QVERIFY(preview);
+        preview->setInputs(module, paper(), 375);
+        // The dashed boxes holding a title (each preview names its own).
+        std::vector<const Node *> boxes;
+        std::function<void(const Node &)> walk = [&](const Node &n) {
+            if (n.dashed && find(n, u"state-title"_qs))
+                boxes.push_back(&n);
+            for (const NodeP &c : n.children)
+                walk(*c);
+        };
+        walk(*preview->root());
+        QCOMPARE(boxes.size(), size_t(1));
+        const Node &empty = *boxes.front();
+        QCOMPARE(find(empty, u"state-title"_qs)->text, title);
+        QCOMPARE(find(empty, u"state-hint"_qs)->text, hint);
+        const Node *link = find(empty, u"empty-link"_qs);
+        QCOMPARE(link ? link->children.front()->text : QString(), action);
+        QVERIFY(!has(*preview, u"state-skeleton"_qs) && !has(*preview, u"remote-note"_qs) && !has(*preview, u"error-box"_qs));
+        // Whole: the frame's width inside its inset, its padding, every line of its words shown.
+        const Node *frame = find(*preview->root(), u"module-frame"_qs);
+        QCOMPARE(empty.rect.width(), frame->rect.width() - frame->padding.left() - frame->padding.right());
+        QCOMPARE(empty.padding, QMarginsF(16, 26, 16, 26));
+        for (const char *tag : {"state-title", "state-hint"}) {
+            const Node *t = find(empty, QString::fromLatin1(tag));
+            QString shown;
+            for (const Node::Line &l : t->lines)
+                shown += l.text;
+            QCOMPARE(shown, t->text);
+        }
     }
 
     void planetGenerationsRead_data()

@@ -222,6 +222,17 @@ private Q_SLOTS:
         NodeP card = laid(pcGoodsCard(m, "card", storefront::ShelfShow(), std::nullopt, paper), 160);
         QVERIFY(find(*card, "goods-picture")->soldTint);
         QCOMPARE(textsUnder(*find(*card, "goods-label")), QStringList{u"售罄"_qs});
+        // On its way the picture shows the page's skeleton over the shelf's own photo ground;
+        // once it cannot come, that ground.
+        {
+            NodeP ground = laid(pcGoodsCard(m, "card", storefront::ShelfShow(), QColor(Qt::red), paper), 160);
+            const QPoint mid = find(*ground, "goods-picture")->rect.center().toPoint();
+            for (const bool waiting : {true, false}) {
+                const QImage shot = pc::render(*ground, 160, 1, Qt::white, [](const QString &, QSize) { return QImage(); },
+                                               [waiting](const QString &, QSize) { return waiting; });
+                QCOMPARE(shot.pixelColor(mid), waiting ? goodsLookOf(paper).track : QColor(Qt::red));
+            }
+        }
         const storefront::PcPageTokens unify = goodsLookOf(paper);
         QCOMPARE(find(*card, "goods-price")->spans.back().second.color, unify.muted);
         QCOMPARE(find(*find(*card, "goods-cart-ring"), "glyph")->children.front()->children.front()->style.color, unify.faint);
