@@ -1,0 +1,357 @@
+// Where the pointer shows a hand, over one table of real views: the pointer is moved over them
+// the way the window system moves it, and the shape read is the cursor of the widget under the
+// point. A hand only over what a click acts on; the arrow over the room between rows, cells and
+// chips, over a list's margins, past its last row, over heads and footers that do nothing, in a
+// rounded cell's corners, and over a control that is off (busy, no handler) until it is on again.
+
+#include "desktop/app/uploads/upload_center.h"
+#include "desktop/features/account/login_screen.h"
+#include "desktop/features/cats/cat_feed.h"
+#include "desktop/features/cats/cat_picker.h"
+#include "desktop/features/content/today/today_bits.h"
+#include "desktop/features/storefront/category/banner_grid.h"
+#include "desktop/features/uploads/media_picker.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/lists/entity_row.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/master_detail_list.h"
+#include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/lists/thumb_grid.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/settings/pt_buttons.h"
+#include "desktop/app/workbench/view_intent.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/features/account/login_window.h"
+#include "tests/desktop/features/uploads/upload_fixture.h"
+#include "tests/desktop/kit/page_gate.h"
+#include "tests/support/await.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/test_registry.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace mewstead::test;
+
+namespace {
+
+// The pointer moved onto `local` of `w` as the window system moves it; the shape shown there is
+// the cursor of the innermost widget under the point (its own, or the one it inherits).
+Qt::CursorShape shapeAt(QWidget *w, QPoint local)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *top = w->window();
+    const QPoint at = w->mapTo(top, local);
+    QCursor::setPos(top->mapToGlobal(at));
+    windowMouseEvent(top->windowHandle(), QEvent::MouseMove, at, Qt::NoButton);
+    QCoreApplication::processEvents();
+    QWidget *under = top->childAt(at);
+    return (under ? under : top)->cursor().shape();
+}
+
+QString shapeName(Qt::CursorShape s)
+{
+    return s == Qt::PointingHandCursor ? QStringLiteral("hand") : s == Qt::ArrowCursor ? QStringLiteral("arrow")
+                                                                                        : QString::number(int(s));
+}
+
+// One place to point at and the shape wanted there.
+struct Probe {
+    QString where;
+    std::function<QPoint()> at; // in the widget's coordinates, read when the pointer moves
+    QPointer<QWidget> widget;
+    Qt::CursorShape want;
+};
+
+QJsonObject cat(qint64 id)
+{
+    return QJsonObject{{"id", id}, {"name", QStringLiteral("猫%1").arg(id)}, {"variety", QStringLiteral("布偶")}, {"sex", 1}};
+}
+
+QPoint below(QListView *list, int row, int by)
+{
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    return QPoint(r.center().x(), r.bottom() + by);
+}
+
+} // namespace
+
+class TestPointerShapes : public QObject {
+    Q_OBJECT
+private:
+    // Checks every probe in order; `between` runs before the probe of that index (a change of state).
+    static void check(const QList<Probe> &probes, const QHash<int, std::function<void()>> &between = {})
+    {
+        for (int i = 0; i < probes.size(); ++i) {
+            if (between.contains(i)) {
+                between.value(i)();
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            const Probe &p = probes.at(i);
+            QVERIFY2(p.widget && p.widget->isVisible(), qPrintable(p.where));
+            const Qt::CursorShape got = shapeAt(p.widget, p.at());
+            QVERIFY2(got == p.want, qPrintable(QStringLiteral("%1: %2, not %3").arg(p.where, shapeName(got), shapeName(p.want))));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() { AT::setReduceMotion(true); }
+
+    void handOnlyWhereAClickActs_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("cat picker: rows, the room between them, a failed page's footer") << u"cat picker"_qs;
+        QTest::newRow("cat feed: a section head, past the last row") << u"cat feed"_qs;
+        QTest::newRow("archive grid: cells, the room between them, a rounded corner") << u"thumb grid"_qs;
+        QTest::newRow("media picker: the upload zone while busy") << u"upload zone"_qs;
+        QTest::newRow("login: the submit button while busy") << u"login"_qs;
+        QTest::newRow("master-detail list: rows and past them") << u"master detail"_qs;
+        QTest::newRow("paged list: rows, a failed page's footer, past them") << u"paged list"_qs;
+        QTest::newRow("today card: a button without its action") << u"today button"_qs;
+        QTest::newRow("settings kit: a busy button") << u"settings button"_qs;
+        QTest::newRow("category banners: the add cell, read-only") << u"banner add"_qs;
+    }
+    void handOnlyWhereAClickActs()
+    {
+        QFETCH(QString, view);
+        const Qt::CursorShape hand = Qt::PointingHandCursor, arrow = Qt::ArrowCursor;
+
+        if (view == u"cat picker") {
+            BackendFixture f;
+            QJsonArray page;
+            for (int i = 1; i <= CatFeed::pageSize; ++i)
+                page.append(cat(i));
+            f.server.queue("GET", "/api/admin/cats", {Answer::json(QJsonObject{{"list", page}}), Answer::status(500)});
+            QWidget win;
+            win.resize(900, 700);
+            OverlayHost::ensure(&win);
+            QVERIFY(showExposed(win, QSize(900, 700)));
+            auto picking = pickCat(&win, QStringLiteral("选猫"));
+            CatPicker *picker = nullptr;
+            QTRY_VERIFY((picker = OverlayHost::of(&win)->dialogLayer()->findChild<CatPicker *>()) && picker->feed());
+            CatFeed *feed = picker->feed();
+            QTRY_VERIFY(feed->settled() && feed->list()->isVisible() && feed->model()->rowCount() >= 2);
+            QListView *list = feed->list();
+            QWidget *vp = list->viewport();
+            const auto rowRect = [list](int row) { return list->visualRect(list->model()->index(row, 0)); };
+            check({
+                {u"a cat row"_qs, [&] { return rowRect(0).center(); }, vp, hand},
+                {u"between two rows"_qs, [&] { return below(list, 0, 0); }, vp, arrow},
+                {u"the list's side margin"_qs, [&] { return QPoint(3, rowRect(1).center().y()); }, vp, arrow},
+                {u"the next row"_qs, [&] { return rowRect(1).center(); }, vp, hand},
+            });
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            QTRY_VERIFY(feed->error() && feed->model()->entries().last().failed);
+            const int last = feed->model()->rowCount() - 1;
+            QTRY_VERIFY(vp->rect().contains(rowRect(last).center()));
+            check({{u"the failed page's footer"_qs, [&] { return rowRect(last).center(); }, vp, hand}});
+            QTest::keyClick(picker, Qt::Key_Escape);
+            QCOMPARE(await(std::move(picking)), std::nullopt);
+        } else if (view == u"cat feed") {
+            BackendFixture f;
+            f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{cat(1), cat(2)}}}));
+            CatFeedEntry head;
+            head.kind = CatFeedEntry::Kind::section;
+            head.text = QStringLiteral("全部宠物");
+            int picked = 0;
+            CatFeed feed(CatFeedSettings{.leading = {head}, .onActivate = [&picked](const CatFeedEntry &) { ++picked; }});
+            QVERIFY(showExposed(feed, QSize(420, 500)));
+            QTRY_VERIFY(feed.settled() && !feed.hasMore() && feed.model()->rowCount() == 3);
+            QListView *list = feed.list();
+            QWidget *vp = list->viewport();
+            const auto rowRect = [list](int row) { return list->visualRect(list->model()->index(row, 0)); };
+            check({
+                {u"the section head"_qs, [&] { return rowRect(0).center(); }, vp, arrow},
+                {u"a cat row"_qs, [&] { return rowRect(1).center(); }, vp, hand},
+                {u"past the last row"_qs, [&] { return below(list, 2, 20); }, vp, arrow},
+            });
+            // A click in the room between two rows picks nothing.
+            QTest::mouseClick(vp, Qt::LeftButton, {}, below(list, 1, 0));
+            QCOMPARE(picked, 0);
+            QTest::mouseClick(vp, Qt::LeftButton, {}, rowRect(2).center());
+            QCOMPARE(picked, 1);
+        } else if (view == u"thumb grid") {
+            QWidget win;
+            auto *grid = new ThumbGrid(4, 1.0, 0, &win);
+            int tapped = -1;
+            grid->onTap = [&tapped](int row) { tapped = row; };
+            grid->model()->setItems({ThumbGridModel::Item{}, ThumbGridModel::Item{}});
+            grid->resize(600, 400);
+            QVERIFY(showExposed(win, QSize(600, 400)));
+            QListView *v = grid->view();
+            QWidget *vp = v->viewport();
+            const auto cell = [v](int row) { return v->visualRect(v->model()->index(row, 0)); };
+            QVERIFY(cell(1).left() - cell(0).right() > 6);
+            check({
+                {u"a cell"_qs, [&] { return cell(0).center(); }, vp, hand},
+                {u"between two cells"_qs, [&] { return QPoint((cell(0).right() + cell(1).left()) / 2, cell(0).center().y()); }, vp, arrow},
+                {u"a cell's rounded corner"_qs, [&] { return cell(0).topLeft() + QPoint(1, 1); }, vp, arrow},
+                {u"where a third cell would be"_qs, [&] { return cell(1).center() + QPoint(cell(1).left() - cell(0).left(), 0); }, vp, arrow},
+                {u"the next cell"_qs, [&] { return cell(1).center(); }, vp, hand},
+            });
+            QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint((cell(0).right() + cell(1).left()) / 2, cell(0).center().y()));
+            QCOMPARE(tapped, -1);
+            QTest::mouseClick(vp, Qt::LeftButton, {}, cell(1).center());
+            QCOMPARE(tapped, 1);
+            grid->onTap = nullptr;
+            check({{u"a cell of a grid that takes no tap"_qs, [&] { return cell(0).center(); }, vp, arrow}});
+        } else if (view == u"upload zone") {
+            UploadFixture f;
+            // The credentials never come while the zone is looked at: the upload stays busy.
+            f.backend.server.on("GET", "/api/filems/sts", Answer::status(200).held());
+            auto queue = f.makeQueue(20, 20);
+            QWidget win;
+            QVERIFY(showExposed(win, QSize(1000, 800)));
+            MediaPickerOptions o;
+            o.queue = queue.get();
+            auto showing = showMediaPicker(&win, MediaKind::image, QStringLiteral("选封面照片"), o);
+            MediaPickerDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = win.findChild<MediaPickerDialog *>()) && dialog->zoneTap()->isVisible());
+            QWidget *zone = dialog->zoneTap();
+            const auto middle = [zone] { return zone->rect().center(); };
+            std::optional<QCoro::Task<>> uploading;
+            check({{u"the zone, idle"_qs, middle, zone, hand}, {u"the zone, uploading"_qs, middle, zone, arrow},
+                   {u"the zone, idle again"_qs, middle, zone, hand}},
+                  {{1,
+                    [&] {
+                        uploading.emplace(dialog->uploadLocal(f.file(QStringLiteral("a.jpg"), 2048), QStringLiteral("a.jpg")));
+                        QVERIFY(dialog->busy());
+                    }},
+                   {2, [&] {
+                        f.backend.server.on("GET", "/api/filems/sts", Answer::status(500));
+                        f.backend.server.cutHeld();
+                        QTRY_VERIFY_WITH_TIMEOUT(!dialog->busy(), 20000);
+                    }}});
+            if (uploading)
+                await(std::move(*uploading));
+            DialogRoute::of(dialog)->pop();
+            QCOMPARE(await(std::move(showing)), std::nullopt);
+        } else if (view == u"login") {
+            LoginWindow w;
+            auto pending = std::make_shared<DeferredAnswer>();
+            w.f.server.on("PUT", "/api/admin/app/register", Answer::later(pending));
+            w.screen->phoneField()->setText(QStringLiteral("13800000000"));
+            w.screen->codeField()->setText(QStringLiteral("123456"));
+            w.screen->setAgreed(true);
+            QWidget *submit = w.screen->submitButton();
+            const auto middle = [submit] { return submit->rect().center(); };
+            check({{u"submit, idle"_qs, middle, submit, hand}, {u"submit, busy"_qs, middle, submit, arrow},
+                   {u"submit, idle again"_qs, middle, submit, hand}},
+                  {{1,
+                    [&] {
+                        LoginWindow::tap(submit);
+                        QVERIFY(w.f.server.waitForRequests(1));
+                        QVERIFY(w.screen->busy());
+                    }},
+                   {2, [&] {
+                        pending->complete(Answer::status(500));
+                        QTRY_VERIFY(!w.screen->busy());
+                    }}});
+        } else if (view == u"master detail") {
+            WorkbenchController controller;
+            controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+            PageGate gate;
+            MasterDetailSettings s;
+            s.controller = &controller;
+            s.fetch = [&gate](int page, int size, QJsonObject query) { return gate.call(page, size, query); };
+            s.pageSize = 30;
+            s.idOf = [](const QJsonObject &r) { return QString::number(r.value(u"id"_qs).toInt()); };
+            s.titleOf = [](const QJsonObject &r) { return r.value(u"name"_qs).toString(); };
+            s.rowBuilder = [](const QJsonObject &r, bool selected) {
+                EntityRow row;
+                row.title = r.value(u"name"_qs).toString();
+                row.selected = selected;
+                return row;
+            };
+            s.detailBuilder = [](const QString &id) { return new QLabel(id); };
+            MasterDetail md(std::move(s));
+            QVERIFY(showExposed(md, QSize(900, 640)));
+            QTRY_COMPARE(gate.count(), 1);
+            gate.answer(0, rowsFrom(0, 3));
+            MasterDetailListView *list = md.listView();
+            QTRY_VERIFY(list->rowRect(2).isValid());
+            QWidget *vp = list->viewport();
+            check({
+                {u"a row"_qs, [&] { return list->rowRect(1).center(); }, vp, hand},
+                {u"past the last row"_qs, [&] { return QPoint(list->rowRect(2).center().x(), list->rowRect(2).bottom() + 40); }, vp, arrow},
+            });
+        } else if (view == u"paged list") {
+            PageGate gate;
+            PagedListSettings s;
+            s.loader = [&gate](int page, int size) { return gate.call(page, size); };
+            s.pageSize = 3;
+            s.itemHeight = [](const QJsonObject &) { return 40.0; };
+            s.onTap = [](const QJsonObject &, int) {};
+            PagedListView list(s);
+            QVERIFY(showExposed(list, QSize(400, 400)));
+            QTRY_COMPARE(gate.count(), 1);
+            gate.answer(0, rowsFrom(0, 3));
+            QTRY_COMPARE(gate.count(), 2); // the footer came into view and asked for the next page
+            gate.fail(1);
+            QListView *v = list.listView();
+            QTRY_COMPARE(v->model()->rowCount(), 4);
+            QWidget *vp = v->viewport();
+            const auto rowRect = [v](int row) { return v->visualRect(v->model()->index(row, 0)); };
+            QTRY_VERIFY(list.phase() == PagedListView::Phase::Rows);
+            check({
+                {u"a row"_qs, [&] { return rowRect(0).center(); }, vp, hand},
+                {u"the failed page's footer"_qs, [&] { return rowRect(3).center(); }, vp, hand},
+                {u"past the footer"_qs, [&] { return below(v, 3, 20); }, vp, arrow},
+            });
+            list.retryFooter();
+            check({{u"the footer while the page loads"_qs, [&] { return rowRect(3).center(); }, vp, arrow}});
+            gate.answer(2, {});
+        } else if (view == u"today button") {
+            QWidget win;
+            auto *off = todaybits::button(u"refresh"_qs, QStringLiteral("改一下再发"), 0, false, {});
+            auto *on = todaybits::button(u"copy"_qs, QStringLiteral("复制文案"), 0, false, [] {});
+            auto *row = new QHBoxLayout(&win);
+            row->addWidget(off);
+            row->addSpacing(24);
+            row->addWidget(on);
+            row->addStretch(1);
+            QVERIFY(showExposed(win, QSize(500, 80)));
+            check({
+                {u"a button without its action"_qs, [off] { return off->rect().center(); }, off, arrow},
+                {u"between the buttons"_qs, [off] { return QPoint(off->width() + 12, off->height() / 2); }, off, arrow},
+                {u"a button with its action"_qs, [on] { return on->rect().center(); }, on, hand},
+            });
+        } else if (view == u"settings button") {
+            QWidget win;
+            auto *button = new PtButton({.label = QStringLiteral("保存"), .onTap = [] {}, .primary = true}, &win);
+            button->setGeometry(20, 20, 160, 44);
+            QVERIFY(showExposed(win, QSize(300, 100)));
+            const auto middle = [button] { return button->rect().center(); };
+            check({{u"enabled"_qs, middle, button, hand}, {u"busy"_qs, middle, button, arrow}, {u"enabled again"_qs, middle, button, hand}},
+                  {{1, [button] { button->setBusy(true); }}, {2, [button] { button->setBusy(false); }}});
+        } else if (view == u"banner add") {
+            for (const bool editable : {false, true}) {
+                QWidget win;
+                auto *grid = new BannerGrid({.urls = {}, .editable = editable}, &win);
+                grid->setGeometry(0, 0, 500, 300);
+                QVERIFY(showExposed(win, QSize(500, 300)));
+                QWidget *add = grid->addCell();
+                QVERIFY(add);
+                check({{editable ? u"the add cell"_qs : u"the add cell, read-only"_qs, [add] { return add->rect().center(); }, add,
+                        editable ? hand : arrow}});
+            }
+        } else {
+            QFAIL("no such view");
+        }
+    }
+};
+
+MEWSTEAD_TEST(TestPointerShapes)
+#include "test_pointer_shapes.moc"
