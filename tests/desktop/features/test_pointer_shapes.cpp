@@ -90,9 +90,12 @@ QPoint below(QListView *list, int row, int by)
 class TestPointerShapes : public QObject {
     Q_OBJECT
 private:
-    // Checks every probe in order; `between` runs before the probe of that index (a change of state).
+    // Checks every probe in order; `between` runs before the probe of that index (a change of
+    // state). Every step runs whatever a probe shows, so the view ends as it would; the probes
+    // that show the wrong shape are told together at the end.
     static void check(const QList<Probe> &probes, const QHash<int, std::function<void()>> &between = {})
     {
+        QStringList wrong;
         for (int i = 0; i < probes.size(); ++i) {
             if (between.contains(i)) {
                 between.value(i)();
@@ -102,8 +105,10 @@ private:
             const Probe &p = probes.at(i);
             QVERIFY2(p.widget && p.widget->isVisible(), qPrintable(p.where));
             const Qt::CursorShape got = shapeAt(p.widget, p.at());
-            QVERIFY2(got == p.want, qPrintable(QStringLiteral("%1: %2, not %3").arg(p.where, shapeName(got), shapeName(p.want))));
+            if (got != p.want)
+                wrong << QStringLiteral("%1: %2, not %3").arg(p.where, shapeName(got), shapeName(p.want));
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; ")));
     }
 
 private Q_SLOTS:
@@ -152,6 +157,7 @@ private Q_SLOTS:
                 {u"the list's side margin"_qs, [&] { return QPoint(3, rowRect(1).center().y()); }, vp, arrow},
                 {u"the next row"_qs, [&] { return rowRect(1).center(); }, vp, hand},
             });
+            QTRY_VERIFY(!feed->fetching());
             list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
             QTRY_VERIFY(feed->error() && feed->model()->entries().last().failed);
             const int last = feed->model()->rowCount() - 1;
