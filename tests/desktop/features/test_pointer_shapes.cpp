@@ -8,7 +8,14 @@
 #include "desktop/features/account/login_screen.h"
 #include "desktop/features/cats/cat_feed.h"
 #include "desktop/features/cats/cat_picker.h"
+#include "desktop/features/care/protein_marks.h"
+#include "desktop/features/content/planning/asset_library.h"
+#include "desktop/features/content/today/library_table_view.h"
 #include "desktop/features/content/today/today_bits.h"
+#include "desktop/features/media_wall/media_export_ui.h"
+#include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/uploads/upload_panel.h"
+#include "shared/core/net/interceptors.h"
 #include "desktop/features/storefront/category/banner_grid.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/base/interactive.h"
@@ -27,6 +34,7 @@
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/desktop/kit/page_gate.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -37,6 +45,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -124,7 +133,13 @@ private Q_SLOTS:
         QTest::newRow("login: the submit button while busy") << u"login"_qs;
         QTest::newRow("master-detail list: rows and past them") << u"master detail"_qs;
         QTest::newRow("paged list: rows, a failed page's footer, past them") << u"paged list"_qs;
+        QTest::newRow("transfer list: a row's buttons and the rest of the row") << u"upload panel"_qs;
+        QTest::newRow("asset library: a card's parts, its texts, past the cards") << u"asset grid"_qs;
+        QTest::newRow("content library: rows and past them") << u"library table"_qs;
         QTest::newRow("today card: a button without its action") << u"today button"_qs;
+        QTest::newRow("treatment stepper: the value between its buttons, a button at its limit") << u"tx stepper"_qs;
+        QTest::newRow("diet summary: a tile a read-only account cannot tap") << u"diet tile"_qs;
+        QTest::newRow("export dialog: a disabled action") << u"media action"_qs;
         QTest::newRow("settings kit: a busy button") << u"settings button"_qs;
         QTest::newRow("category banners: the add cell, read-only") << u"banner add"_qs;
     }
@@ -319,6 +334,109 @@ private Q_SLOTS:
             list.retryFooter();
             check({{u"the footer while the page loads"_qs, [&] { return rowRect(3).center(); }, vp, arrow}});
             gate.answer(2, {});
+        } else if (view == u"upload panel") {
+            QTemporaryDir dir;
+            UploadCenter::Options o;
+            o.resumeDirectory = dir.path();
+            o.fileClient = [] { return ApiClientFactory::createFileServiceClient(); };
+            std::unique_ptr<UploadCenter> queue = UploadCenter::create(o);
+            queue->pauseAllForExit(); // starts nothing: the row keeps the state it is given
+            UploadTaskPtr t = queue->enqueue(u"a.jpg"_qs, QString(), UploadTarget{});
+            t->state = UploadState::failed;
+            UploadPanel panel(*queue);
+            panel.refresh();
+            QVERIFY(showExposed(panel, QSize(panel.width(), 400)));
+            QWidget *vp = panel.list()->viewport();
+            QTRY_VERIFY(panel.actionRect(0, UploadAction::retry).isValid());
+            check({
+                {u"the retry button"_qs, [&] { return panel.actionRect(0, UploadAction::retry).center(); }, vp, hand},
+                {u"the row's name"_qs, [&] { return QPoint(40, panel.actionRect(0, UploadAction::retry).center().y()); }, vp, arrow},
+                {u"the remove button"_qs, [&] { return panel.actionRect(0, UploadAction::remove).center(); }, vp, hand},
+                {u"past the last row"_qs, [&] { return QPoint(40, vp->height() - 4); }, vp, arrow},
+            });
+        } else if (view == u"asset grid") {
+            BackendFixture f;
+            const QJsonArray list{QJsonObject{{"id", 1}, {"raw_url", "http://x/1.mp4"}, {"kind", "cat_video"}, {"origin", "asset"},
+                                              {"cat_id", 3}, {"cat_name", QStringLiteral("团子")}},
+                                  QJsonObject{{"id", 2}, {"raw_url", "http://x/2.mp4"}, {"kind", "cat_video"}, {"origin", "dossier"}}};
+            f.server.on("GET", "/api/admin/content/assets",
+                        Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"total", 2}, {"tagged", 0}}}}));
+            OverlayWindow win{{.size = QSize(1200, 900), .themed = true}};
+            auto *lib = new AssetLibrary(&win.w);
+            lib->resize(1200, 880);
+            lib->show();
+            QTRY_VERIFY(lib->grid() && lib->grid()->isVisible() && lib->grid()->assets().size() == 2);
+            AssetGrid *g = lib->grid();
+            QWidget *vp = g->viewport();
+            const auto part = [g](int row, AssetGrid::Part p) { return g->partRect(row, p).center().toPoint(); };
+            const auto card = [g](int row) { return g->cardRect(row); };
+            check({
+                {u"a card's picture"_qs, [&] { return part(0, AssetGrid::Part::Play); }, vp, hand},
+                {u"a card's mark"_qs, [&] { return part(0, AssetGrid::Part::Select); }, vp, hand},
+                {u"a card's cat chip"_qs, [&] { return part(0, AssetGrid::Part::Cat); }, vp, hand},
+                {u"a card's texts under its picture"_qs, [&] { return QPoint(int(card(0).center().x()), int(card(0).bottom()) - 6); }, vp, arrow},
+                {u"between two cards"_qs, [&] { return QPoint(int((card(0).right() + card(1).left()) / 2), int(card(0).top()) + 40); }, vp, arrow},
+                {u"past the last card"_qs, [&] { return QPoint(int(card(1).right() + card(1).width() / 2 + 16), int(card(1).top()) + 40); }, vp, arrow},
+            });
+        } else if (view == u"library table") {
+            LibraryTable table([](qint64) {});
+            ContentLibraryItem a, b;
+            a.id = 1;
+            a.title = QStringLiteral("团子第一次洗澡");
+            b.id = 2;
+            table.model()->setItems({a, b});
+            QVERIFY(showExposed(table, QSize(900, 400)));
+            QListView *l = table.list();
+            QWidget *vp = l->viewport();
+            const auto rowRect = [l](int row) { return l->visualRect(l->model()->index(row, 0)); };
+            check({
+                {u"a row"_qs, [&] { return rowRect(0).center(); }, vp, hand},
+                {u"past the last row"_qs, [&] { return below(l, 1, 30); }, vp, arrow},
+                {u"the next row"_qs, [&] { return rowRect(1).center(); }, vp, hand},
+            });
+        } else if (view == u"tx stepper") {
+            QWidget win;
+            auto *stepper = txStepper(u"2 次"_qs, [] {}, {}, u"少一次"_qs, u"多一次"_qs);
+            auto *row = new QHBoxLayout(&win);
+            row->addWidget(stepper);
+            row->addStretch(1);
+            QVERIFY(showExposed(win, QSize(300, 60)));
+            QWidget *minus = stepper->findChild<QWidget *>(u"tx-stepper-minus"_qs);
+            QWidget *value = stepper->findChild<QWidget *>(u"tx-stepper-value"_qs);
+            QWidget *plus = stepper->findChild<QWidget *>(u"tx-stepper-plus"_qs);
+            QVERIFY(minus && value && plus);
+            check({
+                {u"the button that steps"_qs, [minus] { return minus->rect().center(); }, minus, hand},
+                {u"the value between the buttons"_qs, [value] { return value->rect().center(); }, value, arrow},
+                {u"the button at its limit"_qs, [plus] { return plus->rect().center(); }, plus, arrow},
+            });
+        } else if (view == u"diet tile") {
+            QWidget win;
+            auto *inert = proteinTile(u"chicken"_qs, std::nullopt, false, false, 56);
+            auto *live = proteinTile(u"beef"_qs, std::nullopt, false, false, 56, [] {});
+            auto *row = new QHBoxLayout(&win);
+            row->addWidget(inert);
+            row->addSpacing(12);
+            row->addWidget(live);
+            row->addStretch(1);
+            QVERIFY(showExposed(win, QSize(300, 120)));
+            check({
+                {u"a tile without a tap"_qs, [inert] { return inert->rect().center(); }, inert, arrow},
+                {u"a tile with a tap"_qs, [live] { return live->rect().center(); }, live, hand},
+            });
+        } else if (view == u"media action") {
+            QWidget win;
+            auto *off = mediaActionButton(u"导出"_qs, {.enabled = false, .full = false, .onTap = [] {}});
+            auto *on = mediaActionButton(u"导出"_qs, {.full = false, .onTap = [] {}});
+            auto *row = new QHBoxLayout(&win);
+            row->addWidget(off);
+            row->addWidget(on);
+            row->addStretch(1);
+            QVERIFY(showExposed(win, QSize(400, 80)));
+            check({
+                {u"a disabled action"_qs, [off] { return off->rect().center(); }, off, arrow},
+                {u"an enabled action"_qs, [on] { return on->rect().center(); }, on, hand},
+            });
         } else if (view == u"today button") {
             QWidget win;
             auto *off = todaybits::button(u"refresh"_qs, QStringLiteral("改一下再发"), 0, false, {});
