@@ -12,6 +12,7 @@
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/today/library_table_view.h"
 #include "desktop/features/content/today/today_bits.h"
+#include "desktop/features/growth_video/desk/gv_material_picker.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/uploads/upload_panel.h"
@@ -136,6 +137,7 @@ private Q_SLOTS:
         QTest::newRow("transfer list: a row's buttons and the rest of the row") << u"upload panel"_qs;
         QTest::newRow("asset library: a card's parts, its texts, past the cards") << u"asset grid"_qs;
         QTest::newRow("content library: rows and past them") << u"library table"_qs;
+        QTest::newRow("growth material picker: tiles, the room between them, a tile in the video") << u"material picker"_qs;
         QTest::newRow("today card: a button without its action") << u"today button"_qs;
         QTest::newRow("treatment stepper: the value between its buttons, a button at its limit") << u"tx stepper"_qs;
         QTest::newRow("diet summary: a tile a read-only account cannot tap") << u"diet tile"_qs;
@@ -437,6 +439,36 @@ private Q_SLOTS:
                 {u"a disabled action"_qs, [off] { return off->rect().center(); }, off, arrow},
                 {u"an enabled action"_qs, [on] { return on->rect().center(); }, on, hand},
             });
+        } else if (view == u"material picker") {
+            BackendFixture f;
+            QJsonArray items;
+            for (const char *k : {"k0", "k1", "k2"})
+                items.append(QJsonObject{{"key", k}, {"kind", "photo"}, {"url", QStringLiteral("https://img.example/%1").arg(QLatin1String(k))},
+                                         {"date", qint64(1'700'000'000'000)}});
+            f.server.on("GET", "/api/admin/cats/12/media",
+                        Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}, {"counts", QJsonObject{{"all", 3}}}}}}));
+            OverlayWindow win{{.size = QSize(1200, 900), .themed = true}};
+            GvPickerOptions o;
+            o.single = true;
+            auto picking = showGrowthMaterialPicker(&win.w, 12, QStringLiteral("小橘"), {u"k0"_qs}, o);
+            GvMaterialPicker *picker = nullptr;
+            QTRY_VERIFY((picker = win.inRoute<GvMaterialPicker>()) && picker->isVisible() && picker->items().size() == 3);
+            QListView *grid = picker->grid();
+            QWidget *vp = grid->viewport();
+            const auto cell = [grid](int row) { return grid->visualRect(grid->model()->index(row, 0)); };
+            // The tile stands at the top of its cell, centred across; the cell's edges are the room between tiles.
+            const auto tileMiddle = [&](int row) { return QPoint(cell(row).center().x(), cell(row).top() + picker->tileWidth() / 2); };
+            check({
+                {u"a tile"_qs, [&] { return tileMiddle(1); }, vp, hand},
+                {u"between two tiles"_qs, [&] { return QPoint(cell(1).right() - 1, cell(1).top() + picker->tileWidth() / 2); }, vp, arrow},
+                {u"under a tile's date line"_qs, [&] { return QPoint(cell(1).center().x(), cell(1).bottom() - 1); }, vp, arrow},
+                {u"a tile already in the video"_qs, [&] { return tileMiddle(0); }, vp, arrow},
+            });
+            QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(cell(1).right() - 1, cell(1).top() + picker->tileWidth() / 2));
+            QVERIFY(picker->keys().isEmpty());
+            QTest::mouseClick(vp, Qt::LeftButton, {}, tileMiddle(2));
+            QCOMPARE(picker->keys(), QStringList{u"k2"_qs});
+            QTest::keyClick(picker, Qt::Key_Escape);
         } else if (view == u"today button") {
             QWidget win;
             auto *off = todaybits::button(u"refresh"_qs, QStringLiteral("改一下再发"), 0, false, {});
