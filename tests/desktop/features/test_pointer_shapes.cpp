@@ -10,6 +10,7 @@
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/content/planning/asset_library.h"
+#include "desktop/features/content/shoot/batch_dialog.h"
 #include "desktop/features/content/today/library_table_view.h"
 #include "desktop/features/content/today/today_bits.h"
 #include "desktop/features/growth_video/desk/gv_material_picker.h"
@@ -138,6 +139,7 @@ private Q_SLOTS:
         QTest::newRow("asset library: a card's parts, its texts, past the cards") << u"asset grid"_qs;
         QTest::newRow("content library: rows and past them") << u"library table"_qs;
         QTest::newRow("growth material picker: tiles, the room between them, a tile in the video") << u"material picker"_qs;
+        QTest::newRow("batch recovery: a row's drop-down and retry, the rest of the row") << u"batch rows"_qs;
         QTest::newRow("today card: a button without its action") << u"today button"_qs;
         QTest::newRow("treatment stepper: the value between its buttons, a button at its limit") << u"tx stepper"_qs;
         QTest::newRow("diet summary: a tile a read-only account cannot tap") << u"diet tile"_qs;
@@ -469,6 +471,25 @@ private Q_SLOTS:
             QTest::mouseClick(vp, Qt::LeftButton, {}, tileMiddle(2));
             QCOMPARE(picker->keys(), QStringList{u"k2"_qs});
             QTest::keyClick(picker, Qt::Key_Escape);
+        } else if (view == u"batch rows") {
+            QWidget win;
+            auto *d = new BatchDialog(nullptr, {}, u"5"_qs, {QJsonObject{{"no", 1}}, QJsonObject{{"no", 2}}});
+            auto *l = new QVBoxLayout(&win);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(d);
+            d->addPaths({{u"/in/1.mp4"_qs, u"1.mp4"_qs}, {u"/in/2.mp4"_qs, u"2.mp4"_qs}});
+            d->model()->items[1].status = BatchItem::St::failed;
+            d->model()->touch(1);
+            QVERIFY(showExposed(win, QSize(760, 560)));
+            QWidget *vp = d->list()->viewport();
+            QTRY_VERIFY(vp->rect().contains(d->statusArea(1).center()));
+            check({
+                {u"a waiting row's drop-down"_qs, [d] { return d->shotArea(0).center(); }, vp, hand},
+                {u"a waiting row's status"_qs, [d] { return d->statusArea(0).center(); }, vp, arrow},
+                {u"a row's file name"_qs, [d] { return QPoint(40, d->shotArea(0).center().y()); }, vp, arrow},
+                {u"a failed row's retry"_qs, [d] { return d->statusArea(1).center(); }, vp, hand},
+                {u"a failed row's drop-down"_qs, [d] { return d->shotArea(1).center(); }, vp, arrow},
+            });
         } else if (view == u"today button") {
             QWidget win;
             auto *off = todaybits::button(u"refresh"_qs, QStringLiteral("改一下再发"), 0, false, {});
