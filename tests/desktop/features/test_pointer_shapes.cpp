@@ -14,10 +14,13 @@
 #include "desktop/features/content/today/library_table_view.h"
 #include "desktop/features/content/today/today_bits.h"
 #include "desktop/features/growth_video/desk/gv_material_picker.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_ui.h"
+#include "desktop/features/media_wall/wall_grid.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/uploads/upload_panel.h"
 #include "shared/core/net/interceptors.h"
+#include "shared/core/utils/calendar_date.h"
 #include "desktop/features/storefront/category/banner_grid.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/base/interactive.h"
@@ -140,6 +143,7 @@ private Q_SLOTS:
         QTest::newRow("content library: rows and past them") << u"library table"_qs;
         QTest::newRow("growth material picker: tiles, the room between them, a tile in the video") << u"material picker"_qs;
         QTest::newRow("batch recovery: a row's drop-down and retry, the rest of the row") << u"batch rows"_qs;
+        QTest::newRow("media wall: a day's action, its head, a tile, the footer as it retries") << u"media wall"_qs;
         QTest::newRow("today card: a button without its action") << u"today button"_qs;
         QTest::newRow("treatment stepper: the value between its buttons, a button at its limit") << u"tx stepper"_qs;
         QTest::newRow("diet summary: a tile a read-only account cannot tap") << u"diet tile"_qs;
@@ -489,6 +493,35 @@ private Q_SLOTS:
                 {u"a row's file name"_qs, [d] { return QPoint(40, d->shotArea(0).center().y()); }, vp, arrow},
                 {u"a failed row's retry"_qs, [d] { return d->statusArea(1).center(); }, vp, hand},
                 {u"a failed row's drop-down"_qs, [d] { return d->shotArea(1).center(); }, vp, arrow},
+            });
+        } else if (view == u"media wall") {
+            BackendFixture f;
+            QJsonArray items;
+            for (int i = 0; i < 3; ++i)
+                items.append(QJsonObject{{"key", QStringLiteral("p:%1").arg(i)}, {"kind", "photo"},
+                                         {"url", QStringLiteral("https://cdn.invalid/%1.jpg").arg(i)}, {"size_raw", 1000},
+                                         {"date", *CalendarDate::encode(QDate(2024, 6, 30))}});
+            const QJsonObject first{{"items", items}, {"total", 9}, {"name", "团子"}, {"next_cursor", "3"},
+                                    {"counts", QJsonObject{{"all", 9}, {"photo", 9}}}};
+            f.server.queue("GET", "/api/admin/cats/3/media", {Answer::json(QJsonObject{{"data", first}}), Answer::status(500)});
+            OverlayWindow win(WindowSetup{.size = QSize(1200, 700)});
+            auto *wall = new CatMediaWall(QJsonObject{{"id", "3"}, {"name", "团子"}}, &win.w);
+            auto *l = new QVBoxLayout(&win.w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(wall);
+            wall->show();
+            QTRY_VERIFY(wall->grid() && wall->grid()->isVisible() && wall->items().size() == 3);
+            WallGrid *grid = wall->grid();
+            await(wall->loadMore());
+            QTRY_VERIFY(wall->footerText().contains(u"重试"));
+            QWidget *vp = grid->viewport();
+            const int day = 0;
+            check({
+                {u"the day's action"_qs, [&] { return grid->dayActionCenter(day); }, vp, hand},
+                {u"the day's head, left of its action"_qs, [&] { return grid->dayActionCenter(day) - QPoint(120, 0); }, vp, arrow},
+                {u"a tile (a file browser's arrow)"_qs, [&] { return grid->tileCenter(0); }, vp, arrow},
+                {u"the footer's text, retrying"_qs, [&] { return grid->footerCenter(); }, vp, hand},
+                {u"the footer, left of its text"_qs, [&] { return QPoint(8, grid->footerCenter().y()); }, vp, arrow},
             });
         } else if (view == u"today button") {
             QWidget win;
