@@ -523,6 +523,13 @@ private Q_SLOTS:
                 {u"the footer's text, retrying"_qs, [&] { return grid->footerCenter(); }, vp, hand},
                 {u"the footer, left of its text"_qs, [&] { return QPoint(8, grid->footerCenter().y()); }, vp, arrow},
             });
+            // Beside its text the footer does nothing; on its text it asks for the page again.
+            const int asked = f.server.count("/api/admin/cats/3/media");
+            QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(8, grid->footerCenter().y()));
+            QTest::qWait(50);
+            QCOMPARE(f.server.count("/api/admin/cats/3/media"), asked);
+            QTest::mouseClick(vp, Qt::LeftButton, {}, grid->footerCenter());
+            QTRY_COMPARE(f.server.count("/api/admin/cats/3/media"), asked + 1);
         } else if (view == u"today button") {
             QWidget win;
             auto *off = todaybits::button(u"refresh"_qs, QStringLiteral("改一下再发"), 0, false, {});
