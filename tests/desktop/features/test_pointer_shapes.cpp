@@ -20,8 +20,10 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/uploads/upload_panel.h"
 #include "shared/core/net/interceptors.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/calendar_date.h"
 #include "desktop/features/storefront/category/banner_grid.h"
+#include "desktop/features/storefront/shop_editor/shop_editor.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/entity_row.h"
@@ -150,6 +152,7 @@ private Q_SLOTS:
         QTest::newRow("export dialog: a disabled action") << u"media action"_qs;
         QTest::newRow("settings kit: a busy button") << u"settings button"_qs;
         QTest::newRow("category banners: the add cell, read-only") << u"banner add"_qs;
+        QTest::newRow("shop page editor: save with nothing to save") << u"shop save"_qs;
     }
     void handOnlyWhereAClickActs()
     {
@@ -564,6 +567,26 @@ private Q_SLOTS:
                 check({{editable ? u"the add cell"_qs : u"the add cell, read-only"_qs, [add] { return add->rect().center(); }, add,
                         editable ? hand : arrow}});
             }
+        } else if (view == u"shop save") {
+            BackendFixture f;
+            f.server.on("GET", "/api/admin/marketing/settings",
+                        Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"special_zone", false}}}}));
+            OverlayWindow win(WindowSetup{.size = QSize(1280, 860), .themed = true});
+            const QJsonObject record{{"id", 10}, {"name", QStringLiteral("首页")}, {"content", "[]"},
+                                     {"global_config", "{\"space\":{\"v\":2,\"gap\":\"standard\",\"gapPx\":24}}"}, {"is_default", 1}};
+            auto *editor = new storefront::ShopEditor(ojson::fromQt(record).toMap(), &win.w);
+            editor->setGeometry(0, 0, win.w.width(), win.w.height());
+            editor->show();
+            editor->flush();
+            const auto save = [editor] { return editor->saveControl(); };
+            QTRY_VERIFY(save() && save()->isVisible());
+            QCOMPARE(save()->property("state").toString(), u"off"_qs);
+            check({{u"save, nothing to save"_qs, [save] { return save()->rect().center(); }, save(), arrow}});
+            editor->moduleChanged();
+            editor->flush();
+            QTRY_VERIFY(save()->property("state").toString() == u"on"_qs && save()->isVisible());
+            check({{u"save, with a change"_qs, [save] { return save()->rect().center(); }, save(), hand}});
+            delete editor;
         } else {
             QFAIL("no such view");
         }
