@@ -63,7 +63,8 @@ using namespace mewstead::test;
 namespace {
 
 // The pointer moved onto `local` of `w` as the window system moves it; the shape shown there is
-// the cursor of the innermost widget under the point (its own, or the one it inherits).
+// the cursor of the innermost widget under the point, as Qt picks it: the nearest of it and its
+// parents that has a cursor of its own (or the window), the arrow when that one is disabled.
 Qt::CursorShape shapeAt(QWidget *w, QPoint local)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -72,8 +73,12 @@ Qt::CursorShape shapeAt(QWidget *w, QPoint local)
     QCursor::setPos(top->mapToGlobal(at));
     windowMouseEvent(top->windowHandle(), QEvent::MouseMove, at, Qt::NoButton);
     QCoreApplication::processEvents();
-    QWidget *under = top->childAt(at);
-    return (under ? under : top)->cursor().shape();
+    QWidget *c = top->childAt(at);
+    if (!c)
+        c = top;
+    while (!c->isWindow() && !c->testAttribute(Qt::WA_SetCursor))
+        c = c->parentWidget();
+    return c->isEnabled() ? c->cursor().shape() : Qt::ArrowCursor;
 }
 
 QString shapeName(Qt::CursorShape s)
