@@ -150,6 +150,8 @@ public:
         m_label->setText(label);
         m_label->setVisible(!busy);
         m_spinner->setVisible(busy);
+        // While busy a click does nothing, so the pointer shows no hand over it.
+        setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
     }
     QString label() const { return m_label->text(); }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -430,7 +431,7 @@ CatFeed::CatFeed(CatFeedSettings settings, QWidget *parent)
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->viewport()->installEventFilter(this);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->setStyleSheet(QString());
@@ -439,7 +440,10 @@ CatFeed::CatFeed(CatFeedSettings settings, QWidget *parent)
     m_list->setPalette(pal);
     m_list->hide();
     m_layout->addWidget(m_list);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { activate(i.row()); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
+        if (tappableAt(m_releaseAt))
+            activate(i.row());
+    });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadOnScroll(); });
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeLoadOnScroll(); });
     rebuild();
@@ -597,6 +601,42 @@ void CatFeed::activate(int row)
     }
     if (m_s.onActivate)
         m_s.onActivate(e);
+}
+
+bool CatFeed::tappableAt(const QPoint &viewportPos) const
+{
+    const QModelIndex i = m_list->indexAt(viewportPos);
+    if (!i.isValid() || i.row() >= m_model->rowCount())
+        return false;
+    const CatFeedEntry &e = m_model->at(i.row());
+    const CatFeedStyle &s = CatFeedDelegate::style();
+    const QRectF r = QRectF(m_list->visualRect(i)).adjusted(s.sidePadding, 0, -s.sidePadding, 0);
+    switch (e.kind) {
+    case CatFeedEntry::Kind::cat:
+        return bool(m_s.onActivate) && r.adjusted(0, s.rowGapY, 0, -s.rowGapY).contains(viewportPos);
+    case CatFeedEntry::Kind::fold:
+        return bool(m_s.onActivate) && r.contains(viewportPos);
+    case CatFeedEntry::Kind::footer:
+        return e.failed;
+    case CatFeedEntry::Kind::section:
+        return false;
+    }
+    return false;
+}
+
+bool CatFeed::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_list->viewport()) {
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+            m_list->viewport()->setCursor(tappableAt(at) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            m_releaseAt = static_cast<QMouseEvent *>(e)->position().toPoint();
+        } else if (e->type() == QEvent::Leave) {
+            m_list->viewport()->unsetCursor();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void CatFeed::show(QWidget *w)

@@ -173,6 +173,10 @@ public:
     QWidget *current() const { return m_current; }
     // Acts as a tap on a row of the list.
     void activate(int row);
+    // Whether a click at a point of the list's viewport acts: inside a cat row's box (not the
+    // 2 px between two boxes nor the list's side margins), on a fold row, on the footer of a
+    // failed page. The pointer shows a hand there and the arrow everywhere else.
+    bool tappableAt(const QPoint &viewportPos) const;
 
     // One page of the merchant's cats (the first page is 0).
     static QCoro::Task<QList<QJsonObject>> fetchCats(int page, QString query, std::optional<int> sex);
@@ -185,6 +189,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void load();
@@ -210,4 +215,5 @@ private:
     CatFeedDelegate *m_delegate;
     QPointer<QWidget> m_current;
     QPointer<QWidget> m_transient; // skeleton, error state or empty note
+    QPoint m_releaseAt;            // where the last button release in the list was
 };

@@ -169,6 +169,7 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
         if (m_moreFailed)
             loadMore();
     };
+    model.footerTappable = [this] { return m_moreFailed && !m_loadingMore; };
     model.focusView = [this] { setFocus(Qt::MouseFocusReason); };
     m_grid = new WallGrid(model);
     m_stack->addWidget(m_grid);

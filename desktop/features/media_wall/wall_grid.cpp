@@ -150,6 +150,18 @@ QRectF WallGrid::dayActionRect(int row) const
     return {right - 72, m_layout.tops.at(row) + 10, 72, 26};
 }
 
+QRectF WallGrid::footerTextRect()
+{
+    const QString text = m.footerText ? m.footerText() : QString();
+    const qreal w = QFontMetricsF(kit::uiFont(12)).horizontalAdvance(text) + 16;
+    return {(viewport()->width() - w) / 2, layout().height(), w, qreal(kFooterH)};
+}
+
+QPoint WallGrid::footerCenter()
+{
+    return footerTextRect().center().toPoint() - QPoint(0, verticalScrollBar()->value());
+}
+
 QPoint WallGrid::dayActionCenter(int day)
 {
     const WallLayout &l = layout();
@@ -218,6 +230,16 @@ void WallGrid::mouseMoveEvent(QMouseEvent *e)
         }
         if (viewport()->toolTip() != tip)
             viewport()->setToolTip(tip);
+        // A hand over the day action of a head and over a footer that retries; the tiles keep the
+        // arrow of a file browser, where a click selects and a drag draws a marquee.
+        const QPointF c = toContent(e->position());
+        const WallLayout &l = layout();
+        bool acts = false;
+        if (l.headerAt(c))
+            acts = dayActionRect(l.firstRowAt(c.y())).contains(c);
+        else if (footerTextRect().contains(c))
+            acts = m.footerTappable && m.footerTappable();
+        viewport()->setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
         return;
     }
     if (!m_dragging) {
@@ -338,7 +360,7 @@ void WallGrid::click(QPointF point)
         return;
     }
     if (point.y() >= l.height() && point.y() < l.height() + kFooterH) {
-        if (m.onFooter)
+        if (m.onFooter && footerTextRect().contains(point))
             m.onFooter();
         return;
     }

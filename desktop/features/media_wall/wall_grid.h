@@ -44,6 +44,8 @@ struct WallGridModel {
     // A further page is loading: the footer shows a small spinner instead of its text.
     std::function<bool()> footerBusy;
     std::function<void()> onFooter;
+    // The footer takes a tap now (a failed further page, retried by it): a hand over it.
+    std::function<bool()> footerTappable;
     std::function<void()> focusView;
 };
 
@@ -65,6 +67,8 @@ public:
     // A tile's centre in viewport coordinates (tests and the viewer's return).
     QPoint tileCenter(int position);
     QPoint dayActionCenter(int day);
+    // The middle of the footer's text, in the viewport.
+    QPoint footerCenter();
     void toggleDay(int day);
     // Tiles drawn afresh for a paint (the rest come from the kept pictures); tests.
     int tilesDrawn() const { return m_tilesDrawn; }
@@ -89,6 +93,8 @@ private:
     void updateMarquee();
     void autoScrollTick();
     void updateRange();
+    // The footer's text, in content coordinates: what a tap on the footer hits.
+    QRectF footerTextRect();
     QRectF dayActionRect(int row) const;
     struct HeaderTexts {
         QString title;

@@ -607,12 +607,9 @@ MediaPickerDialog::MediaPickerDialog(MediaKind kind, QString title, MediaPickerO
     zc->addWidget(m_zoneHint);
     zc->addStretch(1);
     m_zone = new DottedZone(zoneContent);
-    auto *zoneTap = new Clickable(m_zone, [this] {
-        if (!m_busy)
-            async::detach(pickAndUpload());
-    });
-    zoneTap->setObjectName(QStringLiteral("zone"));
-    m_tabs->addWidget(zoneTap);
+    m_zoneTap = new Clickable(m_zone, [] {});
+    m_zoneTap->setObjectName(QStringLiteral("zone"));
+    m_tabs->addWidget(m_zoneTap);
 
     m_archiveHolder = new QWidget;
     auto *ah = new QVBoxLayout(m_archiveHolder);
@@ -661,6 +658,14 @@ void MediaPickerDialog::refreshZone()
     m_zone->setActive(m_hover);
     m_zoneSpinner->setVisible(m_busy);
     m_zoneIcon->setVisible(!m_busy);
+    // While an upload runs a click on the zone does nothing: no hand, no press over it.
+    if (m_busy)
+        m_zoneTap->setOnTap({});
+    else
+        m_zoneTap->setOnTap([this] {
+            if (!m_busy)
+                async::detach(pickAndUpload());
+        });
     kit::setColor(m_zoneIcon, m_hover ? AT::accent : AT::textDim);
     if (m_busy) {
         const QString line =

@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QStackedLayout;
 class DialogRoute;
+class Interactive;
 
 enum class MediaKind { image, video };
 
@@ -145,6 +146,7 @@ public:
     double progress() const { return m_progress; }
     CatArchiveTab *archive() const { return m_archive; }
     DottedZone *zone() const { return m_zone; }
+    Interactive *zoneTap() const { return m_zoneTap; }
     QString zoneLine() const;
 
     // The drop steps with already collected (path, file name) pairs.
@@ -177,6 +179,7 @@ private:
     QList<QWidget *> m_pills;
     QStackedLayout *m_tabs = nullptr;
     DottedZone *m_zone = nullptr;
+    Interactive *m_zoneTap = nullptr; // takes the click only while no upload runs
     QLabel *m_zoneIcon = nullptr;
     QLabel *m_zoneLine = nullptr;
     QLabel *m_zoneHint = nullptr;

@@ -616,19 +616,26 @@ protected:
     }
 };
 
-// Leaving the list forgets the hovered button.
+// Leaving the list, or moving past its rows, forgets the hovered button.
 class HoverReset : public QObject {
 public:
-    HoverReset(UploadTaskDelegate *delegate, QObject *parent) : QObject(parent), m_delegate(delegate) {}
+    HoverReset(UploadTaskDelegate *delegate, QListView *list, QObject *parent)
+        : QObject(parent), m_delegate(delegate), m_list(list)
+    {
+    }
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::Leave)
+            m_delegate->clearHover();
+        else if (e->type() == QEvent::MouseMove &&
+                 !m_list->indexAt(static_cast<QMouseEvent *>(e)->position().toPoint()).isValid())
             m_delegate->clearHover();
         return false;
     }
 
 private:
     UploadTaskDelegate *m_delegate;
+    QListView *m_list;
 };
 } // namespace
 
@@ -700,8 +707,12 @@ UploadPanel::UploadPanel(UploadCenter &queue, QWidget *parent)
     QPalette lp = m_list->palette();
     lp.setColor(QPalette::Base, Qt::transparent);
     m_list->setPalette(lp);
-    m_list->viewport()->installEventFilter(new HoverReset(m_delegate, this));
+    m_list->viewport()->installEventFilter(new HoverReset(m_delegate, m_list, this));
     connect(m_delegate, &UploadTaskDelegate::hoverChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    // A hand over a row's buttons, which a press acts on; the arrow over the rest of the row.
+    connect(m_delegate, &UploadTaskDelegate::hoverChanged, m_list->viewport(), [this] {
+        m_list->viewport()->setCursor(m_delegate->hoveredAction() >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
     col->addWidget(m_list);
 
     m_hintRow = new QWidget;

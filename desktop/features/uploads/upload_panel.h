@@ -168,6 +168,8 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
     void clearHover();
+    // The button under the pointer (its place in the row's actions), or -1.
+    int hoveredAction() const { return m_hoverAction; }
 
 Q_SIGNALS:
     void hoverChanged();

@@ -56,6 +56,24 @@ Interactive::Interactive(QWidget *child, InteractiveSettings settings, QWidget *
     }
 }
 
+void Interactive::setOnTap(std::function<void()> onTap)
+{
+    m_s.onTap = std::move(onTap);
+    if (isActive())
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    setFocusPolicy(isActive() && m_s.focusable ? Qt::StrongFocus : Qt::NoFocus);
+    if (isActive() && m_s.focusable && !m_ring) {
+        m_ring = new Tween(this, style().fillMs);
+        m_ring->setEasing(motion::curve(motion::Curve::easeOutCubic));
+    }
+    if (!isActive())
+        setPressed(false);
+    refreshFill();
+    refreshRing();
+}
+
 qreal Interactive::targetScale() const
 {
     return m_s.pressScale && m_pressed && isActive() ? style().pressedScale : 1.0;

@@ -39,6 +39,9 @@ public:
     Interactive(QWidget *child, InteractiveSettings settings, QWidget *parent = nullptr);
 
     bool isActive() const { return bool(m_s.onTap) || bool(m_s.onSecondaryTapDown); }
+    // A new handler, or none: a control that goes off for a while (busy) shows no hand, no
+    // feedback and takes no focus until it has a handler again.
+    void setOnTap(std::function<void()> onTap);
     bool hovered() const { return m_hovered; }
     bool pressed() const { return m_pressed; }
     bool focused() const { return m_focused; }

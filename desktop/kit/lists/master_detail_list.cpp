@@ -513,7 +513,18 @@ void MasterDetailListView::mouseReleaseEvent(QMouseEvent *e)
 
 void MasterDetailListView::mouseMoveEvent(QMouseEvent *e)
 {
-    setHoverRow(rowAt(e->position().toPoint()));
+    const QPoint pos = e->position().toPoint();
+    const int row = rowAt(pos);
+    setHoverRow(row);
+    // A hand over what a click acts on (a row, a card, the footer of a failed page); the arrow
+    // over group heads, the loading footer and the room between and after the rows.
+    bool tappable = row >= 0;
+    if (!tappable) {
+        const QModelIndex index = indexAt(pos);
+        tappable = index.isValid() && index.row() < m_md->lines().size() &&
+                   m_md->lines().at(index.row()).kind == MdLine::Footer && m_md->footerFailed();
+    }
+    viewport()->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     e->accept();
 }
 

@@ -371,5 +371,15 @@ bool PagedListView::eventFilter(QObject *watched, QEvent *event)
         scheduleProbe();
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress)
         m_pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseMove) {
+        // A hand over a row that takes a tap and over the footer of a failed page; the arrow
+        // over the loading footer and the room after the last row.
+        const QModelIndex index = m_list->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        bool tappable = false;
+        if (index.isValid())
+            tappable = index.data(PagedListModel::FooterRole).toBool() ? m_rows->error() && !m_rows->loading()
+                                                                       : bool(m_s.onTap) || bool(m_s.onTapAt);
+        m_list->viewport()->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
     return QWidget::eventFilter(watched, event);
 }

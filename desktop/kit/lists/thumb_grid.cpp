@@ -8,6 +8,7 @@
 #include "shared/core/utils/image_url.h"
 
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -176,14 +177,49 @@ ThumbGrid::ThumbGrid(int columns, qreal aspect, qreal captionHeight, QWidget *pa
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    m_view->viewport()->installEventFilter(this);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_view);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex &i) {
-        if (onTap && i.isValid())
+        if (onTap && i.isValid() && tappableAt(m_releaseAt))
             onTap(i.row());
     });
+}
+
+bool ThumbGrid::tappableAt(const QPoint &viewportPos) const
+{
+    if (!onTap)
+        return false;
+    const QModelIndex i = m_view->indexAt(viewportPos);
+    if (!i.isValid())
+        return false;
+    const QRectF cell = m_view->visualRect(i);
+    if (!cell.contains(viewportPos))
+        return false;
+    // The picture is rounded as it is painted; the caption under it is square.
+    QRectF picture = cell;
+    picture.setHeight(cell.height() - m_delegate->captionHeight);
+    QPainterPath hit;
+    hit.addRoundedRect(picture, 10, 10);
+    if (m_delegate->captionHeight > 0)
+        hit.addRect(QRectF(picture.left(), picture.bottom(), cell.width(), m_delegate->captionHeight));
+    return hit.contains(QPointF(viewportPos) + QPointF(0.5, 0.5));
+}
+
+bool ThumbGrid::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_view->viewport()) {
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+            m_view->viewport()->setCursor(tappableAt(at) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            m_releaseAt = static_cast<QMouseEvent *>(e)->position().toPoint();
+        } else if (e->type() == QEvent::Leave) {
+            m_view->viewport()->unsetCursor();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void ThumbGrid::resizeEvent(QResizeEvent *)

@@ -68,9 +68,14 @@ public:
     ThumbGridModel *model() const { return m_model; }
     QListView *view() const { return m_view; }
     std::function<void(int row)> onTap;
+    // Whether a click at a point of the view's viewport picks a cell: inside a cell's rounded
+    // picture or its caption, never in the 12 px between cells nor after the last one. The
+    // pointer shows a hand there and the arrow everywhere else.
+    bool tappableAt(const QPoint &viewportPos) const;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void relayout();
@@ -79,4 +84,5 @@ private:
     ThumbGridModel *m_model;
     ThumbGridDelegate *m_delegate;
     QListView *m_view;
+    QPoint m_releaseAt; // where the last button release in the grid was
 };

@@ -345,6 +345,7 @@ AssetGrid::AssetGrid(QWidget *parent) : QListView(parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
+    setMouseTracking(true); // the pointer's shape follows the parts of the cards
 }
 
 void AssetGrid::setAssets(QList<QJsonObject> list, const QStringList *selection, bool canDelete)
@@ -439,6 +440,16 @@ AssetGrid::Part AssetGrid::partAt(int row, QPointF p) const
             return part;
     }
     return Part::None;
+}
+
+void AssetGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    QListView::mouseMoveEvent(e);
+    // A hand over the parts of a card a click acts on (its picture, mark, pills and buttons);
+    // the arrow over its texts, the room between the cards and past the last.
+    const QModelIndex i = indexAt(e->position().toPoint());
+    const bool onPart = i.isValid() && partAt(i.row(), e->position()) != Part::None;
+    viewport()->setCursor(onPart ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void AssetGrid::mouseReleaseEvent(QMouseEvent *e)

@@ -214,6 +214,7 @@ BatchDialog::BatchDialog(DialogRoute *route, QSet<qint64> filled, QString projec
     QPointer<BatchDialog> self(this);
     m_viewport = m_list->viewport();
     m_list->viewport()->installEventFilter(this);
+    m_list->setMouseTracking(true); // the pointer shows a hand over the parts of a row a click acts on
     al->addWidget(m_list);
     m_empty = new QWidget;
     m_empty->setObjectName(QStringLiteral("batchEmpty"));
@@ -545,9 +546,34 @@ QCoro::Task<> BatchDialog::start()
     toast(this, QString::number(failed) + QStringLiteral(" 个失败,可重试或调整后再传"), {.error = true});
 }
 
+QRect BatchDialog::shotArea(int row) const
+{
+    return shotRect(m_list->visualRect(m_model->index(row)).adjusted(0, 0, 0, -6));
+}
+
+QRect BatchDialog::statusArea(int row) const
+{
+    return statusRect(m_list->visualRect(m_model->index(row)).adjusted(0, 0, 0, -6));
+}
+
 bool BatchDialog::eventFilter(QObject *watched, QEvent *e)
 {
     // The viewport is compared as an object: it may be half gone while the dialog closes.
+    if (e->type() == QEvent::MouseMove && m_viewport && watched == m_viewport.data()) {
+        // A hand over what a click acts on: a waiting row's shot drop-down (while nothing
+        // uploads) and a failed row's "重试"; the arrow over the rest of the rows.
+        const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+        const QModelIndex index = m_list->indexAt(at);
+        bool acts = false;
+        if (index.isValid() && index.row() < items().size()) {
+            const QRect row = m_list->visualRect(index).adjusted(0, 0, 0, -6);
+            const BatchItem &it = items()[index.row()];
+            acts = (statusRect(row).contains(at) && it.status == BatchItem::St::failed) ||
+                   (shotRect(row).contains(at) && it.status == BatchItem::St::waiting && !m_uploadRunning);
+        }
+        m_list->viewport()->setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return QWidget::eventFilter(watched, e);
+    }
     if (e->type() != QEvent::MouseButtonRelease || !m_viewport || watched != m_viewport.data())
         return QWidget::eventFilter(watched, e);
     const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();

@@ -63,6 +63,9 @@ public:
     QList<qint64> shotNos() const { return m_shotNos; }
     QString countText() const;
     QListView *list() const { return m_list; }
+    // Where a row's shot drop-down and its status cell are, in the list's viewport.
+    QRect shotArea(int row) const;
+    QRect statusArea(int row) const;
 
     void addPaths(const QList<QPair<QString, QString>> &pairs);
     QCoro::Task<> addDropped(QList<QPair<QString, QString>> pairs);

@@ -278,6 +278,13 @@ public:
     }
 
 protected:
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        QListView::mouseMoveEvent(e);
+        // A hand over a row, which a tap selects; the arrow past the last row.
+        const bool onRow = m_onTap && indexAt(e->position().toPoint()).isValid();
+        viewport()->setCursor(onRow ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         QListView::mouseReleaseEvent(e);

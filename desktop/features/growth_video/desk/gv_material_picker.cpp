@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -140,7 +141,7 @@ class TileDelegate : public QStyledItemDelegate {
 public:
     explicit TileDelegate(GvMaterialPicker *picker) : QStyledItemDelegate(picker), m_picker(picker) {}
 
-    // A whole grid cell, so that a press in the gap around a tile still hits it.
+    // A whole grid cell; the tile itself is the part a click picks (GvMaterialPicker::tileAt).
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         return m_picker->grid()->gridSize();
@@ -336,8 +337,8 @@ GvMaterialPicker::GvMaterialPicker(DialogRoute *route, qint64 catId, QString cat
     m_model = new GvPickerModel(this);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new TileDelegate(this));
-    connect(m_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
-        const QString key = index.data(GvPickerModel::KeyRole).toString();
+    connect(m_grid, &QListView::clicked, this, [this](const QModelIndex &) {
+        const QString key = tileAt(m_releaseAt);
         if (!key.isEmpty())
             tap(key);
     });
@@ -524,8 +525,30 @@ void GvMaterialPicker::resizeEvent(QResizeEvent *event)
     layoutGrid();
 }
 
+QString GvMaterialPicker::tileAt(const QPoint &viewportPos) const
+{
+    const QModelIndex index = m_grid->indexAt(viewportPos);
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const QRect cell = m_grid->visualRect(index);
+    const int w = m_tile;
+    const QRect tile(cell.left() + (cell.width() - w) / 2, cell.top(), w, int(std::lround(w / 0.78)));
+    const QString key = m_items.at(index.row()).key;
+    if (!tile.contains(viewportPos) || (m_o.single && m_used.contains(key)))
+        return {};
+    return key;
+}
+
 bool GvMaterialPicker::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_viewport.data()) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            m_grid->viewport()->setCursor(tileAt(at).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_releaseAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        }
+    }
     if (watched == m_viewport.data() && event->type() == QEvent::Resize) {
         layoutGrid();
         QTimer::singleShot(0, this, [self = QPointer<GvMaterialPicker>(this)] {

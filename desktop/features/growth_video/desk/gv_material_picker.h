@@ -79,6 +79,10 @@ public:
     int tileWidth() const { return m_tile; }
 
     void tap(const QString &key);
+    // The key of the tile a click at a point of the grid's viewport picks: on a tile's picture
+    // or date line, never in the 10 px between tiles nor on a tile that does not react (one
+    // already in the video, in single mode); empty elsewhere. A hand shows there only.
+    QString tileAt(const QPoint &viewportPos) const;
     void setFilter(const QString &key);
     QCoro::Task<> load(bool more = false);
     void confirm();
@@ -99,6 +103,7 @@ private:
     QWidget *buildState();
 
     QPointer<DialogRoute> m_route;
+    QPoint m_releaseAt; // where the last button release in the grid was
     qint64 m_catId;
     QString m_catName;
     QStringList m_used;

@@ -471,10 +471,14 @@ void ShopEditor::refreshBar()
         m_saveBox = new kit::Box(spin, {AT::accent, QColor(), 10, 0}, QMargins(20, 12, 20, 12));
     } else {
         QPointer<ShopEditor> self(this);
-        m_saveBox = new Clickable(primaryButton(QStringLiteral("保存"), enabled, false, Glyph::checkCircle), [self] {
-            if (self && self->m_dirty && !self->m_contentError && !readOnly())
-                async::detach(self->save());
-        });
+        // Off (nothing to save, a module in error, a read-only account) it takes no tap: no hand.
+        std::function<void()> onSave;
+        if (enabled)
+            onSave = [self] {
+                if (self && self->m_dirty && !self->m_contentError && !readOnly())
+                    async::detach(self->save());
+            };
+        m_saveBox = new Clickable(primaryButton(QStringLiteral("保存"), enabled, false, Glyph::checkCircle), std::move(onSave));
     }
     m_saveBox->setObjectName(QStringLiteral("saveControl"));
     m_saveBox->setProperty("state", shown);
