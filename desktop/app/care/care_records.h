@@ -28,6 +28,7 @@ QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObj
 QCoro::Task<QList<QJsonObject>> pendingTodos();
 // Marks `todo` done: for the record's cats among its own, one by one, else the whole
 // to-do. True when every confirmation went through; the first failure ends the run.
+// Any confirmation that went through tells the to-do changed (`RecordChanges::reminder`).
 // A to-do without a usable id confirms nothing and gives false.
 QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds);
 
