@@ -288,16 +288,9 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
 
     buildBox();
 
-    // A finished album upload of this cat: the record reloads, the side lists stay.
+    // A finished album upload of this cat is told as the cat changed (below): the record reloads,
+    // the side lists stay.
     m_queue = queue ? queue : &UploadCenter::instance();
-    connect(m_queue, &UploadCenter::taskDone, this, [this](UploadTaskPtr task) {
-        if (!task)
-            return;
-        const QString kind = task->target.kind;
-        if ((kind == u"cat_photo" || kind == u"cat_video")
-            && mapStr(task->target.params, QStringLiteral("cat_id")) == m_id)
-            bumpRecord();
-    });
     connect(&RetouchDesk::instance(), &RetouchDesk::catChanged, this, [this](qint64 catId) {
         if (QString::number(catId) == m_id)
             bump();
