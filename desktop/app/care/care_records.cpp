@@ -202,13 +202,16 @@ QCoro::Task<> recordWeighing(qint64 catId, double grams, qint64 createdAt)
         {QStringLiteral("created_at"), createdAt}};
     auto sending = Backend::post(QStringLiteral("/api/admin/cat/planes/weights/cat"), body);
     co_await std::move(sending);
+    RecordChanges::instance().tell(RecordChanges::weighing, QString::number(catId));
 }
 
-QCoro::Task<> deleteWeighing(QJsonValue entryId)
+QCoro::Task<> deleteWeighing(QJsonValue entryId, qint64 catId)
 {
     const QString path = QStringLiteral("/api/admin/cat/weights/") + idOrThrow(entryId) + QStringLiteral("/delete");
     auto deleting = Backend::del(path);
     co_await std::move(deleting);
+    if (catId > 0)
+        RecordChanges::instance().tell(RecordChanges::weighing, QString::number(catId));
 }
 
 namespace {

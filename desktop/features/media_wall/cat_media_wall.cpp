@@ -185,14 +185,14 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
     renderToolbar();
     renderState();
     renderInspector();
-    // The wall shows this cat's album and the media of its daily records: a write of either
-    // elsewhere (the dossier's album, an upload to the cat, a record saved in another view)
-    // reads the wall again, with the album marks the write left.
+    // The wall shows this cat's album, the media of its daily records and the day's weights: a
+    // write of any of them elsewhere (the dossier's album, an upload to the cat, a record saved or
+    // a weighing in another view) reads the wall again, with the marks the write left.
     connect(&RecordChanges::instance(), &RecordChanges::changed, this,
             [this](const QString &kind, const QString &id, const QJsonObject &record) {
                 if (m_catId < 1)
                     return;
-                if (kind == RecordChanges::cat) {
+                if (kind == RecordChanges::cat || kind == RecordChanges::weighing) {
                     if (id == QString::number(m_catId))
                         load();
                     return;

@@ -306,6 +306,13 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
                         bumpRecord();
                     return;
                 }
+                // A weighing of this cat (here or in the weight view): the record and the
+                // weights are read again.
+                if (kind == RecordChanges::weighing) {
+                    if (id == m_id)
+                        bump();
+                    return;
+                }
                 if (kind != RecordChanges::breedingPlan && kind != RecordChanges::careRecord)
                     return;
                 if (!record.isEmpty() && !changeConcernsCat(kind, id, record))

@@ -577,6 +577,8 @@ private Q_SLOTS:
         QTest::newRow("a record of this cat") << RecordChanges::careRecord << u"40"_qs << careOf(3) << true;
         QTest::newRow("a record of another cat") << RecordChanges::careRecord << u"40"_qs << careOf(5) << false;
         QTest::newRow("a record told without itself") << RecordChanges::careRecord << u"40"_qs << QJsonObject{} << true;
+        QTest::newRow("a weighing of this cat") << RecordChanges::weighing << u"3"_qs << QJsonObject{} << true;
+        QTest::newRow("a weighing of another cat") << RecordChanges::weighing << u"4"_qs << QJsonObject{} << false;
         QTest::newRow("a goods item") << RecordChanges::goods << u"3"_qs << QJsonObject{} << false;
     }
     void theWallFollowsWritesOfItsCat()
