@@ -301,8 +301,10 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
             [this](const QString &kind, const QString &id, const QJsonObject &record) {
                 // This cat written without its record at hand (the assistant, the goods of the cat):
                 // its record is read again, and, when it differs, handed on to the list.
+                // Cats written together without naming them (moved to a treatment room): this
+                // one may be among them.
                 if (kind == RecordChanges::cat) {
-                    if (id == m_id && record.isEmpty())
+                    if ((id == m_id || id.isEmpty()) && record.isEmpty())
                         bumpRecord();
                     return;
                 }

@@ -187,7 +187,7 @@ private Q_SLOTS:
 
     // A weighing of this cat told from elsewhere (the weight view): the record and the weights are
     // read again; one of another cat changes nothing.
-    void aWeighingOfThisCatReloadsTheRecordAndTheWeights()
+    void aWeighingOrCatsToldTogetherReloadTheRecord()
     {
         UploadFixture up;
         BackendFixture &f = up.backend;
@@ -203,6 +203,12 @@ private Q_SLOTS:
         QCOMPARE(panel->detailVersion(), 1);
         QTRY_COMPARE(panel->auxStored(), 2);
         QTRY_COMPARE(f.server.count("/api/admin/cat/planes/weights/cat/12"), 2);
+        // Cats told changed without naming them (moved to a treatment room): the record is read
+        // again, the side lists stay.
+        RecordChanges::instance().tell(RecordChanges::cat, QString());
+        QCOMPARE(panel->detailVersion(), 2);
+        QTest::qWait(30);
+        QCOMPARE(panel->auxStored(), 2);
     }
 
     void aNarrowTabBarScrollsSideways()
