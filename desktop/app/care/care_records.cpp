@@ -119,24 +119,33 @@ QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds)
     if (!id)
         co_return false;
     const QList<qint64> cats = care::todoCatsToConfirm(todo, recordCatIds);
+    // Whatever went through is told (a to-do done for some of its cats too): the to-do
+    // list, the calendar and the home's to-do cards stop offering what is done.
+    int confirmed = 0;
+    bool whole = true;
     try {
         if (cats.isEmpty()) {
             auto confirming = Backend::put(QStringLiteral("/api/admin/common/event/confirm/") + *id);
             co_await std::move(confirming);
-            co_return true;
+            ++confirmed;
         }
         for (qint64 cat : cats) {
-            if (cat < 1)
-                co_return false;
+            if (cat < 1) {
+                whole = false;
+                break;
+            }
             const QString path = QStringLiteral("/api/admin/common/event/reminds/") + *id + QStringLiteral("/cats/") +
                                  QString::number(cat) + QStringLiteral("/confirm");
             auto confirming = Backend::put(path);
             co_await std::move(confirming);
+            ++confirmed;
         }
     } catch (...) {
-        co_return false;
+        whole = false;
     }
-    co_return true;
+    if (confirmed > 0)
+        RecordChanges::instance().tell(RecordChanges::reminder, *id);
+    co_return whole;
 }
 
 namespace {
@@ -193,13 +202,16 @@ QCoro::Task<> recordWeighing(qint64 catId, double grams, qint64 createdAt)
         {QStringLiteral("created_at"), createdAt}};
     auto sending = Backend::post(QStringLiteral("/api/admin/cat/planes/weights/cat"), body);
     co_await std::move(sending);
+    RecordChanges::instance().tell(RecordChanges::weighing, QString::number(catId));
 }
 
-QCoro::Task<> deleteWeighing(QJsonValue entryId)
+QCoro::Task<> deleteWeighing(QJsonValue entryId, qint64 catId)
 {
     const QString path = QStringLiteral("/api/admin/cat/weights/") + idOrThrow(entryId) + QStringLiteral("/delete");
     auto deleting = Backend::del(path);
     co_await std::move(deleting);
+    if (catId > 0)
+        RecordChanges::instance().tell(RecordChanges::weighing, QString::number(catId));
 }
 
 namespace {

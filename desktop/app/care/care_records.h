@@ -28,6 +28,7 @@ QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObj
 QCoro::Task<QList<QJsonObject>> pendingTodos();
 // Marks `todo` done: for the record's cats among its own, one by one, else the whole
 // to-do. True when every confirmation went through; the first failure ends the run.
+// Any confirmation that went through tells the to-do changed (`RecordChanges::reminder`).
 // A to-do without a usable id confirms nothing and gives false.
 QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds);
 
@@ -43,10 +44,12 @@ QCoro::Task<> deleteRecord(QString id);
 // anything else throws before sending.
 QCoro::Task<QList<QJsonObject>> weighings(QJsonValue catId);
 // Records one weighing of `grams` (sent as the shortest text with a fraction,
-// "4200.0") at `createdAt` (epoch milliseconds).
+// "4200.0") at `createdAt` (epoch milliseconds). The weighing is told (`RecordChanges::weighing`
+// with the cat's id).
 QCoro::Task<> recordWeighing(qint64 catId, double grams, qint64 createdAt);
-// Deletes the weighing whose "id" is `entryId`; an unusable id throws before sending.
-QCoro::Task<> deleteWeighing(QJsonValue entryId);
+// Deletes the weighing whose "id" is `entryId`; an unusable id throws before sending. With the
+// cat's id (above 0) the change is told as `recordWeighing` tells it.
+QCoro::Task<> deleteWeighing(QJsonValue entryId, qint64 catId = 0);
 
 // Care goods. Answers 404, 405 and 501 mean the service does not offer the
 // feature: the readers give none and callers hide what depends on it. Cat and

@@ -1,6 +1,7 @@
 #include "desktop/app/retouch/retouch.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"
@@ -419,8 +420,15 @@ void RetouchDesk::notifyCatChanged(std::optional<qint64> catId)
     if (!catId || *catId <= 0)
         return;
     const qint64 id = *catId;
+    // The cat's cover or photos changed: besides its dossier (on `catChanged`), its row in the
+    // register and its media wall follow the cat told changed.
     QMetaObject::invokeMethod(
-        &instance(), [id] { Q_EMIT instance().catChanged(id); }, Qt::QueuedConnection);
+        &instance(),
+        [id] {
+            Q_EMIT instance().catChanged(id);
+            RecordChanges::instance().tell(RecordChanges::cat, QString::number(id));
+        },
+        Qt::QueuedConnection);
 }
 
 void RetouchDesk::setForegroundForTests(RetouchForeground *source)

@@ -1,6 +1,7 @@
 #include "desktop/app/uploads/upload_center.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
 #include "shared/core/json/json_value.h"
@@ -976,6 +977,16 @@ QCoro::Task<> UploadCenter::_postVideos(qint64 catId, QList<QJsonObject> videos)
     co_await std::move(sending);
 }
 
+namespace {
+// A file that reached a cat's album changes the cat: its dossier, its row in the register and its
+// media wall read it again.
+void tellCat(qint64 catId)
+{
+    if (catId > 0)
+        RecordChanges::instance().tell(RecordChanges::cat, QString::number(catId));
+}
+} // namespace
+
 QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
 {
     const QString url = task->cosUrl.value_or(QString());
@@ -988,7 +999,8 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
     } else if (target.kind == QLatin1String("cat_photo")) {
         const qint64 catId = mapInt(target.params, QStringLiteral("cat_id"));
         auto adding = addCatPhoto(catId, url);
-        co_await std::move(adding);
+        if (co_await std::move(adding))
+            tellCat(catId);
     } else if (target.kind == QLatin1String("cat_video")) {
         const qint64 catId = mapInt(target.params, QStringLiteral("cat_id"));
         const QString name = task->name;
@@ -1010,6 +1022,7 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
         };
         auto locked = _withCatLock<bool>(catId, std::move(op));
         co_await std::move(locked);
+        tellCat(catId);
     } else if (target.kind == QLatin1String("clip")) {
         const QString cover = videoCoverUrl(url);
         const QString projectId = mapStr(target.params, QStringLiteral("project_id"));

@@ -17,7 +17,8 @@
 // `careRecord` (a daily care record), `goods` (a shop item), `order`, `campaign`,
 // `customer`, `memberLevel`, `financeRecord` (a bookkeeping record), `financeCategory` (a
 // bookkeeping category: the journal's category filter and the overview's shares follow it), `work` (a content
-// project), `article`, `decorPage` (a decorated storefront page), `boarding`.
+// project), `article`, `decorPage` (a decorated storefront page), `boarding`, `weighing` (a
+// weighing of a cat, told with the cat's id: its dossier, its weight view and its media wall follow).
 
 #include <QJsonObject>
 #include <QObject>
@@ -41,6 +42,7 @@ public:
     static inline const QString article = QStringLiteral("article");
     static inline const QString decorPage = QStringLiteral("decorPage");
     static inline const QString boarding = QStringLiteral("boarding");
+    static inline const QString weighing = QStringLiteral("weighing");
 
     static RecordChanges &instance();
     // Delivered at once to every listener (a direct signal on the UI thread).

@@ -4,6 +4,7 @@
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/care/care_records.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/care/weight_chart.h"
 #include "desktop/features/care/weight_sheet.h"
 #include "desktop/kit/base/interactive.h"
@@ -85,6 +86,12 @@ WeightView::WeightView(QWidget *parent) : QWidget(parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(20);
     rebuild();
+    // A weighing of the cat shown, recorded or deleted here or in its dossier: the figures, the
+    // trend and the list read it again.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind, const QString &id) {
+        if (kind == RecordChanges::weighing && m_cat && id == QString::number(care::looseInt(m_cat->value(QStringLiteral("id")))))
+            reload();
+    });
 }
 
 void WeightView::setCat(const QJsonObject &cat)
@@ -270,10 +277,10 @@ QCoro::Task<> WeightView::addWeighing()
         co_return;
     // A unit chosen in the sheet is the preferred one from then on (also when the save failed):
     // the switch and the figures in hand follow it before the list comes again.
+    // A saved weighing is told, and this view reads it again with the cat's other views.
     if (WeightUnitPref::unit() != m_headerUnit)
         unitChanged();
-    if (saved)
-        reload();
+    Q_UNUSED(saved);
 }
 
 QCoro::Task<> WeightView::deleteWeighing(QJsonObject entry)
@@ -287,7 +294,9 @@ QCoro::Task<> WeightView::deleteWeighing(QJsonObject entry)
         co_return;
     bool ok = true;
     try {
-        auto deleting = care_api::deleteWeighing(entry.value(QStringLiteral("id")));
+        // The deletion is told: this list reads itself again with the cat's other views.
+        auto deleting = care_api::deleteWeighing(entry.value(QStringLiteral("id")),
+                                                 m_cat ? care::looseInt(m_cat->value(QStringLiteral("id"))) : 0);
         co_await std::move(deleting);
     } catch (...) {
         ok = false;
@@ -299,5 +308,4 @@ QCoro::Task<> WeightView::deleteWeighing(QJsonObject entry)
         co_return;
     }
     toast(this, QStringLiteral("已删除"));
-    reload();
 }

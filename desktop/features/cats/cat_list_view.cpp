@@ -26,6 +26,7 @@
 #include "shared/domain/cat/cat_money.h"
 
 #include <QJsonArray>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -192,10 +193,17 @@ CatListView::CatListView(QWidget *parent) : QWidget(parent)
             [this](const QString &kind, const QString &id, const QJsonObject &record) {
                 if (kind != RecordChanges::cat)
                     return;
-                // Told without the record (a cat created, or written by the assistant): the
-                // pages are read again.
+                // Told without the record (a cat created, written by the assistant, its album
+                // or cover changed): the pages are read again, once for the tells of one moment
+                // (a batch of retouched covers, cats moved to a room together).
                 if (record.isEmpty()) {
-                    m_md->reload();
+                    if (m_reloadQueued)
+                        return;
+                    m_reloadQueued = true;
+                    QTimer::singleShot(0, this, [this] {
+                        m_reloadQueued = false;
+                        m_md->reload();
+                    });
                     return;
                 }
                 for (const QJsonObject &row : m_md->items())

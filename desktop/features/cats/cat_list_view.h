@@ -80,6 +80,7 @@ private:
     bool topmost() const;
 
     MasterDetail *m_md = nullptr;
+    bool m_reloadQueued = false;
     QHash<QString, QJsonObject> m_seen;
 };
 

@@ -152,7 +152,9 @@ CalendarView::CalendarView(QWidget *parent) : QWidget(parent)
     select(m_selected);
     // A to-do or a plan written anywhere moves what the month and the day show: both load again in place.
     connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
-        if (kind != RecordChanges::reminder && kind != RecordChanges::breedingPlan)
+        // The service's events are its to-dos, plans and births, and the health and vaccination
+        // of the daily records: a write of any of them moves the dots and the day's list.
+        if (kind != RecordChanges::reminder && kind != RecordChanges::breedingPlan && kind != RecordChanges::careRecord)
             return;
         ++m_refresh;
         m_monthBox->setRefreshKey(m_refresh);

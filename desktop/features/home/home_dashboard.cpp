@@ -1,5 +1,7 @@
 #include "desktop/features/home/home_dashboard.h"
 
+#include "desktop/kit/lists/async_box.h"
+
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/record_changes.h"
@@ -605,11 +607,21 @@ HomeDashboard::HomeDashboard(QWidget *parent) : QWidget(parent), m_timer(new QTi
         m_slotFrames.at(i)->setKey(m_slots.at(i));
     // A to-do changed in another view (the reminder list): the cached list is stale. A
     // bookkeeping record saved anywhere changes the finance card's figures.
+    // A breeding plan written anywhere moves the pregnancy card and the band's pregnancy; a cat
+    // added, sold or deleted the band's count of cats in the house.
     connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
         if (kind == RecordChanges::reminder)
             reloadTodos();
         else if (kind == RecordChanges::financeRecord)
             reloadFinance();
+        else if (kind == RecordChanges::breedingPlan)
+            reloadHerd(true);
+        else if (kind == RecordChanges::cat)
+            reloadHerd(false);
+    });
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::cat || kind == RecordChanges::breedingPlan)
+            reloadHerd(kind == RecordChanges::breedingPlan);
     });
     async::detach(decide());
 }
@@ -735,6 +747,17 @@ void HomeDashboard::reloadFinance()
     for (home::SlotFrame *s : std::as_const(m_slotFrames))
         if (s && s->key() == u"fin")
             s->rebuild();
+}
+
+void HomeDashboard::reloadHerd(bool plans)
+{
+    ++m_herdReload;
+    if (auto *band = qobject_cast<AsyncBoxBase *>(m_kpi.data()))
+        band->setRefreshKey(m_herdReload);
+    if (!plans)
+        return;
+    if (auto *queen = qobject_cast<AsyncBoxBase *>(m_queen.data()))
+        queen->setRefreshKey(m_herdReload);
 }
 
 void HomeDashboard::rebuildTodoCards()

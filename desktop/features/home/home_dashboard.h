@@ -181,6 +181,9 @@ public:
     QCoro::Task<QList<TodoItem>> todos();
     void reloadTodos();
     void reloadFinance();
+    // The herd's figures (the KPI band; with `plans` the pregnancy card too) read again in place.
+    void reloadHerd(bool plans);
+    int herdReloads() const { return m_herdReload; }
     QCoro::Task<bool> emptyShop();
     QCoro::Task<home::HotStrip> hotStrip();
 
@@ -223,6 +226,7 @@ private:
     QList<QPointer<home::LiveContent>> m_live;
     // Parts kept across layouts.
     QPointer<QWidget> m_kpi, m_hotStrip, m_queen, m_week, m_todo, m_dock;
+    int m_herdReload = 0;
     QList<QPointer<home::SlotFrame>> m_slotFrames;
 };
 

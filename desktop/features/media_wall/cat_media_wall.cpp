@@ -5,6 +5,7 @@
 #include "desktop/app/media/media_export_location.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/media_wall/media_video_player.h"
@@ -29,6 +30,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
+#include "shared/domain/care/care_record.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "shared/domain/media_wall/media_ticket.h"
 
@@ -184,6 +186,29 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
     renderToolbar();
     renderState();
     renderInspector();
+    // The wall shows this cat's album, the media of its daily records and the day's weights: a
+    // write of any of them elsewhere (the dossier's album, an upload to the cat, a record saved or
+    // a weighing in another view) reads the wall again, with the marks the write left.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (m_catId < 1)
+                    return;
+                if (kind == RecordChanges::cat || kind == RecordChanges::weighing) {
+                    if (id == QString::number(m_catId))
+                        load();
+                    return;
+                }
+                if (kind != RecordChanges::careRecord)
+                    return;
+                if (!record.isEmpty()) {
+                    bool mine = false;
+                    for (const QJsonObject &c : care::recordCats(record))
+                        mine = mine || care::looseInt(c.value(QStringLiteral("id"))) == m_catId;
+                    if (!mine)
+                        return;
+                }
+                load();
+            });
     load(true);
 }
 
@@ -1078,7 +1103,11 @@ QCoro::Task<> CatMediaWall::addToAlbum()
                               : QStringLiteral("已加入 ") + QString::number(added) + QStringLiteral(" 项到照片集 / 视频集"));
         m_sel.clear();
         syncSel();
-        load();
+        // The album changed: every view of this cat follows, this wall with them.
+        if (added > 0)
+            RecordChanges::instance().tell(RecordChanges::cat, QString::number(m_catId));
+        else
+            load();
     } catch (...) {
         if (self)
             toast(this, QStringLiteral("加入失败:") + Backend::humanError(std::current_exception()), {.error = true});

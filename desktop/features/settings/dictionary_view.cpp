@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/async_box.h"
@@ -129,6 +130,15 @@ void DictionaryView::bump(const QString &base)
         b->setRefreshKey(next);
 }
 
+namespace {
+// A variety or a tag renamed or deleted is what the cats that carry it show: the register and the
+// open dossiers read their cats again. A new entry is carried by no cat yet.
+void tellCats()
+{
+    RecordChanges::instance().tell(RecordChanges::cat, QString());
+}
+} // namespace
+
 QCoro::Task<> DictionaryView::add(Section section)
 {
     QPointer<DictionaryView> self(this);
@@ -164,6 +174,8 @@ QCoro::Task<> DictionaryView::edit(Section section, QJsonObject entry)
                                       .initial = mapStr(entry, QStringLiteral("name"))}};
     auto sheet = showFormSheet(this, fields, std::move(submit), QStringLiteral("编辑") + section.noun);
     const bool done = co_await std::move(sheet);
+    if (done)
+        tellCats();
     if (done && self && self->isVisible())
         self->bump(section.base);
 }
@@ -187,6 +199,7 @@ QCoro::Task<> DictionaryView::remove(Section section, QJsonObject entry)
             toast(self, QStringLiteral("删除失败:") + text, {.error = true});
         co_return;
     }
+    tellCats();
     if (!self || !self->isVisible())
         co_return;
     toast(self, QStringLiteral("已删除"));

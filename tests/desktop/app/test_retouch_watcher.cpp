@@ -1,5 +1,6 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/retouch/retouch.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/data/services/retouch/retouch_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -246,11 +247,17 @@ private Q_SLOTS:
         QCOMPARE(d.f.server.count("/api/admin/retouch/backdrops"), 2);
 
         QSignalSpy changed(&RetouchDesk::instance(), &RetouchDesk::catChanged);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         RetouchDesk::notifyCatChanged(std::nullopt);
         RetouchDesk::notifyCatChanged(0);
         RetouchDesk::notifyCatChanged(7);
         QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(changed.first().first().toLongLong(), 7);
+        // The register's row and the media wall follow the cat told changed, without its record.
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(0).toString(), RecordChanges::cat);
+        QCOMPARE(told.first().at(1).toString(), u"7"_qs);
+        QVERIFY(told.first().at(2).toJsonObject().isEmpty());
     }
 };
 

@@ -288,16 +288,9 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
 
     buildBox();
 
-    // A finished album upload of this cat: the record reloads, the side lists stay.
+    // A finished album upload of this cat is told as the cat changed (below): the record reloads,
+    // the side lists stay.
     m_queue = queue ? queue : &UploadCenter::instance();
-    connect(m_queue, &UploadCenter::taskDone, this, [this](UploadTaskPtr task) {
-        if (!task)
-            return;
-        const QString kind = task->target.kind;
-        if ((kind == u"cat_photo" || kind == u"cat_video")
-            && mapStr(task->target.params, QStringLiteral("cat_id")) == m_id)
-            bumpRecord();
-    });
     connect(&RetouchDesk::instance(), &RetouchDesk::catChanged, this, [this](qint64 catId) {
         if (QString::number(catId) == m_id)
             bump();
@@ -308,9 +301,18 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
             [this](const QString &kind, const QString &id, const QJsonObject &record) {
                 // This cat written without its record at hand (the assistant, the goods of the cat):
                 // its record is read again, and, when it differs, handed on to the list.
+                // Cats written together without naming them (moved to a treatment room): this
+                // one may be among them.
                 if (kind == RecordChanges::cat) {
-                    if (id == m_id && record.isEmpty())
+                    if ((id == m_id || id.isEmpty()) && record.isEmpty())
                         bumpRecord();
+                    return;
+                }
+                // A weighing of this cat (here or in the weight view): the record and the
+                // weights are read again.
+                if (kind == RecordChanges::weighing) {
+                    if (id == m_id)
+                        bump();
                     return;
                 }
                 if (kind != RecordChanges::breedingPlan && kind != RecordChanges::careRecord)

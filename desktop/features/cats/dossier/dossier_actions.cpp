@@ -215,10 +215,9 @@ QCoro::Task<> CatDetailPanel::addRecord()
 
 QCoro::Task<> CatDetailPanel::addWeight()
 {
-    QPointer<CatDetailPanel> self(this);
+    // A saved weighing is told: this dossier follows it with the weight view.
     auto opening = openWeighing(this, m_id, nameOr(m_record, "这只宠物"));
-    if (co_await std::move(opening) && self)
-        self->bump();
+    co_await std::move(opening);
 }
 
 QCoro::Task<> CatDetailPanel::editParents()

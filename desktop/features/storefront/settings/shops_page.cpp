@@ -324,6 +324,9 @@ void ShopsPage::remove(int index)
             co_return;
         QCoro::Task<bool> running = saver->run(self.data(), [id] { return deleteShopPage(id); });
         const bool ok = co_await std::move(running);
+        // The page is gone: its editor, open in another slot, lets it go.
+        if (ok)
+            RecordChanges::instance().tellRemoved(RecordChanges::decorPage, id);
         if (ok && self && self->m_state->reload)
             self->m_state->reload();
     }(self, m_state->saver, name, strOf(page.value(QStringLiteral("id")))));

@@ -119,7 +119,7 @@ QWidget *miniEditorView(QWidget *context, const ViewParams &params)
     lay->setContentsMargins(24, 24, 24, 24);
     lay->addWidget(shopEpochBuilder([id](qint64 epoch) -> QWidget * {
         const QString key = id + u'_' + QString::number(epoch);
-        return new AsyncBox<ojson::Map>({
+        auto *box = new AsyncBox<ojson::Map>({
             .loader = [id]() { return fetchShopPage(id); },
             .builder = [key](QWidget *, const ojson::Map &record) -> QWidget * {
                 auto *editor = new ShopEditor(record);
@@ -129,6 +129,14 @@ QWidget *miniEditorView(QWidget *context, const ViewParams &params)
             .skeletonHeight = 400,
             .loadKey = key,
         });
+        // The page deleted in the pages list: the editor lets it go and the page is asked for
+        // afresh, so nothing offers to save a page that is gone.
+        QObject::connect(&RecordChanges::instance(), &RecordChanges::removed, box,
+                         [box, id](const QString &kind, const QString &removedId) {
+                             if (kind == RecordChanges::decorPage && !id.isEmpty() && removedId == id)
+                                 box->retry();
+                         });
+        return box;
     }));
     return outer;
 }
@@ -153,6 +161,15 @@ ShopEditor::ShopEditor(ojson::Map record, QWidget *parent) : QWidget(parent), m_
     }
 
     firstShow();
+
+    // Another page set as the default (in its own editor): this page may have stopped being it.
+    // A page told without its record is such a change; a saved page comes with its record.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind == RecordChanges::decorPage && record.isEmpty() && m_isDefault
+                    && id != QString::number(pageId()))
+                    async::detach(followDefault());
+            });
 
     // Leaving the page, or closing the window, with it unsaved asks first.
     QString pageName = mapStr(qtRecord(m_record), QStringLiteral("name"));
@@ -990,6 +1007,25 @@ QCoro::Task<> ShopEditor::setDefault()
     // Another page stops being the default: lists of pages read again.
     RecordChanges::instance().tell(RecordChanges::decorPage, QString::number(pageId()));
     scheduleRefresh();
+}
+
+QCoro::Task<> ShopEditor::followDefault()
+{
+    QPointer<ShopEditor> self(this);
+    ojson::Map record;
+    try {
+        auto reading = fetchShopPage(QString::number(pageId()));
+        record = co_await std::move(reading);
+    } catch (...) {
+        co_return; // what the service could not say changes nothing here
+    }
+    if (!self)
+        co_return;
+    const bool isDefault = mapInt(qtRecord(record), QStringLiteral("is_default")) == 1;
+    if (isDefault == m_isDefault)
+        co_return;
+    m_isDefault = isDefault;
+    refreshBar();
 }
 
 // ---- adding

@@ -105,6 +105,8 @@ public:
     // Lets the unsaved changes go (the merchant chose "不保存" on leaving).
     void discardChanges();
     QCoro::Task<> setDefault();
+    // Another page made the default elsewhere: this page reads whether it still is.
+    QCoro::Task<> followDefault();
     QCoro::Task<> editSource();
     // Applies source text as the dialog's "应用" does; false (with the error toast) when refused.
     bool applySource(const QString &text);

@@ -1,5 +1,6 @@
 #include "desktop/features/treatment/room/tx_room_page.h"
 
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/features/treatment/room/tx_owner_picker.h"
@@ -665,6 +666,8 @@ QCoro::Task<> TxRoomPage::move(QList<qint64> ids, TxRoomKey target)
         toast(this, joined + QStringLiteral(" 移到了 ") + roomName(target));
         if (desk)
             desk->touched(QStringLiteral("room"));
+        // A room is one of the cats' tags: the register and their dossiers read them again.
+        RecordChanges::instance().tell(RecordChanges::cat, QString());
     } catch (...) {
         failed = true;
         if (self)

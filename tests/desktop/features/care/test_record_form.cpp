@@ -1,9 +1,11 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/prefs/recent_pets.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/care/diet_memory.h"
 #include "desktop/features/care/food_section.h"
 #include "desktop/features/care/record_form_dialog.h"
+#include "desktop/features/home/reminder_view.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
@@ -13,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -130,6 +133,55 @@ private Q_SLOTS:
                                               "/api/admin/common/event/reminds/6/cats/2/confirm"}));
         QTRY_VERIFY(win.toastTexts().contains(u"已记录 · 待办没标上,去待办里点一下"_qs));
         QCOMPARE(RecentPets::load().size(), 3);
+    }
+
+    // A to-do done on saving is told: the to-do list beside the form reads its to-dos again;
+    // a to-do none of whose confirmations went through is not.
+    void aTodoDoneOnSavingIsToldToTheTodoList_data()
+    {
+        QTest::addColumn<QJsonArray>("todoCats");
+        QTest::addColumn<bool>("confirmFails");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("whole to-do") << QJsonArray{} << false << true;
+        // Cat 1 is confirmed, cat 2 fails: the part done is told.
+        QTest::newRow("done for some cats") << QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}} << false << true;
+        QTest::newRow("nothing went through") << QJsonArray{} << true << false;
+    }
+    void aTodoDoneOnSavingIsToldToTheTodoList()
+    {
+        QFETCH(QJsonArray, todoCats);
+        QFETCH(bool, confirmFails);
+        QFETCH(bool, told);
+        BackendFixture f;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        serveCare(f.server, QJsonArray{vaccineTodo(6, "加强针", now + 86'400'000LL, todoCats)});
+        if (confirmFails)
+            f.server.on("PUT", "/api/admin/common/event/confirm/*", Answer::json(QJsonObject{{"message", "down"}}, 500));
+        FormWindow win;
+        auto *list = new ReminderView(&win.w);
+        list->setGeometry(0, 0, 1000, 900);
+        list->show();
+        QTRY_COMPARE(f.server.count("/api/admin/common/event/reminds"), 1);
+        QSignalSpy changes(&RecordChanges::instance(), &RecordChanges::changed);
+        auto showing = RecordFormDialog::show(
+            &win.w, RecordFormArgs{.preselectedCats = {cat(1, "团子"), cat(2, "奶糖")}, .initialEventId = 1});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        QTRY_VERIFY(form->todoStripShown());
+        QCOMPARE(f.server.count("/api/admin/common/event/reminds"), 2);
+        form->setChoice("vaccine_type", "狂犬疫苗");
+        form->setChoice("vaccine_name", "妙三多");
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        QVERIFY(!puts(f.server).isEmpty());
+        bool toldTodo = false;
+        for (const QList<QVariant> &c : changes)
+            toldTodo = toldTodo || (c.at(0).toString() == RecordChanges::reminder && c.at(1).toString() == u"6"_qs);
+        QCOMPARE(toldTodo, told);
+        if (told)
+            QTRY_COMPARE(f.server.count("/api/admin/common/event/reminds"), 3);
+        else
+            QCOMPARE(f.server.count("/api/admin/common/event/reminds"), 2);
     }
 
     void switchOffSendsNoLinkAndConfirmsNothing()

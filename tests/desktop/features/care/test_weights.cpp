@@ -287,6 +287,50 @@ private Q_SLOTS:
         AT::setReduceMotion(reduced);
     }
 
+    // A weighing recorded or deleted in one weight view is told: every view of that cat reads its
+    // weighings again (the one that wrote it once), a view of another cat does not.
+    void aWeighingIsFollowedByEveryViewOfItsCat()
+    {
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/*",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
+        f.server.on("POST", "/api/admin/cat/planes/weights/cat", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("DELETE", "/api/admin/cat/weights/*", Answer::json(QJsonObject{{"code", 0}}));
+        SheetWindow win;
+        WeightView *view = catWeights(win);
+        auto *beside = new WeightView(&win.w);
+        beside->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        auto *other = new WeightView(&win.w);
+        other->setCat(QJsonObject{{"id", 13}, {"name", "奶糖"}});
+        QTRY_VERIFY(view->findChild<QWidget *>("deleteWeighing"));
+        QTRY_COMPARE(f.server.count("/api/admin/cat/planes/weights/cat/12"), 2);
+
+        auto adding = view->addWeighing();
+        QTRY_VERIFY(win.sheet());
+        win.sheet()->chooseOption("unit", "g");
+        win.sheet()->controller("weight")->setText("3400");
+        win.sheet()->submit();
+        await(std::move(adding));
+        QCOMPARE(f.server.count("POST", "/api/admin/cat/planes/weights/cat"), 1);
+        QCOMPARE(view->reloads(), 1);
+        QCOMPARE(beside->reloads(), 1);
+        QCOMPARE(other->reloads(), 0);
+        QTRY_COMPARE(f.server.count("/api/admin/cat/planes/weights/cat/12"), 4);
+
+        QTRY_VERIFY(!win.route());
+        auto deleting = view->deleteWeighing(weighings(2).at(1).toObject());
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));
+        win.clickOn(win.route()->findChild<QWidget *>("confirm"));
+        await(std::move(deleting));
+        QCOMPARE(f.server.count("DELETE", "/api/admin/cat/weights/41/delete"), 1);
+        QCOMPARE(view->reloads(), 2);
+        QCOMPARE(beside->reloads(), 2);
+        QCOMPARE(other->reloads(), 0);
+        AT::setReduceMotion(reduced);
+    }
+
     void failedDeleteKeepsTheList()
     {
         const bool reduced = AT::reduceMotion();

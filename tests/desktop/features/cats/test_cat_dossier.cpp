@@ -1,4 +1,5 @@
 #include "desktop/app/uploads/upload_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -182,6 +183,32 @@ private Q_SLOTS:
         panel->bump();
         QTRY_COMPARE(panel->auxStored(), 2);
         QCOMPARE(panel->detailVersion(), 2);
+    }
+
+    // A weighing of this cat told from elsewhere (the weight view): the record and the weights are
+    // read again; one of another cat changes nothing.
+    void aWeighingOrCatsToldTogetherReloadTheRecord()
+    {
+        UploadFixture up;
+        BackendFixture &f = up.backend;
+        serveCat(f.server, "12");
+        serveShared(f.server);
+        auto queue = up.makeQueue();
+        auto panel = openPanel("12", true, queue.get());
+        QTRY_COMPARE(panel->auxStored(), 1);
+        QTRY_VERIFY(panel->hasRecord());
+        RecordChanges::instance().tell(RecordChanges::weighing, QStringLiteral("15"));
+        QCOMPARE(panel->detailVersion(), 0);
+        RecordChanges::instance().tell(RecordChanges::weighing, QStringLiteral("12"));
+        QCOMPARE(panel->detailVersion(), 1);
+        QTRY_COMPARE(panel->auxStored(), 2);
+        QTRY_COMPARE(f.server.count("/api/admin/cat/planes/weights/cat/12"), 2);
+        // Cats told changed without naming them (moved to a treatment room): the record is read
+        // again, the side lists stay.
+        RecordChanges::instance().tell(RecordChanges::cat, QString());
+        QCOMPARE(panel->detailVersion(), 2);
+        QTest::qWait(30);
+        QCOMPARE(panel->auxStored(), 2);
     }
 
     void aNarrowTabBarScrollsSideways()

@@ -411,6 +411,15 @@ private Q_SLOTS:
         cats->append(cat(1003, 1, 1));
         RecordChanges::instance().tell(RecordChanges::cat, QString());
         QTRY_COMPARE(win.md()->items().size(), 3);
+
+        // Tells of one moment (a batch of retouched covers) read the pages once.
+        QTest::qWait(50);
+        const int reads = f.server.count("/api/admin/cats");
+        for (const char *id : {"1001", "1002", "1003"})
+            RecordChanges::instance().tell(RecordChanges::cat, QString::fromLatin1(id));
+        QTRY_COMPARE(f.server.count("/api/admin/cats"), reads + 1);
+        QTest::qWait(50);
+        QCOMPARE(f.server.count("/api/admin/cats"), reads + 1);
     }
 
     void sorts_data()

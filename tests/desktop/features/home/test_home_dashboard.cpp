@@ -584,6 +584,48 @@ private Q_SLOTS:
         Prefs::setHomeSlots(QString());
     }
 
+    // A plan written anywhere moves the pregnancy card and the band; a cat added, sold or deleted
+    // the band's count. Both read again in place; other kinds leave them.
+    void theHerdsFiguresFollowWritesOfPlansAndCats_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<int>("planReads"); // more asks for the plans: the band's and the card's
+        QTest::addColumn<int>("catReads");  // more asks for the cats: all and sold
+        QTest::newRow("plan") << RecordChanges::breedingPlan << false << 2 << 2;
+        QTest::newRow("cat") << RecordChanges::cat << false << 1 << 2;
+        QTest::newRow("cat deleted") << RecordChanges::cat << true << 1 << 2;
+        QTest::newRow("goods") << RecordChanges::goods << false << 0 << 0;
+    }
+    void theHerdsFiguresFollowWritesOfPlansAndCats()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        QFETCH(int, planReads);
+        QFETCH(int, catReads);
+        BackendFixture f;
+        serveHome(f.server, QJsonArray{todo(1, QStringLiteral("喂药"), QDateTime::currentDateTime().addSecs(600))});
+        Home home;
+        auto *band = home.dash->findChild<AsyncBoxBase *>(QStringLiteral("home-kpi"));
+        auto *queen = home.dash->findChild<AsyncBoxBase *>(QStringLiteral("home-queen-card"));
+        QVERIFY(band && queen);
+        QTRY_COMPARE(band->phase(), AsyncBoxBase::Phase::Shown);
+        QTRY_COMPARE(queen->phase(), AsyncBoxBase::Phase::Shown);
+        QTest::qWait(50);
+        const int plans = f.server.count("/api/admin/cat/bepro/planes");
+        const int cats = f.server.count("/api/admin/cats");
+        if (removed)
+            RecordChanges::instance().tellRemoved(kind, QStringLiteral("9"));
+        else
+            RecordChanges::instance().tell(kind, QStringLiteral("9"));
+        QTRY_COMPARE(f.server.count("/api/admin/cat/bepro/planes"), plans + planReads);
+        QTRY_COMPARE(f.server.count("/api/admin/cats"), cats + catReads);
+        QTest::qWait(50);
+        QCOMPARE(f.server.count("/api/admin/cat/bepro/planes"), plans + planReads);
+        QCOMPARE(f.server.count("/api/admin/cats"), cats + catReads);
+        QCOMPARE(band->phase(), AsyncBoxBase::Phase::Shown);
+    }
+
     // A figure too wide for its card is drawn smaller and keeps every digit; a long to-do name
     // stays on its line, cut with an ellipsis.
     void longFiguresShrinkAndLongNamesAreCut()

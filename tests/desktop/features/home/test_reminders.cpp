@@ -1,3 +1,4 @@
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/prefs/recent_pets.h"
@@ -612,6 +613,38 @@ private Q_SLOTS:
         view->jumpToday();
         QCOMPARE(view->month(), CalendarDate::beijingToday().month());
         QCOMPARE(view->selected(), reminders::calendar::dateKey(CalendarDate::beijingToday()));
+    }
+
+    // The month and the day follow the writes of what the service counts as events (to-dos, plans,
+    // daily records), told from any view; other kinds leave them.
+    void followsTheWritesOfItsEvents_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("to-do") << RecordChanges::reminder << true;
+        QTest::newRow("breeding plan") << RecordChanges::breedingPlan << true;
+        QTest::newRow("daily record") << RecordChanges::careRecord << true;
+        QTest::newRow("goods") << RecordChanges::goods << false;
+    }
+    void followsTheWritesOfItsEvents()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, reads);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/calendar/month-data", Answer::json(envelope(QJsonObject{})));
+        f.server.on("GET", "/api/admin/calendar/date-detail", Answer::json(envelope(QJsonObject{})));
+        Page page;
+        page.mount(new CalendarView);
+        QTRY_COMPARE(f.server.count("/api/admin/calendar/month-data"), 1);
+        QTRY_COMPARE(f.server.count("/api/admin/calendar/date-detail"), 1);
+        RecordChanges::instance().tell(kind, QStringLiteral("8"));
+        if (reads) {
+            QTRY_COMPARE(f.server.count("/api/admin/calendar/month-data"), 2);
+            QTRY_COMPARE(f.server.count("/api/admin/calendar/date-detail"), 2);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(f.server.count("/api/admin/calendar/month-data"), 1);
+        }
     }
 };
 

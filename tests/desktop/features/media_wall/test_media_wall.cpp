@@ -2,6 +2,7 @@
 // selection through real mouse events, the marquee with auto-scroll, the limit,
 // and the inspector's actions.
 
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
@@ -38,6 +39,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QMenu>
 #include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
@@ -544,9 +546,61 @@ private Q_SLOTS:
         };
         QWidget *album = nullptr;
         QTRY_VERIFY((album = albumButton()));
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
+        const int reads = rig.f.server.count(kMedia);
         mewstead::test::enterAndClick(album);
         QTRY_COMPARE(rig.f.server.count("POST", QStringLiteral("/api/admin/cats/3/photos/add")), 1);
         QTRY_VERIFY(rig.log->shown.contains(QStringLiteral("已加入 1 项到照片集 / 视频集")));
+        // The album changed: the cat is told (its dossier and row follow) and the wall reads itself
+        // again once, for the marks the write left.
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(0).toString(), RecordChanges::cat);
+        QCOMPARE(told.first().at(1).toString(), u"3"_qs);
+        QTRY_COMPARE(rig.f.server.count(kMedia), reads + 1);
+        QTest::qWait(50);
+        QCOMPARE(rig.f.server.count(kMedia), reads + 1);
+    }
+
+    // Writes of this cat made in other views (its album in the dossier, an upload, a daily record)
+    // read the wall again; those of other cats leave it as it is.
+    void theWallFollowsWritesOfItsCat_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<bool>("reads");
+        const auto careOf = [](qint64 cat) {
+            return QJsonObject{{"id", 40}, {"cats", QJsonArray{QJsonObject{{"id", QString::number(cat)}}}}};
+        };
+        QTest::newRow("this cat") << RecordChanges::cat << u"3"_qs << QJsonObject{} << true;
+        QTest::newRow("another cat") << RecordChanges::cat << u"4"_qs << QJsonObject{} << false;
+        QTest::newRow("a record of this cat") << RecordChanges::careRecord << u"40"_qs << careOf(3) << true;
+        QTest::newRow("a record of another cat") << RecordChanges::careRecord << u"40"_qs << careOf(5) << false;
+        QTest::newRow("a record told without itself") << RecordChanges::careRecord << u"40"_qs << QJsonObject{} << true;
+        QTest::newRow("a weighing of this cat") << RecordChanges::weighing << u"3"_qs << QJsonObject{} << true;
+        QTest::newRow("a weighing of another cat") << RecordChanges::weighing << u"4"_qs << QJsonObject{} << false;
+        QTest::newRow("a goods item") << RecordChanges::goods << u"3"_qs << QJsonObject{} << false;
+    }
+    void theWallFollowsWritesOfItsCat()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, id);
+        QFETCH(QJsonObject, record);
+        QFETCH(bool, reads);
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 4, 4); });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 4);
+        QCOMPARE(rig.f.server.count(kMedia), 1);
+        RecordChanges::instance().tell(kind, id, record);
+        if (reads) {
+            QTRY_COMPARE(rig.f.server.count(kMedia), 2);
+            QTRY_VERIFY(!rig.wall->loading());
+            QCOMPARE(rig.wall->items().size(), 4);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(rig.f.server.count(kMedia), 1);
+        }
     }
 
     void emptyWallOpensTheRecordForm()

@@ -1,3 +1,4 @@
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/settings/dictionary_view.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -58,6 +60,14 @@ struct Dictionaries {
         return out;
     }
     FormSheetView *sheet() const { return win.opened<FormSheetView>(); }
+    // The cats told changed (without naming them) since the spy was made.
+    static int catsTold(const QSignalSpy &spy)
+    {
+        int n = 0;
+        for (const QList<QVariant> &c : spy)
+            n += c.at(0).toString() == RecordChanges::cat && c.at(1).toString().isEmpty();
+        return n;
+    }
 };
 
 } // namespace
@@ -88,6 +98,7 @@ private Q_SLOTS:
         Dictionaries d;
         QTRY_COMPARE(d.rows(kVarieties).size(), 2);
         QTRY_COMPARE(d.f.server.count("GET", kTags), 1);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         d.win.clickOn(d.view->findChild<QWidget *>(QStringLiteral("add:") + kVarieties));
         QTRY_VERIFY(d.sheet());
         QCOMPARE(d.sheet()->title(), QStringLiteral("新增品种"));
@@ -104,6 +115,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(d.f.server.count("GET", kTags), 1);
         QCOMPARE(d.view->revision(kTags), 0);
+        QCOMPARE(Dictionaries::catsTold(told), 0); // no cat carries a new entry yet
     }
 
     // Editing sends what the field holds, an empty name too; an entry without an id goes to 0.
@@ -111,6 +123,7 @@ private Q_SLOTS:
     {
         Dictionaries d;
         QTRY_COMPARE(d.rows(kVarieties).size(), 2);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         d.win.clickOn(d.rows(kVarieties).at(1)->findChild<QWidget *>(QStringLiteral("edit")));
         QTRY_VERIFY(d.sheet());
         QCOMPARE(d.sheet()->title(), QStringLiteral("编辑品种"));
@@ -118,6 +131,8 @@ private Q_SLOTS:
         QTRY_COMPARE(d.f.server.count(kVarieties + "/update/0"), 1);
         QCOMPARE(d.f.server.requestsTo(kVarieties + "/update/0").first().jsonObject(), (QJsonObject{{"name", ""}}));
         QTRY_COMPARE(d.f.server.count("GET", kVarieties), 2);
+        // A renamed entry is what the cats that carry it show: the register and the dossiers follow.
+        QCOMPARE(Dictionaries::catsTold(told), 1);
     }
 
     void deleteAsksThenReportsItsOutcome_data()
@@ -136,6 +151,7 @@ private Q_SLOTS:
         Dictionaries d;
         d.f.server.on("DELETE", kVarieties + "/delete/*", answer);
         QTRY_COMPARE(d.rows(kVarieties).size(), 2);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         d.win.clickOn(d.rows(kVarieties).at(0)->findChild<QWidget *>(QStringLiteral("delete")));
         QTRY_COMPARE(d.win.routes().size(), 1);
         QVERIFY(d.texts(d.win.routes().first()).contains(QStringLiteral("删除品种「布偶猫」?")));
@@ -145,6 +161,7 @@ private Q_SLOTS:
         QVERIFY2(d.toasts->shown.first().startsWith(toast), qPrintable(d.toasts->shown.first()));
         QTRY_COMPARE(d.f.server.count("GET", kVarieties), reloads);
         QCOMPARE(d.rows(kVarieties).size(), 2);
+        QCOMPARE(Dictionaries::catsTold(told), reloads - 1); // told only when the entry went
     }
 };
 

@@ -1,4 +1,5 @@
 #include "desktop/app/treatment/tx_printing.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/room/tx_owner_picker.h"
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -276,12 +278,14 @@ private Q_SLOTS:
         Page p(f);
         QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
         f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"message\": \"搬不动\"}"), 500));
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         auto moving = p.page->move({1, 3}, TxRoomKey{32});
         QCOMPARE(p.names(), (QStringList{"B"}));
         await(std::move(moving));
         QCOMPARE(p.names(), (QStringList{"A", "B", "C"}));
         QVERIFY(toastTexts(p.win).contains(QStringLiteral("搬不动")));
         QCOMPARE(f.server.last().path, QStringLiteral("/api/admin/treatments/overview"));
+        QCOMPARE(told.size(), 0); // nothing moved, nothing told
 
         // A move that works toasts the names joined with "、".
         f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
@@ -289,6 +293,10 @@ private Q_SLOTS:
         QVERIFY2(toastTexts(p.win).contains(QStringLiteral("A、C 移到了 房间")), qPrintable(toastTexts(p.win).join('|')));
         QCOMPARE(f.server.requestsTo("/api/admin/cats/room").last().jsonObject(),
                  obj("{\"cat_ids\": [1, 3], \"tag_id\": 32}"));
+        // A room is a tag of the cats: the cats are told changed (the register and their dossiers
+        // read them again).
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(0).toString(), RecordChanges::cat);
     }
 
     void picksDragsAndTargets()

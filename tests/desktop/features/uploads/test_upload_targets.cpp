@@ -1,8 +1,10 @@
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -135,6 +137,34 @@ private Q_SLOTS:
         const int writes = cat.writes;
         QCOMPARE(await(queue->addCatMediaBatch(9, {}, {})), 0);
         QCOMPARE(cat.writes, writes);
+    }
+
+    // A file that reached a cat's album tells the cat (its dossier, its row and its media wall read it
+    // again); a photo the album already held tells nothing.
+    void aFileInACatsAlbumTellsTheCat()
+    {
+        UploadFixture f;
+        auto queue = f.makeQueue();
+        CatOnServer cat(f.backend.server, 9);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
+        const auto toldCat = [&told] {
+            int n = 0;
+            for (const QList<QVariant> &c : told)
+                n += c.at(0).toString() == RecordChanges::cat && c.at(1).toString() == u"9"_qs;
+            return n;
+        };
+        const QString photo = f.file("p.jpg", 1200);
+        const UploadTaskPtr one = queue->enqueue("p.jpg", photo, UploadTarget::catPhoto(9, "团子"));
+        QTRY_COMPARE(one->state, UploadState::done);
+        QCOMPARE(cat.photos().size(), 1);
+        QCOMPARE(toldCat(), 1);
+        const UploadTaskPtr again = queue->enqueue("p.jpg", photo, UploadTarget::catPhoto(9, "团子"));
+        QTRY_COMPARE(again->state, UploadState::done);
+        QCOMPARE(cat.photos().size(), 1);
+        QCOMPARE(toldCat(), 1);
+        const UploadTaskPtr video = queue->enqueue("v.mp4", f.file("v.mp4", 2000), UploadTarget::catVideo(9, "团子"));
+        QTRY_COMPARE(video->state, UploadState::done);
+        QCOMPARE(toldCat(), 2);
     }
 
     void clipsAskForAnalysisOnlyWithoutVision()

@@ -468,6 +468,58 @@ private Q_SLOTS:
         QCOMPARE(reloads, 1);
     }
 
+    // Another page made the default in its own editor: this editor, whose page was the default,
+    // reads its page again and offers 设默认 once more. A page deleted in the pages list: its
+    // editor in another slot lets it go (the page is asked for afresh and is not there).
+    void theEditorFollowsADefaultMovedAndItsPageDeleted()
+    {
+        Rig rig;
+        rig.open(titles(2));
+        QVERIFY(rig.editor->isDefault());
+        QWidget *mark = visibleChild<QWidget>(rig.editor, QStringLiteral("barDefault"));
+        QVERIFY(!mark);
+        rig.f.server.on("GET", "/api/admin/shops/detail/10",
+                        Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 10}, {"is_default", 0}}}}));
+        auto *other = new ShopEditor(ojson::fromQt(QJsonObject{{"id", 11}, {"name", QStringLiteral("春季上新")},
+                                                              {"content", titles(1)}, {"global_config", kV2}})
+                                         .toMap(),
+                                     &rig.w);
+        other->setGeometry(0, 0, rig.w.width(), rig.w.height());
+        other->show();
+        other->raise();
+        QWidget *setDefault = nullptr;
+        QTRY_VERIFY((setDefault = visibleChild<QWidget>(other, QStringLiteral("barDefault"))));
+        rig.clickOn(setDefault);
+        QTRY_COMPARE(rig.f.server.count("PUT", "/api/admin/shops/update/11/default"), 1);
+        QTRY_VERIFY(other->isDefault());
+        QTRY_VERIFY(!rig.editor->isDefault());
+        QVERIFY(!visibleChild<QWidget>(other, QStringLiteral("barDefault")));
+        delete other;
+
+        // The list deletes page 12 while its editor is open in a view of its own.
+        rig.f.server.queue("GET", "/api/admin/shops/detail/12",
+                           {Answer::json(QJsonObject{{"code", 0},
+                                                     {"data", QJsonObject{{"id", 12}, {"content", titles(1)}, {"global_config", kV2}}}}),
+                            Answer::json(QJsonObject{{"code", 404}, {"message", "not found"}}, 404)});
+        rig.f.server.on("DELETE", "/api/admin/shops/delete/*", Answer::json(QJsonObject{{"code", 0}}));
+        std::unique_ptr<QWidget> view(miniEditorView(nullptr, ViewParams{{"id", "12"}}));
+        view->resize(1200, 800);
+        view->show();
+        QTRY_VERIFY(view->findChild<ShopEditor *>());
+        auto *list = new ShopsPage({QJsonObject{{"id", 10}, {"name", QStringLiteral("首页")}, {"is_default", 1}, {"content", "[]"}},
+                                    QJsonObject{{"id", 12}, {"name", QStringLiteral("秋季")}, {"content", titles(1)}}},
+                                   [] {}, &rig.w);
+        list->setGeometry(0, 0, rig.w.width(), rig.w.height());
+        list->show();
+        list->raise();
+        list->remove(1);
+        QVERIFY(rig.answer(true));
+        QTRY_COMPARE(rig.f.server.count("DELETE", "/api/admin/shops/delete/12"), 1);
+        auto *box = view->findChild<AsyncBoxBase *>();
+        QTRY_COMPARE(box->phase(), AsyncBoxBase::Phase::Failed);
+        QTRY_VERIFY(!view->findChild<ShopEditor *>());
+    }
+
     void manyDeletedModulesAreConfirmed_data()
     {
         QTest::addColumn<int>("deleted");
