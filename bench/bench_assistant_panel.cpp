@@ -12,7 +12,10 @@
 //      the view landed at the end.
 //
 //   5. a session opened with ten finished replies of 2 K and of 20 K characters
-//      each: the longest busy stretch until all of them are whole.
+//      each: the longest busy stretch until all of them are whole, and whether
+//      every reply then stands as tall as its text with the thread at its end
+//      (BENCH_GAPS=1 lists every stretch over 4 ms, with its CLOCK_MONOTONIC end
+//      for `perf record -k CLOCK_MONOTONIC` and `perf report --time`).
 //
 //   build/bench/bench_assistant_panel [reply|open [20000|200000]] [many [count size]]
 //   (`reply` runs part 1 only, `open` part 4 only, at one size when one is given;
@@ -39,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace mewstead::test;
 
@@ -234,9 +238,16 @@ void manyReplies(int count, qsizetype size)
     qint64 worstGap = 0;
     double worstAt = 0;
     int over = 0;
+    const bool listGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
     const bench::Stretch s = bench::runUntil([&] {
         if (beat.nsecsElapsed() > 12'000'000)
             ++over;
+        if (listGaps && beat.nsecsElapsed() > 4'000'000) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("  stretch %.2f ms ending %.1f ms in (monotonic %.6f s)\n", beat.nsecsElapsed() / 1e6,
+                        clock.nsecsElapsed() / 1e6, double(now.tv_sec) + now.tv_nsec / 1e9);
+        }
         if (beat.nsecsElapsed() > worstGap) {
             worstGap = beat.nsecsElapsed();
             worstAt = clock.nsecsElapsed() / 1e6;
@@ -248,6 +259,14 @@ void manyReplies(int count, qsizetype size)
     std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in), %d "
                 "over 12 ms, all whole in %.1f ms\n",
                 count, qint64(size), s.worstMs, worstAt, over, s.totalMs);
+    // Settled: every reply as tall as its text at its width, the thread at its end.
+    pump(300);
+    const qsizetype fit = std::count_if(views.begin(), views.end(), [](AgentTextView *v) {
+        return v->markdown()->height() == v->markdown()->heightForWidth(v->markdown()->width());
+    });
+    const QScrollBar *bar = scroll.verticalScrollBar();
+    std::printf("  settled: %lld of %d replies as tall as their text, %s\n", qint64(fit), count,
+                bar->value() == bar->maximum() ? "at the end" : "NOT at the end");
 }
 
 void rigFrames()
