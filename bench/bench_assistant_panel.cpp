@@ -237,6 +237,15 @@ void manyReplies(int count, qsizetype size)
     beat.start();
     qint64 worstGap = 0;
     double worstAt = 0;
+    // The window thread's own CPU time in each stretch: under load a stretch also holds the time the
+    // thread waited for a core.
+    const auto threadCpuNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    qint64 cpuAtBeat = threadCpuNs();
+    qint64 worstGapCpu = 0, worstCpu = 0;
     int over = 0;
     const bool listGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
     const bench::Stretch s = bench::runUntil([&] {
@@ -248,17 +257,21 @@ void manyReplies(int count, qsizetype size)
             std::printf("  stretch %.2f ms ending %.1f ms in (monotonic %.6f s)\n", beat.nsecsElapsed() / 1e6,
                         clock.nsecsElapsed() / 1e6, double(now.tv_sec) + now.tv_nsec / 1e9);
         }
+        const qint64 cpu = threadCpuNs() - cpuAtBeat;
+        worstCpu = std::max(worstCpu, cpu);
         if (beat.nsecsElapsed() > worstGap) {
             worstGap = beat.nsecsElapsed();
             worstAt = clock.nsecsElapsed() / 1e6;
+            worstGapCpu = cpu;
         }
         beat.restart();
+        cpuAtBeat = threadCpuNs();
         return !views.isEmpty() &&
                std::none_of(views.begin(), views.end(), [](AgentTextView *v) { return v->markdown()->rendering(); });
     });
-    std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in), %d "
-                "over 12 ms, all whole in %.1f ms\n",
-                count, qint64(size), s.worstMs, worstAt, over, s.totalMs);
+    std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in, %.2f ms "
+                "of it on a core), %d over 12 ms, all whole in %.1f ms; the most CPU in a stretch %.2f ms\n",
+                count, qint64(size), s.worstMs, worstAt, worstGapCpu / 1e6, over, s.totalMs, worstCpu / 1e6);
     // Settled: every reply as tall as its text at its width, the thread at its end.
     pump(300);
     const qsizetype fit = std::count_if(views.begin(), views.end(), [](AgentTextView *v) {
