@@ -184,7 +184,7 @@ constexpr qsizetype kImportPart = 400;
 // the panel's height shows of plain text, far more of tables); the rest in later turns of at most
 // about kSliceMs each.
 constexpr qsizetype kFirstScreen = 400;
-constexpr qint64 kSliceMs = 6;
+constexpr qint64 kSliceMs = 5;
 // No reply is shown narrower than this (the panel is 420 px wide): a narrower width asked is a size
 // hint's, answered without a layout; a view placed in a layout and not drawn yet hints kNarrowHint.
 constexpr int kNarrowest = 160;
