@@ -54,6 +54,15 @@ double cpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
+// The window thread's own CPU time: under load a busy stretch also holds the time the thread waited
+// for a core.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 QString longReply(qsizetype size)
 {
     QString out;
@@ -186,12 +195,18 @@ void openedReply(qsizetype size)
     beat.start();
     qint64 worstGap = 0;
     double worstAt = 0;
+    qint64 cpuAtBeat = threadCpuNs();
+    qint64 worstGapCpu = 0, worstCpu = 0;
     const bench::Stretch s = bench::runUntil([&] {
+        const qint64 cpu = threadCpuNs() - cpuAtBeat;
+        worstCpu = std::max(worstCpu, cpu);
         if (beat.nsecsElapsed() > worstGap) {
             worstGap = beat.nsecsElapsed();
             worstAt = clock.nsecsElapsed() / 1e6;
+            worstGapCpu = cpu;
         }
         beat.restart();
+        cpuAtBeat = threadCpuNs();
         if (!view)
             return false;
         if (seen.paintedAt > 0 && firstScreen < 0)
@@ -201,9 +216,10 @@ void openedReply(qsizetype size)
     const double whole = clock.nsecsElapsed() / 1e6;
     QScrollBar *bar = scroll.verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    std::printf("session opened with a reply of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in), first "
-                "screen %.1f ms, whole reply in %.1f ms, %s\n",
-                qint64(text.size()), s.worstMs, worstAt, firstScreen, whole, atEnd ? "at the end" : "NOT at the end");
+    std::printf("session opened with a reply of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in, %.2f ms of "
+                "it on a core; the most CPU in a stretch %.2f ms), first screen %.1f ms, whole reply in %.1f ms, %s\n",
+                qint64(text.size()), s.worstMs, worstAt, worstGapCpu / 1e6, worstCpu / 1e6, firstScreen, whole,
+                atEnd ? "at the end" : "NOT at the end");
     view->markdown()->viewport()->removeEventFilter(&seen);
 }
 
@@ -237,13 +253,6 @@ void manyReplies(int count, qsizetype size)
     beat.start();
     qint64 worstGap = 0;
     double worstAt = 0;
-    // The window thread's own CPU time in each stretch: under load a stretch also holds the time the
-    // thread waited for a core.
-    const auto threadCpuNs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-    };
     qint64 cpuAtBeat = threadCpuNs();
     qint64 worstGapCpu = 0, worstCpu = 0;
     int over = 0;
