@@ -601,8 +601,8 @@ int AgentMarkdown::heightForWidth(int width) const
     return height;
 }
 
-// The width the text was drawn at: a hint at any other width would lay out the whole text again at each
-// layout pass, and once more at the width it is shown at. A view in a layout and never drawn hints a
+// Once drawn, the width it is shown at: a hint at any other width would lay out the whole text again at
+// each layout pass, and once more at the width it is shown at. A view in a layout and never drawn hints a
 // width narrower than any it is shown at, answered from the heights kept (heightForWidth): a box
 // layout asks every item at the widest hint of its items, and a view laid out at 100 px (a child's
 // width before its layout placed it) or at a scroll area's width without its bar made every view of
@@ -610,8 +610,8 @@ int AgentMarkdown::heightForWidth(int width) const
 // out at, else 360.
 int AgentMarkdown::hintWidth() const
 {
-    if (m_paintedWidth > 0)
-        return m_paintedWidth;
+    if (m_drawn && viewport()->width() > 0)
+        return viewport()->width();
     if (const QWidget *parent = parentWidget(); parent && parent->layout() && parent->layout()->indexOf(this) >= 0)
         return kNarrowHint;
     const qreal laid = document()->textWidth();
@@ -674,7 +674,7 @@ void AgentMarkdown::paintEvent(QPaintEvent *e)
     }
     if (viewport()->width() > 0) {
         layOutAt(viewport()->width());
-        m_paintedWidth = viewport()->width();
+        m_drawn = true;
     }
     QTextBrowser::paintEvent(e);
 }

@@ -77,8 +77,8 @@ private:
     qsizetype m_sliceChars = 0;
     int m_renders = 0;
     int m_lastWidth = -1;
-    // The width the text was last drawn at (0 before its first paint).
-    int m_paintedWidth = 0;
+    // Drawn once: its width is one a layout placed it at (see hintWidth).
+    bool m_drawn = false;
     // The text's height at each width asked since it (or the font) last changed.
     mutable QHash<int, int> m_heights;
     // The whole text waits (a long reply made hidden among many); rendering it now (not waiting).
