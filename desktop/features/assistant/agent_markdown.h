@@ -81,7 +81,7 @@ private:
     bool m_drawn = false;
     // The text's height at each width asked since it (or the font) last changed.
     mutable QHash<int, int> m_heights;
-    // The whole text waits (a long reply made hidden among many); rendering it now (not waiting).
+    // The whole text waits (a long reply made hidden); rendering it now (not waiting).
     bool m_deferred = false;
     bool m_renderNow = false;
     // A height answered at the width it had before any layout placed it (see heightForWidth).
