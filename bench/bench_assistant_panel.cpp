@@ -12,7 +12,10 @@
 //      the view landed at the end.
 //
 //   5. a session opened with ten finished replies of 2 K and of 20 K characters
-//      each: the longest busy stretch until all of them are whole.
+//      each: the longest busy stretch until all of them are whole, and whether
+//      every reply then stands as tall as its text with the thread at its end
+//      (BENCH_GAPS=1 lists every stretch over 4 ms, with its CLOCK_MONOTONIC end
+//      for `perf record -k CLOCK_MONOTONIC` and `perf report --time`).
 //
 //   build/bench/bench_assistant_panel [reply|open [20000|200000]] [many [count size]]
 //   (`reply` runs part 1 only, `open` part 4 only, at one size when one is given;
@@ -39,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace mewstead::test;
 
@@ -48,6 +52,15 @@ double cpuMs()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The window thread's own CPU time: under load a busy stretch also holds the time the thread waited
+// for a core.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 QString longReply(qsizetype size)
@@ -182,12 +195,18 @@ void openedReply(qsizetype size)
     beat.start();
     qint64 worstGap = 0;
     double worstAt = 0;
+    qint64 cpuAtBeat = threadCpuNs();
+    qint64 worstGapCpu = 0, worstCpu = 0;
     const bench::Stretch s = bench::runUntil([&] {
+        const qint64 cpu = threadCpuNs() - cpuAtBeat;
+        worstCpu = std::max(worstCpu, cpu);
         if (beat.nsecsElapsed() > worstGap) {
             worstGap = beat.nsecsElapsed();
             worstAt = clock.nsecsElapsed() / 1e6;
+            worstGapCpu = cpu;
         }
         beat.restart();
+        cpuAtBeat = threadCpuNs();
         if (!view)
             return false;
         if (seen.paintedAt > 0 && firstScreen < 0)
@@ -197,9 +216,10 @@ void openedReply(qsizetype size)
     const double whole = clock.nsecsElapsed() / 1e6;
     QScrollBar *bar = scroll.verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    std::printf("session opened with a reply of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in), first "
-                "screen %.1f ms, whole reply in %.1f ms, %s\n",
-                qint64(text.size()), s.worstMs, worstAt, firstScreen, whole, atEnd ? "at the end" : "NOT at the end");
+    std::printf("session opened with a reply of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in, %.2f ms of "
+                "it on a core; the most CPU in a stretch %.2f ms), first screen %.1f ms, whole reply in %.1f ms, %s\n",
+                qint64(text.size()), s.worstMs, worstAt, worstGapCpu / 1e6, worstCpu / 1e6, firstScreen, whole,
+                atEnd ? "at the end" : "NOT at the end");
     view->markdown()->viewport()->removeEventFilter(&seen);
 }
 
@@ -233,21 +253,42 @@ void manyReplies(int count, qsizetype size)
     beat.start();
     qint64 worstGap = 0;
     double worstAt = 0;
+    qint64 cpuAtBeat = threadCpuNs();
+    qint64 worstGapCpu = 0, worstCpu = 0;
     int over = 0;
+    const bool listGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
     const bench::Stretch s = bench::runUntil([&] {
         if (beat.nsecsElapsed() > 12'000'000)
             ++over;
+        if (listGaps && beat.nsecsElapsed() > 4'000'000) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("  stretch %.2f ms ending %.1f ms in (monotonic %.6f s)\n", beat.nsecsElapsed() / 1e6,
+                        clock.nsecsElapsed() / 1e6, double(now.tv_sec) + now.tv_nsec / 1e9);
+        }
+        const qint64 cpu = threadCpuNs() - cpuAtBeat;
+        worstCpu = std::max(worstCpu, cpu);
         if (beat.nsecsElapsed() > worstGap) {
             worstGap = beat.nsecsElapsed();
             worstAt = clock.nsecsElapsed() / 1e6;
+            worstGapCpu = cpu;
         }
         beat.restart();
+        cpuAtBeat = threadCpuNs();
         return !views.isEmpty() &&
                std::none_of(views.begin(), views.end(), [](AgentTextView *v) { return v->markdown()->rendering(); });
     });
-    std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in), %d "
-                "over 12 ms, all whole in %.1f ms\n",
-                count, qint64(size), s.worstMs, worstAt, over, s.totalMs);
+    std::printf("session opened with %d replies of %lld chars: longest busy stretch %.2f ms (ending %.0f ms in, %.2f ms "
+                "of it on a core), %d over 12 ms, all whole in %.1f ms; the most CPU in a stretch %.2f ms\n",
+                count, qint64(size), s.worstMs, worstAt, worstGapCpu / 1e6, over, s.totalMs, worstCpu / 1e6);
+    // Settled: every reply as tall as its text at its width, the thread at its end.
+    pump(300);
+    const qsizetype fit = std::count_if(views.begin(), views.end(), [](AgentTextView *v) {
+        return v->markdown()->height() == v->markdown()->heightForWidth(v->markdown()->width());
+    });
+    const QScrollBar *bar = scroll.verticalScrollBar();
+    std::printf("  settled: %lld of %d replies as tall as their text, %s\n", qint64(fit), count,
+                bar->value() == bar->maximum() ? "at the end" : "NOT at the end");
 }
 
 void rigFrames()

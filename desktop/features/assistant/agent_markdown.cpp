@@ -184,7 +184,13 @@ constexpr qsizetype kImportPart = 400;
 // the panel's height shows of plain text, far more of tables); the rest in later turns of at most
 // about kSliceMs each.
 constexpr qsizetype kFirstScreen = 400;
-constexpr qint64 kSliceMs = 6;
+constexpr qint64 kSliceMs = 5;
+// No reply is shown narrower than this (the panel is 420 px wide): a narrower width asked is a size
+// hint's, answered without a layout; a view placed in a layout and not drawn yet hints kNarrowHint.
+constexpr int kNarrowest = 160;
+constexpr int kNarrowHint = 40;
+// The shared turns after the ends of waiting views were rendered for a layout pass: later by this much.
+constexpr int kAfterFillMs = 4;
 } // namespace
 
 // The views with parts waiting, in one queue for the whole program: a turn of the event loop imports
@@ -209,27 +215,26 @@ public:
             m_turn.start();
     }
 
-    // Whether a view made hidden waits for its parts (or whole) in the queue.
-    bool holdsHidden() const
-    {
-        return std::any_of(m_views.begin(), m_views.end(), [](const QPointer<AgentMarkdown> &view) {
-            return view && view->rendering() && !view->isVisible();
-        });
-    }
-
     // The ends of the views waiting whole, from the last added, rendered until they fill `height`
     // at `width` (the views at the end of a session, where it opens).
     void fill(int width, int height)
     {
         const QList<QPointer<AgentMarkdown>> order = m_views;
         int filled = 0;
+        bool rendered = false;
         for (qsizetype i = order.size() - 1; i >= 0 && filled < height; --i) {
             if (!order.at(i))
                 continue;
-            if (order.at(i)->m_deferred)
+            if (order.at(i)->m_deferred) {
                 order.at(i)->renderDeferred();
+                rendered = true;
+            }
             filled += order.at(i)->heightForWidth(width);
         }
+        // The layout pass that asked goes on to the paint in the same pass of the event loop, and a turn
+        // due now would run right after it: the next turn waits a little, so the loop gets back between.
+        if (rendered)
+            m_turn.start(kAfterFillMs);
     }
 
 private:
@@ -242,6 +247,7 @@ private:
 
     void serve()
     {
+        m_turn.setInterval(0);
         QElapsedTimer took;
         took.start();
         const qint64 budget = kSliceMs * 1'000'000;
@@ -305,12 +311,12 @@ void AgentMarkdown::setMarkdownText(const QString &text)
         if (shown < kFirstScreen)
             now = 0;
         m_waiting = parts.mid(0, now);
-        // A long reply made hidden while another made so waits for its parts (a session of many
-        // opened): even its end waits, for the first height asked at a width (which renders the ends
-        // a screen needs, the last first) or for the shared turns, so a session of many long replies
-        // does not render all their ends at once. One alone renders its end at once, as it is made.
-        if (now > 0 && !m_renderNow && parentWidget() && !isVisible() && document()->isEmpty() &&
-            AgentMarkdownSlices::queue().holdsHidden()) {
+        // A long reply made hidden waits whole, even its end: for the first height asked at a width once
+        // shown (which renders the ends a screen needs, the last first), a paint, or the shared turns.
+        // A session of many long replies renders only the ends on screen in its first layout pass, not
+        // every end as its view is made (the first view's, at the top and off screen, laid out at both
+        // widths of the scroll area besides).
+        if (now > 0 && !m_renderNow && parentWidget() && !isVisible() && document()->isEmpty()) {
             m_deferred = true;
             AgentMarkdownSlices::queue().add(this);
             updateGeometry();
@@ -556,12 +562,17 @@ int AgentMarkdown::heightForWidth(int width) const
     // bar): each is laid out once for the same text, not at every question.
     if (const auto known = m_heights.constFind(width); known != m_heights.cend())
         return *known;
+    // A width narrower than any the panel shows a reply at comes from a size hint (a view's hint before
+    // it is drawn) or from a layout that has not been placed yet (a widget's default 100 px): answered
+    // from the heights kept, never laid out. Shown at such a width, it is laid out at it.
+    if (width < kNarrowest && !(m_shown && isVisible() && width == viewport()->width()))
+        return hintHeight();
     if (m_deferred) {
-        // Asked at the width it has, never shown: its own layout, activated as it shows, before its
-        // parent's layout gives it a width (measured again once shown).
-        if (!isVisible() && width == this->width()) {
+        // Hidden (its own layout activated before its parent's placed it, or a layout pass before the
+        // list shows): about the height of its text, rendered and measured once shown.
+        if (!isVisible()) {
             m_answeredUnplaced = true;
-            return 0;
+            return roughHeight(width);
         }
         AgentMarkdownSlices::queue().fill(width, window()->height());
         // Above the screen the session opens at: about the height of its text, so the thread is about
@@ -590,15 +601,34 @@ int AgentMarkdown::heightForWidth(int width) const
     return height;
 }
 
-// The width the text is laid out at (the view's own once a layout has placed it, since a resize lays
-// it out at its width), before any layout 360: a hint at any other width would lay out the whole
-// text again at each layout pass, and once more at the width it is shown at.
+// Once drawn, the width it is shown at: a hint at any other width would lay out the whole text again at
+// each layout pass, and once more at the width it is shown at. A view in a layout and never drawn hints a
+// width narrower than any it is shown at, answered from the heights kept (heightForWidth): a box
+// layout asks every item at the widest hint of its items, and a view laid out at 100 px (a child's
+// width before its layout placed it) or at a scroll area's width without its bar made every view of
+// the thread lay out again at that width at each layout pass. Outside a layout, the width it is laid
+// out at, else 360.
 int AgentMarkdown::hintWidth() const
 {
+    if (m_drawn && viewport()->width() > 0)
+        return viewport()->width();
+    if (const QWidget *parent = parentWidget(); parent && parent->layout() && parent->layout()->indexOf(this) >= 0)
+        return kNarrowHint;
     const qreal laid = document()->textWidth();
     if (laid > 0)
         return int(laid);
     return testAttribute(Qt::WA_Resized) && width() > 0 ? width() : 360;
+}
+
+// What a size hint's narrow width is answered: the least height kept (the text at the widest width it
+// was laid out at), else none. Never more than the view takes where it is placed: a layout takes a
+// view's minimum height from such an answer, and a larger one would leave space under the text.
+int AgentMarkdown::hintHeight() const
+{
+    int least = 0;
+    for (auto it = m_heights.cbegin(); it != m_heights.cend(); ++it)
+        least = it == m_heights.cbegin() ? *it : std::min(least, *it);
+    return least;
 }
 
 // The height a text of this length takes at `width`, roughly (a line of 22 px for every width's
@@ -642,8 +672,10 @@ void AgentMarkdown::paintEvent(QPaintEvent *e)
         renderDeferred();
         updateGeometry();
     }
-    if (viewport()->width() > 0)
+    if (viewport()->width() > 0) {
         layOutAt(viewport()->width());
+        m_drawn = true;
+    }
     QTextBrowser::paintEvent(e);
 }
 

@@ -53,6 +53,7 @@ private:
     void layOutAt(int width) const;
     int hintWidth() const;
     int roughHeight(int width) const;
+    int hintHeight() const;
     // The next waiting part put in before the end shown first; its length.
     qsizetype insertWaiting(QTextCursor &c);
     // Imports waiting parts for about `budgetNs` (one part at least).
@@ -76,9 +77,11 @@ private:
     qsizetype m_sliceChars = 0;
     int m_renders = 0;
     int m_lastWidth = -1;
+    // Drawn once: its width is one a layout placed it at (see hintWidth).
+    bool m_drawn = false;
     // The text's height at each width asked since it (or the font) last changed.
     mutable QHash<int, int> m_heights;
-    // The whole text waits (a long reply made hidden among many); rendering it now (not waiting).
+    // The whole text waits (a long reply made hidden); rendering it now (not waiting).
     bool m_deferred = false;
     bool m_renderNow = false;
     // A height answered at the width it had before any layout placed it (see heightForWidth).

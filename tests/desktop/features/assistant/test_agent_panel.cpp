@@ -360,6 +360,9 @@ private Q_SLOTS:
             return d.bar()->value() == d.bar()->maximum() && d.panel->threadArea()->viewport()->rect().contains(at);
         };
         QTRY_VERIFY(endShown());
+        // Each reply as tall as its text at its width: no space left under one, none cut short.
+        for (AgentMarkdown *md : views)
+            QTRY_COMPARE(md->height(), md->heightForWidth(md->width()));
     }
 };
 
