@@ -93,6 +93,9 @@ void rtEaseDialogWidth(QWidget *frame, class QVariantAnimation *&anim, int width
 QWidget *rtNotice(const QString &text, const QString &action = {}, std::function<void()> onAction = {});
 QWidget *rtFidelityLine();
 
+// Wrapping text whose lines stand `lineHeight` times the font's pixel size apart, left-aligned.
+class QLabel *rtLines(const QString &text, qreal px, const QColor &color, qreal lineHeight, int weight = 400);
+
 // One line of text cut with an ellipsis where its room ends; it never widens its row.
 class PtTextLine *rtOneLine(const QString &text, qreal px, int weight, const QColor &color,
                             Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
