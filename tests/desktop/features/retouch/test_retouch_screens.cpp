@@ -1,5 +1,5 @@
 // The retouch views in both looks, each held to what it shows: the dialog's box
-// is opaque over the page, wrapped texts keep their line pitch, the tips' dots
+// is opaque over the page on the panel colour, wrapped texts keep their line pitch, the tips' dots
 // are full-size gold. Pictures for a person to look at are kept as well, in
 // "<build>/screenshots/retouch": plan, custom, processing (queued and running),
 // result, backdrop picker, failure, batch settings and review, the chat card and
@@ -33,12 +33,14 @@ void shot(RetouchFixture &f, const QString &mode, const QString &name)
     QVERIFY(f.win.w.grab().save(screenshotDir(QStringLiteral("retouch")) + u'/' + mode + u'_' + name + QStringLiteral(".png")));
 }
 
-// The dialog's box hides the page under it.
+// The dialog's box hides the page under it, on the panel colour.
 void opaque(QWidget *frame)
 {
     QVERIFY(frame);
     const QString seen = seeThroughText(frame);
     QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    const QString fill = fillDiffers(frame, AT::panel);
+    QVERIFY2(fill.isEmpty(), qPrintable(fill));
 }
 
 // Every text named `name` in `root` (at least one) is drawn `px` high with its lines
