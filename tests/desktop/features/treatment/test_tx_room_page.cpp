@@ -6,9 +6,11 @@
 #include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -156,6 +158,33 @@ private Q_SLOTS:
         QCOMPARE(p.page->must(), 3);
         QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-31")));
         QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-none")));
+    }
+
+    // The rooms column stands on the panel colour in both looks, under its tiles and below them;
+    // the docked inspector on the surface colour with a hairline on its left edge.
+    void columnsOnTheirColours_data() { addBothLooks(); }
+    void columnsOnTheirColours()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        settle();
+        QWidget *rooms = p.page->findChild<QWidget *>(QStringLiteral("tx-rooms-column"));
+        QVERIFY(rooms);
+        QCOMPARE(rooms->width(), 200);
+        const QString hex = AT::panel.name(QColor::HexArgb);
+        QCOMPARE(drawnColourAt(rooms, QPoint(4, rooms->height() - 4)).name(QColor::HexArgb), hex);
+        QCOMPARE(drawnColourAt(rooms, QPoint(rooms->width() / 2, rooms->height() - 4)).name(QColor::HexArgb), hex);
+        QWidget *inspector = p.page->findChild<QWidget *>(QStringLiteral("tx-insp"));
+        QVERIFY(inspector && inspector->isVisible());
+        QCOMPARE(inspector->width(), 380);
+        QCOMPARE(drawnColourAt(inspector, QPoint(0, inspector->height() - 4)).name(QColor::HexArgb),
+                 AT::hairline.name(QColor::HexArgb));
+        QCOMPARE(drawnColourAt(inspector, QPoint(8, inspector->height() - 4)).name(QColor::HexArgb),
+                 AT::surface.name(QColor::HexArgb));
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     // Forty rooms do not fit the column's height: they scroll, the unassigned tile and the
