@@ -15,6 +15,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
@@ -838,8 +839,26 @@ private Q_SLOTS:
     }
 
     // Pictures of the room page and the dialogs, for a person to look at.
+    // The room page and its two print dialogs in both looks: each dialog stands opaque on the
+    // surface colour over a barrier of black at 55 % (dark) or 28 % (light); the ticket
+    // thumbnails are white cards on a soft shadow (black at 40 % or 8 %, 6 px down, 18 px blur).
+    // Pictures for a person to look at are kept in <build>/treatment_screens.
+    void screenshots_data() { addBothLooks(); }
     void screenshots()
     {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const bool dark = mode == u"dark";
+        const auto txFrame = [dark](DialogRoute *route) {
+            QVERIFY(route);
+            QWidget *frame = route->view();
+            const QString seen = seeThroughText(frame);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QString fill = fillDiffers(frame, AT::surface);
+            QVERIFY2(fill.isEmpty(), qPrintable(fill));
+            QCOMPARE(drawnColourAt(route, QPoint(2, 2)).name(QColor::HexArgb),
+                     QColor(0, 0, 0, dark ? 140 : 71).name(QColor::HexArgb));
+        };
         BackendFixture f;
         Shop shop(f);
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/treatment_screens");
@@ -853,23 +872,35 @@ private Q_SLOTS:
         room->togglePick(1);
         room->togglePick(3);
         settle();
-        win.w.grab().save(dir + QStringLiteral("/room_page.png"));
+        win.w.grab().save(dir + u'/' + mode + QStringLiteral("_room_page.png"));
         const QList<TxCat> cats = *room->cats();
         auto task = showTxPrintRoomDialog(&win.w, TxPrintRoomInput{view->desk(), QStringLiteral("1 号房"), cats,
                                                                    view->desk()->recipeById(5), {}, 7, 3, 3});
         QTRY_VERIFY(win.inRoute<TxPrintRoomDialog>());
         win.inRoute<TxPrintRoomDialog>()->setScope(QStringLiteral("all"));
         settle();
-        win.w.grab().save(dir + QStringLiteral("/print_room_dialog.png"));
+        win.w.grab().save(dir + u'/' + mode + QStringLiteral("_print_room_dialog.png"));
+        txFrame(win.route());
+        const QList<TxTicketThumb *> thumbs = win.route()->findChildren<TxTicketThumb *>();
+        QVERIFY(!thumbs.isEmpty());
+        for (TxTicketThumb *thumb : thumbs) {
+            auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(thumb->graphicsEffect());
+            QVERIFY(shadow);
+            QCOMPARE(shadow->color().name(QColor::HexArgb), QColor(0, 0, 0, qRound(255 * (dark ? 0.40 : 0.08))).name(QColor::HexArgb));
+            QCOMPARE(shadow->offset(), QPointF(0, 6));
+            QCOMPARE(shadow->blurRadius(), 18.0);
+        }
         win.route()->pop();
         await(std::move(task));
         auto settings = showTxPrintSettingsDialog(&win.w, view->desk());
         QTRY_VERIFY(win.inRoute<TxPrintSettingsDialog>());
         settle();
-        win.w.grab().save(dir + QStringLiteral("/print_settings_dialog.png"));
+        win.w.grab().save(dir + u'/' + mode + QStringLiteral("_print_settings_dialog.png"));
+        txFrame(win.route());
         win.route()->pop();
         await(std::move(settings));
         delete view;
+        AT::applyMode(QStringLiteral("dark"));
     }
 
 private:
