@@ -56,6 +56,18 @@ inline QString fillDiffers(QWidget *box, const QColor &fill, int inset = 4)
     return {};
 }
 
+// Whether a colour drawn with alpha on a clear picture came back as `written`: through
+// premultiplication the alpha comes back exactly and each channel within what that rounding
+// loses. Empty when it did.
+inline QString tintDiffers(const QColor &seen, const QColor &written)
+{
+    const int slack = written.alpha() > 0 ? qCeil(255.0 / written.alpha()) : 255;
+    const bool same = seen.alpha() == written.alpha() && qAbs(seen.red() - written.red()) <= slack
+        && qAbs(seen.green() - written.green()) <= slack && qAbs(seen.blue() - written.blue()) <= slack;
+    return same ? QString()
+                : QStringLiteral("%1 drawn where %2 is written").arg(seen.name(QColor::HexArgb), written.name(QColor::HexArgb));
+}
+
 // The first pixel inside the outline that is not opaque, in logical coordinates.
 inline std::optional<QPoint> firstSeeThrough(QWidget *box, int radius = 16)
 {

@@ -23,8 +23,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include <utility>
-
 using namespace mewstead::test;
 
 namespace {
@@ -74,15 +72,11 @@ void panelFrame(QWidget *frame)
     QVERIFY2(fill.isEmpty(), qPrintable(fill));
 }
 
-// A colour drawn with alpha on a clear picture comes back through premultiplication: the alpha
-// exactly, each channel within what that rounding loses.
+// A tint as written, read back from the box drawn alone.
 void tinted(const QColor &seen, const QColor &written)
 {
-    QCOMPARE(seen.alpha(), written.alpha());
-    const int slack = qCeil(255.0 / written.alpha());
-    for (const auto &[a, b] : {std::pair{seen.red(), written.red()}, {seen.green(), written.green()},
-                               {seen.blue(), written.blue()}})
-        QVERIFY2(qAbs(a - b) <= slack, qPrintable(seen.name(QColor::HexArgb) + u" for " + written.name(QColor::HexArgb)));
+    const QString differs = tintDiffers(seen, written);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 } // namespace
