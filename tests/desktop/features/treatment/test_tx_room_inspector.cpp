@@ -12,6 +12,7 @@
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -401,7 +402,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!r.page->inspectorFocused());
     }
 
-    // Pictures for a person: one cat and several cats, in both themes.
+    // One cat and several cats, in both themes; below 980 wide the inspector lies over the page's
+    // right edge, full height and 380 wide. Pictures for a person to look at are kept as well.
     void screenshots()
     {
         for (const bool dark : {true, false}) {
@@ -429,6 +431,11 @@ private Q_SLOTS:
             QTRY_VERIFY(page->inspectorShown());
             QTest::qWait(50); // layout, for the picture only
             QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_drawer_900_") + theme + QStringLiteral(".png")));
+            QWidget *drawer = page->findChild<QWidget *>(QStringLiteral("tx-insp"));
+            QVERIFY(drawer && drawer->isVisible());
+            QCOMPARE(QRect(drawer->mapTo(page, QPoint()), drawer->size()), QRect(900 - 380, 0, 380, 760));
+            QCOMPARE(drawnColourAt(drawer, QPoint(8, drawer->height() - 4)).name(QColor::HexArgb),
+                     AT::surface.name(QColor::HexArgb));
             delete page;
         }
         AT::applyMode(QStringLiteral("dark"));
