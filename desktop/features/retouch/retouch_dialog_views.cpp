@@ -231,6 +231,8 @@ QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &v
         l->setAlignment(Qt::AlignCenter);
         l->setFixedHeight(26);
         auto *box = new kit::Box(l, {on ? AT::surface : QColor(), QColor(), 8, 1});
+        if (on)
+            rtSegmentLift(box);
         const QString chosen = v;
         auto *c = new Clickable(box, [onChange, chosen] { onChange(chosen); });
         c->setObjectName(name + QStringLiteral(":") + v);

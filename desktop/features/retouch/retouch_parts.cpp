@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEasingCurve>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -308,6 +309,17 @@ QWidget *rtNotice(const QString &text, const QString &action, std::function<void
     auto *box = new kit::Box(row, {AT::card(), AT::hairline, 10, 1});
     box->setObjectName(QStringLiteral("rtNotice"));
     return box;
+}
+
+void rtSegmentLift(QWidget *selected)
+{
+    if (AT::isDark())
+        return;
+    auto *shadow = new QGraphicsDropShadowEffect(selected);
+    shadow->setColor(QColor(0, 0, 0, qRound(255 * 0.08)));
+    shadow->setOffset(0, 1);
+    shadow->setBlurRadius(4);
+    selected->setGraphicsEffect(shadow);
 }
 
 QLabel *rtLines(const QString &text, qreal px, const QColor &color, qreal lineHeight, int weight)

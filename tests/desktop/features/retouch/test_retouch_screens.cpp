@@ -1,6 +1,7 @@
-// The retouch views in both looks, each held to what it shows: the dialog's box
-// is opaque over the page on the panel colour, wrapped texts keep their line pitch, the tips' dots
-// are full-size gold. Pictures for a person to look at are kept as well, in
+// The retouch views in both looks, each held to what it shows: the dialog's box is
+// opaque over the page on the panel colour, wrapped texts keep their line pitch, the
+// tips' dots are full-size gold, the selected option of a segmented control lifts in
+// the light theme only. Pictures for a person to look at are kept as well, in
 // "<build>/screenshots/retouch": plan, custom, processing (queued and running),
 // result, backdrop picker, failure, batch settings and review, the chat card and
 // the hover pill.
@@ -11,11 +12,13 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
 
 using namespace mewstead::test;
@@ -81,6 +84,28 @@ void tipDots(QWidget *root)
         const QColor centre = img.pixelColor(inked.center());
         QCOMPARE(centre.name(QColor::HexArgb), rtGold().name(QColor::HexArgb));
     }
+}
+
+// A segmented control's selected option (of those named with `prefix`), and only it, lifts on a faint shadow in the light
+// theme (black at 8 %, 1 px down, 4 px blur); in the dark theme no option does.
+void segmentLift(QWidget *root, const QString &prefix)
+{
+    int lifted = 0, options = 0;
+    for (QWidget *option : root->findChildren<QWidget *>()) {
+        if (!option->objectName().startsWith(prefix))
+            continue;
+        ++options;
+        for (auto *box : option->findChildren<kit::Box *>())
+            if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(box->graphicsEffect())) {
+                ++lifted;
+                QCOMPARE(box->look().fill, AT::surface);
+                QCOMPARE(shadow->color().name(QColor::HexArgb), QColor(0, 0, 0, 20).name(QColor::HexArgb));
+                QCOMPARE(shadow->offset(), QPointF(0, 1));
+                QCOMPARE(shadow->blurRadius(), 4.0);
+            }
+    }
+    QVERIFY2(options >= 2, qPrintable(prefix));
+    QCOMPARE(lifted, AT::isDark() ? 0 : 1);
 }
 
 RetouchDialog *openJob(RetouchFixture &f, qint64 id)
@@ -155,6 +180,8 @@ private Q_SLOTS:
         lines(d, QStringLiteral("infoValue"), 12, 1.5);
         await(d->openPicker());
         shot(f, mode, QStringLiteral("backdrop_picker"));
+        segmentLift(d, QStringLiteral("kind:"));
+        segmentLift(d, QStringLiteral("angle:"));
         closeAll(f);
 
         const qint64 failed = f.rt.addJob({});
@@ -176,6 +203,7 @@ private Q_SLOTS:
         QTRY_VERIFY((b = f.opened<RetouchBatchDialog>()) != nullptr);
         shot(f, mode, QStringLiteral("batch_settings"));
         opaque(b);
+        segmentLift(b, QStringLiteral("mode"));
         b->toggleCat(8);
         await(b->start());
         QTRY_COMPARE(b->phase(), RetouchBatchDialog::Phase::review);
