@@ -13,6 +13,7 @@
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/opaque.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -420,6 +421,20 @@ private Q_SLOTS:
             const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
             QTest::qWait(50); // layout, for the picture only
             QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_one_cat_") + theme + QStringLiteral(".png")));
+            // The inspector's field rows keep their labels in a 42-wide column, each shown whole.
+            const QList<ScreenText> runs = screenTexts(page);
+            int rows = 0;
+            for (QLabel *label : page->findChildren<QLabel *>()) {
+                const QString text = label->text();
+                if (!QStringList{u"体重"_qs, u"病症"_qs, u"每天"_qs, u"天数"_qs, u"负责人"_qs}.contains(text) || !label->isVisible())
+                    continue;
+                ++rows;
+                QCOMPARE(label->width(), 42);
+                for (const ScreenText &t : runs)
+                    if (t.text == text)
+                        QVERIFY2(!cutAtTheRight(t) && t.rect.width() <= 42, qPrintable(text));
+            }
+            QCOMPARE(rows, 5);
             page->togglePick(1);
             page->togglePick(2);
             QTest::qWait(50); // layout, for the picture only
