@@ -36,10 +36,17 @@ void shot(RetouchFixture &f, const QString &mode, const QString &name)
     QVERIFY(f.win.w.grab().save(screenshotDir(QStringLiteral("retouch")) + u'/' + mode + u'_' + name + QStringLiteral(".png")));
 }
 
-// The dialog's box hides the page under it, on the panel colour.
+// The dialog's box hides the page under it, on the panel colour, and stands in the middle of
+// the window, at most 86 % of its height.
 void opaque(QWidget *frame)
 {
     QVERIFY(frame);
+    QWidget *window = frame->window();
+    const QRect at(frame->mapTo(window, QPoint()), frame->size());
+    QVERIFY2(qAbs(at.center().x() - window->rect().center().x()) <= 1 && qAbs(at.center().y() - window->rect().center().y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                            .arg(window->width()).arg(window->height())));
+    QVERIFY(at.height() <= int(window->height() * 0.86));
     const QString seen = seeThroughText(frame);
     QVERIFY2(seen.isEmpty(), qPrintable(seen));
     const QString fill = fillDiffers(frame, AT::panel);
