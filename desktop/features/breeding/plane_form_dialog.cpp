@@ -227,6 +227,7 @@ public:
         kit::scrollLook(scroll);
         scroll->setWidget(list);
         scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false); // the picker's panel shows through
         l->addWidget(scroll, 1);
     }
 

@@ -84,13 +84,12 @@ PetIntroDialog::PetIntroDialog(std::optional<qint64> catId, QString draft, QJson
                               QStringLiteral("intro-close")));
     col->addLayout(head);
     col->addWidget(hairline());
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea *scroll = kit::scrollArea(QStringLiteral("intro-scroll"));
     auto *body = new QWidget;
     m_bodyLayout = new QVBoxLayout(body);
     m_bodyLayout->setContentsMargins(20, 16, 20, 16);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // the dialog's panel shows through
     scroll->setMinimumHeight(232);
     col->addWidget(scroll, 1);
     col->addWidget(hairline());

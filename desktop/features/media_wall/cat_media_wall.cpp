@@ -145,8 +145,8 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
     toolbarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     kit::scrollLook(toolbarScroll);
     toolbarScroll->viewport()->setAutoFillBackground(false);
-    m_toolbar->setAutoFillBackground(false);
     toolbarScroll->setWidget(m_toolbar);
+    m_toolbar->setAutoFillBackground(false); // after setWidget, which turns it on
     m_root->addWidget(toolbarScroll);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

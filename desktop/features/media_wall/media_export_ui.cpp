@@ -256,6 +256,7 @@ ExportDialogFrame::ExportDialogFrame(QWidget *content, int maxWidth, QWidget *pa
     // The content scrolls inside the frame when the window is too low for it.
     QScrollArea *scroll = kit::scrollArea(QStringLiteral("exportDialogScroll"));
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget fills it with the window colour; the frame's surface shows
     v->addWidget(escDismissible(scroll));
     setMaximumWidth(maxWidth);
     setProperty(kDialogHeightCap, kHeightCap);

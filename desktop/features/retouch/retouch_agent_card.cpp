@@ -358,8 +358,7 @@ void RetouchAgentCard::refresh()
     v->addWidget(new RtInfoRows(rtInfoOf(doneTexts(), notDoneTexts()), 44));
     for (const QString &n : notes()) {
         v->addSpacing(4);
-        QLabel *l = kit::text(n, 11, 400, AT::textFaint);
-        l->setWordWrap(true);
+        QLabel *l = rtLines(n, 11, AT::textFaint, 1.5);
         l->setObjectName(QStringLiteral("note"));
         v->addWidget(l);
     }

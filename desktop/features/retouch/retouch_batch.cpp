@@ -782,8 +782,10 @@ public:
             QLabel *l = kit::text(label, 12, on ? 600 : 400, on ? AT::text : AT::textDim);
             l->setAlignment(Qt::AlignCenter);
             l->setFixedHeight(26);
-            auto *c = new Clickable(new kit::Box(l, {on ? AT::surface : QColor(), QColor(), 8, 1}),
-                                    [d, uniform = uniform] { d->setUniform(uniform); });
+            auto *box = new kit::Box(l, {on ? AT::surface : QColor(), QColor(), 8, 1});
+            if (on)
+                rtSegmentLift(box);
+            auto *c = new Clickable(box, [d, uniform = uniform] { d->setUniform(uniform); });
             mh->addWidget(named(c, uniform ? QStringLiteral("modeUniform") : QStringLiteral("modeByCoat")), 1);
         }
         v->addWidget(new kit::Box(modes, {AT::sunken, AT::hairline, 10, 1}));

@@ -156,13 +156,15 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        // The mark fills its square: a ring's stroke stays inside it, a filled mark is as wide as it.
+        const auto inset = [this](qreal stroke) { return QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2); };
         if (!m_dotted) { // a filled gold mark or an empty ring
             p.setPen(m_on ? Qt::NoPen : QPen(AT::textFaint, 1.2));
             p.setBrush(m_on ? rtGold() : QColor(Qt::transparent));
-            p.drawEllipse(r);
+            p.drawEllipse(m_on ? QRectF(rect()) : inset(1.2));
             return;
         }
+        const QRectF r = inset(1.5);
         p.setPen(QPen(m_on ? AT::primary : AT::textFaint, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(r);
@@ -229,6 +231,8 @@ QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &v
         l->setAlignment(Qt::AlignCenter);
         l->setFixedHeight(26);
         auto *box = new kit::Box(l, {on ? AT::surface : QColor(), QColor(), 8, 1});
+        if (on)
+            rtSegmentLift(box);
         const QString chosen = v;
         auto *c = new Clickable(box, [onChange, chosen] { onChange(chosen); });
         c->setObjectName(name + QStringLiteral(":") + v);
@@ -477,7 +481,7 @@ public:
                                 : kit::text(title, 13, 600, AT::text);
         col->addWidget(titleRow);
         col->addWidget(kit::text(what, 12, 400, AT::textBody));
-        col->addWidget(wrapped(second, 12, AT::textFaint));
+        col->addWidget(named(rtLines(second, 12, AT::textFaint, 1.5), QStringLiteral("planSecond")));
         h->addLayout(col, 1);
         h->addWidget(new Mark(16, on, true), 0, Qt::AlignVCenter);
         auto *box = new kit::Box(inner, choiceLook(on));
@@ -601,7 +605,8 @@ public:
             }
             v->addWidget(gw);
         }
-        v->addWidget(wrapped(QStringLiteral("换背景与背景虚化二选一。清杂物会补画背景,成品带 AI 生成标识。"), 12, AT::textFaint));
+        v->addWidget(named(rtLines(QStringLiteral("换背景与背景虚化二选一。清杂物会补画背景,成品带 AI 生成标识。"), 12, AT::textFaint, 1.5),
+                          QStringLiteral("customFootnote")));
         notices(d, v);
         return w;
     }
@@ -679,11 +684,12 @@ public:
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(10);
         v->addWidget(named(kit::text(heading, 17, 600, AT::text), QStringLiteral("failedHeading")));
-        v->addWidget(named(wrapped(text, 13, AT::textMut), QStringLiteral("failedText")));
+        v->addWidget(named(rtLines(text, 13, AT::textMut, 1.6), QStringLiteral("failedText")));
         if (tips)
             for (const QString &t : {QStringLiteral("宠物在画面中间,占一半以上"), QStringLiteral("自然光,别背对窗户拍"),
                                      QStringLiteral("背景越简单,边缘越干净")}) {
                 auto *dotW = new Mark(5, true, false);
+                dotW->setObjectName(QStringLiteral("tipDot"));
                 v->addWidget(row({dotW, kit::text(t, 13, 400, AT::textMut), nullptr}));
             }
         v->addStretch(1);
@@ -813,7 +819,7 @@ public:
         QStringList notes = rtAigcNotes(&j, d->m_selected ? &*d->m_selected : nullptr);
         notes += d->extraNotes();
         for (const QString &n : notes)
-            v->addWidget(named(wrapped(n, 12, AT::textFaint), QStringLiteral("note")));
+            v->addWidget(named(rtLines(n, 12, AT::textFaint, 1.5), QStringLiteral("note")));
         v->addStretch(1);
         auto *scroll = kit::scrollArea(QStringLiteral("detailScroll"));
         scroll->setWidget(w);

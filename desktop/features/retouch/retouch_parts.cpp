@@ -14,6 +14,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_tokens.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEasingCurve>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -296,8 +298,8 @@ QWidget *rtNotice(const QString &text, const QString &action, std::function<void
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(8);
     h->addWidget(Glyphs::label(rt_icons::notice(), 14, rtGold()), 0, Qt::AlignTop);
-    QLabel *t = kit::text(text, 12, 400, AT::textBody);
-    t->setWordWrap(true);
+    QLabel *t = rtLines(text, 12, AT::textBody, 1.5);
+    t->setObjectName(QStringLiteral("noticeText"));
     h->addWidget(t, 1);
     if (!action.isEmpty() && onAction) {
         auto *a = new Clickable(kit::text(action, 12, 500, rtGold()), std::move(onAction));
@@ -307,6 +309,22 @@ QWidget *rtNotice(const QString &text, const QString &action, std::function<void
     auto *box = new kit::Box(row, {AT::card(), AT::hairline, 10, 1});
     box->setObjectName(QStringLiteral("rtNotice"));
     return box;
+}
+
+void rtSegmentLift(QWidget *selected)
+{
+    if (AT::isDark())
+        return;
+    auto *shadow = new QGraphicsDropShadowEffect(selected);
+    shadow->setColor(QColor(0, 0, 0, qRound(255 * 0.08)));
+    shadow->setOffset(0, 1);
+    shadow->setBlurRadius(4);
+    selected->setGraphicsEffect(shadow);
+}
+
+QLabel *rtLines(const QString &text, qreal px, const QColor &color, qreal lineHeight, int weight)
+{
+    return new FittedText(text, kit::uiFont(px, weight), color, nullptr, lineHeight, Qt::AlignLeft);
 }
 
 PtTextLine *rtOneLine(const QString &text, qreal px, int weight, const QColor &color, Qt::Alignment align)
@@ -356,10 +374,11 @@ RtInfoRows::RtInfoRows(const QList<RtInfoRow> &rows, int labelWidth, QWidget *pa
     g->setColumnMinimumWidth(0, labelWidth);
     g->setColumnStretch(1, 1);
     for (int i = 0; i < rows.size(); ++i) {
-        QLabel *l = kit::text(rows[i].first, 12, 400, AT::textDim);
+        QLabel *l = rtLines(rows[i].first, 12, AT::textDim, 1.5);
+        l->setObjectName(QStringLiteral("infoLabel"));
         l->setFixedWidth(labelWidth);
-        QLabel *v = kit::text(rows[i].second, 12, 400, AT::textBody);
-        v->setWordWrap(true);
+        QLabel *v = rtLines(rows[i].second, 12, AT::textBody, 1.5);
+        v->setObjectName(QStringLiteral("infoValue"));
         g->addWidget(l, i, 0, Qt::AlignTop);
         g->addWidget(v, i, 1, Qt::AlignTop);
     }

@@ -93,6 +93,13 @@ void rtEaseDialogWidth(QWidget *frame, class QVariantAnimation *&anim, int width
 QWidget *rtNotice(const QString &text, const QString &action = {}, std::function<void()> onAction = {});
 QWidget *rtFidelityLine();
 
+// The selected option of a segmented control lifts on a faint drop shadow in the light theme
+// (black at 8 %, 1 px down, 4 px blur); in the dark theme it has none.
+void rtSegmentLift(QWidget *selected);
+
+// Wrapping text whose lines stand `lineHeight` times the font's pixel size apart, left-aligned.
+class QLabel *rtLines(const QString &text, qreal px, const QColor &color, qreal lineHeight, int weight = 400);
+
 // One line of text cut with an ellipsis where its room ends; it never widens its row.
 class PtTextLine *rtOneLine(const QString &text, qreal px, int weight, const QColor &color,
                             Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);

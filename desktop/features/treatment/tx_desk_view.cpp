@@ -65,8 +65,8 @@ TreatmentDeskView::TreatmentDeskView(const QJsonObject &params, QWidget *parent)
         m_pillScroll->viewport()->setAutoFillBackground(false);
         m_pillScroll->setFixedHeight(30);
         m_pills = new QWidget;
-        m_pills->setAutoFillBackground(false);
         m_pillScroll->setWidget(m_pills);
+        m_pills->setAutoFillBackground(false); // after setWidget, which turns it on
         m_pillScroll->viewport()->installEventFilter(this);
         barRow->addWidget(m_pillScroll, 1);
         m_buttons = new QWidget;

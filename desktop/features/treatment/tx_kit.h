@@ -38,6 +38,9 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
 QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selected, TxTap onTap);
 QWidget *txTile(QWidget *content, bool selected, TxTap onTap, bool dropHighlight = false,
                 QMargins padding = QMargins(10, 8, 10, 8), bool card = false, qreal markerInset = 8);
+// The label column of the treatment desk's own rows (the room inspector, the plan dialogs); the
+// library and print pages give theirs 110.
+constexpr qreal kTxFieldLabel = 42;
 QWidget *txFieldRow(const QString &label, QWidget *content, QWidget *trailing = nullptr, qreal labelWidth = 110,
                     bool topRule = false, bool topAligned = false);
 // − value +: the page formats the value and does the arithmetic; a side without a

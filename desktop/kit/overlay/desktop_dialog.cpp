@@ -418,8 +418,8 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
         bodyCol->addWidget(c);
     auto *scroll = kit::scrollArea(QStringLiteral("DialogShellBody"));
     m_scroll = scroll;
-    body->setAutoFillBackground(false);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget fills it with the window colour; the panel shows through
     col->addWidget(scroll, 1);
 
     m_errorRow = new QWidget;

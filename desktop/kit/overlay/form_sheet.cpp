@@ -142,8 +142,8 @@ FormSheetView::FormSheetView(QList<FieldSpec> fields, FormSubmit onSubmit, QStri
     // Slack of a tall sheet stays below the last field (a multi-line box keeps its lines).
     body->addStretch(1);
     QScrollArea *scroll = kit::scrollArea(QString());
-    m_body->setAutoFillBackground(false);
     scroll->setWidget(m_body);
+    m_body->setAutoFillBackground(false); // setWidget fills it with the window colour; the panel shows through
     col->addWidget(scroll, 1);
     col->addWidget(m_errorRow);
     col->addWidget(kit::rule(AT::whiteA05));

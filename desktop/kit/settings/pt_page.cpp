@@ -28,8 +28,8 @@ QScrollArea *bareScroll(QWidget *content)
 {
     QScrollArea *scroll = kit::scrollArea(QString());
     scroll->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // after setWidget, which turns it on
     return scroll;
 }
 

@@ -172,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(!await(std::move(task)).isValid());
     }
 
-    // A dialog or sheet hides the page under it in both looks: its box is painted opaque.
+    // A dialog or sheet hides the page under it in both looks: its box is painted opaque, and its
+    // panel colour shows at full precision where its padding is.
     void framesAreOpaque_data()
     {
         QTest::addColumn<QString>("frame");
@@ -209,6 +210,7 @@ private Q_SLOTS:
         QWidget *view = win.route()->view();
         QTRY_VERIFY(view->isVisible());
         const QString seen = mewstead::test::seeThroughText(view);
+        const QString fill = mewstead::test::fillDiffers(view, AT::panel);
         AT::applyMode(QStringLiteral("dark"));
         QTest::keyClick(view, Qt::Key_Escape);
         if (asked)
@@ -216,6 +218,7 @@ private Q_SLOTS:
         else
             QVERIFY(!await(std::move(*shown)).isValid());
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY2(fill.isEmpty(), qPrintable(fill));
     }
 
     // A dialog stands in the middle of the window at every window size: one that asks for more

@@ -26,6 +26,48 @@ inline QImage drawnAlone(QWidget *box)
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The colour the box draws at `at` (logical coordinates), drawn alone on a clear picture.
+inline QColor drawnColourAt(QWidget *box, QPoint at)
+{
+    const QImage img = drawnAlone(box);
+    return img.pixelColor(at * img.devicePixelRatio());
+}
+
+// Where the box, drawn alone, does not show `fill` at full precision just inside its outline (`inset`
+// logical pixels in from the middle of its left side and of its bottom, where a dialog's padding
+// is and a scroll bar is not): empty when it
+// does everywhere. A child that fills itself with the window colour (as `QScrollArea::setWidget`
+// makes it) shows here though the box stays opaque.
+inline QString fillDiffers(QWidget *box, const QColor &fill, int inset = 4)
+{
+    const QImage img = drawnAlone(box);
+    const qreal dpr = img.devicePixelRatio();
+    const int w = box->width(), h = box->height();
+    for (const QPoint at : {QPoint(inset, h / 2), QPoint(w / 2, h - 1 - inset)}) {
+        const QColor seen = img.pixelColor(at * dpr);
+        if (seen.rgba() != fill.rgba())
+            return QStringLiteral("%1 \"%2\" shows %3 at (%4, %5), not its fill %6")
+                .arg(QString::fromLatin1(box->metaObject()->className()), box->objectName(),
+                     seen.name(QColor::HexArgb))
+                .arg(at.x())
+                .arg(at.y())
+                .arg(fill.name(QColor::HexArgb));
+    }
+    return {};
+}
+
+// Whether a colour drawn with alpha on a clear picture came back as `written`: through
+// premultiplication the alpha comes back exactly and each channel within what that rounding
+// loses. Empty when it did.
+inline QString tintDiffers(const QColor &seen, const QColor &written)
+{
+    const int slack = written.alpha() > 0 ? qCeil(255.0 / written.alpha()) : 255;
+    const bool same = seen.alpha() == written.alpha() && qAbs(seen.red() - written.red()) <= slack
+        && qAbs(seen.green() - written.green()) <= slack && qAbs(seen.blue() - written.blue()) <= slack;
+    return same ? QString()
+                : QStringLiteral("%1 drawn where %2 is written").arg(seen.name(QColor::HexArgb), written.name(QColor::HexArgb));
+}
+
 // The first pixel inside the outline that is not opaque, in logical coordinates.
 inline std::optional<QPoint> firstSeeThrough(QWidget *box, int radius = 16)
 {

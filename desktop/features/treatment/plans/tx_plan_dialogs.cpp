@@ -261,9 +261,9 @@ public:
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(10);
         m_reasons = new QWidget;
-        v->addWidget(txFieldRow(QStringLiteral("原因"), m_reasons, nullptr, 64));
+        v->addWidget(txFieldRow(QStringLiteral("原因"), m_reasons, nullptr, kTxFieldLabel));
         m_note = lineField(QStringLiteral("写进这一只这次那条记录的描述"), QStringLiteral("tx-catday-note"));
-        v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, 64));
+        v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, kTxFieldLabel));
         v->addWidget(dialogLabel(QStringLiteral("跳过只记在方案里,不往猫身上写记录;「完成」连同备注写一条给药记录"), 11,
                            400, AT::textDim));
         refresh();
@@ -588,7 +588,7 @@ public:
         m_list = new QWidget;
         v->addWidget(m_list);
         m_reason = lineField(QStringLiteral("选填:好了 / 医嘱 / 转去别的方案…"), QStringLiteral("tx-stopcats-reason"));
-        v->addWidget(txFieldRow(QStringLiteral("原因"), underlined(m_reason), nullptr, 64));
+        v->addWidget(txFieldRow(QStringLiteral("原因"), underlined(m_reason), nullptr, kTxFieldLabel));
         refresh();
     }
 
@@ -728,7 +728,7 @@ public:
             preview->setObjectName(QStringLiteral("tx-count-preview"));
         }
         v->addWidget(txFieldRow(m_setup.title == u"暂停" ? QStringLiteral("暂停") : QStringLiteral("加"), stepper,
-                                preview, 64));
+                                preview, kTxFieldLabel));
         for (QWidget *w : m_row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             w->show();
         QString message;
@@ -779,12 +779,12 @@ public:
         v->setSpacing(10);
         m_title = lineField(QString(), QStringLiteral("tx-edit-title"));
         m_title->setText(m_plan.title);
-        v->addWidget(txFieldRow(QStringLiteral("名称"), underlined(m_title), nullptr, 64));
+        v->addWidget(txFieldRow(QStringLiteral("名称"), underlined(m_title), nullptr, kTxFieldLabel));
         m_chips = new QWidget;
         v->addWidget(m_chips);
         m_note = areaField(QStringLiteral("小票虚线格旁边印方子的备注;这里是方案自己的"), QStringLiteral("tx-edit-note"), 3);
         m_note->setPlainText(m_edits.note);
-        v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, 64, false, true));
+        v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, kTxFieldLabel, false, true));
         v->addWidget(dialogLabel(m_plan.hasRx() ? QStringLiteral("药和每只的量从方子来:体重变了用「重出小票」重算,方子改了只影响以后开的药")
                                           : QStringLiteral("药和剂量在 App 的方案详情里改"),
                            11, 400, AT::textDim));
@@ -843,7 +843,7 @@ public:
             chip->setObjectName(QStringLiteral("tx-edit-reason-") + r);
             reasonFlow->addWidget(chip);
         }
-        v->addWidget(txFieldRow(QStringLiteral("原因"), reasonBox, nullptr, 64, false, true));
+        v->addWidget(txFieldRow(QStringLiteral("原因"), reasonBox, nullptr, kTxFieldLabel, false, true));
         // Reminder
         auto [remindBox, remindFlow] = flowBox(QStringLiteral("tx-edit-reminds"));
         QWidget *none = txChip(QStringLiteral("不提醒"), !m_edits.remindAt, [self] {
@@ -864,14 +864,14 @@ public:
             chip->setObjectName(QStringLiteral("tx-edit-remind-") + t);
             remindFlow->addWidget(chip);
         }
-        v->addWidget(txFieldRow(QStringLiteral("提醒"), remindBox, nullptr, 64, false, true));
+        v->addWidget(txFieldRow(QStringLiteral("提醒"), remindBox, nullptr, kTxFieldLabel, false, true));
         // Assignee
         if (m_members.isEmpty()) {
             v->addWidget(txFieldRow(QStringLiteral("负责人"),
                                     dialogLabel(m_plan.assigneeName && !m_plan.assigneeName->isEmpty() ? *m_plan.assigneeName
                                                                                                  : QStringLiteral("—"),
                                           12, 400, AT::textDim),
-                                    nullptr, 64));
+                                    nullptr, kTxFieldLabel));
         } else {
             auto [memberBox, memberFlow] = flowBox(QStringLiteral("tx-edit-members"));
             for (const TxMember &m : m_members) {
@@ -885,7 +885,7 @@ public:
                 chip->setObjectName(QStringLiteral("tx-edit-member-") + QString::number(id));
                 memberFlow->addWidget(chip);
             }
-            v->addWidget(txFieldRow(QStringLiteral("负责人"), memberBox, nullptr, 64, false, true));
+            v->addWidget(txFieldRow(QStringLiteral("负责人"), memberBox, nullptr, kTxFieldLabel, false, true));
         }
         for (QWidget *w : m_chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             w->show();

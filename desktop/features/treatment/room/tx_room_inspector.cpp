@@ -629,10 +629,10 @@ QWidget *TxRoomPage::inspSingle(const TxCat &cat)
     noteLabel->setObjectName(QStringLiteral("tx-weight-note"));
     wv->addWidget(noteLabel);
     v->addSpacing(10);
-    v->addWidget(txFieldRow(QStringLiteral("体重"), weightBox, nullptr, 64, false, true));
+    v->addWidget(txFieldRow(QStringLiteral("体重"), weightBox, nullptr, kTxFieldLabel, false, true));
 
     // Recipe chips
-    v->addWidget(txFieldRow(QStringLiteral("病症"), recipeChips(true), nullptr, 64, true, true));
+    v->addWidget(txFieldRow(QStringLiteral("病症"), recipeChips(true), nullptr, kTxFieldLabel, true, true));
 
     // Dose lines
     for (const RxItem &line : rxOf(cat)) {
@@ -661,7 +661,7 @@ QWidget *TxRoomPage::inspSingle(const TxCat &cat)
     times->setObjectName(QStringLiteral("tx-times"));
     QLabel *clock = oneLine(TreatmentTicket::defaultTimes(m_timesPerDay).join(QStringLiteral(" · ")), 11.5, 400,
                             AT::textDim);
-    v->addWidget(txFieldRow(QStringLiteral("每天"), times, clock, 64, true));
+    v->addWidget(txFieldRow(QStringLiteral("每天"), times, clock, kTxFieldLabel, true));
 
     // Days
     QWidget *daysStep = txStepper(
@@ -685,7 +685,7 @@ QWidget *TxRoomPage::inspSingle(const TxCat &cat)
     QLabel *hint = wrapped(daysHint(), 11.5, AT::textDim);
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hint->setObjectName(QStringLiteral("tx-days-hint"));
-    v->addWidget(txFieldRow(QStringLiteral("天数"), daysStep, hint, 64, true));
+    v->addWidget(txFieldRow(QStringLiteral("天数"), daysStep, hint, kTxFieldLabel, true));
 
     // Owner and nightly recording
     auto *ownerBox = new QWidget;
@@ -705,7 +705,7 @@ QWidget *TxRoomPage::inspSingle(const TxCat &cat)
         QStringLiteral("每晚自动记上"));
     toggle->setObjectName(QStringLiteral("tx-auto"));
     oh->addWidget(toggle);
-    v->addWidget(txFieldRow(QStringLiteral("负责人"), ownerBox, nullptr, 64, true));
+    v->addWidget(txFieldRow(QStringLiteral("负责人"), ownerBox, nullptr, kTxFieldLabel, true));
 
     if (recipe()) {
         v->addWidget(inspectorHairline());
@@ -816,7 +816,7 @@ QWidget *TxRoomPage::inspMulti(const QList<TxCat> &cats)
     v->addWidget(wrapped(roomName(m_room.value_or(TxRoomKey::unassigned())) +
                              QStringLiteral(" · 每只按自己体重算，其余共用"),
                          12, AT::textDim));
-    v->addWidget(txFieldRow(QStringLiteral("病症"), recipeChips(false), nullptr, 64, false, true));
+    v->addWidget(txFieldRow(QStringLiteral("病症"), recipeChips(false), nullptr, kTxFieldLabel, false, true));
     v->addWidget(txLab(QStringLiteral("每只的量"), AT::textDim, 11));
     for (const TxCat &c : cats)
         v->addWidget(multiRow(c));
@@ -831,7 +831,7 @@ QWidget *TxRoomPage::inspMulti(const QList<TxCat> &cats)
     ch->addWidget(courseText);
     ch->addWidget(txLab(QStringLiteral("负责人 "), AT::textDim, 11));
     ch->addWidget(ownerPicker(), 1);
-    v->addWidget(txFieldRow(QStringLiteral("疗程"), course, nullptr, 64, true));
+    v->addWidget(txFieldRow(QStringLiteral("疗程"), course, nullptr, kTxFieldLabel, true));
     QLabel *close = kit::text(QStringLiteral("小票每只一张，送到 <b>") + TxPrintPrefs::printerLabel().toHtmlEscaped() +
                                   QStringLiteral("</b>"),
                               11.5, 400, AT::textDim);

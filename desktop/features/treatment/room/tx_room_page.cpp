@@ -361,6 +361,14 @@ TxRoomPage::PrintRoomOpener &TxRoomPage::printRoomOpener()
     return opener;
 }
 
+namespace {
+// The rooms column stands on the panel colour.
+class RoomsColumnHost : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AT::panel); }
+};
+} // namespace
+
 TxRoomPage::TxRoomPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("tx-room"));
@@ -368,7 +376,7 @@ TxRoomPage::TxRoomPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(
     m_columns = new QHBoxLayout(this);
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(0);
-    m_roomsHost = new QWidget;
+    m_roomsHost = new RoomsColumnHost;
     m_roomsHost->setObjectName(QStringLiteral("tx-rooms-column"));
     m_listHost = new QWidget;
     m_listHost->setObjectName(QStringLiteral("tx-list-column"));
@@ -1066,7 +1074,6 @@ QWidget *TxRoomPage::roomsColumn()
     scroll->viewport()->setAutoFillBackground(false);
     kit::scrollLook(scroll);
     auto *inner = new QWidget;
-    inner->setAutoFillBackground(false);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scroll);
     lay = new QVBoxLayout(inner);
@@ -1121,6 +1128,7 @@ QWidget *TxRoomPage::roomsColumn()
     lay->addWidget(settings);
     lay->addStretch(1);
     scroll->setWidget(inner);
+    inner->setAutoFillBackground(false); // after setWidget, which turns it on: the column's colour shows
     return col;
 }
 

@@ -1,5 +1,6 @@
-// Pictures of the breeding views for a person to look at
-// (build/screenshots/breeding), in the dark and the light look. Nothing is compared.
+// The breeding views in the dark and the light look. The plan form is held to its written
+// box (opaque on the panel colour); pictures for a person to look at are kept in
+// build/screenshots/breeding.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
@@ -19,6 +20,7 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -120,6 +122,10 @@ private Q_SLOTS:
             QTest::qWait(350); // the dialog's opening fade
             win.w.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode
                               + (edit ? QStringLiteral("-plan-form-edit.png") : QStringLiteral("-plan-form-new.png")));
+            const QString seen = seeThroughText(win.route()->view());
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QString fill = fillDiffers(win.route()->view(), AT::panel);
+            QVERIFY2(fill.isEmpty(), qPrintable(fill));
             win.route()->pop();
             (void)await(std::move(showing));
         }

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -454,31 +455,56 @@ private Q_SLOTS:
         QVERIFY(!body.contains("ovulation_date"));
     }
 
-    // The custom days dialog hides the form under it in both looks.
-    void customDaysDialogIsOpaque_data()
+    // The custom days dialog and the cycle picker hide the form under them in both looks, on
+    // the panel colour.
+    void dialogsAreOpaque_data()
     {
-        mewstead::test::addBothLooks();
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("mode");
+        for (const char *mode : {"light", "dark"})
+            for (const char *dialog : {"days", "cycles"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialog), QLatin1String(mode))))
+                    << QString::fromLatin1(dialog) << QString::fromLatin1(mode);
     }
-    void customDaysDialogIsOpaque()
+    void dialogsAreOpaque()
     {
+        QFETCH(QString, dialog);
         QFETCH(QString, mode);
         AT::applyMode(mode);
         BackendFixture f;
         serveBasics(f.server);
+        f.server.on("GET", "/api/admin/estrus/cycles",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonArray{QJsonObject{{"id", 31}, {"status", 3},
+                                                                             {"start_date", day(2026, 12, 1)}}}}}));
         FormWindow win;
-        auto showing = PlaneFormDialog::show(&win.w, plan(2));
+        auto showing = PlaneFormDialog::show(&win.w, plan(dialog == u"days" ? 2 : 0));
         QTRY_VERIFY(win.form());
-        (void)win.form()->pickGestationDays();
+        if (dialog == u"days") {
+            (void)win.form()->pickGestationDays();
+        } else {
+            QTRY_VERIFY(win.form()->recentCycle());
+            (void)win.form()->pickCycle();
+        }
         QTRY_VERIFY(win.routes().size() == 2);
-        QWidget *days = win.routes().last()->view();
-        QTRY_VERIFY(days->isVisible());
-        const QString seen = mewstead::test::seeThroughText(days);
+        QWidget *shown = win.routes().last()->view();
+        QTRY_VERIFY(shown->isVisible());
+        const QString seen = mewstead::test::seeThroughText(shown);
+        QString fill = mewstead::test::fillDiffers(shown, AT::panel);
+        // A scrolling list shows the panel under its rows and below them.
+        if (auto *scroll = shown->findChild<QScrollArea *>(); scroll && fill.isEmpty()) {
+            const QPoint blank = scroll->viewport()->mapTo(shown, QPoint(4, scroll->viewport()->height() - 4));
+            const QColor at = mewstead::test::drawnColourAt(shown, blank);
+            if (at.rgba() != AT::panel.rgba())
+                fill = u"the list shows "_qs + at.name(QColor::HexArgb);
+        }
         AT::applyMode(u"dark"_qs);
         win.routes().last()->pop();
         QTRY_VERIFY(win.routes().size() == 1);
         win.route()->pop();
         (void)await(std::move(showing));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY2(fill.isEmpty(), qPrintable(fill));
     }
 
     void linkedDatesFlashTheDueBox()

@@ -1,5 +1,7 @@
-// Pictures of the daily record form for a person to look at
-// (build/screenshots/care), in the dark and the light look. Nothing is compared.
+// The daily record form, the diet views, the cat goods section and the goods picker in the
+// dark and the light look; the form and the picker are held to their written boxes (opaque on
+// the panel colour, the picker's list showing the panel below its rows). Pictures for a
+// person to look at are kept in build/screenshots/care.
 #include "desktop/features/care/care_test_page.h"
 #include "desktop/features/care/cat_goods_section.h"
 #include "desktop/features/care/diet_views.h"
@@ -11,12 +13,14 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -58,6 +62,18 @@ void serve(LoopbackServer &s)
 
 } // namespace
 
+namespace {
+// A dialog's box: opaque, the panel colour where its padding is.
+void panelFrame(QWidget *frame)
+{
+    QVERIFY(frame);
+    const QString seen = mewstead::test::seeThroughText(frame);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    const QString fill = mewstead::test::fillDiffers(frame, AT::panel);
+    QVERIFY2(fill.isEmpty(), qPrintable(fill));
+}
+} // namespace
+
 class TestCareShots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -94,6 +110,7 @@ private Q_SLOTS:
             QTRY_COMPARE(form->parentBoundIds().size(), 1);
             QTest::qWait(350); // the dialog's opening fade
             win.w.grab().save(shotPath(mode + QStringLiteral("-form-%1").arg(type)));
+            panelFrame(win.route()->view());
             win.route()->pop();
         }
         AT::applyMode(QStringLiteral("dark"));
@@ -226,6 +243,17 @@ private Q_SLOTS:
         QTRY_COMPARE(win.route()->findChild<GoodsOnePicker *>()->rowIds().size(), 4);
         QTest::qWait(350); // the dialog's opening fade
         win.w.grab().save(shotPath(mode + QStringLiteral("-goods-picker")));
+        panelFrame(win.route()->view());
+        for (QScrollArea *list : win.route()->view()->findChildren<QScrollArea *>()) {
+            if (!list->isVisible() || !list->widget())
+                continue;
+            QWidget *rows = list->widget();
+            if (rows->height() >= list->viewport()->height())
+                continue; // no room below the rows
+            const QPoint below = list->viewport()->mapTo(win.route()->view(), QPoint(4, list->viewport()->height() - 4));
+            QCOMPARE(mewstead::test::drawnColourAt(win.route()->view(), below).name(QColor::HexArgb),
+                     AT::panel.name(QColor::HexArgb));
+        }
         win.route()->pop();
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -1,5 +1,7 @@
-// Pictures of the cat register for a person to look at (build/screenshots/cats),
-// in the dark and the light look. Nothing is compared.
+// The cat register in the dark and the light look, held to its written boxes: the
+// deceased banner's rose tint, and the cat form, the sale sheet and the introduction
+// dialog opaque on the panel colour. Pictures for a person to look at are kept in
+// build/screenshots/cats.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/pedigree_view.h"
@@ -9,9 +11,11 @@
 #include "desktop/features/cats/sale_confirm_sheet.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -56,6 +60,23 @@ void serveHerd(LoopbackServer &s)
     s.on("POST", "/api/agent/pet-intro/enrich",
          Answer::json(QJsonObject{{"text", "团子是一只温顺亲人的布偶弟弟,喜欢趴在窗台晒太阳,熟了以后会追着人要抱。"}}));
     s.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{{"list", QJsonArray{}}}); });
+}
+
+// A dialog's box: opaque, and the panel colour where its padding is.
+void panelFrame(QWidget *frame)
+{
+    QVERIFY(frame);
+    const QString seen = seeThroughText(frame);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    const QString fill = fillDiffers(frame, AT::panel);
+    QVERIFY2(fill.isEmpty(), qPrintable(fill));
+}
+
+// A tint as written, read back from the box drawn alone.
+void tinted(const QColor &seen, const QColor &written)
+{
+    const QString differs = tintDiffers(seen, written);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 } // namespace
@@ -159,6 +180,10 @@ private Q_SLOTS:
             QTRY_VERIFY(panel->hasRecord());
             QTest::qWait(300);
             win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-deceased")));
+            // The banner is tinted rose at 10 %.
+            QWidget *banner = panel->findChild<QWidget *>(QStringLiteral("dossier-deceased"));
+            QVERIFY(banner && banner->isVisible());
+            tinted(drawnColourAt(banner, QPoint(6, banner->height() / 2)), kit::withAlpha(AT::rose, 0.10));
             QMenu *menu = panel->buildMoreMenu(panel);
             menu->popup(QPoint(0, 0));
             QTest::qWait(200);
@@ -183,6 +208,7 @@ private Q_SLOTS:
                 QTest::qWait(150);
                 win.w.grab().save(shotPath(mode + QStringLiteral("-form-chip-%1").arg(i)));
             }
+            panelFrame(win.route()->view());
             win.route()->pop();
             await(std::move(showing));
         }
@@ -192,6 +218,7 @@ private Q_SLOTS:
             QTRY_VERIFY(win.route());
             QTest::qWait(300);
             win.w.grab().save(shotPath(mode + QStringLiteral("-sale-sheet")));
+            panelFrame(win.route()->view());
             win.route()->pop();
             await(std::move(selling));
         }
@@ -202,6 +229,7 @@ private Q_SLOTS:
                         && win.route()->findChild<PetIntroDialog *>()->result());
             QTest::qWait(300);
             win.w.grab().save(shotPath(mode + QStringLiteral("-intro")));
+            panelFrame(win.route()->findChild<PetIntroDialog *>());
             win.route()->pop();
             await(std::move(asking));
         }

@@ -1,6 +1,8 @@
-// Pictures of the home dashboard's four layouts, the introduction, the reminder
-// list and form, the completion dialog and the calendar for a person to look
-// at (build/screenshots/home), dark and light. Nothing is compared.
+// The home dashboard's four layouts, the introduction, the reminder list and form, the
+// completion dialog and the calendar, dark and light, held to their written boxes: the
+// cards' tints (the standard card's surface at 40 %, the to-do card's at 75 % dark and 90 %
+// light, today's column in the selection wash), the reminder form opaque on the panel
+// colour. Pictures for a person to look at are kept in build/screenshots/home.
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_form_dialog.h"
@@ -9,10 +11,12 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -132,6 +136,19 @@ void serve(LoopbackServer &s, bool empty = false)
              {"suggestions", QJsonArray{QJsonObject{{"title", "提前备好产箱"}, {"description", "预产前 3 天放到安静角落"}}}}})));
 }
 
+// The box of the part named `name` in `root` (the part, or the nearest box holding it) shows
+// `written` just inside its left edge, halfway down.
+void tintOf(QWidget *root, const QString &name, const QColor &written, int inset = 6)
+{
+    QWidget *box = root->findChild<QWidget *>(name);
+    QVERIFY2(box && box->isVisible(), qPrintable(name));
+    while (box && !dynamic_cast<kit::Box *>(box))
+        box = box->parentWidget();
+    QVERIFY2(box, qPrintable(name));
+    const QString differs = tintDiffers(drawnColourAt(box, QPoint(inset, box->height() / 2)), written);
+    QVERIFY2(differs.isEmpty(), qPrintable(name + u": " + differs));
+}
+
 void settle(QWidget *root)
 {
     QTRY_VERIFY([root] {
@@ -180,6 +197,9 @@ private Q_SLOTS:
                 dash->block()->grab().save(shot(mode + QStringLiteral("-dashboard-") + name));
             else
                 win.w.grab().save(shot(mode + QStringLiteral("-dashboard-") + name));
+            tintOf(dash, QStringLiteral("home-todo-card"), kit::withAlpha(AT::surface, AT::isDark() ? 0.75 : 0.9));
+            tintOf(dash, QStringLiteral("home-ring-card"), kit::withAlpha(AT::surface, 0.4));
+            tintOf(dash, QStringLiteral("home-week-today"), AT::selectWash, 3);
         }
         {
             BackendFixture e;
@@ -209,6 +229,10 @@ private Q_SLOTS:
             QTRY_COMPARE(win.inRoute<ReminderFormDialog>()->members().size(), 1);
             QTest::qWait(350);
             win.w.grab().save(shot(mode + QStringLiteral("-reminder-form")));
+            const QString seen = seeThroughText(win.route()->view());
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QString fill = fillDiffers(win.route()->view(), AT::panel);
+            QVERIFY2(fill.isEmpty(), qPrintable(fill));
             win.route()->pop();
             (void)await(std::move(showing));
             QTRY_VERIFY(!win.route());

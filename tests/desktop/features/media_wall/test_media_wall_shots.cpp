@@ -1,15 +1,18 @@
-// Pictures of the media wall, its export dialog and the export dock for a person
-// to look at (build/screenshots/media_wall), in the dark and the light look.
-// Nothing is compared.
+// The media wall, its export dialog and the export dock in the dark and the light
+// look, held to their written boxes: the export dialog is opaque on the surface
+// colour with a hairline outline, the dock's chip on the surface colour. Pictures
+// for a person to look at are kept in build/screenshots/media_wall.
 
 #include "desktop/app/media/media_export_center.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_export_dock.h"
+#include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -115,6 +118,13 @@ private Q_SLOTS:
                         !win.route()->findChild<MediaExportDialog *>()->loading());
             QTest::qWait(350); // the dialog's opening fade
             win.w.grab().save(shot(mode, "export-dialog"));
+            auto *frame = win.route()->findChild<ExportDialogFrame *>();
+            QVERIFY(frame);
+            const QString seen = seeThroughText(frame);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QString fill = fillDiffers(frame, AT::surface);
+            QVERIFY2(fill.isEmpty(), qPrintable(fill));
+            QCOMPARE(drawnColourAt(frame, QPoint(frame->width() / 2, 0)).rgb(), AT::hairline.rgb());
             win.route()->pop();
             await(std::move(opened));
         }
@@ -152,6 +162,10 @@ private Q_SLOTS:
             win.w.grab().save(shot(mode, "dock-paused"));
             dock->setCollapsed(true);
             win.w.grab().save(shot(mode, "dock-chip"));
+            QWidget *chipText = dock->findChild<QWidget *>(QStringLiteral("dockChipText"));
+            QVERIFY(chipText && chipText->isVisible());
+            QWidget *chip = chipText->parentWidget()->parentWidget(); // the text's row in its box
+            QCOMPARE(drawnColourAt(chip, QPoint(chip->width() / 2, 3)).name(QColor::HexArgb), AT::surface.name(QColor::HexArgb));
             delete dock;
             MediaExportCenter::resetForTests();
         }

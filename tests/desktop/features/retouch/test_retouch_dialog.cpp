@@ -10,7 +10,11 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
 
+#include <QImage>
 #include <QJsonArray>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace mewstead::test;
 using Phase = RetouchDialog::Phase;
@@ -523,6 +527,48 @@ private Q_SLOTS:
         QCOMPARE(c[0] == c[1], flat);
         if (swatch.isEmpty())
             QCOMPARE(c[0], AT::sunken);
+    }
+
+    // Each built-in backdrop's swatch, drawn, runs from its written top colour to its bottom one
+    // (top centre to bottom centre), the same in both looks.
+    void builtInSwatchesAsDrawn_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QRgb>("top");
+        QTest::addColumn<QRgb>("bottom");
+        const QList<std::tuple<const char *, QRgb, QRgb>> rows{
+            {"studio:paper", 0xEFEFEC, 0xE2E1DD}, {"studio:mist", 0xD3D4D2, 0xC1C2C0}, {"studio:ink", 0x2A2B2E, 0x1B1C1E},
+            {"studio:blue", 0xB6BEC9, 0xA2AAB5}, {"studio:sage", 0xB5BFB0, 0xA1AB9C}, {"studio:mauve", 0xC4BCC7, 0xB0A8B3},
+            {"stage:velvet", 0x2E2E31, 0x1E1E21}, {"stage:marble", 0xF1F0ED, 0xD9D7D2}, {"stage:white", 0xF6F6F4, 0xE5E4E0},
+            {"stage:linen", 0xD8D7D3, 0xC5C3BE}, {"stage:slate", 0xB8C0CA, 0x9AA3AE}, {"stage:walnut", 0x6A5444, 0x4A3B30}};
+        for (const char *mode : {"light", "dark"})
+            for (const auto &[id, top, bottom] : rows)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(id), QLatin1String(mode))))
+                    << QString::fromLatin1(id) << QString::fromLatin1(mode) << top << bottom;
+    }
+    void builtInSwatchesAsDrawn()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, mode);
+        QFETCH(QRgb, top);
+        QFETCH(QRgb, bottom);
+        AT::applyMode(mode);
+        const QList<RetouchBackdrop> &all = RetouchBackdrop::builtIn();
+        const auto b = std::find_if(all.begin(), all.end(), [&id](const RetouchBackdrop &r) { return r.id == id; });
+        QVERIFY(b != all.end());
+        RtBackdropSwatch swatch(*b, 60, 60);
+        QImage img(swatch.size(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        swatch.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        const auto near = [](QRgb seen, QRgb want) {
+            return qAlpha(seen) == 255 && qAbs(qRed(seen) - qRed(want)) <= 1 && qAbs(qGreen(seen) - qGreen(want)) <= 1
+                && qAbs(qBlue(seen) - qBlue(want)) <= 1;
+        };
+        const QRgb seenTop = img.pixel(30, 1), seenBottom = img.pixel(30, 58);
+        QVERIFY2(near(seenTop, top), qPrintable(QColor(seenTop).name() + u" at the top"));
+        QVERIFY2(near(seenBottom, bottom), qPrintable(QColor(seenBottom).name() + u" at the bottom"));
+        AT::applyMode(QStringLiteral("dark"));
     }
 };
 

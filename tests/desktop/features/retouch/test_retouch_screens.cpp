@@ -1,7 +1,10 @@
-// Pictures of the retouch views for a person to look at, dark and light, in
-// "<build>/screenshots/retouch": plan, custom, processing (queued and
-// running), result, backdrop picker, failure, batch settings and review, the
-// chat card and the hover pill. Nothing compares them.
+// The retouch views in both looks, each held to what it shows: the dialog's box is
+// opaque over the page on the panel colour, wrapped texts keep their line pitch, the
+// tips' dots are full-size gold, the selected option of a segmented control lifts in
+// the light theme only. Pictures for a person to look at are kept as well, in
+// "<build>/screenshots/retouch": plan, custom, processing (queued and running),
+// result, backdrop picker, failure, batch settings and review, the chat card and
+// the hover pill.
 
 #include "desktop/features/retouch/retouch_agent_card.h"
 #include "desktop/features/retouch/retouch_batch.h"
@@ -9,9 +12,13 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
 
 using namespace mewstead::test;
@@ -27,6 +34,85 @@ void shot(RetouchFixture &f, const QString &mode, const QString &name)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
     QVERIFY(f.win.w.grab().save(screenshotDir(QStringLiteral("retouch")) + u'/' + mode + u'_' + name + QStringLiteral(".png")));
+}
+
+// The dialog's box hides the page under it, on the panel colour, and stands in the middle of
+// the window, at most 86 % of its height.
+void opaque(QWidget *frame)
+{
+    QVERIFY(frame);
+    QWidget *window = frame->window();
+    const QRect at(frame->mapTo(window, QPoint()), frame->size());
+    QVERIFY2(qAbs(at.center().x() - window->rect().center().x()) <= 1 && qAbs(at.center().y() - window->rect().center().y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                            .arg(window->width()).arg(window->height())));
+    QVERIFY(at.height() <= int(window->height() * 0.86));
+    const QString seen = seeThroughText(frame);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    const QString fill = fillDiffers(frame, AT::panel);
+    QVERIFY2(fill.isEmpty(), qPrintable(fill));
+}
+
+// Every text named `name` in `root` (at least one) is drawn `px` high with its lines
+// `lineHeight` × `px` apart: its height is a whole number of those lines.
+void lines(QWidget *root, const QString &name, int px, qreal lineHeight)
+{
+    const QList<QLabel *> found = root->findChildren<QLabel *>(name);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    const qreal step = px * lineHeight;
+    for (QLabel *l : found) {
+        const QString what = name + QStringLiteral(" \"") + l->text() + u'"';
+        auto *fitted = dynamic_cast<FittedText *>(l);
+        QVERIFY2(fitted, qPrintable(what + QStringLiteral(" keeps the font's own line spacing")));
+        QCOMPARE(QFontInfo(l->font()).pixelSize(), px);
+        QCOMPARE(fitted->lineHeight(), lineHeight);
+        const int n = qRound(l->height() / step);
+        QVERIFY2(n >= 1, qPrintable(what));
+        QVERIFY2(l->height() == qCeil(n * step),
+                 qPrintable(what + QStringLiteral(": %1 px high for lines %2 px apart").arg(l->height()).arg(step)));
+    }
+}
+
+// A tip's dot is a 5-px disc in the retouch gold, its centre at full precision.
+void tipDots(QWidget *root)
+{
+    const QList<QWidget *> dots = root->findChildren<QWidget *>(QStringLiteral("tipDot"));
+    QCOMPARE(dots.size(), 3);
+    for (QWidget *dot : dots) {
+        QCOMPARE(dot->size(), QSize(5, 5));
+        const QImage img = drawnAlone(dot);
+        const qreal dpr = img.devicePixelRatio();
+        QRect inked;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 0)
+                    inked |= QRect(x, y, 1, 1);
+        QCOMPARE(inked.size(), QSize(qRound(5 * dpr), qRound(5 * dpr)));
+        const QColor centre = img.pixelColor(inked.center());
+        QCOMPARE(centre.name(QColor::HexArgb), rtGold().name(QColor::HexArgb));
+    }
+}
+
+// A segmented control's selected option (of those named with `prefix`), and only it, lifts on a faint shadow in the light
+// theme (black at 8 %, 1 px down, 4 px blur); in the dark theme no option does.
+void segmentLift(QWidget *root, const QString &prefix)
+{
+    int lifted = 0, options = 0;
+    for (QWidget *option : root->findChildren<QWidget *>()) {
+        if (!option->objectName().startsWith(prefix))
+            continue;
+        ++options;
+        for (auto *box : option->findChildren<kit::Box *>())
+            if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(box->graphicsEffect())) {
+                ++lifted;
+                QCOMPARE(box->look().fill, AT::surface);
+                QCOMPARE(shadow->color().name(QColor::HexArgb), QColor(0, 0, 0, 20).name(QColor::HexArgb));
+                QCOMPARE(shadow->offset(), QPointF(0, 1));
+                QCOMPARE(shadow->blurRadius(), 4.0);
+            }
+    }
+    QVERIFY2(options >= 2, qPrintable(prefix));
+    QCOMPARE(lifted, AT::isDark() ? 0 : 1);
 }
 
 RetouchDialog *openJob(RetouchFixture &f, qint64 id)
@@ -70,10 +156,13 @@ private Q_SLOTS:
         async::detach(showRetouchDialog(&f.win.w, f.source()));
         QTRY_VERIFY(f.dialog());
         shot(f, mode, QStringLiteral("plan"));
+        opaque(f.dialog());
+        lines(f.dialog(), QStringLiteral("planSecond"), 12, 1.5);
         f.dialog()->choosePlan(RetouchPlan::custom);
         f.dialog()->setPhase(Phase::custom);
         f.dialog()->toggle(RetouchTask::styleTone);
         shot(f, mode, QStringLiteral("custom"));
+        lines(f.dialog(), QStringLiteral("customFootnote"), 12, 1.5);
         closeAll(f);
 
         const qint64 queued = f.rt.addJob({{"status", "queued"}, {"queue_ahead", 2}, {"cat", QJsonObject{{"name", "云朵"}}}});
@@ -91,14 +180,25 @@ private Q_SLOTS:
         RetouchDialog *d = openJob(f, done);
         QTRY_COMPARE(d->phase(), Phase::result);
         shot(f, mode, QStringLiteral("result"));
+        opaque(d);
+        lines(d, QStringLiteral("note"), 12, 1.5);
+        lines(d, QStringLiteral("noticeText"), 12, 1.5);
+        lines(d, QStringLiteral("infoLabel"), 12, 1.5);
+        lines(d, QStringLiteral("infoValue"), 12, 1.5);
         await(d->openPicker());
         shot(f, mode, QStringLiteral("backdrop_picker"));
+        segmentLift(d, QStringLiteral("kind:"));
+        segmentLift(d, QStringLiteral("angle:"));
         closeAll(f);
 
         const qint64 failed = f.rt.addJob({});
         f.rt.fail(failed, QStringLiteral("no_pet"));
-        openJob(f, failed);
+        RetouchDialog *failure = openJob(f, failed);
+        QTRY_COMPARE(failure->phase(), Phase::failed);
         shot(f, mode, QStringLiteral("failure"));
+        opaque(failure);
+        lines(failure, QStringLiteral("failedText"), 13, 1.6);
+        tipDots(failure);
         closeAll(f);
 
         const QList<QJsonObject> cats{
@@ -109,6 +209,8 @@ private Q_SLOTS:
         RetouchBatchDialog *b = nullptr;
         QTRY_VERIFY((b = f.opened<RetouchBatchDialog>()) != nullptr);
         shot(f, mode, QStringLiteral("batch_settings"));
+        opaque(b);
+        segmentLift(b, QStringLiteral("mode"));
         b->toggleCat(8);
         await(b->start());
         QTRY_COMPARE(b->phase(), RetouchBatchDialog::Phase::review);
@@ -134,6 +236,7 @@ private Q_SLOTS:
         page->show();
         page->hoverAction()->setHovered(true);
         shot(f, mode, QStringLiteral("chat_card_and_hover_pill"));
+        lines(page->card(), QStringLiteral("note"), 11, 1.5);
         AT::setReduceMotion(false);
     }
 };

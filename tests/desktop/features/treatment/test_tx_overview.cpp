@@ -5,6 +5,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -267,7 +268,9 @@ private Q_SLOTS:
         delete page;
     }
 
-    // Pictures for a person: the overview by room, both themes.
+    // The overview by room in both themes: the column titles stand over their columns (each
+    // left-aligned title starts where its column's texts start, "体重" ends where the weights
+    // end). Pictures for a person to look at are kept as well.
     void screenshots()
     {
         for (const bool dark : {true, false}) {
@@ -283,6 +286,41 @@ private Q_SLOTS:
             QTest::qWait(50);
             QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("treatment")) + QStringLiteral("/overview_by_room_") +
                                       (dark ? QStringLiteral("dark") : QStringLiteral("light")) + QStringLiteral(".png")));
+            QWidget *head = page->findChild<QWidget *>(QStringLiteral("tx-ov-head"));
+            QVERIFY(head && head->isVisible());
+            const qreal headTop = head->mapTo(page, QPoint()).y(), headBottom = headTop + head->height();
+            const QList<ScreenText> runs = screenTexts(page);
+            const auto title = [&](const QString &text) -> std::optional<QRectF> {
+                for (const ScreenText &t : runs)
+                    if (t.text == text && t.rect.top() >= headTop && t.rect.bottom() <= headBottom)
+                        return t.rect;
+                return std::nullopt;
+            };
+            const QStringList titles{QStringLiteral("月龄"), QStringLiteral("用药中"), QStringLiteral("疫苗"),
+                                     QStringLiteral("自家苗"), QStringLiteral("驱虫"), QStringLiteral("体重")};
+            for (int i = 0; i + 1 < titles.size(); ++i) {
+                const auto at = title(titles.at(i)), next = title(titles.at(i + 1));
+                QVERIFY2(at && next, qPrintable(titles.at(i)));
+                // Each row's first run in the column (a cell may go on in further runs).
+                QMap<int, QRectF> first;
+                for (const ScreenText &t : runs)
+                    if (t.rect.top() >= headBottom && t.rect.left() >= at->left() - 8 && t.rect.left() < next->left() - 8) {
+                        const int row = qRound(t.rect.top());
+                        if (!first.contains(row) || t.rect.left() < first.value(row).left())
+                            first.insert(row, t.rect);
+                    }
+                const int below = int(first.size());
+                for (const QRectF &r : std::as_const(first))
+                    QVERIFY2(qAbs(r.left() - at->left()) <= 0.5,
+                             qPrintable(u"a cell under "_qs + titles.at(i) + u" starts at " + QString::number(r.left())
+                                        + u", its title at " + QString::number(at->left())));
+                QVERIFY2(below > 0, qPrintable(titles.at(i)));
+            }
+            const auto weight = title(QStringLiteral("体重"));
+            QVERIFY(weight);
+            for (const ScreenText &t : runs)
+                if (t.rect.top() >= headBottom && t.rect.right() > weight->left())
+                    QVERIFY2(qAbs(t.rect.right() - weight->right()) <= 0.5, qPrintable(t.text));
             delete page;
         }
         AT::applyMode(QStringLiteral("dark"));

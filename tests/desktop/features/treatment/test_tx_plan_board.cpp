@@ -6,11 +6,14 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/treatment/tx_plan_shop.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/opaque.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>
@@ -604,7 +607,9 @@ private Q_SLOTS:
         QTRY_VERIFY(ps.page->findChild<QWidget *>(QStringLiteral("tx-error")));
     }
 
-    // Pictures for a person: a 30-slot grid in both themes.
+    // A 30-slot grid in both themes: each dose number of the head stands centred over its
+    // column of cells, and today's column is tinted with the accent at 12 % down to its cells.
+    // Pictures for a person to look at are kept as well.
     void screenshots()
     {
         for (const bool dark : {true, false}) {
@@ -622,6 +627,37 @@ private Q_SLOTS:
             QVERIFY(ps.win->w.grab().save(screenshotDir(QStringLiteral("treatment")) + QStringLiteral("/plans_grid_") +
                                           (dark ? QStringLiteral("dark") : QStringLiteral("light")) +
                                           QStringLiteral(".png")));
+            TxDoseGrid *grid = ps.grid();
+            QVERIFY(grid);
+            int heads = 0;
+            for (const ScreenText &t : screenTexts(grid)) {
+                bool number = false;
+                const qint64 seq = t.text.toLongLong(&number);
+                if (!number || t.rect.bottom() > TxDoseGrid::kHeadHeight)
+                    continue;
+                const QRectF column = grid->cellRect(1, seq);
+                QVERIFY2(!column.isEmpty(), qPrintable(t.text));
+                QVERIFY2(qAbs(t.rect.center().x() - column.center().x()) <= 0.5,
+                         qPrintable(u"dose "_qs + t.text + u" at " + QString::number(t.rect.center().x()) + u", its column at "
+                                    + QString::number(column.center().x())));
+                ++heads;
+            }
+            QVERIFY(heads >= 10);
+            QVERIFY(grid->todaySeq());
+            // The corner of today's first cell against the same corner one column on: the accent
+            // at 12 % over what that column shows.
+            const qint64 t = *grid->todaySeq();
+            const QPoint corner = (grid->cellRect(1, t).topLeft() + QPointF(2, 2)).toPoint();
+            const QRectF next = grid->cellRect(1, t + 1).isEmpty() ? grid->cellRect(1, t - 1) : grid->cellRect(1, t + 1);
+            QVERIFY(!next.isEmpty());
+            const QColor under = drawnColourAt(grid, (next.topLeft() + QPointF(2, 2)).toPoint());
+            const QColor seen = drawnColourAt(grid, corner);
+            const QColor accent = AT::accent;
+            const auto over = [](int under, int over) { return under + (over - under) * 0.12; };
+            QVERIFY2(qAbs(seen.red() - over(under.red(), accent.red())) <= 1
+                         && qAbs(seen.green() - over(under.green(), accent.green())) <= 1
+                         && qAbs(seen.blue() - over(under.blue(), accent.blue())) <= 1,
+                     qPrintable(seen.name() + u" drawn over " + under.name()));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -5,6 +5,7 @@
 #include "tests/desktop/features/treatment/tx_plan_shop.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -383,7 +384,8 @@ private Q_SLOTS:
                  (QJsonObject{{"remind_at", QJsonValue::Null}}));
     }
 
-    // Pictures for a person: each dialog, in both themes.
+    // Each dialog in both themes: opaque on the surface colour over a barrier of black at 55 %
+    // (dark) or 28 % (light). Pictures for a person to look at are kept as well.
     void screenshots()
     {
         for (const bool dark : {true, false}) {
@@ -401,6 +403,13 @@ private Q_SLOTS:
                 QTRY_VERIFY(d.control(ready));
                 QTest::qWait(300); // the opening animation, for the picture only
                 QVERIFY(d.win.w.grab().save(dir + u'/' + name + u'_' + theme + QStringLiteral(".png")));
+                QWidget *frame = d.win.route()->view();
+                const QString seen = seeThroughText(frame);
+                QVERIFY2(seen.isEmpty(), qPrintable(name + u": " + seen));
+                const QString fill = fillDiffers(frame, AT::surface);
+                QVERIFY2(fill.isEmpty(), qPrintable(name + u": " + fill));
+                QCOMPARE(drawnColourAt(d.win.route(), QPoint(2, 2)).name(QColor::HexArgb),
+                         QColor(0, 0, 0, dark ? 140 : 71).name(QColor::HexArgb));
                 d.win.route()->pop();
                 await(std::move(task));
             };

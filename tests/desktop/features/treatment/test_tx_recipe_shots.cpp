@@ -1,15 +1,18 @@
-// Pictures of the recipe and drug pages, their two dialogs and the assistant's two
-// treatment cards for a person to look at (build/screenshots/treatment), in the dark
-// and the light look. Nothing is compared.
+// The recipe and drug pages, their two dialogs and the assistant's two treatment cards in
+// the dark and the light look, held to their written boxes: each page's list column at its
+// written width on the panel colour with a hairline at its right, each dialog opaque on the
+// surface colour. Pictures for a person to look at are kept in build/screenshots/treatment.
 #include "desktop/features/treatment/tx_agent_cards.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/recipes/tx_drugs_page.h"
 #include "desktop/features/treatment/recipes/tx_recipes_page.h"
 #include "desktop/features/treatment/room/tx_room_settings_dialog.h"
 #include "desktop/features/treatment/recipes/tx_spec_conflict_dialog.h"
+#include "desktop/features/treatment/tx_drug_list.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -63,6 +66,26 @@ void settle(QWidget *root, const QString &part)
         QCoreApplication::processEvents();
 }
 
+// A page's list column: `width` wide, the panel colour under its tiles, a hairline at its right.
+void listColumn(QWidget *col, int width)
+{
+    QVERIFY(col);
+    QCOMPARE(col->width(), width);
+    QCOMPARE(drawnColourAt(col, QPoint(4, col->height() - 4)).name(QColor::HexArgb), AT::panel.name(QColor::HexArgb));
+    QCOMPARE(drawnColourAt(col, QPoint(col->width() - 1, col->height() - 4)).name(QColor::HexArgb),
+             AT::hairline.name(QColor::HexArgb));
+}
+
+// A treatment dialog: opaque, on the surface colour.
+void txFrame(QWidget *frame)
+{
+    QVERIFY(frame);
+    const QString seen = seeThroughText(frame);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    const QString fill = fillDiffers(frame, AT::surface);
+    QVERIFY2(fill.isEmpty(), qPrintable(fill));
+}
+
 QString shot(const QString &mode, const QString &name)
 {
     return screenshotDir(QStringLiteral("treatment")) + u'/' + mode + u'-' + name + QStringLiteral(".png");
@@ -95,6 +118,7 @@ private Q_SLOTS:
             QTRY_COMPARE(page->form().openId, 5);
             settle(page, QStringLiteral("tx-rx-row-1"));
             QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("recipe-editor"))));
+            listColumn(page->findChild<QWidget *>(QStringLiteral("tx-recipe-list")), 280);
             const TxPhotoDraft draft = TxPhotoDraft::fromJson(json(kDraft).toObject());
             desk.command(TxCommand{QStringLiteral("newRecipe"), {}, {}, draft.draft, draft.warnings});
             QTRY_COMPARE(page->form().openId, 0);
@@ -115,6 +139,9 @@ private Q_SLOTS:
             page->edit(QStringLiteral("spec"));
             settle(page, QStringLiteral("tx-drug-mg"));
             QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("drug-editing"))));
+            QWidget *drugs = page->findChild<TxDrugList *>();
+            QVERIFY(drugs);
+            listColumn(drugs->parentWidget(), 320);
             delete page;
         }
         {
@@ -125,6 +152,7 @@ private Q_SLOTS:
             QTRY_VERIFY(win.route());
             settle(win.route(), QStringLiteral("tx-rm-group-笼位"));
             QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("room-settings"))));
+            txFrame(win.route()->view());
             win.route()->maybePop();
             await(std::move(showing));
         }
@@ -137,6 +165,7 @@ private Q_SLOTS:
             QTRY_VERIFY(win.route());
             settle(win.route(), QStringLiteral("tx-conflict-library"));
             QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("spec-conflict"))));
+            txFrame(win.route()->view());
             win.route()->maybePop();
             await(std::move(asking));
         }

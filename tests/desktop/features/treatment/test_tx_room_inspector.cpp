@@ -12,6 +12,8 @@
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/opaque.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -401,7 +403,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!r.page->inspectorFocused());
     }
 
-    // Pictures for a person: one cat and several cats, in both themes.
+    // One cat and several cats, in both themes; below 980 wide the inspector lies over the page's
+    // right edge, full height and 380 wide. Pictures for a person to look at are kept as well.
     void screenshots()
     {
         for (const bool dark : {true, false}) {
@@ -418,6 +421,20 @@ private Q_SLOTS:
             const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
             QTest::qWait(50); // layout, for the picture only
             QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_one_cat_") + theme + QStringLiteral(".png")));
+            // The inspector's field rows keep their labels in a 42-wide column, each shown whole.
+            const QList<ScreenText> runs = screenTexts(page);
+            int rows = 0;
+            for (QLabel *label : page->findChildren<QLabel *>()) {
+                const QString text = label->text();
+                if (!QStringList{u"体重"_qs, u"病症"_qs, u"每天"_qs, u"天数"_qs, u"负责人"_qs}.contains(text) || !label->isVisible())
+                    continue;
+                ++rows;
+                QCOMPARE(label->width(), 42);
+                for (const ScreenText &t : runs)
+                    if (t.text == text)
+                        QVERIFY2(!cutAtTheRight(t) && t.rect.width() <= 42, qPrintable(text));
+            }
+            QCOMPARE(rows, 5);
             page->togglePick(1);
             page->togglePick(2);
             QTest::qWait(50); // layout, for the picture only
@@ -429,6 +446,11 @@ private Q_SLOTS:
             QTRY_VERIFY(page->inspectorShown());
             QTest::qWait(50); // layout, for the picture only
             QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_drawer_900_") + theme + QStringLiteral(".png")));
+            QWidget *drawer = page->findChild<QWidget *>(QStringLiteral("tx-insp"));
+            QVERIFY(drawer && drawer->isVisible());
+            QCOMPARE(QRect(drawer->mapTo(page, QPoint()), drawer->size()), QRect(900 - 380, 0, 380, 760));
+            QCOMPARE(drawnColourAt(drawer, QPoint(8, drawer->height() - 4)).name(QColor::HexArgb),
+                     AT::surface.name(QColor::HexArgb));
             delete page;
         }
         AT::applyMode(QStringLiteral("dark"));

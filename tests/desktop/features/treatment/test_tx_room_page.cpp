@@ -7,13 +7,16 @@
 #include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
@@ -158,6 +161,33 @@ private Q_SLOTS:
         QCOMPARE(p.page->must(), 3);
         QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-31")));
         QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-none")));
+    }
+
+    // The rooms column stands on the panel colour in both looks, under its tiles and below them;
+    // the docked inspector on the surface colour with a hairline on its left edge.
+    void columnsOnTheirColours_data() { addBothLooks(); }
+    void columnsOnTheirColours()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        settle();
+        QWidget *rooms = p.page->findChild<QWidget *>(QStringLiteral("tx-rooms-column"));
+        QVERIFY(rooms);
+        QCOMPARE(rooms->width(), 200);
+        const QString hex = AT::panel.name(QColor::HexArgb);
+        QCOMPARE(drawnColourAt(rooms, QPoint(4, rooms->height() - 4)).name(QColor::HexArgb), hex);
+        QCOMPARE(drawnColourAt(rooms, QPoint(rooms->width() / 2, rooms->height() - 4)).name(QColor::HexArgb), hex);
+        QWidget *inspector = p.page->findChild<QWidget *>(QStringLiteral("tx-insp"));
+        QVERIFY(inspector && inspector->isVisible());
+        QCOMPARE(inspector->width(), 380);
+        QCOMPARE(drawnColourAt(inspector, QPoint(0, inspector->height() - 4)).name(QColor::HexArgb),
+                 AT::hairline.name(QColor::HexArgb));
+        QCOMPARE(drawnColourAt(inspector, QPoint(8, inspector->height() - 4)).name(QColor::HexArgb),
+                 AT::surface.name(QColor::HexArgb));
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     // Forty rooms do not fit the column's height: they scroll, the unassigned tile and the
@@ -817,8 +847,26 @@ private Q_SLOTS:
     }
 
     // Pictures of the room page and the dialogs, for a person to look at.
+    // The room page and its two print dialogs in both looks: each dialog stands opaque on the
+    // surface colour over a barrier of black at 55 % (dark) or 28 % (light); the ticket
+    // thumbnails are white cards on a soft shadow (black at 40 % or 8 %, 6 px down, 18 px blur).
+    // Pictures for a person to look at are kept in <build>/treatment_screens.
+    void screenshots_data() { addBothLooks(); }
     void screenshots()
     {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const bool dark = mode == u"dark";
+        const auto txFrame = [dark](DialogRoute *route) {
+            QVERIFY(route);
+            QWidget *frame = route->view();
+            const QString seen = seeThroughText(frame);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QString fill = fillDiffers(frame, AT::surface);
+            QVERIFY2(fill.isEmpty(), qPrintable(fill));
+            QCOMPARE(drawnColourAt(route, QPoint(2, 2)).name(QColor::HexArgb),
+                     QColor(0, 0, 0, dark ? 140 : 71).name(QColor::HexArgb));
+        };
         BackendFixture f;
         Shop shop(f);
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/treatment_screens");
@@ -832,23 +880,35 @@ private Q_SLOTS:
         room->togglePick(1);
         room->togglePick(3);
         settle();
-        win.w.grab().save(dir + QStringLiteral("/room_page.png"));
+        win.w.grab().save(dir + u'/' + mode + QStringLiteral("_room_page.png"));
         const QList<TxCat> cats = *room->cats();
         auto task = showTxPrintRoomDialog(&win.w, TxPrintRoomInput{view->desk(), QStringLiteral("1 号房"), cats,
                                                                    view->desk()->recipeById(5), {}, 7, 3, 3});
         QTRY_VERIFY(win.inRoute<TxPrintRoomDialog>());
         win.inRoute<TxPrintRoomDialog>()->setScope(QStringLiteral("all"));
         settle();
-        win.w.grab().save(dir + QStringLiteral("/print_room_dialog.png"));
+        win.w.grab().save(dir + u'/' + mode + QStringLiteral("_print_room_dialog.png"));
+        txFrame(win.route());
+        const QList<TxTicketThumb *> thumbs = win.route()->findChildren<TxTicketThumb *>();
+        QVERIFY(!thumbs.isEmpty());
+        for (TxTicketThumb *thumb : thumbs) {
+            auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(thumb->graphicsEffect());
+            QVERIFY(shadow);
+            QCOMPARE(shadow->color().name(QColor::HexArgb), QColor(0, 0, 0, qRound(255 * (dark ? 0.40 : 0.08))).name(QColor::HexArgb));
+            QCOMPARE(shadow->offset(), QPointF(0, 6));
+            QCOMPARE(shadow->blurRadius(), 18.0);
+        }
         win.route()->pop();
         await(std::move(task));
         auto settings = showTxPrintSettingsDialog(&win.w, view->desk());
         QTRY_VERIFY(win.inRoute<TxPrintSettingsDialog>());
         settle();
-        win.w.grab().save(dir + QStringLiteral("/print_settings_dialog.png"));
+        win.w.grab().save(dir + u'/' + mode + QStringLiteral("_print_settings_dialog.png"));
+        txFrame(win.route());
         win.route()->pop();
         await(std::move(settings));
         delete view;
+        AT::applyMode(QStringLiteral("dark"));
     }
 
 private:

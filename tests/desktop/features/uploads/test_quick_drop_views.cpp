@@ -7,6 +7,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/utils/loose_json.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/screen/toast_log.h"
@@ -654,8 +655,19 @@ private Q_SLOTS:
         QCOMPARE(skipped, 2);
     }
 
+    // The media picker (both tabs) and the quick record dialog stand opaque on the panel colour
+    // in both looks; pictures for a person to look at are kept in <build>/screenshots.
+    void pickerAndRecordScreenshots_data() { addBothLooks(); }
     void pickerAndRecordScreenshots()
     {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const auto panelFrame = [](QWidget *frame) {
+            const QString seen = seeThroughText(frame);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QString fill = fillDiffers(frame, AT::panel);
+            QVERIFY2(fill.isEmpty(), qPrintable(fill));
+        };
         UploadFixture f;
         QJsonArray photos;
         const char *kinds[] = {"cat_photos", "record_photos", "upload", "editor_create", "other"};
@@ -679,14 +691,16 @@ private Q_SLOTS:
         QTRY_VERIFY(window.findChild<MediaPickerDialog *>());
         auto *picker = window.findChild<MediaPickerDialog *>();
         QTest::qWait(50);
-        QVERIFY(picker->grab().save(dir + QStringLiteral("/media_picker_upload.png")));
+        QVERIFY(picker->grab().save(dir + u'/' + mode + QStringLiteral("_media_picker_upload.png")));
+        panelFrame(picker);
         picker->setTab(1);
         QTRY_VERIFY(picker->archive()->photos().has_value());
         picker->archive()->setQuery(QStringLiteral("记录照"));
         QCOMPARE(picker->archive()->visiblePhotos().size(), 2);
         picker->archive()->setQuery(QString());
         QTest::qWait(50);
-        QVERIFY(picker->grab().save(dir + QStringLiteral("/media_picker_archive.png")));
+        QVERIFY(picker->grab().save(dir + u'/' + mode + QStringLiteral("_media_picker_archive.png")));
+        panelFrame(picker);
         picker->archive()->tapRow(1);
         const std::optional<MediaPick> pick = await(std::move(picking));
         QVERIFY(pick);
@@ -701,8 +715,10 @@ private Q_SLOTS:
         d->tasks()[1]->state = UploadState::failed;
         Q_EMIT r.queue->changed();
         QTest::qWait(50);
-        QVERIFY(d->grab().save(dir + QStringLiteral("/quick_record.png")));
+        QVERIFY(d->grab().save(dir + u'/' + mode + QStringLiteral("_quick_record.png")));
         QCOMPARE(d->photoLine(), QStringLiteral("照片 · 2 张(1 张失败,不随记录保存)"));
+        panelFrame(d);
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     // Photos and videos of a drop go to the chosen cat, under "这只猫" when it has no name.
@@ -798,6 +814,10 @@ private Q_SLOTS:
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
         QDir().mkpath(dir);
         QVERIFY(window.grab().save(dir + QStringLiteral("/quick_drop_layer.png")));
+        // At rest the panel's box is centred across the page, 26 px above its bottom edge.
+        QuickDropPanel *panel = layer->panel();
+        QTRY_COMPARE(panel->box().translated(panel->pos()).bottom(), qreal(layer->height() - 26));
+        QCOMPARE(panel->box().translated(panel->pos()).center().x(), layer->width() / 2.0);
         QDragLeaveEvent leave;
         QCoreApplication::sendEvent(card, &leave);
         QCOMPARE(card->subtitleText(), QStringLiteral("选猫 · 照片随记录"));

@@ -3,6 +3,7 @@
 #include "shared/core/net/interceptors.h"
 #include "shared/data/services/upload/upload_resume_store.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -332,9 +333,16 @@ private Q_SLOTS:
         QCOMPARE(panel.resumeHint()->text(), "有 2 个中断的大文件上传 · 重新拖入同一文件将从断点继续");
     }
 
+    // The dock's chip and its panel in both looks: the chip a pill on the panel colour, the
+    // panel 400 wide, at most 460 high, on the panel colour. Pictures for a person to look at
+    // are kept as well.
+    void screenshots_data() { mewstead::test::addBothLooks(); }
     void screenshots()
     {
-        const QString dir = screenshotDir();
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const QString dir = screenshotDir() + u'/' + mode;
+        QDir().mkpath(dir);
         struct Case {
             const char *file;
             std::function<void(StillQueue &)> fill;
@@ -356,6 +364,11 @@ private Q_SLOTS:
             runEvents();
             QVERIFY(dock->isVisible());
             QVERIFY(page.grab().save(dir + u'/' + QString::fromLatin1(c.file)));
+            auto *chip = dock->findChild<UploadChipFace *>();
+            QVERIFY(chip);
+            QCOMPARE(chip->height(), 36);
+            QCOMPARE(mewstead::test::drawnColourAt(chip, QPoint(3, chip->height() / 2)).name(QColor::HexArgb),
+                     AT::panel.name(QColor::HexArgb));
         }
 
         StillQueue q;
@@ -378,6 +391,15 @@ private Q_SLOTS:
         page.show();
         runEvents();
         QVERIFY(page.grab().save(dir + QStringLiteral("/panel_rows.png")));
+        auto *panel = dock->findChild<UploadPanel *>();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->width(), 400);
+        QVERIFY(panel->height() <= 460);
+        const QString seen = mewstead::test::seeThroughText(panel);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QCOMPARE(mewstead::test::drawnColourAt(panel, QPoint(4, panel->height() / 2)).name(QColor::HexArgb),
+                 AT::panel.name(QColor::HexArgb));
+        AT::applyMode(QStringLiteral("dark"));
     }
 };
 
