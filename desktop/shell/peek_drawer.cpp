@@ -124,7 +124,6 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
 
     auto *scroll = kit::scrollArea(QStringLiteral("peekScroll"));
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *bodyCol = new QVBoxLayout(content);
     bodyCol->setSpacing(0);
     m_body = buildPeekPanel(m_target.viewId, content, m_target.itemId);
@@ -144,6 +143,7 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
         bodyCol->addStretch(1);
     }
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // after setWidget, which turns it on
     col->addWidget(new FadeIn(scroll, 60, 8), 1);
 }
 

@@ -451,12 +451,12 @@ void StageFrame::refreshBody()
             return spec.build(slot, params);
         auto *scroll = kit::scrollArea(QStringLiteral("stagePadded"), slot);
         auto *content = new QWidget;
-        content->setAutoFillBackground(false);
         auto *l = new QVBoxLayout(content);
         l->setContentsMargins(32, 32, 32, 32);
         if (QWidget *view = spec.build(content, params))
             l->addWidget(view);
         scroll->setWidget(content);
+        content->setAutoFillBackground(false); // after setWidget, which turns it on
         return scroll;
     };
     if (key == m_key) {

@@ -161,12 +161,12 @@ MerchantSettingsView::MerchantSettingsView(QWidget *parent)
     col->setSpacing(0);
     auto *scroll = kit::scrollArea(QStringLiteral("merchantScroll"), this);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *cl = new QVBoxLayout(content);
     cl->setContentsMargins(32, 32, 32, 32);
     m_body = kit::holder();
     cl->addWidget(m_body);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // after setWidget, which turns it on
     col->addWidget(scroll, 1);
     auto *foot = new QWidget;
     auto *fl = new QHBoxLayout(foot);

@@ -271,7 +271,6 @@ GrowthStyleDrawer::GrowthStyleDrawer(GvDrawerInputs inputs, QWidget *parent) : Q
     scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("gvDrawerBody"));
-    body->setAutoFillBackground(false);
     auto *bodyCol = new QVBoxLayout(body);
     bodyCol->setContentsMargins(20, 12, 20, 16);
     bodyCol->setSpacing(16);
@@ -331,6 +330,7 @@ GrowthStyleDrawer::GrowthStyleDrawer(GvDrawerInputs inputs, QWidget *parent) : Q
     bodyCol->addWidget(m_settings);
     bodyCol->addStretch(1);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // after setWidget, which turns it on
     col->addWidget(scroll, 1);
     m_foot = kit::holder();
     col->addWidget(m_foot);

@@ -42,12 +42,12 @@ GeInspectorPane::GeInspectorPane(QString key, DeskGrowthEditorController *contro
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
-    list->setAutoFillBackground(false);
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(16, 4, 16, 24);
     m_list->setSpacing(0);
     m_list->addStretch(1);
     m_scroll->setWidget(list);
+    list->setAutoFillBackground(false); // after setWidget, which turns it on
     v->addWidget(m_scroll, 1);
 }
 
