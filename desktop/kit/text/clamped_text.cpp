@@ -147,8 +147,8 @@ void ClampedText::paintEvent(QPaintEvent *)
     const int step = lineStep();
     int y = box.top();
     for (const QString &line : linesAt(box.width())) {
-        p.drawText(QRect(box.left(), y, box.width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   line.trimmed());
+        p.drawText(QRect(box.left(), y, box.width(), step),
+                   int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, line.trimmed());
         y += step;
     }
 }

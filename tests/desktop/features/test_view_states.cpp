@@ -11,6 +11,7 @@
 #include "desktop/features/analytics/cat_analytics_view.h"
 #include "desktop/features/analytics/leads_view.h"
 #include "desktop/features/breeding/estrus_view.h"
+#include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/features/breeding/stud_service_view.h"
 #include "desktop/features/breeding/wish_list_view.h"
@@ -206,6 +207,10 @@ private Q_SLOTS:
             {"campaign detail", campaignDetailView},
             {"customer detail", userDetailView},
             {"record detail", recordDetailView},
+            {"breeding plans", breedingPlansView},
+            {"feedback", feedbackView},
+            {"bargaining", knifeView},
+            {"bookkeeping categories", categoriesView},
         };
         for (const auto &[name, build] : views)
             for (const int width : {1100, 760})
@@ -222,8 +227,12 @@ private Q_SLOTS:
                               "goods_name", "contact_name", "cat_name", "event_name", "action_name", "event_desc", "note",
                               "level_name", "real_name", "role_name", "dimension_name", "label", "text", "summary",
                               "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
-                              "source"})
+                              "source", "detail", "user_nickname", "lead_type_name"})
             row.insert(QString::fromLatin1(k), longText);
+        // The cats, parents and buyers a row names, as the rows that nest them send them.
+        const QJsonObject named = row;
+        for (const char *k : {"cat", "mother", "father", "female_cat", "male_cat", "buyer", "user", "customer", "project"})
+            row.insert(QString::fromLatin1(k), named);
         const QJsonArray list{row, row};
         QJsonObject whole = row;
         whole.insert("list", list);

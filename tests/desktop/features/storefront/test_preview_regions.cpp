@@ -15,6 +15,7 @@
 #include "desktop/features/storefront/pets/pc_planet.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/text/elided_text.h"
@@ -275,6 +276,7 @@ private Q_SLOTS:
             QTest::addRow("settings text line %g", w) << u"settings"_qs << w << 1;
             QTest::addRow("desk label %g", w) << u"desk"_qs << w << 1;
             QTest::addRow("desk label, two lines %g", w) << u"desk"_qs << w << 2;
+            QTest::addRow("empty state title %g", w) << u"empty title"_qs << w << 2;
         }
     }
     void elisionAtAWidth()
@@ -304,6 +306,19 @@ private Q_SLOTS:
             for (const Node::Line &l : t->lines)
                 used = std::max(used, QFontMetricsF(style.font()).horizontalAdvance(l.text.trimmed()));
             shown = t->lines.back().text;
+        } else if (helper == u"empty title") {
+            // Read as it paints, in a state as wide as the width and its padding: the runs of
+            // each line, at most two of them, the second cut.
+            EmptyState state(EmptyStateSettings{.title = text, .padding = QMargins(16, 24, 16, 24)});
+            state.resize(int(width) + 32, 600);
+            QMap<int, QString> rows;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(&state)) {
+                rows[qRound(t.rect.center().y())] += t.text;
+                used = std::max(used, t.rect.right() - 16);
+                QVERIFY2(t.rect.left() >= 16 - 0.5, qPrintable(t.text));
+            }
+            QCOMPARE(rows.size(), lines);
+            shown = rows.last();
         } else if (helper == u"elided" || helper == u"settings" || (helper == u"desk" && lines == 1)) {
             // The labels are read as they paint: the text runs drawn at that width.
             std::unique_ptr<QWidget> label;
