@@ -12,6 +12,12 @@
 #include <QLabel>
 #include <QStringList>
 
+namespace kit {
+// `text` in `font` wrapped at `width` over at most `maxLines` lines, the last one cut with an
+// ellipsis when text is left over (what a ClampedText shows; for texts a view paints itself).
+QStringList clampedLines(const QString &text, const QFont &font, int width, int maxLines);
+} // namespace kit
+
 class ClampedText : public QLabel {
 public:
     ClampedText(const QString &text, const QFont &font, const QColor &color, int maxLines, QWidget *parent = nullptr);
