@@ -29,6 +29,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/list_row.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
@@ -180,12 +181,12 @@ void RecordDetailBody::rebuild()
     auto *nl = new QHBoxLayout(nameRow);
     nl->setContentsMargins(0, 0, 0, 0);
     nl->setSpacing(8);
-    QLabel *names = kit::text(recordCatNames(cats), 15, 500, AT::text);
+    // The names wrap, every line shown; the event's chip stands beside them, the room left after
+    // it, and cuts a long event name rather than run past the row.
+    auto *names = new FittedText(recordCatNames(cats), kit::uiFont(15, 500), AT::text, nullptr, 0, Qt::AlignLeft);
     names->setObjectName(QStringLiteral("recordCatNames"));
-    names->setWordWrap(true);
-    // The event's chip stands beside the name, the room left after it.
     nl->addWidget(names);
-    QWidget *event = tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r)));
+    QWidget *event = tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r)), true);
     event->setObjectName(QStringLiteral("recordEvent"));
     nl->addWidget(event, 0, Qt::AlignTop);
     nl->addStretch(1);
@@ -195,9 +196,8 @@ void RecordDetailBody::rebuild()
         recorder = mapStr(m_r, QStringLiteral("user"));
     if (recorder.isEmpty())
         recorder = QStringLiteral("—");
-    wl->addWidget(kit::text(mapDate(m_r, QStringLiteral("event_date")) +
-                                QStringLiteral(" · 记录人 ") + recorder,
-                            12, 400, AT::textDim));
+    wl->addWidget(new ElidedText(mapDate(m_r, QStringLiteral("event_date")) + QStringLiteral(" · 记录人 ") + recorder, 12,
+                                 400, AT::textDim));
     if (const std::optional<QString> price = recordPriceText(m_r)) {
         QLabel *cost = kit::text(QStringLiteral("花费 ") + *price, 12, 500, AT::textBody);
         cost->setObjectName(QStringLiteral("recordPrice"));

@@ -1,5 +1,7 @@
 #include "desktop/features/customers/knife_view.h"
 
+#include "desktop/kit/text/elided_text.h"
+
 #include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -11,6 +13,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -30,10 +33,12 @@ namespace {
 
 constexpr char32_t kReply = 0xe15e;
 
+// One line of a card, cut with an ellipsis where the card ends: a long name or contact never
+// widens the card past its column.
 QLabel *plainLine(const QString &text, qreal px, int weight, const QColor &color, const QString &name)
 {
-    QLabel *l = kit::text(text, px, weight, color);
-    l->setTextFormat(Qt::PlainText);
+    auto *l = new ElidedText(text, px, weight, color);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     l->setObjectName(name);
     return l;
 }

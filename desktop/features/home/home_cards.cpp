@@ -13,6 +13,7 @@
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -711,9 +712,7 @@ QWidget *weightCard(HomeDashboard *)
              status->addWidget(st, 1);
              v->addLayout(status);
              v->addSpacing(8);
-             auto *detail = kit::text(w.detail, 11, 400, AT::textDim);
-             detail->setWordWrap(true);
-             detail->setMaximumHeight(36);
+             auto *detail = new ClampedText(w.detail, kit::uiFont(11, 400), AT::textDim, 2);
              detail->setObjectName(QStringLiteral("home-weight-detail"));
              v->addWidget(detail);
              v->addStretch(1);

@@ -20,6 +20,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -363,9 +364,9 @@ QWidget *ReminderView::buildCard(const QJsonObject &r)
     texts->addLayout(nameRow);
     const QString desc = mapStr(r, QStringLiteral("desc"));
     if (!desc.isEmpty()) {
-        auto *d = kit::text(desc, 12, 400, AT::textBody);
-        d->setWordWrap(true);
-        d->setMaximumHeight(36);
+        // Two lines at most, the second cut with an ellipsis (never half a third line).
+        auto *d = new ClampedText(desc, kit::uiFont(12, 400), AT::textBody, 2);
+        d->setObjectName(QStringLiteral("reminder-desc"));
         texts->addWidget(d);
     }
     auto *meta = new QHBoxLayout;

@@ -38,15 +38,6 @@ const QString kRetryGlyph = list_glyphs::retry();
 
 using kit::uiFont;
 
-// At most `lines` lines; the last one cut with an ellipsis.
-QString clampLines(const QString &text, const QFont &font, int width, int lines)
-{
-    QFontMetricsF fm(font);
-    if (width <= 0 || fm.horizontalAdvance(text) <= width * lines)
-        return text;
-    return fm.elidedText(text, Qt::ElideRight, width * lines - fm.averageCharWidth());
-}
-
 } // namespace
 
 // --- MascotPicture ---
@@ -171,7 +162,10 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
     m_gapPicture = new QSpacerItem(0, compact ? 6 : 12, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_col->addSpacerItem(m_gapPicture);
 
-    m_title = new FittedText({}, titleFont(), AT::text, this);
+    // Two lines at most, wherever they break at the width the column gives, the second cut.
+    auto *title = new ClampedText(m_s.title, titleFont(), AT::text, 2, this);
+    title->setAlignment(Qt::AlignHCenter);
+    m_title = title;
     m_col->addWidget(m_title, 0, Qt::AlignHCenter);
 
     if (!compact && !m_s.body.isEmpty()) {
@@ -248,7 +242,6 @@ void EmptyState::applyScale(qreal scale)
     const int textWidth = std::max(1, px(kTextWidth));
     m_title->setFont(title);
     m_title->setMaximumWidth(textWidth);
-    m_title->setText(clampLines(m_s.title, title, textWidth, 2));
     if (m_body) {
         m_gapBody->changeSize(0, px(4), QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_body->setFont(uiFont(12 * scale, 400));

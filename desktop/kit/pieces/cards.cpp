@@ -126,12 +126,14 @@ QWidget *treeNode(const QString &name, const std::optional<QString> &subtitle)
 {
     auto *content = new QWidget;
     auto *col = vbox(content);
-    auto *n = kit::text(name, 15, 500, AT::text);
+    // A card of a fixed width cuts a long name at its end with an ellipsis, never centred and
+    // clipped at both ends (which loses its first characters).
+    auto *n = new ElidedText(name, 15, 500, AT::text);
     n->setAlignment(Qt::AlignCenter);
     col->addWidget(n);
     if (subtitle) {
         col->addSpacing(4);
-        auto *s = kit::text(*subtitle, 10, 400, AT::textDim);
+        auto *s = new ElidedText(*subtitle, 10, 400, AT::textDim);
         s->setAlignment(Qt::AlignCenter);
         col->addWidget(s);
     }

@@ -7,6 +7,7 @@
 #include "desktop/kit/base/tween.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/kit/text/elided_text.h"
 #include "shared/core/text/text.h"
 
 #include <QEasingCurve>
@@ -27,7 +28,7 @@
 using kit::withAlpha;
 using namespace kit::pieces;
 
-QWidget *tagW(const QString &text, std::optional<QColor> color)
+QWidget *tagW(const QString &text, std::optional<QColor> color, bool yields)
 {
     kit::BoxLook look{AT::whiteA05, AT::hairline, 6, 1};
     QColor textColor = AT::textMut;
@@ -36,9 +37,12 @@ QWidget *tagW(const QString &text, std::optional<QColor> color)
         look = {withAlpha(c, 0.1), withAlpha(c, 0.2), 6, 1};
         textColor = c;
     }
-    auto *box = new kit::Box(kit::text(text, 10, 400, textColor), look, QMargins(8, 4, 8, 4));
+    QLabel *label = yields ? new ElidedText(text, 10, 400, textColor) : kit::text(text, 10, 400, textColor);
+    if (yields)
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *box = new kit::Box(label, look, QMargins(8, 4, 8, 4));
     box->setObjectName(QStringLiteral("tagW"));
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    box->setSizePolicy(yields ? QSizePolicy::Maximum : QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
 }
 

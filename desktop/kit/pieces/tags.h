@@ -19,7 +19,9 @@
 class QLabel;
 class QVariantAnimation;
 
-QWidget *tagW(const QString &text, std::optional<QColor> color = std::nullopt);
+// With `yields` the tag gives way to its row when the row is short of room: its text is cut with
+// an ellipsis (a tag of a name that comes with the data); otherwise it keeps its size.
+QWidget *tagW(const QString &text, std::optional<QColor> color = std::nullopt, bool yields = false);
 QWidget *dot(const QColor &color, qreal size = 6);
 QWidget *countBadge(const QString &text);
 

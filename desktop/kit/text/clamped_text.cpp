@@ -74,12 +74,20 @@ QStringList ClampedText::linesAt(int width) const
 
 QStringList ClampedText::layOut(int width) const
 {
+    return kit::clampedLines(text(), font(), width, m_maxLines);
+}
+
+namespace kit {
+
+QStringList clampedLines(const QString &text, const QFont &font, int width, int maxLines)
+{
     QStringList out;
-    QString all = text();
+    QString all = text;
     if (all.isEmpty() || width <= 0)
         return out;
+    maxLines = std::max(1, maxLines);
     all.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(all, font());
+    QTextLayout layout(all, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -89,7 +97,7 @@ QStringList ClampedText::layOut(int width) const
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (out.size() == m_maxLines - 1) {
+        if (out.size() == maxLines - 1) {
             // The last line shown takes the rest of its paragraph, cut where it no longer fits,
             // and says so when further lines follow.
             const QString rest = all.mid(line.textStart());
@@ -97,7 +105,7 @@ QStringList ClampedText::layOut(int width) const
             QString shown = cut < 0 ? rest : rest.left(cut);
             if (cut >= 0 && !rest.mid(cut + 1).trimmed().isEmpty())
                 shown += u'…';
-            out.append(fontMetrics().elidedText(shown, Qt::ElideRight, width));
+            out.append(QFontMetrics(font).elidedText(shown, Qt::ElideRight, width));
             break;
         }
         out.append(all.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator));
@@ -105,6 +113,8 @@ QStringList ClampedText::layOut(int width) const
     layout.endLayout();
     return out;
 }
+
+} // namespace kit
 
 QStringList ClampedText::shownLines() const
 {
@@ -147,8 +157,8 @@ void ClampedText::paintEvent(QPaintEvent *)
     const int step = lineStep();
     int y = box.top();
     for (const QString &line : linesAt(box.width())) {
-        p.drawText(QRect(box.left(), y, box.width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   line.trimmed());
+        p.drawText(QRect(box.left(), y, box.width(), step),
+                   int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, line.trimmed());
         y += step;
     }
 }

@@ -6,10 +6,17 @@
 // line shown ends with an ellipsis when lines follow it. With a line height (a factor of the
 // font's pixel size, as a text style gives it) the lines are that far apart. It asks for the width
 // of its longest line, up to its maximum width. The lines are worked out once per text, font and
-// width (a layout asks several times, at a few widths) and kept until one of them changes.
+// width (a layout asks several times, at a few widths) and kept until one of them changes. Each
+// line is placed by the label's horizontal alignment (left unless told).
 
 #include <QLabel>
 #include <QStringList>
+
+namespace kit {
+// `text` in `font` wrapped at `width` over at most `maxLines` lines, the last one cut with an
+// ellipsis when text is left over (what a ClampedText shows; for texts a view paints itself).
+QStringList clampedLines(const QString &text, const QFont &font, int width, int maxLines);
+} // namespace kit
 
 class ClampedText : public QLabel {
 public:

@@ -11,10 +11,13 @@
 #include "desktop/features/analytics/cat_analytics_view.h"
 #include "desktop/features/analytics/leads_view.h"
 #include "desktop/features/breeding/estrus_view.h"
+#include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/features/breeding/stud_service_view.h"
 #include "desktop/features/breeding/wish_list_view.h"
 #include "desktop/features/care/record_detail.h"
+#include "desktop/features/cats/cat_list_view.h"
+#include "desktop/features/cats/pedigree_view.h"
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/today/library_view.h"
@@ -29,6 +32,8 @@
 #include "desktop/features/finance/categories_view.h"
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/features/finance/transactions_view.h"
+#include "desktop/features/home/home_dashboard.h"
+#include "desktop/features/home/reminder_view.h"
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/features/shop/goods_view.h"
 #include "desktop/features/shop/order_detail.h"
@@ -182,7 +187,8 @@ private Q_SLOTS:
 
     // With a long text in every text field of its answers, no text a view shows runs past the
     // box it is painted in: it wraps, or it ends in "…" inside its width, in a wide stage and in
-    // a narrow one (where a text that asks for its whole width pushes the view out of its window).
+    // a narrow one (where a text that asks for its whole width pushes the view out of its window);
+    // and no line of it is cut off at the foot of its box (a two-line cap shows two lines).
     void longTextsStayInTheirBoxes_data()
     {
         QTest::addColumn<Builder>("build");
@@ -209,6 +215,14 @@ private Q_SLOTS:
             {"campaign detail", campaignDetailView},
             {"customer detail", userDetailView},
             {"record detail", recordDetailView},
+            {"breeding plans", breedingPlansView},
+            {"feedback", feedbackView},
+            {"bargaining", knifeView},
+            {"bookkeeping categories", categoriesView},
+            {"reminders", reminderView},
+            {"overview", overviewView},
+            {"cats", catsMasterDetail},
+            {"pedigree", pedigreeView},
         };
         for (const auto &[name, build] : views)
             for (const int width : {1100, 760})
@@ -218,15 +232,22 @@ private Q_SLOTS:
     {
         QFETCH(Builder, build);
         QFETCH(int, width);
+        // Longer than two lines of any box that shows it.
         const QString longText = QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
-                                                "出窝前做完两次疫苗和三次驱虫");
+                                                "出窝前做完两次疫苗和三次驱虫,每天早晚各称一次体重,"
+                                                "喜欢趴在窗台上晒太阳,见到人就翻肚皮,已经会自己用猫砂盆和猫抓板了,"
+                                                "接回家以后请先单独住一周,慢慢熟悉新家的气味,再和家里原来的猫见面");
         QJsonObject row{{"id", 7}};
         for (const char *k : {"name", "title", "nickname", "category_name", "description", "content", "remark",
                               "goods_name", "contact_name", "cat_name", "event_name", "action_name", "event_desc", "note",
                               "level_name", "real_name", "role_name", "dimension_name", "label", "text", "summary",
                               "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
-                              "source"})
+                              "source", "detail", "user_nickname", "lead_type_name", "desc"})
             row.insert(QString::fromLatin1(k), longText);
+        // The cats, parents and buyers a row names, as the rows that nest them send them.
+        const QJsonObject named = row;
+        for (const char *k : {"cat", "mother", "father", "female_cat", "male_cat", "buyer", "user", "customer", "project"})
+            row.insert(QString::fromLatin1(k), named);
         const QJsonArray list{row, row};
         QJsonObject whole = row;
         whole.insert("list", list);
@@ -259,13 +280,22 @@ private Q_SLOTS:
                 || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w)
                 || (w->parentWidget() && qobject_cast<QAbstractScrollArea *>(w->parentWidget())))
                 continue;
-            for (const ScreenText &t : screenTexts(w))
+            for (const ScreenText &t : screenTexts(w)) {
                 if (t.rect.right() > w->width() + 1.5 || t.rect.left() < -1.5)
                     faults << QStringLiteral("%1 %2 (%3 px): %4 drawn %5 px wide")
                                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                                   .arg(w->width())
                                   .arg(t.text.left(12))
                                   .arg(t.rect.width());
+                // A line cut off at the foot of its box (half a third line under a two-line cap);
+                // a line box a little taller than its label, its ink inside, is no cut.
+                if (t.rect.top() < w->height() && t.rect.bottom() - w->height() > t.rect.height() / 4)
+                    faults << QStringLiteral("%1 %2 (%3 px high): %4 cut off at its foot, down to %5")
+                                  .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                  .arg(w->height())
+                                  .arg(t.text.left(12))
+                                  .arg(t.rect.bottom());
+            }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         delete view;

@@ -980,9 +980,8 @@ QWidget *GvComposeView::rightFoot()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     col->addWidget(m_desk->buildActions(w));
-    auto *note = gvui::label(QStringLiteral("出片后可进审片台微调,App「出图中心」里也能看到"), 11, 400, AT::textDim, w);
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignCenter);
+    auto *note = gvui::label(QStringLiteral("出片后可进审片台微调,App「出图中心」里也能看到"), 11, 400, AT::textDim, w, 2);
+    note->setAlignment(Qt::AlignHCenter);
     col->addWidget(note);
     return w;
 }

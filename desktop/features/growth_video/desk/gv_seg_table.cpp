@@ -9,6 +9,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/text/text.h"
@@ -126,51 +127,24 @@ private:
     bool m_shown = false;
 };
 
-// A word-wrapped label that lays its text out once per text and width. At a fixed width it
-// reports its size plainly, with no height for width: a row of fixed-width columns then asks
-// the table for no height-for-width pass, which over hundreds of rows laid every label's text
-// out again whenever any row changed (the scroll area asks at two widths in turn, so no
-// single-width cache holds).
-class WrapLabel : public QLabel {
+// A text of at most two lines, the second cut with an ellipsis, laid out once per text and
+// width. At a fixed width it reports its size plainly, with no height for width: a row of
+// fixed-width columns then asks the table for no height-for-width pass, which over hundreds of
+// rows laid every label's text out again whenever any row changed (the scroll area asks at two
+// widths in turn, so no single-width cache holds).
+class WrapLabel : public ClampedText {
 public:
-    explicit WrapLabel(QWidget *parent) : QLabel(parent) { setWordWrap(true); }
+    explicit WrapLabel(QWidget *parent) : ClampedText(QString(), QFont(), QColor(), 2, parent) {}
 
     bool hasHeightForWidth() const override { return !fixedWidth(); }
-    int heightForWidth(int w) const override { return heightAt(w); }
     QSize sizeHint() const override
     {
-        return fixedWidth() ? QSize(minimumWidth(), heightAt(minimumWidth())) : QLabel::sizeHint();
+        return fixedWidth() ? QSize(minimumWidth(), heightForWidth(minimumWidth())) : ClampedText::sizeHint();
     }
-    QSize minimumSizeHint() const override { return fixedWidth() ? sizeHint() : QLabel::minimumSizeHint(); }
-
-protected:
-    void changeEvent(QEvent *e) override
-    {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
-            m_heights.clear();
-        QLabel::changeEvent(e);
-    }
+    QSize minimumSizeHint() const override { return fixedWidth() ? sizeHint() : ClampedText::minimumSizeHint(); }
 
 private:
     bool fixedWidth() const { return minimumWidth() == maximumWidth(); }
-    int heightAt(int w) const
-    {
-        if (text() != m_text) {
-            m_text = text();
-            m_heights.clear();
-        }
-        for (const auto &[width, height] : m_heights)
-            if (width == w)
-                return height;
-        const int h = QLabel::heightForWidth(w);
-        if (m_heights.size() >= 4)
-            m_heights.removeFirst();
-        m_heights.append({w, h});
-        return h;
-    }
-
-    mutable QString m_text;
-    mutable QList<std::pair<int, int>> m_heights;
 };
 
 } // namespace gvtable

@@ -1,6 +1,7 @@
 #include "desktop/features/growth_video/desk/gv_segment_dialog.h"
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/growth_video/desk/gv_dialog_parts.h"
 #include "desktop/features/growth_video/desk/gv_frame.h"
 #include "desktop/features/media_wall/media_export_ui.h"
@@ -297,8 +298,8 @@ GvSegmentDialog::GvSegmentDialog(DialogRoute *route, const GrowthEditor &editor,
     auto *row = new QHBoxLayout(foot);
     row->setContentsMargins(20, 12, 20, 14);
     row->setSpacing(8);
-    QLabel *note = dimNote(QStringLiteral("字幕只写这一段在说什么;节点、日龄、体重由风格排在画面上"), foot);
-    note->setMaximumHeight(note->fontMetrics().lineSpacing() * 2 + 2);
+    QLabel *note = gvui::label(QStringLiteral("字幕只写这一段在说什么;节点、日龄、体重由风格排在画面上"), 11, 400, AT::textDim,
+                               foot, 2);
     row->addWidget(note, 1);
     QPointer<DialogRoute> r(route);
     auto *cancel = new GvButton(QStringLiteral("取消"), [r] {

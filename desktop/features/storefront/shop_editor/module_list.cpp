@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_curves.h"
@@ -34,15 +35,24 @@ int subLines(const ModuleListRow &row)
     return row.hint ? 6 : 2;
 }
 
-// The sub line's box for a row `width` wide: at most 6 (hint) or 2 lines.
+int subWidth(int width)
+{
+    return qMax(20, width - kPadH * 2 - ModuleRowDelegate::kHandle - ModuleRowDelegate::kDelete - 24);
+}
+
+// The sub line as shown in a row `width` wide: at most 6 (hint) or 2 lines, the last one cut
+// with an ellipsis when text is left over (never a line cut off under the box).
+QStringList subShown(const ModuleListRow &row, int width)
+{
+    return kit::clampedLines(row.sub, subFont(), subWidth(width), subLines(row));
+}
+
+// The sub line's box for a row `width` wide.
 QRect subBox(const ModuleListRow &row, int width)
 {
     if (row.sub.isEmpty())
         return {};
-    const QFontMetrics fm(subFont());
-    const int textW = qMax(20, width - kPadH * 2 - ModuleRowDelegate::kHandle - ModuleRowDelegate::kDelete - 24);
-    const QRect r = fm.boundingRect(QRect(0, 0, textW, fm.lineSpacing() * subLines(row)), Qt::TextWordWrap, row.sub);
-    return QRect(0, 0, textW, qMin(r.height(), fm.lineSpacing() * subLines(row)));
+    return QRect(0, 0, subWidth(width), QFontMetrics(subFont()).lineSpacing() * int(subShown(row, width).size()));
 }
 
 int rowHeight(const ModuleListRow &row, int width)
@@ -159,7 +169,12 @@ void ModuleRowDelegate::paintRow(QPainter &p, const QRect &full, const ModuleLis
         const QRect box = subBox(row, full.width());
         p.setFont(subFont());
         p.setPen(row.hint ? hintGold() : AT::textFaint);
-        p.drawText(QRect(textX, top + kName + kSubGap, box.width(), box.height()), Qt::TextWordWrap | Qt::AlignLeft, row.sub);
+        const int step = QFontMetrics(subFont()).lineSpacing();
+        int y = top + kName + kSubGap;
+        for (const QString &line : subShown(row, full.width())) {
+            p.drawText(QRect(textX, y, box.width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.trimmed());
+            y += step;
+        }
     }
     if (row.removable) {
         p.setFont(Glyphs::font(15));

@@ -12,6 +12,7 @@
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail_types.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
@@ -1445,7 +1446,8 @@ QWidget *TxRoomPage::bulkBar()
         ml->setContentsMargins(4, 4, 4, 4);
         ml->setSpacing(0);
         for (const TxRoomKey &k : moveTargets()) {
-            QLabel *line = kit::text(roomName(k), 12.5, 400, AT::text);
+            // One line of the 160-px menu: a long room name is cut with an ellipsis at its edge.
+            QLabel *line = new ElidedText(roomName(k), 12.5, 400, AT::text);
             line->setFixedHeight(30);
             InteractiveSettings s;
             s.onTap = [self, k] {

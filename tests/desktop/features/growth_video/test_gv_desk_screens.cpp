@@ -117,9 +117,10 @@ class TestGvDeskScreens : public QObject {
     ToastLog *log = nullptr;
     bool themed = false; // pictures: the window filled as the pages are
 
-    GrowthVideoDesk *open(int n = 4, QSize size = QSize(1280, 800), const QJsonArray &hooks = {})
+    GrowthVideoDesk *open(int n = 4, QSize size = QSize(1280, 800), const QJsonArray &hooks = {},
+                          const QJsonObject &draft = {})
     {
-        f->server.on("POST", kDraft, ok(draftOf(n, hooks)));
+        f->server.on("POST", kDraft, ok(draft.isEmpty() ? draftOf(n, hooks) : draft));
         win->w.resize(size);
         auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
         win->w.layout()->addWidget(desk);
@@ -599,41 +600,61 @@ private Q_SLOTS:
         }
     }
 
-    // The one-line texts of the desk end with "…" inside their width, as they paint, when the text
-    // is longer: a proposal tile's subtitle, the drawer's opening line. Their text stays whole.
-    void oneLineTextsEndInAnEllipsis_data()
+    // The capped texts of the desk end with "…" inside their width, as they paint, when the text
+    // is longer, on the last of the lines they may take (never a third of two): a proposal tile's
+    // subtitle, the drawer's opening line, a segment's source column and, in the narrow table, its
+    // source-and-length line. Their text stays whole.
+    void cappedTextsEndInAnEllipsis_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("drawer");
         QTest::addColumn<QString>("name");
-        QTest::newRow("proposal subtitle") << 700 << false << u"gvProposalSub"_qs;
-        QTest::newRow("opening line") << 1280 << true << u"gvHookSummaryText"_qs;
+        QTest::addColumn<int>("lines");
+        QTest::newRow("proposal subtitle") << 700 << false << u"gvProposalSub"_qs << 1;
+        QTest::newRow("opening line") << 1280 << true << u"gvHookSummaryText"_qs << 1;
+        QTest::newRow("segment source") << 1280 << false << u"gvRowSource"_qs << 2;
+        QTest::newRow("segment line, narrow") << 700 << false << u"gvRowMeta"_qs << 2;
     }
-    void oneLineTextsEndInAnEllipsis()
+    void cappedTextsEndInAnEllipsis()
     {
         QFETCH(int, width);
         QFETCH(bool, drawer);
         QFETCH(QString, name);
-        GrowthVideoDesk *desk = open(3, QSize(width, 800));
-        QWidget *root = desk;
+        QFETCH(int, lines);
+        // The first photo marks a milestone with a long label: its source text runs on.
+        QJsonObject draft = draftOf(3);
+        QJsonArray infos = draft.value("segments").toArray();
+        QJsonObject first = infos.at(0).toObject();
+        first.insert("milestone_label", QStringLiteral("第一次自己爬上猫爬架最高一层还回头看了看我们再慢慢下来,"
+                                                          "又在窗台上晒了一下午太阳,晚上抱着新玩具睡着了,第二天一早又去爬了三回,"
+                                                          "每回都在最高一层停下来回头看一看"));
+        infos.replace(0, first);
+        draft.insert("segments", infos);
+        GrowthVideoDesk *desk = open(3, QSize(width, 800), {}, draft);
+        QWidget *root = desk->composeView()->table()->row(QStringLiteral("m1"));
         if (drawer) {
             GrowthHook hook;
             hook.type = QStringLiteral("data");
             hook.lines = QStringList{QString(30, u'喵'), QString(30, u'呜')};
             desk->editor().setHook(hook);
             root = openDrawer(desk, GvDrawerTab::style);
+        } else if (name == u"gvProposalSub") {
+            root = desk;
         }
         QLabel *l = nullptr;
         QTRY_VERIFY((l = root->findChild<QLabel *>(name)) && l->isVisible() && l->width() > 0);
-        QString painted;
+        QMap<int, QString> painted; // by line
         qreal right = 0;
         for (const ScreenText &t : screenTexts(l)) {
-            painted += t.text;
+            painted[qRound(t.rect.center().y())] += t.text;
             right = std::max(right, t.rect.right());
         }
-        QVERIFY2(painted.endsWith(u'…'), qPrintable(painted + u" | " + l->text()));
+        QVERIFY2(!painted.isEmpty() && painted.size() <= lines, qPrintable(QStringList(painted.values()).join(u" / ")));
+        QVERIFY2(painted.last().endsWith(u'…'), qPrintable(painted.last() + u" | " + l->text()));
         QVERIFY2(right <= l->width() + 0.5, qPrintable(QString::number(right) + u" > " + QString::number(l->width())));
-        QVERIFY(l->text().startsWith(painted.chopped(1)) && l->text().size() > painted.size() - 1);
+        QVERIFY(l->text().size() > QStringList(painted.values()).join(QString()).size() - 1);
+        if (lines == 1)
+            QVERIFY(l->text().startsWith(painted.last().chopped(1)));
     }
 
     // The button counts every work; the menu lists the first 12.

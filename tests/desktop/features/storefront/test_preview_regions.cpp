@@ -14,7 +14,9 @@
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/pets/pc_planet.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
+#include "desktop/features/storefront/shop_editor/module_list.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/text/elided_text.h"
@@ -275,7 +277,10 @@ private Q_SLOTS:
             QTest::addRow("settings text line %g", w) << u"settings"_qs << w << 1;
             QTest::addRow("desk label %g", w) << u"desk"_qs << w << 1;
             QTest::addRow("desk label, two lines %g", w) << u"desk"_qs << w << 2;
+            QTest::addRow("empty state title %g", w) << u"empty title"_qs << w << 2;
+            QTest::addRow("module row sub line %g", w) << u"module sub"_qs << w << 2;
         }
+        QTest::addRow("module row hint, six lines") << u"module sub"_qs << 60.0 << 6;
     }
     void elisionAtAWidth()
     {
@@ -304,6 +309,37 @@ private Q_SLOTS:
             for (const Node::Line &l : t->lines)
                 used = std::max(used, QFontMetricsF(style.font()).horizontalAdvance(l.text.trimmed()));
             shown = t->lines.back().text;
+        } else if (helper == u"empty title") {
+            // Read as it paints, in a state as wide as the width and its padding: the runs of
+            // each line, at most two of them, the second cut.
+            EmptyState state(EmptyStateSettings{.title = text, .padding = QMargins(16, 24, 16, 24)});
+            state.resize(int(width) + 32, 600);
+            QMap<int, QString> rows;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(&state)) {
+                rows[qRound(t.rect.center().y())] += t.text;
+                used = std::max(used, t.rect.right() - 16);
+                QVERIFY2(t.rect.left() >= 16 - 0.5, qPrintable(t.text));
+            }
+            QCOMPARE(rows.size(), lines);
+            shown = rows.last();
+        } else if (helper == u"module sub") {
+            // The shop editor's module rows, as the list paints them: the sub line under the
+            // name (a hint takes up to six lines), the last line cut, nothing past the list.
+            storefront::ModuleListView list;
+            list.rowsModel()->setRows({storefront::ModuleListRow{.index = 0, .name = u"图"_qs, .sub = text, .hint = lines > 2}});
+            QVERIFY(showExposed(list, QSize(int(width) + 140, 400)));
+            list.layoutRowsNow();
+            QMap<int, QString> rows;
+            qreal right = 0;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(list.viewport())) {
+                if (t.text == u"图" || t.text.size() == 1)
+                    continue; // the name, the marks
+                rows[qRound(t.rect.center().y())] += t.text;
+                right = std::max(right, t.rect.right());
+            }
+            QCOMPARE(rows.size(), lines);
+            shown = rows.last();
+            used = right - list.viewport()->width() + width;
         } else if (helper == u"elided" || helper == u"settings" || (helper == u"desk" && lines == 1)) {
             // The labels are read as they paint: the text runs drawn at that width.
             std::unique_ptr<QWidget> label;

@@ -13,6 +13,7 @@
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -242,6 +243,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!before); // the column was drawn again
         QTRY_VERIFY(shownScroll());
         QTRY_COMPARE(shownScroll()->verticalScrollBar()->value(), place);
+    }
+
+    // The move menu is 160 px wide: a long room name is cut there with "…" on its one line.
+    void theMoveMenuCutsALongRoomName()
+    {
+        BackendFixture f;
+        Page p(f);
+        const QString longName = QStringLiteral("靠窗那间最大的长毛猫与幼猫共用观察隔离房");
+        f.server.on("GET", "/api/admin/treatment-rooms",
+                    Answer::json(QJsonObject{{"rooms", QJsonArray{QJsonObject{{"tag_id", 31}, {"name", "1 号房"}, {"count", 3}},
+                                                                  QJsonObject{{"tag_id", 32}, {"name", longName}, {"count", 1}}}},
+                                             {"unassigned", QJsonObject{{"count", 0}}},
+                                             {"settings", QJsonObject{{"room_group", "房间"}}}}));
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        p.page->togglePick(1);
+        p.page->togglePick(2);
+        QWidget *move = nullptr;
+        QTRY_VERIFY((move = p.page->findChild<QWidget *>(QStringLiteral("tx-bulk-move"))) && move->isVisible());
+        QTest::mouseClick(move, Qt::LeftButton, {}, move->rect().center());
+        QWidget *item = nullptr;
+        QTRY_VERIFY((item = p.page->findChild<QWidget *>(QStringLiteral("tx-move-32"))) && item->isVisible());
+        auto *label = item->findChild<QLabel *>();
+        QVERIFY(label && label->text() == longName);
+        QString painted;
+        qreal right = 0;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(label)) {
+            painted += t.text;
+            right = std::max(right, t.rect.right());
+        }
+        QVERIFY2(painted.endsWith(u'…') && longName.startsWith(painted.chopped(1)), qPrintable(painted));
+        QVERIFY2(right <= label->width() + 0.5, qPrintable(QString::number(right)));
     }
 
     // The recipe's days and doses a day arrive as any integer the service sends.
