@@ -160,6 +160,9 @@ private:
     // The choice before the last change, so that the rebuilt cards fade from their old look.
     std::optional<RetouchPlan> m_prevPlan;
     std::optional<QSet<RetouchTask>> m_prevTasks;
+    // The backdrop tile the picker showed selected when last built (empty for none), none before
+    // the first build: a tile whose selection changed since eases its frame from the old look.
+    std::optional<QString> m_tileShown;
 
     QSize m_window{1280, 900};
     std::optional<bool> m_builtPicker; // what the right panel showed when last built

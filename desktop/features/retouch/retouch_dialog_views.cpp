@@ -821,10 +821,15 @@ public:
         return scroll;
     }
 
-    static QWidget *backdropTile(D *d, const RetouchBackdrop &b, qreal w)
+    static bool tileSelected(D *d, const RetouchBackdrop &b)
+    {
+        return d->m_selected && d->m_selected->backdrop == b.id && d->effectiveAngle(*d->m_selected) == d->m_angle;
+    }
+
+    static QWidget *backdropTile(D *d, const RetouchBackdrop &b, qreal w, const std::optional<QString> &shownBefore)
     {
         const std::optional<RetouchVariant> existing = d->variantFor(b);
-        const bool selected = d->m_selected && d->m_selected->backdrop == b.id && d->effectiveAngle(*d->m_selected) == d->m_angle;
+        const bool selected = tileSelected(d, b);
         const bool available = b.offers(d->m_angle);
         auto *col = new QWidget;
         auto *v = new QVBoxLayout(col);
@@ -836,7 +841,11 @@ public:
         else
             picture = new RtBackdropSwatch(b, w - 8, w * 4 / 3 - 8);
         picture->setFixedSize(qRound(w - 8), qRound(w * 4 / 3 - 8));
-        auto *frame = new kit::Box(picture, {QColor(), selected ? AT::primary : QColor(), 10, 2}, QMargins(2, 2, 2, 2));
+        const auto frameLook = [](bool on) { return kit::BoxLook{QColor(), on ? AT::primary : QColor(), 10, 2}; };
+        auto *frame = new kit::Box(picture, frameLook(selected), QMargins(2, 2, 2, 2));
+        frame->setObjectName(QStringLiteral("backdropFrame"));
+        if (shownBefore && (*shownBefore == b.id) != selected)
+            frame->fadeFrom(frameLook(!selected), 120);
         v->addWidget(frame);
         PtTextLine *name = rtOneLine(b.name, 11, selected ? 600 : 400, selected ? AT::text : AT::textBody);
         name->setFixedWidth(qRound(w));
@@ -889,10 +898,15 @@ public:
         grid->setHorizontalSpacing(8);
         grid->setVerticalSpacing(12);
         int i = 0;
+        QString shownNow;
+        for (const RetouchBackdrop &b : d->m_catalog)
+            if (b.kind == d->m_kind && tileSelected(d, b))
+                shownNow = b.id;
+        const std::optional<QString> shownBefore = std::exchange(d->m_tileShown, shownNow);
         for (const RetouchBackdrop &b : d->m_catalog) {
             if (b.kind != d->m_kind)
                 continue;
-            grid->addWidget(backdropTile(d, b, tileW), i / 3, i % 3, Qt::AlignTop | Qt::AlignLeft);
+            grid->addWidget(backdropTile(d, b, tileW, shownBefore), i / 3, i % 3, Qt::AlignTop | Qt::AlignLeft);
             ++i;
         }
         auto *gw = new QWidget;
@@ -987,6 +1001,8 @@ void RetouchDialog::refresh()
                 oldPanelRect = QRect(w->mapTo(this, QPoint(0, 0)), w->size());
             }
     m_builtPicker = m_phase == Phase::result && m_job ? std::optional<bool>(pickerNow) : std::nullopt;
+    if (!pickerNow)
+        m_tileShown.reset(); // a picker opened again shows its tiles as they are
     kit::retire(m_content);
     m_content = nullptr;
     const int width = sizeHint().width();

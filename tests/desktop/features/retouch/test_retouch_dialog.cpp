@@ -1,5 +1,6 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 
@@ -8,6 +9,7 @@
 #include "shared/domain/retouch/retouch_copy.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -487,6 +489,27 @@ private Q_SLOTS:
         await(d->compose(RetouchBackdrop::builtIn().at(3)));
         QCOMPARE(d->job()->variants.size(), before + 1);
         QCOMPARE(d->selected()->backdrop, QStringLiteral("studio:blue"));
+    }
+
+    // The picker is built again for a new choice; the frames of the tile that took the choice and
+    // of the one that gave it up move from the look the picker showed, over 120 ms.
+    void chosenTileFramesEase()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        await(d->openPicker());
+        await(d->compose(RetouchBackdrop::builtIn().first()));
+        await(d->compose(RetouchBackdrop::builtIn().at(2)));
+        QCOMPARE(d->selected()->backdrop, QStringLiteral("studio:ink"));
+        for (const char *tile : {"backdrop:studio:ink", "backdrop:studio:paper"}) {
+            QWidget *t = d->findChild<QWidget *>(QLatin1String(tile));
+            auto *frame = t ? t->findChild<kit::Box *>(QStringLiteral("backdropFrame")) : nullptr;
+            QVERIFY2(frame, tile);
+            const QString off = mewstead::test::differs(mewstead::test::runningUnder(frame, 120), 120, mewstead::test::kEaseOutCubic);
+            QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(tile) + QStringLiteral(": ") + off));
+        }
+        QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("backdrop:studio:blue")), 120).eased);
     }
 
     void composeFailureKeepsJob()
