@@ -15,6 +15,7 @@
 
 #include "shared/domain/retouch/retouch.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -163,6 +164,7 @@ private:
     // The backdrop tile the picker showed selected when last built (empty for none), none before
     // the first build: a tile whose selection changed since eases its frame from the old look.
     std::optional<QString> m_tileShown;
+    QHash<QString, QString> m_segShown; // likewise the picker's kind and angle controls, by name
 
     QSize m_window{1280, 900};
     std::optional<bool> m_builtPicker; // what the right panel showed when last built

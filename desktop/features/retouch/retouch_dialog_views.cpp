@@ -215,9 +215,10 @@ QWidget *named(QWidget *w, const QString &name)
     return w;
 }
 
-// The segmented control of the picker.
+// The segmented control of the picker. `before`: the value it showed when last built; an option
+// whose selection changed since eases from its old look.
 QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &value,
-             std::function<void(const QString &)> onChange, const QString &name)
+             std::function<void(const QString &)> onChange, const QString &name, const std::optional<QString> &before)
 {
     auto *inner = new QWidget;
     auto *h = new QHBoxLayout(inner);
@@ -228,7 +229,11 @@ QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &v
         QLabel *l = kit::text(label, 12, on ? 600 : 400, on ? AT::text : AT::textDim);
         l->setAlignment(Qt::AlignCenter);
         l->setFixedHeight(26);
-        auto *box = new kit::Box(l, {on ? AT::surface : QColor(), QColor(), 8, 1});
+        const auto look = [](bool selected) { return kit::BoxLook{selected ? AT::surface : QColor(), QColor(), 8, 1}; };
+        auto *box = new kit::Box(l, look(on));
+        box->setObjectName(QStringLiteral("segOption"));
+        if (before && (*before == v) != on)
+            box->fadeFrom(look(!on), 120);
         const QString chosen = v;
         auto *c = new Clickable(box, [onChange, chosen] { onChange(chosen); });
         c->setObjectName(name + QStringLiteral(":") + v);
@@ -821,6 +826,16 @@ public:
         return scroll;
     }
 
+    // What the picker's control `name` showed when last built (none before), now `value`.
+    static std::optional<QString> shownBefore(D *d, const QString &name, const QString &value)
+    {
+        std::optional<QString> before;
+        if (d->m_segShown.contains(name))
+            before = d->m_segShown.value(name);
+        d->m_segShown.insert(name, value);
+        return before;
+    }
+
     static bool tileSelected(D *d, const RetouchBackdrop &b)
     {
         return d->m_selected && d->m_selected->backdrop == b.id && d->effectiveAngle(*d->m_selected) == d->m_angle;
@@ -883,12 +898,13 @@ public:
         v->addWidget(row({named(back, QStringLiteral("pickerBack")), kit::text(QStringLiteral("选背景"), 14, 600, AT::text), nullptr}));
         v->addWidget(seg({{QStringLiteral("studio"), QStringLiteral("棚拍色")}, {QStringLiteral("stage"), QStringLiteral("赛照台面")}},
                          retouch::wire(d->m_kind),
-                         [d](const QString &k) { d->chooseKind(retouch::parseBackdropKind(QJsonValue(k))); }, QStringLiteral("kind")));
+                         [d](const QString &k) { d->chooseKind(retouch::parseBackdropKind(QJsonValue(k))); }, QStringLiteral("kind"),
+                         shownBefore(d, QStringLiteral("kind"), retouch::wire(d->m_kind))));
         v->addWidget(seg({{QStringLiteral("eye"), QStringLiteral("平视")}, {QStringLiteral("top"), QStringLiteral("俯拍")},
                           {QStringLiteral("close"), QStringLiteral("特写")}},
                          retouch::wire(d->m_angle),
                          [d](const QString &a) { d->chooseAngle(retouch::parseAngle(QJsonValue(a)).value_or(RetouchAngle::eye)); },
-                         QStringLiteral("angle")));
+                         QStringLiteral("angle"), shownBefore(d, QStringLiteral("angle"), retouch::wire(d->m_angle))));
         if (d->m_catalogLoading && d->m_catalog.isEmpty()) {
             v->addWidget(row({nullptr, new Spinner(16, 2), nullptr}), 1);
             return w;
@@ -1001,8 +1017,10 @@ void RetouchDialog::refresh()
                 oldPanelRect = QRect(w->mapTo(this, QPoint(0, 0)), w->size());
             }
     m_builtPicker = m_phase == Phase::result && m_job ? std::optional<bool>(pickerNow) : std::nullopt;
-    if (!pickerNow)
-        m_tileShown.reset(); // a picker opened again shows its tiles as they are
+    if (!pickerNow) { // a picker opened again shows its controls as they are
+        m_tileShown.reset();
+        m_segShown.clear();
+    }
     kit::retire(m_content);
     m_content = nullptr;
     const int width = sizeHint().width();

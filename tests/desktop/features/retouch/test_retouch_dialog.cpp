@@ -492,8 +492,9 @@ private Q_SLOTS:
     }
 
     // The picker is built again for a new choice; the frames of the tile that took the choice and
-    // of the one that gave it up move from the look the picker showed, over 120 ms.
-    void chosenTileFramesEase()
+    // of the one that gave it up, and the options of its controls, move from the look the picker
+    // showed, over 120 ms.
+    void pickerChoicesEase()
     {
         AT::setReduceMotion(false);
         RetouchFixture f;
@@ -510,6 +511,16 @@ private Q_SLOTS:
             QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(tile) + QStringLiteral(": ") + off));
         }
         QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("backdrop:studio:blue")), 120).eased);
+        // So do the options of the angle control.
+        d->chooseAngle(RetouchAngle::top);
+        for (const char *option : {"angle:top", "angle:eye"}) {
+            QWidget *o = d->findChild<QWidget *>(QLatin1String(option));
+            auto *box = o ? o->findChild<kit::Box *>(QStringLiteral("segOption")) : nullptr;
+            QVERIFY2(box, option);
+            const QString off = mewstead::test::differs(mewstead::test::runningUnder(box, 120), 120, mewstead::test::kEaseOutCubic);
+            QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(option) + QStringLiteral(": ") + off));
+        }
+        QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("angle:close")), 120).eased);
     }
 
     void composeFailureKeepsJob()
