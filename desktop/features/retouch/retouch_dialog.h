@@ -165,6 +165,7 @@ private:
     // the first build: a tile whose selection changed since eases its frame from the old look.
     std::optional<QString> m_tileShown;
     QHash<QString, QString> m_segShown; // likewise the picker's kind and angle controls, by name
+    std::optional<qint64> m_variantShown; // and the variant thumbnail of the result (0 for none)
 
     QSize m_window{1280, 900};
     std::optional<bool> m_builtPicker; // what the right panel showed when last built

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
+#include <utility>
 
 // ---- the two animations ----
 
@@ -781,13 +782,18 @@ public:
         auto *grid = new QGridLayout;
         grid->setSpacing(8);
         int i = 0;
+        // A thumbnail whose selection changed since the strip was last built eases its ring.
+        const std::optional<qint64> shownBefore = std::exchange(d->m_variantShown, d->m_selected ? d->m_selected->id : 0);
         for (const RetouchVariant &var : j.variants) {
             const qint64 id = var.id;
-            auto *t = new RtVariantThumb(var.url, d->m_selected && d->m_selected->id == var.id, var.recommended, 56, var.name,
+            const bool on = d->m_selected && d->m_selected->id == var.id;
+            auto *t = new RtVariantThumb(var.url, on, var.recommended, 56, var.name,
                                          [self, id] {
                                              if (self)
                                                  self->selectVariant(id);
                                          });
+            if (shownBefore)
+                t->easeFrom(*shownBefore == id);
             t->setObjectName(QStringLiteral("variant:%1").arg(var.id));
             grid->addWidget(t, i / 4, i % 4);
             ++i;
@@ -1021,6 +1027,8 @@ void RetouchDialog::refresh()
         m_tileShown.reset();
         m_segShown.clear();
     }
+    if (!(m_phase == Phase::result && m_job) || pickerNow) // and so do the details shown again
+        m_variantShown.reset();
     kit::retire(m_content);
     m_content = nullptr;
     const int width = sizeHint().width();

@@ -1,5 +1,6 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
+#include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
@@ -521,6 +522,30 @@ private Q_SLOTS:
             QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(option) + QStringLiteral(": ") + off));
         }
         QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("angle:close")), 120).eased);
+    }
+
+    // The result's variant strip is built again for another variant; the rings of the thumbnail
+    // that takes the selection and of the one that gives it up ease over 120 ms.
+    void variantRingsEase()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        QVERIFY(d->selected() && d->job()->variants.size() >= 2);
+        const qint64 was = d->selected()->id;
+        qint64 next = 0;
+        for (const RetouchVariant &v : d->job()->variants)
+            if (v.id != was)
+                next = v.id;
+        d->selectVariant(next);
+        for (const qint64 id : {next, was}) {
+            auto *thumb = d->findChild<RtVariantThumb *>(QStringLiteral("variant:%1").arg(id));
+            QVERIFY(thumb);
+            const QString off = mewstead::test::differs(mewstead::test::runningUnder(thumb, 120), 120, mewstead::test::kEaseOutCubic);
+            QVERIFY2(off.isEmpty(), qPrintable(QString::number(id) + QStringLiteral(": ") + off));
+        }
+        QTRY_COMPARE(d->findChild<RtVariantThumb *>(QStringLiteral("variant:%1").arg(next))->ring(), 1.0);
+        QCOMPARE(d->findChild<RtVariantThumb *>(QStringLiteral("variant:%1").arg(was))->ring(), 0.0);
     }
 
     void composeFailureKeepsJob()
