@@ -11,6 +11,7 @@
 #include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/frame_ticker.h"
+#include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -146,11 +147,21 @@ private:
 class Mark : public QWidget {
 public:
     Mark(qreal size, bool on, bool dotted, QWidget *parent = nullptr)
-        : QWidget(parent), m_on(on), m_dotted(dotted)
+        : QWidget(parent), m_on(on), m_dotted(dotted), m_level(ease_look::fade(this, 120))
     {
         setFixedSize(qCeil(size), qCeil(size));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_level->jump(on ? 1 : 0);
     }
+    // Built for a card whose choice changed: the radio moves from the old look.
+    void easeFrom(bool wasOn)
+    {
+        if (wasOn == m_on)
+            return;
+        m_level->jump(wasOn ? 1 : 0);
+        m_level->to(m_on ? 1 : 0);
+    }
+    qreal level() const { return m_level->value(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -164,19 +175,21 @@ protected:
             p.drawEllipse(r);
             return;
         }
-        p.setPen(QPen(m_on ? AT::primary : AT::textFaint, 1.5));
+        const qreal t = m_level->value();
+        p.setPen(QPen(mix(AT::textFaint, AT::primary, t), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(r);
-        if (m_on) {
+        if (t > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(AT::primary);
-            p.drawEllipse(r.center(), 4, 4);
+            p.drawEllipse(r.center(), 4 * t, 4 * t);
         }
     }
 
 private:
     bool m_on;
     bool m_dotted;
+    Tween *m_level;
 };
 
 QWidget *row(std::initializer_list<QWidget *> items, int spacing = 8, QWidget *stretchAfter = nullptr)
@@ -485,10 +498,14 @@ public:
         col->addWidget(kit::text(what, 12, 400, AT::textBody));
         col->addWidget(wrapped(second, 12, AT::textFaint));
         h->addLayout(col, 1);
-        h->addWidget(new Mark(16, on, true), 0, Qt::AlignVCenter);
+        auto *radio = new Mark(16, on, true);
+        radio->setObjectName(QStringLiteral("planRadio"));
+        h->addWidget(radio, 0, Qt::AlignVCenter);
         auto *box = new kit::Box(inner, choiceLook(on));
-        if (d->m_prevPlan && (*d->m_prevPlan == plan) != on)
+        if (d->m_prevPlan && (*d->m_prevPlan == plan) != on) {
             box->fadeFrom(choiceLook(!on), 120);
+            radio->easeFrom(!on);
+        }
         auto *c = new Interactive(box, {.onTap = [d, plan] { d->choosePlan(plan); }, .hoverFill = true, .pressScale = true, .radius = 10});
         c->setObjectName(QStringLiteral("plan:") + retouch::wire(plan));
         return c;

@@ -548,6 +548,28 @@ private Q_SLOTS:
         QCOMPARE(d->findChild<RtVariantThumb *>(QStringLiteral("variant:%1").arg(was))->ring(), 0.0);
     }
 
+    // The plan cards are built again for another plan; the card that takes the choice and the one
+    // that gives it up ease their fill, border and radio over 120 ms.
+    void planCardsEase()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        d->choosePlan(RetouchPlan::scene);
+        for (const char *card : {"plan:scene", "plan:sale"}) {
+            QWidget *c = d->findChild<QWidget *>(QLatin1String(card));
+            QVERIFY2(c, card);
+            auto *box = c->findChild<kit::Box *>();
+            QWidget *radio = c->findChild<QWidget *>(QStringLiteral("planRadio"));
+            QVERIFY(box && radio);
+            for (QObject *part : {static_cast<QObject *>(box), static_cast<QObject *>(radio)}) {
+                const QString off = mewstead::test::differs(mewstead::test::runningUnder(part, 120), 120, mewstead::test::kEaseOutCubic);
+                QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(card) + QStringLiteral(": ") + off));
+            }
+        }
+        QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("plan:custom"))->findChild<QWidget *>(QStringLiteral("planRadio")), 120).eased);
+    }
+
     void composeFailureKeepsJob()
     {
         RetouchFixture f;
