@@ -271,15 +271,19 @@ NodeP PcMagicRecord::seg(const PcScope &scope) const
         inner->main = Align::Center;
         inner->height = 40;
         inner->padding = QMarginsF(6, 0, 6, 0);
-        NodeP b = box(inner);
-        b->hitRegion = true;
-        b->tag = record_impl::kSegPrefix + QString::number(i);
-        b->radius = 6;
+        // The ground lies over the press splash, which tints the region around it.
+        NodeP g = box(inner);
+        g->tag = QStringLiteral("mr-seg-ground");
+        g->radius = 6;
         if (const qreal ground = segGround(i); ground > 0) {
             QColor fill = scope.tokens.raised;
             fill.setAlphaF(float(fill.alphaF() * ground));
-            b->fill = fill;
+            g->fill = fill;
         }
+        NodeP b = box(g);
+        b->hitRegion = true;
+        b->tag = record_impl::kSegPrefix + QString::number(i);
+        b->radius = 6;
         b->flex = 1;
         items.push_back(b);
     }

@@ -162,13 +162,6 @@ void PcLiveModule::applySplash(Node &root) const
         if (n->tag == m_splashTag && n->kind == Node::Kind::Box) {
             QColor c = splashColor();
             c.setAlphaF(float(c.alphaF() * m_splash));
-            // Over the region's own ground, if it has one.
-            if (n->fill && n->fill->alpha() > 0) {
-                const QColor under = *n->fill;
-                const qreal a = c.alphaF(), b = under.alphaF() * (1 - a), out = a + b;
-                c = QColor::fromRgbF(float((c.redF() * a + under.redF() * b) / out), float((c.greenF() * a + under.greenF() * b) / out),
-                                     float((c.blueF() * a + under.blueF() * b) / out), float(out));
-            }
             n->fill = c;
             return;
         }
