@@ -494,21 +494,19 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
 QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selected, TxTap onTap)
 {
     const int h = subtitle.isEmpty() ? 40 : 56;
+    auto level = std::make_shared<qreal>(selected ? 1.0 : 0.0);
     auto *face = new Face(QSize(160, h), [=](QPainter &p, const QRectF &r, qreal hover) {
+        const qreal s = *level;
         const QRectF box = r.adjusted(0.75, 0.75, -0.75, -0.75);
-        p.setPen(QPen(selected ? AT::text : AT::hairline, selected ? 1.5 : 1));
-        p.setBrush(selected ? AT::surface : mix(AT::surface, AT::whiteA03, hover));
+        p.setPen(QPen(mix(AT::hairline, AT::text, s), 1 + 0.5 * s));
+        p.setBrush(mix(mix(AT::surface, AT::whiteA03, selected ? 0 : hover), AT::surface, s));
         p.drawRoundedRect(box, 10, 10);
+        // The radio: a thin ring thickening into the chosen one.
         const QRectF dot(r.left() + 12, r.top() + 12, 14, 14);
-        if (selected) {
-            p.setPen(QPen(AT::text, 4));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(dot.adjusted(2, 2, -2, -2));
-        } else {
-            p.setPen(QPen(AT::zinc700, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));
-        }
+        const qreal pen = 1.5 + 2.5 * s;
+        p.setPen(QPen(mix(AT::zinc700, AT::text, s), pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(dot.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
         p.setFont(font(12.5, 600));
         p.setPen(AT::text);
         const QRectF titleBox(dot.right() + 10, r.top() + 10, r.width() - dot.right() - 22, 18);
@@ -523,8 +521,10 @@ QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selecte
         }
     });
     face->setMinimumWidth(0);
-    QWidget *out = wrap(face, std::move(onTap), 10, true, title, "radio");
+    easePick(QStringLiteral("radio:") + title, selected, face, level);
+    QWidget *out = wrap(face, notingPicks(std::move(onTap)), 10, true, title, "radio");
     out->setProperty("selected", selected);
+    picksShown().insert(QStringLiteral("radio:") + title, out);
     return out;
 }
 

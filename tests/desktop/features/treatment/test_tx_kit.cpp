@@ -103,17 +103,20 @@ private Q_SLOTS:
     // its look at once.
     void picksEaseFromTheTappedLooks_data()
     {
-        QTest::addColumn<bool>("chip");
-        QTest::newRow("pill") << false;
-        QTest::newRow("chip") << true;
+        QTest::addColumn<int>("kind");
+        QTest::newRow("pill") << 0;
+        QTest::newRow("chip") << 1;
+        QTest::newRow("radio card") << 2;
     }
     void picksEaseFromTheTappedLooks()
     {
-        QFETCH(bool, chip);
+        QFETCH(int, kind);
         if (AT::dFast() <= 0)
             QSKIP("motion is reduced here");
-        const auto make = [chip](const QString &label, bool selected, TxTap tap) {
-            return chip ? txChip(label, selected, std::move(tap)) : txPill(label, std::nullopt, selected, std::move(tap), 28);
+        const auto make = [kind](const QString &label, bool selected, TxTap tap) {
+            return kind == 1   ? txChip(label, selected, std::move(tap))
+                   : kind == 2 ? txRadioCard(label, QString(), selected, std::move(tap))
+                               : txPill(label, std::nullopt, selected, std::move(tap), 28);
         };
         const auto easing = [](QWidget *w, qreal from, qreal to) {
             for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
