@@ -49,6 +49,11 @@ void WeightTrendChart::start()
     update();
 }
 
+qreal WeightTrendChart::markerGrowth(int i, int n, qreal t)
+{
+    return motion::ease(motion::Curve::easeOutCubic, weighing::markerProgress(i, n, t));
+}
+
 void WeightTrendChart::paintTrend(QPainter &p, const QList<weighing::TrendPoint> &points, qreal t, QSizeF size)
 {
     if (points.size() < 2 || t <= 0)
@@ -141,7 +146,7 @@ void WeightTrendChart::paintPositions(QPainter &p, const QList<QPointF> &at, qre
     p.drawPath(shown);
     const int n = int(at.size());
     for (int i = 0; i < n - 1; ++i) {
-        const qreal grown = weighing::markerProgress(i, n, t);
+        const qreal grown = markerGrowth(i, n, t);
         if (grown <= 0)
             continue;
         p.setPen(QPen(AT::accentLight, 2));

@@ -24,6 +24,9 @@ public:
     qreal progress() const { return m_t; }
     QSize sizeHint() const override { return QSize(480, 180); }
 
+    // How far the marker of point `i` of `n` has grown at progress `t`: its share of the
+    // drawing-in on the ease-out-cubic curve.
+    static qreal markerGrowth(int i, int n, qreal t);
     // Draws the chart of `points` at progress `t` into a box of `size`.
     static void paintTrend(QPainter &p, const QList<weighing::TrendPoint> &points, qreal t, QSizeF size);
 

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const AppLocalizations &petIntroCopy()
 {
@@ -165,6 +167,7 @@ void PetIntroDialog::refresh()
     b->setContentsMargins(0, 0, 0, 0);
     b->setSpacing(8);
     if (!m_result) {
+        m_dimmed = false;
         auto *ph = new QVBoxLayout;
         ph->setAlignment(Qt::AlignCenter);
         if (m_loading) {
@@ -194,19 +197,24 @@ void PetIntroDialog::refresh()
         auto *pl = new QGridLayout(panel);
         pl->setContentsMargins(14, 12, 14, 12);
         pl->addWidget(text, 0, 0);
-        if (m_loading) {
+        // Faded to 35 % while a request runs, and back to full once it has answered, both
+        // over the fast motion duration.
+        const bool wasDimmed = std::exchange(m_dimmed, m_loading);
+        if (m_loading || wasDimmed) {
             auto *fade = new QGraphicsOpacityEffect(text);
-            fade->setOpacity(0.35);
+            fade->setOpacity(m_loading ? 0.35 : 1.0);
             text->setGraphicsEffect(fade);
-            if (const int ms = AT::dFast(); ms > 0) {
+            if (const int ms = AT::dFast(); ms > 0 && m_loading != wasDimmed) {
                 auto *dim = new QPropertyAnimation(fade, "opacity", fade);
+                dim->setObjectName(QStringLiteral("intro-dim"));
                 dim->setDuration(ms);
-                dim->setStartValue(1.0);
-                dim->setEndValue(0.35);
+                dim->setStartValue(m_loading ? 1.0 : 0.35);
+                dim->setEndValue(m_loading ? 0.35 : 1.0);
                 dim->start(QAbstractAnimation::DeleteWhenStopped);
             }
-            pl->addWidget(new Spinner(20), 0, 0, Qt::AlignCenter);
         }
+        if (m_loading)
+            pl->addWidget(new Spinner(20), 0, 0, Qt::AlignCenter);
         b->addWidget(panel);
         if (!m_loading && m_failed) {
             auto *note = kit::text(copy.introFailed(), 12, 400, AT::rose);

@@ -51,6 +51,7 @@ private:
     QPointer<DialogRoute> m_route;
     std::optional<QString> m_result;
     bool m_loading = true;
+    bool m_dimmed = false; // the version shown was drawn faded for a request
     bool m_failed = false;
     bool m_started = false;
     int m_generation = 0;

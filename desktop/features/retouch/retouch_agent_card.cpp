@@ -26,6 +26,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 bool isWeb(const QString &u)
 {
@@ -325,18 +327,28 @@ void RetouchAgentCard::refresh()
         auto *cv = new QVBoxLayout(col);
         cv->setContentsMargins(0, 0, 0, 0);
         cv->setSpacing(8);
+        // A thumbnail whose selection changed since the column was last built eases its ring.
+        int shownNow = -1;
+        for (int i = 0; i < std::min<int>(3, int(m_variants.size())); ++i)
+            if (m_selected && m_selected->id == m_variants[i].id && m_selected->url == m_variants[i].url)
+                shownNow = i;
+        const std::optional<int> shownBefore = std::exchange(m_thumbShown, shownNow);
         for (int i = 0; i < std::min<int>(3, int(m_variants.size())); ++i) {
             const RetouchVariant &var = m_variants[i];
-            const bool on = m_selected && m_selected->id == var.id && m_selected->url == var.url;
+            const bool on = i == shownNow;
             auto *t = new RtVariantThumb(var.url, on, var.recommended, 48, var.name, [self, i] {
                 if (self)
                     self->select(i);
             });
+            if (shownBefore)
+                t->easeFrom(*shownBefore == i);
             t->setObjectName(QStringLiteral("thumb:%1").arg(i));
             cv->addWidget(t);
         }
         cv->addStretch(1);
         th->addWidget(col);
+    } else {
+        m_thumbShown.reset();
     }
     v->addWidget(top);
     if (m_selected && !m_selected->name.isEmpty()) {

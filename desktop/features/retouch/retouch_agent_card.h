@@ -58,6 +58,7 @@ private:
     bool m_loading = false;
     QList<RetouchVariant> m_variants;
     std::optional<RetouchVariant> m_selected;
+    std::optional<int> m_thumbShown; // the thumbnail shown selected when last built (-1: none)
     bool m_showingSource = false;
     std::optional<QString> m_running;
     QWidget *m_content = nullptr;

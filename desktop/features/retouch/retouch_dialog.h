@@ -15,6 +15,7 @@
 
 #include "shared/domain/retouch/retouch.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -160,6 +161,11 @@ private:
     // The choice before the last change, so that the rebuilt cards fade from their old look.
     std::optional<RetouchPlan> m_prevPlan;
     std::optional<QSet<RetouchTask>> m_prevTasks;
+    // The backdrop tile the picker showed selected when last built (empty for none), none before
+    // the first build: a tile whose selection changed since eases its frame from the old look.
+    std::optional<QString> m_tileShown;
+    QHash<QString, QString> m_segShown; // likewise the picker's kind and angle controls, by name
+    std::optional<qint64> m_variantShown; // and the variant thumbnail of the result (0 for none)
 
     QSize m_window{1280, 900};
     std::optional<bool> m_builtPicker; // what the right panel showed when last built

@@ -11,6 +11,7 @@
 #include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/frame_ticker.h"
+#include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
+#include <utility>
 
 // ---- the two animations ----
 
@@ -145,11 +147,21 @@ private:
 class Mark : public QWidget {
 public:
     Mark(qreal size, bool on, bool dotted, QWidget *parent = nullptr)
-        : QWidget(parent), m_on(on), m_dotted(dotted)
+        : QWidget(parent), m_on(on), m_dotted(dotted), m_level(ease_look::fade(this, 120))
     {
         setFixedSize(qCeil(size), qCeil(size));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_level->jump(on ? 1 : 0);
     }
+    // Built for a card whose choice changed: the radio moves from the old look.
+    void easeFrom(bool wasOn)
+    {
+        if (wasOn == m_on)
+            return;
+        m_level->jump(wasOn ? 1 : 0);
+        m_level->to(m_on ? 1 : 0);
+    }
+    qreal level() const { return m_level->value(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -165,19 +177,21 @@ protected:
             return;
         }
         const QRectF r = inset(1.5);
-        p.setPen(QPen(m_on ? AT::primary : AT::textFaint, 1.5));
+        const qreal t = m_level->value();
+        p.setPen(QPen(mix(AT::textFaint, AT::primary, t), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(r);
-        if (m_on) {
+        if (t > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(AT::primary);
-            p.drawEllipse(r.center(), 4, 4);
+            p.drawEllipse(r.center(), 4 * t, 4 * t);
         }
     }
 
 private:
     bool m_on;
     bool m_dotted;
+    Tween *m_level;
 };
 
 QWidget *row(std::initializer_list<QWidget *> items, int spacing = 8, QWidget *stretchAfter = nullptr)
@@ -217,9 +231,10 @@ QWidget *named(QWidget *w, const QString &name)
     return w;
 }
 
-// The segmented control of the picker.
+// The segmented control of the picker. `before`: the value it showed when last built; an option
+// whose selection changed since eases from its old look.
 QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &value,
-             std::function<void(const QString &)> onChange, const QString &name)
+             std::function<void(const QString &)> onChange, const QString &name, const std::optional<QString> &before)
 {
     auto *inner = new QWidget;
     auto *h = new QHBoxLayout(inner);
@@ -230,9 +245,13 @@ QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &v
         QLabel *l = kit::text(label, 12, on ? 600 : 400, on ? AT::text : AT::textDim);
         l->setAlignment(Qt::AlignCenter);
         l->setFixedHeight(26);
-        auto *box = new kit::Box(l, {on ? AT::surface : QColor(), QColor(), 8, 1});
+        const auto look = [](bool selected) { return kit::BoxLook{selected ? AT::surface : QColor(), QColor(), 8, 1}; };
+        auto *box = new kit::Box(l, look(on));
         if (on)
             rtSegmentLift(box);
+        box->setObjectName(QStringLiteral("segOption"));
+        if (before && (*before == v) != on)
+            box->fadeFrom(look(!on), 120);
         const QString chosen = v;
         auto *c = new Clickable(box, [onChange, chosen] { onChange(chosen); });
         c->setObjectName(name + QStringLiteral(":") + v);
@@ -483,10 +502,14 @@ public:
         col->addWidget(kit::text(what, 12, 400, AT::textBody));
         col->addWidget(named(rtLines(second, 12, AT::textFaint, 1.5), QStringLiteral("planSecond")));
         h->addLayout(col, 1);
-        h->addWidget(new Mark(16, on, true), 0, Qt::AlignVCenter);
+        auto *radio = new Mark(16, on, true);
+        radio->setObjectName(QStringLiteral("planRadio"));
+        h->addWidget(radio, 0, Qt::AlignVCenter);
         auto *box = new kit::Box(inner, choiceLook(on));
-        if (d->m_prevPlan && (*d->m_prevPlan == plan) != on)
+        if (d->m_prevPlan && (*d->m_prevPlan == plan) != on) {
             box->fadeFrom(choiceLook(!on), 120);
+            radio->easeFrom(!on);
+        }
         auto *c = new Interactive(box, {.onTap = [d, plan] { d->choosePlan(plan); }, .hoverFill = true, .pressScale = true, .radius = 10});
         c->setObjectName(QStringLiteral("plan:") + retouch::wire(plan));
         return c;
@@ -782,13 +805,18 @@ public:
         auto *grid = new QGridLayout;
         grid->setSpacing(8);
         int i = 0;
+        // A thumbnail whose selection changed since the strip was last built eases its ring.
+        const std::optional<qint64> shownBefore = std::exchange(d->m_variantShown, d->m_selected ? d->m_selected->id : 0);
         for (const RetouchVariant &var : j.variants) {
             const qint64 id = var.id;
-            auto *t = new RtVariantThumb(var.url, d->m_selected && d->m_selected->id == var.id, var.recommended, 56, var.name,
+            const bool on = d->m_selected && d->m_selected->id == var.id;
+            auto *t = new RtVariantThumb(var.url, on, var.recommended, 56, var.name,
                                          [self, id] {
                                              if (self)
                                                  self->selectVariant(id);
                                          });
+            if (shownBefore)
+                t->easeFrom(*shownBefore == id);
             t->setObjectName(QStringLiteral("variant:%1").arg(var.id));
             grid->addWidget(t, i / 4, i % 4);
             ++i;
@@ -827,10 +855,25 @@ public:
         return scroll;
     }
 
-    static QWidget *backdropTile(D *d, const RetouchBackdrop &b, qreal w)
+    // What the picker's control `name` showed when last built (none before), now `value`.
+    static std::optional<QString> shownBefore(D *d, const QString &name, const QString &value)
+    {
+        std::optional<QString> before;
+        if (d->m_segShown.contains(name))
+            before = d->m_segShown.value(name);
+        d->m_segShown.insert(name, value);
+        return before;
+    }
+
+    static bool tileSelected(D *d, const RetouchBackdrop &b)
+    {
+        return d->m_selected && d->m_selected->backdrop == b.id && d->effectiveAngle(*d->m_selected) == d->m_angle;
+    }
+
+    static QWidget *backdropTile(D *d, const RetouchBackdrop &b, qreal w, const std::optional<QString> &shownBefore)
     {
         const std::optional<RetouchVariant> existing = d->variantFor(b);
-        const bool selected = d->m_selected && d->m_selected->backdrop == b.id && d->effectiveAngle(*d->m_selected) == d->m_angle;
+        const bool selected = tileSelected(d, b);
         const bool available = b.offers(d->m_angle);
         auto *col = new QWidget;
         auto *v = new QVBoxLayout(col);
@@ -842,7 +885,11 @@ public:
         else
             picture = new RtBackdropSwatch(b, w - 8, w * 4 / 3 - 8);
         picture->setFixedSize(qRound(w - 8), qRound(w * 4 / 3 - 8));
-        auto *frame = new kit::Box(picture, {QColor(), selected ? AT::primary : QColor(), 10, 2}, QMargins(2, 2, 2, 2));
+        const auto frameLook = [](bool on) { return kit::BoxLook{QColor(), on ? AT::primary : QColor(), 10, 2}; };
+        auto *frame = new kit::Box(picture, frameLook(selected), QMargins(2, 2, 2, 2));
+        frame->setObjectName(QStringLiteral("backdropFrame"));
+        if (shownBefore && (*shownBefore == b.id) != selected)
+            frame->fadeFrom(frameLook(!selected), 120);
         v->addWidget(frame);
         PtTextLine *name = rtOneLine(b.name, 11, selected ? 600 : 400, selected ? AT::text : AT::textBody);
         name->setFixedWidth(qRound(w));
@@ -880,12 +927,13 @@ public:
         v->addWidget(row({named(back, QStringLiteral("pickerBack")), kit::text(QStringLiteral("选背景"), 14, 600, AT::text), nullptr}));
         v->addWidget(seg({{QStringLiteral("studio"), QStringLiteral("棚拍色")}, {QStringLiteral("stage"), QStringLiteral("赛照台面")}},
                          retouch::wire(d->m_kind),
-                         [d](const QString &k) { d->chooseKind(retouch::parseBackdropKind(QJsonValue(k))); }, QStringLiteral("kind")));
+                         [d](const QString &k) { d->chooseKind(retouch::parseBackdropKind(QJsonValue(k))); }, QStringLiteral("kind"),
+                         shownBefore(d, QStringLiteral("kind"), retouch::wire(d->m_kind))));
         v->addWidget(seg({{QStringLiteral("eye"), QStringLiteral("平视")}, {QStringLiteral("top"), QStringLiteral("俯拍")},
                           {QStringLiteral("close"), QStringLiteral("特写")}},
                          retouch::wire(d->m_angle),
                          [d](const QString &a) { d->chooseAngle(retouch::parseAngle(QJsonValue(a)).value_or(RetouchAngle::eye)); },
-                         QStringLiteral("angle")));
+                         QStringLiteral("angle"), shownBefore(d, QStringLiteral("angle"), retouch::wire(d->m_angle))));
         if (d->m_catalogLoading && d->m_catalog.isEmpty()) {
             v->addWidget(row({nullptr, new Spinner(16, 2), nullptr}), 1);
             return w;
@@ -895,10 +943,15 @@ public:
         grid->setHorizontalSpacing(8);
         grid->setVerticalSpacing(12);
         int i = 0;
+        QString shownNow;
+        for (const RetouchBackdrop &b : d->m_catalog)
+            if (b.kind == d->m_kind && tileSelected(d, b))
+                shownNow = b.id;
+        const std::optional<QString> shownBefore = std::exchange(d->m_tileShown, shownNow);
         for (const RetouchBackdrop &b : d->m_catalog) {
             if (b.kind != d->m_kind)
                 continue;
-            grid->addWidget(backdropTile(d, b, tileW), i / 3, i % 3, Qt::AlignTop | Qt::AlignLeft);
+            grid->addWidget(backdropTile(d, b, tileW, shownBefore), i / 3, i % 3, Qt::AlignTop | Qt::AlignLeft);
             ++i;
         }
         auto *gw = new QWidget;
@@ -993,6 +1046,12 @@ void RetouchDialog::refresh()
                 oldPanelRect = QRect(w->mapTo(this, QPoint(0, 0)), w->size());
             }
     m_builtPicker = m_phase == Phase::result && m_job ? std::optional<bool>(pickerNow) : std::nullopt;
+    if (!pickerNow) { // a picker opened again shows its controls as they are
+        m_tileShown.reset();
+        m_segShown.clear();
+    }
+    if (!(m_phase == Phase::result && m_job) || pickerNow) // and so do the details shown again
+        m_variantShown.reset();
     kit::retire(m_content);
     m_content = nullptr;
     const int width = sizeHint().width();

@@ -6,6 +6,7 @@
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/features/uploads/media_save_as.h"
+#include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -408,8 +409,10 @@ protected:
 
 RtVariantThumb::RtVariantThumb(const QString &url, bool selected, bool recommended, qreal width,
                                const QString &tooltip, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_selected(selected), m_recommended(recommended), m_onTap(std::move(onTap))
+    : QWidget(parent), m_selected(selected), m_recommended(recommended), m_onTap(std::move(onTap)),
+      m_ring(ease_look::fade(this, 120))
 {
+    m_ring->jump(selected ? 1 : 0);
     const qreal h = width * 4 / 3;
     setFixedSize(qRound(width + 8), qRound(h + 8));
     auto *img = new NetImg({.url = url, .width = width, .height = h, .radius = 7}, this);
@@ -422,11 +425,26 @@ RtVariantThumb::RtVariantThumb(const QString &url, bool selected, bool recommend
     setCursor(Qt::PointingHandCursor);
 }
 
+void RtVariantThumb::easeFrom(bool wasSelected)
+{
+    if (wasSelected == m_selected)
+        return;
+    m_ring->jump(wasSelected ? 1 : 0);
+    m_ring->to(m_selected ? 1 : 0);
+}
+
+qreal RtVariantThumb::ring() const
+{
+    return m_ring->value();
+}
+
 void RtVariantThumb::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_selected ? AT::primary : QColor(Qt::transparent), 2));
+    QColor ring = AT::primary;
+    ring.setAlphaF(ring.alphaF() * m_ring->value());
+    p.setPen(QPen(ring, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 }

@@ -129,6 +129,11 @@ public:
     RtVariantThumb(const QString &url, bool selected, bool recommended, qreal width, const QString &tooltip,
                    std::function<void()> onTap, QWidget *parent = nullptr);
     bool selected() const { return m_selected; }
+    // Built in place of a thumbnail that showed `wasSelected`: the ring moves from that look over
+    // the fast motion duration.
+    void easeFrom(bool wasSelected);
+    // The ring, 0 (none) to 1 (the primary colour).
+    qreal ring() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -138,6 +143,7 @@ private:
     bool m_selected;
     bool m_recommended;
     std::function<void()> m_onTap;
+    class Tween *m_ring;
 };
 
 struct RtButtonSettings {

@@ -240,7 +240,7 @@ void OpsLogView::setMethodFilter(const QString &value)
     if (value == m_method)
         return;
     m_method = value;
-    rebuildChips();
+    followChips();
     reloadList();
 }
 
@@ -249,8 +249,20 @@ void OpsLogView::setModuleFilter(const QString &value)
     if (value == m_module)
         return;
     m_module = value;
-    rebuildChips();
+    followChips();
     reloadList();
+}
+
+// The chips stay; each eases into the look of the filters now.
+void OpsLogView::followChips()
+{
+    const auto follow = [this](const QList<std::pair<QString, QString>> &chips, const QString &prefix, const QString &now) {
+        for (const auto &[value, label] : chips)
+            if (auto *chip = m_chips->findChild<ChipW *>(prefix + label))
+                chip->setSelected(value == now);
+    };
+    follow(methodChips(), QStringLiteral("method:"), m_method);
+    follow(moduleChips(), QStringLiteral("module:"), m_module);
 }
 
 void OpsLogView::reloadList()

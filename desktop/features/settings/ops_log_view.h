@@ -35,6 +35,7 @@ protected:
 
 private:
     void rebuildChips();
+    void followChips();
     void reloadList();
     QWidget *m_chips = nullptr;
     PagedListView *m_list = nullptr;

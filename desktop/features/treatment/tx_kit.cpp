@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
@@ -270,6 +271,73 @@ QWidget *txBtn(const QString &label, TxBtnKind kind, TxTap onTap, const QString 
     return w2;
 }
 
+namespace {
+
+// The pills and chips on show, by kind and label: a page builds them again for a new choice, so
+// a tap notes how each one looked, and the one built next under the same kind and label moves from
+// that look to its own over the kit's 120 ms.
+struct PickLook {
+    bool from = false;
+    QElapsedTimer at;
+};
+QHash<QString, QPointer<QWidget>> &picksShown()
+{
+    static QHash<QString, QPointer<QWidget>> shown;
+    return shown;
+}
+QHash<QString, PickLook> &picksLeft()
+{
+    static QHash<QString, PickLook> left;
+    return left;
+}
+
+void notePicks()
+{
+    picksLeft().clear();
+    for (auto it = picksShown().cbegin(); it != picksShown().cend(); ++it)
+        if (it.value()) {
+            PickLook l;
+            l.from = it.value()->property("selected").toBool();
+            l.at.start();
+            picksLeft().insert(it.key(), l);
+        }
+}
+
+// A new pill or chip under `key`: its selected level (which `face` paints with) starts from the
+// look left there and eases to its own when they differ.
+void easePick(const QString &key, bool selected, QWidget *face, const std::shared_ptr<qreal> &level)
+{
+    *level = selected ? 1.0 : 0.0;
+    const auto left = picksLeft().constFind(key);
+    if (left != picksLeft().constEnd() && left->from != selected && left->at.elapsed() < 400 && AT::dFast() > 0) {
+        *level = left->from ? 1.0 : 0.0;
+        auto *ease = new QVariantAnimation(face);
+        ease->setDuration(AT::dFast());
+        ease->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
+        ease->setStartValue(*level);
+        ease->setEndValue(selected ? 1.0 : 0.0);
+        QObject::connect(ease, &QVariantAnimation::valueChanged, face, [face, level](const QVariant &v) {
+            *level = v.toReal();
+            face->update();
+        });
+        ease->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    picksLeft().remove(key);
+}
+
+// A pill's or chip's tap, which notes the looks first.
+TxTap notingPicks(TxTap onTap)
+{
+    if (!onTap)
+        return onTap;
+    return [onTap = std::move(onTap)] {
+        notePicks();
+        onTap();
+    };
+}
+
+} // namespace
+
 QWidget *txPill(const QString &label, std::optional<int> count, bool selected, TxTap onTap, qreal height)
 {
     const QFont f = font(12.5, 500);
@@ -278,10 +346,12 @@ QWidget *txPill(const QString &label, std::optional<int> count, bool selected, T
     const QString countText = count ? QString::number(*count) : QString();
     const qreal countW = count ? 5 + textWidth(countText, mf) : 0;
     const int w = int(std::ceil(pad * 2 + textWidth(label, f) + countW));
+    auto level = std::make_shared<qreal>(selected ? 1.0 : 0.0);
     auto *face = new Face(QSize(w, int(height)), [=](QPainter &p, const QRectF &r, qreal hover) {
-        QColor fill = selected ? AT::primary : mix(AT::surface, AT::whiteA05, hover);
-        QColor border = selected ? AT::primary : mix(AT::hairline, AT::whiteA15, hover);
-        const QColor ink = selected ? AT::onPrimary : AT::textBody;
+        const qreal s = *level;
+        QColor fill = mix(mix(AT::surface, AT::whiteA05, selected ? 0 : hover), AT::primary, s);
+        QColor border = mix(mix(AT::hairline, AT::whiteA15, selected ? 0 : hover), AT::primary, s);
+        const QColor ink = mix(AT::textBody, AT::onPrimary, s);
         const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(border, 1));
         p.setBrush(fill);
@@ -298,9 +368,11 @@ QWidget *txPill(const QString &label, std::optional<int> count, bool selected, T
                        Qt::AlignVCenter | Qt::AlignLeft, countText);
         }
     });
-    QWidget *out = wrap(face, std::move(onTap), height / 2, true, label, "pill");
+    easePick(QStringLiteral("pill:") + label, selected, face, level);
+    QWidget *out = wrap(face, notingPicks(std::move(onTap)), height / 2, true, label, "pill");
     out->setFixedWidth(w);
     out->setProperty("selected", selected);
+    picksShown().insert(QStringLiteral("pill:") + label, out);
     return out;
 }
 
@@ -309,11 +381,13 @@ QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed)
     const QFont f = font(12, 500);
     const int w = int(std::ceil(20 + textWidth(label, f)));
     const bool enabled = bool(onTap);
+    auto level = std::make_shared<qreal>(selected ? 1.0 : 0.0);
     auto *face = new Face(QSize(w, 26), [=](QPainter &p, const QRectF &r, qreal hover) {
-        QColor fill = selected ? AT::primary : mix(AT::surface, AT::whiteA05, enabled ? hover : 0);
-        QColor ink = selected ? AT::onPrimary : (dashed ? AT::textDim : AT::textBody);
+        const qreal s = *level;
+        QColor fill = mix(mix(AT::surface, AT::whiteA05, enabled && !selected ? hover : 0), AT::primary, s);
+        QColor ink = mix(dashed ? AT::textDim : AT::textBody, AT::onPrimary, s);
         const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(dashed ? Qt::NoPen : QPen(selected ? AT::primary : AT::hairline, 1));
+        p.setPen(dashed ? Qt::NoPen : QPen(mix(AT::hairline, AT::primary, s), 1));
         p.setBrush(fill);
         p.drawRoundedRect(box, 13, 13);
         if (dashed)
@@ -322,9 +396,11 @@ QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed)
         p.setPen(ink);
         p.drawText(r, Qt::AlignCenter, label);
     });
-    QWidget *out = wrap(face, std::move(onTap), 13, true, label, "chip");
+    easePick(QStringLiteral("chip:") + label, selected, face, level);
+    QWidget *out = wrap(face, notingPicks(std::move(onTap)), 13, true, label, "chip");
     out->setFixedWidth(w);
     out->setProperty("selected", selected);
+    picksShown().insert(QStringLiteral("chip:") + label, out);
     return out;
 }
 
@@ -418,21 +494,19 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
 QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selected, TxTap onTap)
 {
     const int h = subtitle.isEmpty() ? 40 : 56;
+    auto level = std::make_shared<qreal>(selected ? 1.0 : 0.0);
     auto *face = new Face(QSize(160, h), [=](QPainter &p, const QRectF &r, qreal hover) {
+        const qreal s = *level;
         const QRectF box = r.adjusted(0.75, 0.75, -0.75, -0.75);
-        p.setPen(QPen(selected ? AT::text : AT::hairline, selected ? 1.5 : 1));
-        p.setBrush(selected ? AT::surface : mix(AT::surface, AT::whiteA03, hover));
+        p.setPen(QPen(mix(AT::hairline, AT::text, s), 1 + 0.5 * s));
+        p.setBrush(mix(mix(AT::surface, AT::whiteA03, selected ? 0 : hover), AT::surface, s));
         p.drawRoundedRect(box, 10, 10);
+        // The radio: a thin ring thickening into the chosen one.
         const QRectF dot(r.left() + 12, r.top() + 12, 14, 14);
-        if (selected) {
-            p.setPen(QPen(AT::text, 4));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(dot.adjusted(2, 2, -2, -2));
-        } else {
-            p.setPen(QPen(AT::zinc700, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));
-        }
+        const qreal pen = 1.5 + 2.5 * s;
+        p.setPen(QPen(mix(AT::zinc700, AT::text, s), pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(dot.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
         p.setFont(font(12.5, 600));
         p.setPen(AT::text);
         const QRectF titleBox(dot.right() + 10, r.top() + 10, r.width() - dot.right() - 22, 18);
@@ -447,8 +521,10 @@ QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selecte
         }
     });
     face->setMinimumWidth(0);
-    QWidget *out = wrap(face, std::move(onTap), 10, true, title, "radio");
+    easePick(QStringLiteral("radio:") + title, selected, face, level);
+    QWidget *out = wrap(face, notingPicks(std::move(onTap)), 10, true, title, "radio");
     out->setProperty("selected", selected);
+    picksShown().insert(QStringLiteral("radio:") + title, out);
     return out;
 }
 

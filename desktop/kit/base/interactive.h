@@ -105,6 +105,8 @@ public:
     explicit HoverBuilder(Builder builder, QWidget *parent = nullptr);
     bool hovered() const { return m_hovered; }
     QWidget *content() const { return m_content; }
+    // Builds the look again, for a change of what the builder draws from.
+    void refresh() { rebuild(); }
 
 protected:
     void enterEvent(QEnterEvent *) override;

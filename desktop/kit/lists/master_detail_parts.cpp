@@ -581,8 +581,11 @@ MdDetailPane::MdDetailPane(QWidget *parent) : QWidget(parent), m_anim(new QVaria
     shot->setObjectName(QStringLiteral("md-detail-old"));
     shot->hide();
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this, shot](const QVariant &v) {
+        // The new detail comes in on ease-out-cubic; the old one leaves on ease-in-cubic.
         m_t = v.toDouble();
-        shot->t = m_t;
+        const int ms = m_anim->duration();
+        m_leaving = ms > 0 ? motion::ease(motion::Curve::easeInCubic, qreal(m_anim->currentTime()) / ms) : 1;
+        shot->t = m_leaving;
         shot->update();
         if (m_view)
             m_view->move(0, qRound(height() * kStyle.detailRise * (1 - m_t)));
@@ -608,7 +611,7 @@ void MdDetailPane::showDetail(const QString &key, const std::function<QWidget *(
     const int ms = AT::d(kStyle.detailMs);
     if (m_view && animate && ms > 0 && isVisible()) {
         shot->shot = m_view->grab();
-        shot->t = 0;
+        shot->t = m_leaving = 0;
         shot->setGeometry(rect());
     } else {
         shot->shot = QPixmap();

@@ -150,6 +150,8 @@ public:
     QString key() const { return m_key; }
     QWidget *view() const { return m_view; }
     bool animating() const;
+    // How far the old detail has gone (0 to 1) while the switch runs: its fade and its fall.
+    qreal leaving() const { return m_leaving; }
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -157,6 +159,7 @@ protected:
 
 private:
     QString m_key;
+    qreal m_leaving = 1;
     QPointer<QWidget> m_view;
     QPixmap m_old;
     qreal m_t = 1;

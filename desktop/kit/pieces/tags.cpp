@@ -94,6 +94,14 @@ ChipW::Look ChipW::look() const
     return lookFor(m_selected, m_hover->hovered(), m_hasHandler);
 }
 
+void ChipW::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_hover->refresh();
+}
+
 // ---- segmented ----
 
 Segmented::Segmented(QList<std::pair<QString, QString>> options, const QString &value,

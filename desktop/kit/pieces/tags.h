@@ -35,6 +35,9 @@ public:
     };
     static Look lookFor(bool selected, bool hovered, bool hasHandler);
     Look look() const;
+    bool selected() const { return m_selected; }
+    // Another choice in place: the chip eases into its new look (a chip built anew would jump).
+    void setSelected(bool selected);
 
 private:
     QString m_label;

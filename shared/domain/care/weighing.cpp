@@ -103,9 +103,7 @@ qreal markerProgress(int i, int n, qreal t)
 {
     if (n < 2)
         return 0;
-    const qreal raw = std::clamp((t - qreal(i) / qreal(n - 1)) / 0.12, 0.0, 1.0);
-    const qreal inv = 1 - raw;
-    return 1 - inv * inv * inv;
+    return std::clamp((t - qreal(i) / qreal(n - 1)) / 0.12, 0.0, 1.0);
 }
 
 } // namespace weighing

@@ -34,7 +34,8 @@ TrendPoint trendPointOf(const QJsonObject &entry);
 // points worth drawing at that width (`series::thinPolyline`): at most four a column of
 // `columnWidth` pixels (the chart's line is 3 px wide).
 QList<QPointF> trendPositions(const QList<TrendPoint> &points, qreal w, qreal h, qreal columnWidth = 3);
-// How far the marker of point `i` of `n` has grown at progress `t` (0..1, eased).
+// How far along its own growth the marker of point `i` of `n` is at progress `t` (0..1), before
+// the chart eases it.
 qreal markerProgress(int i, int n, qreal t);
 
 } // namespace weighing

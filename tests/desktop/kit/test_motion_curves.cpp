@@ -2,17 +2,29 @@
 // Bézier (ease-out-cubic is (0.215, 0.61, 0.355, 1)); the reference here solves that Bézier on
 // its own, so a curve of a like name but another shape (Qt's polynomial OutCubic) fails.
 // The animations themselves are read from what the real event starts: the running animation's
-// duration and curve, or the value the piece paints with.
+// duration and curve, or the value the piece paints with. One table for the program's motion:
+// the kit's, the shell's and the views'.
 
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/care/weight_chart.h"
+#include "desktop/features/storefront/pets/pc_magic_record.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/lists/master_detail_parts.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/shell/command_palette.h"
+#include "desktop/shell/nav_rail.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 #include "desktop/theme/motion_curves.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/domain/storefront/page/page_style.h"
 #include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/view_intents.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -30,9 +42,12 @@ namespace {
 
 using mewstead::test::Bezier;
 using mewstead::test::bezierAt;
+using mewstead::test::kEaseInCubic;
 using mewstead::test::kEaseInOut;
+using mewstead::test::kEaseInOutCubic;
 using mewstead::test::kEaseOut;
 using mewstead::test::kEaseOutCubic;
+using mewstead::test::kLinear;
 using mewstead::test::Seen;
 
 // The running animation of `root` lasting `ms`, as seen.
@@ -41,9 +56,41 @@ Seen running(QObject *root, int ms)
     return mewstead::test::runningUnder(root, ms);
 }
 
+// What a row builds; the window goes first, then what its widgets stood on.
 struct Rig {
+    std::unique_ptr<WorkbenchController> controller;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
+
+// The running animation of `root` lasting `ms`, itself.
+QVariantAnimation *runningAnimation(QObject *root, int ms)
+{
+    for (QVariantAnimation *a : root->findChildren<QVariantAnimation *>())
+        if (a->state() == QAbstractAnimation::Running && a->duration() == ms)
+            return a;
+    return nullptr;
+}
+
+// The value `read` gives with the animation `a` put at each point of its run.
+std::function<qreal(qreal)> along(QVariantAnimation *a, std::function<qreal()> read)
+{
+    return [a, read](qreal x) {
+        a->setCurrentTime(qRound(x * a->duration()));
+        return read();
+    };
+}
+
+// A detail pane that has just switched from one record to another.
+MdDetailPane *switchedDetail(Rig &rig)
+{
+    auto *pane = new MdDetailPane(rig.window.get());
+    pane->setGeometry(0, 0, 400, 300);
+    const auto label = [](const char *text) { return [text] { return static_cast<QWidget *>(new QLabel(QString::fromUtf8(text))); }; };
+    pane->showDetail(QStringLiteral("a"), label("档案 1"), false);
+    mewstead::test::showExposed(*rig.window, QSize(400, 300));
+    pane->showDetail(QStringLiteral("b"), label("档案 2"), true);
+    return pane;
+}
 
 } // namespace
 
@@ -131,6 +178,64 @@ private Q_SLOTS:
             QTest::keyClick(view, Qt::Key_Right);
             return running(view, 220);
         }) << 220 << kEaseOut.x1 << kEaseOut.y1 << kEaseOut.x2 << kEaseOut.y2;
+        QTest::newRow("filter chip chosen in place") << std::function<Seen(Rig &)>([](Rig &rig) {
+            auto *chip = new ChipW(QStringLiteral("删除"), false, [] {}, rig.window.get());
+            mewstead::test::showExposed(*rig.window, QSize(200, 80));
+            chip->setSelected(true);
+            return running(chip, 120);
+        }) << 120 << kEaseOutCubic.x1 << kEaseOutCubic.y1 << kEaseOutCubic.x2 << kEaseOutCubic.y2;
+        QTest::newRow("detail coming in") << std::function<Seen(Rig &)>([](Rig &rig) {
+            return running(switchedDetail(rig), 160);
+        }) << 160 << kEaseOutCubic.x1 << kEaseOutCubic.y1 << kEaseOutCubic.x2 << kEaseOutCubic.y2;
+        QTest::newRow("detail going out") << std::function<Seen(Rig &)>([](Rig &rig) {
+            MdDetailPane *pane = switchedDetail(rig);
+            Seen s = running(pane, 160);
+            if (QVariantAnimation *a = runningAnimation(pane, 160))
+                s.eased = along(a, [pane] { return pane->leaving(); });
+            return s;
+        }) << 160 << kEaseInCubic.x1 << kEaseInCubic.y1 << kEaseInCubic.x2 << kEaseInCubic.y2;
+        QTest::newRow("command palette opening") << std::function<Seen(Rig &)>([](Rig &rig) {
+            mewstead::test::showExposed(*rig.window, QSize(1000, 700));
+            rig.controller = std::make_unique<WorkbenchController>();
+            rig.controller->registerAsCurrent();
+            async::detach(showCommandPalette(rig.window.get()));
+            return running(rig.window.get(), 200);
+        }) << 200 << kEaseOutCubic.x1 << kEaseOutCubic.y1 << kEaseOutCubic.x2 << kEaseOutCubic.y2;
+        QTest::newRow("rail indicator moving") << std::function<Seen(Rig &)>([](Rig &rig) {
+            rig.controller = std::make_unique<WorkbenchController>();
+            auto *list = new RailList(*rig.controller, rig.window.get());
+            list->setGeometry(0, 0, NavRail::kWidth, 900);
+            mewstead::test::showExposed(*rig.window, QSize(NavRail::kWidth, 900));
+            rig.controller->dispatch(mewstead::test::rail(QStringLiteral("finance")));
+            return running(list, 200);
+        }) << 200 << kEaseInOutCubic.x1 << kEaseInOutCubic.y1 << kEaseInOutCubic.x2 << kEaseInOutCubic.y2;
+        const auto chart = [](Rig &rig) {
+            auto *c = new WeightTrendChart({{1700000000000, 3000}, {1700600000000, 3300}, {1701200000000, 3500}},
+                                           rig.window.get());
+            c->setGeometry(0, 0, 480, 180);
+            mewstead::test::showExposed(*rig.window, QSize(480, 180));
+            return c;
+        };
+        QTest::newRow("weight chart drawing in") << std::function<Seen(Rig &)>([chart](Rig &rig) {
+            return running(chart(rig), 360);
+        }) << 360 << kEaseOutCubic.x1 << kEaseOutCubic.y1 << kEaseOutCubic.x2 << kEaseOutCubic.y2;
+        // The first marker grows over the first 12 % of the drawing-in.
+        QTest::newRow("weight marker growing") << std::function<Seen(Rig &)>([](Rig &) {
+            return Seen{-1, [](qreal x) { return WeightTrendChart::markerGrowth(0, 3, x * 0.12); }};
+        }) << -1 << kEaseOutCubic.x1 << kEaseOutCubic.y1 << kEaseOutCubic.x2 << kEaseOutCubic.y2;
+        QTest::newRow("before-and-after segment ground") << std::function<Seen(Rig &)>([](Rig &rig) {
+            auto *record = new pc::PcMagicRecord(rig.window.get());
+            const std::optional<ojson::Value> list = ojson::read("[{\"beforeImage\": \"http://x/1.jpg\", \"afterImage\": \"http://x/2.jpg\"}, "
+                                                                 "{\"beforeImage\": \"http://x/3.jpg\", \"afterImage\": \"http://x/4.jpg\"}]");
+            record->setInputs(ojson::Map{{QStringLiteral("type"), qint64(107)}, {QStringLiteral("key"), QStringLiteral("compose-magic-record")},
+                                         {QStringLiteral("object"), ojson::Map()}, {QStringLiteral("list"), list.value_or(ojson::Value())}},
+                              pc::PcScope::forPage(storefront::PageStyle::paperPreset()), 375);
+            record->select(1);
+            Seen s = running(record, 200);
+            if (QVariantAnimation *a = runningAnimation(record, 200))
+                s.eased = along(a, [record] { return record->segGround(1); });
+            return s;
+        }) << 200 << kLinear.x1 << kLinear.y1 << kLinear.x2 << kLinear.y2;
         // The shared idle phase rises over 650 ms of its 1.3-s cycle.
         QTest::newRow("motion clock rising") << std::function<Seen(Rig &)>([](Rig &) {
             return Seen{-1, [](qreal x) { return MotionClock::phaseAt(qRound64(x * 650)); }};

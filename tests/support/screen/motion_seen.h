@@ -23,6 +23,7 @@ inline constexpr Bezier kEaseOut{0.0, 0.0, 0.58, 1.0};
 inline constexpr Bezier kEaseInOut{0.42, 0.0, 0.58, 1.0};
 inline constexpr Bezier kEaseOutCubic{0.215, 0.61, 0.355, 1.0};
 inline constexpr Bezier kEaseInOutCubic{0.645, 0.045, 0.355, 1.0};
+inline constexpr Bezier kEaseInCubic{0.55, 0.055, 0.675, 0.19};
 
 // The y of the cubic Bézier from (0, 0) to (1, 1) at the point whose x is `x`, by bisection.
 inline qreal bezierAt(Bezier b, qreal x)

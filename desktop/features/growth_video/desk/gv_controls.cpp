@@ -4,6 +4,7 @@
 #include "desktop/kit/base/ease_look.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
@@ -13,11 +14,13 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -46,13 +49,71 @@ QLabel *plain(const QString &text, int size, int weight, const QColor &color, QW
     return l;
 }
 
+// The looks the selectable controls of a window showed when one of them was tapped: the tap
+// builds them again, and each new one takes up the look of the one that stood in its place.
+struct LeftLook {
+    QPointer<QWidget> window;
+    QByteArray cls;
+    QString key;
+    QPointF at;
+    qreal level = 0;
+};
+QList<LeftLook> &leftLooks()
+{
+    static QList<LeftLook> looks;
+    return looks;
+}
+
 } // namespace
 
-GvPressable::GvPressable(QWidget *parent) : QWidget(parent), m_hoverTween(ease_look::fade(this, kHoverMs)) {}
+GvPressable::GvPressable(QWidget *parent)
+    : QWidget(parent), m_hoverTween(ease_look::fade(this, kHoverMs)), m_selectTween(new Tween(this, kHoverMs))
+{
+}
 
 qreal GvPressable::hoverLevel() const
 {
     return m_hoverTween->value();
+}
+
+qreal GvPressable::selectedLevel() const
+{
+    return m_selectTween->value();
+}
+
+void GvPressable::setSelectedLook(bool on)
+{
+    m_selectedOn = on;
+    m_selectTween->jump(on ? 1 : 0);
+}
+
+void GvPressable::carryLook()
+{
+    if (std::exchange(m_carried, true))
+        return;
+    const QByteArray cls = metaObject()->className();
+    const QString key = lookKey();
+    const QPointF at = mapTo(window(), QPointF(rect().center()));
+    QList<LeftLook> &looks = leftLooks();
+    // The nearest that stood at about this place with the same label.
+    qsizetype best = -1;
+    qreal bestDistance = 48;
+    for (qsizetype i = 0; i < looks.size(); ++i) {
+        const LeftLook &l = looks.at(i);
+        const qreal d = QLineF(l.at, at).length();
+        if (l.window == window() && l.cls == cls && l.key == key && d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    if (best < 0)
+        return;
+    const qreal from = looks.takeAt(best).level;
+    const qreal to = m_selectedOn ? 1 : 0;
+    if (qFuzzyCompare(1 + from, 1 + to))
+        return;
+    m_selectTween->jump(from);
+    m_selectTween->to(to);
 }
 
 void GvPressable::enterEvent(QEnterEvent *)
@@ -80,6 +141,12 @@ void GvPressable::mouseReleaseEvent(QMouseEvent *e)
     const bool click = m_pressed && rect().contains(e->position().toPoint());
     m_pressed = false;
     if (click && onTap) {
+        QList<LeftLook> &looks = leftLooks();
+        looks.clear();
+        for (GvPressable *c : window()->findChildren<GvPressable *>())
+            if (const QString key = c->lookKey(); !key.isEmpty() && c->isVisible())
+                looks.append({c->window(), c->metaObject()->className(), key, c->mapTo(c->window(), QPointF(c->rect().center())),
+                              c->selectedLevel()});
         const std::function<void()> tap = onTap; // the tap may rebuild the caller, this control with it
         tap();
         return;
@@ -213,6 +280,7 @@ GvChip::GvChip(QString label, bool selected, std::function<void()> tap, QWidget 
     : GvPressable(parent), m_label(std::move(label)), m_selected(selected)
 {
     setObjectName(QStringLiteral("gvChip"));
+    setSelectedLook(selected);
     onTap = std::move(tap);
     setFixedHeight(30);
     setAttribute(Qt::WA_Hover);
@@ -226,23 +294,25 @@ QSize GvChip::sizeHint() const
 
 void GvChip::paintEvent(QPaintEvent *)
 {
+    carryLook();
     QPainter p(this);
     QColor fill, border, ink;
-    if (m_selected && AT::dark) {
+    if (AT::dark) {
         const QColor gold = QColor::fromRgba(0xFFB8924A);
         fill = gold;
         fill.setAlphaF(0.12f);
         border = gold;
         border.setAlphaF(0.45f);
         ink = gold;
-    } else if (m_selected) {
+    } else {
         fill = border = AT::primary;
         ink = AT::onPrimary;
-    } else {
-        fill = mix(AT::surface, AT::whiteA05, hoverLevel());
-        border = AT::hairline;
-        ink = AT::textMut;
     }
+    // From the plain look (with its hover) to the selected one.
+    const qreal s = selectedLevel();
+    fill = mix(mix(AT::surface, AT::whiteA05, m_selected ? 0 : hoverLevel()), fill, s);
+    border = mix(AT::hairline, border, s);
+    ink = mix(AT::textMut, ink, s);
     roundedBox(p, QRectF(rect()), height() / 2.0, fill, border, 1);
     p.setPen(ink);
     p.setFont(px(12, m_selected ? 600 : 400));
@@ -259,6 +329,7 @@ public:
         : GvPressable(parent), m_label(std::move(label)), m_selected(selected), m_compact(compact)
     {
         setFixedHeight(compact ? 24 : 26);
+        setSelectedLook(selected);
     }
     QSize sizeHint() const override
     {
@@ -267,12 +338,17 @@ public:
     }
 
 protected:
+    QString lookKey() const override { return m_label; }
     void paintEvent(QPaintEvent *) override
     {
+        carryLook();
         QPainter p(this);
-        if (m_selected)
-            roundedBox(p, QRectF(rect()), 6, AT::surface, QColor(), 0);
-        p.setPen(m_selected ? AT::text : AT::textMut);
+        if (const qreal s = selectedLevel(); s > 0) {
+            QColor raised = AT::surface;
+            raised.setAlphaF(raised.alphaF() * s);
+            roundedBox(p, QRectF(rect()), 6, raised, QColor(), 0);
+        }
+        p.setPen(mix(AT::textMut, AT::text, selectedLevel()));
         p.setFont(px(12, m_selected ? 600 : 400));
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
@@ -342,6 +418,7 @@ GvPill::GvPill(QString label, bool selected, bool enabled, std::function<void()>
     : GvPressable(parent), m_label(std::move(label)), m_selected(selected), m_enabled(enabled), m_max(maxWidth)
 {
     setObjectName(QStringLiteral("gvPill"));
+    setSelectedLook(selected);
     if (enabled) {
         onTap = std::move(tap);
         setCursor(Qt::PointingHandCursor);
@@ -367,13 +444,13 @@ QString GvPill::shownLabel() const
 
 void GvPill::paintEvent(QPaintEvent *)
 {
+    carryLook();
     QPainter p(this);
-    if (m_selected)
-        roundedBox(p, QRectF(rect()), height() / 2.0, AT::selectWash, AT::primary, 1.2);
-    else
-        roundedBox(p, QRectF(rect()), height() / 2.0, mix(AT::surface, AT::whiteA05, m_enabled ? hoverLevel() : 0),
-                   AT::hairline, 1);
-    p.setPen(!m_enabled ? AT::textFaint : m_selected ? AT::text : AT::textMut);
+    // From the plain look (with its hover) to the selected one.
+    const qreal s = selectedLevel();
+    const QColor plain = mix(AT::surface, AT::whiteA05, m_enabled && !m_selected ? hoverLevel() : 0);
+    roundedBox(p, QRectF(rect()), height() / 2.0, mix(plain, AT::selectWash, s), mix(AT::hairline, AT::primary, s), 1 + 0.2 * s);
+    p.setPen(!m_enabled ? AT::textFaint : mix(AT::textMut, AT::text, s));
     const QFont f = px(12, m_selected ? 600 : 400);
     p.setFont(f);
     p.drawText(rect().adjusted(10, 4, -10, -4), Qt::AlignCenter, shownLabel());

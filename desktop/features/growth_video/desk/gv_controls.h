@@ -17,8 +17,10 @@ class Interactive;
 class Tween;
 
 // Hover and click for the painted controls: a click counts only when pressed and released inside.
-// The hover look eases in and out over 120 ms (none under reduce-motion); a change of the
-// selected state is not eased, since the caller builds the control again for it.
+// The hover look eases in and out over 120 ms (none under reduce-motion). The caller builds the
+// controls again for a change of the selected state; a chip, cell or pill built in the place of
+// one that stood there when a control was tapped eases from the look that one showed, over the
+// same 120 ms.
 class GvPressable : public QWidget {
     Q_OBJECT
 public:
@@ -28,10 +30,19 @@ public:
     bool hovered() const { return m_hover; }
     // 0 at rest, 1 fully hovered, in between while easing.
     qreal hoverLevel() const;
+    // 0 not selected, 1 selected, in between while easing.
+    qreal selectedLevel() const;
     // Reacts to clicks only while there is a callback.
     std::function<void()> onTap;
 
 protected:
+    // The selected state the control is built with.
+    void setSelectedLook(bool on);
+    // What tells this control from the others built again around it (its label); none for a
+    // control without a selected state.
+    virtual QString lookKey() const { return {}; }
+    // At the top of a paint: the first time, the look left by the control that stood here.
+    void carryLook();
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -40,7 +51,10 @@ protected:
 private:
     bool m_hover = false;
     bool m_pressed = false;
+    bool m_selectedOn = false;
+    bool m_carried = false;
     Tween *m_hoverTween;
+    Tween *m_selectTween;
 };
 
 struct GvButtonOptions {
@@ -86,6 +100,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    QString lookKey() const override { return m_label; }
     void paintEvent(QPaintEvent *) override;
 
 private:
@@ -121,6 +136,7 @@ public:
     QString shownLabel() const;
 
 protected:
+    QString lookKey() const override { return m_label; }
     void paintEvent(QPaintEvent *) override;
 
 private:

@@ -1,6 +1,6 @@
 #include "desktop/features/growth_video/desk/gv_frame.h"
 
-#include "desktop/kit/base/ease_look.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/tooltip_delay.h"
@@ -173,7 +173,7 @@ double textAt(QPainter &p, double x, double y, const QString &text, const QFont 
 
 GvStyleTile::GvStyleTile(QString pack, bool selected, GvStyleSample sample, std::function<void()> onTap, QWidget *parent,
                          std::optional<bool> wasSelected)
-    : QWidget(parent), m_pack(std::move(pack)), m_selected(selected), m_look(ease_look::fade(this, kEaseMs)),
+    : QWidget(parent), m_pack(std::move(pack)), m_selected(selected), m_look(new Tween(this, kEaseMs)),
       m_sample(std::move(sample))
 {
     m_look->jump(wasSelected.value_or(selected) ? 1 : 0);

@@ -6,12 +6,14 @@
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/page/module_shell.h"
 #include "shared/domain/storefront/pets/pet_price.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace pc {
 
@@ -116,7 +118,23 @@ MrItem buildMrItem(const ojson::Value &value)
     return item;
 }
 
-PcMagicRecord::PcMagicRecord(QObject *parent) : PcLiveModule(parent) {}
+PcMagicRecord::PcMagicRecord(QObject *parent) : PcLiveModule(parent), m_segAnim(new QVariantAnimation(this))
+{
+    m_segAnim->setStartValue(0.0);
+    m_segAnim->setEndValue(1.0);
+    connect(m_segAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_segT = v.toReal();
+        refresh();
+    });
+}
+
+qreal PcMagicRecord::segGround(int i) const
+{
+    const int chosen = m_selected >= 0 && m_selected < int(m_items.size()) ? m_selected : 0;
+    if (i == chosen)
+        return m_segT;
+    return i == m_segFrom ? 1 - m_segT : 0;
+}
 
 const MrItem *PcMagicRecord::shown() const
 {
@@ -154,6 +172,17 @@ void PcMagicRecord::inputsChanged()
 
 void PcMagicRecord::select(int index)
 {
+    const int before = m_selected >= 0 && m_selected < int(m_items.size()) ? m_selected : 0;
+    m_segAnim->stop();
+    m_segT = 1;
+    m_segFrom = -1;
+    const int ms = animationMs(AT::d(200));
+    if (index != before && ms > 0) {
+        m_segFrom = before;
+        m_segT = 0;
+        m_segAnim->setDuration(ms);
+        m_segAnim->start();
+    }
     m_selected = index;
     m_split = 0.5;
     inputsChanged(); // the header's action follows the group shown
@@ -243,12 +272,19 @@ NodeP PcMagicRecord::seg(const PcScope &scope) const
         inner->main = Align::Center;
         inner->height = 40;
         inner->padding = QMarginsF(6, 0, 6, 0);
-        NodeP b = box(inner);
+        // The ground lies over the press splash, which tints the region around it.
+        NodeP g = box(inner);
+        g->tag = QStringLiteral("mr-seg-ground");
+        g->radius = 6;
+        if (const qreal ground = segGround(i); ground > 0) {
+            QColor fill = scope.tokens.raised;
+            fill.setAlphaF(float(fill.alphaF() * ground));
+            g->fill = fill;
+        }
+        NodeP b = box(g);
         b->hitRegion = true;
         b->tag = record_impl::kSegPrefix + QString::number(i);
         b->radius = 6;
-        if (on)
-            b->fill = scope.tokens.raised;
         b->flex = 1;
         items.push_back(b);
     }

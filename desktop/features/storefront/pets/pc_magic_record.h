@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QVariantAnimation;
+
 namespace pc {
 
 struct MrPoint {
@@ -44,6 +46,9 @@ public:
     // Moves the divider by `dx` px of the frame; nothing before the frame was laid out.
     void dragDivider(qreal dx);
     void select(int index);
+    // The ground of segment `i` (the page's raised colour) at this moment, 0 to 1: a new choice's
+    // ground comes in while the old one's goes, over 200 ms.
+    qreal segGround(int i) const;
 
 protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
@@ -65,6 +70,9 @@ private:
     ojson::Map m_shellModule;
 
     int m_selected = 0;
+    int m_segFrom = -1; // the segment whose ground is going
+    qreal m_segT = 1;
+    QVariantAnimation *m_segAnim;
     qreal m_split = 0.5;
     mutable qreal m_frameWidth = 0;
 };

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -504,6 +505,41 @@ private Q_SLOTS:
         QCOMPARE(d->result().value_or(QString()), QStringLiteral("第二版"));
         d->use();
         QCOMPARE(await(std::move(showing)).value_or(QString()), QStringLiteral("第二版"));
+    }
+
+    // The version shown fades to 35 % while another is asked for and comes back to full when
+    // the answer is in, each over the fast motion duration.
+    void theShownVersionFadesWhileAsking()
+    {
+        BackendFixture f;
+        f.server.queue("POST", "/api/agent/pet-intro/enrich",
+                       {Answer::json(QJsonObject{{"text", "第一版"}}), Answer::json(QJsonObject{{"text", "第二版"}}).held()});
+        FormWindow win;
+        auto showing = PetIntroDialog::show(&win.w, std::nullopt, QStringLiteral("很亲人的"), QJsonObject{});
+        QTRY_VERIFY(win.intro() && win.intro()->result());
+        PetIntroDialog *d = win.intro();
+        const auto dim = [d]() -> QPropertyAnimation * {
+            auto *a = d->findChild<QPropertyAnimation *>(QStringLiteral("intro-dim"));
+            return a && a->state() == QAbstractAnimation::Running ? a : nullptr;
+        };
+        QVERIFY(!dim());
+        auto asking = d->load();
+        QVERIFY(d->loading());
+        QVERIFY(dim());
+        QCOMPARE(dim()->duration(), 120);
+        QCOMPARE(dim()->startValue().toReal(), 1.0);
+        QCOMPARE(dim()->endValue().toReal(), 0.35);
+        QTRY_VERIFY(!dim());
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.server.releaseHeld();
+        await(std::move(asking));
+        QCOMPARE(d->result().value_or(QString()), QStringLiteral("第二版"));
+        QVERIFY(dim());
+        QCOMPARE(dim()->duration(), 120);
+        QCOMPARE(dim()->startValue().toReal(), 0.35);
+        QCOMPARE(dim()->endValue().toReal(), 1.0);
+        d->use();
+        await(std::move(showing));
     }
 
     void aFirstFailureOffersRetry()

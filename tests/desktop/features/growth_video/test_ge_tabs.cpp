@@ -252,6 +252,36 @@ private Q_SLOTS:
         QVERIFY(hasLabel(&tab, QStringLiteral("没选音乐时原声一直保留")));
     }
 
+    // A click on another voice: the tab is built again and the tiles that take and give up the
+    // choice move between the two borders over 120 ms.
+    void voiceTilesMoveToTheNewChoice()
+    {
+        AT::setReduceMotion(false);
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        GeVoiceState s;
+        s.on = true;
+        s.voices = GrowthVoiceList::builtIn();
+        s.voiceId = s.voices.at(0).id;
+        GeVoiceTab tab(c.get(), [&s] { return s; });
+        tab.resize(360, 800);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        const auto tile = [&tab](const QString &id) { return tab.findChild<GeVoiceTile *>(QStringLiteral("geVoice-") + id); };
+        const QString first = s.voices.at(0).id, second = s.voices.at(1).id;
+        QTRY_VERIFY(tile(second));
+        QTest::mouseClick(tile(second), Qt::LeftButton, {}, QPoint(tile(second)->width() - 8, 8));
+        s.voiceId = second; // the session follows the pick; the tab is built again from it
+        tab.rebuildNow();
+        QTRY_VERIFY(tile(second) && tile(second)->selected());
+        tile(second)->repaint();
+        tile(first)->repaint();
+        QVERIFY(tile(second)->selectedLevel() < 1);
+        QVERIFY(tile(first)->selectedLevel() > 0);
+        QTRY_COMPARE(tile(second)->selectedLevel(), 1.0);
+        QCOMPARE(tile(first)->selectedLevel(), 0.0);
+    }
+
     void voiceHintGoesToText()
     {
         EditorRig rig;

@@ -9,6 +9,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QVariantAnimation>
@@ -52,7 +53,7 @@ private Q_SLOTS:
     }
 
     // A click on another pack: its tile takes the chosen look and the old one gives it up, each
-    // moving between them over 120 ms on the kit's state curve (ease-out-cubic).
+    // moving between them over 120 ms (no curve is written for it: linear).
     void packTilesTurnAsWritten()
     {
         AT::setReduceMotion(false);
@@ -78,7 +79,7 @@ private Q_SLOTS:
                 if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to) {
                     const QEasingCurve c = a->easingCurve();
                     return mewstead::test::differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120,
-                                                   mewstead::test::kEaseOutCubic);
+                                                   mewstead::test::kLinear);
                 }
             return QStringLiteral("not turning from %1 to %2").arg(from).arg(to);
         };
@@ -87,6 +88,49 @@ private Q_SLOTS:
         QTRY_COMPARE(tile("editorial")->borderWidth(), 1.5);
         QCOMPARE(tile("editorial")->borderColor(), AT::primary);
         QTRY_COMPARE(tile("hud")->borderWidth(), 1.0);
+    }
+
+    // The caption source's cells are built again for a new choice; the new cells move from the
+    // looks the old ones showed: the chosen one takes the raised look, the old choice gives it up,
+    // each over 120 ms.
+    void rebuiltCellsMoveFromTheOldChoice()
+    {
+        AT::setReduceMotion(false);
+        GrowthEditor ed;
+        ed.draft = GrowthDraft{};
+        GvDrawerInputs in;
+        in.editor = &ed;
+        GrowthStyleDrawer d(in);
+        d.setInputs([&] {
+            GvDrawerInputs again = in;
+            again.onChanged = [&d](bool) { d.setInputs(d.inputs()); };
+            return again;
+        }());
+        d.resize(760, 1200);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *before = d.findChild<GvSeg *>(QStringLiteral("gvCaptionSource"));
+        QVERIFY(before && before->cell(0) && before->cell(1));
+        QCOMPARE(before->cell(0)->selectedLevel(), 1.0);
+        QPointer<GvPressable> old = before->cell(1);
+        QTest::mouseClick(before->cell(1), Qt::LeftButton, {}, QPoint(5, 5));
+        GvSeg *after = nullptr;
+        QTRY_VERIFY((after = d.findChild<GvSeg *>(QStringLiteral("gvCaptionSource"))) && after->cell(1) != old);
+        after->cell(1)->repaint();
+        after->cell(0)->repaint();
+        const auto moving = [](QWidget *w, qreal from, qreal to) {
+            for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to) {
+                    const QEasingCurve c = a->easingCurve();
+                    return mewstead::test::differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120,
+                                                   mewstead::test::kLinear);
+                }
+            return QStringLiteral("not moving from %1 to %2").arg(from).arg(to);
+        };
+        QCOMPARE(moving(after->cell(1), 0, 1), QString());
+        QCOMPARE(moving(after->cell(0), 1, 0), QString());
+        QTRY_COMPARE(after->cell(1)->selectedLevel(), 1.0);
+        QCOMPARE(after->cell(0)->selectedLevel(), 0.0);
     }
 };
 

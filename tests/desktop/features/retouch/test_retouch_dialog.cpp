@@ -1,5 +1,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
+#include "desktop/features/retouch/retouch_parts.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 
@@ -8,6 +10,7 @@
 #include "shared/domain/retouch/retouch_copy.h"
 #include "tests/desktop/features/retouch/retouch_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>
@@ -491,6 +494,84 @@ private Q_SLOTS:
         await(d->compose(RetouchBackdrop::builtIn().at(3)));
         QCOMPARE(d->job()->variants.size(), before + 1);
         QCOMPARE(d->selected()->backdrop, QStringLiteral("studio:blue"));
+    }
+
+    // The picker is built again for a new choice; the frames of the tile that took the choice and
+    // of the one that gave it up, and the options of its controls, move from the look the picker
+    // showed, over 120 ms.
+    void pickerChoicesEase()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        await(d->openPicker());
+        await(d->compose(RetouchBackdrop::builtIn().first()));
+        await(d->compose(RetouchBackdrop::builtIn().at(2)));
+        QCOMPARE(d->selected()->backdrop, QStringLiteral("studio:ink"));
+        for (const char *tile : {"backdrop:studio:ink", "backdrop:studio:paper"}) {
+            QWidget *t = d->findChild<QWidget *>(QLatin1String(tile));
+            auto *frame = t ? t->findChild<kit::Box *>(QStringLiteral("backdropFrame")) : nullptr;
+            QVERIFY2(frame, tile);
+            const QString off = mewstead::test::differs(mewstead::test::runningUnder(frame, 120), 120, mewstead::test::kEaseOutCubic);
+            QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(tile) + QStringLiteral(": ") + off));
+        }
+        QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("backdrop:studio:blue")), 120).eased);
+        // So do the options of the angle control.
+        d->chooseAngle(RetouchAngle::top);
+        for (const char *option : {"angle:top", "angle:eye"}) {
+            QWidget *o = d->findChild<QWidget *>(QLatin1String(option));
+            auto *box = o ? o->findChild<kit::Box *>(QStringLiteral("segOption")) : nullptr;
+            QVERIFY2(box, option);
+            const QString off = mewstead::test::differs(mewstead::test::runningUnder(box, 120), 120, mewstead::test::kEaseOutCubic);
+            QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(option) + QStringLiteral(": ") + off));
+        }
+        QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("angle:close")), 120).eased);
+    }
+
+    // The result's variant strip is built again for another variant; the rings of the thumbnail
+    // that takes the selection and of the one that gives it up ease over 120 ms.
+    void variantRingsEase()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        QVERIFY(d->selected() && d->job()->variants.size() >= 2);
+        const qint64 was = d->selected()->id;
+        qint64 next = 0;
+        for (const RetouchVariant &v : d->job()->variants)
+            if (v.id != was)
+                next = v.id;
+        d->selectVariant(next);
+        for (const qint64 id : {next, was}) {
+            auto *thumb = d->findChild<RtVariantThumb *>(QStringLiteral("variant:%1").arg(id));
+            QVERIFY(thumb);
+            const QString off = mewstead::test::differs(mewstead::test::runningUnder(thumb, 120), 120, mewstead::test::kEaseOutCubic);
+            QVERIFY2(off.isEmpty(), qPrintable(QString::number(id) + QStringLiteral(": ") + off));
+        }
+        QTRY_COMPARE(d->findChild<RtVariantThumb *>(QStringLiteral("variant:%1").arg(next))->ring(), 1.0);
+        QCOMPARE(d->findChild<RtVariantThumb *>(QStringLiteral("variant:%1").arg(was))->ring(), 0.0);
+    }
+
+    // The plan cards are built again for another plan; the card that takes the choice and the one
+    // that gives it up ease their fill, border and radio over 120 ms.
+    void planCardsEase()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        d->choosePlan(RetouchPlan::scene);
+        for (const char *card : {"plan:scene", "plan:sale"}) {
+            QWidget *c = d->findChild<QWidget *>(QLatin1String(card));
+            QVERIFY2(c, card);
+            auto *box = c->findChild<kit::Box *>();
+            QWidget *radio = c->findChild<QWidget *>(QStringLiteral("planRadio"));
+            QVERIFY(box && radio);
+            for (QObject *part : {static_cast<QObject *>(box), static_cast<QObject *>(radio)}) {
+                const QString off = mewstead::test::differs(mewstead::test::runningUnder(part, 120), 120, mewstead::test::kEaseOutCubic);
+                QVERIFY2(off.isEmpty(), qPrintable(QLatin1String(card) + QStringLiteral(": ") + off));
+            }
+        }
+        QVERIFY(!mewstead::test::runningUnder(d->findChild<QWidget *>(QStringLiteral("plan:custom"))->findChild<QWidget *>(QStringLiteral("planRadio")), 120).eased);
     }
 
     void composeFailureKeepsJob()

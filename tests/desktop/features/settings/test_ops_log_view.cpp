@@ -4,6 +4,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListView>
+#include <QPointer>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -77,6 +79,25 @@ private Q_SLOTS:
         QTRY_COMPARE(o.f.server.count(kLogs), 5);
         const RecordedRequest none = o.f.server.requestsTo(kLogs).last();
         QVERIFY(!none.hasQuery("method") && !none.hasQuery("q"));
+    }
+
+    // A tapped chip and the one it replaces stay where they are and ease between their looks
+    // over 120 ms: chips built anew for the new filter would jump.
+    void chosenChipsEaseInPlace()
+    {
+        AT::setReduceMotion(false);
+        OpsLog o;
+        QPointer<ChipW> all, deleted;
+        QTRY_VERIFY(all = visibleChild<ChipW>(o.view, QStringLiteral("method:全部")));
+        deleted = visibleChild<ChipW>(o.view, QStringLiteral("method:删除"));
+        QVERIFY(all->selected() && deleted && !deleted->selected());
+        o.tap(QStringLiteral("method:删除"));
+        QTRY_COMPARE(o.f.server.count(kLogs), 2);
+        QVERIFY(all && deleted);
+        QVERIFY(deleted->selected() && !all->selected());
+        for (ChipW *chip : {all.data(), deleted.data()})
+            QVERIFY2(differs(runningUnder(chip, 120), 120, kEaseOutCubic).isEmpty(),
+                     qPrintable(differs(runningUnder(chip, 120), 120, kEaseOutCubic)));
     }
 
     // A row keeps what it shows, not the rest of the service's entry.

@@ -993,6 +993,7 @@ private Q_SLOTS:
         mr.setInputs(petModule(107, object, "[" + manual + ", " + records + ", {\"beforeImage\": \"   \"}, 5]"), paper(), 375);
         QCOMPARE(mr.items().size(), size_t(2)); // the empty groups drop out
         QVERIFY(has(mr, u"mr-seg"_qs) && !has(mr, u"mr-name"_qs));
+        QCOMPARE(rectOf(mr, u"mr-seg-ground"_qs), rectOf(mr, u"mr-seg-0"_qs)); // the ground fills its segment
         QCOMPARE(rectOf(mr, u"mr-frame"_qs).height(), 343 / 0.8);
         QCOMPARE(textIn(mr.root(), u"mr-source"_qs), u"两张对比图"_qs);
         QVERIFY(!has(mr, u"mr-row"_qs));

@@ -1,6 +1,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QTest>
+#include <QVariantAnimation>
 #include <memory>
 
 namespace {
@@ -94,6 +96,47 @@ private Q_SLOTS:
         QTRY_COMPARE(face->property("thumb").toReal(), 1.0);
         std::unique_ptr<QWidget> plain(txToggle(false, [](bool) {}, QStringLiteral("新生崽默认跟母亲同房")));
         QCOMPARE(plain->findChild<QWidget *>(QStringLiteral("tx-toggle-face"))->property("thumb").toReal(), 0.0);
+    }
+
+    // The page rebuilds its pills and chips for a new choice: the one tapped and the one that gave
+    // up the choice move from the looks they showed over 120 ms; a pill built without a tap shows
+    // its look at once.
+    void picksEaseFromTheTappedLooks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("pill") << 0;
+        QTest::newRow("chip") << 1;
+        QTest::newRow("radio card") << 2;
+    }
+    void picksEaseFromTheTappedLooks()
+    {
+        QFETCH(int, kind);
+        if (AT::dFast() <= 0)
+            QSKIP("motion is reduced here");
+        const auto make = [kind](const QString &label, bool selected, TxTap tap) {
+            return kind == 1   ? txChip(label, selected, std::move(tap))
+                   : kind == 2 ? txRadioCard(label, QString(), selected, std::move(tap))
+                               : txPill(label, std::nullopt, selected, std::move(tap), 28);
+        };
+        const auto easing = [](QWidget *w, qreal from, qreal to) {
+            for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to)
+                    return mewstead::test::differs({a->duration(), [c = a->easingCurve()](qreal t) { return c.valueForProgress(t); }},
+                                                   120, mewstead::test::kEaseOutCubic);
+            return QStringLiteral("not easing from %1 to %2").arg(from).arg(to);
+        };
+        QString chosen = QStringLiteral("进行中");
+        std::unique_ptr<QWidget> a(make(QStringLiteral("进行中"), true, [] {}));
+        std::unique_ptr<QWidget> b(make(QStringLiteral("已结束"), false, [&chosen] { chosen = QStringLiteral("已结束"); }));
+        press(tapTarget(b.get()));
+        QCOMPARE(chosen, QStringLiteral("已结束"));
+        a.reset(make(QStringLiteral("进行中"), false, [] {}));
+        b.reset(make(QStringLiteral("已结束"), true, [] {}));
+        QCOMPARE(easing(b.get(), 0, 1), QString());
+        QCOMPARE(easing(a.get(), 1, 0), QString());
+        std::unique_ptr<QWidget> plain(make(QStringLiteral("已结束"), false, [] {}));
+        QVERIFY(plain->findChildren<QVariantAnimation *>().isEmpty()
+                || plain->findChild<QVariantAnimation *>()->state() != QAbstractAnimation::Running);
     }
 
     // A check or a toggle hands the opposite value on and stays as built.

@@ -8,6 +8,7 @@
 #include "desktop/features/growth_video/editor/growth_editor_desk.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -58,6 +59,7 @@ GeVoiceTile::GeVoiceTile(const GrowthVoiceOption &voice, bool selected, bool sam
     : GvPressable(parent), m_name(voice.name), m_selected(selected), m_on(on)
 {
     setObjectName(QStringLiteral("geVoice-") + voice.id);
+    setSelectedLook(selected);
     setMinimumWidth(60);
     setFixedHeight(std::max(qRound(width / 3.4), 30));
     if (on)
@@ -80,10 +82,12 @@ GeVoiceTile::GeVoiceTile(const GrowthVoiceOption &voice, bool selected, bool sam
 
 void GeVoiceTile::paintEvent(QPaintEvent *)
 {
+    carryLook(); // a tile built again for another voice eases its border from the old look
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity());
-    const qreal bw = m_selected ? 1.5 : 1;
+    const qreal s = selectedLevel();
+    const qreal bw = 1 + 0.5 * s;
     const QRectF box = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     QColor fill = AT::surface;
     if (m_on && hoverLevel() > 0) {
@@ -93,7 +97,7 @@ void GeVoiceTile::paintEvent(QPaintEvent *)
                                 fill.greenF() + (w.greenF() - fill.greenF()) * w.alphaF() * t,
                                 fill.blueF() + (w.blueF() - fill.blueF()) * w.alphaF() * t);
     }
-    p.setPen(QPen(m_selected ? AT::primary : AT::hairline, bw));
+    p.setPen(QPen(mix(AT::hairline, AT::primary, s), bw));
     p.setBrush(fill);
     p.drawRoundedRect(box, 10, 10);
     TextStyle style = AT::caption(AT::text, m_selected ? 600 : 400);

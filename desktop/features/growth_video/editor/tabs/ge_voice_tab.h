@@ -40,6 +40,7 @@ public:
     qreal opacity() const { return m_on ? 1.0 : 0.45; }
 
 protected:
+    QString lookKey() const override { return m_name; }
     void paintEvent(QPaintEvent *) override;
 
 private:
