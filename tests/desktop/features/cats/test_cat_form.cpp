@@ -6,6 +6,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/microchip.h"
 #include "shared/data/services/assistant/agent_api_service.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/fakes/fake_clock.h"
@@ -511,6 +512,7 @@ private Q_SLOTS:
     // the answer is in, each over the fast motion duration.
     void theShownVersionFadesWhileAsking()
     {
+        AT::setReduceMotion(false); // a class before this one in the program may have left it on
         BackendFixture f;
         f.server.queue("POST", "/api/agent/pet-intro/enrich",
                        {Answer::json(QJsonObject{{"text", "第一版"}}), Answer::json(QJsonObject{{"text", "第二版"}}).held()});
