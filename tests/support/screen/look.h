@@ -23,7 +23,9 @@ struct Look {
     static QColor over(const QColor &top, qreal alpha, const QColor &base)
     {
         const int a = qRound(top.alphaF() * alpha * 255);
-        const auto mix = [a](int t, int b) { return (t * a + b * (255 - a) + 127) / 255; };
+        // Both sides scaled by a byte and rounded apart, as the premultiplied source-over does.
+        const auto byteMul = [](int x, int k) { const int t = x * k; return (t + (t >> 8) + 0x80) >> 8; };
+        const auto mix = [&](int t, int b) { return byteMul(t, a) + byteMul(b, 255 - a); };
         return QColor(mix(top.red(), base.red()), mix(top.green(), base.green()), mix(top.blue(), base.blue()));
     }
 };
