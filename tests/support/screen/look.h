@@ -48,14 +48,14 @@ inline QString colourText(const QColor &c) { return c.isValid() ? c.name(QColor:
 // all is as it should be: filled with the panel colour, `width` wide (or the window's width
 // less its margins, when narrower), centred across the window, the primary button filled with
 // the accent and the title painted.
-// What a dialog box of a fixed `size` shows wrong: its size, its place (centred across the window,
-// and down it when `centredDown`), a fill through which the page shows.
+// What a dialog box of a fixed `size` shows wrong (a height of 0: any height): its size, its place
+// (centred across the window, and down it when `centredDown`), a fill through which the page shows.
 inline QString boxFaults(const Drawn &shot, QWidget *box, QSize size, bool centredDown = true)
 {
     QStringList faults;
     const QRect r = shot.rectOf(box);
     const QWidget *window = box->window();
-    if (r.size() != size)
+    if (r.width() != size.width() || (size.height() > 0 && r.height() != size.height()))
         faults << QStringLiteral("the box is %1×%2, not %3×%4").arg(r.width()).arg(r.height()).arg(size.width()).arg(size.height());
     const int left = r.left(), right = window->width() - r.right() - 1;
     if (qAbs(left - right) > 1)
@@ -89,7 +89,7 @@ inline QString dialogShellFaults(const Drawn &shot, DialogShell *shell, int widt
         if (const QColor fill = shot.fillOf(primary, 4); fill != look.accent)
             faults << QStringLiteral("the primary button is filled with %1, not the accent %2").arg(colourText(fill), colourText(look.accent));
     if (!title.isEmpty() && !shot.shows(title))
-        faults << QStringLiteral("the title \"%1\" is not painted").arg(title);
+        faults << QStringLiteral("the title \"%1\" is not painted; the words are: %2").arg(title, shot.wordsText());
     return faults.join(u'\n');
 }
 
