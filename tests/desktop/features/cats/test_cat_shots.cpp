@@ -134,9 +134,9 @@ private Q_SLOTS:
                 QWidget *name = visibleChild<QWidget>(panel, QStringLiteral("dossier-name"));
                 QVERIFY(header && cover && name);
                 const bool wideHeader = header->width() >= 520;
-                const int w = std::clamp(wideHeader ? qRound(0.42 * header->width()) : header->width(), wideHeader ? 200 : 120, 300);
+                const qreal w = std::clamp(wideHeader ? 0.42 * header->width() : qreal(header->width()), wideHeader ? 200.0 : 120.0, 300.0);
                 const QRect c = shot.rectOf(cover), n = shot.rectOf(name);
-                QVERIFY2(qAbs(c.width() - w) <= 1 && qAbs(c.height() - w * 3 / 4) <= 1,
+                QVERIFY2(qAbs(c.width() - w) <= 1 && qAbs(c.height() - 0.75 * w) <= 1,
                          qPrintable(u"cover %1×%2 in a header %3 wide"_qs.arg(c.width()).arg(c.height()).arg(header->width())));
                 QVERIFY(wideHeader ? c.right() < n.left() : c.bottom() < n.top());
                 QSet<int> rows;
