@@ -89,13 +89,25 @@ public:
                 return true;
         return false;
     }
-    // Where the first run holding `text` is painted (root coordinates); null when none is.
+    // Where the first run that is `text` is painted (root coordinates), else the first run
+    // holding it; null when none does.
     QRectF placeOf(QStringView text) const
     {
-        for (const ScreenText &t : words())
+        const QList<ScreenText> all = words();
+        for (const ScreenText &t : all)
+            if (t.text.trimmed() == text)
+                return t.rect;
+        for (const ScreenText &t : all)
             if (t.text.contains(text))
                 return t.rect;
         return {};
+    }
+    // How many pixels of the run `placeOf(text)` finds are drawn in exactly `c` (its glyphs'
+    // solid strokes, whatever the edges blend to); -1 when no run holds it.
+    int inkOf(QStringView text, const QColor &c) const
+    {
+        const QRectF at = placeOf(text);
+        return at.isNull() ? -1 : countIn(at.toAlignedRect(), c);
     }
     QString wordsText() const
     {
