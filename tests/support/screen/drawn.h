@@ -82,12 +82,16 @@ public:
     // The words the window paints now (not from the picture: the same widgets painted once more
     // into a device that keeps the text runs), and whether one of them holds `text`.
     QList<ScreenText> words() const { return screenTexts(root_); }
+    // (A line whose script or font changes comes in several runs: they are read joined too.)
     bool shows(QStringView text) const
     {
-        for (const ScreenText &t : words())
+        QString joined;
+        for (const ScreenText &t : words()) {
             if (t.text.contains(text))
                 return true;
-        return false;
+            joined += t.text;
+        }
+        return joined.contains(text);
     }
     // Where the first run that is `text` is painted (root coordinates), else the first run
     // holding it; null when none does.
