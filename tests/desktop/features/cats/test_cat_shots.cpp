@@ -92,7 +92,18 @@ private Q_SLOTS:
                 md->setDensity(d);
                 md->setDragOverId(QStringLiteral("13"));
                 QTest::qWait(200);
-                win.w.grab().save(shotPath(mode + QStringLiteral("-list-") + listDensityName(d)));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(shotPath(mode + QStringLiteral("-list-") + listDensityName(d))));
+                // The density switch: the current segment filled with the primary colour, the others not.
+                const std::pair<ListDensity, const char16_t *> segments[] = {
+                    {ListDensity::standard, u"标准"}, {ListDensity::compact, u"紧凑"}, {ListDensity::gallery, u"画廊"}};
+                for (const auto &[density, label] : segments) {
+                    const QRectF at = shot.placeOf(label);
+                    QVERIFY2(!at.isNull(), qPrintable(shot.wordsText()));
+                    const QColor fill = shot.fillIn(at.toAlignedRect().adjusted(-5, -5, 5, 5));
+                    QVERIFY2((fill == lookOf(mode).primary) == (density == d),
+                             qPrintable(QString::fromUtf16(label) + u": "_qs + colourText(fill)));
+                }
             }
         }
         for (bool wide : {true, false}) {
