@@ -256,7 +256,12 @@ ExportDialogFrame::ExportDialogFrame(QWidget *content, int maxWidth, QWidget *pa
     // The content scrolls inside the frame when the window is too low for it.
     QScrollArea *scroll = kit::scrollArea(QStringLiteral("exportDialogScroll"));
     scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget fills it with the window colour; the frame's surface shows
+    // The scroll area fills what it holds with the window colour; the frame's own surface and
+    // outline show through instead.
+    content->setAutoFillBackground(false);
+    // The scroll area keeps a change of what it holds to itself: the frame passes it on, so the
+    // dialog takes the height of its loaded content, not the one it had while loading.
+    content->installEventFilter(this);
     v->addWidget(escDismissible(scroll));
     setMaximumWidth(maxWidth);
     setProperty(kDialogHeightCap, kHeightCap);
@@ -279,6 +284,13 @@ int ExportDialogFrame::heightForWidth(int width) const
     if (const QWidget *w = window(); w && w != this)
         h = std::min({h, int(w->height() * kHeightCap), std::max(0, w->height() - 48)});
     return h;
+}
+
+bool ExportDialogFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        layout()->invalidate();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ExportDialogFrame::paintEvent(QPaintEvent *)

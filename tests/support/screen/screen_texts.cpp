@@ -1,5 +1,7 @@
 #include "tests/support/screen/screen_texts.h"
 
+#include <QGraphicsDropShadowEffect>
+
 #include <QAbstractScrollArea>
 #include <QPaintDevice>
 #include <QScrollBar>
@@ -116,7 +118,15 @@ bool cutAtTheRight(const ScreenText &t)
 QList<ScreenText> screenTexts(QWidget *w)
 {
     TextDevice device(w->size(), w->logicalDpiX(), w->logicalDpiY());
+    // A drop shadow paints its widget into a picture first, where no run would be seen; it
+    // changes nothing of the words, so it is left out of this pass.
+    QList<QGraphicsEffect *> shadows;
+    for (QWidget *c : w->findChildren<QWidget *>())
+        if (auto *e = qobject_cast<QGraphicsDropShadowEffect *>(c->graphicsEffect()); e && e->isEnabled())
+            shadows.append(e), e->setEnabled(false);
     w->render(&device, QPoint(), QRegion(w->rect()), QWidget::DrawChildren);
+    for (QGraphicsEffect *e : std::as_const(shadows))
+        e->setEnabled(true);
     // The viewports that scroll on to the right, by a bar a person sees.
     QList<QRectF> scrollingOn;
     QList<QAbstractScrollArea *> areas = w->findChildren<QAbstractScrollArea *>();

@@ -2,7 +2,8 @@
 // The words a person sees in a window: the widget tree painted once into a device that keeps
 // every text run drawn (labels, buttons, placeholders, the items of item views and whatever a
 // widget paints itself) with where it lands, in the widget's coordinates. Pictures and shapes
-// are dropped; what a widget paints into a picture of its own first is not seen.
+// are dropped; what a widget paints into a picture of its own first is not seen (a drop
+// shadow is left out for the pass, so the words of a shadowed box are).
 //
 //   for (const ScreenText &t : screenTexts(&root))
 //       if (t.text.contains(u"加载失败")) ...

@@ -1,5 +1,7 @@
 // Pictures of the assistant panel and the companion, dark and light, for a
-// person to look at (build/screenshots/assistant); nothing compares them.
+// person to look at (build/screenshots/assistant); each is also read for what it
+// must show: the thread's words, the bubble's fill, width and side, the docked
+// tab's size and edge, the menu's entries.
 
 #include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/assistant/composer.h"
@@ -7,6 +9,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -67,7 +70,13 @@ private Q_SLOTS:
         for (auto *card : panel->findChildren<QWidget *>(QStringLiteral("artifact-toggle")))
             win.clickOn(card);
         QTest::qWait(300);
-        win.w.grab().save(shot(mode, "panel-thread"));
+        {
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, "panel-thread")));
+            for (const char *words : {"看看在售的豆豆", "体重正常", "3.2 kg", "驱虫"})
+                QVERIFY2(drawn.shows(QString::fromUtf8(words)), qPrintable(words + (u" not in "_qs + drawn.wordsText())));
+            QVERIFY2(!drawn.shows(u"**"), qPrintable(drawn.wordsText())); // the markdown is rendered, not shown
+        }
 
         auto stream = std::make_shared<BodyStream>();
         s.f.server.on("POST", "/api/agent/chat", Answer::streamed(stream));
@@ -78,7 +87,12 @@ private Q_SLOTS:
         QTRY_VERIFY(s.c.pendingTool());
         s.attach({QStringLiteral("体重表.xlsx"), QStringLiteral("豆豆.jpg")});
         QTest::qWait(400);
-        win.w.grab().save(shot(mode, "panel-pending"));
+        {
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, "panel-pending")));
+            for (const char *words : {"删掉那条记账", "体重表.xlsx", "豆豆.jpg"})
+                QVERIFY2(drawn.shows(QString::fromUtf8(words)), qPrintable(words + (u" not in "_qs + drawn.wordsText())));
+        }
         stream->end();
         QTRY_VERIFY(!s.c.replying());
     }
@@ -105,15 +119,49 @@ private Q_SLOTS:
         companion->show();
         companion->say(QStringLiteral("「豆豆」还有 2 天预产。"), QStringLiteral("看繁育计划"), [] {});
         QTest::qWait(400);
-        win.w.grab().save(shot(mode, "companion-bubble"));
+        {
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, "companion-bubble")));
+            // At most 240 wide on the surface colour, beside the mascot on the side of the
+            // stage's wider half, 8 px from it; its words and its button.
+            QWidget *box = companion->bubble()->findChild<QWidget *>(QStringLiteral("bubble-text"))->parentWidget();
+            const QRect b = drawn.rectOf(box), m = drawn.rectOf(companion->mascot());
+            QVERIFY2(b.width() <= 240, qPrintable(QString::number(b.width())));
+            QCOMPARE(drawn.fillOf(box, 6), lookOf(mode).surface);
+            const bool right = m.left() + m.width() / 2.0 < stage->width() / 2.0;
+            QVERIFY2(right ? qAbs(b.left() - (m.left() + 82.29 + 8)) <= 1.5 : qAbs(b.right() + 1 - (m.left() - 8)) <= 1.5,
+                     qPrintable(u"bubble %1..%2, mascot at %3"_qs.arg(b.left()).arg(b.right()).arg(m.left())));
+            QVERIFY(drawn.shows(u"「豆豆」还有 2 天预产。") && drawn.shows(u"看繁育计划"));
+        }
+        QTest::mouseMove(stage, stage->rect().center()); // the pointer off the tab: its look at rest
         companion->choose(QStringLiteral("dock"));
-        QTest::qWait(100);
-        win.w.grab().save(shot(mode, "companion-tab"));
+        QTest::qWait(350); // the tab's fade-in
+        {
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, "companion-tab")));
+            // A 26 × 44 tab against an edge, on the surface colour; the mascot is gone.
+            const QRectF tab = companion->tabRect();
+            QCOMPARE(tab.size(), QSizeF(26, 44));
+            QVERIFY(tab.left() == 0 || tab.right() == stage->width());
+            QCOMPARE(drawn.fillIn(tab.toRect().adjusted(6, 8, -6, -8)), lookOf(mode).surface);
+            QVERIFY(!companion->mascot()->isVisible());
+        }
         companion->openMenu(win.w.mapToGlobal(QPoint(600, 300)));
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = stage->findChild<QMenu *>()) && menu->isVisible());
         QTest::qWait(100);
-        menu->grab().save(shot(mode, "companion-menu"));
+        const Drawn drawn(menu);
+        QVERIFY(drawn.save(shot(mode, "companion-menu")));
+        // Entries 34 high, dividers 8, on the panel colour.
+        int entries = 0;
+        for (QAction *a : menu->actions()) {
+            QCOMPARE(menu->actionGeometry(a).height(), a->isSeparator() ? 8 : 34);
+            entries += !a->isSeparator();
+        }
+        QVERIFY(entries >= 4);
+        for (const char *words : {"今天怎么样", "安静 1 小时", "收到边上"})
+            QVERIFY2(drawn.shows(QString::fromUtf8(words)), qPrintable(words + (u" not in "_qs + drawn.wordsText())));
+        QCOMPARE(drawn.fillIn(drawn.rectOf(menu).adjusted(6, 6, -6, -6)), lookOf(mode).panel);
         menu->close();
     }
 };

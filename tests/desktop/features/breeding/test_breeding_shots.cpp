@@ -1,6 +1,7 @@
-// The breeding views in the dark and the light look. The plan form is held to its written
-// box (opaque on the panel colour); pictures for a person to look at are kept in
-// build/screenshots/breeding.
+// Pictures of the breeding views for a person to look at
+// (build/screenshots/breeding), in the dark and the light look; each is also read for
+// what it must show: the plan form's frame, the detail's mates side by side, the
+// figures' equal columns, the pregnancy bars.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
@@ -18,6 +19,7 @@
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/opaque.h"
@@ -120,8 +122,12 @@ private Q_SLOTS:
                 form->toggleAncestors();
             }
             QTest::qWait(350); // the dialog's opening fade
-            win.w.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode
-                              + (edit ? QStringLiteral("-plan-form-edit.png") : QStringLiteral("-plan-form-new.png")));
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode
+                              + (edit ? QStringLiteral("-plan-form-edit.png") : QStringLiteral("-plan-form-new.png"))));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, form->findChild<DialogShell *>(), 760, mode,
+                                                        edit ? u"编辑繁育计划"_qs : u"新建繁育计划"_qs));
+            QVERIFY(shot.shows(edit ? u"保存" : u"创建计划"));
             const QString seen = seeThroughText(win.route()->view());
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             const QString fill = fillDiffers(win.route()->view(), AT::panel);
@@ -181,8 +187,18 @@ private Q_SLOTS:
                 QTRY_VERIFY(static_cast<BreedingPlansView *>(view)->master()
                             && !static_cast<BreedingPlansView *>(view)->master()->items().isEmpty());
             QTest::qWait(400); // fades
-            page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + QLatin1String(which)
-                             + QStringLiteral(".png"));
+            const Drawn shot(&page);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + QLatin1String(which)
+                              + QStringLiteral(".png")));
+            if (which == QStringLiteral("detail")) {
+                // The dam on the left and the sire on the right at equal widths, on one line.
+                const QRect dam = shot.rectOf(visibleChild<QWidget>(&page, QStringLiteral("damBlock")));
+                const QRect sire = shot.rectOf(visibleChild<QWidget>(&page, QStringLiteral("sireBlock")));
+                QVERIFY2(dam.right() < sire.left() && qAbs(dam.width() - sire.width()) <= 1 && dam.top() == sire.top(),
+                         qPrintable(u"dam %1+%2 sire %3+%4"_qs.arg(dam.left()).arg(dam.width()).arg(sire.left()).arg(sire.width())));
+                for (const char *name : {"糯米", "可乐", "豆豆", "圆圆", "幼猫"})
+                    QVERIFY2(shot.shows(QString::fromUtf8(name)), name);
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }
@@ -278,7 +294,24 @@ private Q_SLOTS:
         QVERIFY(showExposed(page, QSize(960, 900)));
         QTRY_VERIFY(view->findChild<QWidget *>("pregnancyBoard"));
         QTest::qWait(400); // the figures' roll-in
-        page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + QStringLiteral("-pregnancy.png"));
+        const Drawn shot(&page);
+        QVERIFY(shot.save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + QStringLiteral("-pregnancy.png")));
+        // Four counters in equal columns.
+        QList<int> widths;
+        for (QWidget *c : view->findChild<QWidget *>("pregCounters")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible())
+                widths << c->width();
+        QCOMPARE(widths.size(), 4);
+        QVERIFY2(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()) <= 1,
+                 qPrintable(QString::number(widths.first())));
+        // One card per pregnant plan, each with its progress bar 8 high, filled in rose.
+        const QList<QWidget *> bars = view->findChildren<QWidget *>("pregProgress");
+        QCOMPARE(bars.size(), 4);
+        for (QWidget *bar : bars) {
+            QCOMPARE(bar->height(), 8);
+            QVERIFY2(shot.countIn(shot.rectOf(bar), lookOf(mode).rose) >= 8,
+                     qPrintable(u"the bar shows %1"_qs.arg(colourText(shot.fillOf(bar, 2)))));
+        }
         AT::applyMode(QStringLiteral("dark"));
     }
 };

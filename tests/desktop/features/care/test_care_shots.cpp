@@ -1,7 +1,6 @@
-// The daily record form, the diet views, the cat goods section and the goods picker in the
-// dark and the light look; the form and the picker are held to their written boxes (opaque on
-// the panel colour, the picker's list showing the panel below its rows). Pictures for a
-// person to look at are kept in build/screenshots/care.
+// Pictures of the daily record form, the diet views, the cat's goods and the goods picker for a
+// person to look at (build/screenshots/care), in the dark and the light look; each picture is
+// also read for what it must show: the dialogs' frames, sizes and places, the words painted.
 #include "desktop/features/care/care_test_page.h"
 #include "desktop/features/care/cat_goods_section.h"
 #include "desktop/features/care/diet_views.h"
@@ -13,6 +12,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -109,7 +109,11 @@ private Q_SLOTS:
                 form->setChoice("deworm_type", "内外同驱");
             QTRY_COMPARE(form->parentBoundIds().size(), 1);
             QTest::qWait(350); // the dialog's opening fade
-            win.w.grab().save(shotPath(mode + QStringLiteral("-form-%1").arg(type)));
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(shotPath(mode + QStringLiteral("-form-%1").arg(type))));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, form->findChild<DialogShell *>(), 720, mode, u"新增日常记录"_qs));
+            for (const char *section : {"记录对象", "记录内容", "保存记录"})
+                QVERIFY2(shot.shows(QString::fromUtf8(section)), section);
             panelFrame(win.route()->view());
             win.route()->pop();
         }
@@ -145,7 +149,10 @@ private Q_SLOTS:
         win.clickOn(panel);
         QTRY_VERIFY(food->findChild<QWidget *>("FoodPicker"));
         QTest::qWait(100);
-        win.w.grab().save(shotPath(mode + QStringLiteral("-form-diet-shop-item")));
+        const Drawn shot(&win.w);
+        QVERIFY(shot.save(shotPath(mode + QStringLiteral("-form-diet-shop-item"))));
+        MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, win.route()->findChild<DialogShell *>(), 720, mode, u"新增日常记录"_qs));
+        QVERIFY2(shot.shows(u"渴望 六种鱼 全猫粮"), qPrintable(shot.wordsText()));
         win.route()->pop();
         AT::applyMode(QStringLiteral("dark"));
     }
@@ -199,7 +206,27 @@ private Q_SLOTS:
         page->show();
         QTRY_VERIFY(summary->findChild<QWidget *>("dietUnrecorded") && litter->findChild<QWidget *>("litterMatrix"));
         QTest::qWait(500); // the loaded views' fade-in
-        win.w.grab().save(shotPath(mode + QStringLiteral("-diet-summary-and-litter")));
+        const Drawn shot(&win.w);
+        QVERIFY(shot.save(shotPath(mode + QStringLiteral("-diet-summary-and-litter"))));
+        // The litter's matrix: a first column 150 wide, 56 per kitten, the total last, a 48-high
+        // header; the kittens go by their short names (the number and "号" dropped, four
+        // characters at most, "幼猫" for none).
+        const QRect matrix = shot.rectOf(litter->findChild<QWidget *>("litterMatrix"));
+        const auto column = [&](const QString &words) { // the 56-px column the words are centred in
+            const QRectF at = shot.placeOf(words);
+            const qreal x = at.center().x() - matrix.left() - 150;
+            const int i = qFloor(x / 56);
+            return !at.isNull() && qAbs(x - (56 * i + 28)) <= 6 ? i : -1;
+        };
+        const QRectF corner = shot.placeOf(u"肉源 / 幼崽");
+        QVERIFY2(!corner.isNull(), qPrintable(shot.wordsText()));
+        QVERIFY(corner.center().x() < matrix.left() + 150 && corner.center().y() < matrix.top() + 48);
+        QCOMPARE(column(u"小白"_qs), 0);
+        QCOMPARE(column(u"奶茶"_qs), 1);
+        QCOMPARE(column(u"Snow"_qs), 2);
+        QVERIFY(!shot.shows(u"Snowb"));
+        QCOMPARE(column(u"幼猫"_qs), 3);
+        QCOMPARE(column(u"合计"_qs), 4);
         AT::applyMode(QStringLiteral("dark"));
     }
 
@@ -237,12 +264,22 @@ private Q_SLOTS:
         page.show();
         auto *section = static_cast<CatGoodsSection *>(page.catGoods());
         QTRY_VERIFY(section->loaded() && section->findChild<QWidget *>("cat_goods_hint_9"));
-        win.w.grab().save(shotPath(mode + QStringLiteral("-cat-goods")));
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(shotPath(mode + QStringLiteral("-cat-goods"))));
+            for (const char *name : {"渴望 六种鱼 全猫粮", "巅峰 鸡肉 主食罐", "豆腐猫砂 原味"})
+                QVERIFY2(shot.shows(QString::fromUtf8(name)), qPrintable(shot.wordsText()));
+        }
         async::detach(section->add());
         QTRY_VERIFY(win.route() && win.route()->findChild<GoodsOnePicker *>());
         QTRY_COMPARE(win.route()->findChild<GoodsOnePicker *>()->rowIds().size(), 4);
         QTest::qWait(350); // the dialog's opening fade
-        win.w.grab().save(shotPath(mode + QStringLiteral("-goods-picker")));
+        const Drawn shot(&win.w);
+        QVERIFY(shot.save(shotPath(mode + QStringLiteral("-goods-picker"))));
+        // A dialog 520 × 560 in the middle of the window, its title and every goods' name painted.
+        MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, win.route()->findChild<GoodsOnePicker *>(), QSize(520, 560)));
+        for (const char *words : {"给团子加一件本店商品", "在吃", "在用", "渴望 六种鱼 全猫粮", "鹿肉 风干猫粮", "老款 鱼肉 幼猫粮", "已挂上"})
+            QVERIFY2(shot.shows(QString::fromUtf8(words)), qPrintable(words + (u" in: "_qs + shot.wordsText())));
         panelFrame(win.route()->view());
         for (QScrollArea *list : win.route()->view()->findChildren<QScrollArea *>()) {
             if (!list->isVisible() || !list->widget())

@@ -1,7 +1,7 @@
-// The cat register in the dark and the light look, held to its written boxes: the
-// deceased banner's rose tint, and the cat form, the sale sheet and the introduction
-// dialog opaque on the panel colour. Pictures for a person to look at are kept in
-// build/screenshots/cats.
+// Pictures of the cat register for a person to look at (build/screenshots/cats),
+// in the dark and the light look; each is also read for what it must show: the
+// dossier header's cover and fact strip at the widths where they change, the
+// dialogs' sizes and places.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/pedigree_view.h"
@@ -15,6 +15,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -110,7 +111,18 @@ private Q_SLOTS:
                 md->setDensity(d);
                 md->setDragOverId(QStringLiteral("13"));
                 QTest::qWait(200);
-                win.w.grab().save(shotPath(mode + QStringLiteral("-list-") + listDensityName(d)));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(shotPath(mode + QStringLiteral("-list-") + listDensityName(d))));
+                // The density switch: the current segment filled with the primary colour, the others not.
+                const std::pair<ListDensity, const char16_t *> segments[] = {
+                    {ListDensity::standard, u"标准"}, {ListDensity::compact, u"紧凑"}, {ListDensity::gallery, u"画廊"}};
+                for (const auto &[density, label] : segments) {
+                    const QRectF at = shot.placeOf(label);
+                    QVERIFY2(!at.isNull(), qPrintable(shot.wordsText()));
+                    const QColor fill = shot.fillIn(at.toAlignedRect().adjusted(-5, -5, 5, 5));
+                    QVERIFY2((fill == lookOf(mode).primary) == (density == d),
+                             qPrintable(QString::fromUtf16(label) + u": "_qs + colourText(fill)));
+                }
             }
         }
         for (bool wide : {true, false}) {
@@ -132,7 +144,8 @@ private Q_SLOTS:
             win.w.grab().save(shotPath(mode + QStringLiteral("-pedigree-tree")));
         }
         // The dossier at the widths where its layout changes (the panel's margins are 28 a side).
-        for (int inner : {860, 859, 520, 519}) {
+        // (600: a header between 520 and 714 wide, where the cover is 0.42 of it.)
+        for (int inner : {860, 859, 600, 520, 519}) {
             OverlayWindow win(WindowSetup{.size = QSize(inner + 56, 900), .themed = true});
             auto *panel = new CatDetailPanel(QStringLiteral("12"), true, &win.w);
             panel->resize(win.w.size());
@@ -141,7 +154,26 @@ private Q_SLOTS:
             for (const char *tab : {"overview", "health", "pedigree", "deal"}) {
                 panel->setCurrentTab(QString::fromLatin1(tab));
                 QTest::qWait(150);
-                win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-%1-%2").arg(inner).arg(QLatin1String(tab))));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(shotPath(mode + QStringLiteral("-dossier-%1-%2").arg(inner).arg(QLatin1String(tab)))));
+                // From 520 up the cover (0.42 of the width, 200 to 300, three quarters as high)
+                // stands left of the name and the five facts in one row; narrower, the cover
+                // (the width, up to 300) stands above the name and the facts go three and two.
+                QWidget *header = visibleChild<QWidget>(panel, QStringLiteral("dossier-header"));
+                QWidget *cover = visibleChild<QWidget>(panel, QStringLiteral("dossier-cover"));
+                QWidget *name = visibleChild<QWidget>(panel, QStringLiteral("dossier-name"));
+                QVERIFY(header && cover && name);
+                const bool wideHeader = header->width() >= 520;
+                const qreal w = std::clamp(wideHeader ? 0.42 * header->width() : qreal(header->width()), wideHeader ? 200.0 : 120.0, 300.0);
+                const QRect c = shot.rectOf(cover), n = shot.rectOf(name);
+                QVERIFY2(qAbs(c.width() - w) <= 1 && qAbs(c.height() - 0.75 * w) <= 1,
+                         qPrintable(u"cover %1×%2 in a header %3 wide"_qs.arg(c.width()).arg(c.height()).arg(header->width())));
+                QVERIFY(wideHeader ? c.right() < n.left() : c.bottom() < n.top());
+                QSet<int> rows;
+                for (QWidget *fact : panel->findChildren<QWidget *>(QStringLiteral("dossier-fact")))
+                    if (fact->isVisible())
+                        rows << shot.rectOf(fact).top();
+                QCOMPARE(rows.size(), wideHeader ? 1 : 2);
             }
         }
         {
@@ -192,7 +224,13 @@ private Q_SLOTS:
             auto editing = panel->editTags();
             QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("tag-2")));
             QTest::qWait(300);
-            win.w.grab().save(shotPath(mode + QStringLiteral("-tag-picker")));
+            {
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(shotPath(mode + QStringLiteral("-tag-picker"))));
+                MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, win.route()->view(), QSize(440, 0)));
+                for (const char *tag : {"亲人", "活泼", "安静", "贪吃"})
+                    QVERIFY2(shot.shows(QString::fromUtf8(tag)), tag);
+            }
             win.route()->pop();
             await(std::move(editing));
         }
@@ -202,11 +240,14 @@ private Q_SLOTS:
             QTRY_VERIFY(win.route() && win.route()->findChild<CatFormDialog *>());
             CatFormDialog *form = win.route()->findChild<CatFormDialog *>();
             QTRY_COMPARE(form->levels().size(), 2);
+            QTest::qWait(350); // the dialog's opening fade
             const QStringList tones{"", "900 123 456 789 012", "AB12CD34EF", "1234猫"};
             for (int i = 0; i < tones.size(); ++i) {
                 form->text("chip")->setText(tones.at(i));
                 QTest::qWait(150);
-                win.w.grab().save(shotPath(mode + QStringLiteral("-form-chip-%1").arg(i)));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(shotPath(mode + QStringLiteral("-form-chip-%1").arg(i))));
+                MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, form->findChild<DialogShell *>(), 680, mode, u"编辑宠物"_qs));
             }
             panelFrame(win.route()->view());
             win.route()->pop();
@@ -228,7 +269,11 @@ private Q_SLOTS:
             QTRY_VERIFY(win.route() && win.route()->findChild<PetIntroDialog *>()
                         && win.route()->findChild<PetIntroDialog *>()->result());
             QTest::qWait(300);
-            win.w.grab().save(shotPath(mode + QStringLiteral("-intro")));
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(shotPath(mode + QStringLiteral("-intro"))));
+            // At most 680 wide (the window has room for it), in the middle, opaque.
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, win.route()->view(), QSize(680, 0)));
+            QVERIFY2(shot.shows(u"温顺亲人") && shot.shows(u"用这版"), qPrintable(shot.wordsText()));
             panelFrame(win.route()->findChild<PetIntroDialog *>());
             win.route()->pop();
             await(std::move(asking));

@@ -1,6 +1,7 @@
 // Pictures of the customer, bookkeeping and statistics views for a person to
-// look at (build/screenshots/customers), in the dark and the light look.
-// Nothing is compared.
+// look at (build/screenshots/customers), in the dark and the light look; each
+// is also read for what it must show: the list's width and densities, the
+// detail's margins and tabs, the composition's columns, the dialogs' frames.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/analytics/cat_analytics_view.h"
 #include "desktop/features/customers/customer_detail.h"
@@ -17,6 +18,7 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/view_intents.h"
@@ -137,7 +139,15 @@ private Q_SLOTS:
             controller.selectInStage(QStringLiteral("201"), QStringLiteral("林女士"));
             QTRY_VERIFY(visibleChild<QWidget>(list, QStringLiteral("customerFacts")));
             QTest::qWait(300);
-            win.w.grab().save(shot(mode, QStringLiteral("list-1280")));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, QStringLiteral("list-1280"))));
+                // A 340-wide list offering the compact and the standard density, no gallery.
+                QCOMPARE(visibleChild<QWidget>(list, QStringLiteral("md-col"))->width(), 340);
+                QVERIFY(drawn.shows(u"紧凑") && drawn.shows(u"标准"));
+                QVERIFY2(!drawn.shows(u"画廊"), qPrintable(drawn.wordsText()));
+                QVERIFY(drawn.shows(u"林女士"));
+            }
             list->master()->setDensity(ListDensity::compact);
             QTest::qWait(200);
             win.w.grab().save(shot(mode, QStringLiteral("list-compact")));
@@ -149,7 +159,26 @@ private Q_SLOTS:
             detail->show();
             QTRY_VERIFY(visibleChild<QWidget>(detail, QStringLiteral("customerFacts")));
             QTest::qWait(300);
-            win.w.grab().save(shot(mode, QStringLiteral("detail-900")));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, QStringLiteral("detail-900"))));
+                // The hero 28 px in from the sides and 24 from the top; the tabs 38 high, 22 apart.
+                const QRect hero = drawn.rectOf(visibleChild<QWidget>(detail, QStringLiteral("customerHero")));
+                QCOMPARE(hero.left(), 28);
+                QCOMPARE(900 - hero.right() - 1, 28);
+                QCOMPARE(hero.top(), 24);
+                QList<QRect> tabs;
+                for (QWidget *t : detail->findChildren<QWidget *>())
+                    if (t->objectName().startsWith(u"customerTab-") && t->isVisible())
+                        tabs << drawn.rectOf(t);
+                std::sort(tabs.begin(), tabs.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+                QVERIFY(tabs.size() >= 2);
+                for (int i = 0; i < tabs.size(); ++i) {
+                    QCOMPARE(tabs.at(i).height(), 38);
+                    if (i > 0)
+                        QCOMPARE(tabs.at(i).left() - tabs.at(i - 1).right() - 1, 22);
+                }
+            }
             detail->selectTab(QStringLiteral("logs"));
             QTRY_VERIFY(visibleChild<QWidget>(detail, QStringLiteral("customerSection-logs")));
             QTest::qWait(200);
@@ -177,7 +206,19 @@ private Q_SLOTS:
             page->setGeometry(32, 24, 1036, 1150);
             page->show();
             QTest::qWait(600);
-            win.w.grab().save(shot(mode, name));
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, name)));
+            if (name == u"composition") {
+                // Each row's share of the total as a whole percent, right-aligned in one column,
+                // and its money right-aligned in another.
+                const QRectF big = drawn.placeOf(u"94%"), small = drawn.placeOf(u"6%");
+                QVERIFY2(!big.isNull() && !small.isNull(), qPrintable(drawn.wordsText()));
+                QVERIFY2(qAbs(big.right() - small.right()) <= 1, qPrintable(u"%1 and %2"_qs.arg(big.right()).arg(small.right())));
+                const QRectF bigMoney = drawn.placeOf(u"¥26,400.00"), smallMoney = drawn.placeOf(u"¥1,800.00");
+                QVERIFY2(!bigMoney.isNull() && !smallMoney.isNull(), qPrintable(drawn.wordsText()));
+                QVERIFY(qAbs(bigMoney.right() - smallMoney.right()) <= 1);
+                QVERIFY(drawn.shows(u"4 笔") && drawn.shows(u"这段时间没有记账"));
+            }
         }
         for (const bool category : {false, true}) {
             OverlayWindow win(WindowSetup{.size = QSize(1000, 1100), .themed = true});
@@ -191,7 +232,10 @@ private Q_SLOTS:
                 win.inRoute<RecordDialog>()->chooseCategory(2);
             }
             QTest::qWait(500);
-            win.w.grab().save(shot(mode, category ? QStringLiteral("category-dialog") : QStringLiteral("record-dialog")));
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, category ? QStringLiteral("category-dialog") : QStringLiteral("record-dialog"))));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(drawn, win.route()->findChild<DialogShell *>(), category ? 620 : 680, mode,
+                                                        category ? u"新建支出分类"_qs : u"记一笔"_qs));
             win.route()->pop();
             QTest::qWait(300);
         }

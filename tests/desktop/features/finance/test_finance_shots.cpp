@@ -1,7 +1,9 @@
 // Pictures of the finance overview (a loss), the journal with its chips and a
 // record's detail, the categories, the analytics, the feedback and the
 // bargaining offers for a person to look at (build/screenshots/finance), in
-// the dark and the light look. Nothing is compared.
+// the dark and the light look; each is also read for what it must show: the
+// journal's list width and signed amounts in their colours, the loaded figures
+// and rows of every page.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/analytics/analytics_view.h"
 #include "desktop/features/analytics/leads_view.h"
@@ -14,6 +16,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/view_intents.h"
@@ -143,8 +146,24 @@ private Q_SLOTS:
             QTRY_COMPARE(journal->list()->items().size(), 5);
             controller.selectInStage(QStringLiteral("20"), QStringLiteral("猫粮"));
             QTest::qWait(700);
-            win.w.grab().save(shotPath(mode, QStringLiteral("journal")));
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(shotPath(mode, QStringLiteral("journal"))));
+            // The list pane is 340 wide; an expense shows "-" and its money in rose, an income
+            // "+" in emerald.
+            QCOMPARE(visibleChild<QWidget>(journal, QStringLiteral("md-col"))->width(), 340);
+            const Look &look = lookOf(mode);
+            QVERIFY2(shot.inkOf(u"-¥120.50", look.rose) > 0, qPrintable(shot.wordsText()));
+            QVERIFY2(shot.inkOf(u"+¥430.50", look.emerald) > 0, qPrintable(shot.wordsText()));
+            QCOMPARE(shot.inkOf(u"-¥120.50", look.emerald), 0);
         }
+        // What each page shows once loaded: words of the served data, in order where the order counts.
+        const QHash<QString, QStringList> shows{
+            {QStringLiteral("overview"), {u"幼猫出售"_qs, u"房租水电"_qs, u"5 笔"_qs}},
+            {QStringLiteral("categories"), {u"我的分类"_qs, u"系统预设"_qs, u"猫砂"_qs, u"疫苗"_qs, u"驱虫"_qs}},
+            {QStringLiteral("analytics"), {u"86"_qs, u"林女士"_qs}},
+            {QStringLiteral("leads"), {u"林女士"_qs, u"意向:"_qs, u"已处理"_qs}},
+            {QStringLiteral("feedback"), {u"能不能先出封面"_qs, u"已经换了更快的存储"_qs}},
+            {QStringLiteral("bargaining"), {u"2 条议价 · 1 条待回复"_qs, u"奶糖"_qs, u"¥6,800"_qs, u"回复议价"_qs}}};
         const QList<std::pair<QString, std::function<QWidget *(QWidget *)>>> pages{
             {QStringLiteral("overview"), [](QWidget *p) { return financeView(p, {}); }},
             {QStringLiteral("categories"),
@@ -163,7 +182,17 @@ private Q_SLOTS:
             page->setGeometry(32, 24, 1136, 1250);
             page->show();
             QTest::qWait(900);
-            win.w.grab().save(shotPath(mode, name));
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(shotPath(mode, name)));
+            for (const QString &words : shows.value(name))
+                QVERIFY2(shot.shows(words), qPrintable(name + u": "_qs + words + u" not in "_qs + shot.wordsText()));
+            const Look &look = lookOf(mode);
+            if (name == u"categories") // the merchant's own before the presets
+                QVERIFY(shot.placeOf(u"我的分类").top() < shot.placeOf(u"系统预设").top());
+            if (name == u"bargaining") { // the offer in the accent (grouped as every cat price), the unanswered one's tag in amber
+                QVERIFY2(shot.inkOf(u"¥6,800", look.accent) > 0, qPrintable(colourText(shot.fillIn(shot.placeOf(u"¥6,800").toAlignedRect()))));
+                QVERIFY(shot.inkOf(u"待回复", look.amber) > 0);
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -278,7 +278,8 @@ private Q_SLOTS:
 };
 
 // Pictures for a person to look at: every pack in every ratio over one film
-// (the middle clip 1.5 s in), and both covers. Nothing is compared.
+// (the middle clip 1.5 s in), and both covers. Each picture is also held against
+// the bare film: a pack whose layers draw nothing over it fails.
 class TestGvOverlayPictures : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -338,6 +339,19 @@ private Q_SLOTS:
                 GvOverlayStack::paint(p, canvas, global, seg.start + 1500);
                 p.end();
                 QVERIFY(img.save(dir + QStringLiteral("/%1_%2.png").arg(QString::fromLatin1(pack), QString::fromLatin1(name))));
+                QImage bare(img.size(), QImage::Format_ARGB32_Premultiplied);
+                QPainter b(&bare);
+                b.drawImage(bare.rect(), pictureStill(bare.size()));
+                b.end();
+                qsizetype drawn = 0;
+                for (int y = 0; y < img.height(); ++y) {
+                    const QRgb *a = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+                    const QRgb *c = reinterpret_cast<const QRgb *>(bare.constScanLine(y));
+                    for (int x = 0; x < img.width(); ++x)
+                        drawn += a[x] != c[x];
+                }
+                QVERIFY2(drawn * 200 >= qsizetype(img.width()) * img.height(),
+                         qPrintable(QStringLiteral("%1 %2 draws over %3 pixels").arg(QString::fromLatin1(pack), QString::fromLatin1(ratio)).arg(drawn)));
             }
         }
         for (const GvCoverSize size : {GvCoverSize::v916, GvCoverSize::v34}) {

@@ -1,8 +1,7 @@
-// The home dashboard's four layouts, the introduction, the reminder list and form, the
-// completion dialog and the calendar, dark and light, held to their written boxes: the
-// cards' tints (the standard card's surface at 40 %, the to-do card's at 75 % dark and 90 %
-// light, today's column in the selection wash), the reminder form opaque on the panel
-// colour. Pictures for a person to look at are kept in build/screenshots/home.
+// Pictures of the home dashboard's four layouts, the introduction, the reminder
+// list and form, the completion dialog and the calendar for a person to look
+// at (build/screenshots/home), dark and light; each is also read for what it must
+// show: the cards' heights and fill, the dialogs' frames, the calendar's columns.
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_form_dialog.h"
@@ -15,6 +14,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -193,10 +193,35 @@ private Q_SLOTS:
             dash->setGeometry(QRect(QPoint(), size));
             dash->show();
             settle(dash);
+            QWidget *root = dash->findChild<QWidget *>(QStringLiteral("home-scroll")) && dash->block() ? dash->block() : &win.w;
+            const Drawn drawn(root);
+            QVERIFY(drawn.save(shot(mode + QStringLiteral("-dashboard-") + name)));
+            // Read in the strip above a card's content (its top margin is 16): the week card is the
+            // standard card, the surface at 40 % over the page; the to-do card has its own frame,
+            // the surface at 75 % (dark) or 90 % (light).
+            // (The named widgets are the cards' contents; their frames hold them.)
+            QWidget *todo = visibleChild<QWidget>(dash, QStringLiteral("home-todo-card"));
+            QWidget *week = visibleChild<QWidget>(dash, QStringLiteral("home-week-card"));
+            QVERIFY(todo && week);
+            todo = todo->parentWidget(), week = week->parentWidget();
+            const auto topStrip = [&](QWidget *card) {
+                const QRect r = drawn.rectOf(card);
+                return drawn.fillIn(QRect(r.left() + 24, r.top() + 4, r.width() - 48, 8));
+            };
+            const Look &look = lookOf(mode);
+            const bool light = mode == u"light";
+            QCOMPARE(topStrip(week), Look::over(look.surface, 0.4, look.bg));
+            QCOMPARE(topStrip(todo), Look::over(look.surface, light ? 0.9 : 0.75, look.bg));
+            // The tri and mid layouts give the to-do and the week card their heights.
+            if (name == u"tri") {
+                QCOMPARE(todo->height(), 366);
+                QCOMPARE(week->height(), 290);
+            } else if (name == u"mid") {
+                QCOMPARE(todo->height(), 320);
+                QCOMPARE(week->height(), 300);
+            }
             if (auto *scroll = dash->findChild<QWidget *>(QStringLiteral("home-scroll")); scroll && dash->block())
-                dash->block()->grab().save(shot(mode + QStringLiteral("-dashboard-") + name));
             else
-                win.w.grab().save(shot(mode + QStringLiteral("-dashboard-") + name));
             tintOf(dash, QStringLiteral("home-todo-card"), kit::withAlpha(AT::surface, AT::isDark() ? 0.75 : 0.9));
             tintOf(dash, QStringLiteral("home-ring-card"), kit::withAlpha(AT::surface, 0.4));
             tintOf(dash, QStringLiteral("home-week-today"), AT::selectWash, 3);
@@ -228,7 +253,11 @@ private Q_SLOTS:
             QTRY_VERIFY(win.inRoute<ReminderFormDialog>());
             QTRY_COMPARE(win.inRoute<ReminderFormDialog>()->members().size(), 1);
             QTest::qWait(350);
-            win.w.grab().save(shot(mode + QStringLiteral("-reminder-form")));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode + QStringLiteral("-reminder-form"))));
+                MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(drawn, win.route()->findChild<DialogShell *>(), 680, mode, u"编辑待办"_qs));
+            }
             const QString seen = seeThroughText(win.route()->view());
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             const QString fill = fillDiffers(win.route()->view(), AT::panel);
@@ -244,7 +273,17 @@ private Q_SLOTS:
             QTRY_VERIFY(win.inRoute<TodoCompleteDialog>());
             win.inRoute<TodoCompleteDialog>()->toggle(QStringLiteral("1003"));
             QTest::qWait(350);
-            win.w.grab().save(shot(mode + QStringLiteral("-completion")));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode + QStringLiteral("-completion"))));
+                MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(drawn, win.route()->findChild<DialogShell *>(), 480, mode, u"完成「第二针疫苗」"_qs));
+                // Two cats ticked ("做完了"), the one unticked asks again ("再提醒").
+                int done = 0, again = 0;
+                for (const ScreenText &t : drawn.words())
+                    done += t.text == u"做完了", again += t.text == u"再提醒";
+                QCOMPARE(done, 2);
+                QCOMPARE(again, 1);
+            }
             win.route()->pop();
             (void)await(std::move(completing));
         }
@@ -254,7 +293,26 @@ private Q_SLOTS:
             view->setGeometry(24, 24, 1152, 772);
             view->show();
             settle(view);
-            win.w.grab().save(shot(mode + QStringLiteral("-calendar")));
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode + QStringLiteral("-calendar"))));
+            // The month panel takes two thirds of the row, 24 px before the day panel's third.
+            const QRect month = drawn.rectOf(view->findChild<QWidget *>(QStringLiteral("calendar-month")));
+            const QRect day = drawn.rectOf(view->findChild<QWidget *>(QStringLiteral("calendar-day")));
+            QCOMPARE(day.left() - month.right() - 1, 24);
+            QVERIFY2(qAbs(month.width() - 2 * day.width()) <= 2, qPrintable(u"%1 and %2"_qs.arg(month.width()).arg(day.width())));
+            // The weekdays from Monday, each centred in one of seven equal columns.
+            QList<qreal> centres;
+            for (const QString &d : {u"一"_qs, u"二"_qs, u"三"_qs, u"四"_qs, u"五"_qs, u"六"_qs, u"日"_qs}) {
+                qreal at = -1;
+                for (const ScreenText &t : drawn.words())
+                    if (t.text == d && month.contains(t.rect.center().toPoint()))
+                        at = t.rect.center().x();
+                QVERIFY2(at >= 0, qPrintable(d));
+                centres << at;
+            }
+            const qreal step = (centres.last() - centres.first()) / 6;
+            for (int i = 1; i < 7; ++i)
+                QVERIFY2(qAbs(centres.at(i) - centres.at(0) - i * step) <= 1.5, qPrintable(u"weekday %1 at %2"_qs.arg(i).arg(centres.at(i))));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -1,7 +1,7 @@
-// The media wall, its export dialog and the export dock in the dark and the light
-// look, held to their written boxes: the export dialog is opaque on the surface
-// colour with a hairline outline, the dock's chip on the surface colour. Pictures
-// for a person to look at are kept in build/screenshots/media_wall.
+// Pictures of the media wall, its export dialog and the export dock for a person
+// to look at (build/screenshots/media_wall), in the dark and the light look; each
+// is also read for what it must show: the inspector's width and count, the export
+// dialog's frame, the resume prompt, the dock's panel and banner.
 
 #include "desktop/app/media/media_export_center.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
@@ -11,6 +11,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -20,6 +21,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -110,14 +113,40 @@ private Q_SLOTS:
             QTest::mouseMove(vp, page->grid()->tileCenter(22) + QPoint(10, 10));
             win.w.grab().save(shot(mode, "wall-marquee"));
             QTest::mouseRelease(vp, Qt::LeftButton, {}, page->grid()->tileCenter(22) + QPoint(10, 10));
-            win.w.grab().save(shot(mode, "wall-inspector"));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, "wall-inspector")));
+                // The inspector takes 30 % of the view, at most 320, and counts the selection.
+                QCOMPARE(page->findChild<QWidget *>(QStringLiteral("wallInspector"))->width(), 320);
+                const QString count = u"已选 %1 项"_qs.arg(page->selectedOrdered().size());
+                QVERIFY2(page->selectedOrdered().size() > 2 && drawn.shows(count), qPrintable(count + u" not in "_qs + drawn.wordsText()));
+                QVERIFY(drawn.shows(u"导出到文件夹…") && drawn.shows(u"原画质"));
+            }
 
             QList<MediaWallItem> chosen = page->selectedOrdered();
             auto opened = MediaExportFlow::open(page, {3, "团子", chosen});
             QTRY_VERIFY(win.route() && win.route()->findChild<MediaExportDialog *>() &&
                         !win.route()->findChild<MediaExportDialog *>()->loading());
             QTest::qWait(350); // the dialog's opening fade
-            win.w.grab().save(shot(mode, "export-dialog"));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, "export-dialog")));
+                // At most 520 wide, in the middle, on the surface colour inside a 1-px hairline outline.
+                QWidget *frame = win.route()->view();
+                MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(drawn, frame, QSize(520, 0)));
+                // The window has room for all of it: nothing scrolls, the footer is whole.
+                QVERIFY(!frame->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+                QVERIFY2(drawn.placeOf(u"取消").bottom() < drawn.rectOf(frame).bottom(), qPrintable(drawn.wordsText()));
+                const QRect r = drawn.rectOf(frame);
+                const Look &look = lookOf(mode);
+                QCOMPARE(drawn.fillIn(QRect(r.left() + 20, r.top() + 2, r.width() - 40, 6)), look.surface);
+                QCOMPARE(drawn.at(QPoint(r.left(), r.center().y())), look.hairline);
+                QCOMPARE(drawn.at(QPoint(r.right(), r.center().y())), look.hairline);
+                for (const char *words : {"导出到文件夹", "位置", "分文件夹", "画质", "附带", "同名文件"})
+                    QVERIFY2(drawn.shows(QString::fromUtf8(words)), words);
+                // The option labels stand in one 72-px column: their contents start at one place.
+                QCOMPARE(drawn.placeOf(u"位置").left(), drawn.placeOf(u"画质").left());
+            }
             auto *frame = win.route()->findChild<ExportDialogFrame *>();
             QVERIFY(frame);
             const QString seen = seeThroughText(frame);
@@ -154,14 +183,38 @@ private Q_SLOTS:
             auto *dock = new MediaExportDock(&win.w);
             QTRY_VERIFY(win.route());
             QTest::qWait(350);
-            win.w.grab().save(shot(mode, "dock-resume-prompt"));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, "dock-resume-prompt")));
+                MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(drawn, win.route()->view(), QSize(420, 0)));
+                for (const char *words : {"上次还有没导完的", "不导了", "继续"})
+                    QVERIFY2(drawn.shows(QString::fromUtf8(words)), qPrintable(words + (u" not in "_qs + drawn.wordsText())));
+            }
             win.route()->pop();
             QTRY_VERIFY(!win.route());
             paused->pause = ExportPause::noSpace;
             Q_EMIT center.changed();
-            win.w.grab().save(shot(mode, "dock-paused"));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, "dock-paused")));
+                // The panel is a card 392 wide holding the pause banner, which ends with "不导了".
+                QWidget *banner = dock->findChild<QWidget *>(QStringLiteral("pauseBanner"));
+                QTRY_VERIFY(banner && banner->isVisible());
+                bool card = false;
+                for (QWidget *w = banner; w && w != dock; w = w->parentWidget())
+                    card = card || w->width() == 392;
+                QVERIFY(card);
+                QVERIFY2(drawn.shows(u"导出到「团子」") && drawn.shows(u"不导了"), qPrintable(drawn.wordsText()));
+            }
             dock->setCollapsed(true);
-            win.w.grab().save(shot(mode, "dock-chip"));
+            QTest::qWait(300); // the cross-fade to the chip
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, "dock-chip")));
+                QWidget *chip = dock->findChild<QWidget *>(QStringLiteral("dockChip"));
+                QVERIFY(chip && chip->isVisible());
+                QVERIFY(!dock->findChild<QWidget *>(QStringLiteral("pauseBanner")) || !dock->findChild<QWidget *>(QStringLiteral("pauseBanner"))->isVisible());
+            }
             QWidget *chipText = dock->findChild<QWidget *>(QStringLiteral("dockChipText"));
             QVERIFY(chipText && chipText->isVisible());
             QWidget *chip = chipText->parentWidget()->parentWidget(); // the text's row in its box

@@ -1,7 +1,8 @@
 // Pictures of the shop's screens for a person to look at (build/screenshots/shop),
 // in the dark and the light look: an order detail with its money lines, pick-up
 // block and after-sale cards, the pick-up dialog, the goods detail with its
-// delivery dialog, the campaigns. Nothing is compared.
+// delivery dialog, the campaigns; each is also read for what it must show: the
+// order's two columns, the pick-up dialog's width and place, the campaigns' groups.
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/features/shop/goods_delivery.h"
 #include "desktop/features/shop/goods_view.h"
@@ -12,6 +13,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -79,9 +81,13 @@ void serve(LoopbackServer &s)
     s.on("GET", "/api/admin/marketing/campaigns", ok(campaigns));
 }
 
-void save(QWidget *w, const QString &mode, const char *name)
+// The picture of `w`, saved; read what it shows from the answer.
+Drawn save(QWidget *w, const QString &mode, const char *name)
 {
-    w->grab().save(screenshotDir(QStringLiteral("shop")) + u'/' + mode + u'-' + QLatin1String(name) + QStringLiteral(".png"));
+    Drawn shot(w);
+    if (!shot.save(screenshotDir(QStringLiteral("shop")) + u'/' + mode + u'-' + QLatin1String(name) + QStringLiteral(".png")))
+        qWarning("the picture %s was not saved", name);
+    return shot;
 }
 
 } // namespace
@@ -108,7 +114,15 @@ private Q_SLOTS:
             detail->show();
             QTRY_VERIFY(detail->findChild<QWidget *>("refund_9002") && detail->findChild<QWidget *>("refund_9002")->isVisible());
             QTest::qWait(350); // the fade-in
-            save(&win.w, mode, "order-detail");
+            const Drawn shot = save(&win.w, mode, "order-detail");
+            // The items and the money side by side, 3 : 2.
+            const QRectF items = shot.placeOf(u"商品清单"), money = shot.placeOf(u"金额明细");
+            QVERIFY2(!items.isNull() && !money.isNull(), qPrintable(shot.wordsText()));
+            QCOMPARE(items.top(), money.top());
+            const qreal share = (money.left() - items.left()) / detail->width();
+            QVERIFY2(share > 0.57 && share < 0.63, qPrintable(QString::number(share)));
+            for (const char *words : {"渴望 六种鱼 全猫粮", "豆腐猫砂 原味", "实付", "¥445", "优惠券(新人券)", "少发了一件", "外箱压坏了"})
+                QVERIFY2(shot.shows(QString::fromUtf8(words)), qPrintable(words + (u" not in "_qs + shot.wordsText())));
         }
         {
             OverlayWindow win(WindowSetup{.size = QSize(900, 760), .themed = true, .activate = true});
@@ -119,7 +133,9 @@ private Q_SLOTS:
             dialog->search();
             QTRY_VERIFY(dialog->findChild<QWidget *>("pickup_row_1012"));
             QTest::qWait(350);
-            save(&win.w, mode, "pickup-dialog");
+            const Drawn shot = save(&win.w, mode, "pickup-dialog");
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, win.route()->view(), QSize(520, 0)));
+            QVERIFY(shot.shows(u"SO202406021012"));
             win.route()->pop();
         }
         {
@@ -129,11 +145,13 @@ private Q_SLOTS:
             detail->show();
             QTRY_VERIFY(detail->findChild<QWidget *>("goodsDeliverySection"));
             QTest::qWait(350);
-            save(&win.w, mode, "goods-detail");
+            QVERIFY(save(&win.w, mode, "goods-detail").shows(u"无谷配方,六种鱼。"));
             async::detach(GoodsDeliveryDialog::show(&win.w, "9", shop::FreightForm{2, 5500, true, {}}).then([](bool) {}));
             QTRY_VERIFY(win.inRoute<GoodsDeliveryDialog>() && win.inRoute<GoodsDeliveryDialog>()->findChild<QWidget *>("tpl_2"));
             QTest::qWait(350);
-            save(&win.w, mode, "goods-delivery-dialog");
+            const Drawn shot = save(&win.w, mode, "goods-delivery-dialog");
+            QVERIFY(shot.shows(u"江浙沪包邮") && shot.shows(u"按重量 · 全国"));
+            QVERIFY2(seeThroughText(win.route()->view()).isEmpty(), qPrintable(seeThroughText(win.route()->view())));
             win.route()->pop();
         }
         {
@@ -143,7 +161,13 @@ private Q_SLOTS:
             view->show();
             QTRY_VERIFY(view->findChild<QWidget *>("campaignsEnded") && view->findChild<QWidget *>("campaignsEnded")->isVisible());
             QTest::qWait(350);
-            save(&win.w, mode, "campaigns");
+            const Drawn shot = save(&win.w, mode, "campaigns");
+            // Running, then not started, then the ended ones folded into one card naming the first three.
+            const QRectF running = shot.placeOf(u"春季特价"), coming = shot.placeOf(u"周年庆弹窗"), ended = shot.placeOf(u"已结束 4 个");
+            QVERIFY2(!running.isNull() && !coming.isNull() && !ended.isNull(), qPrintable(shot.wordsText()));
+            QVERIFY(running.top() < coming.top() && coming.top() < ended.top());
+            QVERIFY2(shot.shows(u"旧活动 1、旧活动 2、旧活动 3"), qPrintable(shot.wordsText()));
+            QVERIFY(!shot.shows(u"旧活动 4"));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -1,7 +1,7 @@
-// The recipe and drug pages, their two dialogs and the assistant's two treatment cards in
-// the dark and the light look, held to their written boxes: each page's list column at its
-// written width on the panel colour with a hairline at its right, each dialog opaque on the
-// surface colour. Pictures for a person to look at are kept in build/screenshots/treatment.
+// Pictures of the recipe and drug pages, their two dialogs and the assistant's two
+// treatment cards for a person to look at (build/screenshots/treatment), in the dark
+// and the light look; each is also read for what it must show: the list columns'
+// widths and fill, the usage days' date column, the dialogs' fills and words.
 #include "desktop/features/treatment/tx_agent_cards.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/recipes/tx_drugs_page.h"
@@ -12,6 +12,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -117,7 +118,19 @@ private Q_SLOTS:
             page->show();
             QTRY_COMPARE(page->form().openId, 5);
             settle(page, QStringLiteral("tx-rx-row-1"));
-            QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("recipe-editor"))));
+            {
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shot(mode, QStringLiteral("recipe-editor"))));
+                // A page of 900 or more keeps the list at its most, 280, on the panel colour (read
+                // below the tiles) with a hairline at its right.
+                QWidget *list = page->findChild<QWidget *>(QStringLiteral("tx-recipe-list"));
+                const QRect r = drawn.rectOf(list);
+                QCOMPARE(r.width(), 280);
+                const Look &look = lookOf(mode);
+                QCOMPARE(drawn.fillIn(QRect(r.left() + 12, r.bottom() - 40, r.width() - 24, 28)), look.panel);
+                QVERIFY2(drawn.countIn(QRect(r.right(), r.top(), 1, r.height()), look.hairline) + drawn.countIn(QRect(r.right() + 1, r.top(), 1, r.height()), look.hairline) >= r.height() / 2,
+                         qPrintable(colourText(drawn.at(QPoint(r.right(), r.center().y()))) + u" / "_qs + colourText(drawn.at(QPoint(r.right() + 1, r.center().y())))));
+            }
             listColumn(page->findChild<QWidget *>(QStringLiteral("tx-recipe-list")), 280);
             const TxPhotoDraft draft = TxPhotoDraft::fromJson(json(kDraft).toObject());
             desk.command(TxCommand{QStringLiteral("newRecipe"), {}, {}, draft.draft, draft.warnings});
@@ -138,7 +151,22 @@ private Q_SLOTS:
             QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("tx-drug-usage")));
             page->edit(QStringLiteral("spec"));
             settle(page, QStringLiteral("tx-drug-mg"));
-            QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("drug-editing"))));
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, QStringLiteral("drug-editing"))));
+            // The drugs' list at its most, 320; the usage days: the date in a 64-wide column, 8
+            // before the day's text, the cat count after it.
+            QWidget *strength = page->findChild<QWidget *>(QStringLiteral("tx-drug-mg"));
+            QCOMPARE(strength->width(), 90);
+            QWidget *column = nullptr;
+            for (QWidget *w = strength; w && w != page; w = w->parentWidget())
+                column = w;
+            for (QWidget *c : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (c->isVisible() && c != column && c->width() < page->width() / 2)
+                    QCOMPARE(c->width(), 320);
+            const QRectF date = drawn.placeOf(u"03-02"), text = drawn.placeOf(u"上呼吸道(鼻支) · 第 3 天");
+            QVERIFY2(!date.isNull() && !text.isNull(), qPrintable(drawn.wordsText()));
+            QCOMPARE(qRound(text.left() - date.left()), 64 + 8);
+            QVERIFY(drawn.shows(u"2 只"));
             QWidget *drugs = page->findChild<TxDrugList *>();
             QVERIFY(drugs);
             listColumn(drugs->parentWidget(), 320);
@@ -151,7 +179,12 @@ private Q_SLOTS:
             auto showing = showTxRoomSettingsDialog(&win.w, &desk);
             QTRY_VERIFY(win.route());
             settle(win.route(), QStringLiteral("tx-rm-group-笼位"));
-            QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("room-settings"))));
+            QTest::qWait(350); // the dialog's opening fade
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, QStringLiteral("room-settings"))));
+            MEWSTEAD_VERIFY_NO_FAULTS(seeThroughText(win.route()->view()));
+            for (const char *words : {"号房", "隔离间", "+ 添加房间", "删除房间不会删猫，里面的猫回到未分房", "完成"})
+                QVERIFY2(drawn.shows(QString::fromUtf8(words)), qPrintable(words + (u" not in "_qs + drawn.wordsText())));
             txFrame(win.route()->view());
             win.route()->maybePop();
             await(std::move(showing));
@@ -164,7 +197,11 @@ private Q_SLOTS:
             auto asking = showTxSpecConflictDialog(&win.w, conflict);
             QTRY_VERIFY(win.route());
             settle(win.route(), QStringLiteral("tx-conflict-library"));
-            QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("spec-conflict"))));
+            QTest::qWait(350); // the dialog's opening fade
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, QStringLiteral("spec-conflict"))));
+            MEWSTEAD_VERIFY_NO_FAULTS(seeThroughText(win.route()->view()));
+            QVERIFY2(drawn.shows(u"50 mg/片") && drawn.shows(u"62.5 mg/片"), qPrintable(drawn.wordsText()));
             txFrame(win.route()->view());
             win.route()->maybePop();
             await(std::move(asking));
@@ -190,7 +227,10 @@ private Q_SLOTS:
             row->setGeometry(win.w.rect());
             row->show();
             settle(row, QStringLiteral("tx-card-use"));
-            QVERIFY(win.w.grab().save(shot(mode, QStringLiteral("agent-cards"))));
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, QStringLiteral("agent-cards"))));
+            for (const char *words : {"团子 · 上呼吸道(鼻支)", "皮肤真菌", "伊曲康唑"})
+                QVERIFY2(drawn.shows(QString::fromUtf8(words)), qPrintable(words + (u" not in "_qs + drawn.wordsText())));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

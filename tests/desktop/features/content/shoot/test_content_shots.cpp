@@ -1,11 +1,14 @@
 // Pictures for a person to look at (build/screenshots/content/): the shoot board
-// with a slot in every state, and the batch dialog with files placed by the matcher.
+// with a slot in every state, and the batch dialog with files placed by the matcher;
+// each is also read for what it must show: the dialogs' frames and sizes, the
+// slots' columns, the words of the rows.
 #include "desktop/features/content/shoot/batch_dialog.h"
 #include "desktop/features/content/shoot/clip_slot.h"
 #include "desktop/features/content/shoot/provision_dialog.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "tests/desktop/features/content/content_shop.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -41,7 +44,12 @@ private Q_SLOTS:
         auto filling = board->aiFill(4, QStringLiteral("http://cdn.test/p.jpg"));
         DialogShell *motion = nullptr;
         QTRY_VERIFY((motion = win.host()->dialogLayer()->findChild<DialogShell *>("motionDialog")) && motion->isVisible());
-        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/motion-dialog.png")));
+        QTest::qWait(350); // the dialog's opening fade
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/motion-dialog.png")));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, motion, 520, u"dark"_qs, u"AI 补镜 · 镜 4"_qs));
+        }
         win.clickOn(motion->primaryButton());
         QTRY_VERIFY(board->isAiBusy(4) && board->isUploading(3));
         QTRY_COMPARE(win.routes().size(), 0);
@@ -51,7 +59,23 @@ private Q_SLOTS:
         QCOMPARE(slots[3]->stateText(), QStringLiteral("AI 补镜中…"));
         QTRY_VERIFY(slots[3]->findChild<QWidget *>("slotAiFill") && slots[3]->findChild<QWidget *>("slotAiFill")->isVisible());
         QTest::qWait(300); // past the fades: a picture for a person
-        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/shoot-board.png")));
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/shoot-board.png")));
+            // Wider than 720: three columns of equal width, 12 apart, rows 12 apart.
+            QList<QRect> r;
+            for (ClipSlot *slot : slots)
+                r << shot.rectOf(slot);
+            QCOMPARE(r.size(), 6);
+            QCOMPARE(r[1].top(), r[0].top());
+            QCOMPARE(r[2].top(), r[0].top());
+            QCOMPARE(r[3].left(), r[0].left());
+            for (int i : {1, 2})
+                QCOMPARE(r[i].left() - r[i - 1].right() - 1, 12);
+            QVERIFY(qAbs(r[0].width() - r[2].width()) <= 1);
+            QCOMPARE(r[3].top() - r[0].bottom() - 1, 12);
+            QVERIFY(shot.shows(u"上传中…") && shot.shows(u"AI 补镜中…"));
+        }
 
         std::optional<QCoro::Task<>> batch;
         batch.emplace(board->openBatch());
@@ -63,7 +87,14 @@ private Q_SLOTS:
         d->addPaths(files);
         QCOMPARE(d->items().size(), 4);
         QTest::qWait(300);
-        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/batch-dialog.png")));
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/batch-dialog.png")));
+            QCOMPARE(d->findChild<QWidget *>(QStringLiteral("batchDropArea"))->size(), QSize(640, 420));
+            MEWSTEAD_VERIFY_NO_FAULTS(seeThroughText(win.route()->view()));
+            for (const char *name : {"1 晨起.mp4", "07_吃饭.MOV", "窗台.mp4", "夜里.mkv", "待传"})
+                QVERIFY2(shot.shows(QString::fromUtf8(name)), qPrintable(name + (u" not in "_qs + shot.wordsText())));
+        }
         delete board;
     }
 
@@ -93,8 +124,13 @@ private Q_SLOTS:
         QTRY_VERIFY((d = win.inRoute<ProvisionDialog>()) && d->isVisible());
         auto picking = d->pickCats();
         QTRY_COMPARE(d->pickedCats().size(), 2);
-        QTest::qWait(200);
-        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-pets.png")));
+        QTest::qWait(350); // the dialog's opening fade
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-pets.png")));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, d->findChild<DialogShell *>(), 640, u"dark"_qs, u"AI 备料"_qs));
+            QVERIFY(shot.shows(u"出镜宠物") && shot.shows(u"团子") && shot.shows(u"年糕"));
+        }
         auto planning = d->plan();
         QTRY_COMPARE(d->phase(), 2);
         auto running = d->execute();
@@ -107,16 +143,24 @@ private Q_SLOTS:
         std::optional<QCoro::Task<>> focus;
         focus.emplace(board->openFocus(5, QString()));
         QTRY_VERIFY(win.host()->dialogLayer()->findChild<QWidget *>("focusDialog"));
-        QTest::qWait(200);
-        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/focus-dialog.png")));
+        QTest::qWait(350); // the dialog's opening fade
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/focus-dialog.png")));
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, win.routes().last()->view(), QSize(420, 0)));
+            QVERIFY2(shot.shows(u"镜 5 · 构图焦点"), qPrintable(shot.wordsText()));
+        }
         win.routes().last()->pop();
         QTRY_COMPARE(win.routes().size(), 0);
 
         std::optional<QCoro::Task<>> scene;
         scene.emplace(board->aiScene(5, QStringLiteral("暖光下的空猫窝,毯子微微起伏")));
         QTRY_VERIFY(win.host()->dialogLayer()->findChild<DialogShell *>("sceneDialog"));
-        QTest::qWait(200);
-        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/scene-dialog.png")));
+        QTest::qWait(350); // the dialog's opening fade
+        const Drawn shot(&win.w);
+        QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/scene-dialog.png")));
+        MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, win.host()->dialogLayer()->findChild<DialogShell *>("sceneDialog"), 560,
+                                                    u"dark"_qs, u"AI 空镜 · 镜 5"_qs));
         delete board;
     }
 };
