@@ -14,6 +14,43 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <memory>
+
+namespace {
+
+// A style drawer over an editor whose every change builds the drawer again, as the desk does.
+struct LiveDrawer {
+    GrowthEditor ed;
+    std::unique_ptr<GrowthStyleDrawer> d;
+    LiveDrawer()
+    {
+        AT::setReduceMotion(false);
+        ed.draft = GrowthDraft{};
+        GvDrawerInputs in;
+        in.editor = &ed;
+        d = std::make_unique<GrowthStyleDrawer>(in);
+        in.onChanged = [this](bool) { d->setInputs(d->inputs()); };
+        d->setInputs(in);
+        d->resize(760, 1200);
+        d->show();
+    }
+};
+
+// Empty when an animation under `w` runs from `from` to `to` over 120 ms, linear (the state
+// changes name no curve); otherwise what differs.
+QString linearTurn(QWidget *w, qreal from, qreal to)
+{
+    for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
+        if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to) {
+            const QEasingCurve c = a->easingCurve();
+            return mewstead::test::differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120,
+                                           mewstead::test::kLinear);
+        }
+    return QStringLiteral("not moving from %1 to %2").arg(from).arg(to);
+}
+
+} // namespace
+
 class TestGvDrawerRows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -56,35 +93,16 @@ private Q_SLOTS:
     // moving between them over 120 ms (no curve is written for it: linear).
     void packTilesTurnAsWritten()
     {
-        AT::setReduceMotion(false);
-        GrowthEditor ed;
-        ed.draft = GrowthDraft{};
-        GvDrawerInputs in;
-        in.editor = &ed;
-        GrowthStyleDrawer d(in);
-        d.setInputs([&] {
-            GvDrawerInputs again = in;
-            again.onChanged = [&d](bool) { d.setInputs(d.inputs()); };
-            return again;
-        }());
-        d.resize(760, 1200);
-        d.show();
+        LiveDrawer live;
+        GrowthEditor &ed = live.ed;
+        GrowthStyleDrawer &d = *live.d;
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const auto tile = [&d](const char *pack) { return d.findChild<gvdesk::GvStyleTile *>(QStringLiteral("gvPack-") + QLatin1String(pack)); };
         QVERIFY(tile("editorial") && tile("hud"));
         QTest::mouseClick(tile("editorial"), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(ed.config.pack, QStringLiteral("editorial"));
-        const auto turning = [](QWidget *w, qreal from, qreal to) {
-            for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
-                if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to) {
-                    const QEasingCurve c = a->easingCurve();
-                    return mewstead::test::differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120,
-                                                   mewstead::test::kLinear);
-                }
-            return QStringLiteral("not turning from %1 to %2").arg(from).arg(to);
-        };
-        QCOMPARE(turning(tile("editorial"), 0, 1), QString());
-        QCOMPARE(turning(tile("hud"), 1, 0), QString());
+        QCOMPARE(linearTurn(tile("editorial"), 0, 1), QString());
+        QCOMPARE(linearTurn(tile("hud"), 1, 0), QString());
         QTRY_COMPARE(tile("editorial")->borderWidth(), 1.5);
         QCOMPARE(tile("editorial")->borderColor(), AT::primary);
         QTRY_COMPARE(tile("hud")->borderWidth(), 1.0);
@@ -95,19 +113,9 @@ private Q_SLOTS:
     // each over 120 ms.
     void rebuiltCellsMoveFromTheOldChoice()
     {
-        AT::setReduceMotion(false);
-        GrowthEditor ed;
-        ed.draft = GrowthDraft{};
-        GvDrawerInputs in;
-        in.editor = &ed;
-        GrowthStyleDrawer d(in);
-        d.setInputs([&] {
-            GvDrawerInputs again = in;
-            again.onChanged = [&d](bool) { d.setInputs(d.inputs()); };
-            return again;
-        }());
-        d.resize(760, 1200);
-        d.show();
+        LiveDrawer live;
+        GrowthEditor &ed = live.ed;
+        GrowthStyleDrawer &d = *live.d;
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto *before = d.findChild<GvSeg *>(QStringLiteral("gvCaptionSource"));
         QVERIFY(before && before->cell(0) && before->cell(1));
@@ -118,17 +126,8 @@ private Q_SLOTS:
         QTRY_VERIFY((after = d.findChild<GvSeg *>(QStringLiteral("gvCaptionSource"))) && after->cell(1) != old);
         after->cell(1)->repaint();
         after->cell(0)->repaint();
-        const auto moving = [](QWidget *w, qreal from, qreal to) {
-            for (QVariantAnimation *a : w->findChildren<QVariantAnimation *>())
-                if (a->state() == QAbstractAnimation::Running && a->startValue().toReal() == from && a->endValue().toReal() == to) {
-                    const QEasingCurve c = a->easingCurve();
-                    return mewstead::test::differs({a->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 120,
-                                                   mewstead::test::kLinear);
-                }
-            return QStringLiteral("not moving from %1 to %2").arg(from).arg(to);
-        };
-        QCOMPARE(moving(after->cell(1), 0, 1), QString());
-        QCOMPARE(moving(after->cell(0), 1, 0), QString());
+        QCOMPARE(linearTurn(after->cell(1), 0, 1), QString());
+        QCOMPARE(linearTurn(after->cell(0), 1, 0), QString());
         QTRY_COMPARE(after->cell(1)->selectedLevel(), 1.0);
         QCOMPARE(after->cell(0)->selectedLevel(), 0.0);
     }
