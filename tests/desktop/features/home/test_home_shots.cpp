@@ -220,8 +220,6 @@ private Q_SLOTS:
                 QCOMPARE(todo->height(), 320);
                 QCOMPARE(week->height(), 300);
             }
-            if (auto *scroll = dash->findChild<QWidget *>(QStringLiteral("home-scroll")); scroll && dash->block())
-            else
             tintOf(dash, QStringLiteral("home-todo-card"), kit::withAlpha(AT::surface, AT::isDark() ? 0.75 : 0.9));
             tintOf(dash, QStringLiteral("home-ring-card"), kit::withAlpha(AT::surface, 0.4));
             tintOf(dash, QStringLiteral("home-week-today"), AT::selectWash, 3);
