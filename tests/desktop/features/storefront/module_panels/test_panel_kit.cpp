@@ -8,6 +8,7 @@
 #include "desktop/kit/panels/panel_tip.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -39,8 +40,8 @@ QString textOf(const ojson::Value &v)
     return QString::fromUtf8(ojson::write(v));
 }
 
-// The tops of the inked line bands of `w` drawn on white at `width`, right of `fromX`.
-QList<int> inkedLineTops(QWidget *w, int width, int fromX)
+// `w` drawn on white at `width`, as a panel column lays it out.
+QImage onWhite(QWidget *w, int width)
 {
     QWidget host;
     host.setAutoFillBackground(true);
@@ -54,19 +55,7 @@ QList<int> inkedLineTops(QWidget *w, int width, int fromX)
     host.resize(width, 400);
     host.show();
     QCoreApplication::processEvents();
-    const QImage img = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const qreal dpr = img.devicePixelRatio();
-    QList<int> tops;
-    bool inked = false;
-    for (int y = 0; y < img.height(); ++y) {
-        bool any = false;
-        for (int x = qRound(fromX * dpr); x < img.width() && !any; ++x)
-            any = img.pixel(x, y) != qRgb(255, 255, 255);
-        if (any && !inked)
-            tops << qRound(y / dpr);
-        inked = any;
-    }
-    return tops;
+    return host.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -237,7 +226,7 @@ private Q_SLOTS:
         const QString text = QString(60, QChar(0x53E3));
         QWidget *w = kind == 0 ? static_cast<QWidget *>(panelTip(text)) : panelGap(text);
         // The note's icon stands left of its text, 13 px and a 6-px gap.
-        const QList<int> tops = inkedLineTops(w, 160, kind == 0 ? 0 : 13 + 6);
+        const QList<int> tops = inkedBandTops(onWhite(w, 160), kind == 0 ? 0 : 13 + 6);
         QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size())));
         for (qsizetype i = 1; i < tops.size(); ++i)
             QCOMPARE(tops[i] - tops[i - 1], qRound(11 * 1.5));
