@@ -1,6 +1,6 @@
 #pragma once
 // Small faint hint text of the module panels and form dialogs (11 px, line
-// height 1.5): empty-list hints and field notes. Plain text, word-wrapped.
+// height 1.5, every line): empty-list hints and field notes. Plain text, wrapped, never cut.
 
 #include <QString>
 

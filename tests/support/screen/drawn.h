@@ -127,4 +127,27 @@ private:
     qreal dpr_;
 };
 
+// The tops (logical y) of the bands of rows of `image` that hold anything but the colour of its
+// column `fromX` at the top: where each line of a text starts, so that their differences are the
+// line pitch. Columns left of `fromX` (an icon beside the text) are not read.
+inline QList<int> inkedBandTops(const QImage &image, int fromX = 0)
+{
+    const qreal dpr = image.devicePixelRatio();
+    const int x0 = qRound(fromX * dpr);
+    QList<int> tops;
+    if (x0 >= image.width() || image.height() == 0)
+        return tops;
+    const QRgb ground = image.pixel(x0, 0);
+    bool inked = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool any = false;
+        for (int x = x0; x < image.width() && !any; ++x)
+            any = image.pixel(x, y) != ground;
+        if (any && !inked)
+            tops << qRound(y / dpr);
+        inked = any;
+    }
+    return tops;
+}
+
 } // namespace mewstead::test

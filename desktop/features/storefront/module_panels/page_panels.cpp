@@ -13,6 +13,7 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/panels/panel_tip.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/page/page_settings.h"
@@ -258,9 +259,11 @@ void FloatButtonsPanel::refresh()
         forget(QStringLiteral("phone"));
     }
     if (const QString problem = floatPhoneProblem(m_config); !problem.isEmpty()) {
-        auto *p = kit::text(problem, 11, 400, AT::amber);
+        QFont f;
+        f.setPixelSize(11);
+        auto *p = new ClampedText(problem, f, AT::amber, 4);
+        p->setLineHeight(1.5);
         p->setObjectName(QStringLiteral("floatPhoneProblem"));
-        p->setWordWrap(true);
         rows << Row{p, 6};
     }
     rows << Row{panelTip((full ? QStringLiteral("最多放 3 个。") : QStringLiteral("最多 3 个,在右下角从上往下照这里的顺序。"))

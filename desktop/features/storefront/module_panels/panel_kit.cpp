@@ -6,6 +6,7 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/panels/panel_tip.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/text/text.h"
@@ -31,8 +32,10 @@ QWidget *panelGap(const QString &text)
     lay->addWidget(Glyphs::label(Glyph::warning, 13, AT::amber), 0, Qt::AlignTop);
     QColor c = AT::amber;
     c.setAlphaF(0.85);
-    auto *label = kit::text(text, 11, 400, c);
-    label->setWordWrap(true);
+    QFont f;
+    f.setPixelSize(11);
+    auto *label = new ClampedText(text, f, c, 1000);
+    label->setLineHeight(1.5);
     lay->addWidget(label, 1, Qt::AlignTop);
     return w;
 }

@@ -9,6 +9,7 @@
 #include "shared/core/async/async.h"
 #include "shared/data/services/account/region_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -44,11 +45,12 @@ QJsonArray opts(std::initializer_list<std::pair<QJsonValue, QJsonValue>> entries
 struct Onboarding {
     BackendFixture f;
     WorkbenchController c;
-    OverlayWindow win{{.size = QSize(1000, 1600), .activate = true}};
+    OverlayWindow win;
     ToastLog *toasts = nullptr;
     QPointer<MerchantOnboardingDialog> dialog;
 
-    explicit Onboarding(bool complete = false, bool waitLoaded = true)
+    explicit Onboarding(bool complete = false, bool waitLoaded = true, bool themed = false)
+        : win({.size = QSize(1000, 1600), .themed = themed, .activate = true})
     {
         RegionApiService::resetForTests();
         c.registerAsCurrent();
@@ -318,6 +320,34 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{kSetType, kMerchant}));
         QCOMPARE(server->server.count(kBreeds), 0);
         QCOMPARE(server->server.count(kCreate), 0);
+    }
+
+    // The dialog in both looks: its frame opaque, 560 wide and centred, over a barrier of black at
+    // 55 % across the page.
+    void looks_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("dark, creation") << u"dark"_qs << false;
+        QTest::newRow("light, creation") << u"light"_qs << false;
+        QTest::newRow("light, completion") << u"light"_qs << true;
+    }
+
+    void looks()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, complete);
+        AT::applyMode(mode);
+        {
+            Onboarding o(complete, true, true);
+            QVERIFY(o.dialog);
+            QTest::qWait(300);
+            const Drawn shot(&o.win.w);
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, o.dialog->shell(), 560, mode,
+                                                        complete ? u"完善经营类型"_qs : u"完善猫舍信息"_qs));
+            QCOMPARE(colourText(shot.at(QPoint(4, 4))), colourText(Look::over(Qt::black, 0.55, lookOf(mode).bg)));
+        }
+        AT::applyMode(u"dark"_qs);
     }
 
     void completionSectionsAndFailure()

@@ -5,6 +5,7 @@
 #include "desktop/features/storefront/module_panels/thumb_picker.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "shared/core/json/ordered_json.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -119,6 +120,17 @@ private Q_SLOTS:
                  u"往上挪"_qs);
         QVERIFY(panel->findChild<QWidget *>(u"float_add_top"_qs));
         QVERIFY(labelOf(panel, u"没填号码,买家那边不出这个按钮"_qs));
+        // Wrapped in a narrow panel, its lines stand 1.5 × 11 px apart.
+        {
+            auto *problem = panel->findChild<QLabel *>(u"floatPhoneProblem"_qs);
+            const QSize was = problem->size();
+            problem->resize(70, problem->heightForWidth(70));
+            const QList<int> tops = inkedBandTops(problem->grab().toImage());
+            problem->resize(was);
+            QVERIFY2(tops.size() >= 2, qPrintable(QString::number(tops.size())));
+            for (qsizetype i = 1; i < tops.size(); ++i)
+                QCOMPARE(tops[i] - tops[i - 1], qRound(11 * 1.5));
+        }
         OverlayWindow::tap(panel->findChild<QWidget *>(u"float_add_top"_qs));
         QTRY_VERIFY(log->shown.contains(u"最多放 3 个,先去掉一个"_qs));
         QCOMPARE(rig.changes, 0);

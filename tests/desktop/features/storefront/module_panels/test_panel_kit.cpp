@@ -5,12 +5,15 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "shared/core/text/text.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/panels/panel_tip.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QInputMethodEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -35,6 +38,24 @@ ojson::Map mapOf(const char *text)
 QString textOf(const ojson::Value &v)
 {
     return QString::fromUtf8(ojson::write(v));
+}
+
+// `w` drawn on white at `width`, as a panel column lays it out.
+QImage onWhite(QWidget *w, int width)
+{
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    host.setPalette(pal);
+    auto *lay = new QVBoxLayout(&host);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(w);
+    lay->addStretch(1);
+    host.resize(width, 400);
+    host.show();
+    QCoreApplication::processEvents();
+    return host.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -188,6 +209,27 @@ private Q_SLOTS:
         QTEST(edit->text(), "whileTyping");
         QTest::keyClick(edit, Qt::Key_Return);
         QTEST(edit->text(), "afterEnter");
+    }
+
+    // Hints and missing-setting notes set their wrapped lines 1.5 × 11 px apart (16.5, drawn on
+    // whole pixels), however long the text.
+    void hintLinesKeepTheirPitch_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("hint") << 0;
+        QTest::newRow("missing-setting note") << 1;
+    }
+
+    void hintLinesKeepTheirPitch()
+    {
+        QFETCH(int, kind);
+        const QString text = QString(60, QChar(0x53E3));
+        QWidget *w = kind == 0 ? static_cast<QWidget *>(panelTip(text)) : panelGap(text);
+        // The note's icon stands left of its text, 13 px and a 6-px gap.
+        const QList<int> tops = inkedBandTops(onWhite(w, 160), kind == 0 ? 0 : 13 + 6);
+        QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size())));
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            QCOMPARE(tops[i] - tops[i - 1], qRound(11 * 1.5));
     }
 
     void numberTexts()
