@@ -1,23 +1,25 @@
 #include "desktop/kit/panels/panel_tip.h"
 
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 
 #include <QLabel>
 
+namespace {
+
+// A tip is never cut: as many lines as its text wraps to.
+constexpr int kAllLines = 1000;
+
+} // namespace
+
 QLabel *panelTip(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QStringLiteral("panelTip"));
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
+    QFont f;
     f.setPixelSize(11);
-    l->setFont(f);
-    // Line height 1.5: the extra half line split above and below each line.
-    l->setText(text);
-    l->setStyleSheet(QStringLiteral("QLabel { padding: 2px 0; }"));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, AT::textFaint);
-    l->setPalette(p);
+    auto *l = new ClampedText(text, f, AT::textFaint, kAllLines, parent);
+    l->setObjectName(QStringLiteral("panelTip"));
+    l->setWordWrap(true);
+    // Lines 1.5 font sizes apart, each centred in its line box.
+    l->setLineHeight(1.5);
     return l;
 }

@@ -8,6 +8,7 @@
 #include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/panels/panel_tip.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/pieces/rolling_number.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QRawFont>
 #include <QScrollArea>
@@ -73,6 +75,34 @@ private Q_SLOTS:
         text.setFont(big);
         QCOMPARE(kept(200), fresh(200));
         QCOMPARE(kept(90), fresh(90));
+    }
+
+    // A panel tip's lines stand 1.5 font sizes apart (11 px text, 16.5 px rounded to 17), as drawn:
+    // the same line repeated shows its ink 17 rows further down each time, and the tip asks for
+    // exactly that height.
+    void aPanelTipDrawsItsLinesOneAndAHalfSizesApart()
+    {
+        QWidget host;
+        QLabel *tip = panelTip(QStringLiteral("猫猫\n猫猫\n猫猫"), &host);
+        QCOMPARE(tip->font().pixelSize(), 11);
+        QCOMPARE(tip->heightForWidth(200), 3 * 17);
+        tip->resize(200, tip->heightForWidth(200));
+        QImage img(tip->size(), QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        tip->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        QList<int> inkStarts;
+        bool inInk = false;
+        for (int y = 0; y < img.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < img.width() && !ink; ++x)
+                ink = img.pixel(x, y) != qRgb(255, 255, 255);
+            if (ink && !inInk)
+                inkStarts << y;
+            inInk = ink;
+        }
+        QCOMPARE(inkStarts.size(), 3);
+        QCOMPARE(inkStarts[1] - inkStarts[0], 17);
+        QCOMPARE(inkStarts[2] - inkStarts[1], 17);
     }
 
     // Every glyph role draws from the shipped icon font, not as a box.
