@@ -104,6 +104,7 @@ ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
         connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_hoverOpacity = v.toDouble();
             m_hoverCard->update();
+            update();
         });
         connect(m_fade, &QAbstractAnimation::finished, this, [this] {
             if (m_hoverOpacity <= 0)
@@ -131,6 +132,7 @@ void ListRowW::fadeActions(bool in)
         m_hoverOpacity = in ? 1.0 : 0.0;
         m_hoverCard->setVisible(in);
         m_hoverCard->update();
+        update();
         return;
     }
     m_fade->start();
@@ -158,4 +160,15 @@ void ListRowW::resizeEvent(QResizeEvent *)
 
 void ListRowW::paintEvent(QPaintEvent *)
 {
+    // The hover card's shadow, under the card and fading with it.
+    if (!m_hoverCard || !m_hoverCard->isVisible() || m_hoverOpacity <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_hoverOpacity);
+    const QRectF card(m_hoverCard->geometry());
+    if (AT::isDark())
+        kit::paintShadow(p, card, 10, QColor::fromRgba(0x66000000), QPointF(0, 12), 32);
+    else
+        kit::paintShadow(p, card, 10, QColor::fromRgba(0x14000000), QPointF(0, 8), 24);
 }

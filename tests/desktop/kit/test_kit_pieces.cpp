@@ -8,6 +8,7 @@
 #include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/panels/panel_tip.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/pieces/rolling_number.h"
@@ -20,6 +21,7 @@
 #include "shared/domain/category/category_icons.h"
 #include "tests/support/await.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
@@ -27,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QRawFont>
 #include <QScrollArea>
@@ -73,6 +76,34 @@ private Q_SLOTS:
         text.setFont(big);
         QCOMPARE(kept(200), fresh(200));
         QCOMPARE(kept(90), fresh(90));
+    }
+
+    // A panel tip's lines stand 1.5 font sizes apart (11 px text, 16.5 px rounded to 17), as drawn:
+    // the same line repeated shows its ink 17 rows further down each time, and the tip asks for
+    // exactly that height.
+    void aPanelTipDrawsItsLinesOneAndAHalfSizesApart()
+    {
+        QWidget host;
+        QLabel *tip = panelTip(QStringLiteral("猫猫\n猫猫\n猫猫"), &host);
+        QCOMPARE(tip->font().pixelSize(), 11);
+        QCOMPARE(tip->heightForWidth(200), 3 * 17);
+        tip->resize(200, tip->heightForWidth(200));
+        QImage img(tip->size(), QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        tip->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        QList<int> inkStarts;
+        bool inInk = false;
+        for (int y = 0; y < img.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < img.width() && !ink; ++x)
+                ink = img.pixel(x, y) != qRgb(255, 255, 255);
+            if (ink && !inInk)
+                inkStarts << y;
+            inInk = ink;
+        }
+        QCOMPARE(inkStarts.size(), 3);
+        QCOMPARE(inkStarts[1] - inkStarts[0], 17);
+        QCOMPARE(inkStarts[2] - inkStarts[1], 17);
     }
 
     // Every glyph role draws from the shipped icon font, not as a box.
@@ -234,6 +265,40 @@ private Q_SLOTS:
         QVERIFY2(painted.contains(whole), qPrintable(painted));
         QVERIFY2(painted.contains(cut.left(2)) && !painted.contains(cut.right(2)) && painted.count(u'…') == 1,
                  qPrintable(painted));
+    }
+
+    // A row's hover actions stand on a raised card with a shadow below it (dark look: black at 40 %
+    // 12 px down, blurred over 32; light look: black at 8 %, 8 px down over 24): with the pointer
+    // on the row, the row just under the card is darker than the same line away from it.
+    void listRowHoverCardCastsItsShadow_data() { mewstead::test::addBothLooks(); }
+    void listRowHoverCardCastsItsShadow()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        AT::setReduceMotion(true);
+        {
+            Window win;
+            auto *row = new ListRowW({.icon = Glyph{}, .title = QStringLiteral("幼猫周称重"), .subtitle = QStringLiteral("今天"),
+                                      .hoverActions = kit::text(QStringLiteral("编辑"), 12, 400, AT::text)},
+                                     &win.w);
+            row->setGeometry(20, 20, 420, 64);
+            row->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QEnterEvent enter(QPointF(200, 30), QPointF(200, 30), QPointF(200, 30));
+            QCoreApplication::sendEvent(row, &enter);
+            QVERIFY(row->hoverCard()->isVisible());
+            const QRect card = row->hoverCard()->geometry();
+            QVERIFY(card.bottom() + 4 < row->height());
+            const QImage shot = win.w.grab().toImage();
+            const auto at = [&](int x, int y) {
+                return shot.pixelColor((QPointF(row->mapTo(&win.w, QPoint(x, y))) * shot.devicePixelRatio()).toPoint());
+            };
+            const QColor under = at(card.center().x(), card.bottom() + 4);
+            const QColor away = at(4, card.bottom() + 4);
+            const auto sum = [](const QColor &c) { return c.red() + c.green() + c.blue(); };
+            QVERIFY2(sum(under) < sum(away), qPrintable(under.name() + u' ' + away.name()));
+        }
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     // Four figure cards side by side at the smallest window: a figure wider than its card is

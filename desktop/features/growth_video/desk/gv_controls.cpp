@@ -4,6 +4,7 @@
 #include "desktop/kit/base/ease_look.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/tween.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
@@ -371,8 +372,12 @@ protected:
     {
         QPainter p(this);
         roundedBox(p, QRectF(rect()), 8, AT::sunken, QColor(), 0);
-        if (raised)
-            roundedBox(p, QRectF(raised->geometry()).translated(0, 1), 6, QColor::fromRgba(0x1A141414), QColor(), 0);
+        if (raised) {
+            // 1 px down, blurred over 2 px: it shows as a soft line under the cell and a faint edge
+            // beside it.
+            p.setRenderHint(QPainter::Antialiasing);
+            kit::paintShadow(p, QRectF(raised->geometry()), 6, QColor::fromRgba(0x1A141414), QPointF(0, 1), 2);
+        }
     }
 };
 

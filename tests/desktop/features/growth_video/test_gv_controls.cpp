@@ -263,15 +263,32 @@ private Q_SLOTS:
                 QVERIFY2(at(pt.w, pt.p) == pt.want,
                          qPrintable(QStringLiteral("%1: %2, want %3").arg(QLatin1String(pt.what), at(pt.w, pt.p).name(QColor::HexArgb),
                                                                            pt.want.name(QColor::HexArgb))));
-            // The shadow 0x1A141414 over the sunken frame, the row under the cell.
+            // The shadow 0x1A141414 over the sunken frame, the row under the cell: blurred, it tints
+            // that row toward the shadow's colour, about as far as the colour at full strength (its
+            // layers, each rounded to 8 bits, may land 2 levels past it).
             const QColor shade = at(raised, QPoint(raised->width() / 2, raised->height()));
             const QColor s = QColor::fromRgba(0x1A141414);
             const qreal a = s.alphaF();
-            const auto over = [a](int top, int under) { return top * a + under * (1 - a); };
-            QVERIFY2(std::abs(shade.red() - over(s.red(), AT::sunken.red())) <= 1 &&
-                         std::abs(shade.green() - over(s.green(), AT::sunken.green())) <= 1 &&
-                         std::abs(shade.blue() - over(s.blue(), AT::sunken.blue())) <= 1,
-                     qPrintable(shade.name()));
+            const auto within = [a](int got, int top, int under) {
+                const qreal full = top * a + under * (1 - a);
+                return got >= std::min<qreal>(full, under) - 2 && got <= std::max<qreal>(full, under) + 2;
+            };
+            QVERIFY2(within(shade.red(), s.red(), AT::sunken.red()) && within(shade.green(), s.green(), AT::sunken.green()) &&
+                         within(shade.blue(), s.blue(), AT::sunken.blue()),
+                     qPrintable(shade.name() + u' ' + AT::sunken.name(QColor::HexArgb)));
+            // Blurred over 2 px: the second row under the cell still carries some of it, fainter
+            // than the first; so does the column beside the cell (read in the light look, where a
+            // near-black shadow at 10 % shows on the frame).
+            if (dark)
+                continue;
+            const QColor below = at(raised, QPoint(raised->width() / 2, raised->height() + 1));
+            const QColor side = at(raised, QPoint(-1, raised->height() / 2));
+            const auto darker = [](const QColor &c, const QColor &than) {
+                return c.red() + c.green() + c.blue() < than.red() + than.green() + than.blue();
+            };
+            QVERIFY2(darker(shade, AT::sunken), qPrintable(shade.name()));
+            QVERIFY2(darker(below, AT::sunken) && darker(shade, below), qPrintable(below.name()));
+            QVERIFY2(darker(side, AT::sunken), qPrintable(side.name()));
         }
         AT::applyMode(QStringLiteral("dark"));
     }
