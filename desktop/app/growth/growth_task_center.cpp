@@ -1,5 +1,6 @@
 #include "desktop/app/growth/growth_task_center.h"
 
+#include "desktop/app/workbench/record_changes.h"
 #include "shared/core/async/async.h"
 
 #include <QMetaObject>
@@ -162,6 +163,9 @@ QCoro::Task<> GrowthTaskCenter::tick()
         }
         removeWatch(id);
         announce(*task);
+        // A finished, failed or cancelled render changed its work: the works lists follow.
+        if (!task->isGone() && !task->sample && !watch.sample && task->projectId)
+            RecordChanges::instance().tell(RecordChanges::work, QString::number(*task->projectId));
         if (!task->isGone() && !task->sample && !watch.sample && onEnded)
             onEnded(GrowthTaskEnd{*task, watch.viewId, watch.catId, watch.catName});
     }

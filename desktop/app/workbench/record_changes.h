@@ -17,7 +17,7 @@
 // `careRecord` (a daily care record), `goods` (a shop item), `order`, `campaign`,
 // `customer`, `memberLevel`, `financeRecord` (a bookkeeping record), `financeCategory` (a
 // bookkeeping category: the journal's category filter and the overview's shares follow it), `work` (a content
-// project), `article`, `decorPage` (a decorated storefront page), `boarding`, `weighing` (a
+// project, a growth video among them: a deleted one is told with `tellRemoved`), `article`, `decorPage` (a decorated storefront page), `boarding`, `weighing` (a
 // weighing of a cat, told with the cat's id: its dossier, its weight view and its media wall follow).
 
 #include <QJsonObject>

@@ -2,6 +2,7 @@
 // answer, at a 10 ms period; announcements, presentation and desk sessions.
 
 #include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "tests/support/test_registry.h"
 
 #include <QSignalSpy>
@@ -75,9 +76,11 @@ private Q_SLOTS:
         QVERIFY(!c().isWatching(1));
     }
 
+    // An ended render tells its work changed (the works lists show it done), once.
     void pollsUntilDoneAndPresents()
     {
         QSignalSpy updates(&c(), &GrowthTaskCenter::updated);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         m_service->answers.insert(5, taskOf(5, QStringLiteral("processing")));
         c().watch(taskOf(5, QStringLiteral("pending")), 7, QStringLiteral("咪咪"), QStringLiteral("v1"));
         QVERIFY(c().timerRunning());
@@ -88,6 +91,8 @@ private Q_SLOTS:
         done.projectId = 33;
         m_service->answers.insert(5, done);
         QTRY_COMPARE(m_ended.size(), 1);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().mid(0, 2), (QVariantList{RecordChanges::work, QStringLiteral("33")}));
         QCOMPARE(m_ended.at(0).viewId, QStringLiteral("v1"));
         QCOMPARE(m_ended.at(0).catId, 7);
         QCOMPARE(m_ended.at(0).catName, QStringLiteral("咪咪"));
@@ -96,10 +101,14 @@ private Q_SLOTS:
         QTRY_COMPARE(updates.last().at(0).value<GrowthTask>().status, QStringLiteral("done"));
     }
 
+    // Nor is any work told for them.
     void goneAndSamplesAreNotPresented()
     {
         QSignalSpy updates(&c(), &GrowthTaskCenter::updated);
-        m_service->answers.insert(6, taskOf(6, QStringLiteral("done"), true));
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
+        GrowthTask sample = taskOf(6, QStringLiteral("done"), true);
+        sample.projectId = 33;
+        m_service->answers.insert(6, sample);
         m_service->answers.insert(8, taskOf(8, QStringLiteral("failed")));
         c().watch(taskOf(404, QStringLiteral("pending")), 7, QString(), QStringLiteral("v1"));
         c().watch(taskOf(6, QStringLiteral("pending"), true), 7, QString(), QStringLiteral("v1"));
@@ -109,6 +118,7 @@ private Q_SLOTS:
         QCOMPARE(c().latest(404)->status, QStringLiteral("gone"));
         QVERIFY(m_ended.isEmpty());
         QCOMPARE(m_service->fetched, (QList<qint64>{404, 6, 8})); // in the order watched
+        QCOMPARE(told.size(), 0);
     }
 
     void otherAccountAndSignOut()

@@ -198,6 +198,7 @@ CreationLibraryView::CreationLibraryView(QWidget *parent) : QWidget(parent)
     rebuildHeader();
     // The library lists the works too: one written elsewhere is read again.
     workchanges::followWorks(this, [this](const QString &, const QJsonObject &) { soft(); });
+    workchanges::followWorkRemovals(this, [this](const QString &) { soft(); });
 }
 
 QCoro::Task<ContentLibraryPage> CreationLibraryView::load()

@@ -49,4 +49,13 @@ QMetaObject::Connection followWorks(QObject *receiver, std::function<void(const 
                             });
 }
 
+QMetaObject::Connection followWorkRemovals(QObject *receiver, std::function<void(const QString &id)> onRemoved)
+{
+    return QObject::connect(&RecordChanges::instance(), &RecordChanges::removed, receiver,
+                            [onRemoved = std::move(onRemoved)](const QString &kind, const QString &id) {
+                                if (kind == RecordChanges::work)
+                                    onRemoved(id);
+                            });
+}
+
 } // namespace workchanges

@@ -27,5 +27,8 @@ const QObject *teller();
 // Calls `onChange` with the work's id for every change of a work or an article, for as long as
 // `receiver` lives.
 QMetaObject::Connection followWorks(QObject *receiver, std::function<void(const QString &id, const QJsonObject &record)> onChange);
+// Calls `onRemoved` with the work's id for every work deleted (the growth-video desk deletes its
+// works), for as long as `receiver` lives.
+QMetaObject::Connection followWorkRemovals(QObject *receiver, std::function<void(const QString &id)> onRemoved);
 
 } // namespace workchanges

@@ -392,6 +392,7 @@ WorksList::WorksList(QWidget *parent) : QWidget(parent)
     rebuild();
     // A work written in another view (its editor, the review desk, the publish desk…).
     workchanges::followWorks(this, [this](const QString &, const QJsonObject &) { async::detach(load(true)); });
+    workchanges::followWorkRemovals(this, [this](const QString &) { async::detach(load(true)); });
     async::detach(load());
 }
 

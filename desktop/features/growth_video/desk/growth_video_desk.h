@@ -254,6 +254,9 @@ private:
     void _copyText();
     QCoro::Task<> _addToAlbum();
     QCoro::Task<> _delete();
+    // The followed work changed on the service (a generation taken, a cancel answered): the works
+    // lists follow.
+    void _tellWork() const;
     GvDeskActionsLook actionsLook() const;
     QWidget *buildActions(QWidget *parent);
     QWidget *buildGeneratingCard(QWidget *parent);

@@ -5,6 +5,7 @@
 // as it was and says so in an error toast.
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_compose.h"
@@ -403,7 +404,15 @@ QCoro::Task<> GrowthVideoDesk::_addToAlbum()
     if (m_project && m_project->id == id)
         m_project->albumVideoId = *reply >= 1 ? *reply : 1;
     redraw();
+    // The cat's video album changed: its dossier, its media wall and its row follow.
+    RecordChanges::instance().tell(RecordChanges::cat, QString::number(m_params.catId));
     toast(this, QStringLiteral("已加入视频集"), {.duration = 2000});
+}
+
+void GrowthVideoDesk::_tellWork() const
+{
+    if (m_projectId)
+        RecordChanges::instance().tell(RecordChanges::work, QString::number(*m_projectId));
 }
 
 QCoro::Task<> GrowthVideoDesk::_delete()
@@ -458,6 +467,11 @@ QCoro::Task<> GrowthVideoDesk::_delete()
         toast(this, QStringLiteral("没删掉,稍后再试"), {.error = true});
         co_return;
     }
+    // The work is gone from every works list (a peek on it closes); a work that was in the
+    // video album takes its album entry with it, which the cat's views then show.
+    RecordChanges::instance().tellRemoved(RecordChanges::work, QString::number(p.id));
+    if (p.albumVideoId && *p.albumVideoId > 0)
+        RecordChanges::instance().tell(RecordChanges::cat, QString::number(m_params.catId));
     m_projectId.reset();
     m_project.reset();
     m_task.reset();

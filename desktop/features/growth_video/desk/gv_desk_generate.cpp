@@ -189,6 +189,7 @@ QCoro::Task<> GrowthVideoDesk::generate()
     _watch(task);
     _startTicker();
     _saveSession();
+    _tellWork();
     co_await _loadWorks();
 }
 
@@ -513,6 +514,7 @@ QCoro::Task<> GrowthVideoDesk::cancelGenerate()
     if (!self)
         co_return;
     m_busy = false;
+    _tellWork();
     // The task ended or went while the request ran: its own path has taken the desk.
     if (m_stage != GvStage::generating || !m_task || m_task->id != taskId || !m_task->isActive()) {
         redraw();

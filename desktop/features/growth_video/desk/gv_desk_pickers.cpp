@@ -214,6 +214,7 @@ QCoro::Task<bool> GrowthVideoDesk::_rerenderV2(std::optional<QString> dropAsset)
             _watch(*reply.task);
             _startTicker();
             _saveSession();
+            _tellWork();
             async::detach(_loadWorks());
         }
     } catch (const GvRerenderTooFew &) {

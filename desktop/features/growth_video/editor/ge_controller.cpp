@@ -1,6 +1,7 @@
 #include "desktop/features/growth_video/editor/ge_controller.h"
 
 #include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/growth_video/desk/gv_material_picker.h"
 #include "desktop/features/growth_video/editor/ge_ask.h"
@@ -317,6 +318,9 @@ void DeskGrowthEditorController::onExportAccepted(const GrowthTask &task)
     const std::optional<qint64> project = projectId() ? projectId() : task.projectId;
     const QString origin = QString::number(catId()) + u'@' + QString::number(QDateTime::currentMSecsSinceEpoch());
     GrowthTaskCenter::instance().watch(task, catId(), catName(), origin);
+    // The render was taken: its work (new, or this one re-rendered) shows in the works lists.
+    if (project)
+        RecordChanges::instance().tell(RecordChanges::work, QString::number(*project));
     QJsonObject params{{QStringLiteral("id"), origin},
                        {QStringLiteral("catId"), catId()},
                        {QStringLiteral("name"), catName()}};

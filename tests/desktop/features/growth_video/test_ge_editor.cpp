@@ -13,6 +13,8 @@
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline_bar.h"
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/platform/shortcut_text.h"
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -276,6 +279,27 @@ private Q_SLOTS:
         rig.f.server.on("POST", "/api/admin/growth-video/frame", Answer::bytes(body, "image/jpeg", status));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[GrowthEditor\\] grab: "));
         QVERIFY(!await(c->grabFrame("v1", 500)));
+    }
+
+    // An accepted export tells its work (new, or the one re-rendered) to the works lists, and the
+    // task centre follows its render.
+    void acceptedExportTellsItsWork()
+    {
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        GrowthTaskCenter::instance().reset();
+        GrowthTaskCenter::instance().fetchTask = [](QString) -> QCoro::Task<std::optional<GrowthTask>> {
+            co_return std::nullopt;
+        };
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
+        GrowthTask task;
+        task.id = 31;
+        task.projectId = 77;
+        c->onExportAccepted(task);
+        QVERIFY(GrowthTaskCenter::instance().isWatching(31));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().mid(0, 2), (QVariantList{RecordChanges::work, QStringLiteral("77")}));
+        GrowthTaskCenter::instance().reset();
     }
 
     void readOnlySendsNoWrite()

@@ -5,6 +5,7 @@
 // captions, the progress card and cancelling, read on the request bodies.
 
 #include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
@@ -570,7 +571,8 @@ private Q_SLOTS:
 
     // The pending refresh goes first, then the settings with "sample" false; the project id
     // of the answer is sent with the next generation. The card starts at 5 % without a
-    // creation time; a cancel answered "cancelled" goes back to compose with its notice.
+    // creation time; a cancel answered "cancelled" goes back to compose with its notice. The
+    // generation taken and the cancel answered each tell the work (the works lists follow).
     void generateAndCancel()
     {
         serveDraft(draftOf(3));
@@ -582,8 +584,12 @@ private Q_SLOTS:
         desk->changed(true);
         QVERIFY(desk->refreshPending());
         f->server.clear();
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
+        const QVariantList work{RecordChanges::work, QStringLiteral("90")};
         tap(button(desk, "gvGenerateButton"));
         QTRY_COMPARE(desk->stage(), GvStage::generating);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().mid(0, 2), work);
         // The desk's opening reads (its cat's videos among them) may still be answered late:
         // only the refresh and the generation count here.
         QList<RecordedRequest> sent;
@@ -617,6 +623,8 @@ private Q_SLOTS:
         QVERIFY(!center().isWatching(8));
         QVERIFY(!desk->tickerRunning());
         QTRY_VERIFY(log->shown.contains(QStringLiteral("已取消")));
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.last().mid(0, 2), work);
 
         f->server.clear();
         tap(button(desk, "gvGenerateButton"));

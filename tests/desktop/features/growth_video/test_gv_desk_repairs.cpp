@@ -5,6 +5,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -289,7 +291,8 @@ private Q_SLOTS:
         QVERIFY(!thumb->findChild<QLabel *>()); // a photo: no play disc
     }
 
-    // A work of the editor: "重新生成" and dropping the segment render its document again.
+    // A work of the editor: "重新生成" and dropping the segment render its document again; a
+    // render taken tells the work (the works lists follow), one not taken tells nothing.
     void rerender_data()
     {
         QTest::addColumn<QString>("failedKey");
@@ -314,6 +317,7 @@ private Q_SLOTS:
         QVERIFY(button(desk, "gvFailedBack"));
         QCOMPARE(button(desk, "gvSwapInEditor") != nullptr, drop);
         f->server.on("POST", kGenerate, ok(QJsonObject{{"ok", true}, {"task", QJsonObject{{"id", 8}, {"status", "pending"}}}}));
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         tap(button(desk, drop ? "gvDropFailed" : "gvRegenerate"));
         QTRY_COMPARE(calls.size(), 1);
         QCOMPARE(calls.first().project, 90);
@@ -350,6 +354,10 @@ private Q_SLOTS:
         if (o != Outcome::none)
             QCOMPARE(f->server.count(kGenerate), 0);
         QCOMPARE(desk->editor().config.segments.size(), 4); // the document is rendered, not the arrangement
+        const bool taken = o == Outcome::none || o == Outcome::task;
+        QCOMPARE(told.size(), taken ? 1 : 0);
+        if (taken)
+            QCOMPARE(told.first().mid(0, 2), (QVariantList{RecordChanges::work, QStringLiteral("90")}));
     }
 
     void rerenderReadOnly()

@@ -6,6 +6,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_caption_cell.h"
 #include "desktop/features/growth_video/desk/gv_compose.h"
@@ -13,6 +14,7 @@
 #include "desktop/features/growth_video/desk/gv_frame.h"
 #include "desktop/features/growth_video/desk/gv_seg_table.h"
 #include "desktop/features/growth_video/desk/gv_style_drawer.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
@@ -994,6 +996,57 @@ private Q_SLOTS:
         QTRY_COMPARE(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->label(), QStringLiteral("已在视频集"));
         QVERIFY(!desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->active());
         QCOMPARE(desk->project()->albumVideoId, std::optional<qint64>(1));
+    }
+
+    // The finished card's writes are told: "加入视频集" leaves its button on "已在视频集" and the
+    // cat's media wall open beside the desk reads its album again; "删除" tells the work gone
+    // (the works lists drop it) and, the work being in the album, the wall reads it again.
+    void doneCardWritesAreTold()
+    {
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        const QString wallPath = QStringLiteral("/api/admin/cats/12/media");
+        f->server.on("GET", wallPath,
+                     ok(QJsonObject{{"items", QJsonArray{}}, {"total", 0}, {"counts", QJsonObject{{"all", 0}}}}));
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"),
+                     ok(QJsonObject{{"project_id", 90}, {"status", "done"}, {"title", "小橘"},
+                                    {"url", "https://v.example/90.mp4"}}));
+        f->server.on("POST", QStringLiteral("/api/admin/growth-video/projects/90/album"), ok(QJsonObject{{"video_id", 7}}));
+        f->server.on("DELETE", QStringLiteral("/api/admin/content/projects/90"), ok(QJsonObject{}));
+        auto *wall = new CatMediaWall(QJsonObject{{"id", "12"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(wall);
+        wall->show();
+        QVERIFY(f->server.waitForPath(wallPath));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        QTRY_COMPARE(desk->stage(), GvStage::done);
+        QTRY_VERIFY(desk->findChild<GvButton *>(QStringLiteral("gvAlbum")));
+        QTRY_VERIFY(!wall->loading());
+        const int wallReads = f->server.count(wallPath);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
+        QSignalSpy gone(&RecordChanges::instance(), &RecordChanges::removed);
+        tap(desk->findChild<GvButton *>(QStringLiteral("gvAlbum")));
+        QTRY_COMPARE(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->label(), QStringLiteral("已在视频集"));
+        QVERIFY(!desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->active());
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().mid(0, 2), (QVariantList{RecordChanges::cat, QStringLiteral("12")}));
+        QVERIFY(f->server.waitForPath(wallPath, wallReads + 1));
+
+        QWidget *del = desk->findChild<QWidget *>(QStringLiteral("gvDeleteLink"));
+        QVERIFY(del);
+        tap(del);
+        QTRY_VERIFY(win->route() && win->route()->findChild<QWidget *>(QStringLiteral("confirm"))->isVisible());
+        OverlayWindow::tap(win->route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_COMPARE(f->server.count("DELETE", QStringLiteral("/api/admin/content/projects/90")), 1);
+        QTRY_COMPARE(desk->stage(), GvStage::compose);
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(gone.first(), (QVariantList{RecordChanges::work, QStringLiteral("90")}));
+        QCOMPARE(told.size(), 2);
+        QVERIFY(f->server.waitForPath(wallPath, wallReads + 2));
     }
 
     // The finished card's sizes and places: wide, the player, 24, the texts, 24, a 240-px action

@@ -1,6 +1,7 @@
 // The works list over the loopback service: first load and refresh, the quiet
 // poll while a work is being made, filters and empty states, cards and where a
 // tap leads, the growth editor's drafts link, the grid's columns.
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/works/work_changes.h"
 #include "desktop/features/content/works/works_list.h"
@@ -242,10 +243,12 @@ private Q_SLOTS:
         int stage = 0;
         Shelf s;
         s.f.server.on("GET", s.path, [&stage](const mewstead::test::RecordedRequest &) {
-            return list({row("{'id': 1, 'status': 'done', 'output_url': 'https://c/1.mp4', 'script': {'title': '甲'}}"),
-                         row(stage == 0 ? "{'id': 2, 'script': {'title': '乙'}}" : "{'id': 2, 'script': {'title': '乙改'}}"),
-                         row("{'id': 3, 'status': 'done', 'output_url': 'https://c/3.mp4', 'script': {'title': '丙'}}"),
-                         row("{'id': 4, 'script': {'title': '丁'}}")});
+            QJsonArray rows{row("{'id': 1, 'status': 'done', 'output_url': 'https://c/1.mp4', 'script': {'title': '甲'}}"),
+                            row(stage == 0 ? "{'id': 2, 'script': {'title': '乙'}}" : "{'id': 2, 'script': {'title': '乙改'}}"),
+                            row("{'id': 3, 'status': 'done', 'output_url': 'https://c/3.mp4', 'script': {'title': '丙'}}")};
+            if (stage < 2)
+                rows.append(row("{'id': 4, 'script': {'title': '丁'}}"));
+            return list(rows);
         });
         s.open();
         QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙", "丙", "丁"}));
@@ -262,6 +265,11 @@ private Q_SLOTS:
         QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙改", "丙", "丁"}));
         QVERIFY(first);
         QVERIFY(s.cards().contains(first.data()));
+
+        // A work deleted elsewhere (the growth-video desk deletes its videos): its card goes.
+        stage = 2;
+        RecordChanges::instance().tellRemoved(RecordChanges::work, QStringLiteral("4"));
+        QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙改", "丙"}));
     }
 
     // A quiet reload with one work changed repaints that card alone: the header, the chips and
