@@ -717,6 +717,8 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
         const QSizeF ts = texts.tag.size();
         p.drawStaticText(QPointF(t.center().x() - ts.width() / 2, t.center().y() - ts.height() / 2), texts.tag);
     }
+    // The clip's action, one line above the duration, which holds the bottom left corner: in the
+    // corner itself the two would overlap.
     if (clip && !texts.action.isEmpty()) {
         p.setFont(fonts.small);
         const QPointF at = centredIn(QRectF(r.left() + 6, r.bottom() - 6 - 14 - 16, std::max(0.0, r.width() - 66), 14),
