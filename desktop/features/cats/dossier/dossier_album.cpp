@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/retouch/retouch.h"
 #include "desktop/app/uploads/upload_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/cat_outputs_section.h"
@@ -91,6 +92,8 @@ QCoro::Task<bool> lockedWrite(QPointer<CatDetailPanel> panel, std::function<QCor
         };
         auto locked = queueOf(panel)->withCatLock(id, std::move(op));
         co_await std::move(locked);
+        // The album is part of the cat: its row, its media wall and its other dossiers follow.
+        RecordChanges::instance().tell(RecordChanges::cat, QString::number(id));
     } catch (...) {
         failToast(panel, failText);
         co_return false;

@@ -1,6 +1,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/app/uploads/upload_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/features/cats/dossier/cat_outputs_section.h"
 #include "desktop/features/cats/dossier/cat_record_media.h"
@@ -22,6 +23,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace dossier_test;
 
@@ -338,6 +340,7 @@ private Q_SLOTS:
             cat.record.insert("gene_photos", QJsonArray{"https://cdn.example/a.jpg", "https://cdn.example/b.jpg",
                                                         "https://cdn.example/g.jpg"});
         QTest::qWait(0);
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
         QCoro::Task<> writing = write == u"photos"
             ? dossier_album::reorderPhotos(win.panel, {"https://cdn.example/b.jpg", "https://cdn.example/a.jpg"})
             : write == u"genes"
@@ -357,6 +360,14 @@ private Q_SLOTS:
         pending->complete(Answer::json(QJsonObject{}));
         await(std::move(attach));
         await(std::move(writing));
+        // The write tells its cat, so the register's row and the media wall follow.
+        const auto toldTheCat = [&told] {
+            for (const QList<QVariant> &t : told)
+                if (t.at(0).toString() == RecordChanges::cat && t.at(1).toString() == u"12")
+                    return true;
+            return false;
+        };
+        QVERIFY(toldTheCat());
         if (write == u"photos") {
             QCOMPARE(photoOrder(win.f.server.requestsTo("/api/admin/cats/update/12").first()),
                      (QStringList{"https://cdn.example/b.jpg", "https://cdn.example/a.jpg", "https://cdn.example/c.jpg"}));
