@@ -5,13 +5,28 @@
 // 点这里重试", tapped). (The mini-program overview is not there: it reads a failed answer as an
 // empty one and shows the page of a program not yet authorised.) (The works list is not here:
 // its failure is an empty state with the failure's text, retried by its refresh icon and its poll.)
-// Over a second table, long texts in the answers stay inside the boxes that show them.
+// Over a second table, long texts in the answers stay inside the boxes that show them; over a
+// third, the same for views whose answers carry their texts under their own names.
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/features/analytics/analytics_view.h"
 #include "desktop/features/analytics/cat_analytics_view.h"
 #include "desktop/features/analytics/leads_view.h"
 #include "desktop/features/breeding/estrus_view.h"
 #include "desktop/features/breeding/plans_view.h"
+#include "desktop/features/breeding/plan_detail.h"
+#include "desktop/features/customers/invite_view.h"
+#include "desktop/features/content/today/today_view.h"
+#include "desktop/features/content/works/works_list.h"
+#include "desktop/features/content/works/work_detail.h"
+#include "desktop/features/home/calendar_view.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
+#include "desktop/features/content/planning/calendar_board.h"
+#include "desktop/features/content/article/article_workbench.h"
+#include "desktop/features/content/shoot/shoot_board.h"
+#include "desktop/features/content/note/note_workbench.h"
+#include "desktop/features/content/creation/persona_view.h"
+#include "desktop/features/content/creation/creation_workspace.h"
+#include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/features/breeding/stud_service_view.h"
 #include "desktop/features/breeding/wish_list_view.h"
@@ -232,6 +247,43 @@ private Q_SLOTS:
     {
         QFETCH(Builder, build);
         QFETCH(int, width);
+        longTextsStayIn(build, width, {});
+    }
+
+    // The views whose answers name their texts in their own way: each row's shape adds the
+    // fields that view reads ("…" a long text, "[]" the list of rows) to the rows above.
+    void longTextsInTheirOwnAnswers_data()
+    {
+        QTest::addColumn<Builder>("build");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QJsonObject>("shape");
+        const QString L = QStringLiteral("…");
+        const QString rows = QStringLiteral("[]");
+        const QList<std::tuple<const char *, Builder, QJsonObject>> views{
+            {"pregnancies", pregnancyView, QJsonObject{{"status", 1}}},
+            {"stud service", studServiceView,
+             QJsonObject{{"stud_cat_name", L}, {"dam_cat_name", L}, {"external_client_name", L},
+                         {"counterpart_mewstead_name", L}, {"status", 1}}},
+            {"leads", leadsView, QJsonObject{{"leads", rows}, {"target_cat", QJsonObject{{"cat_id", 3}, {"cat_name", L}}}}},
+            {"shop analytics", analyticsView, QJsonObject{{"visitors", rows}, {"source_channel", L}}},
+            {"finance overview", financeView,
+             QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
+        };
+        for (const auto &[name, build, shape] : views)
+            for (const int width : {1100, 760})
+                QTest::addRow("%s, %d px", name, width) << build << width << shape;
+    }
+    void longTextsInTheirOwnAnswers()
+    {
+        QFETCH(Builder, build);
+        QFETCH(int, width);
+        QFETCH(QJsonObject, shape);
+        longTextsStayIn(build, width, shape);
+    }
+
+private:
+    static void longTextsStayIn(Builder build, int width, const QJsonObject &shape)
+    {
         // Longer than two lines of any box that shows it.
         const QString longText = QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
                                                 "出窝前做完两次疫苗和三次驱虫,每天早晚各称一次体重,"
@@ -248,17 +300,24 @@ private Q_SLOTS:
         const QJsonObject named = row;
         for (const char *k : {"cat", "mother", "father", "female_cat", "male_cat", "buyer", "user", "customer", "project"})
             row.insert(QString::fromLatin1(k), named);
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            if (it.value() == QJsonValue(QStringLiteral("…")))
+                row.insert(it.key(), longText);
+            else if (it.value() != QJsonValue(QStringLiteral("[]")))
+                row.insert(it.key(), it.value());
         const QJsonArray list{row, row};
         QJsonObject whole = row;
         whole.insert("list", list);
         whole.insert("items", list);
+        QJsonObject answer{{"code", 0}, {"list", list}, {"items", list}, {"total", 2}};
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            if (it.value() == QJsonValue(QStringLiteral("[]"))) {
+                whole.insert(it.key(), list);
+                answer.insert(it.key(), list);
+            }
+        answer.insert("data", whole);
         BackendFixture f;
-        f.server.on("GET", "/api/*",
-                    Answer::json(QJsonObject{{"code", 0},
-                                             {"list", list},
-                                             {"items", list},
-                                             {"total", 2},
-                                             {"data", whole}}));
+        f.server.on("GET", "/api/*", Answer::json(answer));
         OverlayWindow win(WindowSetup{.size = QSize(width, 800)});
         QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
         view->resize(width, 800);
@@ -273,6 +332,11 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 3000);
+        // The stage scrolls a view taller than itself: it is never squeezed below its own height.
+        if (view->minimumSizeHint().height() > 800) {
+            view->resize(width, view->minimumSizeHint().height());
+            QCoreApplication::processEvents();
+        }
         QStringList faults;
         for (QWidget *w : view->findChildren<QWidget *>()) {
             // Leaves only; a field or a scrolled area shows its own part of a longer text.
@@ -290,11 +354,12 @@ private Q_SLOTS:
                 // A line cut off at the foot of its box (half a third line under a two-line cap);
                 // a line box a little taller than its label, its ink inside, is no cut.
                 if (t.rect.top() < w->height() && t.rect.bottom() - w->height() > t.rect.height() / 4)
-                    faults << QStringLiteral("%1 %2 (%3 px high): %4 cut off at its foot, down to %5")
+                    faults << QStringLiteral("%1 %2 in %6 (%3 px high): %4 cut off at its foot, down to %5")
                                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                                   .arg(w->height())
                                   .arg(t.text.left(12))
-                                  .arg(t.rect.bottom());
+                                  .arg(t.rect.bottom())
+                                  .arg(w->parentWidget()->objectName() + QLatin1Char('/') + w->parentWidget()->parentWidget()->objectName());
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
