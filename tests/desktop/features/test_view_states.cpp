@@ -266,6 +266,7 @@ private Q_SLOTS:
                          {"counterpart_mewstead_name", L}, {"status", 1}}},
             {"leads", leadsView, QJsonObject{{"leads", rows}, {"target_cat", QJsonObject{{"cat_id", 3}, {"cat_name", L}}}}},
             {"shop analytics", analyticsView, QJsonObject{{"visitors", rows}, {"source_channel", L}}},
+            {"plan detail", breedingPlanDetailView, QJsonObject{}},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };
@@ -332,9 +333,11 @@ private:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 3000);
-        // The stage scrolls a view taller than itself: it is never squeezed below its own height.
-        if (view->minimumSizeHint().height() > 800) {
-            view->resize(width, view->minimumSizeHint().height());
+        // The stage scrolls a view taller than itself: it is never squeezed below the height it
+        // needs at its width.
+        const int needed = std::max(view->minimumSizeHint().height(), view->hasHeightForWidth() ? view->heightForWidth(width) : 0);
+        if (needed > 800) {
+            view->resize(width, needed);
             QCoreApplication::processEvents();
         }
         QStringList faults;
