@@ -12,21 +12,8 @@
 #include "desktop/features/analytics/cat_analytics_view.h"
 #include "desktop/features/analytics/leads_view.h"
 #include "desktop/features/breeding/estrus_view.h"
-#include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/plan_detail.h"
-#include "desktop/features/customers/invite_view.h"
-#include "desktop/features/content/today/today_view.h"
-#include "desktop/features/content/works/works_list.h"
-#include "desktop/features/content/works/work_detail.h"
-#include "desktop/features/home/calendar_view.h"
-#include "desktop/features/media_wall/cat_media_wall.h"
-#include "desktop/features/content/planning/calendar_board.h"
-#include "desktop/features/content/article/article_workbench.h"
-#include "desktop/features/content/shoot/shoot_board.h"
-#include "desktop/features/content/note/note_workbench.h"
-#include "desktop/features/content/creation/persona_view.h"
-#include "desktop/features/content/creation/creation_workspace.h"
-#include "desktop/features/growth_video/desk/growth_video_desk.h"
+#include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/features/breeding/stud_service_view.h"
 #include "desktop/features/breeding/wish_list_view.h"
@@ -36,6 +23,8 @@
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/today/library_view.h"
+#include "desktop/features/content/works/work_detail.h"
+#include "desktop/features/content/works/works_list.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/customers/feedback_view.h"
@@ -47,6 +36,7 @@
 #include "desktop/features/finance/categories_view.h"
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/features/finance/transactions_view.h"
+#include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/features/shop/campaigns_view.h"
@@ -70,6 +60,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
@@ -267,6 +258,9 @@ private Q_SLOTS:
             {"leads", leadsView, QJsonObject{{"leads", rows}, {"target_cat", QJsonObject{{"cat_id", 3}, {"cat_name", L}}}}},
             {"shop analytics", analyticsView, QJsonObject{{"visitors", rows}, {"source_channel", L}}},
             {"plan detail", breedingPlanDetailView, QJsonObject{}},
+            {"calendar", calendarView, QJsonObject{{"events", rows}, {"suggestions", rows}, {"short_title", L}}},
+            {"works", worksView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
+            {"work detail", workDetailView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };
@@ -297,15 +291,24 @@ private:
                               "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
                               "source", "detail", "user_nickname", "lead_type_name", "desc"})
             row.insert(QString::fromLatin1(k), longText);
+        // "…" anywhere in the shape, nested objects too, stands for the long text.
+        const std::function<QJsonValue(const QJsonValue &)> filled = [&](const QJsonValue &v) -> QJsonValue {
+            if (v == QJsonValue(QStringLiteral("…")))
+                return longText;
+            if (!v.isObject())
+                return v;
+            QJsonObject o = v.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it)
+                it.value() = filled(it.value());
+            return o;
+        };
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            if (it.value() != QJsonValue(QStringLiteral("[]")))
+                row.insert(it.key(), filled(it.value()));
         // The cats, parents and buyers a row names, as the rows that nest them send them.
         const QJsonObject named = row;
         for (const char *k : {"cat", "mother", "father", "female_cat", "male_cat", "buyer", "user", "customer", "project"})
             row.insert(QString::fromLatin1(k), named);
-        for (auto it = shape.begin(); it != shape.end(); ++it)
-            if (it.value() == QJsonValue(QStringLiteral("…")))
-                row.insert(it.key(), longText);
-            else if (it.value() != QJsonValue(QStringLiteral("[]")))
-                row.insert(it.key(), it.value());
         const QJsonArray list{row, row};
         QJsonObject whole = row;
         whole.insert("list", list);
