@@ -20,7 +20,10 @@
 #include "desktop/features/care/record_detail.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/pedigree_view.h"
+#include "desktop/features/content/article/article_workbench.h"
+#include "desktop/features/content/note/note_workbench.h"
 #include "desktop/features/content/planning/asset_library.h"
+#include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/today/library_view.h"
 #include "desktop/features/content/works/work_detail.h"
@@ -54,6 +57,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "shared/core/time/clock.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -261,6 +265,11 @@ private Q_SLOTS:
             {"calendar", calendarView, QJsonObject{{"events", rows}, {"suggestions", rows}, {"short_title", L}}},
             {"works", worksView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
             {"work detail", workDetailView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
+            {"content calendar", creationCalendarView,
+             QJsonObject{{"cal_date", Clock::instance().now().date().toString(u"yyyy-MM-dd")}, {"brief", L},
+                         {"event_ref", QJsonObject{{"label", L}}}}},
+            {"note", creationNoteView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}}}}},
+            {"article", creationArticleView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}, {"content", L}, {"digest", L}}}}},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };
