@@ -11,6 +11,7 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/time/clock.h"
@@ -38,11 +39,10 @@ QColor toneColor(PregTone tone)
     return AT::amber;
 }
 
+// One line, ending in "…" at the card's width; the whole text on hover.
 QLabel *elidedLine(const QString &text, qreal px, int weight, const QColor &color)
 {
-    QLabel *l = kit::text(text, px, weight, color);
-    l->setTextFormat(Qt::PlainText);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *l = new ElidedText(text, px, weight, color);
     l->setToolTip(text);
     return l;
 }

@@ -346,9 +346,12 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     row->setContentsMargins(8, compact ? 8 : 16, 8, compact ? 8 : 16);
     row->setSpacing(14);
     row->addWidget(new MascotPicture(Rilo::offline(), compact ? 56 : 84, this), 0, Qt::AlignVCenter);
+    // The column takes the row's width (its texts stop at their own maximum) and centres itself
+    // by its stretches: a column aligned in the row is laid out narrower than the width its
+    // height was asked at, and a two-line text would lose its second line.
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
-    col->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    col->addStretch(1);
     const QFont humanFont = uiFont(13, 600);
     // Both lines end with an ellipsis at the width they get: a narrow card cuts none of them.
     m_human = new ClampedText(human, humanFont, AT::text, 2, this);
@@ -371,7 +374,8 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
         new KitButton(
             KitButton::Kind::Ghost, QStringLiteral("重试"), kRetryGlyph, [this] { retry(); }, this),
         0, Qt::AlignLeft);
-    row->addLayout(col);
+    col->addStretch(1);
+    row->addLayout(col, 1);
 }
 
 QString ErrorState::humanText() const

@@ -123,6 +123,8 @@ QStringList ClampedText::shownLines() const
 
 int ClampedText::heightForWidth(int width) const
 {
+    // A layout asks at the width it offers; a label held narrower by its maximum wraps there.
+    width = std::min(width, maximumWidth());
     const QMargins m = contentsMargins();
     const int lines = std::max<int>(1, int(linesAt(width - m.left() - m.right()).size()));
     return lines * lineStep() + m.top() + m.bottom();

@@ -5,12 +5,14 @@
 // 点这里重试", tapped). (The mini-program overview is not there: it reads a failed answer as an
 // empty one and shows the page of a program not yet authorised.) (The works list is not here:
 // its failure is an empty state with the failure's text, retried by its refresh icon and its poll.)
-// Over a second table, long texts in the answers stay inside the boxes that show them.
+// Over a second table, long texts in the answers stay inside the boxes that show them; over a
+// third, the same for views whose answers carry their texts under their own names.
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/features/analytics/analytics_view.h"
 #include "desktop/features/analytics/cat_analytics_view.h"
 #include "desktop/features/analytics/leads_view.h"
 #include "desktop/features/breeding/estrus_view.h"
+#include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/features/breeding/stud_service_view.h"
@@ -18,9 +20,14 @@
 #include "desktop/features/care/record_detail.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/pedigree_view.h"
+#include "desktop/features/content/article/article_workbench.h"
+#include "desktop/features/content/note/note_workbench.h"
 #include "desktop/features/content/planning/asset_library.h"
+#include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/today/library_view.h"
+#include "desktop/features/content/works/work_detail.h"
+#include "desktop/features/content/works/works_list.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/customers/feedback_view.h"
@@ -32,6 +39,7 @@
 #include "desktop/features/finance/categories_view.h"
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/features/finance/transactions_view.h"
+#include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/features/shop/campaigns_view.h"
@@ -49,12 +57,14 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "shared/core/time/clock.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
@@ -232,6 +242,52 @@ private Q_SLOTS:
     {
         QFETCH(Builder, build);
         QFETCH(int, width);
+        longTextsStayIn(build, width, {});
+    }
+
+    // The views whose answers name their texts in their own way: each row's shape adds the
+    // fields that view reads ("…" a long text, "[]" the list of rows) to the rows above.
+    void longTextsInTheirOwnAnswers_data()
+    {
+        QTest::addColumn<Builder>("build");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QJsonObject>("shape");
+        const QString L = QStringLiteral("…");
+        const QString rows = QStringLiteral("[]");
+        const QList<std::tuple<const char *, Builder, QJsonObject>> views{
+            {"pregnancies", pregnancyView, QJsonObject{{"status", 1}}},
+            {"stud service", studServiceView,
+             QJsonObject{{"stud_cat_name", L}, {"dam_cat_name", L}, {"external_client_name", L},
+                         {"counterpart_mewstead_name", L}, {"status", 1}}},
+            {"leads", leadsView, QJsonObject{{"leads", rows}, {"target_cat", QJsonObject{{"cat_id", 3}, {"cat_name", L}}}}},
+            {"shop analytics", analyticsView, QJsonObject{{"visitors", rows}, {"source_channel", L}}},
+            {"plan detail", breedingPlanDetailView, QJsonObject{}},
+            {"calendar", calendarView, QJsonObject{{"events", rows}, {"suggestions", rows}, {"short_title", L}}},
+            {"works", worksView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
+            {"work detail", workDetailView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
+            {"content calendar", creationCalendarView,
+             QJsonObject{{"cal_date", Clock::instance().now().date().toString(u"yyyy-MM-dd")}, {"brief", L},
+                         {"event_ref", QJsonObject{{"label", L}}}}},
+            {"note", creationNoteView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}}}}},
+            {"article", creationArticleView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}, {"content", L}, {"digest", L}}}}},
+            {"finance overview", financeView,
+             QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
+        };
+        for (const auto &[name, build, shape] : views)
+            for (const int width : {1100, 760})
+                QTest::addRow("%s, %d px", name, width) << build << width << shape;
+    }
+    void longTextsInTheirOwnAnswers()
+    {
+        QFETCH(Builder, build);
+        QFETCH(int, width);
+        QFETCH(QJsonObject, shape);
+        longTextsStayIn(build, width, shape);
+    }
+
+private:
+    static void longTextsStayIn(Builder build, int width, const QJsonObject &shape)
+    {
         // Longer than two lines of any box that shows it.
         const QString longText = QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
                                                 "出窝前做完两次疫苗和三次驱虫,每天早晚各称一次体重,"
@@ -244,6 +300,20 @@ private Q_SLOTS:
                               "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
                               "source", "detail", "user_nickname", "lead_type_name", "desc"})
             row.insert(QString::fromLatin1(k), longText);
+        // "…" anywhere in the shape, nested objects too, stands for the long text.
+        const std::function<QJsonValue(const QJsonValue &)> filled = [&](const QJsonValue &v) -> QJsonValue {
+            if (v == QJsonValue(QStringLiteral("…")))
+                return longText;
+            if (!v.isObject())
+                return v;
+            QJsonObject o = v.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it)
+                it.value() = filled(it.value());
+            return o;
+        };
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            if (it.value() != QJsonValue(QStringLiteral("[]")))
+                row.insert(it.key(), filled(it.value()));
         // The cats, parents and buyers a row names, as the rows that nest them send them.
         const QJsonObject named = row;
         for (const char *k : {"cat", "mother", "father", "female_cat", "male_cat", "buyer", "user", "customer", "project"})
@@ -252,13 +322,15 @@ private Q_SLOTS:
         QJsonObject whole = row;
         whole.insert("list", list);
         whole.insert("items", list);
+        QJsonObject answer{{"code", 0}, {"list", list}, {"items", list}, {"total", 2}};
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            if (it.value() == QJsonValue(QStringLiteral("[]"))) {
+                whole.insert(it.key(), list);
+                answer.insert(it.key(), list);
+            }
+        answer.insert("data", whole);
         BackendFixture f;
-        f.server.on("GET", "/api/*",
-                    Answer::json(QJsonObject{{"code", 0},
-                                             {"list", list},
-                                             {"items", list},
-                                             {"total", 2},
-                                             {"data", whole}}));
+        f.server.on("GET", "/api/*", Answer::json(answer));
         OverlayWindow win(WindowSetup{.size = QSize(width, 800)});
         QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
         view->resize(width, 800);
@@ -273,6 +345,13 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 3000);
+        // The stage scrolls a view taller than itself: it is never squeezed below the height it
+        // needs at its width.
+        const int needed = std::max(view->minimumSizeHint().height(), view->hasHeightForWidth() ? view->heightForWidth(width) : 0);
+        if (needed > 800) {
+            view->resize(width, needed);
+            QCoreApplication::processEvents();
+        }
         QStringList faults;
         for (QWidget *w : view->findChildren<QWidget *>()) {
             // Leaves only; a field or a scrolled area shows its own part of a longer text.
@@ -290,11 +369,12 @@ private Q_SLOTS:
                 // A line cut off at the foot of its box (half a third line under a two-line cap);
                 // a line box a little taller than its label, its ink inside, is no cut.
                 if (t.rect.top() < w->height() && t.rect.bottom() - w->height() > t.rect.height() / 4)
-                    faults << QStringLiteral("%1 %2 (%3 px high): %4 cut off at its foot, down to %5")
+                    faults << QStringLiteral("%1 %2 in %6 (%3 px high): %4 cut off at its foot, down to %5")
                                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                                   .arg(w->height())
                                   .arg(t.text.left(12))
-                                  .arg(t.rect.bottom());
+                                  .arg(t.rect.bottom())
+                                  .arg(w->parentWidget()->objectName() + QLatin1Char('/') + w->parentWidget()->parentWidget()->objectName());
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

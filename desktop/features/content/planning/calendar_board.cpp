@@ -18,6 +18,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -220,7 +221,9 @@ public:
         top->setSpacing(6);
         m_dot = static_cast<kit::Box *>(dot(srcColor(calStr(item, "source")), 6));
         top->addWidget(m_dot);
-        m_source = label(QString(), 11, AT::textDim);
+        // A source the board has no name for shows as sent: it ends in "…" before the tags.
+        m_source = new ElidedText(QString(), 11, 400, AT::textDim);
+        m_source->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         top->addWidget(m_source);
         m_pillarTag = {pillar.value_or(QString()), std::nullopt};
         m_pillar = static_cast<kit::Box *>(tagW(m_pillarTag.first));
@@ -245,7 +248,8 @@ public:
         auto *row = new QHBoxLayout;
         m_refIcon = Glyphs::label(Glyph::pets, 12, AT::amber);
         row->addWidget(m_refIcon);
-        m_ref = label(QString(), 11.5, AT::amber);
+        // The cat or litter the item is about: one line, ending in "…" at the card's width.
+        m_ref = new ElidedText(QString(), 11.5, 400, AT::amber);
         row->addWidget(m_ref, 1);
         l->addLayout(row);
         m_words = label(QString(), 11, AT::textFaint, 400, true);

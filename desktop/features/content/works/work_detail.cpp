@@ -19,6 +19,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -500,10 +501,10 @@ QWidget *WorkDetail::buildHeader()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
     l->addWidget(tapW(QStringLiteral("detailBack"), Glyphs::label(Glyph::arrowLeft, 20, AT::textDim), [] { goBack(); }));
-    QLabel *t = kit::text(title(), 18, 600, AT::text);
-    t->setTextFormat(Qt::PlainText);
+    // One line, ending in "…" before the tags; the whole title on hover.
+    QLabel *t = new ElidedText(title(), 18, 600, AT::text);
     t->setObjectName(QStringLiteral("detailTitle"));
-    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    t->setToolTip(title());
     l->addWidget(t, 1);
     l->addWidget(kindTag(info.kind == QLatin1String("poster") ? info.kind : QStringLiteral("video")));
     l->addWidget(statePill(info));
