@@ -22,6 +22,7 @@
 #include "desktop/features/cats/pedigree_view.h"
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/features/content/note/note_workbench.h"
+#include "desktop/features/content/creation/persona_view.h"
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
@@ -270,6 +271,8 @@ private Q_SLOTS:
                          {"event_ref", QJsonObject{{"label", L}}}}},
             {"note", creationNoteView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}}}}},
             {"article", creationArticleView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}, {"content", L}, {"digest", L}}}}},
+            {"persona", creationPersonaView,
+             QJsonObject{{"presets", rows}, {"persona", QJsonObject{{"custom_note", L}}}, {"tone", L}, {"sample", L}}},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };

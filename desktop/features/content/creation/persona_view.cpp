@@ -143,7 +143,7 @@ void PersonaForm::rebuild()
         cl->setContentsMargins(14, 10, 14, 10);
         cl->setSpacing(4);
         auto *head = new QHBoxLayout;
-        head->addWidget(label(mapStr(p, QStringLiteral("name")), 13.5, AT::text, 600));
+        head->addWidget(elided(mapStr(p, QStringLiteral("name")), 13.5, AT::text, 600), 1); // one line, "…" at the card's width
         head->addStretch();
         if (sel)
             head->addWidget(label(QStringLiteral("✓"), 14, AT::accent, 700));
