@@ -349,38 +349,43 @@ private:
         };
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 3000);
         // The stage scrolls a view taller than itself: it is never squeezed below the height it
-        // needs at its width.
-        const int needed = std::max(view->minimumSizeHint().height(), view->hasHeightForWidth() ? view->heightForWidth(width) : 0);
-        if (needed > 800) {
-            view->resize(width, needed);
-            QCoreApplication::processEvents();
-        }
-        QStringList faults;
-        for (QWidget *w : view->findChildren<QWidget *>()) {
-            // Leaves only; a field or a scrolled area shows its own part of a longer text.
-            if (!w->isVisibleTo(view) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()
-                || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w)
-                || (w->parentWidget() && qobject_cast<QAbstractScrollArea *>(w->parentWidget())))
-                continue;
-            for (const ScreenText &t : screenTexts(w)) {
-                if (t.rect.right() > w->width() + 1.5 || t.rect.left() < -1.5)
-                    faults << QStringLiteral("%1 %2 (%3 px): %4 drawn %5 px wide")
-                                  .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                                  .arg(w->width())
-                                  .arg(t.text.left(12))
-                                  .arg(t.rect.width());
-                // A line cut off at the foot of its box (half a third line under a two-line cap);
-                // a line box a little taller than its label, its ink inside, is no cut.
-                if (t.rect.top() < w->height() && t.rect.bottom() - w->height() > t.rect.height() / 4)
-                    faults << QStringLiteral("%1 %2 in %6 (%3 px high): %4 cut off at its foot, down to %5")
-                                  .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                                  .arg(w->height())
-                                  .arg(t.text.left(12))
-                                  .arg(t.rect.bottom())
-                                  .arg(w->parentWidget()->objectName() + QLatin1Char('/') + w->parentWidget()->parentWidget()->objectName());
+        // needs at its width. A part that answers later can still make the view taller, so the
+        // height and the faults are read again until the view stands at rest.
+        const auto faultsNow = [&] {
+            const int needed = std::max(view->minimumSizeHint().height(), view->hasHeightForWidth() ? view->heightForWidth(width) : 0);
+            if (needed > 800) {
+                view->resize(width, needed);
+                QCoreApplication::processEvents();
             }
-        }
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            QStringList faults;
+            for (QWidget *w : view->findChildren<QWidget *>()) {
+                // Leaves only; a field or a scrolled area shows its own part of a longer text.
+                if (!w->isVisibleTo(view) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()
+                    || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w)
+                    || (w->parentWidget() && qobject_cast<QAbstractScrollArea *>(w->parentWidget())))
+                    continue;
+                for (const ScreenText &t : screenTexts(w)) {
+                    if (t.rect.right() > w->width() + 1.5 || t.rect.left() < -1.5)
+                        faults << QStringLiteral("%1 %2 (%3 px): %4 drawn %5 px wide")
+                                      .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                      .arg(w->width())
+                                      .arg(t.text.left(12))
+                                      .arg(t.rect.width());
+                    // A line cut off at the foot of its box (half a third line under a two-line cap);
+                    // a line box a little taller than its label, its ink inside, is no cut.
+                    if (t.rect.top() < w->height() && t.rect.bottom() - w->height() > t.rect.height() / 4)
+                        faults << QStringLiteral("%1 %2 in %6 (%3 px high): %4 cut off at its foot, down to %5")
+                                      .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                      .arg(w->height())
+                                      .arg(t.text.left(12))
+                                      .arg(t.rect.bottom())
+                                      .arg(w->parentWidget()->objectName() + QLatin1Char('/') + w->parentWidget()->parentWidget()->objectName());
+                }
+            }
+            return faults;
+        };
+        QStringList faults;
+        QTRY_VERIFY2_WITH_TIMEOUT((faults = faultsNow()).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))), 3000);
         delete view;
     }
 };
