@@ -1,5 +1,6 @@
 #include "desktop/features/cats/cat_feed.h"
 
+#include "desktop/kit/base/viewport_pointer.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -431,7 +432,7 @@ CatFeed::CatFeed(CatFeedSettings settings, QWidget *parent)
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->viewport()->installEventFilter(this);
+    m_pointer = new ViewportPointer(m_list, [this](QPoint at) { return tappableAt(at); });
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->setStyleSheet(QString());
@@ -441,7 +442,7 @@ CatFeed::CatFeed(CatFeedSettings settings, QWidget *parent)
     m_list->hide();
     m_layout->addWidget(m_list);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
-        if (tappableAt(m_releaseAt))
+        if (m_pointer->releasedWhereItActs())
             activate(i.row());
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadOnScroll(); });
@@ -622,21 +623,6 @@ bool CatFeed::tappableAt(const QPoint &viewportPos) const
         return false;
     }
     return false;
-}
-
-bool CatFeed::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == m_list->viewport()) {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress) {
-            const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
-            m_list->viewport()->setCursor(tappableAt(at) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            m_releaseAt = static_cast<QMouseEvent *>(e)->position().toPoint();
-        } else if (e->type() == QEvent::Leave) {
-            m_list->viewport()->unsetCursor();
-        }
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 void CatFeed::show(QWidget *w)

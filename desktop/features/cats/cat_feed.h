@@ -32,6 +32,7 @@ class QLineEdit;
 class QListView;
 class QTimer;
 class QVBoxLayout;
+class ViewportPointer;
 
 // One row of the feed's list.
 struct CatFeedEntry {
@@ -189,7 +190,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void load();
@@ -215,5 +215,5 @@ private:
     CatFeedDelegate *m_delegate;
     QPointer<QWidget> m_current;
     QPointer<QWidget> m_transient; // skeleton, error state or empty note
-    QPoint m_releaseAt;            // where the last button release in the list was
+    ViewportPointer *m_pointer = nullptr; // the hand over rows; where the last release fell
 };

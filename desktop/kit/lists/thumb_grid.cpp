@@ -1,3 +1,4 @@
+#include "desktop/kit/base/viewport_pointer.h"
 #include "desktop/kit/lists/thumb_grid.h"
 
 #include "desktop/kit/base/scroll_look.h"
@@ -177,12 +178,12 @@ ThumbGrid::ThumbGrid(int columns, qreal aspect, qreal captionHeight, QWidget *pa
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
-    m_view->viewport()->installEventFilter(this);
+    m_pointer = new ViewportPointer(m_view, [this](QPoint at) { return tappableAt(at); });
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_view);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex &i) {
-        if (onTap && i.isValid() && tappableAt(m_releaseAt))
+        if (onTap && i.isValid() && m_pointer->releasedWhereItActs())
             onTap(i.row());
     });
 }
@@ -205,21 +206,6 @@ bool ThumbGrid::tappableAt(const QPoint &viewportPos) const
     if (m_delegate->captionHeight > 0)
         hit.addRect(QRectF(picture.left(), picture.bottom(), cell.width(), m_delegate->captionHeight));
     return hit.contains(QPointF(viewportPos) + QPointF(0.5, 0.5));
-}
-
-bool ThumbGrid::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == m_view->viewport()) {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress) {
-            const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
-            m_view->viewport()->setCursor(tappableAt(at) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            m_releaseAt = static_cast<QMouseEvent *>(e)->position().toPoint();
-        } else if (e->type() == QEvent::Leave) {
-            m_view->viewport()->unsetCursor();
-        }
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 void ThumbGrid::resizeEvent(QResizeEvent *)

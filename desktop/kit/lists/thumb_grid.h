@@ -13,6 +13,7 @@
 #include <functional>
 
 class QListView;
+class ViewportPointer;
 
 // The items of a thumbnail grid, painted by ThumbGridDelegate. Pictures are
 // loaded when a cell is first painted, through the network image loader.
@@ -75,7 +76,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void relayout();
@@ -84,5 +84,5 @@ private:
     ThumbGridModel *m_model;
     ThumbGridDelegate *m_delegate;
     QListView *m_view;
-    QPoint m_releaseAt; // where the last button release in the grid was
+    ViewportPointer *m_pointer = nullptr; // the hand over cells; where the last release fell
 };
