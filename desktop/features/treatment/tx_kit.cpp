@@ -303,25 +303,34 @@ void notePicks()
         }
 }
 
+// Moves `level`, which `face` paints with, from one end to the other over the fast duration;
+// `step` also sees each value.
+void easeLevel(QWidget *face, const std::shared_ptr<qreal> &level, bool from, bool to,
+               std::function<void(qreal)> step = {})
+{
+    *level = from ? 1.0 : 0.0;
+    auto *ease = new QVariantAnimation(face);
+    ease->setDuration(AT::dFast());
+    ease->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
+    ease->setStartValue(*level);
+    ease->setEndValue(to ? 1.0 : 0.0);
+    QObject::connect(ease, &QVariantAnimation::valueChanged, face, [face, level, step](const QVariant &v) {
+        *level = v.toReal();
+        if (step)
+            step(*level);
+        face->update();
+    });
+    ease->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 // A new pill or chip under `key`: its selected level (which `face` paints with) starts from the
 // look left there and eases to its own when they differ.
 void easePick(const QString &key, bool selected, QWidget *face, const std::shared_ptr<qreal> &level)
 {
     *level = selected ? 1.0 : 0.0;
     const auto left = picksLeft().constFind(key);
-    if (left != picksLeft().constEnd() && left->from != selected && left->at.elapsed() < 400 && AT::dFast() > 0) {
-        *level = left->from ? 1.0 : 0.0;
-        auto *ease = new QVariantAnimation(face);
-        ease->setDuration(AT::dFast());
-        ease->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
-        ease->setStartValue(*level);
-        ease->setEndValue(selected ? 1.0 : 0.0);
-        QObject::connect(ease, &QVariantAnimation::valueChanged, face, [face, level](const QVariant &v) {
-            *level = v.toReal();
-            face->update();
-        });
-        ease->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    if (left != picksLeft().constEnd() && left->from != selected && left->at.elapsed() < 400 && AT::dFast() > 0)
+        easeLevel(face, level, left->from, selected);
     picksLeft().remove(key);
 }
 
@@ -459,20 +468,8 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
     });
     face->setObjectName(QStringLiteral("tx-toggle-face"));
     const auto flip = toggleFlips().constFind(accessibleLabel);
-    if (flip != toggleFlips().constEnd() && flip->from != value && flip->at.elapsed() < 400 && AT::dFast() > 0) {
-        *thumb = flip->from ? 1.0 : 0.0;
-        auto *slide = new QVariantAnimation(face);
-        slide->setDuration(AT::dFast());
-        slide->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
-        slide->setStartValue(*thumb);
-        slide->setEndValue(value ? 1.0 : 0.0);
-        QObject::connect(slide, &QVariantAnimation::valueChanged, face, [face, thumb](const QVariant &v) {
-            *thumb = v.toReal();
-            face->setProperty("thumb", *thumb);
-            face->update();
-        });
-        slide->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    if (flip != toggleFlips().constEnd() && flip->from != value && flip->at.elapsed() < 400 && AT::dFast() > 0)
+        easeLevel(face, thumb, flip->from, value, [face](qreal t) { face->setProperty("thumb", t); });
     toggleFlips().remove(accessibleLabel);
     face->setProperty("thumb", *thumb);
     TxTap tap;
