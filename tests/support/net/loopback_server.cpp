@@ -555,6 +555,14 @@ RecordedRequest LoopbackServer::last() const
     return m_requests.last();
 }
 
+RecordedRequest LoopbackServer::lastTo(const QString &path) const
+{
+    for (auto it = m_requests.crbegin(); it != m_requests.crend(); ++it)
+        if (it->path == path)
+            return *it;
+    return {};
+}
+
 int LoopbackServer::count(const QString &path) const
 {
     return int(std::count_if(m_requests.cbegin(), m_requests.cend(),

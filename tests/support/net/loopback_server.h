@@ -95,6 +95,10 @@ public:
     const QList<RecordedRequest> &requests() const { return m_requests; }
     // The latest request (an empty record, with a warning, when there is none).
     RecordedRequest last() const;
+    // The latest request to `path`, an empty record while none has come. Where a view sends to
+    // more than one route, polling for a query is polling this: another route's request (a detail
+    // that opens on its own) may come after the one looked for.
+    RecordedRequest lastTo(const QString &path) const;
     int count() const { return int(m_requests.size()); }
     int count(const QString &path) const;
     int count(const QByteArray &method, const QString &path) const;

@@ -274,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(first.queryValue("page_num"), u"1"_qs);
         QVERIFY(!first.hasQuery("event_ids"));
         win.clickOn(md->chips().at(2));
-        QTRY_VERIFY(f.server.last().queryValue("event_ids") == u"2"_qs);
+        QTRY_VERIFY(f.server.lastTo(u"/api/admin/cat/record/v2"_qs).queryValue("event_ids") == u"2"_qs);
         QTRY_COMPARE(md->items().size(), 1);
         md->onRowTap(0, Qt::NoModifier);
         QTRY_VERIFY(view->findChild<RecordDetailBody *>());

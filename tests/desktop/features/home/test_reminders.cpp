@@ -405,7 +405,7 @@ private Q_SLOTS:
         QTRY_VERIFY(view->findChild<EmptyState *>());
         QCOMPARE(view->findChild<EmptyState *>()->titleText(), title);
         if (!filter.isEmpty())
-            QTRY_COMPARE(f.server.last().queryValue("event_status"), filter);
+            QTRY_COMPARE(f.server.lastTo(QStringLiteral("/api/admin/common/event/reminds")).queryValue("event_status"), filter);
     }
 };
 

@@ -638,7 +638,7 @@ private Q_SLOTS:
         QCOMPARE(choices.size(), 3 + 6); // July back to February
         QCOMPARE(choices.last().label, QStringLiteral("2月"));
         rig.wall->setTime(choices.at(1));
-        QTRY_VERIFY(rig.f.server.last().queryValue("from").size() > 0);
+        QTRY_VERIFY(rig.f.server.lastTo(kMedia).queryValue("from").size() > 0);
     }
 
     // "自定义范围…" asks the kit's date-range picker; the range is labelled month/day–month/day.
@@ -666,7 +666,7 @@ private Q_SLOTS:
         menu->close();
         QTRY_COMPARE(rig.wall->timeRange().label, QStringLiteral("3/5–4/9"));
         QVERIFY(asked && asked->firstDay == QDate(2015, 1, 1) && !asked->initial);
-        QTRY_VERIFY(rig.f.server.last().queryValue("from").size() > 0);
+        QTRY_VERIFY(rig.f.server.lastTo(kMedia).queryValue("from").size() > 0);
     }
 
     // A narrow view keeps its width: the toolbar scrolls sideways instead of widening it.
