@@ -57,9 +57,6 @@ void OverlayWindow::clickAt(QPoint p)
 
 void OverlayWindow::clickOn(QWidget *target)
 {
-    // Where the target stands once the pending layout has run, as a person sees it: a part that
-    // answered just before (a chip's count) can still move it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     clickAt(target->mapTo(&w, target->rect().center()));
 }
 
