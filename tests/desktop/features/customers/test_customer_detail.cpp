@@ -107,14 +107,20 @@ private Q_SLOTS:
         t.open();
         t.detail->resize(width, 900);
         QTRY_VERIFY(t.detail->findChild<QWidget *>("customerFacts"));
+        // Read once the file stands at rest: past the fade, and after the parts that answer later
+        // (the ledger, the pets) have laid it out again; a loaded machine can take a while.
+        const auto fault = [&t]() -> QString {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            bool figure = false;
+            for (const ScreenText &s : screenTexts(t.detail)) {
+                if (cutAtTheRight(s))
+                    return QStringLiteral("cut: ") + s.text;
+                figure = figure || s.text.contains(u"9,786.50");
+            }
+            return figure ? QString() : QStringLiteral("no 9,786.50 on screen");
+        };
         QTest::qWait(300); // past the fade
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        bool figure = false;
-        for (const ScreenText &s : screenTexts(t.detail)) {
-            QVERIFY2(!cutAtTheRight(s), qPrintable(s.text));
-            figure = figure || s.text.contains(u"9,786.50");
-        }
-        QVERIFY(figure);
+        QTRY_COMPARE(fault(), QString());
     }
 
     void loadsTheRecordAndItsLedger()
