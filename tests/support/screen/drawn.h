@@ -11,6 +11,7 @@
 #include "tests/support/screen/screen_texts.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -24,7 +25,7 @@ namespace mewstead::test {
 class Drawn {
 public:
     explicit Drawn(QWidget *root)
-        : root_(root), image_(root->grab().toImage().convertToFormat(QImage::Format_ARGB32)),
+        : root_(root), image_(grabLaidOut(root)),
           dpr_(image_.devicePixelRatio())
     {
     }
@@ -122,6 +123,13 @@ public:
     }
 
 private:
+    // As a window draws it: the layouts asked for are done before the paint.
+    static QImage grabLaidOut(QWidget *root)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return root->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
     QWidget *root_;
     QImage image_;
     qreal dpr_;

@@ -1,6 +1,8 @@
 #include "tests/support/screen/on_screen.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QCursor>
 #include <QDir>
 #include <QTest>
@@ -38,6 +40,33 @@ void enterAndClick(QWidget *w)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     windowMouseEvent(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
     QCoreApplication::processEvents();
+}
+
+bool settleFor(int ms, int timeoutMs)
+{
+    QTest::qWait(ms);
+    const auto running = [] {
+        QStringList names;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (QAbstractAnimation *a : top->findChildren<QAbstractAnimation *>())
+                if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0 && !a->group())
+                    names << QString::fromLatin1(a->parent() ? a->parent()->metaObject()->className() : "?");
+        return names;
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    int quiet = 0;
+    while (quiet < 2) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList moving = running();
+        quiet = moving.isEmpty() ? quiet + 1 : 0;
+        if (quiet < 2 && deadline.hasExpired()) {
+            qWarning("settleFor: still moving after %d ms: %s", timeoutMs, qPrintable(moving.join(u", ")));
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return true;
 }
 
 bool showActive(QWidget &w)

@@ -32,6 +32,11 @@ void windowMouseEvent(QWindow *window, QEvent::Type type, QPoint at, Qt::MouseBu
 // The pointer comes onto the middle of `w` and clicks at once: QCursor put there (Qt's synthetic
 // crossings follow it), the move and the press in one batch, the release after a turn.
 void enterAndClick(QWidget *w);
+// Waits `ms`, then until nothing in any window moves (no animation of a set length runs; a
+// spinner's or skeleton's endless pulse aside) and the pending layouts are done: what a picture
+// test reads once "past the fade" on a loaded machine too. False, with the running animations
+// named, after `timeoutMs`.
+bool settleFor(int ms, int timeoutMs = 5000);
 // The first visible child of `root` of type T (with the object name `name`, if given).
 template <typename T> T *visibleChild(QWidget *root, const QString &name = {})
 {

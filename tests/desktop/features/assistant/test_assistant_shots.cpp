@@ -52,7 +52,7 @@ private Q_SLOTS:
         auto *panel = new AgentPanel(s.c, &win.w);
         panel->setGeometry(0, 0, AgentPanel::kWidth, 860);
         panel->show();
-        QTest::qWait(200); // the mascot's first frames
+        QVERIFY(settleFor(200)); // the mascot's first frames
         win.w.grab().save(shot(mode, "panel-empty"));
 
         QByteArray body;
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.c.replying());
         for (auto *card : panel->findChildren<QWidget *>(QStringLiteral("artifact-toggle")))
             win.clickOn(card);
-        QTest::qWait(300);
+        QVERIFY(settleFor(300));
         {
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, "panel-thread")));
@@ -86,7 +86,7 @@ private Q_SLOTS:
         stream->write(rawEvent("tool_pending", "{\"id\":\"d\",\"risk\":\"high\"}"));
         QTRY_VERIFY(s.c.pendingTool());
         s.attach({QStringLiteral("体重表.xlsx"), QStringLiteral("豆豆.jpg")});
-        QTest::qWait(400);
+        QVERIFY(settleFor(400));
         {
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, "panel-pending")));
@@ -118,7 +118,7 @@ private Q_SLOTS:
         companion->setGeometry(stage->rect());
         companion->show();
         companion->say(QStringLiteral("「豆豆」还有 2 天预产。"), QStringLiteral("看繁育计划"), [] {});
-        QTest::qWait(400);
+        QVERIFY(settleFor(400));
         {
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, "companion-bubble")));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         }
         QTest::mouseMove(stage, stage->rect().center()); // the pointer off the tab: its look at rest
         companion->choose(QStringLiteral("dock"));
-        QTest::qWait(350); // the tab's fade-in
+        QVERIFY(settleFor(350)); // the tab's fade-in
         {
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, "companion-tab")));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         companion->openMenu(win.w.mapToGlobal(QPoint(600, 300)));
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = stage->findChild<QMenu *>()) && menu->isVisible());
-        QTest::qWait(100);
+        QVERIFY(settleFor(100));
         const Drawn drawn(menu);
         QVERIFY(drawn.save(shot(mode, "companion-menu")));
         // Entries 34 high, dividers 8, on the panel colour.

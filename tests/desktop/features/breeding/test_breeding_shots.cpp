@@ -121,7 +121,7 @@ private Q_SLOTS:
                 QTRY_VERIFY(form->coiResult() && !form->forecastBusy() && !form->history().isEmpty());
                 form->toggleAncestors();
             }
-            QTest::qWait(350); // the dialog's opening fade
+            QVERIFY(settleFor(350)); // the dialog's opening fade
             const Drawn shot(&win.w);
             QVERIFY(shot.save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode
                               + (edit ? QStringLiteral("-plan-form-edit.png") : QStringLiteral("-plan-form-new.png"))));
@@ -186,7 +186,7 @@ private Q_SLOTS:
             else
                 QTRY_VERIFY(static_cast<BreedingPlansView *>(view)->master()
                             && !static_cast<BreedingPlansView *>(view)->master()->items().isEmpty());
-            QTest::qWait(400); // fades
+            QVERIFY(settleFor(400)); // fades
             const Drawn shot(&page);
             QVERIFY(shot.save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + QLatin1String(which)
                               + QStringLiteral(".png")));
@@ -260,7 +260,7 @@ private Q_SLOTS:
                 QTRY_VERIFY(static_cast<BreedingPlansView *>(view)->introMode());
             else
                 QTRY_VERIFY(static_cast<AsyncBoxBase *>(view->findChild<AsyncBoxBase *>())->content());
-            QTest::qWait(400); // fades and figures
+            QVERIFY(settleFor(400)); // fades and figures
             page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + name + QStringLiteral(".png"));
         }
         AT::applyMode(QStringLiteral("dark"));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         l->addWidget(view);
         QVERIFY(showExposed(page, QSize(960, 900)));
         QTRY_VERIFY(view->findChild<QWidget *>("pregnancyBoard"));
-        QTest::qWait(400); // the figures' roll-in
+        QVERIFY(settleFor(400)); // the figures' roll-in
         const Drawn shot(&page);
         QVERIFY(shot.save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + QStringLiteral("-pregnancy.png")));
         // Four counters in equal columns.

@@ -15,6 +15,7 @@
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -108,7 +109,7 @@ private Q_SLOTS:
             if (type == 2)
                 form->setChoice("deworm_type", "内外同驱");
             QTRY_COMPARE(form->parentBoundIds().size(), 1);
-            QTest::qWait(350); // the dialog's opening fade
+            QVERIFY(settleFor(350)); // the dialog's opening fade
             const Drawn shot(&win.w);
             QVERIFY(shot.save(shotPath(mode + QStringLiteral("-form-%1").arg(type))));
             MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, form->findChild<DialogShell *>(), 720, mode, u"新增日常记录"_qs));
@@ -143,12 +144,12 @@ private Q_SLOTS:
         QTRY_COMPARE(food->goodsId(), std::optional<qint64>(501));
         food->toggleProtein(u"salmon"_qs);
         food->toggleCustom(u"鹅肝"_qs);
-        QTest::qWait(350); // the dialog's opening fade
+        QVERIFY(settleFor(350)); // the dialog's opening fade
         QWidget *panel = win.route()->findChild<RecordFormDialog *>()->findChild<QWidget *>("proteinPanel");
         QTRY_VERIFY(panel && panel->isVisible());
         win.clickOn(panel);
         QTRY_VERIFY(food->findChild<QWidget *>("FoodPicker"));
-        QTest::qWait(100);
+        QVERIFY(settleFor(100));
         const Drawn shot(&win.w);
         QVERIFY(shot.save(shotPath(mode + QStringLiteral("-form-diet-shop-item"))));
         MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, win.route()->findChild<DialogShell *>(), 720, mode, u"新增日常记录"_qs));
@@ -205,7 +206,7 @@ private Q_SLOTS:
         page->setGeometry(0, 0, 900, 1000);
         page->show();
         QTRY_VERIFY(summary->findChild<QWidget *>("dietUnrecorded") && litter->findChild<QWidget *>("litterMatrix"));
-        QTest::qWait(500); // the loaded views' fade-in
+        QVERIFY(settleFor(500)); // the loaded views' fade-in
         const Drawn shot(&win.w);
         QVERIFY(shot.save(shotPath(mode + QStringLiteral("-diet-summary-and-litter"))));
         // The litter's matrix: a first column 150 wide, 56 per kitten, the total last, a 48-high
@@ -273,7 +274,7 @@ private Q_SLOTS:
         async::detach(section->add());
         QTRY_VERIFY(win.route() && win.route()->findChild<GoodsOnePicker *>());
         QTRY_COMPARE(win.route()->findChild<GoodsOnePicker *>()->rowIds().size(), 4);
-        QTest::qWait(350); // the dialog's opening fade
+        QVERIFY(settleFor(350)); // the dialog's opening fade
         const Drawn shot(&win.w);
         QVERIFY(shot.save(shotPath(mode + QStringLiteral("-goods-picker"))));
         // A dialog 520 × 560 in the middle of the window, its title and every goods' name painted.

@@ -181,7 +181,8 @@ private Q_SLOTS:
         QTRY_VERIFY(ok->isVisible());
         win.clickOn(ok);
         QTRY_COMPARE(win.routes().size(), 1);
-        QCOMPARE(birth->shownText(), QStringLiteral("2024-03-05"));
+        // The field takes the day when the picker's awaiter resumes, a turn after it leaves.
+        QTRY_COMPARE(birth->shownText(), QStringLiteral("2024-03-05"));
         form->text("name")->setText(QStringLiteral("团子"));
         auto saving = form->submit();
         QVERIFY(await(std::move(showing)));

@@ -18,6 +18,7 @@
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ private Q_SLOTS:
             for (ListDensity d : {ListDensity::standard, ListDensity::compact, ListDensity::gallery}) {
                 md->setDensity(d);
                 md->setDragOverId(QStringLiteral("13"));
-                QTest::qWait(200);
+                QVERIFY(settleFor(200));
                 const Drawn shot(&win.w);
                 QVERIFY(shot.save(shotPath(mode + QStringLiteral("-list-") + listDensityName(d))));
                 // The density switch: the current segment filled with the primary colour, the others not.
@@ -131,7 +132,7 @@ private Q_SLOTS:
             panel->resize(win.w.size());
             panel->show();
             QTRY_VERIFY(panel->hasRecord());
-            QTest::qWait(200);
+            QVERIFY(settleFor(200));
             win.w.grab().save(shotPath(mode + (wide ? QStringLiteral("-dossier-wide") : QStringLiteral("-dossier-peek"))));
         }
         {
@@ -140,7 +141,7 @@ private Q_SLOTS:
             tree->setParent(&win.w);
             tree->setGeometry(24, 24, 852, 512);
             tree->show();
-            QTest::qWait(400);
+            QVERIFY(settleFor(400));
             win.w.grab().save(shotPath(mode + QStringLiteral("-pedigree-tree")));
         }
         // The dossier at the widths where its layout changes (the panel's margins are 28 a side).
@@ -153,7 +154,7 @@ private Q_SLOTS:
             QTRY_VERIFY(panel->hasRecord());
             for (const char *tab : {"overview", "health", "pedigree", "deal"}) {
                 panel->setCurrentTab(QString::fromLatin1(tab));
-                QTest::qWait(150);
+                QVERIFY(settleFor(150));
                 const Drawn shot(&win.w);
                 QVERIFY(shot.save(shotPath(mode + QStringLiteral("-dossier-%1-%2").arg(inner).arg(QLatin1String(tab)))));
                 // From 520 up the cover (0.42 of the width, 200 to 300, three quarters as high)
@@ -189,7 +190,7 @@ private Q_SLOTS:
             panel->show();
             QTRY_VERIFY(panel->hasRecord());
             panel->setCurrentTab(QStringLiteral("album"));
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
             win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-album")));
         }
         {
@@ -210,7 +211,7 @@ private Q_SLOTS:
             panel->resize(win.w.size());
             panel->show();
             QTRY_VERIFY(panel->hasRecord());
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
             win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-deceased")));
             // The banner is tinted rose at 10 %.
             QWidget *banner = panel->findChild<QWidget *>(QStringLiteral("dossier-deceased"));
@@ -218,12 +219,12 @@ private Q_SLOTS:
             tinted(drawnColourAt(banner, QPoint(6, banner->height() / 2)), kit::withAlpha(AT::rose, 0.10));
             QMenu *menu = panel->buildMoreMenu(panel);
             menu->popup(QPoint(0, 0));
-            QTest::qWait(200);
+            QVERIFY(settleFor(200));
             menu->grab().save(shotPath(mode + QStringLiteral("-dossier-more-menu")));
             menu->close();
             auto editing = panel->editTags();
             QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("tag-2")));
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
             {
                 const Drawn shot(&win.w);
                 QVERIFY(shot.save(shotPath(mode + QStringLiteral("-tag-picker"))));
@@ -240,11 +241,11 @@ private Q_SLOTS:
             QTRY_VERIFY(win.route() && win.route()->findChild<CatFormDialog *>());
             CatFormDialog *form = win.route()->findChild<CatFormDialog *>();
             QTRY_COMPARE(form->levels().size(), 2);
-            QTest::qWait(350); // the dialog's opening fade
+            QVERIFY(settleFor(350)); // the dialog's opening fade
             const QStringList tones{"", "900 123 456 789 012", "AB12CD34EF", "1234猫"};
             for (int i = 0; i < tones.size(); ++i) {
                 form->text("chip")->setText(tones.at(i));
-                QTest::qWait(150);
+                QVERIFY(settleFor(150));
                 const Drawn shot(&win.w);
                 QVERIFY(shot.save(shotPath(mode + QStringLiteral("-form-chip-%1").arg(i))));
                 MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, form->findChild<DialogShell *>(), 680, mode, u"编辑宠物"_qs));
@@ -257,7 +258,7 @@ private Q_SLOTS:
             OverlayWindow win(WindowSetup{.size = QSize(900, 700), .themed = true});
             auto selling = showSaleConfirmSheet(&win.w, "12", "团子", 1, "12800", {});
             QTRY_VERIFY(win.route());
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
             win.w.grab().save(shotPath(mode + QStringLiteral("-sale-sheet")));
             panelFrame(win.route()->view());
             win.route()->pop();
@@ -268,7 +269,7 @@ private Q_SLOTS:
             auto asking = PetIntroDialog::show(&win.w, 12, "很亲人", {});
             QTRY_VERIFY(win.route() && win.route()->findChild<PetIntroDialog *>()
                         && win.route()->findChild<PetIntroDialog *>()->result());
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
             const Drawn shot(&win.w);
             QVERIFY(shot.save(shotPath(mode + QStringLiteral("-intro"))));
             // At most 680 wide (the window has room for it), in the middle, opaque.

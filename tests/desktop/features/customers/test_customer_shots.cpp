@@ -138,7 +138,7 @@ private Q_SLOTS:
             QTRY_COMPARE(list->master() ? list->master()->items().size() : 0, 4);
             controller.selectInStage(QStringLiteral("201"), QStringLiteral("林女士"));
             QTRY_VERIFY(visibleChild<QWidget>(list, QStringLiteral("customerFacts")));
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
             {
                 const Drawn drawn(&win.w);
                 QVERIFY(drawn.save(shot(mode, QStringLiteral("list-1280"))));
@@ -149,7 +149,7 @@ private Q_SLOTS:
                 QVERIFY(drawn.shows(u"林女士"));
             }
             list->master()->setDensity(ListDensity::compact);
-            QTest::qWait(200);
+            QVERIFY(settleFor(200));
             win.w.grab().save(shot(mode, QStringLiteral("list-compact")));
         }
         {
@@ -158,7 +158,7 @@ private Q_SLOTS:
             detail->resize(900, 1100);
             detail->show();
             QTRY_VERIFY(visibleChild<QWidget>(detail, QStringLiteral("customerFacts")));
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
             {
                 const Drawn drawn(&win.w);
                 QVERIFY(drawn.save(shot(mode, QStringLiteral("detail-900"))));
@@ -181,7 +181,7 @@ private Q_SLOTS:
             }
             detail->selectTab(QStringLiteral("logs"));
             QTRY_VERIFY(visibleChild<QWidget>(detail, QStringLiteral("customerSection-logs")));
-            QTest::qWait(200);
+            QVERIFY(settleFor(200));
             win.w.grab().save(shot(mode, QStringLiteral("detail-logs")));
         }
         const QList<std::pair<QString, std::function<QWidget *(QWidget *)>>> pages{
@@ -205,7 +205,7 @@ private Q_SLOTS:
             QWidget *page = build(&win.w);
             page->setGeometry(32, 24, 1036, 1150);
             page->show();
-            QTest::qWait(600);
+            QVERIFY(settleFor(600));
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, name)));
             if (name == u"composition") {
@@ -231,13 +231,13 @@ private Q_SLOTS:
                 QTRY_VERIFY(win.inRoute<RecordDialog>()->categories(0));
                 win.inRoute<RecordDialog>()->chooseCategory(2);
             }
-            QTest::qWait(500);
+            QVERIFY(settleFor(500));
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, category ? QStringLiteral("category-dialog") : QStringLiteral("record-dialog"))));
             MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(drawn, win.route()->findChild<DialogShell *>(), category ? 620 : 680, mode,
                                                         category ? u"新建支出分类"_qs : u"记一笔"_qs));
             win.route()->pop();
-            QTest::qWait(300);
+            QVERIFY(settleFor(300));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -145,7 +145,7 @@ private Q_SLOTS:
             journal->show();
             QTRY_COMPARE(journal->list()->items().size(), 5);
             controller.selectInStage(QStringLiteral("20"), QStringLiteral("猫粮"));
-            QTest::qWait(700);
+            QVERIFY(settleFor(700));
             const Drawn shot(&win.w);
             QVERIFY(shot.save(shotPath(mode, QStringLiteral("journal"))));
             // The list pane is 340 wide; an expense shows "-" and its money in rose, an income
@@ -181,7 +181,7 @@ private Q_SLOTS:
             QWidget *page = build(&win.w);
             page->setGeometry(32, 24, 1136, 1250);
             page->show();
-            QTest::qWait(900);
+            QVERIFY(settleFor(900));
             const Drawn shot(&win.w);
             QVERIFY(shot.save(shotPath(mode, name)));
             for (const QString &words : shows.value(name))

@@ -159,7 +159,7 @@ void settle(QWidget *root)
     }());
     for (home::FadeUp *f : root->findChildren<home::FadeUp *>())
         f->finish();
-    QTest::qWait(300); // the cards' fade-ins
+    QVERIFY(settleFor(300)); // the cards' fade-ins
 }
 
 QString shot(const QString &name)
@@ -232,7 +232,7 @@ private Q_SLOTS:
             dash->setGeometry(0, 0, 1200, 800);
             dash->show();
             QTRY_VERIFY(dash->showsIntro());
-            QTest::qWait(200);
+            QVERIFY(settleFor(200));
             win.w.grab().save(shot(mode + QStringLiteral("-introduction")));
         }
         BackendFixture g;
@@ -250,7 +250,7 @@ private Q_SLOTS:
                                                                           {"cats", QJsonArray{QJsonObject{{"id", 1001}, {"name", "奶糖"}}}}});
             QTRY_VERIFY(win.inRoute<ReminderFormDialog>());
             QTRY_COMPARE(win.inRoute<ReminderFormDialog>()->members().size(), 1);
-            QTest::qWait(350);
+            QVERIFY(settleFor(350));
             {
                 const Drawn drawn(&win.w);
                 QVERIFY(drawn.save(shot(mode + QStringLiteral("-reminder-form"))));
@@ -270,7 +270,7 @@ private Q_SLOTS:
             auto completing = TodoCompleteDialog::ask(view, todo);
             QTRY_VERIFY(win.inRoute<TodoCompleteDialog>());
             win.inRoute<TodoCompleteDialog>()->toggle(QStringLiteral("1003"));
-            QTest::qWait(350);
+            QVERIFY(settleFor(350));
             {
                 const Drawn drawn(&win.w);
                 QVERIFY(drawn.save(shot(mode + QStringLiteral("-completion"))));

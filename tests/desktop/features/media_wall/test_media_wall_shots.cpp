@@ -103,7 +103,7 @@ private Q_SLOTS:
             l->addWidget(page);
             QTRY_COMPARE(page->items().size(), 60);
             QTRY_VERIFY(cdn.count() >= 20);
-            QTest::qWait(300); // thumbnails decode off the UI thread
+            QVERIFY(settleFor(300)); // thumbnails decode off the UI thread
             QWidget *vp = page->grid()->viewport();
             QTest::mouseClick(vp, Qt::LeftButton, {}, page->grid()->tileCenter(1));
             QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, page->grid()->tileCenter(3));
@@ -127,7 +127,7 @@ private Q_SLOTS:
             auto opened = MediaExportFlow::open(page, {3, "团子", chosen});
             QTRY_VERIFY(win.route() && win.route()->findChild<MediaExportDialog *>() &&
                         !win.route()->findChild<MediaExportDialog *>()->loading());
-            QTest::qWait(350); // the dialog's opening fade
+            QVERIFY(settleFor(350)); // the dialog's opening fade
             {
                 const Drawn drawn(&win.w);
                 QVERIFY(drawn.save(shot(mode, "export-dialog")));
@@ -182,7 +182,7 @@ private Q_SLOTS:
             center.tasks.append(paused);
             auto *dock = new MediaExportDock(&win.w);
             QTRY_VERIFY(win.route());
-            QTest::qWait(350);
+            QVERIFY(settleFor(350));
             {
                 const Drawn drawn(&win.w);
                 QVERIFY(drawn.save(shot(mode, "dock-resume-prompt")));
@@ -207,7 +207,7 @@ private Q_SLOTS:
                 QVERIFY2(drawn.shows(u"导出到「团子」") && drawn.shows(u"不导了"), qPrintable(drawn.wordsText()));
             }
             dock->setCollapsed(true);
-            QTest::qWait(300); // the cross-fade to the chip
+            QVERIFY(settleFor(300)); // the cross-fade to the chip
             {
                 const Drawn drawn(&win.w);
                 QVERIFY(drawn.save(shot(mode, "dock-chip")));

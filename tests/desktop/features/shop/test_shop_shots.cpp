@@ -113,7 +113,7 @@ private Q_SLOTS:
             detail->setGeometry(24, 24, 1152, 1352);
             detail->show();
             QTRY_VERIFY(detail->findChild<QWidget *>("refund_9002") && detail->findChild<QWidget *>("refund_9002")->isVisible());
-            QTest::qWait(350); // the fade-in
+            QVERIFY(settleFor(350)); // the fade-in
             const Drawn shot = save(&win.w, mode, "order-detail");
             // The items and the money side by side, 3 : 2.
             const QRectF items = shot.placeOf(u"商品清单"), money = shot.placeOf(u"金额明细");
@@ -132,7 +132,7 @@ private Q_SLOTS:
             dialog->field()->setText("pickup:SO202406011001:2368");
             dialog->search();
             QTRY_VERIFY(dialog->findChild<QWidget *>("pickup_row_1012"));
-            QTest::qWait(350);
+            QVERIFY(settleFor(350));
             const Drawn shot = save(&win.w, mode, "pickup-dialog");
             MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, win.route()->view(), QSize(520, 0)));
             QVERIFY(shot.shows(u"SO202406021012"));
@@ -144,11 +144,11 @@ private Q_SLOTS:
             detail->setGeometry(24, 24, 852, 952);
             detail->show();
             QTRY_VERIFY(detail->findChild<QWidget *>("goodsDeliverySection"));
-            QTest::qWait(350);
+            QVERIFY(settleFor(350));
             QVERIFY(save(&win.w, mode, "goods-detail").shows(u"无谷配方,六种鱼。"));
             async::detach(GoodsDeliveryDialog::show(&win.w, "9", shop::FreightForm{2, 5500, true, {}}).then([](bool) {}));
             QTRY_VERIFY(win.inRoute<GoodsDeliveryDialog>() && win.inRoute<GoodsDeliveryDialog>()->findChild<QWidget *>("tpl_2"));
-            QTest::qWait(350);
+            QVERIFY(settleFor(350));
             const Drawn shot = save(&win.w, mode, "goods-delivery-dialog");
             QVERIFY(shot.shows(u"江浙沪包邮") && shot.shows(u"按重量 · 全国"));
             QVERIFY2(seeThroughText(win.route()->view()).isEmpty(), qPrintable(seeThroughText(win.route()->view())));
@@ -160,7 +160,7 @@ private Q_SLOTS:
             view->setGeometry(24, 24, 952, 852);
             view->show();
             QTRY_VERIFY(view->findChild<QWidget *>("campaignsEnded") && view->findChild<QWidget *>("campaignsEnded")->isVisible());
-            QTest::qWait(350);
+            QVERIFY(settleFor(350));
             const Drawn shot = save(&win.w, mode, "campaigns");
             // Running, then not started, then the ended ones folded into one card naming the first three.
             const QRectF running = shot.placeOf(u"春季特价"), coming = shot.placeOf(u"周年庆弹窗"), ended = shot.placeOf(u"已结束 4 个");

@@ -179,7 +179,7 @@ private Q_SLOTS:
             auto showing = showTxRoomSettingsDialog(&win.w, &desk);
             QTRY_VERIFY(win.route());
             settle(win.route(), QStringLiteral("tx-rm-group-笼位"));
-            QTest::qWait(350); // the dialog's opening fade
+            QVERIFY(settleFor(350)); // the dialog's opening fade
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, QStringLiteral("room-settings"))));
             MEWSTEAD_VERIFY_NO_FAULTS(seeThroughText(win.route()->view()));
@@ -197,7 +197,7 @@ private Q_SLOTS:
             auto asking = showTxSpecConflictDialog(&win.w, conflict);
             QTRY_VERIFY(win.route());
             settle(win.route(), QStringLiteral("tx-conflict-library"));
-            QTest::qWait(350); // the dialog's opening fade
+            QVERIFY(settleFor(350)); // the dialog's opening fade
             const Drawn drawn(&win.w);
             QVERIFY(drawn.save(shot(mode, QStringLiteral("spec-conflict"))));
             MEWSTEAD_VERIFY_NO_FAULTS(seeThroughText(win.route()->view()));

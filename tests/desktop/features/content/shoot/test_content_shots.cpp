@@ -44,7 +44,7 @@ private Q_SLOTS:
         auto filling = board->aiFill(4, QStringLiteral("http://cdn.test/p.jpg"));
         DialogShell *motion = nullptr;
         QTRY_VERIFY((motion = win.host()->dialogLayer()->findChild<DialogShell *>("motionDialog")) && motion->isVisible());
-        QTest::qWait(350); // the dialog's opening fade
+        QVERIFY(settleFor(350)); // the dialog's opening fade
         {
             const Drawn shot(&win.w);
             QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/motion-dialog.png")));
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(slots[2]->stateText(), QStringLiteral("上传中…"));
         QCOMPARE(slots[3]->stateText(), QStringLiteral("AI 补镜中…"));
         QTRY_VERIFY(slots[3]->findChild<QWidget *>("slotAiFill") && slots[3]->findChild<QWidget *>("slotAiFill")->isVisible());
-        QTest::qWait(300); // past the fades: a picture for a person
+        QVERIFY(settleFor(300)); // past the fades: a picture for a person
         {
             const Drawn shot(&win.w);
             QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/shoot-board.png")));
@@ -86,7 +86,7 @@ private Q_SLOTS:
             files.append({QStringLiteral("/in/") + QString::fromUtf8(n), QString::fromUtf8(n)});
         d->addPaths(files);
         QCOMPARE(d->items().size(), 4);
-        QTest::qWait(300);
+        QVERIFY(settleFor(300));
         {
             const Drawn shot(&win.w);
             QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/batch-dialog.png")));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QTRY_VERIFY((d = win.inRoute<ProvisionDialog>()) && d->isVisible());
         auto picking = d->pickCats();
         QTRY_COMPARE(d->pickedCats().size(), 2);
-        QTest::qWait(350); // the dialog's opening fade
+        QVERIFY(settleFor(350)); // the dialog's opening fade
         {
             const Drawn shot(&win.w);
             QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-pets.png")));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTRY_COMPARE(d->phase(), 2);
         auto running = d->execute();
         QTRY_COMPARE(d->todo().first().value("_st").toString(), QStringLiteral("run"));
-        QTest::qWait(200);
+        QVERIFY(settleFor(200));
         QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-rows.png")));
         win.routes().last()->pop();
         QTRY_COMPARE(win.routes().size(), 0);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         std::optional<QCoro::Task<>> focus;
         focus.emplace(board->openFocus(5, QString()));
         QTRY_VERIFY(win.host()->dialogLayer()->findChild<QWidget *>("focusDialog"));
-        QTest::qWait(350); // the dialog's opening fade
+        QVERIFY(settleFor(350)); // the dialog's opening fade
         {
             const Drawn shot(&win.w);
             QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/focus-dialog.png")));
@@ -156,7 +156,7 @@ private Q_SLOTS:
         std::optional<QCoro::Task<>> scene;
         scene.emplace(board->aiScene(5, QStringLiteral("暖光下的空猫窝,毯子微微起伏")));
         QTRY_VERIFY(win.host()->dialogLayer()->findChild<DialogShell *>("sceneDialog"));
-        QTest::qWait(350); // the dialog's opening fade
+        QVERIFY(settleFor(350)); // the dialog's opening fade
         const Drawn shot(&win.w);
         QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/scene-dialog.png")));
         MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, win.host()->dialogLayer()->findChild<DialogShell *>("sceneDialog"), 560,
