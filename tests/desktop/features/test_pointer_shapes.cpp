@@ -19,12 +19,15 @@
 #include "desktop/features/media_wall/wall_grid.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/uploads/upload_panel.h"
+#include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/calendar_date.h"
 #include "desktop/features/finance/record_detail.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/features/storefront/category/banner_grid.h"
+#include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/module_panels/thumb_picker.h"
 #include "desktop/features/storefront/settings/nav_page.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
@@ -176,6 +179,8 @@ private Q_SLOTS:
             << u"thumb picker"_qs;
         QTest::newRow("tab bar editor: a row, its switch and drag handle, the fixed home tab, page chips, read-only")
             << u"tab bar"_qs;
+        QTest::newRow("link picker: a row, a row whose record gives no link, past the last row, the rail")
+            << u"link picker"_qs;
         QTest::newRow("bookkeeping record: a cat chip, a customer's and a plan's, vouchers, the actions")
             << u"record detail"_qs;
     }
@@ -753,6 +758,35 @@ private Q_SLOTS:
                 QWidget *chip = chips.first();
                 check({{u"a page chip"_qs + who, [chip] { return chip->rect().center(); }, chip, readOnly ? arrow : hand}});
             }
+        } else if (view == u"link picker") {
+            BackendFixture f;
+            GoodsCatalog::adoptForTests({QJsonObject{{"id", 1}, {"name", u"幼猫粮"_qs}, {"status", 1}},
+                                         QJsonObject{{"name", u"没有编号"_qs}, {"status", 1}}},
+                                        {QJsonObject{{"id", 5}, {"name", u"主粮"_qs}}});
+            const auto forget = qScopeGuard([] { GoodsCatalog::resetForTests(); });
+            OverlayWindow win(WindowSetup{.size = QSize(1000, 760), .themed = true});
+            std::optional<storefront::LinkResult> picked;
+            bool done = false;
+            async::detach([](QWidget *w, std::optional<storefront::LinkResult> *out, bool *finished) -> QCoro::Task<> {
+                *out = co_await storefront::pickLink(w, {.allowed = {u"goods"_qs, u"goods_category"_qs}, .currentType = u"goods"_qs});
+                *finished = true;
+            }(&win.w, &picked, &done));
+            QListView *list = nullptr;
+            QTRY_VERIFY(win.route() && (list = visibleChild<QListView>(win.route(), u"linkRows"_qs)) && list->model()->rowCount() == 2);
+            QWidget *vp = list->viewport();
+            QWidget *rail = visibleChild<QWidget>(win.route(), u"rail-goods_category"_qs);
+            QVERIFY(rail);
+            const auto rowRect = [list](int row) { return list->visualRect(list->model()->index(row, 0)); };
+            const int bad = list->model()->index(0, 0).data().toString() == u"没有编号" ? 0 : 1;
+            check({
+                {u"a goods row"_qs, [&] { return rowRect(1 - bad).center(); }, vp, hand},
+                {u"a row whose record gives no link"_qs, [&] { return rowRect(bad).center(); }, vp, arrow},
+                {u"past the last row"_qs, [&] { return below(list, 1, 30); }, vp, arrow},
+                {u"a rail entry"_qs, [rail] { return rail->rect().center(); }, rail, hand},
+            });
+            QTest::mouseClick(vp, Qt::LeftButton, {}, rowRect(1 - bad).center());
+            QTRY_VERIFY(done);
+            QVERIFY(picked && picked->linkType == u"goods");
         } else if (view == u"record detail") {
             OverlayWindow win(WindowSetup{.size = QSize(700, 900)});
             const QJsonObject record{
