@@ -4,6 +4,7 @@
 // chips, over a list's margins, past its last row, over heads and footers that do nothing, in a
 // rounded cell's corners, and over a control that is off (busy, no handler) until it is on again.
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/account/login_screen.h"
 #include "desktop/features/cats/cat_feed.h"
@@ -30,6 +31,7 @@
 #include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/module_panels/thumb_picker.h"
 #include "desktop/features/storefront/settings/nav_page.h"
+#include "desktop/features/storefront/settings/splash_page.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/base/interactive.h"
@@ -179,6 +181,8 @@ private Q_SLOTS:
             << u"thumb picker"_qs;
         QTest::newRow("tab bar editor: a row, its switch and drag handle, the fixed home tab, page chips, read-only")
             << u"tab bar"_qs;
+        QTest::newRow("splash page: the logo switch's pills, the room between them, a pill's round end, read-only")
+            << u"splash segment"_qs;
         QTest::newRow("link picker: a row, a row whose record gives no link, past the last row, the rail")
             << u"link picker"_qs;
         QTest::newRow("bookkeeping record: a cat chip, a customer's and a plan's, vouchers, the actions")
@@ -757,6 +761,38 @@ private Q_SLOTS:
                 QTRY_VERIFY(!(chips = page->findChildren<QWidget *>(u"navChip"_qs)).isEmpty() && chips.first()->isVisible());
                 QWidget *chip = chips.first();
                 check({{u"a page chip"_qs + who, [chip] { return chip->rect().center(); }, chip, readOnly ? arrow : hand}});
+            }
+        } else if (view == u"splash segment") {
+            for (const bool readOnly : {false, true}) {
+                BackendFixture f;
+                Backend::setReadOnly(readOnly);
+                const auto restore = qScopeGuard([] { Backend::setReadOnly(false); });
+                OverlayWindow win(WindowSetup{.size = QSize(1200, 860), .wait = WindowSetup::Wait::quiet});
+                auto *page = new SplashPage(QJsonObject{{"asset", QJsonObject{{"type", "avatar"}}}, {"brand_cn", u"新窝猫舍"_qs}},
+                                            QJsonObject{}, QString(), QJsonValue(), &win.w);
+                auto *l = new QVBoxLayout(&win.w);
+                l->addWidget(page);
+                page->show();
+                QWidget *segment = nullptr;
+                QTRY_VERIFY((segment = page->findChild<QWidget *>(u"splashSegment"_qs)) && segment->isVisible());
+                // Two pills 6 px apart, each half of the width less the gap, fully rounded.
+                const auto pillWidth = [segment] { return (segment->width() - 6) / 2; };
+                const QString who = readOnly ? u", read-only"_qs : QString();
+                check({
+                    {u"the first pill"_qs + who, [=] { return QPoint(pillWidth() / 2, 15); }, segment, readOnly ? arrow : hand},
+                    {u"between the pills"_qs + who, [=] { return QPoint(pillWidth() + 3, 15); }, segment, arrow},
+                    {u"the second pill"_qs + who, [=] { return QPoint(pillWidth() + 6 + pillWidth() / 2, 15); }, segment,
+                     readOnly ? arrow : hand},
+                    {u"the corner a pill's round end leaves"_qs + who, [] { return QPoint(2, 2); }, segment, arrow},
+                });
+                if (readOnly)
+                    continue;
+                // A click beside the pills changes nothing; one on a pill picks it.
+                QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(pillWidth() + 3, 15));
+                QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(pillWidth() + 6 + 1, 1));
+                QVERIFY(!page->draft().isStatic());
+                QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(pillWidth() + 6 + pillWidth() / 2, 15));
+                QTRY_VERIFY(page->draft().isStatic());
             }
         } else if (view == u"link picker") {
             BackendFixture f;
