@@ -13,6 +13,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
@@ -148,24 +149,8 @@ QString droppedFileName(const QString &path)
 
 QList<PickerMedia> parseMediaField(const QJsonValue &value)
 {
-    QJsonValue v = value;
-    if (v.isString()) {
-        const QString t = text::trim(v.toString());
-        if (t.isEmpty() || t == QLatin1String("[]") || t == QLatin1String("null"))
-            return {};
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(t.toUtf8(), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isArray())
-            return {};
-        v = doc.array();
-    }
-    if (!v.isArray())
-        return {};
     QList<PickerMedia> out;
-    for (const QJsonValue &e : v.toArray()) {
-        if (!e.isObject())
-            continue;
-        const QJsonObject o = e.toObject();
+    for (const QJsonObject &o : json::mapElements(json::listOrJsonText(value))) {
         PickerMedia m;
         m.url = firstPresent(o, {"url", "file_url", "raw_url"});
         if (m.url.isEmpty())

@@ -105,6 +105,19 @@ QString compact(const QJsonValue &v)
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
+QJsonArray listOrJsonText(const QJsonValue &v)
+{
+    if (v.isArray())
+        return v.toArray();
+    if (!v.isString())
+        return {};
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().trimmed().toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return {};
+    return doc.array();
+}
+
 QList<QJsonObject> mapElements(const QJsonValue &v)
 {
     QList<QJsonObject> out;

@@ -39,6 +39,10 @@ QString realText(double d);
 // A map, or a map written as JSON text; nothing for anything else.
 std::optional<QJsonObject> objectOrJsonText(const QJsonValue &v);
 
+// A list, or a list written as JSON text (blanks around allowed); an empty list for anything
+// else: absent, null, a blank text, "null", a text that is no JSON or holds no list, a map.
+QJsonArray listOrJsonText(const QJsonValue &v);
+
 // The map elements of a list, in order; other elements, and anything but a list, give nothing.
 QList<QJsonObject> mapElements(const QJsonValue &v);
 

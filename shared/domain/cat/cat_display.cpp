@@ -155,15 +155,7 @@ QStringList urlsOfList(const QJsonArray &list)
 
 QStringList mediaUrls(const QJsonValue &value)
 {
-    if (value.isArray())
-        return urlsOfList(value.toArray());
-    if (value.isString() && !value.toString().isEmpty()) {
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(value.toString().toUtf8(), &err);
-        if (err.error == QJsonParseError::NoError && doc.isArray())
-            return urlsOfList(doc.array());
-    }
-    return {};
+    return urlsOfList(json::listOrJsonText(value));
 }
 
 } // namespace cat_display

@@ -4,6 +4,7 @@
 // chips, over a list's margins, past its last row, over heads and footers that do nothing, in a
 // rounded cell's corners, and over a control that is off (busy, no handler) until it is on again.
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/account/login_screen.h"
 #include "desktop/features/cats/cat_feed.h"
@@ -19,10 +20,18 @@
 #include "desktop/features/media_wall/wall_grid.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/uploads/upload_panel.h"
+#include "shared/core/async/async.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/calendar_date.h"
+#include "desktop/features/finance/record_detail.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/features/storefront/category/banner_grid.h"
+#include "desktop/features/storefront/link_picker/link_picker.h"
+#include "desktop/features/storefront/module_panels/thumb_picker.h"
+#include "desktop/features/storefront/settings/nav_page.h"
+#include "desktop/features/storefront/settings/splash_page.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/base/interactive.h"
@@ -33,7 +42,13 @@
 #include "desktop/kit/lists/thumb_grid.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/settings/pt_buttons.h"
+#include "desktop/kit/settings/pt_choices.h"
+#include "desktop/kit/settings/pt_page.h"
+#include "desktop/kit/settings/pt_pickers.h"
+#include "desktop/kit/settings/pt_row.h"
+#include "desktop/kit/settings/pt_save.h"
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
@@ -46,6 +61,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QCursor>
+#include <QGridLayout>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -158,6 +175,18 @@ private Q_SLOTS:
         QTest::newRow("settings kit: a busy button") << u"settings button"_qs;
         QTest::newRow("category banners: the add cell, read-only") << u"banner add"_qs;
         QTest::newRow("shop page editor: save with nothing to save") << u"shop save"_qs;
+        QTest::newRow("settings kit: rows, switches, buttons, choices and segments with and without their actions")
+            << u"settings kit"_qs;
+        QTest::newRow("layout picker: a tile's box, its label, beside a narrow box; an icon cell's caption")
+            << u"thumb picker"_qs;
+        QTest::newRow("tab bar editor: a row, its switch and drag handle, the fixed home tab, page chips, read-only")
+            << u"tab bar"_qs;
+        QTest::newRow("splash page: the logo switch's pills, the room between them, a pill's round end, read-only")
+            << u"splash segment"_qs;
+        QTest::newRow("link picker: a row, a row whose record gives no link, past the last row, the rail")
+            << u"link picker"_qs;
+        QTest::newRow("bookkeeping record: a cat chip, a customer's and a plan's, vouchers, the actions")
+            << u"record detail"_qs;
     }
     void handOnlyWhereAClickActs()
     {
@@ -592,6 +621,235 @@ private Q_SLOTS:
             QTRY_VERIFY(save()->property("state").toString() == u"on"_qs && save()->isVisible());
             check({{u"save, with a change"_qs, [save] { return save()->rect().center(); }, save(), hand}});
             delete editor;
+        } else if (view == u"settings kit") {
+            QWidget win;
+            auto *grid = new QGridLayout(&win);
+            grid->setHorizontalSpacing(24);
+            grid->setVerticalSpacing(16);
+            auto *rowOn = new PtRow({.title = u"打开"_qs, .onTap = [] {}});
+            auto *rowOff = new PtRow({.title = u"只看"_qs, .value = u"值"_qs});
+            auto *rowDim = new PtRow({.title = u"停用"_qs, .onTap = [] {}, .enabled = false});
+            auto *swOn = new PtSwitch(false, [](bool) {});
+            auto *swOff = new PtSwitch(true, {});
+            auto *textOn = new PtTextButton({.label = u"删除"_qs, .onTap = [] {}});
+            auto *textOff = new PtTextButton({.label = u"删除"_qs});
+            auto *buttonOff = new PtButton({.label = u"保存"_qs});
+            auto *cardOn = new PtChoiceCard({.title = u"卡片"_qs, .onTap = [] {}});
+            auto *cardOff = new PtChoiceCard({.title = u"卡片"_qs, .selected = true});
+            auto *tileOn = new PtChoiceTile({.title = u"两列"_qs, .onTap = [] {}});
+            auto *tileOff = new PtChoiceTile({.title = u"单列"_qs, .disabled = true, .onTap = [] {}});
+            auto *segments = new Segmented({{u"a"_qs, u"按天"_qs}, {u"b"_qs, u"按周"_qs}}, u"a"_qs, [](const QString &) {});
+            auto *imageOn = new PtImageRow({.title = u"标志图"_qs, .onChanged = [](QString) -> QCoro::Task<> { co_return; }});
+            auto *imageOff = new PtImageRow({.title = u"标志图"_qs, .enabled = false,
+                                             .onChanged = [](QString) -> QCoro::Task<> { co_return; }});
+            auto *empty = new PtEmpty({.text = u"还没有入口"_qs, .actionLabel = u"加一个"_qs, .onAction = [] {}});
+            auto *loader = new PtLoader<int>([]() -> QCoro::Task<int> { throw PlainException(u"404"_qs); },
+                                             [](QWidget *, const int &, std::function<void()>) { return new QWidget; },
+                                             u"首页设置"_qs);
+            const QList<QWidget *> cells{rowOn, rowOff, rowDim, swOn, swOff, textOn, textOff, buttonOff, cardOn,
+                                         cardOff, tileOn, tileOff, segments, imageOn, imageOff, empty, loader};
+            for (int i = 0; i < cells.size(); ++i)
+                grid->addWidget(cells.at(i), i / 3, i % 3);
+            QVERIFY(showExposed(win, QSize(1100, 900)));
+            QTRY_VERIFY(loader->hasError() && loader->findChild<PtRow *>());
+            QWidget *first = segments->findChild<QWidget *>(u"segment_a"_qs);
+            QWidget *second = segments->findChild<QWidget *>(u"segment_b"_qs);
+            QWidget *emptyButton = empty->findChild<PtButton *>();
+            QWidget *retry = loader->findChild<PtRow *>();
+            const auto middle = [](QWidget *w) { return [w] { return w->rect().center(); }; };
+            check({
+                {u"a row with its action"_qs, middle(rowOn), rowOn, hand},
+                {u"a row without one"_qs, middle(rowOff), rowOff, arrow},
+                {u"a row that is off"_qs, middle(rowDim), rowDim, arrow},
+                {u"a switch with its action"_qs, middle(swOn), swOn, hand},
+                {u"a switch without one"_qs, middle(swOff), swOff, arrow},
+                {u"a text button with its action"_qs, middle(textOn), textOn, hand},
+                {u"a text button without one"_qs, middle(textOff), textOff, arrow},
+                {u"a button without its action"_qs, middle(buttonOff), buttonOff, arrow},
+                {u"a choice card with its action"_qs, middle(cardOn), cardOn, hand},
+                {u"a choice card without one"_qs, middle(cardOff), cardOff, arrow},
+                {u"a choice tile"_qs, middle(tileOn), tileOn, hand},
+                {u"a choice tile that is off"_qs, middle(tileOff), tileOff, arrow},
+                {u"the selected segment"_qs, middle(first), first, hand},
+                {u"between two segments"_qs, [first, second] {
+                     return QPoint((first->geometry().right() + second->geometry().left()) / 2, first->geometry().center().y()); },
+                 segments, arrow},
+                {u"an image row"_qs, middle(imageOn), imageOn, hand},
+                {u"an image row that is off"_qs, middle(imageOff), imageOff, arrow},
+                {u"an empty group's action"_qs, middle(emptyButton), emptyButton, hand},
+                {u"an empty group's text"_qs, [empty] { return QPoint(empty->width() / 2, 34); }, empty, arrow},
+                {u"a failed load's retry row"_qs, middle(retry), retry, hand},
+            });
+        } else if (view == u"thumb picker") {
+            QWidget win;
+            auto *l = new QVBoxLayout(&win);
+            auto *thumbs = new storefront::ThumbPicker({.options = {{u"two"_qs, u"一行两件的大图排法"_qs}, {u"big"_qs, u"大图"_qs}},
+                                            .onChange = [](const QString &) {},
+                                            .art = storefront::commodityLayoutArt,
+                                            .tileWidth = 40,
+                                            .tileHeight = 40});
+            l->addWidget(thumbs);
+            ojson::Map item = ojson::fromQt(QJsonObject{{"name", u"预约看猫"_qs}}).toMap();
+            auto *icons = new storefront::DecorIconPicker(item, ojson::List{item}, [] {});
+            l->addWidget(icons);
+            l->addStretch(1);
+            QVERIFY(showExposed(win, QSize(420, 600)));
+            // The first tile's box (40 × 40) and the label under it, wider than the box.
+            QWidget *box = nullptr;
+            for (QWidget *w : thumbs->findChild<QWidget *>(u"thumb-two"_qs)->window()->findChildren<QWidget *>())
+                if (!box && w->size() == QSize(40, 40) && thumbs->isAncestorOf(w))
+                    box = w;
+            QLabel *label = nullptr;
+            for (QLabel *t : thumbs->findChildren<QLabel *>())
+                if (t->text() == u"一行两件的大图排法")
+                    label = t;
+            QVERIFY(box && label && label->width() > box->width() + 20);
+            QWidget *cell = icons->findChild<QWidget *>(u"icon-auto"_qs);
+            QWidget *caption = cell->findChild<QWidget *>(u"iconCaption"_qs);
+            QVERIFY(cell && caption);
+            check({
+                {u"a tile's box"_qs, [box] { return box->rect().center(); }, box, hand},
+                {u"the label under it"_qs, [label] { return label->rect().center(); }, label, arrow},
+                {u"beside the box, over the wider label"_qs, [box, label, thumbs] {
+                     return QPoint(label->mapTo(thumbs, QPoint(2, 0)).x(), box->mapTo(thumbs, box->rect().center()).y()); },
+                 thumbs, arrow},
+                {u"an icon cell's caption"_qs, [caption] { return caption->rect().center(); }, caption, hand},
+                {u"between two icon cells"_qs, [cell] { return QPoint(cell->width() + 2, cell->height() / 2); }, cell, arrow},
+            });
+        } else if (view == u"tab bar") {
+            for (const bool readOnly : {false, true}) {
+                BackendFixture f;
+                Backend::setReadOnly(readOnly);
+                const auto restore = qScopeGuard([] { Backend::setReadOnly(false); });
+                const QByteArray tabs =
+                    "[{\"text\":\"首页\",\"pagePath\":\"/pages/introduction/index\",\"iconPath\":[{\"url\":\"https://i/a.png\"}]},"
+                    "{\"text\":\"种群\",\"pagePath\":\"/pages/cats\",\"iconPath\":[{\"url\":\"https://i/b.png\"}]}]";
+                f.server.on("GET", "/api/admin/tabbar", Answer::bytes("{\"code\":0,\"data\":{\"tabbars\":" + tabs + "}}", "application/json"));
+                f.server.on("GET", "/api/admin/tabbar/list",
+                            Answer::bytes("{\"code\":0,\"data\":{\"list\":[{\"id\":7,\"name\":\"导航\",\"is_active\":true}]}}",
+                                          "application/json"));
+                f.server.on("GET", "/api/admin/weixin/mini/pages", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}));
+                f.server.on("GET", "/api/admin/shops", Answer::json(QJsonArray{}));
+                OverlayWindow win{{.size = QSize(1200, 860), .wait = WindowSetup::Wait::quiet}};
+                const NavBundle bundle = await(loadNavBundle());
+                auto *l = new QVBoxLayout(&win.w);
+                auto *page = new NavPage(bundle, [] {});
+                l->addWidget(page);
+                page->show();
+                const auto rowOf = [page](int i) -> QWidget * {
+                    for (QWidget *r : page->findChildren<QWidget *>(u"navTabRow"_qs))
+                        if (r->property("index").toInt() == i && r->isVisible())
+                            return r;
+                    return nullptr;
+                };
+                QTRY_VERIFY(rowOf(0) && rowOf(1));
+                QWidget *home = rowOf(0), *other = rowOf(1);
+                QWidget *homeSwitch = home->findChild<QWidget *>(u"navShownSwitch"_qs);
+                QWidget *otherSwitch = other->findChild<QWidget *>(u"navShownSwitch"_qs);
+                QWidget *handle = other->findChild<QWidget *>(u"navDragHandle"_qs);
+                QVERIFY(homeSwitch && otherSwitch && handle && !home->findChild<QWidget *>(u"navDragHandle"_qs));
+                const QString who = readOnly ? u", read-only"_qs : QString();
+                check({
+                    {u"a tab's row"_qs + who, [other] { return QPoint(other->width() / 3, other->height() / 2); }, other, hand},
+                    {u"its switch"_qs + who, [otherSwitch] { return otherSwitch->rect().center(); }, otherSwitch, readOnly ? arrow : hand},
+                    {u"its drag handle"_qs + who, [handle] { return handle->rect().center(); }, handle,
+                     readOnly ? arrow : Qt::OpenHandCursor},
+                    {u"the fixed home tab's switch"_qs + who, [homeSwitch] { return homeSwitch->rect().center(); }, homeSwitch, arrow},
+                });
+                QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(other->width() / 3, other->height() / 2));
+                QList<QWidget *> chips;
+                QTRY_VERIFY(!(chips = page->findChildren<QWidget *>(u"navChip"_qs)).isEmpty() && chips.first()->isVisible());
+                QWidget *chip = chips.first();
+                check({{u"a page chip"_qs + who, [chip] { return chip->rect().center(); }, chip, readOnly ? arrow : hand}});
+            }
+        } else if (view == u"splash segment") {
+            for (const bool readOnly : {false, true}) {
+                BackendFixture f;
+                Backend::setReadOnly(readOnly);
+                const auto restore = qScopeGuard([] { Backend::setReadOnly(false); });
+                OverlayWindow win(WindowSetup{.size = QSize(1200, 860), .wait = WindowSetup::Wait::quiet});
+                auto *page = new SplashPage(QJsonObject{{"asset", QJsonObject{{"type", "avatar"}}}, {"brand_cn", u"新窝猫舍"_qs}},
+                                            QJsonObject{}, QString(), QJsonValue(), &win.w);
+                auto *l = new QVBoxLayout(&win.w);
+                l->addWidget(page);
+                page->show();
+                QWidget *segment = nullptr;
+                QTRY_VERIFY((segment = page->findChild<QWidget *>(u"splashSegment"_qs)) && segment->isVisible());
+                // Two pills 6 px apart, each half of the width less the gap, fully rounded.
+                const auto pillWidth = [segment] { return (segment->width() - 6) / 2; };
+                const QString who = readOnly ? u", read-only"_qs : QString();
+                check({
+                    {u"the first pill"_qs + who, [=] { return QPoint(pillWidth() / 2, 15); }, segment, readOnly ? arrow : hand},
+                    {u"between the pills"_qs + who, [=] { return QPoint(pillWidth() + 3, 15); }, segment, arrow},
+                    {u"the second pill"_qs + who, [=] { return QPoint(pillWidth() + 6 + pillWidth() / 2, 15); }, segment,
+                     readOnly ? arrow : hand},
+                    {u"the corner a pill's round end leaves"_qs + who, [] { return QPoint(2, 2); }, segment, arrow},
+                });
+                if (readOnly)
+                    continue;
+                // A click beside the pills changes nothing; one on a pill picks it.
+                QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(pillWidth() + 3, 15));
+                QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(pillWidth() + 6 + 1, 1));
+                QVERIFY(!page->draft().isStatic());
+                QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(pillWidth() + 6 + pillWidth() / 2, 15));
+                QTRY_VERIFY(page->draft().isStatic());
+            }
+        } else if (view == u"link picker") {
+            BackendFixture f;
+            GoodsCatalog::adoptForTests({QJsonObject{{"id", 1}, {"name", u"幼猫粮"_qs}, {"status", 1}},
+                                         QJsonObject{{"name", u"没有编号"_qs}, {"status", 1}}},
+                                        {QJsonObject{{"id", 5}, {"name", u"主粮"_qs}}});
+            const auto forget = qScopeGuard([] { GoodsCatalog::resetForTests(); });
+            OverlayWindow win(WindowSetup{.size = QSize(1000, 760), .themed = true});
+            std::optional<storefront::LinkResult> picked;
+            bool done = false;
+            async::detach([](QWidget *w, std::optional<storefront::LinkResult> *out, bool *finished) -> QCoro::Task<> {
+                *out = co_await storefront::pickLink(w, {.allowed = {u"goods"_qs, u"goods_category"_qs}, .currentType = u"goods"_qs});
+                *finished = true;
+            }(&win.w, &picked, &done));
+            QListView *list = nullptr;
+            QTRY_VERIFY(win.route() && (list = visibleChild<QListView>(win.route(), u"linkRows"_qs)) && list->model()->rowCount() == 2);
+            QWidget *vp = list->viewport();
+            QWidget *rail = visibleChild<QWidget>(win.route(), u"rail-goods_category"_qs);
+            QVERIFY(rail);
+            const auto rowRect = [list](int row) { return list->visualRect(list->model()->index(row, 0)); };
+            const int bad = list->model()->index(0, 0).data().toString() == u"没有编号" ? 0 : 1;
+            check({
+                {u"a goods row"_qs, [&] { return rowRect(1 - bad).center(); }, vp, hand},
+                {u"a row whose record gives no link"_qs, [&] { return rowRect(bad).center(); }, vp, arrow},
+                {u"past the last row"_qs, [&] { return below(list, 1, 30); }, vp, arrow},
+                {u"a rail entry"_qs, [rail] { return rail->rect().center(); }, rail, hand},
+            });
+            QTest::mouseClick(vp, Qt::LeftButton, {}, rowRect(1 - bad).center());
+            QTRY_VERIFY(done);
+            QVERIFY(picked && picked->linkType == u"goods");
+        } else if (view == u"record detail") {
+            OverlayWindow win(WindowSetup{.size = QSize(700, 900)});
+            const QJsonObject record{
+                {"id", 9}, {"type", 1}, {"amount", 80}, {"category_name", u"卖猫"_qs},
+                {"pets", QJsonArray{QJsonObject{{"id", 3}, {"name", u"团子"_qs}}}},
+                {"customers", QJsonArray{QJsonObject{{"id", 5}, {"name", u"王女士"_qs}}}},
+                {"breeding_plans", QJsonArray{QJsonObject{{"id", 2}, {"mother", QJsonObject{{"name", u"米粒"_qs}}}}}},
+                {"images", QJsonArray{"https://cdn.invalid/1.jpg", "https://cdn.invalid/2.jpg"}}};
+            auto *panel = new RecordDetailPanel(record, [] {}, &win.w);
+            auto *l = new QVBoxLayout(&win.w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(panel);
+            panel->show();
+            QList<QWidget *> chips, vouchers;
+            QTRY_VERIFY((chips = panel->findChildren<QWidget *>(u"record-assoc"_qs)).size() == 3 && chips.first()->isVisible());
+            vouchers = panel->findChildren<QWidget *>(u"record-voucher"_qs);
+            QWidget *edit = panel->findChild<QWidget *>(u"record-edit"_qs);
+            QVERIFY(vouchers.size() == 2 && edit);
+            const auto middle = [](QWidget *w) { return [w] { return w->rect().center(); }; };
+            check({
+                {u"the cat's chip"_qs, middle(chips.at(0)), chips.at(0), hand},
+                {u"the customer's chip"_qs, middle(chips.at(1)), chips.at(1), arrow},
+                {u"the plan's chip"_qs, middle(chips.at(2)), chips.at(2), arrow},
+                {u"a voucher"_qs, middle(vouchers.at(0)), vouchers.at(0), hand},
+                {u"between two vouchers"_qs, [&vouchers] { return QPoint(vouchers.at(0)->width() + 4, 45); }, vouchers.at(0), arrow},
+                {u"the edit button"_qs, middle(edit), edit, hand},
+            });
         } else {
             QFAIL("no such view");
         }

@@ -21,6 +21,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 
@@ -35,20 +36,6 @@
 
 namespace {
 
-// A list value, or the JSON text of one; anything else is no list.
-QJsonArray listOf(const QJsonValue &value)
-{
-    if (value.isArray())
-        return value.toArray();
-    if (!value.isString())
-        return {};
-    const QString t = text::trim(value.toString());
-    if (t.isEmpty() || t == u"null" || t == u"[]")
-        return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(t.toUtf8());
-    return doc.isArray() ? doc.array() : QJsonArray{};
-}
-
 QString firstText(const QJsonObject &m, const char *a, const char *b)
 {
     const QString first = mapStr(m, QLatin1String(a));
@@ -62,7 +49,7 @@ namespace record_media {
 QStringList urls(const QJsonValue &photos)
 {
     QStringList out;
-    for (const QJsonValue &e : listOf(photos)) {
+    for (const QJsonValue &e : json::listOrJsonText(photos)) {
         const QString url = e.isString() ? e.toString() : e.isObject() ? firstText(e.toObject(), "url", "file_url") : QString();
         if (!url.isEmpty())
             out << url;
@@ -73,10 +60,7 @@ QStringList urls(const QJsonValue &photos)
 QList<QJsonObject> objs(const QJsonValue &videos)
 {
     QList<QJsonObject> out;
-    for (const QJsonValue &e : listOf(videos))
-        if (e.isObject())
-            out << e.toObject();
-    return out;
+    return json::mapElements(json::listOrJsonText(videos));
 }
 
 QList<RecordShot> shotsOf(const QList<QJsonObject> &records)

@@ -22,6 +22,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
@@ -154,22 +155,7 @@ QString videoAddress(const QJsonObject &video)
 
 QList<QJsonObject> videoObjs(const QJsonValue &value)
 {
-    QJsonArray list;
-    if (value.isArray()) {
-        list = value.toArray();
-    } else if (value.isString()) {
-        const QString t = text::trim(value.toString());
-        if (!t.isEmpty() && t != u"null" && t != u"[]") {
-            const QJsonDocument doc = QJsonDocument::fromJson(t.toUtf8());
-            if (doc.isArray())
-                list = doc.array();
-        }
-    }
-    QList<QJsonObject> out;
-    for (const QJsonValue &e : list)
-        if (e.isObject())
-            out << e.toObject();
-    return out;
+    return json::mapElements(json::listOrJsonText(value));
 }
 
 QCoro::Task<> addPhotoUrl(QPointer<CatDetailPanel> panel, QString url)

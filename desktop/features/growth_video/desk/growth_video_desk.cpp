@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
@@ -138,6 +139,13 @@ GrowthVideoDesk::GrowthVideoDesk(const QJsonObject &params, QWidget *parent)
     connect(this, &GrowthVideoDesk::materialsPickRequested, this, [this] { async::detach(openMaterialsPicker()); });
     connect(this, &GrowthVideoDesk::musicPickRequested, this, [this] { async::detach(openMusicPicker()); });
     rerollCaption = [this](QString key, QString text) { return reroll(std::move(key), std::move(text)); };
+    // The finished work shows whether it is in the cat's video album, and the works menu lists the
+    // cat's works: writes of either made elsewhere (the dossier's album, the media wall, the works
+    // list, the editor) are followed.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &) { _followChange(kind, id, false); });
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this,
+            [this](const QString &kind, const QString &id) { _followChange(kind, id, true); });
     redraw();
 }
 
@@ -406,6 +414,50 @@ QCoro::Task<> GrowthVideoDesk::_loadWorks()
     } catch (...) {
         // The old list stays.
     }
+}
+
+void GrowthVideoDesk::_followChange(const QString &kind, const QString &id, bool removed)
+{
+    if (m_telling || !m_started || m_params.catId <= 0)
+        return;
+    const bool shown = m_projectId && id == QString::number(*m_projectId);
+    if (kind == RecordChanges::cat) {
+        if (id != QString::number(m_params.catId))
+            return;
+        async::detach(_followProject());
+        async::detach(_loadWorks());
+        return;
+    }
+    if (kind != RecordChanges::work)
+        return;
+    if (removed && shown) {
+        _taskGone();
+        return;
+    }
+    if (shown)
+        async::detach(_followProject());
+    async::detach(_loadWorks());
+}
+
+QCoro::Task<> GrowthVideoDesk::_followProject()
+{
+    if (!m_projectId || !m_project)
+        co_return;
+    QPointer<GrowthVideoDesk> self(this);
+    const qint64 id = *m_projectId;
+    const quint64 seq = m_loadSeq;
+    std::optional<GrowthProject> reply;
+    try {
+        GrowthProject p = co_await Backend::growth()->project(id);
+        reply = std::move(p);
+    } catch (...) {
+        // The work as shown stays.
+    }
+    // A load, another work or a deletion since then owns the desk.
+    if (!self || !reply || seq != m_loadSeq || m_projectId != id || !m_project)
+        co_return;
+    m_project = reply;
+    redraw();
 }
 
 // --- refreshing ---------------------------------------------------------------

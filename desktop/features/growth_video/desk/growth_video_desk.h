@@ -257,6 +257,12 @@ private:
     // The followed work changed on the service (a generation taken, a cancel answered): the works
     // lists follow.
     void _tellWork() const;
+    // Tells a change this desk made, without reading its own notice back.
+    void _tell(const QString &kind, const QString &id, bool removed = false) const;
+    // A write of this cat or of a work made in another view: the work on show and the works list
+    // are read again; the work on show deleted elsewhere leaves the desk as its own deletion would.
+    void _followChange(const QString &kind, const QString &id, bool removed);
+    QCoro::Task<> _followProject();
     GvDeskActionsLook actionsLook() const;
     QWidget *buildActions(QWidget *parent);
     QWidget *buildGeneratingCard(QWidget *parent);
@@ -300,6 +306,7 @@ private:
     QPointer<GvComposeView> m_compose;
     QTimer *m_redrawSoon = nullptr;
     bool m_albumBusy = false;
+    mutable bool m_telling = false;
     std::optional<qint64> m_draftId;
     bool m_busy = false;
     bool m_sampling = false;

@@ -31,6 +31,7 @@
 #include "shared/domain/growth/gv_desk_text.h"
 #include "shared/domain/growth/gv_export_records.h"
 
+#include <QScopedValueRollback>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -405,14 +406,24 @@ QCoro::Task<> GrowthVideoDesk::_addToAlbum()
         m_project->albumVideoId = *reply >= 1 ? *reply : 1;
     redraw();
     // The cat's video album changed: its dossier, its media wall and its row follow.
-    RecordChanges::instance().tell(RecordChanges::cat, QString::number(m_params.catId));
+    _tell(RecordChanges::cat, QString::number(m_params.catId));
     toast(this, QStringLiteral("已加入视频集"), {.duration = 2000});
 }
 
 void GrowthVideoDesk::_tellWork() const
 {
     if (m_projectId)
-        RecordChanges::instance().tell(RecordChanges::work, QString::number(*m_projectId));
+        _tell(RecordChanges::work, QString::number(*m_projectId));
+}
+
+void GrowthVideoDesk::_tell(const QString &kind, const QString &id, bool removed) const
+{
+    // The desk already shows what it wrote: its own notice is not read back.
+    const QScopedValueRollback<bool> telling(m_telling, true);
+    if (removed)
+        RecordChanges::instance().tellRemoved(kind, id);
+    else
+        RecordChanges::instance().tell(kind, id);
 }
 
 QCoro::Task<> GrowthVideoDesk::_delete()
@@ -469,9 +480,9 @@ QCoro::Task<> GrowthVideoDesk::_delete()
     }
     // The work is gone from every works list (a peek on it closes); a work that was in the
     // video album takes its album entry with it, which the cat's views then show.
-    RecordChanges::instance().tellRemoved(RecordChanges::work, QString::number(p.id));
+    _tell(RecordChanges::work, QString::number(p.id), true);
     if (p.albumVideoId && *p.albumVideoId > 0)
-        RecordChanges::instance().tell(RecordChanges::cat, QString::number(m_params.catId));
+        _tell(RecordChanges::cat, QString::number(m_params.catId));
     m_projectId.reset();
     m_project.reset();
     m_task.reset();

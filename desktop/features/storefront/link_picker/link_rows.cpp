@@ -5,6 +5,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/scroll_look.h"
+#include "desktop/kit/base/viewport_pointer.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -199,6 +200,15 @@ QListView *linkRowList(LinkRowsModel *model, std::function<void(const LinkResult
     kit::scrollLook(view);
     view->viewport()->setAutoFillBackground(false);
     view->setAutoFillBackground(false);
+    // The hand over a row a click acts on: one whose pick names a link, or a row of a multiple
+    // choice; the arrow past the last row and over a row whose record gives no link.
+    new ViewportPointer(view, [view, model](QPoint at) {
+        const QModelIndex index = view->indexAt(at);
+        if (!index.isValid() || index.row() >= model->rowCount())
+            return false;
+        const LinkRow &row = model->rowAt(index.row());
+        return row.multi || !row.pick.linkType.isEmpty();
+    });
     QObject::connect(view, &QListView::clicked, view, [model, onPick = std::move(onPick)](const QModelIndex &index) {
         if (index.isValid() && index.row() < model->rowCount())
             onPick(model->rowAt(index.row()).pick);

@@ -128,19 +128,21 @@ ThumbPicker::ThumbPicker(Setup setup, QWidget *parent) : QWidget(parent), m_s(st
     flow->setContentsMargins(0, 0, 0, 0);
     for (const auto &[key, label] : m_s.options) {
         const bool selected = key == m_s.selected;
+        // The tap target is the box alone; the label under it only names it.
+        auto *click = new Clickable(new ThumbTile(m_s.art, key, selected, QSizeF(m_s.tileWidth, m_s.tileHeight)),
+                                    [this, key = key] {
+                                        if (m_s.onChange)
+                                            m_s.onChange(key);
+                                    });
+        click->setObjectName(QStringLiteral("thumb-") + key);
+        click->setProperty("selected", selected);
         auto *tile = new QWidget;
         auto *col = new QVBoxLayout(tile);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(5);
-        col->addWidget(new ThumbTile(m_s.art, key, selected, QSizeF(m_s.tileWidth, m_s.tileHeight)));
+        col->addWidget(click, 0, Qt::AlignHCenter);
         col->addWidget(kit::text(label, 11, selected ? 600 : 400, selected ? AT::text : AT::textMut), 0, Qt::AlignHCenter);
-        auto *click = new Clickable(tile, [this, key = key] {
-            if (m_s.onChange)
-                m_s.onChange(key);
-        });
-        click->setObjectName(QStringLiteral("thumb-") + key);
-        click->setProperty("selected", selected);
-        flow->addWidget(click);
+        flow->addWidget(tile);
     }
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

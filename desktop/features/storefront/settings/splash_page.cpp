@@ -50,9 +50,12 @@ public:
         : QWidget(parent), m_options(std::move(options)), m_selected(std::move(selected)), m_enabled(enabled),
           m_onChange(std::move(onChange))
     {
+        setObjectName(QStringLiteral("splashSegment"));
         setFixedHeight(30);
         setMinimumWidth(int(m_options.size()) * 84 + int(m_options.size() - 1) * 6);
-        setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // The hand only over a pill: the room between two pills and the corners their round ends
+        // leave take no click.
+        setMouseTracking(true);
     }
 
 protected:
@@ -79,16 +82,31 @@ protected:
             p.drawText(r, Qt::AlignCenter, m_options[i].second);
         }
     }
+    // The pill under a point, by its rounded shape; -1 for none.
+    int pillAt(QPointF at) const
+    {
+        for (int i = 0; i < m_options.size(); ++i) {
+            const QRectF r = pill(i);
+            QPainterPath shape;
+            shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+            if (shape.contains(at))
+                return i;
+        }
+        return -1;
+    }
+    bool acts() const { return m_enabled && bool(m_onChange); }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        setCursor(acts() && pillAt(e->position()) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QWidget::mouseMoveEvent(e);
+    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        if (!m_enabled || !m_onChange)
+        if (!acts())
             return;
-        for (int i = 0; i < m_options.size(); ++i) {
-            if (pill(i).contains(e->position())) {
-                const QString key = m_options[i].first;
-                m_onChange(key);
-                return;
-            }
+        if (const int i = pillAt(e->position()); i >= 0) {
+            const QString key = m_options[i].first;
+            m_onChange(key);
         }
     }
 

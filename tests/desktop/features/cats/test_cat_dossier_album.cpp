@@ -160,6 +160,45 @@ private Q_SLOTS:
                                    "1|https://a/v.jpg|video"}));
     }
 
+    // A cat's media lists and a record's come as a list or as its JSON text: the album's photos, its
+    // videos and the record pictures read every form alike; what is no list shows nothing.
+    void mediaListForms_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<int>("shown");
+        const QJsonArray two{QJsonObject{{"url", "https://cdn.example/1.mp4"}}, QJsonObject{{"file_url", "https://cdn.example/2.mp4"}}};
+        const QString text = QString::fromUtf8(QJsonDocument(two).toJson(QJsonDocument::Compact));
+        QTest::newRow("a list") << QJsonValue(two) << 2;
+        QTest::newRow("its JSON text") << QJsonValue(text) << 2;
+        QTest::newRow("its JSON text with blanks around") << QJsonValue(QStringLiteral("  ") + text + QStringLiteral("\n")) << 2;
+        QTest::newRow("an empty list's text") << QJsonValue(" [] ") << 0;
+        QTest::newRow("null as text") << QJsonValue("null") << 0;
+        QTest::newRow("a blank text") << QJsonValue("  ") << 0;
+        QTest::newRow("broken JSON") << QJsonValue("[{\"url\":") << 0;
+        QTest::newRow("a map's text") << QJsonValue("{\"url\": \"https://cdn.example/1.mp4\"}") << 0;
+        QTest::newRow("a map") << QJsonValue(two.first()) << 0;
+        QTest::newRow("null") << QJsonValue() << 0;
+        QTest::newRow("a number") << QJsonValue(3) << 0;
+    }
+    void mediaListForms()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(int, shown);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"photos", value}, {"videos", value}});
+        win.f.server.on("GET", "/api/admin/cat/record/v2",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 5}, {"event_date", 1},
+                                                                                 {"photos", value}, {"videos", value}}}}}));
+        win.settle();
+        DossierAlbumTab *tab = album(win);
+        const QStringList heads = names(tab, "album-head");
+        QVERIFY2(heads.contains(QString::number(shown) + QStringLiteral(" 张 · 拖入照片或视频,首图即封面")), qPrintable(heads.join(u'|')));
+        QVERIFY2(heads.contains(QString::number(shown) + QStringLiteral(" 个")), qPrintable(heads.join(u'|')));
+        QCOMPARE(tab->videoField()->settings().videos.size(), shown);
+        CatRecordMediaSection *media = tab->recordMedia();
+        QTRY_COMPARE(media->box()->phase(), AsyncBoxBase::Phase::Shown);
+        QCOMPARE(media->findChildren<QWidget *>("record-media-tile").size(), 2 * shown);
+    }
+
     void recordMediaTakesAPictureInOnce()
     {
         DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}});

@@ -7,6 +7,8 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/record_changes.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_album.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_caption_cell.h"
 #include "desktop/features/growth_video/desk/gv_compose.h"
@@ -24,6 +26,7 @@
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
+#include "tests/support/await.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -1047,6 +1050,106 @@ private Q_SLOTS:
         QCOMPARE(gone.first(), (QVariantList{RecordChanges::work, QStringLiteral("90")}));
         QCOMPARE(told.size(), 2);
         QVERIFY(f->server.waitForPath(wallPath, wallReads + 2));
+    }
+
+    // A finished work in the album, then the cat's dossier beside the desk removes that video from
+    // the video album (its own write on the service): the desk's card follows, back on "加入视频集".
+    void doneCardFollowsTheDossiersAlbum()
+    {
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        const QString video = QStringLiteral("https://v.example/90.mp4");
+        bool inAlbum = true;
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"), [&inAlbum, video](const RecordedRequest &) {
+            QJsonObject work{{"project_id", 90}, {"status", "done"}, {"title", "小橘"}, {"url", video}};
+            if (inAlbum)
+                work.insert("album_video_id", 7);
+            return ok(work);
+        });
+        QJsonObject cat{{"id", 12}, {"name", "小橘"}, {"videos", QJsonArray{QJsonObject{{"id", 7}, {"url", video}}}}};
+        f->server.on("GET", QStringLiteral("/api/admin/cats/detail/12"),
+                     [&cat](const RecordedRequest &) { return Answer::json(QJsonObject{{"data", cat}}); });
+        f->server.on("POST", QStringLiteral("/api/admin/cats/12/videos/add"), [&cat, &inAlbum](const RecordedRequest &r) {
+            cat.insert("videos", r.jsonObject().value("video_objects_json"));
+            inAlbum = r.jsonObject().value("video_objects_json").toString().contains(u"90.mp4");
+            return Answer::json(QJsonObject{});
+        });
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        QTRY_COMPARE(desk->stage(), GvStage::done);
+        QTRY_VERIFY(desk->findChild<GvButton *>(QStringLiteral("gvAlbum")));
+        QCOMPARE(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->label(), QStringLiteral("已在视频集"));
+        auto *dossier = new CatDetailPanel(QStringLiteral("12"), false, &win->w);
+        win->w.layout()->addWidget(dossier);
+        dossier->show();
+        QTRY_VERIFY(dossier->hasRecord());
+        QCoro::Task<> removing = dossier_album::deleteVideo(dossier, QJsonObject{{"url", video}});
+        QTRY_VERIFY(win->route() && win->route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        OverlayWindow::tap(win->route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        await(std::move(removing));
+        QCOMPARE(f->server.count("POST", QStringLiteral("/api/admin/cats/12/videos/add")), 1);
+        QTRY_COMPARE(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->label(), QStringLiteral("加入视频集"));
+        QVERIFY(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->active());
+        QCOMPARE(desk->stage(), GvStage::done);
+    }
+
+    // What the finished card reads again on another view's notice: its cat and its own work read the
+    // work and the works list; another cat nothing; another work the list only; its work deleted
+    // elsewhere leaves the desk on compose with the deletion's notice.
+    void doneCardFollowsNoticesOfItsCatAndWork_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<int>("workReads");
+        QTest::addColumn<int>("listReads");
+        QTest::newRow("its cat") << RecordChanges::cat << "12" << false << 1 << 1;
+        QTest::newRow("another cat") << RecordChanges::cat << "13" << false << 0 << 0;
+        QTest::newRow("its work") << RecordChanges::work << "90" << false << 1 << 1;
+        QTest::newRow("another work") << RecordChanges::work << "91" << false << 0 << 1;
+        QTest::newRow("another work removed") << RecordChanges::work << "91" << true << 0 << 1;
+        QTest::newRow("its work removed") << RecordChanges::work << "90" << true << 0 << 1;
+        QTest::newRow("a care record") << RecordChanges::careRecord << "12" << false << 0 << 0;
+    }
+    void doneCardFollowsNoticesOfItsCatAndWork()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, id);
+        QFETCH(bool, removed);
+        QFETCH(int, workReads);
+        QFETCH(int, listReads);
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        const QString workPath = QStringLiteral("/api/admin/growth-video/projects/90");
+        const QString listPath = QStringLiteral("/api/admin/cats/12/growth-videos");
+        f->server.on("GET", workPath, ok(QJsonObject{{"project_id", 90}, {"status", "done"}, {"url", "https://v.example/90.mp4"}}));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        QTRY_COMPARE(desk->stage(), GvStage::done);
+        QTRY_COMPARE(f->server.count("GET", listPath), 1);
+        const int works = f->server.count("GET", workPath);
+        if (removed)
+            RecordChanges::instance().tellRemoved(kind, id);
+        else
+            RecordChanges::instance().tell(kind, id);
+        QTRY_COMPARE(f->server.count("GET", listPath), 1 + listReads);
+        QTRY_COMPARE(f->server.count("GET", workPath), works + workReads);
+        QTest::qWait(50);
+        QCOMPARE(f->server.count("GET", listPath), 1 + listReads);
+        QCOMPARE(f->server.count("GET", workPath), works + workReads);
+        const bool gone = removed && id == u"90";
+        QCOMPARE(desk->stage(), gone ? GvStage::compose : GvStage::done);
+        QCOMPARE(desk->projectId().has_value(), !gone);
+        if (gone)
+            QCOMPARE(desk->notice(), QStringLiteral("这条成长视频已经删掉了"));
     }
 
     // The finished card's sizes and places: wide, the player, 24, the texts, 24, a 240-px action

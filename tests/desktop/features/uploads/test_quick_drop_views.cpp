@@ -209,6 +209,12 @@ private Q_SLOTS:
         QTest::newRow("keys in order")
             << QJsonValue(items) << QStringList{"https://a/raw.mp4", "https://a/f.mp4"}
             << QStringList{"https://a/c.jpg", "https://a/f.mp4?ci-process=snapshot&time=1&format=jpg"};
+        QTest::newRow("keys in order, as JSON text")
+            << QJsonValue(QStringLiteral("  ") + QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)) + QStringLiteral("\n"))
+            << QStringList{"https://a/raw.mp4", "https://a/f.mp4"}
+            << QStringList{"https://a/c.jpg", "https://a/f.mp4?ci-process=snapshot&time=1&format=jpg"};
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QStringList() << QStringList();
+        QTest::newRow("a number") << QJsonValue(3) << QStringList() << QStringList();
     }
     void mediaFieldForms()
     {
