@@ -8,9 +8,11 @@
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,8 +284,16 @@ QWidget *chip(const QString &text, const QColor &color, bool outline)
     b->setProperty("text", text);
     auto *l = new QHBoxLayout(b);
     l->setContentsMargins(7, 2, 7, 2);
-    l->addWidget(label(text, 10.5, color, 600));
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // One line, as wide as its text while the row has room, else cut with "…" at the row's width.
+    auto *t = new ElidedText(text, 10.5, 600, color);
+    QFont f = QApplication::font("QLabel");
+    f.setPixelSize(qMax(1, qRound(10.5)));
+    f.setWeight(QFont::Weight(600));
+    t->setFont(f);
+    t->setMinimumHeight(t->fontMetrics().height());
+    t->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    l->addWidget(t);
+    b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return b;
 }
 
