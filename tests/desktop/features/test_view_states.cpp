@@ -194,6 +194,23 @@ QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
 
     const QJsonObject trend{{"points", QJsonArray{QJsonObject{{"v", 100}}, QJsonObject{{"v", 150}}}}};
     const QJsonObject ledger{{"list", QJsonArray{QJsonObject{{"name", L}, {"cat_name", L}, {"ledger", QJsonObject{{"gap", L}}}}}}};
+    QJsonArray weekSlots;
+    for (const char *source : {"event", "series", "free"})
+        weekSlots.append(QJsonObject{{"source", QString::fromLatin1(source)}, {"date_hint", day(1)}, {"label", L},
+                                     {"node", L}, {"days_old", 30}, {"must_recover_hook", L}, {"finale", true}});
+    const QJsonObject schedule{{"slots", weekSlots},
+                               {"fuel", QJsonObject{{"events_pending", 2}, {"series_due", 1}, {"genres_total", 12}}},
+                               {"scale", QJsonObject{{"label", L}, {"weekly_slots", 5}, {"shoot_budget", L}}}};
+    QJsonArray series;
+    for (const char *arc : {"ongoing", "finale_due", "done"})
+        series.append(QJsonObject{{"id", 4}, {"title", L}, {"arc_state", QString::fromLatin1(arc)}, {"due", true},
+                                  {"stale_days", 9}, {"next_hook", L}, {"episode_no", 3}, {"kind", L},
+                                  {"update_rhythm", L}});
+    const Builder seriesTab = [](QWidget *parent, const ViewParams &) -> QWidget * {
+        auto *w = new CreationWorkspace(parent);
+        w->setTab(QStringLiteral("series"));
+        return w;
+    };
     const Builder picks = [](QWidget *parent, const ViewParams &) -> QWidget * {
         auto *w = new CreationWorkspace(parent);
         w->setTab(QStringLiteral("radar"));
@@ -214,6 +231,10 @@ QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
         {"today", todayView,
          QJsonObject{{"GET /api/admin/content/today", ok(todayAnswer)},
                      {"GET /api/admin/content/queue", ok(QJsonObject{{"items", slots}})}}},
+        {"topic radar, this week", creationView,
+         QJsonObject{{"GET /api/admin/content/schedule", ok(schedule)}, {"GET /api/admin/content/cat-ledger", ok(ledger)}}},
+        {"topic radar, series", seriesTab,
+         QJsonObject{{"GET /api/admin/content/series", ok(QJsonObject{{"list", series}, {"ongoing", 2}})}}},
         {"topic radar, AI picks", picks,
          QJsonObject{{"POST /api/agent/content/radar", QJsonObject{{"brief", QJsonArray{longBrief(), longBrief()}}}},
                      {"GET /api/admin/hot-topics/*", ok(trend)},

@@ -260,6 +260,19 @@ QLabel *elided(const QString &text, qreal px, const QColor &color, int weight)
     return l;
 }
 
+QLabel *oneLine(const QString &text, qreal px, const QColor &color, int weight)
+{
+    auto *l = new ElidedText(text, px, weight, color);
+    // The font of `label`, so that a text keeps its look whether it may be cut or not.
+    QFont f = QApplication::font("QLabel");
+    f.setPixelSize(qMax(1, qRound(px)));
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    l->setMinimumHeight(l->fontMetrics().height());
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return l;
+}
+
 QLabel *clamped(const QString &text, qreal px, const QColor &color, int lines)
 {
     auto *l = new ElidedLabel(text, lines);
@@ -284,15 +297,8 @@ QWidget *chip(const QString &text, const QColor &color, bool outline)
     b->setProperty("text", text);
     auto *l = new QHBoxLayout(b);
     l->setContentsMargins(7, 2, 7, 2);
-    // One line, as wide as its text while the row has room, else cut with "…" at the row's width.
-    auto *t = new ElidedText(text, 10.5, 600, color);
-    QFont f = QApplication::font("QLabel");
-    f.setPixelSize(qMax(1, qRound(10.5)));
-    f.setWeight(QFont::Weight(600));
-    t->setFont(f);
-    t->setMinimumHeight(t->fontMetrics().height());
-    t->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    l->addWidget(t);
+    // As wide as its text while the row has room, else cut with "…" at the row's width.
+    l->addWidget(oneLine(text, 10.5, color, 600));
     b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return b;
 }
