@@ -179,9 +179,9 @@ QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
         {"item", libraryItem},
         {"refresh", refresh},
         {"stock", QJsonObject{{"S", 3}, {"A", 2}, {"B", 1}, {"stock_until", "2027-03-01"}}},
-        {"cadence", QJsonObject{{"remind_at", "08:30"}, {"primary_platform", "douyin"}}},
+        {"cadence", QJsonObject{{"remind_at", L}, {"primary_platform", L}}},
         {"yesterday", QJsonObject{{"detected", true}, {"likes", 5}, {"posted_at", L}, {"title", L}}},
-        {"account", QJsonObject{{"id", 1}, {"platform", "douyin"}, {"nickname", L}}},
+        {"account", QJsonObject{{"id", 1}, {"platform", L}, {"nickname", L}}},
         {"caption", L},
         {"events", QJsonArray{event}},
     };
