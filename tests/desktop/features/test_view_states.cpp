@@ -23,22 +23,18 @@
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/features/content/note/note_workbench.h"
 #include "desktop/features/content/creation/persona_view.h"
+#include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/today/library_view.h"
 #include "desktop/features/content/today/today_view.h"
-#include "desktop/features/content/creation/creation_workspace.h"
-#include "desktop/features/customers/invite_view.h"
-#include "desktop/features/media_wall/cat_media_wall.h"
-#include "shared/core/async/async.h"
-#include "shared/core/json/ordered_json.h"
-#include "shared/core/utils/calendar_date.h"
 #include "desktop/features/content/works/work_detail.h"
 #include "desktop/features/content/works/works_list.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/customers/feedback_view.h"
+#include "desktop/features/customers/invite_view.h"
 #include "desktop/features/customers/knife_view.h"
 #include "desktop/features/customers/member_levels_view.h"
 #include "desktop/features/customers/points_view.h"
@@ -50,6 +46,7 @@
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/features/shop/goods_view.h"
 #include "desktop/features/shop/order_detail.h"
@@ -65,7 +62,10 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -125,7 +125,8 @@ QJsonObject longTopic()
 // Views that read several routes, each row with the answer of every route it reads: the media
 // wall (its pages; drawn afresh, so that what its grid paints is read too), the invitation view
 // (its code, asked for at once), the content studio's today view (today and the two weeks) and
-// the topic radar (the picks with a brief shown, the plaza with a topic shown, the trend of both).
+// the topic radar (its week and its series tabs, the picks with a brief shown and the plaza with
+// a topic shown, the trend of both).
 QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
 {
     const QString L = QStringLiteral("…");
