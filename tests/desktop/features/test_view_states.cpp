@@ -76,6 +76,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 
@@ -152,10 +154,26 @@ QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
     const QJsonObject wallCat{{"id", 7}, {"name", L}};
     const QJsonObject wallPage{{"cat", wallCat}, {"items", media}, {"total", 3},
                                {"counts", QJsonObject{{"all", 3}, {"video", 1}, {"photo", 2}}}};
+    // Everything selected once the page is in, so that the inspector shows the selection's
+    // texts (the folder a light export writes to names the cat); a spinner stands until then.
     const Builder wall = [](QWidget *parent, const ViewParams &params) -> QWidget * {
-        auto *w = new CatMediaWall(params, parent);
+        auto *box = new QWidget(parent);
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *w = new CatMediaWall(params, box);
         w->grid()->setKeepTiles(false);
-        return w;
+        l->addWidget(w);
+        auto *waiting = new Spinner(16, 2, std::nullopt, box);
+        auto *poll = new QTimer(box);
+        QObject::connect(poll, &QTimer::timeout, box, [w, waiting, poll] {
+            if (w->loading() || w->items().isEmpty())
+                return;
+            poll->stop();
+            async::detach(w->selectAll());
+            delete waiting;
+        });
+        poll->start(0);
+        return box;
     };
 
     const Builder invite = [](QWidget *parent, const ViewParams &) -> QWidget * {
