@@ -236,6 +236,27 @@ QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
         w->selectBrief(ojson::fromQt(longBrief()).toMap());
         return w;
     };
+    // The brief's storyboard script, asked for at once; a spinner stands until it is shown.
+    const Builder script = [](QWidget *parent, const ViewParams &) -> QWidget * {
+        auto *box = new QWidget(parent);
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *w = new CreationWorkspace(box);
+        l->addWidget(w);
+        auto *waiting = new Spinner(16, 2, std::nullopt, box);
+        QObject::connect(w, &CreationWorkspace::rebuilt, waiting, [w, waiting] {
+            if (w->script())
+                waiting->deleteLater();
+        });
+        w->setTab(QStringLiteral("radar"));
+        w->selectBrief(ojson::fromQt(longBrief()).toMap());
+        async::detach(w->genScript());
+        return box;
+    };
+    QJsonArray shots;
+    for (int no = 1; no <= 3; ++no)
+        shots.append(QJsonObject{{"no", no}, {"dur", L}, {"visual", L}, {"say", L}, {"move", L}});
+    const QJsonObject storyboard{{"shots", shots}, {"titles", QJsonArray{L, L}}, {"hook", L}, {"bgm", L}, {"tags", QJsonArray{L}}};
     const Builder plaza = [](QWidget *parent, const ViewParams &) -> QWidget * {
         auto *w = new CreationWorkspace(parent);
         w->setTab(QStringLiteral("radar"));
@@ -256,6 +277,11 @@ QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
          QJsonObject{{"GET /api/admin/content/series", ok(QJsonObject{{"list", series}, {"ongoing", 2}})}}},
         {"topic radar, AI picks", picks,
          QJsonObject{{"POST /api/agent/content/radar", QJsonObject{{"brief", QJsonArray{longBrief(), longBrief()}}}},
+                     {"GET /api/admin/hot-topics/*", ok(trend)},
+                     {"GET /api/admin/content/cat-ledger", ok(ledger)}}},
+        {"topic radar, a script", script,
+         QJsonObject{{"POST /api/agent/content/radar", QJsonObject{{"brief", QJsonArray{longBrief()}}}},
+                     {"POST /api/agent/content/script", QJsonObject{{"script", storyboard}}},
                      {"GET /api/admin/hot-topics/*", ok(trend)},
                      {"GET /api/admin/content/cat-ledger", ok(ledger)}}},
         {"topic radar, plaza", plaza,
