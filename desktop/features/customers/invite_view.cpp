@@ -183,6 +183,8 @@ void InviteView::rebuild()
         QLabel *code = kit::monoText(*m_code, 18, AT::text, 600);
         code->setTextFormat(Qt::PlainText);
         code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A code longer than the card goes on over more lines rather than past the card's edge.
+        code->setWordWrap(true);
         code->setObjectName(QStringLiteral("invite-code"));
         mid->addWidget(code);
         mid->addSpacing(8);

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -515,18 +516,25 @@ void WallGrid::paintHeaderTexts(QPainter &p, int row, qreal y, const HeaderTexts
     const qreal tw = QFontMetricsF(title).horizontalAdvance(t);
     p.drawText(QRectF(left, y + 10, tw + 2, 26), Qt::AlignVCenter | Qt::AlignLeft, t);
     qreal x = left + tw + 10;
-    if (const QString &ms = texts.milestone; !ms.isEmpty()) {
-        QFont f = kit::uiFont(11, 600);
-        const qreal w = QFontMetricsF(f).horizontalAdvance(ms) + 14;
-        p.setPen(Qt::NoPen);
-        p.setBrush(kit::withAlpha(AT::gold(), 0.18));
-        p.drawRoundedRect(QRectF(x, y + 13, w, 20), 10, 10);
-        p.setFont(f);
-        p.setPen(AT::gold());
-        p.drawText(QRectF(x, y + 13, w, 20), Qt::AlignCenter, ms);
-        x += w + 10;
-    }
     const QRectF action = dayActionRect(row).translated(0, y - m_layout.tops.at(row));
+    if (const QString &ms = texts.milestone; !ms.isEmpty()) {
+        // The pill stops short of the day's action: a long label ends in "…" inside it, and a
+        // pill with no room for a character of its label is left out.
+        QFont f = kit::uiFont(11, 600);
+        const QFontMetricsF fm(f);
+        const qreal room = action.left() - 8 - x;
+        const qreal w = std::min(fm.horizontalAdvance(ms) + 14, room);
+        const QString shown = fm.elidedText(ms, Qt::ElideRight, w - 14);
+        if (w > 14 && shown != QStringLiteral("…") && !shown.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kit::withAlpha(AT::gold(), 0.18));
+            p.drawRoundedRect(QRectF(x, y + 13, w, 20), 10, 10);
+            p.setFont(f);
+            p.setPen(AT::gold());
+            p.drawText(QRectF(x, y + 13, w, 20), Qt::AlignCenter, shown);
+            x += w + 10;
+        }
+    }
     if (const QString &sub = texts.sub; !sub.isEmpty()) {
         QFont f = kit::uiFont(12);
         p.setFont(f);

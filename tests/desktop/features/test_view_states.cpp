@@ -23,15 +23,18 @@
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/features/content/note/note_workbench.h"
 #include "desktop/features/content/creation/persona_view.h"
+#include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/today/library_view.h"
+#include "desktop/features/content/today/today_view.h"
 #include "desktop/features/content/works/work_detail.h"
 #include "desktop/features/content/works/works_list.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/customers/feedback_view.h"
+#include "desktop/features/customers/invite_view.h"
 #include "desktop/features/customers/knife_view.h"
 #include "desktop/features/customers/member_levels_view.h"
 #include "desktop/features/customers/points_view.h"
@@ -43,6 +46,7 @@
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/features/shop/goods_view.h"
 #include "desktop/features/shop/order_detail.h"
@@ -58,7 +62,10 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -69,6 +76,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 
@@ -84,6 +93,201 @@ template <typename T> QList<T *> shown(QWidget *root)
         if (w->isVisibleTo(root))
             out << w;
     return out;
+}
+
+// Longer than two lines of any box that shows it.
+QString theLongText()
+{
+    return QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
+                          "出窝前做完两次疫苗和三次驱虫,每天早晚各称一次体重,"
+                          "喜欢趴在窗台上晒太阳,见到人就翻肚皮,已经会自己用猫砂盆和猫抓板了,"
+                          "接回家以后请先单独住一周,慢慢熟悉新家的气味,再和家里原来的猫见面");
+}
+
+// A topic brief and a hot topic of the topic radar with every text long.
+QJsonObject longBrief()
+{
+    const QString L = theLongText();
+    const QJsonObject sourceContent{{"title", L}, {"url", "https://www.bilibili.com/video/1"}, {"hot_value", 12345}};
+    return QJsonObject{{"title", L}, {"uniqueness", 82}, {"matched_dims", QJsonArray{QStringLiteral("在售"), L}},
+                       {"is_duplicate", true}, {"dup_note", L}, {"why_you", L}, {"have_material", true},
+                       {"material_note", L}, {"borrow_mode", L}, {"source", L}, {"source_content", sourceContent},
+                       {"hot_topic_id", 3}, {"fit_score", 60}, {"honest_note", L}, {"why_now", L}, {"angle", L},
+                       {"matched_cats", QJsonArray{L, L}}, {"hook", L}};
+}
+
+QJsonObject longTopic()
+{
+    const QString L = theLongText();
+    return QJsonObject{{"id", 3}, {"title", L}, {"url", "https://www.bilibili.com/video/1"}, {"source", L},
+                       {"vertical_tier", "breed"}, {"cat_breeds", QJsonArray{L}}, {"hot_value", 12345},
+                       {"rising", 2300}, {"last_seen", "2026-12-28T10:00:00+08:00"}};
+}
+
+// Views that read several routes, each row with the answer of every route it reads: the media
+// wall (its pages; drawn afresh, so that what its grid paints is read too), the invitation view
+// (its code, asked for at once), the content studio's today view (today and the two weeks) and
+// the topic radar (its week and its series tabs, the picks with a brief shown and the plaza with
+// a topic shown, the trend of both).
+QList<std::tuple<const char *, Builder, QJsonObject>> viewsOverTheirRoutes()
+{
+    const QString L = QStringLiteral("…");
+    const QDate today = CalendarDate::beijingToday();
+    const auto day = [&](int ahead) { return today.addDays(ahead).toString(u"yyyy-MM-dd"); };
+    const auto ok = [](const QJsonValue &data) { return QJsonObject{{"code", 0}, {"data", data}}; };
+
+    const QJsonObject record{{"type", QStringLiteral("疫苗")}, {"title", L}};
+    const QJsonObject names{{"raw", L}, {"lite", L}};
+    QJsonArray media;
+    for (const char *key : {"a", "b", "c"})
+        media.append(QJsonObject{{"key", QString::fromLatin1(key)},
+                                 {"kind", qstrcmp(key, "b") == 0 ? "video" : "photo"},
+                                 {"duration", 65},
+                                 {"date", *CalendarDate::encode(today)},
+                                 {"day_no", 60},
+                                 {"weight_g", 1200},
+                                 {"milestone", L},
+                                 {"milestone_label", L},
+                                 {"record", record},
+                                 {"names", names},
+                                 {"cat_name", L}});
+    const QJsonObject wallCat{{"id", 7}, {"name", L}};
+    const QJsonObject wallPage{{"cat", wallCat}, {"items", media}, {"total", 3},
+                               {"counts", QJsonObject{{"all", 3}, {"video", 1}, {"photo", 2}}}};
+    // Everything selected once the page is in, so that the inspector shows the selection's
+    // texts (the folder a light export writes to names the cat); a spinner stands until then.
+    const Builder wall = [](QWidget *parent, const ViewParams &params) -> QWidget * {
+        auto *box = new QWidget(parent);
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *w = new CatMediaWall(params, box);
+        w->grid()->setKeepTiles(false);
+        l->addWidget(w);
+        auto *waiting = new Spinner(16, 2, std::nullopt, box);
+        auto *poll = new QTimer(box);
+        QObject::connect(poll, &QTimer::timeout, box, [w, waiting, poll] {
+            if (w->loading() || w->items().isEmpty())
+                return;
+            poll->stop();
+            async::detach(w->selectAll());
+            delete waiting;
+        });
+        poll->start(0);
+        return box;
+    };
+
+    const Builder invite = [](QWidget *parent, const ViewParams &) -> QWidget * {
+        auto *w = new InviteView(parent);
+        async::detach(w->generate());
+        return w;
+    };
+
+    const QString otherTitle = QStringLiteral("原来那条标题也很长:一窝四只蓝白和蓝猫满两个月了,"
+                                              "第一次洗澡吹毛全程不叫,还会自己排队等着被抱去吹干");
+    const QJsonObject eventRef{{"label", L}, {"cat_name", L}, {"kind", L}};
+    const QJsonObject libraryItem{{"id", 9}, {"title", otherTitle}, {"description", L}, {"likes", 12000},
+                                  {"published_at", "2026-03-01T10:00:00"}, {"last_posted_at", "2026-09-01T10:00:00"},
+                                  {"times_posted", 3}, {"tier", "S"}, {"cat_names", QJsonArray{L}}};
+    const QJsonObject refresh{{"title", L}};
+    const QJsonObject queueItem{{"id", 5}, {"slot_date", day(0)}, {"kind", "post"}, {"source", "event"},
+                                {"state", "pushed"}, {"event_ref", eventRef}, {"refresh", refresh}, {"reason", L}};
+    const QJsonObject event{{"kind", L}, {"date", day(2)}, {"cat_name", L}, {"label", L}, {"note", L}, {"reason", L}};
+    const QJsonObject todayAnswer{
+        {"date", day(0)},
+        {"queue", queueItem},
+        {"item", libraryItem},
+        {"refresh", refresh},
+        {"stock", QJsonObject{{"S", 3}, {"A", 2}, {"B", 1}, {"stock_until", "2027-03-01"}}},
+        {"cadence", QJsonObject{{"remind_at", L}, {"primary_platform", L}}},
+        {"yesterday", QJsonObject{{"detected", true}, {"likes", 5}, {"posted_at", L}, {"title", L}}},
+        {"account", QJsonObject{{"id", 1}, {"platform", L}, {"nickname", L}}},
+        {"caption", L},
+        {"events", QJsonArray{event}},
+    };
+    QJsonArray slots;
+    for (int i = 0; i < 14; ++i) {
+        const QJsonObject q{{"id", 20 + i}, {"slot_date", day(i)}, {"kind", "post"},
+                            {"source", i % 2 ? "event" : "rotation"}, {"event_ref", eventRef}};
+        slots.append(QJsonObject{{"queue", q}, {"item", libraryItem}});
+    }
+
+    const QJsonObject trend{{"points", QJsonArray{QJsonObject{{"v", 100}}, QJsonObject{{"v", 150}}}}};
+    const QJsonObject ledger{{"list", QJsonArray{QJsonObject{{"name", L}, {"cat_name", L}, {"ledger", QJsonObject{{"gap", L}}}}}}};
+    QJsonArray weekSlots;
+    for (const char *source : {"event", "series", "free"})
+        weekSlots.append(QJsonObject{{"source", QString::fromLatin1(source)}, {"date_hint", day(1)}, {"label", L},
+                                     {"node", L}, {"days_old", 30}, {"must_recover_hook", L}, {"finale", true}});
+    const QJsonObject schedule{{"slots", weekSlots},
+                               {"fuel", QJsonObject{{"events_pending", 2}, {"series_due", 1}, {"genres_total", 12}}},
+                               {"scale", QJsonObject{{"label", L}, {"weekly_slots", 5}, {"shoot_budget", L}}}};
+    QJsonArray series;
+    for (const char *arc : {"ongoing", "finale_due", "done"})
+        series.append(QJsonObject{{"id", 4}, {"title", L}, {"arc_state", QString::fromLatin1(arc)}, {"due", true},
+                                  {"stale_days", 9}, {"next_hook", L}, {"episode_no", 3}, {"kind", L},
+                                  {"update_rhythm", L}});
+    const Builder seriesTab = [](QWidget *parent, const ViewParams &) -> QWidget * {
+        auto *w = new CreationWorkspace(parent);
+        w->setTab(QStringLiteral("series"));
+        return w;
+    };
+    const Builder picks = [](QWidget *parent, const ViewParams &) -> QWidget * {
+        auto *w = new CreationWorkspace(parent);
+        w->setTab(QStringLiteral("radar"));
+        w->selectBrief(ojson::fromQt(longBrief()).toMap());
+        return w;
+    };
+    // The brief's storyboard script, asked for at once; a spinner stands until it is shown.
+    const Builder script = [](QWidget *parent, const ViewParams &) -> QWidget * {
+        auto *box = new QWidget(parent);
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *w = new CreationWorkspace(box);
+        l->addWidget(w);
+        auto *waiting = new Spinner(16, 2, std::nullopt, box);
+        QObject::connect(w, &CreationWorkspace::rebuilt, waiting, [w, waiting] {
+            if (w->script())
+                waiting->deleteLater();
+        });
+        w->setTab(QStringLiteral("radar"));
+        w->selectBrief(ojson::fromQt(longBrief()).toMap());
+        async::detach(w->genScript());
+        return box;
+    };
+    QJsonArray shots;
+    for (int no = 1; no <= 3; ++no)
+        shots.append(QJsonObject{{"no", no}, {"dur", L}, {"visual", L}, {"say", L}, {"move", L}});
+    const QJsonObject storyboard{{"shots", shots}, {"titles", QJsonArray{L, L}}, {"hook", L}, {"bgm", L}, {"tags", QJsonArray{L}}};
+    const Builder plaza = [](QWidget *parent, const ViewParams &) -> QWidget * {
+        auto *w = new CreationWorkspace(parent);
+        w->setTab(QStringLiteral("radar"));
+        w->setRadarMode(QStringLiteral("plaza"));
+        w->selectPlaza(longTopic());
+        return w;
+    };
+
+    return {
+        {"media wall", wall, QJsonObject{{"GET /api/admin/cats/*", ok(wallPage)}}},
+        {"invitation", invite, QJsonObject{{"POST /api/admin/structure/invite-qrcode", ok(QJsonObject{{"invite_code", L}})}}},
+        {"today", todayView,
+         QJsonObject{{"GET /api/admin/content/today", ok(todayAnswer)},
+                     {"GET /api/admin/content/queue", ok(QJsonObject{{"items", slots}})}}},
+        {"topic radar, this week", creationView,
+         QJsonObject{{"GET /api/admin/content/schedule", ok(schedule)}, {"GET /api/admin/content/cat-ledger", ok(ledger)}}},
+        {"topic radar, series", seriesTab,
+         QJsonObject{{"GET /api/admin/content/series", ok(QJsonObject{{"list", series}, {"ongoing", 2}})}}},
+        {"topic radar, AI picks", picks,
+         QJsonObject{{"POST /api/agent/content/radar", QJsonObject{{"brief", QJsonArray{longBrief(), longBrief()}}}},
+                     {"GET /api/admin/hot-topics/*", ok(trend)},
+                     {"GET /api/admin/content/cat-ledger", ok(ledger)}}},
+        {"topic radar, a script", script,
+         QJsonObject{{"POST /api/agent/content/radar", QJsonObject{{"brief", QJsonArray{longBrief()}}}},
+                     {"POST /api/agent/content/script", QJsonObject{{"script", storyboard}}},
+                     {"GET /api/admin/hot-topics/*", ok(trend)},
+                     {"GET /api/admin/content/cat-ledger", ok(ledger)}}},
+        {"topic radar, plaza", plaza,
+         QJsonObject{{"GET /api/admin/hot-topics", ok(QJsonObject{{"list", QJsonArray{longTopic(), longTopic()}}})},
+                     {"GET /api/admin/hot-topics/*", ok(trend)}}},
+    };
 }
 
 } // namespace
@@ -247,7 +451,9 @@ private Q_SLOTS:
     }
 
     // The views whose answers name their texts in their own way: each row's shape adds the
-    // fields that view reads ("…" a long text, "[]" the list of rows) to the rows above.
+    // fields that view reads ("…" a long text, "[]" the list of rows) to the rows above; a key
+    // "GET /api/…" gives that route an answer of its own, and "stays inside the view" also
+    // looks for runs cut at the edge of the window.
     void longTextsInTheirOwnAnswers_data()
     {
         QTest::addColumn<Builder>("build");
@@ -279,6 +485,12 @@ private Q_SLOTS:
         for (const auto &[name, build, shape] : views)
             for (const int width : {1100, 760})
                 QTest::addRow("%s, %d px", name, width) << build << width << shape;
+        // Views that read several routes: each route its own answer, and every run inside the view.
+        for (auto [name, build, shape] : viewsOverTheirRoutes()) {
+            shape.insert(QStringLiteral("stays inside the view"), true);
+            for (const int width : {1100, 760})
+                QTest::addRow("%s, %d px", name, width) << build << width << shape;
+        }
     }
     void longTextsInTheirOwnAnswers()
     {
@@ -291,11 +503,7 @@ private Q_SLOTS:
 private:
     static void longTextsStayIn(Builder build, int width, const QJsonObject &shape)
     {
-        // Longer than two lines of any box that shows it.
-        const QString longText = QStringLiteral("一只名字特别特别长的英国短毛猫蓝白双色弟弟来自杭州市西湖区文三路的猫舍,"
-                                                "出窝前做完两次疫苗和三次驱虫,每天早晚各称一次体重,"
-                                                "喜欢趴在窗台上晒太阳,见到人就翻肚皮,已经会自己用猫砂盆和猫抓板了,"
-                                                "接回家以后请先单独住一周,慢慢熟悉新家的气味,再和家里原来的猫见面");
+        const QString longText = theLongText();
         QJsonObject row{{"id", 7}};
         for (const char *k : {"name", "title", "nickname", "category_name", "description", "content", "remark",
                               "goods_name", "contact_name", "cat_name", "event_name", "action_name", "event_desc", "note",
@@ -303,10 +511,16 @@ private:
                               "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
                               "source", "detail", "user_nickname", "lead_type_name", "desc"})
             row.insert(QString::fromLatin1(k), longText);
-        // "…" anywhere in the shape, nested objects too, stands for the long text.
+        // "…" anywhere in the shape, nested objects and lists too, stands for the long text.
         const std::function<QJsonValue(const QJsonValue &)> filled = [&](const QJsonValue &v) -> QJsonValue {
             if (v == QJsonValue(QStringLiteral("…")))
                 return longText;
+            if (v.isArray()) {
+                QJsonArray a = v.toArray();
+                for (auto it = a.begin(); it != a.end(); ++it)
+                    *it = filled(*it);
+                return a;
+            }
             if (!v.isObject())
                 return v;
             QJsonObject o = v.toObject();
@@ -314,8 +528,11 @@ private:
                 it.value() = filled(it.value());
             return o;
         };
+        // A key "GET /api/…" (a method, a blank and a path, "*" ending a prefix) names a route of
+        // its own: its value, filled, is that route's whole answer.
+        const auto isRoute = [](const QString &key) { return key.contains(QLatin1String(" /")); };
         for (auto it = shape.begin(); it != shape.end(); ++it)
-            if (it.value() != QJsonValue(QStringLiteral("[]")))
+            if (it.value() != QJsonValue(QStringLiteral("[]")) && !isRoute(it.key()) && it.key() != u"stays inside the view")
                 row.insert(it.key(), filled(it.value()));
         // The cats, parents and buyers a row names, as the rows that nest them send them.
         const QJsonObject named = row;
@@ -334,6 +551,11 @@ private:
         answer.insert("data", whole);
         BackendFixture f;
         f.server.on("GET", "/api/*", Answer::json(answer));
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            if (isRoute(it.key())) {
+                const qsizetype blank = it.key().indexOf(u' ');
+                f.server.on(it.key().left(blank).toLatin1(), it.key().mid(blank + 1), Answer::json(filled(it.value()).toObject()));
+            }
         OverlayWindow win(WindowSetup{.size = QSize(width, 800)});
         QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
         view->resize(width, 800);
@@ -358,6 +580,13 @@ private:
                 QCoreApplication::processEvents();
             }
             QStringList faults;
+            // With "stays inside the view": no run reaches past where it can show in the window
+            // either (a box pushed past the view's edge by a text that asks for its whole width
+            // cuts what it holds, though each label is as wide as its text).
+            if (shape.value(QStringLiteral("stays inside the view")).toBool())
+                for (const ScreenText &t : screenTexts(view))
+                    if (cutAtTheRight(t))
+                        faults << QStringLiteral("%1 cut at %2 px, drawn to %3 px").arg(t.text.left(12)).arg(t.shown.right()).arg(t.rect.right());
             for (QWidget *w : view->findChildren<QWidget *>()) {
                 // Leaves only; a field or a scrolled area shows its own part of a longer text.
                 if (!w->isVisibleTo(view) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()

@@ -8,9 +8,11 @@
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +260,19 @@ QLabel *elided(const QString &text, qreal px, const QColor &color, int weight)
     return l;
 }
 
+QLabel *oneLine(const QString &text, qreal px, const QColor &color, int weight)
+{
+    auto *l = new ElidedText(text, px, weight, color);
+    // The font of `label`, so that a text keeps its look whether it may be cut or not.
+    QFont f = QApplication::font("QLabel");
+    f.setPixelSize(qMax(1, qRound(px)));
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    l->setMinimumHeight(l->fontMetrics().height());
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return l;
+}
+
 QLabel *clamped(const QString &text, qreal px, const QColor &color, int lines)
 {
     auto *l = new ElidedLabel(text, lines);
@@ -282,8 +297,9 @@ QWidget *chip(const QString &text, const QColor &color, bool outline)
     b->setProperty("text", text);
     auto *l = new QHBoxLayout(b);
     l->setContentsMargins(7, 2, 7, 2);
-    l->addWidget(label(text, 10.5, color, 600));
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its text while the row has room, else cut with "…" at the row's width.
+    l->addWidget(oneLine(text, 10.5, color, 600));
+    b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return b;
 }
 

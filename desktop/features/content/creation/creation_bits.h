@@ -57,6 +57,9 @@ QLabel *label(const QString &text, qreal px, const QColor &color, int weight = 4
               QWidget *parent = nullptr);
 // A one-line label whose text is cut with an ellipsis to its width.
 QLabel *elided(const QString &text, qreal px, const QColor &color, int weight = 400);
+// One line as wide as its text while its row has room, cut with an ellipsis where it has not
+// (it asks for its text's width but shrinks below it; `text()` stays the whole text).
+QLabel *oneLine(const QString &text, qreal px, const QColor &color, int weight = 400);
 // At most `lines` lines, the rest cut.
 QLabel *clamped(const QString &text, qreal px, const QColor &color, int lines);
 // A small rounded label in one colour (text, light fill and border); outline only without fill.

@@ -217,7 +217,7 @@ QWidget *CreationSchedule::scaleBar(const QJsonObject &scale)
     l->setSpacing(4);
     auto *head = new QHBoxLayout;
     head->setSpacing(6);
-    head->addWidget(label(name, 11, AT::text, 600));
+    head->addWidget(oneLine(name, 11, AT::text, 600));
     if (weekly > 0) {
         QLabel *w = label(QStringLiteral("每周 ") + QString::number(weekly) + QStringLiteral(" 格"), 11, AT::textDim);
         w->setObjectName(QStringLiteral("weeklySlots"));
@@ -289,7 +289,7 @@ QWidget *CreationSchedule::slotCard(const QJsonObject &slot)
     {
         QLabel *age = label(mapStr(slot, QStringLiteral("node")) + QStringLiteral(" · 出生第 ") +
                                 QString::number(mapInt(slot, QStringLiteral("days_old"))) + QStringLiteral(" 天"),
-                            11, AT::textDim);
+                            11, AT::textDim, 400, true);
         age->setObjectName(QStringLiteral("slotAge"));
         col->addSpacing(4);
         col->addWidget(age);

@@ -1,6 +1,7 @@
 #include "desktop/features/content/today/content_chips.h"
 
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 
 #include <QLabel>
@@ -45,12 +46,14 @@ QWidget *tierChip(const QString &tier, bool large, const QString &unknown)
 
 QWidget *eventChip(const QString &text)
 {
-    QLabel *label = kit::text(text, 11, 600, goldText());
-    label->setWordWrap(false);
+    // One line: a long label ends in "…" where the row leaves no more room.
+    auto *label = new ElidedText(text, 11, 600, goldText());
+    label->setFont(kit::uiFont(11, 600));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *box = new kit::Box(label, {kit::withAlpha(gold(), 0.14), kit::withAlpha(gold(), 0.5), 999, 1},
                              QMargins(9, 2, 9, 2));
     box->setObjectName(QStringLiteral("eventChip"));
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return box;
 }
 

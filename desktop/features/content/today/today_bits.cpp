@@ -6,6 +6,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -75,7 +76,11 @@ QWidget *panel(const QString &name, const QString &title, const QString &note, Q
     hl->addWidget(kit::text(title, 13, 600, AT::text));
     hl->addStretch(1);
     if (!note.isEmpty()) {
-        QLabel *n = kit::text(note, 11, 400, AT::textFaint);
+        // One line at the right of the title, cut with an ellipsis where the title leaves no room
+        // (a long nickname).
+        auto *n = new ElidedText(note, 11, 400, AT::textFaint);
+        n->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        n->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         n->setObjectName(QStringLiteral("panelNote"));
         hl->addWidget(n);
     }

@@ -61,7 +61,7 @@ QWidget *crossPostRow(const ContentToday &today)
     QLabel *caption = kit::text(QStringLiteral("也发到"), 11, 400, AT::textFaint);
     items << caption;
     for (const QString &tag : todayrules::crossPostTags(todayrules::primaryPlatform(today))) {
-        QWidget *t = tagW(tag);
+        QWidget *t = tagW(tag, std::nullopt, true); // a long platform name ends in "…" at the row's width
         t->setProperty("text", tag);
         t->setObjectName(QStringLiteral("crossPost"));
         items << t;

@@ -23,6 +23,7 @@
 #include "tests/support/net/loopback_server.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 
@@ -753,6 +754,50 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 at %2..%3 in a toolbar of %4")
                                     .arg(name).arg(at.top()).arg(at.bottom()).arg(bar->viewport()->height())));
         }
+    }
+
+    // A day's milestone pill stops short of "全选本日": a label longer than the room left ends in
+    // "…" inside the pill, and neither the pill nor the subtitle after it runs under the action.
+    void aLongMilestoneStopsShortOfTheDaysAction_data()
+    {
+        QTest::addColumn<QString>("label");
+        // In a wall 700 px wide the pill has about 230 px before the action, whose words run from about 390 to 440.
+        const QString reaching = QStringLiteral("满月啦第一次洗澡吹毛全程不叫还会自己排队等着被抱去吹干");
+        QTest::newRow("reaching the action") << reaching;
+        QTest::newRow("past the grid") << reaching.repeated(4);
+    }
+    void aLongMilestoneStopsShortOfTheDaysAction()
+    {
+        QFETCH(QString, label);
+        Rig rig;
+        QJsonObject first = item(1, QDate(2024, 5, 2));
+        first.insert("milestone_label", label);
+        first.insert("day_no", 30);
+        first.insert("weight_g", 820);
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{first, item(2, QDate(2024, 5, 2))}}, {"total", 2}}}}));
+        rig.w.resize(700, 700);
+        rig.open();
+        // Drawn afresh, so that the header's words are read (a kept header is a picture).
+        rig.grid()->setKeepTiles(false);
+        QTRY_COMPARE(rig.wall->items().size(), 2);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.w));
+        QList<ScreenText> runs;
+        QTRY_VERIFY(!(runs = screenTexts(rig.grid()->viewport())).isEmpty());
+        std::optional<QRectF> button;
+        for (const ScreenText &t : runs)
+            if (t.text == u"全选本日")
+                button = t.rect;
+        QVERIFY(button);
+        QString pill;
+        for (const ScreenText &t : runs) {
+            if (qAbs(t.rect.center().y() - button->center().y()) > 8 || t.text == u"全选本日")
+                continue;
+            if (t.text.startsWith(label.left(2)))
+                pill = t.text;
+            QVERIFY2(t.rect.right() <= button->left(),
+                     qPrintable(QStringLiteral("%1 drawn to %2, the action from %3").arg(t.text.left(12)).arg(t.rect.right()).arg(button->left())));
+        }
+        QVERIFY2(pill.endsWith(u'…') && pill.size() < label.size(), qPrintable(pill));
     }
 
     void panelSlotsAndGrowthParams()

@@ -14,6 +14,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -237,6 +238,57 @@ private Q_SLOTS:
             if (const QString v = asked.last().queryValue(key); !v.isEmpty())
                 got << key + u'=' + v;
         QCOMPARE(got.join(u'&'), query);
+    }
+
+    // A pick card shows "why_you" and the material note in two lines at most, the second ending
+    // in "…", and a long matched word's chip ends in "…" inside the card; a plaza card's title
+    // takes two lines at most the same way.
+    void cardTextsKeepTheirCaps()
+    {
+        Shop s;
+        const QString longText = QStringLiteral("它小时候特别怕吹风机,后来每次洗完澡都自己跑去蹲在吹风机前面等着").repeated(3);
+        const QJsonObject brief{{"title", "甲"}, {"why_you", longText}, {"have_material", true},
+                                {"material_note", longText}, {"matched_dims", QJsonArray{longText}}};
+        s.radar = QJsonDocument(QJsonObject{{"brief", QJsonArray{brief}}}).toJson(QJsonDocument::Compact);
+        const QJsonObject topic{{"id", 1}, {"title", longText}, {"source", "douyin"}};
+        s.f.server.on("GET", "/api/admin/hot-topics", Answer::json(QJsonObject{{"data", QJsonArray{topic}}}));
+        s.open();
+        const auto twoLines = [&longText](QWidget *card) {
+            int seen = 0;
+            for (QLabel *l : card->findChildren<QLabel *>()) {
+                if (!l->property("fullText").toString().endsWith(longText))
+                    continue;
+                ++seen;
+                const QStringList lines = l->text().split(u'\n');
+                QCOMPARE(lines.size(), 2);
+                QVERIFY2(lines.last().endsWith(u'…'), qPrintable(lines.last()));
+                for (const QString &line : lines)
+                    QVERIFY(l->fontMetrics().horizontalAdvance(line) <= l->width());
+            }
+            QVERIFY(seen > 0);
+        };
+        s.ws->setTab(QStringLiteral("radar"));
+        QTRY_COMPARE(s.visible("briefCard").size(), 1);
+        QWidget *card = s.visible("briefCard").first();
+        QTRY_VERIFY(card->width() > 0 && card->findChild<QLabel *>() && card->findChild<QLabel *>()->width() > 0);
+        twoLines(card);
+        if (QTest::currentTestFailed())
+            return;
+        QWidget *dim = nullptr;
+        for (QWidget *c : card->findChildren<QWidget *>(QStringLiteral("chip")))
+            if (c->property("text").toString() == longText)
+                dim = c;
+        QVERIFY(dim);
+        QVERIFY(dim->mapTo(card, QPoint(dim->width(), 0)).x() <= card->width());
+        const QList<mewstead::test::ScreenText> runs = mewstead::test::screenTexts(dim);
+        QVERIFY(!runs.isEmpty());
+        QVERIFY2(runs.last().text.endsWith(u'…') && runs.last().rect.right() <= dim->width(), qPrintable(runs.last().text));
+
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        QTRY_COMPARE(s.visible("plazaCard").size(), 1);
+        QWidget *plaza = s.visible("plazaCard").first();
+        QTRY_VERIFY(plaza->findChild<QLabel *>("plazaTitle")->width() > 0);
+        twoLines(plaza);
     }
 
     void aPickMovesTheMarkAndKeepsTheOtherCards()
