@@ -217,6 +217,105 @@ private Q_SLOTS:
             QCOMPARE(cells[1]->rect.top() - cells[0]->rect.bottom(), 19.0);
     }
 
+    // Where the parts of the empty and failed boxes land: the icon, title, hint and action in one
+    // centred column inside 26 px above and below, 12 / 4 / 12 px apart.
+    void stateBoxPlaces_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("empty, with its link") << QStringLiteral("empty") << QStringLiteral("empty-link");
+        QTest::newRow("failed, with its button") << QStringLiteral("error") << QStringLiteral("retry");
+    }
+    void stateBoxPlaces()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, action);
+        PcModuleStateParams p;
+        p.state = state;
+        // Texts of more than one line: each line is centred on its own.
+        p.emptyTitle = p.errorTitle = QStringLiteral("这一块的内容暂时还没有准备好,请稍后再回来看看这里");
+        p.emptyHint = QStringLiteral("绑定分类或在档案中开启公开后,这里会显示;也可以先去挑几只猫放进来看看效果。");
+        NodeP n = pcModuleState(p, PcScope());
+        const qreal width = 343;
+        pc::layout(*n, width);
+        const QRectF box = n->rect;
+        const Node *column = n->children.front().get();
+        const QRectF icon = column->children.front()->rect;
+        const Node *title = find(*n, QStringLiteral("state-title"));
+        const Node *hint = find(*n, QStringLiteral("state-hint"));
+        const Node *act = find(*n, action);
+        QVERIFY(title && hint && act);
+        QCOMPARE(box.width(), width);
+        QCOMPARE(icon.size(), QSizeF(24, 24));
+        QCOMPARE(icon.top() - box.top(), 26.0);
+        QCOMPARE(icon.center().x(), box.center().x());
+        QCOMPARE(title->rect.top() - icon.bottom(), 12.0);
+        QCOMPARE(hint->rect.top() - title->rect.bottom(), 4.0);
+        QCOMPARE(act->rect.top() - hint->rect.bottom(), 12.0);
+        QCOMPARE(box.bottom() - act->rect.bottom(), 26.0);
+        QCOMPARE(act->rect.center().x(), box.center().x());
+        // The title's and the hint's lines stand centred on the box, inside its 16 px sides.
+        QVERIFY(title->lines.size() > 1);
+        for (const Node *t : {title, hint}) {
+            QVERIFY(t->rect.left() >= box.left() + 16 && t->rect.right() <= box.right() - 16);
+            for (const Node::Line &line : t->lines) {
+                const qreal advance = QFontMetricsF(t->style.font()).horizontalAdvance(line.text);
+                const qreal middle = t->rect.left() + line.at.x() + advance / 2;
+                QVERIFY2(qAbs(middle - box.center().x()) <= 0.5,
+                         qPrintable(QStringLiteral("%1 centred at %2, the box at %3").arg(t->tag).arg(middle).arg(box.center().x())));
+            }
+        }
+    }
+
+    // The grey blocks of a card cell and of a single row, as the loading box draws them.
+    void skeletonBlocks()
+    {
+        PcModuleStateParams p;
+        p.state = QStringLiteral("loading");
+        p.layout = QStringLiteral("double");
+        p.cardRatio = QStringLiteral("1:1");
+        NodeP n = pcModuleState(p, PcScope());
+        const qreal width = 343;
+        pc::layout(*n, width);
+        const std::vector<const Node *> cells = findAll(*n, QStringLiteral("skeleton-card"));
+        QCOMPARE(int(cells.size()), 2);
+        QCOMPARE(cells[0]->rect.width(), (width - 12) / 2);
+        QCOMPARE(cells[1]->rect.left() - cells[0]->rect.right(), 12.0);
+        const std::vector<const Node *> blocks = findAll(*cells[0], QStringLiteral("block"));
+        QCOMPARE(int(blocks.size()), 3);
+        const qreal cw = cells[0]->rect.width();
+        QCOMPARE(blocks[0]->rect.size(), QSizeF(cw, cw));
+        QCOMPARE(blocks[0]->radius, 6.0);
+        const struct {
+            qreal gap, height, fraction;
+        } bars[] = {{10, 14, 0.56}, {8, 10, 0.8}};
+        for (int i = 0; i < 2; ++i) {
+            const QRectF r = blocks[size_t(i) + 1]->rect;
+            QCOMPARE(r.top() - blocks[size_t(i)]->rect.bottom(), bars[i].gap);
+            QCOMPARE(r.height(), bars[i].height);
+            QCOMPARE(r.width(), cw * bars[i].fraction);
+            QCOMPARE(r.left(), cells[0]->rect.left());
+            QCOMPARE(blocks[size_t(i) + 1]->radius, 4.0);
+        }
+
+        p.layout = QStringLiteral("single");
+        n = pcModuleState(p, PcScope());
+        pc::layout(*n, width);
+        const Node *single = find(*n, QStringLiteral("skeleton-single"));
+        const std::vector<const Node *> parts = findAll(*single, QStringLiteral("block"));
+        QCOMPARE(int(parts.size()), 4);
+        QCOMPARE(parts[0]->rect, QRectF(single->rect.topLeft(), QSizeF(104, 125)));
+        const qreal textLeft = single->rect.left() + 104 + 14, textW = width - 104 - 14;
+        const struct {
+            qreal top, height, fraction;
+        } lines[] = {{4, 14, 0.56}, {4 + 14 + 8, 10, 0.8}, {4 + 14 + 8 + 10 + 8, 10, 0.64}};
+        for (int i = 0; i < 3; ++i) {
+            const QRectF r = parts[size_t(i) + 1]->rect;
+            QCOMPARE(r, QRectF(textLeft, single->rect.top() + lines[i].top, textW * lines[i].fraction, lines[i].height));
+        }
+        QCOMPARE(single->margin.bottom(), 14.0);
+    }
+
     void singleRowsAndStates()
     {
         PcModuleStateParams p;
