@@ -474,6 +474,71 @@ private Q_SLOTS:
         QVERIFY(find(*n, QStringLiteral("eyebrow")) && find(*n, QStringLiteral("description")));
     }
 
+    // The header's parts by what it carries: 6 px under the eyebrow, 8 px under the title row
+    // before a description and 12 px without one, 14 px under the description, the action link
+    // 9 px after the title area, and the title standing where its alignment puts it.
+    void headerGaps_data()
+    {
+        QTest::addColumn<QString>("align");
+        QTest::addColumn<bool>("eyebrow");
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<bool>("action");
+        QTest::newRow("left, everything") << QStringLiteral("left") << true << true << true;
+        QTest::newRow("centred, title alone") << QStringLiteral("center") << false << false << false;
+        QTest::newRow("right, with its action") << QStringLiteral("right") << false << false << true;
+        QTest::newRow("centred, eyebrow and description") << QStringLiteral("center") << true << true << false;
+    }
+    void headerGaps()
+    {
+        QFETCH(QString, align);
+        QFETCH(bool, eyebrow);
+        QFETCH(bool, description);
+        QFETCH(bool, action);
+        storefront::ModuleHeader h;
+        h.title = QStringLiteral("在售猫咪");
+        h.align = align;
+        if (eyebrow)
+            h.eyebrow = QStringLiteral("NEW ARRIVALS");
+        if (description)
+            h.description = QStringLiteral("本周新到三只英短");
+        if (action)
+            h.action.text = QStringLiteral("查看全部");
+        PcModuleHeaderParams p;
+        p.header = h;
+        NodeP n = pcModuleHeader(p, PcScope());
+        const qreal width = 343;
+        const QSizeF size = layout(*n, width);
+        const QRectF titleRow = find(*n, QStringLiteral("title-row"))->rect;
+        const Node *title = find(*n, QStringLiteral("title"));
+        const QRectF area = find(*n, QStringLiteral("title-area"))->rect;
+        if (eyebrow)
+            QCOMPARE(titleRow.top() - find(*n, QStringLiteral("eyebrow"))->rect.bottom(), 6.0);
+        else
+            QCOMPARE(titleRow.top(), 0.0);
+        if (description) {
+            const QRectF d = find(*n, QStringLiteral("description"))->rect;
+            QCOMPARE(d.top() - titleRow.bottom(), 8.0);
+            QCOMPARE(size.height() - d.bottom(), 14.0);
+        } else {
+            QCOMPARE(size.height() - titleRow.bottom(), 12.0);
+        }
+        if (action) {
+            const QRectF link = find(*n, QStringLiteral("action-link"))->rect;
+            QCOMPARE(link.left() - area.right(), 9.0);
+            QCOMPARE(link.right(), width);
+        } else {
+            QCOMPARE(area.right(), width);
+        }
+        const qreal advance = QFontMetricsF(title->style.font()).horizontalAdvance(title->lines.front().text);
+        const qreal left = title->rect.left() + title->lines.front().at.x();
+        if (align == u"left")
+            QCOMPARE(left, area.left());
+        else if (align == u"right")
+            QVERIFY2(qAbs(left + advance - area.right()) <= 0.5, qPrintable(QString::number(left + advance)));
+        else
+            QVERIFY2(qAbs(left + advance / 2 - area.center().x()) <= 0.5, qPrintable(QString::number(left + advance / 2)));
+    }
+
     void metaLine()
     {
         const storefront::NormalizedPet pet = petOf("{\"sex\": 1, \"age\": \"3个月\", \"variety\": \"布偶\"}");
