@@ -500,7 +500,7 @@ private Q_SLOTS:
         if (eyebrow)
             h.eyebrow = QStringLiteral("NEW ARRIVALS");
         if (description)
-            h.description = QStringLiteral("本周新到三只英短");
+            h.description = QStringLiteral("本周新到三只英短,两只蓝猫一只银渐层,都已打完两针疫苗,欢迎到店来看看它们");
         if (action)
             h.action.text = QStringLiteral("查看全部");
         PcModuleHeaderParams p;
@@ -529,14 +529,24 @@ private Q_SLOTS:
         } else {
             QCOMPARE(area.right(), width);
         }
-        const qreal advance = QFontMetricsF(title->style.font()).horizontalAdvance(title->lines.front().text);
-        const qreal left = title->rect.left() + title->lines.front().at.x();
-        if (align == u"left")
-            QCOMPARE(left, area.left());
-        else if (align == u"right")
-            QVERIFY2(qAbs(left + advance - area.right()) <= 0.5, qPrintable(QString::number(left + advance)));
-        else
-            QVERIFY2(qAbs(left + advance / 2 - area.center().x()) <= 0.5, qPrintable(QString::number(left + advance / 2)));
+        // Every line of the title, the eyebrow and the description where the alignment puts it.
+        const auto placed = [&](const Node *t, const QRectF &room) {
+            for (const Node::Line &line : t->lines) {
+                const qreal advance = QFontMetricsF(t->style.font()).horizontalAdvance(line.text);
+                const qreal left = t->rect.left() + line.at.x();
+                const qreal off = align == u"left"    ? left - room.left()
+                                  : align == u"right" ? left + advance - room.right()
+                                                      : left + advance / 2 - room.center().x();
+                if (qAbs(off) > 0.5)
+                    return QStringLiteral("%1 line \"%2\" stands %3 px off; ").arg(t->tag, line.text).arg(off);
+            }
+            return QString();
+        };
+        QString faults = placed(title, area);
+        for (const char *tag : {"eyebrow", "description"})
+            if (const Node *t = find(*n, QString::fromLatin1(tag)))
+                faults += placed(t, QRectF(0, 0, width, 1));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     void metaLine()
