@@ -111,6 +111,40 @@ QStringList keysFrom(int from, int n, const QString &prefix = QStringLiteral("k"
 
 const QString kMedia = QStringLiteral("/api/admin/cats/12/media");
 
+// What the dialog standing in the window's route shows wrong: not in the middle across and down,
+// not `maxWidth` wide (or the window less 48 when narrower), taller than 90 % of the window or
+// than the window less 48, or not `height` high when it fits (0: any height).
+QString placeFaults(OverlayWindow &win, int maxWidth, int height)
+{
+    QStringList faults;
+    const QWidget *frame = win.route() ? win.route()->view() : nullptr;
+    if (!frame)
+        return QStringLiteral("no dialog");
+    const QSize room = win.route()->size();
+    const QRect g = frame->geometry();
+    if (std::abs(g.left() - (room.width() - g.right() - 1)) > 1)
+        faults << QStringLiteral("%1 px from the left, %2 from the right").arg(g.left()).arg(room.width() - g.right() - 1);
+    if (std::abs(g.top() - (room.height() - g.bottom() - 1)) > 1)
+        faults << QStringLiteral("%1 px from the top, %2 from the bottom").arg(g.top()).arg(room.height() - g.bottom() - 1);
+    if (g.width() != std::min(maxWidth, room.width() - 48))
+        faults << QStringLiteral("%1 wide in a %2 px window").arg(g.width()).arg(room.width());
+    const int cap = std::min(int(room.height() * 0.9), room.height() - 48);
+    if (g.height() > cap)
+        faults << QStringLiteral("%1 high, over the cap %2").arg(g.height()).arg(cap);
+    if (height > 0 && g.height() != std::min(cap, height))
+        faults << QStringLiteral("%1 high, not %2").arg(g.height()).arg(std::min(cap, height));
+    return faults.join(u'\n');
+}
+
+void windowSizes()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1400 x 1000") << QSize(1400, 1000);
+    QTest::newRow("1000 x 760") << QSize(1000, 760);
+    QTest::newRow("800 x 560") << QSize(800, 560);
+    QTest::newRow("560 x 1000") << QSize(560, 1000);
+}
+
 } // namespace
 
 class TestGvSegmentDialog : public QObject {
@@ -313,6 +347,24 @@ private Q_SLOTS:
         f.reset();
     }
 
+    // The picker stands in the middle of the window at every size: at most 900 wide, 620 high
+    // where that fits under 90 % of the window, and its grid keeps 24 px at the sides.
+    void centredAtEverySize_data() { windowSizes(); }
+    void centredAtEverySize()
+    {
+        QFETCH(QSize, window);
+        win->w.resize(window);
+        f->server.on("GET", kMedia, Answer::json(page(keysFrom(1, 3))));
+        auto out = open();
+        QTest::qWaitFor([&] { return placeFaults(*win, 900, 620).isEmpty(); }, 2000); // until it settles
+        const QString faults = placeFaults(*win, 900, 620);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QWidget *grid = picker()->grid();
+        const QRect g(grid->mapTo(picker(), QPoint(0, 0)), grid->size());
+        QCOMPARE(g.left(), 24);
+        QCOMPARE(picker()->width() - g.right() - 1, 24);
+    }
+
     // The wall's queries; a full page pages on at the end; a repeat shows once, a non-map
     // entry not at all; no next cursor ends the paging.
     void queriesAndPaging()
@@ -486,6 +538,18 @@ class TestGvMusicPicker : public QObject {
 private Q_SLOTS:
     void init() { win = std::make_unique<OverlayWindow>(WindowSetup{.size = QSize(900, 800), .activate = true}); }
     void cleanup() { win.reset(); }
+
+    // The picker stands in the middle of the window at every size, at most 480 wide.
+    void centredAtEverySize_data() { windowSizes(); }
+    void centredAtEverySize()
+    {
+        QFETCH(QSize, window);
+        win->w.resize(window);
+        auto out = open(1, {track(1, "晨光", "warm"), track(2, "午后", "calm")});
+        QTest::qWaitFor([&] { return placeFaults(*win, 480, 0).isEmpty(); }, 2000); // until it settles
+        const QString faults = placeFaults(*win, 480, 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
 
     void emptyLibrary()
     {
