@@ -20,6 +20,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -600,6 +601,77 @@ private Q_SLOTS:
                 QVERIFY2(right <= scroll->viewport()->width() - 16, qPrintable(QString::number(right)));
             }
         }
+    }
+
+    // The captions and pictures the desk centres stand in the middle of what holds them: the
+    // settings column's preview frame and its hint, the note under the generation buttons (in both
+    // layouts), and in the drawer the preview frame and its caption between the arrows.
+    void centredCaptions_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("drawer");
+        QTest::newRow("two columns") << 1280 << false;
+        QTest::newRow("one column") << 700 << false;
+        QTest::newRow("the drawer") << 1280 << true;
+    }
+    void centredCaptions()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, drawer);
+        GrowthVideoDesk *desk = open(4, QSize(width, 800));
+        QTRY_COMPARE(desk->composeView()->layoutNow().twoColumns, width >= 760);
+        QWidget *frame = nullptr, *room = nullptr;
+        QList<QLabel *> captions;
+        QRect between;
+        if (drawer) {
+            GrowthStyleDrawer *d = openDrawer(desk, GvDrawerTab::style);
+            frame = d->findChild<gvdesk::GvFrame *>();
+            room = frame->parentWidget();
+            QWidget *prev = d->findChild<QWidget *>(QStringLiteral("gvDrawerPrev"));
+            QWidget *next = d->findChild<QWidget *>(QStringLiteral("gvDrawerNext"));
+            const QPoint a = prev->mapTo(&win->w, QPoint(prev->width(), 0)), b = next->mapTo(&win->w, QPoint(0, 0));
+            between = QRect(a, QPoint(b.x() - 1, a.y()));
+            captions << desk->findChild<QLabel *>(QStringLiteral("gvDrawerPreviewCaption"));
+        } else {
+            room = desk->findChild<QWidget *>(QStringLiteral("gvRightColumn"));
+            frame = room->findChild<gvdesk::GvFrame *>();
+            captions << desk->findChild<QLabel *>(QStringLiteral("gvPreviewHint"));
+            for (QLabel *l : desk->findChildren<QLabel *>())
+                if (l->text() == u"出片后可进审片台微调,App「出图中心」里也能看到")
+                    captions << l;
+        }
+        QVERIFY(frame && room);
+        QCOMPARE(captions.size(), 2 - int(drawer));
+        QTRY_VERIFY(frame->isVisible());
+        if (auto *page = desk->findChild<QScrollArea *>(QStringLiteral("gvComposeScroll")); page && !drawer)
+            page->ensureWidgetVisible(captions.last(), 0, 0); // one column: the settings stand below the table
+        const Drawn shot(&win->w);
+        QStringList faults;
+        const auto off = [&](const QString &what, qreal middle, const QRect &in) {
+            if (qAbs(middle - (in.left() + in.width() / 2.0)) > 1)
+                faults << QStringLiteral("%1 centred at %2, what holds it at %3").arg(what).arg(middle).arg(in.left() + in.width() / 2.0);
+        };
+        off(QStringLiteral("the preview frame"), shot.rectOf(frame).left() + frame->width() / 2.0, shot.rectOf(room));
+        const QList<ScreenText> words = shot.words();
+        for (QLabel *caption : captions) {
+            // Its lines as painted: the runs inside it (a change of script starts a new one), joined per line.
+            QList<QRectF> lines;
+            const QRect in = shot.rectOf(caption);
+            for (const ScreenText &run : words) {
+                if (!in.contains(run.rect.center().toPoint()))
+                    continue;
+                auto same = std::find_if(lines.begin(), lines.end(), [&](const QRectF &l) { return qAbs(l.center().y() - run.rect.center().y()) <= 4; });
+                if (same == lines.end())
+                    lines.append(run.rect);
+                else
+                    *same = same->united(run.rect);
+            }
+            if (lines.isEmpty())
+                faults << QStringLiteral("\"%1\" is not painted").arg(caption->text());
+            for (const QRectF &line : std::as_const(lines))
+                off(caption->text(), line.center().x(), drawer ? between : shot.rectOf(room));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The capped texts of the desk end with "…" inside their width, as they paint, when the text
