@@ -328,6 +328,12 @@ private Q_SLOTS:
         QCOMPARE(desk->findChild<QLabel *>(QStringLiteral("gvHandoffBody"))->heightForWidth(2000), qCeil(13 * 1.6));
         const int painted = 28 + 15 + 6 + QFontMetrics(gvui::font(13, 600)).horizontalAdvance(primary->label());
         QVERIFY2(primary->width() >= painted, qPrintable(QStringLiteral("%1 < %2").arg(primary->width()).arg(painted)));
+        // At most 440 wide, in the middle of the desk across and down.
+        const QRect at(card->mapTo(desk, QPoint()), card->size());
+        QCOMPARE(at.width(), std::min(440, desk->width() - 48));
+        QVERIFY2(std::abs(at.left() - (desk->width() - at.right() - 1)) <= 1, qPrintable(QString::number(at.left())));
+        QVERIFY2(std::abs(at.top() - (desk->height() - at.bottom() - 1)) <= 1,
+                 qPrintable(QStringLiteral("%1 from the top, %2 from the bottom").arg(at.top()).arg(desk->height() - at.bottom() - 1)));
         QVERIFY(desk->grab().save(screenshotDir(QStringLiteral("growth_video")) + QStringLiteral("/desk_handoff.png")));
     }
 
