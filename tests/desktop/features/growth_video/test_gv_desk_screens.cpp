@@ -674,6 +674,41 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // The drawer's two columns by its width: from 500 px the 200-px preview at the left with the
+    // settings beside it, tops aligned; below, the 180-px preview centred above them.
+    void drawerColumns_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("a 600 px drawer") << 1280 << false;
+        QTest::newRow("a 500 px drawer") << 524 << false;
+        QTest::newRow("a 499 px drawer") << 523 << true;
+        QTest::newRow("a 376 px drawer") << 400 << true;
+    }
+    void drawerColumns()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, stacked);
+        GrowthVideoDesk *desk = open(4, QSize(window, 800));
+        GrowthStyleDrawer *d = openDrawer(desk, GvDrawerTab::style);
+        QCOMPARE(d->width(), std::clamp(desk->width() - 24, 320, 600));
+        QTRY_VERIFY(d->findChild<gvdesk::GvFrame *>() && d->findChild<gvdesk::GvFrame *>()->isVisible());
+        auto *frame = d->findChild<gvdesk::GvFrame *>();
+        QWidget *right = d->findChild<QWidget *>(QStringLiteral("gvStyleRight"));
+        QVERIFY(right);
+        const QRect f(frame->mapTo(d, QPoint()), frame->size()), r(right->mapTo(d, QPoint()), right->size());
+        QCOMPARE(f.width(), stacked ? 180 : 200);
+        if (stacked) {
+            QVERIFY2(std::abs(f.left() - r.left() - (r.right() - f.right())) <= 1,
+                     qPrintable(QStringLiteral("%1 in from the settings' left, %2 from their right; the drawer %3 wide")
+                                    .arg(f.left() - r.left()).arg(r.right() - f.right()).arg(d->width())));
+            QVERIFY2(r.top() > f.bottom(), qPrintable(QStringLiteral("the settings at %1, the preview down to %2").arg(r.top()).arg(f.bottom())));
+        } else {
+            QVERIFY2(r.left() > f.right(), qPrintable(QStringLiteral("the settings at %1, the preview up to %2").arg(r.left()).arg(f.right())));
+            QCOMPARE(r.top(), f.top());
+        }
+    }
+
     // The capped texts of the desk end with "…" inside their width, as they paint, when the text
     // is longer, on the last of the lines they may take (never a third of two): a proposal tile's
     // subtitle, the drawer's opening line, a segment's source column and, in the narrow table, its
