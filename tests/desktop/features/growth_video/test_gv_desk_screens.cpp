@@ -590,6 +590,21 @@ private Q_SLOTS:
             QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvToolbar"))), !two);
             QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvTableHeader"))), !compact);
             QCOMPARE(desk->composeView()->table()->narrow(), compact);
+            if (two) {
+                // 24 px at the sides, the table card T wide, 20 px, the settings column W wide; the
+                // materials box W - 36 wide.
+                QWidget *card = desk->findChild<QWidget *>(QStringLiteral("gvTableCard"));
+                QWidget *column = desk->findChild<QWidget *>(QStringLiteral("gvSettingsColumn"));
+                QVERIFY(card && column);
+                QTRY_VERIFY(card->isVisible());
+                const QRect c(card->mapTo(desk, QPoint()), card->size()), s(column->mapTo(desk, QPoint()), column->size());
+                QCOMPARE(c.left(), 24);
+                QCOMPARE(c.width(), l.tableWidth);
+                QCOMPARE(s.left() - c.right() - 1, 20);
+                QCOMPARE(s.width(), settings);
+                QCOMPARE(width - s.right() - 1, 24);
+                QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvMaterialsBox"))->width(), settings - 36);
+            }
             if (!two) {
                 // One column: the page fits beside its scroll bar, the tiles 16 px in from either side.
                 auto *scroll = desk->findChild<QScrollArea *>(QStringLiteral("gvComposeScroll"));
