@@ -993,6 +993,34 @@ private Q_SLOTS:
         QCOMPARE(*desk->editor().config.cover.lines, (QStringList{"第一行", "第二行"}));
     }
 
+    // The cover-frame thumbnails are 44-px squares: a picture fills each, the chosen one's inside
+    // its 2-px primary frame.
+    void drawerCoverFrames()
+    {
+        GrowthVideoDesk *desk = open(3);
+        GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::hook);
+        const qsizetype chosen = desk->editor().coverIndex();
+        QVERIFY(chosen >= 0);
+        QStringList faults;
+        for (int i = 0; i < 3; ++i) {
+            auto *t = drawer->findChild<QWidget *>(QStringLiteral("gvCoverFrame-%1").arg(i));
+            QVERIFY(t);
+            QTRY_VERIFY(t->isVisible());
+            auto *pic = t->findChild<QWidget *>(QStringLiteral("gvCoverFramePicture"));
+            QVERIFY(pic);
+            const QRect want = i == chosen ? QRect(2, 2, 40, 40) : QRect(0, 0, 44, 44);
+            if (t->size() != QSize(44, 44) || pic->geometry() != want)
+                faults << QStringLiteral("thumbnail %1 (%2): %3×%4 with its picture at %5,%6 %7×%8")
+                              .arg(i).arg(i == chosen ? "chosen" : "not chosen").arg(t->width()).arg(t->height())
+                              .arg(pic->x()).arg(pic->y()).arg(pic->width()).arg(pic->height());
+            // The frame: the primary colour on the chosen one's edge only.
+            const QColor edge = drawnColourAt(t, QPoint(1, 22));
+            if ((edge == AT::primary) != (i == chosen))
+                faults << QStringLiteral("thumbnail %1's edge drawn %2").arg(i).arg(edge.name(QColor::HexArgb));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     void drawerCaptionSource_data()
     {
         QTest::addColumn<QString>("from");
