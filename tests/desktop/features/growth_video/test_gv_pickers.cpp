@@ -9,6 +9,7 @@
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/uploads/audio_preview.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/growth/growth_editor.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -348,7 +349,7 @@ private Q_SLOTS:
     }
 
     // The picker stands in the middle of the window at every size: at most 900 wide, 620 high
-    // where that fits under 90 % of the window, and its grid keeps 24 px at the sides.
+    // where that fits under 90 % of the window.
     void centredAtEverySize_data() { windowSizes(); }
     void centredAtEverySize()
     {
@@ -359,10 +360,59 @@ private Q_SLOTS:
         QTest::qWaitFor([&] { return placeFaults(*win, 900, 620).isEmpty(); }, 2000); // until it settles
         const QString faults = placeFaults(*win, 900, 620);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
-        QWidget *grid = picker()->grid();
-        const QRect g(grid->mapTo(picker(), QPoint(0, 0)), grid->size());
-        QCOMPARE(g.left(), 24);
-        QCOMPARE(picker()->width() - g.right() - 1, 24);
+    }
+
+    // The tiles as painted: from 24 px in at the left to 24 px in at the right, 10 px apart across
+    // and down, none wider than 118, each 0.78 times as wide as high; the first row 14 px down.
+    void tilesFillTheRow_data() { windowSizes(); }
+    void tilesFillTheRow()
+    {
+        QFETCH(QSize, window);
+        win->w.resize(window);
+        f->server.on("GET", kMedia, Answer::json(page(keysFrom(1, 40))));
+        auto out = open();
+        QTRY_COMPARE(picker()->items().size(), 40);
+        QListView *grid = picker()->grid();
+        QTest::qWait(50);
+        const QImage shot = picker()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPoint origin = grid->viewport()->mapTo(picker(), QPoint());
+        const QRect first = grid->visualRect(grid->model()->index(0, 0));
+        const QRgb sunken = AT::sunken.rgba();
+        // The runs of the picture fill along one line through the first row's pictures.
+        const auto runsAt = [&](int y) {
+            QList<QPair<int, int>> runs; // left, width
+            int start = -1;
+            for (int x = 0; x <= shot.width(); ++x) {
+                const bool in = x < shot.width() && shot.pixel(x, y) == sunken;
+                if (in && start < 0)
+                    start = x;
+                if (!in && start >= 0) {
+                    runs.append({start, x - start});
+                    start = -1;
+                }
+            }
+            return runs;
+        };
+        const QList<QPair<int, int>> runs = runsAt(origin.y() + first.top() + 30);
+        QVERIFY(runs.size() >= 2);
+        QStringList faults;
+        if (runs.first().first != 24)
+            faults << QStringLiteral("the first tile stands %1 px in").arg(runs.first().first);
+        const int right = shot.width() - (runs.last().first + runs.last().second);
+        if (right < 24 - 1 || right > 24 + runs.size())
+            faults << QStringLiteral("the last tile ends %1 px from the right").arg(right);
+        for (int i = 1; i < runs.size(); ++i)
+            if (const int gap = runs[i].first - runs[i - 1].first - runs[i - 1].second; gap != 10)
+                faults << QStringLiteral("%1 px between tiles %2 and %3").arg(gap).arg(i).arg(i + 1);
+        for (const auto &r : runs)
+            if (r.second > 118 || std::abs(r.second - runs.first().second) > 1)
+                faults << QStringLiteral("a tile %1 wide (the first %2)").arg(r.second).arg(runs.first().second);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The first row 14 px under the hairline above the grid, the next 10 px under it.
+        const QWidget *box = grid->parentWidget();
+        QCOMPARE(origin.y() + first.top() - box->mapTo(picker(), QPoint()).y(), 14);
+        const QRect below = grid->visualRect(grid->model()->index(runs.size(), 0));
+        QCOMPARE(below.top() - first.top(), int(std::lround(runs.first().second / 0.78)) + 10);
     }
 
     // The wall's queries; a full page pages on at the end; a repeat shows once, a non-map
