@@ -722,6 +722,24 @@ private Q_SLOTS:
             QVERIFY2(r.left() > f.right(), qPrintable(QStringLiteral("the settings at %1, the preview up to %2").arg(r.left()).arg(f.right())));
             QCOMPARE(r.top(), f.top());
         }
+        // The eight pack tiles two a row, each (W' − 8) / 2 wide for the column's width W', 8 px apart.
+        QStringList faults;
+        const char *packs[] = {"hud", "journal", "editorial", "film", "bubble", "seal", "poster", "minimal"};
+        for (int i = 0; i < 8; ++i) {
+            QWidget *t = d->findChild<QWidget *>(QStringLiteral("gvPack-") + QLatin1String(packs[i]));
+            QVERIFY(t);
+            const QRect g(t->mapTo(right, QPoint()), t->size());
+            const int w = (right->width() - 8) / 2;
+            const QRect want(i % 2 ? right->width() - w : 0, g.top(), w, g.height());
+            if (std::abs(g.width() - w) > 1 || std::abs(g.left() - want.left()) > 1)
+                faults << QStringLiteral("%1 at %2 %3 wide in a %4 px column").arg(QLatin1String(packs[i])).arg(g.left()).arg(g.width()).arg(right->width());
+            if (i >= 2) {
+                QWidget *above = d->findChild<QWidget *>(QStringLiteral("gvPack-") + QLatin1String(packs[i - 2]));
+                if (const int gap = g.top() - above->mapTo(right, QPoint()).y() - above->height(); gap != 8)
+                    faults << QStringLiteral("%1 stands %2 px under %3").arg(QLatin1String(packs[i])).arg(gap).arg(QLatin1String(packs[i - 2]));
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The capped texts of the desk end with "…" inside their width, as they paint, when the text
