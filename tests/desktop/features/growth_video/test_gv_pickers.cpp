@@ -300,6 +300,40 @@ private Q_SLOTS:
         QVERIFY(!out->value);
     }
 
+    // The body by its width: from 560 px the 200-px preview left of the form, 24 px apart; narrower,
+    // the 160-px preview centred above it, 16 px apart.
+    void bodyByWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("a 740 px body") << QSize(1000, 800) << false;
+        QTest::newRow("a 560 px body") << QSize(648, 800) << false;
+        QTest::newRow("a 559 px body") << QSize(647, 800) << true;
+        QTest::newRow("a 452 px body") << QSize(540, 800) << true;
+    }
+    void bodyByWidth()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, narrow);
+        win->w.resize(window);
+        auto out = open(editorWith(videoInfo(12), QJsonObject{{"key", "b"}}));
+        QTRY_VERIFY(part<QWidget>("segDlgPreview") && part<QWidget>("segDlgPreview")->isVisible());
+        QTRY_COMPARE(part<QWidget>("segDlgPreview")->width(), narrow ? 160 : 200);
+        QWidget *d = dialog();
+        const auto at = [d](const QWidget *w) { return QRect(w->mapTo(d, QPoint()), w->size()); };
+        const QRect preview = at(part<QWidget>("segDlgPreview")->parentWidget());
+        const QRect form = at(part<QWidget>("segDlgCaption")->parentWidget());
+        QCOMPARE(preview.width(), narrow ? 160 : 200);
+        if (narrow) {
+            QVERIFY2(std::abs(preview.left() - (d->width() - preview.right() - 1)) <= 1,
+                     qPrintable(QStringLiteral("%1 from the left, %2 from the right").arg(preview.left()).arg(d->width() - preview.right() - 1)));
+            QCOMPARE(form.top() - preview.bottom() - 1, 16);
+        } else {
+            QCOMPARE(form.left() - preview.right() - 1, 24);
+            QCOMPARE(form.top(), preview.top());
+        }
+    }
+
     // For a person to look at: the dialog over a video segment with a caption.
     void picture()
     {
