@@ -689,6 +689,33 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // In the compact table the opening row's type link and its " · 3 秒 · 大字报" read as one line
+    // under the box; the end row's check and length stand 8 px apart under theirs.
+    void compactRowsUnderTheirBoxes()
+    {
+        GrowthVideoDesk *desk = open(3, QSize(700, 800));
+        QTRY_VERIFY(desk->composeView()->table()->narrow());
+        QWidget *hook = desk->findChild<QWidget *>(QStringLiteral("gvHookRow"));
+        QWidget *end = desk->findChild<QWidget *>(QStringLiteral("gvEndRow"));
+        QVERIFY(hook && end);
+        QTRY_VERIFY(hook->isVisible());
+        const auto at = [](const QWidget *w, const QWidget *in) { return QRect(w->mapTo(in, QPoint()), w->size()); };
+        QWidget *type = hook->findChild<QWidget *>(QStringLiteral("gvHookType"));
+        QLabel *dur = nullptr;
+        for (QLabel *l : hook->findChildren<QLabel *>())
+            if (l->text() == u" · 3 秒 · 大字报")
+                dur = l;
+        QVERIFY(type && dur);
+        const QRect box = at(hook->findChild<QWidget *>(QStringLiteral("gvHookBox")), hook);
+        QVERIFY(at(type, hook).top() > box.bottom());
+        QCOMPARE(at(dur, hook).left() - at(type, hook).right() - 1, 0);
+        QWidget *check = end->findChild<QWidget *>(QStringLiteral("gvEndCheck"));
+        QWidget *len = end->findChild<QWidget *>(QStringLiteral("gvEndLength"));
+        QVERIFY(check && len);
+        QVERIFY(at(check, end).top() > at(end->findChild<QWidget *>(QStringLiteral("gvEndBox")), end).bottom());
+        QCOMPARE(at(len, end).left() - at(check, end).right() - 1, 8);
+    }
+
     // The drawer's two columns by its width: from 500 px the 200-px preview at the left with the
     // settings beside it, tops aligned; below, the 180-px preview centred above them.
     void drawerColumns_data()
