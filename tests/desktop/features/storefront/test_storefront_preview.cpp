@@ -588,6 +588,16 @@ private Q_SLOTS:
         QCOMPARE(find(*card, QStringLiteral("badge"))->rect.topLeft() - find(*card, QStringLiteral("photo"))->rect.topLeft(),
                  QPointF(8, 8));
         QCOMPARE(find(*card, QStringLiteral("photo"))->rect.height(), 170 * 1.06);
+        {
+            // The badge is as wide as its dot, gap and text with 7 and 8 px inside, 20 high; not the
+            // photo's width between the insets.
+            const Node *badge = find(*card, QStringLiteral("badge"));
+            const Node *text = find(*badge, QStringLiteral("badge-text"));
+            const qreal content = 5 + 5 + QFontMetricsF(text->style.font()).horizontalAdvance(text->lines.front().text);
+            QVERIFY2(qAbs(badge->rect.width() - (7 + content + 8)) <= 1,
+                     qPrintable(QStringLiteral("%1 wide for %2 of content").arg(badge->rect.width()).arg(content)));
+            QCOMPARE(badge->rect.height(), 20.0);
+        }
 
         // The level slot never shows the price; without a level the single card keeps its arrow.
         p.module = petModule("{\"fields\": {\"priceAs\": \"level\"}}");
