@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QtNumeric>
 
 namespace mewstead::test {
 
@@ -106,6 +107,18 @@ public:
             if (t.text.contains(text))
                 return t.rect;
         return {};
+    }
+    // The baseline (root y) of the run `placeOf(text)` finds; NaN when none holds it.
+    qreal baselineOf(QStringView text) const
+    {
+        const QList<ScreenText> all = words();
+        for (const ScreenText &t : all)
+            if (t.text.trimmed() == text)
+                return t.baseline;
+        for (const ScreenText &t : all)
+            if (t.text.contains(text))
+                return t.baseline;
+        return qQNaN();
     }
     // How many pixels of the run `placeOf(text)` finds are drawn in exactly `c` (its glyphs'
     // solid strokes, whatever the edges blend to); -1 when no run holds it.

@@ -42,7 +42,7 @@ public:
             const QRectF clip = m_transform.mapRect(painter()->clipBoundingRect());
             shown = shown.isNull() ? clip : shown.intersected(clip);
         }
-        texts.append({text, m_transform.mapRect(local), shown});
+        texts.append({text, m_transform.mapRect(local), shown, false, m_transform.map(p).y()});
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}

@@ -26,6 +26,9 @@ struct ScreenText {
     // Where it shows ends at a scroll area's viewport that scrolls on to the right, with its bar
     // shown: the rest of the run is scrolled out of view, as a row below the fold is, not cut.
     bool scrolledOn = false;
+    // The y of the run's baseline, in the same coordinates: what two runs set on one line share,
+    // whatever their fonts.
+    qreal baseline = 0;
 };
 
 // True when the run reaches past the right edge of where it can show while beginning inside

@@ -548,8 +548,10 @@ QWidget *GrowthVideoDesk::buildHandoff()
     col->addLayout(buttons);
     auto *card = new Bento(content, 24, 16, page);
     card->setMaximumWidth(440);
-    // Centred between stretches, not by alignment: an aligned item gets the height of its guessed
-    // width, and the wrapped body's second line pushed the buttons out of the card.
+    // In the middle of the desk, across and down. Centred between stretches, not by alignment: an
+    // aligned item gets the height of its guessed width, and the wrapped body's second line pushed
+    // the buttons out of the card.
+    outer->addStretch(1);
     outer->addLayout(gvui::centredRow(card));
     outer->addStretch(1);
     return page;

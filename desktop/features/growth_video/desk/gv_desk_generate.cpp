@@ -430,8 +430,10 @@ QWidget *GrowthVideoDesk::buildProgressColumn()
     const bool queued = m_task && m_task->queueAhead && *m_task->queueAhead >= 1;
     QLabel *state = gvText(queued ? QStringLiteral("排队中") : QStringLiteral("正在生成"), 15, 600, AT::text, w);
     state->setObjectName(QStringLiteral("gvProgressState"));
-    // Set on the baseline of the large figures.
-    state->setContentsMargins(0, 0, 0, 5);
+    // Both stand on the row's bottom; the state is lifted by what the large figures reach below
+    // their baseline beyond its own, so the two share one baseline whatever the fonts.
+    state->setContentsMargins(
+        0, 0, 0, std::max(0, qRound(QFontMetricsF(mono.font).descent() - QFontMetricsF(state->font()).descent())));
     line->addWidget(state, 0, Qt::AlignBottom);
     line->addStretch(1);
     col->addLayout(line);

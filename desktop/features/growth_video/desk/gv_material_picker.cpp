@@ -313,9 +313,13 @@ GvMaterialPicker::GvMaterialPicker(DialogRoute *route, qint64 catId, QString cat
 
     auto *gridBox = new QWidget(this);
     auto *gridCol = new QVBoxLayout(gridBox);
-    gridCol->setContentsMargins(24, 14, 24, 14);
+    // The tiles stand from 24 px in at the left to 24 px in at the right. Each grid cell holds its
+    // tile with half the gap on either side, so the grid starts that half gap nearer the edge; on
+    // the right it runs to the edge, its scroll bar standing in the 24 px there.
+    gridCol->setContentsMargins(24 - kGap / 2, 14, 0, 14);
     gridCol->setSpacing(0);
     m_state = kit::holder();
+    m_state->setContentsMargins(kGap / 2, 0, 24, 0);
     gridCol->addWidget(m_state, 1);
     m_grid = new QListView(gridBox);
     m_grid->setObjectName(QStringLiteral("pickerGrid"));
@@ -561,9 +565,12 @@ bool GvMaterialPicker::eventFilter(QObject *watched, QEvent *event)
 
 void GvMaterialPicker::layoutGrid()
 {
-    const int w = std::max(1, m_grid->viewport()->width());
+    // As many columns as tiles of at most 118 fit with their gaps between 24 px at either side, the
+    // tiles sharing that width; read off the picker's width, so that the scroll bar coming and
+    // going takes no column away.
+    const int w = std::max(1, width() - 48);
     const int cols = std::max(1, int(std::ceil(double(w) / (kTileMax + kGap))));
-    m_tile = std::clamp(w / cols - kGap, 40, int(kTileMax));
+    m_tile = std::clamp((w - kGap * (cols - 1)) / cols, 40, int(kTileMax));
     const QSize cell(m_tile + kGap, int(std::lround(m_tile / 0.78)) + kGap);
     if (m_grid->gridSize() != cell)
         m_grid->setGridSize(cell);

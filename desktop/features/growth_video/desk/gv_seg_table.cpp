@@ -859,8 +859,10 @@ private:
 };
 
 // Places the grid columns of a fixed row: number column blank, label in the picture column, the box, then
-// the two wide columns (or, compact, what they hold wrapped under the box), the action column blank.
-void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWidget *col1, QWidget *col2)
+// the two wide columns (or, compact, what they hold wrapped under the box, `underGap` apart), the action
+// column blank.
+void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWidget *col1, QWidget *col2,
+             int underGap)
 {
     auto *outer = new QHBoxLayout(row);
     outer->setContentsMargins(12, 7, 12, 7);
@@ -876,7 +878,7 @@ void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWid
         col->setSpacing(4);
         col->addWidget(box);
         auto *under = new QHBoxLayout;
-        under->setSpacing(8);
+        under->setSpacing(underGap);
         under->addWidget(col1);
         under->addWidget(col2);
         under->addStretch(1);
@@ -920,7 +922,8 @@ QWidget *GvSegTable::hookRow()
     }
     QLabel *dur = m_narrow ? gvui::label(QStringLiteral(" · 3 秒 · 大字报"), 12, 400, AT::textDim, row)
                            : gvui::label(QStringLiteral("3 秒 · 大字报"), 12, 400, AT::textMut, row);
-    gvtable::gridRow(row, m_narrow, QStringLiteral("开头"), box, type, dur);
+    // Compact, the duration runs on after the type link as one line (it begins with its own " · ").
+    gvtable::gridRow(row, m_narrow, QStringLiteral("开头"), box, type, dur, 0);
     return row;
 }
 
@@ -946,7 +949,7 @@ QWidget *GvSegTable::endRow()
     check->setObjectName(QStringLiteral("gvEndCheck"));
     auto *len = gvui::label(ed.hasEndCard() ? QStringLiteral("3 秒") : QStringLiteral("不加"), 12, 400, AT::textMut, row);
     len->setObjectName(QStringLiteral("gvEndLength"));
-    gvtable::gridRow(row, m_narrow, QStringLiteral("片尾"), box, check, len);
+    gvtable::gridRow(row, m_narrow, QStringLiteral("片尾"), box, check, len, 8);
     return row;
 }
 

@@ -226,15 +226,18 @@ QWidget *thumb(const QString &url, int w, int h, qreal radius, QWidget *parent)
     return img;
 }
 
-// A square segment thumbnail for the cover frame, framed when chosen.
+// A 44-px square segment thumbnail for the cover frame: the picture fills it, or, chosen, fills
+// what the 2-px frame leaves inside it.
 class FrameThumb : public GvPressable {
 public:
     FrameThumb(const QString &url, bool chosen, QWidget *parent) : GvPressable(parent), m_chosen(chosen)
     {
         setFixedSize(44, 44);
         setCursor(Qt::PointingHandCursor);
-        auto *img = thumb(url, 40, 40, 6, this);
-        img->move(2, 2);
+        const int inset = chosen ? 2 : 0;
+        auto *img = thumb(url, 44 - 2 * inset, 44 - 2 * inset, 8 - inset, this);
+        img->setObjectName(QStringLiteral("gvCoverFramePicture"));
+        img->move(inset, inset);
         img->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     bool chosen() const { return m_chosen; }

@@ -12,8 +12,10 @@
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -326,6 +328,12 @@ private Q_SLOTS:
         QCOMPARE(desk->findChild<QLabel *>(QStringLiteral("gvHandoffBody"))->heightForWidth(2000), qCeil(13 * 1.6));
         const int painted = 28 + 15 + 6 + QFontMetrics(gvui::font(13, 600)).horizontalAdvance(primary->label());
         QVERIFY2(primary->width() >= painted, qPrintable(QStringLiteral("%1 < %2").arg(primary->width()).arg(painted)));
+        // At most 440 wide, in the middle of the desk across and down.
+        const QRect at(card->mapTo(desk, QPoint()), card->size());
+        QCOMPARE(at.width(), std::min(440, desk->width() - 48));
+        QVERIFY2(std::abs(at.left() - (desk->width() - at.right() - 1)) <= 1, qPrintable(QString::number(at.left())));
+        QVERIFY2(std::abs(at.top() - (desk->height() - at.bottom() - 1)) <= 1,
+                 qPrintable(QStringLiteral("%1 from the top, %2 from the bottom").arg(at.top()).arg(desk->height() - at.bottom() - 1)));
         QVERIFY(desk->grab().save(screenshotDir(QStringLiteral("growth_video")) + QStringLiteral("/desk_handoff.png")));
     }
 
@@ -614,6 +622,17 @@ private Q_SLOTS:
         QCOMPARE(desk->findChild<QLabel *>("gvPercent")->text(), QStringLiteral("5%"));
         QCOMPARE(desk->findChild<QLabel *>("gvProgressState")->text(), QStringLiteral("正在生成"));
         QCOMPARE(desk->findChild<QLabel *>("gvStep1")->text(), QStringLiteral("取素材 · 3 段"));
+        {
+            // The large figures and the state beside them stand on one baseline (to the pixel row
+            // a layout of whole pixels can hit).
+            const Drawn shot(&win->w);
+            const auto baseline = [&](const char *name) {
+                return shot.baselineOf(desk->findChild<QLabel *>(name)->text());
+            };
+            const qreal figures = baseline("gvPercent"), state = baseline("gvProgressState");
+            QVERIFY2(qAbs(figures - state) < 1,
+                     qPrintable(QStringLiteral("the figures' baseline at %1, the state's at %2").arg(figures).arg(state)));
+        }
         for (const char *step : {"gvStep1", "gvStep5"})
             QVERIFY(!desk->findChild<QLabel *>(step)->property("reached").toBool());
 
@@ -890,6 +909,39 @@ private Q_SLOTS:
             keys.append(seg.toObject().value("key").toString());
         QCOMPARE(keys.contains(QStringLiteral("m2")), control != u"gvDropFailed");
         QCOMPARE(keys.size(), control == u"gvDropFailed" ? segments - 1 : segments);
+    }
+
+    // The skeleton while the first draft loads: inside 24 px, four equal blocks 66 px high 12 px
+    // apart, then 16 px lower six bars 50 px high, each followed by 10 px.
+    void skeletonPlaces()
+    {
+        f->server.on("POST", kDraftPath, Answer::status(200).held());
+        GrowthVideoDesk *desk = open(params("12@1"), false);
+        QTRY_VERIFY(desk->findChild<QWidget *>(QStringLiteral("gvDeskSkeleton")));
+        QWidget *sk = desk->findChild<QWidget *>(QStringLiteral("gvDeskSkeleton"));
+        QTRY_VERIFY(sk->isVisible());
+        QList<Skeleton *> blocks = sk->findChildren<Skeleton *>();
+        QCOMPARE(blocks.size(), 10);
+        std::sort(blocks.begin(), blocks.end(), [](Skeleton *a, Skeleton *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        const int inner = sk->width() - 48;
+        for (int i = 0; i < 4; ++i) {
+            const QRect r = blocks[i]->geometry();
+            QCOMPARE(r.top(), 24);
+            QCOMPARE(r.height(), 66);
+            QVERIFY2(qAbs(r.width() - (inner - 36) / 4.0) <= 1, qPrintable(QString::number(r.width())));
+            QCOMPARE(i == 0 ? r.left() : r.left() - blocks[i - 1]->geometry().right() - 1, i == 0 ? 24 : 12);
+        }
+        QCOMPARE(blocks[3]->geometry().right(), sk->width() - 24 - 1);
+        int top = 24 + 66 + 16;
+        for (int i = 4; i < 10; ++i) {
+            const QRect r = blocks[i]->geometry();
+            QCOMPARE(r, QRect(24, top, inner, 50));
+            top += 50 + 10;
+        }
+        f->server.releaseHeld();
+        delete desk;
     }
 
     // For a person to look at: the skeleton, both error screens and the drawer over the desk.

@@ -116,7 +116,8 @@ private Q_SLOTS:
         int taps = 0;
         QLabel *value = gvValue(QStringLiteral("一段很长很长的音乐名字,长到一行放不下为止"));
         auto *row = new GvSetRow(QStringLiteral("音乐"), value, [&] { ++taps; }, true);
-        auto *plainRow = new GvSetRow(QStringLiteral("比例"), gvValue(QStringLiteral("9:16")), {}, false);
+        QLabel *plainValue = gvValue(QStringLiteral("9:16"));
+        auto *plainRow = new GvSetRow(QStringLiteral("比例"), plainValue, {}, false);
         col->addWidget(row);
         col->addWidget(plainRow);
         col->addStretch(1);
@@ -126,6 +127,19 @@ private Q_SLOTS:
         QVERIFY(row->width() <= 240);
         QVERIFY(value->width() < value->sizeHint().width());
         QVERIFY(value->geometry().right() < row->width());
+        // At least 40 high inside the divider; the value ends at the row's right edge, the long one
+        // 12 px after the label, cut to what is left.
+        const auto at = [](QWidget *w, QWidget *in) { return QRect(w->mapTo(in, QPoint()), w->size()); };
+        QVERIFY2(row->height() >= 40 && plainRow->height() >= 41, qPrintable(QStringLiteral("%1, %2").arg(row->height()).arg(plainRow->height())));
+        QCOMPARE(at(plainValue, plainRow).right(), plainRow->width() - 1);
+        QCOMPARE(at(value, row).right(), row->width() - 1);
+        QLabel *label = nullptr;
+        for (QLabel *l : row->findChildren<QLabel *>())
+            if (l->text() == u"音乐")
+                label = l;
+        QVERIFY(label);
+        QCOMPARE(at(value, row).left() - at(label, row).right() - 1, 12);
+        QCOMPARE(label->font().pixelSize(), 13);
         row->tapTarget()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(row->tapTarget(), Qt::Key_Return);
         QCOMPARE(taps, 1);

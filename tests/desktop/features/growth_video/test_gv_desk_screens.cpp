@@ -22,6 +22,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -592,6 +593,21 @@ private Q_SLOTS:
             QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvToolbar"))), !two);
             QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvTableHeader"))), !compact);
             QCOMPARE(desk->composeView()->table()->narrow(), compact);
+            if (two) {
+                // 24 px at the sides, the table card T wide, 20 px, the settings column W wide; the
+                // materials box W - 36 wide.
+                QWidget *card = desk->findChild<QWidget *>(QStringLiteral("gvTableCard"));
+                QWidget *column = desk->findChild<QWidget *>(QStringLiteral("gvSettingsColumn"));
+                QVERIFY(card && column);
+                QTRY_VERIFY(card->isVisible());
+                const QRect c(card->mapTo(desk, QPoint()), card->size()), s(column->mapTo(desk, QPoint()), column->size());
+                QCOMPARE(c.left(), 24);
+                QCOMPARE(c.width(), l.tableWidth);
+                QCOMPARE(s.left() - c.right() - 1, 20);
+                QCOMPARE(s.width(), settings);
+                QCOMPARE(width - s.right() - 1, 24);
+                QCOMPARE(desk->findChild<QWidget *>(QStringLiteral("gvMaterialsBox"))->width(), settings - 36);
+            }
             if (!two) {
                 // One column: the page fits beside its scroll bar, the tiles 16 px in from either side.
                 auto *scroll = desk->findChild<QScrollArea *>(QStringLiteral("gvComposeScroll"));
@@ -603,6 +619,157 @@ private Q_SLOTS:
                 QVERIFY2(right <= scroll->viewport()->width() - 16, qPrintable(QString::number(right)));
             }
         }
+    }
+
+    // The captions and pictures the desk centres stand in the middle of what holds them: the
+    // settings column's preview frame and its hint, the note under the generation buttons (in both
+    // layouts), and in the drawer the preview frame and its caption between the arrows.
+    void centredCaptions_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("drawer");
+        QTest::newRow("two columns") << 1280 << false;
+        QTest::newRow("one column") << 700 << false;
+        QTest::newRow("the drawer") << 1280 << true;
+    }
+    void centredCaptions()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, drawer);
+        GrowthVideoDesk *desk = open(4, QSize(width, 800));
+        QTRY_COMPARE(desk->composeView()->layoutNow().twoColumns, width >= 760);
+        QWidget *frame = nullptr, *room = nullptr;
+        QList<QLabel *> captions;
+        QRect between;
+        if (drawer) {
+            GrowthStyleDrawer *d = openDrawer(desk, GvDrawerTab::style);
+            frame = d->findChild<gvdesk::GvFrame *>();
+            room = frame->parentWidget();
+            QWidget *prev = d->findChild<QWidget *>(QStringLiteral("gvDrawerPrev"));
+            QWidget *next = d->findChild<QWidget *>(QStringLiteral("gvDrawerNext"));
+            const QPoint a = prev->mapTo(&win->w, QPoint(prev->width(), 0)), b = next->mapTo(&win->w, QPoint(0, 0));
+            between = QRect(a, QPoint(b.x() - 1, a.y()));
+            captions << desk->findChild<QLabel *>(QStringLiteral("gvDrawerPreviewCaption"));
+        } else {
+            room = desk->findChild<QWidget *>(QStringLiteral("gvRightColumn"));
+            frame = room->findChild<gvdesk::GvFrame *>();
+            captions << desk->findChild<QLabel *>(QStringLiteral("gvPreviewHint"));
+            for (QLabel *l : desk->findChildren<QLabel *>())
+                if (l->text() == u"出片后可进审片台微调,App「出图中心」里也能看到")
+                    captions << l;
+        }
+        QVERIFY(frame && room);
+        QCOMPARE(captions.size(), 2 - int(drawer));
+        QTRY_VERIFY(frame->isVisible());
+        if (auto *page = desk->findChild<QScrollArea *>(QStringLiteral("gvComposeScroll")); page && !drawer)
+            page->ensureWidgetVisible(captions.last(), 0, 0); // one column: the settings stand below the table
+        const Drawn shot(&win->w);
+        QStringList faults;
+        const auto off = [&](const QString &what, qreal middle, const QRect &in) {
+            if (qAbs(middle - (in.left() + in.width() / 2.0)) > 1)
+                faults << QStringLiteral("%1 centred at %2, what holds it at %3").arg(what).arg(middle).arg(in.left() + in.width() / 2.0);
+        };
+        off(QStringLiteral("the preview frame"), shot.rectOf(frame).left() + frame->width() / 2.0, shot.rectOf(room));
+        const QList<ScreenText> words = shot.words();
+        for (QLabel *caption : captions) {
+            // Its lines as painted: the runs inside it (a change of script starts a new one), joined per line.
+            QList<QRectF> lines;
+            const QRect in = shot.rectOf(caption);
+            for (const ScreenText &run : words) {
+                if (!in.contains(run.rect.center().toPoint()))
+                    continue;
+                auto same = std::find_if(lines.begin(), lines.end(), [&](const QRectF &l) { return qAbs(l.center().y() - run.rect.center().y()) <= 4; });
+                if (same == lines.end())
+                    lines.append(run.rect);
+                else
+                    *same = same->united(run.rect);
+            }
+            if (lines.isEmpty())
+                faults << QStringLiteral("\"%1\" is not painted").arg(caption->text());
+            for (const QRectF &line : std::as_const(lines))
+                off(caption->text(), line.center().x(), drawer ? between : shot.rectOf(room));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // In the compact table the opening row's type link and its " · 3 秒 · 大字报" read as one line
+    // under the box; the end row's check and length stand 8 px apart under theirs.
+    void compactRowsUnderTheirBoxes()
+    {
+        GrowthVideoDesk *desk = open(3, QSize(700, 800));
+        QTRY_VERIFY(desk->composeView()->table()->narrow());
+        QWidget *hook = desk->findChild<QWidget *>(QStringLiteral("gvHookRow"));
+        QWidget *end = desk->findChild<QWidget *>(QStringLiteral("gvEndRow"));
+        QVERIFY(hook && end);
+        QTRY_VERIFY(hook->isVisible());
+        const auto at = [](const QWidget *w, const QWidget *in) { return QRect(w->mapTo(in, QPoint()), w->size()); };
+        QWidget *type = hook->findChild<QWidget *>(QStringLiteral("gvHookType"));
+        QLabel *dur = nullptr;
+        for (QLabel *l : hook->findChildren<QLabel *>())
+            if (l->text() == u" · 3 秒 · 大字报")
+                dur = l;
+        QVERIFY(type && dur);
+        const QRect box = at(hook->findChild<QWidget *>(QStringLiteral("gvHookBox")), hook);
+        QVERIFY(at(type, hook).top() > box.bottom());
+        QCOMPARE(at(dur, hook).left() - at(type, hook).right() - 1, 0);
+        QWidget *check = end->findChild<QWidget *>(QStringLiteral("gvEndCheck"));
+        QWidget *len = end->findChild<QWidget *>(QStringLiteral("gvEndLength"));
+        QVERIFY(check && len);
+        QVERIFY(at(check, end).top() > at(end->findChild<QWidget *>(QStringLiteral("gvEndBox")), end).bottom());
+        QCOMPARE(at(len, end).left() - at(check, end).right() - 1, 8);
+    }
+
+    // The drawer's two columns by its width: from 500 px the 200-px preview at the left with the
+    // settings beside it, tops aligned; below, the 180-px preview centred above them.
+    void drawerColumns_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("a 600 px drawer") << 1280 << false;
+        QTest::newRow("a 500 px drawer") << 524 << false;
+        QTest::newRow("a 499 px drawer") << 523 << true;
+        QTest::newRow("a 376 px drawer") << 400 << true;
+    }
+    void drawerColumns()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, stacked);
+        GrowthVideoDesk *desk = open(4, QSize(window, 800));
+        GrowthStyleDrawer *d = openDrawer(desk, GvDrawerTab::style);
+        QCOMPARE(d->width(), std::clamp(desk->width() - 24, 320, 600));
+        QTRY_VERIFY(d->findChild<gvdesk::GvFrame *>() && d->findChild<gvdesk::GvFrame *>()->isVisible());
+        auto *frame = d->findChild<gvdesk::GvFrame *>();
+        QWidget *right = d->findChild<QWidget *>(QStringLiteral("gvStyleRight"));
+        QVERIFY(right);
+        const QRect f(frame->mapTo(d, QPoint()), frame->size()), r(right->mapTo(d, QPoint()), right->size());
+        QCOMPARE(f.width(), stacked ? 180 : 200);
+        if (stacked) {
+            QVERIFY2(std::abs(f.left() - r.left() - (r.right() - f.right())) <= 1,
+                     qPrintable(QStringLiteral("%1 in from the settings' left, %2 from their right; the drawer %3 wide")
+                                    .arg(f.left() - r.left()).arg(r.right() - f.right()).arg(d->width())));
+            QVERIFY2(r.top() > f.bottom(), qPrintable(QStringLiteral("the settings at %1, the preview down to %2").arg(r.top()).arg(f.bottom())));
+        } else {
+            QVERIFY2(r.left() > f.right(), qPrintable(QStringLiteral("the settings at %1, the preview up to %2").arg(r.left()).arg(f.right())));
+            QCOMPARE(r.top(), f.top());
+        }
+        // The eight pack tiles two a row, each (W' − 8) / 2 wide for the column's width W', 8 px apart.
+        QStringList faults;
+        const char *packs[] = {"hud", "journal", "editorial", "film", "bubble", "seal", "poster", "minimal"};
+        for (int i = 0; i < 8; ++i) {
+            QWidget *t = d->findChild<QWidget *>(QStringLiteral("gvPack-") + QLatin1String(packs[i]));
+            QVERIFY(t);
+            const QRect g(t->mapTo(right, QPoint()), t->size());
+            const int w = (right->width() - 8) / 2;
+            const QRect want(i % 2 ? right->width() - w : 0, g.top(), w, g.height());
+            if (std::abs(g.width() - w) > 1 || std::abs(g.left() - want.left()) > 1)
+                faults << QStringLiteral("%1 at %2 %3 wide in a %4 px column").arg(QLatin1String(packs[i])).arg(g.left()).arg(g.width()).arg(right->width());
+            if (i >= 2) {
+                QWidget *above = d->findChild<QWidget *>(QStringLiteral("gvPack-") + QLatin1String(packs[i - 2]));
+                if (const int gap = g.top() - above->mapTo(right, QPoint()).y() - above->height(); gap != 8)
+                    faults << QStringLiteral("%1 stands %2 px under %3").arg(QLatin1String(packs[i])).arg(gap).arg(QLatin1String(packs[i - 2]));
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The capped texts of the desk end with "…" inside their width, as they paint, when the text
@@ -872,6 +1039,34 @@ private Q_SLOTS:
         type(cover, QStringLiteral("第三行") + QString(40, u'长'));
         QCOMPARE(cover->toPlainText().size(), 33);
         QCOMPARE(*desk->editor().config.cover.lines, (QStringList{"第一行", "第二行"}));
+    }
+
+    // The cover-frame thumbnails are 44-px squares: a picture fills each, the chosen one's inside
+    // its 2-px primary frame.
+    void drawerCoverFrames()
+    {
+        GrowthVideoDesk *desk = open(3);
+        GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::hook);
+        const qsizetype chosen = desk->editor().coverIndex();
+        QVERIFY(chosen >= 0);
+        QStringList faults;
+        for (int i = 0; i < 3; ++i) {
+            auto *t = drawer->findChild<QWidget *>(QStringLiteral("gvCoverFrame-%1").arg(i));
+            QVERIFY(t);
+            QTRY_VERIFY(t->isVisible());
+            auto *pic = t->findChild<QWidget *>(QStringLiteral("gvCoverFramePicture"));
+            QVERIFY(pic);
+            const QRect want = i == chosen ? QRect(2, 2, 40, 40) : QRect(0, 0, 44, 44);
+            if (t->size() != QSize(44, 44) || pic->geometry() != want)
+                faults << QStringLiteral("thumbnail %1 (%2): %3×%4 with its picture at %5,%6 %7×%8")
+                              .arg(i).arg(i == chosen ? "chosen" : "not chosen").arg(t->width()).arg(t->height())
+                              .arg(pic->x()).arg(pic->y()).arg(pic->width()).arg(pic->height());
+            // The frame: the primary colour on the chosen one's edge only.
+            const QColor edge = drawnColourAt(t, QPoint(1, 22));
+            if ((edge == AT::primary) != (i == chosen))
+                faults << QStringLiteral("thumbnail %1's edge drawn %2").arg(i).arg(edge.name(QColor::HexArgb));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void drawerCaptionSource_data()

@@ -9,6 +9,7 @@
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/uploads/audio_preview.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/growth/growth_editor.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -110,6 +111,40 @@ QStringList keysFrom(int from, int n, const QString &prefix = QStringLiteral("k"
 }
 
 const QString kMedia = QStringLiteral("/api/admin/cats/12/media");
+
+// What the dialog standing in the window's route shows wrong: not in the middle across and down,
+// not `maxWidth` wide (or the window less 48 when narrower), taller than 90 % of the window or
+// than the window less 48, or not `height` high when it fits (0: any height).
+QString placeFaults(OverlayWindow &win, int maxWidth, int height)
+{
+    QStringList faults;
+    const QWidget *frame = win.route() ? win.route()->view() : nullptr;
+    if (!frame)
+        return QStringLiteral("no dialog");
+    const QSize room = win.route()->size();
+    const QRect g = frame->geometry();
+    if (std::abs(g.left() - (room.width() - g.right() - 1)) > 1)
+        faults << QStringLiteral("%1 px from the left, %2 from the right").arg(g.left()).arg(room.width() - g.right() - 1);
+    if (std::abs(g.top() - (room.height() - g.bottom() - 1)) > 1)
+        faults << QStringLiteral("%1 px from the top, %2 from the bottom").arg(g.top()).arg(room.height() - g.bottom() - 1);
+    if (g.width() != std::min(maxWidth, room.width() - 48))
+        faults << QStringLiteral("%1 wide in a %2 px window").arg(g.width()).arg(room.width());
+    const int cap = std::min(int(room.height() * 0.9), room.height() - 48);
+    if (g.height() > cap)
+        faults << QStringLiteral("%1 high, over the cap %2").arg(g.height()).arg(cap);
+    if (height > 0 && g.height() != std::min(cap, height))
+        faults << QStringLiteral("%1 high, not %2").arg(g.height()).arg(std::min(cap, height));
+    return faults.join(u'\n');
+}
+
+void windowSizes()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1400 x 1000") << QSize(1400, 1000);
+    QTest::newRow("1000 x 760") << QSize(1000, 760);
+    QTest::newRow("800 x 560") << QSize(800, 560);
+    QTest::newRow("560 x 1000") << QSize(560, 1000);
+}
 
 } // namespace
 
@@ -265,6 +300,40 @@ private Q_SLOTS:
         QVERIFY(!out->value);
     }
 
+    // The body by its width: from 560 px the 200-px preview left of the form, 24 px apart; narrower,
+    // the 160-px preview centred above it, 16 px apart.
+    void bodyByWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("a 740 px body") << QSize(1000, 800) << false;
+        QTest::newRow("a 560 px body") << QSize(648, 800) << false;
+        QTest::newRow("a 559 px body") << QSize(647, 800) << true;
+        QTest::newRow("a 452 px body") << QSize(540, 800) << true;
+    }
+    void bodyByWidth()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, narrow);
+        win->w.resize(window);
+        auto out = open(editorWith(videoInfo(12), QJsonObject{{"key", "b"}}));
+        QTRY_VERIFY(part<QWidget>("segDlgPreview") && part<QWidget>("segDlgPreview")->isVisible());
+        QTRY_COMPARE(part<QWidget>("segDlgPreview")->width(), narrow ? 160 : 200);
+        QWidget *d = dialog();
+        const auto at = [d](const QWidget *w) { return QRect(w->mapTo(d, QPoint()), w->size()); };
+        const QRect preview = at(part<QWidget>("segDlgPreview")->parentWidget());
+        const QRect form = at(part<QWidget>("segDlgCaption")->parentWidget());
+        QCOMPARE(preview.width(), narrow ? 160 : 200);
+        if (narrow) {
+            QVERIFY2(std::abs(preview.left() - (d->width() - preview.right() - 1)) <= 1,
+                     qPrintable(QStringLiteral("%1 from the left, %2 from the right").arg(preview.left()).arg(d->width() - preview.right() - 1)));
+            QCOMPARE(form.top() - preview.bottom() - 1, 16);
+        } else {
+            QCOMPARE(form.left() - preview.right() - 1, 24);
+            QCOMPARE(form.top(), preview.top());
+        }
+    }
+
     // For a person to look at: the dialog over a video segment with a caption.
     void picture()
     {
@@ -311,6 +380,73 @@ private Q_SLOTS:
     {
         win.reset();
         f.reset();
+    }
+
+    // The picker stands in the middle of the window at every size: at most 900 wide, 620 high
+    // where that fits under 90 % of the window.
+    void centredAtEverySize_data() { windowSizes(); }
+    void centredAtEverySize()
+    {
+        QFETCH(QSize, window);
+        win->w.resize(window);
+        f->server.on("GET", kMedia, Answer::json(page(keysFrom(1, 3))));
+        auto out = open();
+        QTest::qWaitFor([&] { return placeFaults(*win, 900, 620).isEmpty(); }, 2000); // until it settles
+        const QString faults = placeFaults(*win, 900, 620);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    // The tiles as painted: from 24 px in at the left to 24 px in at the right, 10 px apart across
+    // and down, none wider than 118, each 0.78 times as wide as high; the first row 14 px down.
+    void tilesFillTheRow_data() { windowSizes(); }
+    void tilesFillTheRow()
+    {
+        QFETCH(QSize, window);
+        win->w.resize(window);
+        f->server.on("GET", kMedia, Answer::json(page(keysFrom(1, 40))));
+        auto out = open();
+        QTRY_COMPARE(picker()->items().size(), 40);
+        QListView *grid = picker()->grid();
+        QTest::qWait(50);
+        const QImage shot = picker()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPoint origin = grid->viewport()->mapTo(picker(), QPoint());
+        const QRect first = grid->visualRect(grid->model()->index(0, 0));
+        const QRgb sunken = AT::sunken.rgba();
+        // The runs of the picture fill along one line through the first row's pictures.
+        const auto runsAt = [&](int y) {
+            QList<QPair<int, int>> runs; // left, width
+            int start = -1;
+            for (int x = 0; x <= shot.width(); ++x) {
+                const bool in = x < shot.width() && shot.pixel(x, y) == sunken;
+                if (in && start < 0)
+                    start = x;
+                if (!in && start >= 0) {
+                    runs.append({start, x - start});
+                    start = -1;
+                }
+            }
+            return runs;
+        };
+        const QList<QPair<int, int>> runs = runsAt(origin.y() + first.top() + 30);
+        QVERIFY(runs.size() >= 2);
+        QStringList faults;
+        if (runs.first().first != 24)
+            faults << QStringLiteral("the first tile stands %1 px in").arg(runs.first().first);
+        const int right = shot.width() - (runs.last().first + runs.last().second);
+        if (right < 24 - 1 || right > 24 + runs.size())
+            faults << QStringLiteral("the last tile ends %1 px from the right").arg(right);
+        for (int i = 1; i < runs.size(); ++i)
+            if (const int gap = runs[i].first - runs[i - 1].first - runs[i - 1].second; gap != 10)
+                faults << QStringLiteral("%1 px between tiles %2 and %3").arg(gap).arg(i).arg(i + 1);
+        for (const auto &r : runs)
+            if (r.second > 118 || std::abs(r.second - runs.first().second) > 1)
+                faults << QStringLiteral("a tile %1 wide (the first %2)").arg(r.second).arg(runs.first().second);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The first row 14 px under the hairline above the grid, the next 10 px under it.
+        const QWidget *box = grid->parentWidget();
+        QCOMPARE(origin.y() + first.top() - box->mapTo(picker(), QPoint()).y(), 14);
+        const QRect below = grid->visualRect(grid->model()->index(runs.size(), 0));
+        QCOMPARE(below.top() - first.top(), int(std::lround(runs.first().second / 0.78)) + 10);
     }
 
     // The wall's queries; a full page pages on at the end; a repeat shows once, a non-map
@@ -486,6 +622,18 @@ class TestGvMusicPicker : public QObject {
 private Q_SLOTS:
     void init() { win = std::make_unique<OverlayWindow>(WindowSetup{.size = QSize(900, 800), .activate = true}); }
     void cleanup() { win.reset(); }
+
+    // The picker stands in the middle of the window at every size, at most 480 wide.
+    void centredAtEverySize_data() { windowSizes(); }
+    void centredAtEverySize()
+    {
+        QFETCH(QSize, window);
+        win->w.resize(window);
+        auto out = open(1, {track(1, "晨光", "warm"), track(2, "午后", "calm")});
+        QTest::qWaitFor([&] { return placeFaults(*win, 480, 0).isEmpty(); }, 2000); // until it settles
+        const QString faults = placeFaults(*win, 480, 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
 
     void emptyLibrary()
     {

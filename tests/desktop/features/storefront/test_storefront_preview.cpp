@@ -217,6 +217,105 @@ private Q_SLOTS:
             QCOMPARE(cells[1]->rect.top() - cells[0]->rect.bottom(), 19.0);
     }
 
+    // Where the parts of the empty and failed boxes land: the icon, title, hint and action in one
+    // centred column inside 26 px above and below, 12 / 4 / 12 px apart.
+    void stateBoxPlaces_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("empty, with its link") << QStringLiteral("empty") << QStringLiteral("empty-link");
+        QTest::newRow("failed, with its button") << QStringLiteral("error") << QStringLiteral("retry");
+    }
+    void stateBoxPlaces()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, action);
+        PcModuleStateParams p;
+        p.state = state;
+        // Texts of more than one line: each line is centred on its own.
+        p.emptyTitle = p.errorTitle = QStringLiteral("这一块的内容暂时还没有准备好,请稍后再回来看看这里");
+        p.emptyHint = QStringLiteral("绑定分类或在档案中开启公开后,这里会显示;也可以先去挑几只猫放进来看看效果。");
+        NodeP n = pcModuleState(p, PcScope());
+        const qreal width = 343;
+        pc::layout(*n, width);
+        const QRectF box = n->rect;
+        const Node *column = n->children.front().get();
+        const QRectF icon = column->children.front()->rect;
+        const Node *title = find(*n, QStringLiteral("state-title"));
+        const Node *hint = find(*n, QStringLiteral("state-hint"));
+        const Node *act = find(*n, action);
+        QVERIFY(title && hint && act);
+        QCOMPARE(box.width(), width);
+        QCOMPARE(icon.size(), QSizeF(24, 24));
+        QCOMPARE(icon.top() - box.top(), 26.0);
+        QCOMPARE(icon.center().x(), box.center().x());
+        QCOMPARE(title->rect.top() - icon.bottom(), 12.0);
+        QCOMPARE(hint->rect.top() - title->rect.bottom(), 4.0);
+        QCOMPARE(act->rect.top() - hint->rect.bottom(), 12.0);
+        QCOMPARE(box.bottom() - act->rect.bottom(), 26.0);
+        QCOMPARE(act->rect.center().x(), box.center().x());
+        // The title's and the hint's lines stand centred on the box, inside its 16 px sides.
+        QVERIFY(title->lines.size() > 1);
+        for (const Node *t : {title, hint}) {
+            QVERIFY(t->rect.left() >= box.left() + 16 && t->rect.right() <= box.right() - 16);
+            for (const Node::Line &line : t->lines) {
+                const qreal advance = QFontMetricsF(t->style.font()).horizontalAdvance(line.text);
+                const qreal middle = t->rect.left() + line.at.x() + advance / 2;
+                QVERIFY2(qAbs(middle - box.center().x()) <= 0.5,
+                         qPrintable(QStringLiteral("%1 centred at %2, the box at %3").arg(t->tag).arg(middle).arg(box.center().x())));
+            }
+        }
+    }
+
+    // The grey blocks of a card cell and of a single row, as the loading box draws them.
+    void skeletonBlocks()
+    {
+        PcModuleStateParams p;
+        p.state = QStringLiteral("loading");
+        p.layout = QStringLiteral("double");
+        p.cardRatio = QStringLiteral("1:1");
+        NodeP n = pcModuleState(p, PcScope());
+        const qreal width = 343;
+        pc::layout(*n, width);
+        const std::vector<const Node *> cells = findAll(*n, QStringLiteral("skeleton-card"));
+        QCOMPARE(int(cells.size()), 2);
+        QCOMPARE(cells[0]->rect.width(), (width - 12) / 2);
+        QCOMPARE(cells[1]->rect.left() - cells[0]->rect.right(), 12.0);
+        const std::vector<const Node *> blocks = findAll(*cells[0], QStringLiteral("block"));
+        QCOMPARE(int(blocks.size()), 3);
+        const qreal cw = cells[0]->rect.width();
+        QCOMPARE(blocks[0]->rect.size(), QSizeF(cw, cw));
+        QCOMPARE(blocks[0]->radius, 6.0);
+        const struct {
+            qreal gap, height, fraction;
+        } bars[] = {{10, 14, 0.56}, {8, 10, 0.8}};
+        for (int i = 0; i < 2; ++i) {
+            const QRectF r = blocks[size_t(i) + 1]->rect;
+            QCOMPARE(r.top() - blocks[size_t(i)]->rect.bottom(), bars[i].gap);
+            QCOMPARE(r.height(), bars[i].height);
+            QCOMPARE(r.width(), cw * bars[i].fraction);
+            QCOMPARE(r.left(), cells[0]->rect.left());
+            QCOMPARE(blocks[size_t(i) + 1]->radius, 4.0);
+        }
+
+        p.layout = QStringLiteral("single");
+        n = pcModuleState(p, PcScope());
+        pc::layout(*n, width);
+        const Node *single = find(*n, QStringLiteral("skeleton-single"));
+        const std::vector<const Node *> parts = findAll(*single, QStringLiteral("block"));
+        QCOMPARE(int(parts.size()), 4);
+        QCOMPARE(parts[0]->rect, QRectF(single->rect.topLeft(), QSizeF(104, 125)));
+        const qreal textLeft = single->rect.left() + 104 + 14, textW = width - 104 - 14;
+        const struct {
+            qreal top, height, fraction;
+        } lines[] = {{4, 14, 0.56}, {4 + 14 + 8, 10, 0.8}, {4 + 14 + 8 + 10 + 8, 10, 0.64}};
+        for (int i = 0; i < 3; ++i) {
+            const QRectF r = parts[size_t(i) + 1]->rect;
+            QCOMPARE(r, QRectF(textLeft, single->rect.top() + lines[i].top, textW * lines[i].fraction, lines[i].height));
+        }
+        QCOMPARE(single->margin.bottom(), 14.0);
+    }
+
     void singleRowsAndStates()
     {
         PcModuleStateParams p;
@@ -375,6 +474,81 @@ private Q_SLOTS:
         QVERIFY(find(*n, QStringLiteral("eyebrow")) && find(*n, QStringLiteral("description")));
     }
 
+    // The header's parts by what it carries: 6 px under the eyebrow, 8 px under the title row
+    // before a description and 12 px without one, 14 px under the description, the action link
+    // 9 px after the title area, and the title standing where its alignment puts it.
+    void headerGaps_data()
+    {
+        QTest::addColumn<QString>("align");
+        QTest::addColumn<bool>("eyebrow");
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<bool>("action");
+        QTest::newRow("left, everything") << QStringLiteral("left") << true << true << true;
+        QTest::newRow("centred, title alone") << QStringLiteral("center") << false << false << false;
+        QTest::newRow("right, with its action") << QStringLiteral("right") << false << false << true;
+        QTest::newRow("centred, eyebrow and description") << QStringLiteral("center") << true << true << false;
+    }
+    void headerGaps()
+    {
+        QFETCH(QString, align);
+        QFETCH(bool, eyebrow);
+        QFETCH(bool, description);
+        QFETCH(bool, action);
+        storefront::ModuleHeader h;
+        h.title = QStringLiteral("在售猫咪");
+        h.align = align;
+        if (eyebrow)
+            h.eyebrow = QStringLiteral("NEW ARRIVALS");
+        if (description)
+            h.description = QStringLiteral("本周新到三只英短,两只蓝猫一只银渐层,都已打完两针疫苗,欢迎到店来看看它们");
+        if (action)
+            h.action.text = QStringLiteral("查看全部");
+        PcModuleHeaderParams p;
+        p.header = h;
+        NodeP n = pcModuleHeader(p, PcScope());
+        const qreal width = 343;
+        const QSizeF size = layout(*n, width);
+        const QRectF titleRow = find(*n, QStringLiteral("title-row"))->rect;
+        const Node *title = find(*n, QStringLiteral("title"));
+        const QRectF area = find(*n, QStringLiteral("title-area"))->rect;
+        if (eyebrow)
+            QCOMPARE(titleRow.top() - find(*n, QStringLiteral("eyebrow"))->rect.bottom(), 6.0);
+        else
+            QCOMPARE(titleRow.top(), 0.0);
+        if (description) {
+            const QRectF d = find(*n, QStringLiteral("description"))->rect;
+            QCOMPARE(d.top() - titleRow.bottom(), 8.0);
+            QCOMPARE(size.height() - d.bottom(), 14.0);
+        } else {
+            QCOMPARE(size.height() - titleRow.bottom(), 12.0);
+        }
+        if (action) {
+            const QRectF link = find(*n, QStringLiteral("action-link"))->rect;
+            QCOMPARE(link.left() - area.right(), 9.0);
+            QCOMPARE(link.right(), width);
+        } else {
+            QCOMPARE(area.right(), width);
+        }
+        // Every line of the title, the eyebrow and the description where the alignment puts it.
+        const auto placed = [&](const Node *t, const QRectF &room) {
+            for (const Node::Line &line : t->lines) {
+                const qreal advance = QFontMetricsF(t->style.font()).horizontalAdvance(line.text);
+                const qreal left = t->rect.left() + line.at.x();
+                const qreal off = align == u"left"    ? left - room.left()
+                                  : align == u"right" ? left + advance - room.right()
+                                                      : left + advance / 2 - room.center().x();
+                if (qAbs(off) > 0.5)
+                    return QStringLiteral("%1 line \"%2\" stands %3 px off; ").arg(t->tag, line.text).arg(off);
+            }
+            return QString();
+        };
+        QString faults = placed(title, area);
+        for (const char *tag : {"eyebrow", "description"})
+            if (const Node *t = find(*n, QString::fromLatin1(tag)))
+                faults += placed(t, QRectF(0, 0, width, 1));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
     void metaLine()
     {
         const storefront::NormalizedPet pet = petOf("{\"sex\": 1, \"age\": \"3个月\", \"variety\": \"布偶\"}");
@@ -414,6 +588,16 @@ private Q_SLOTS:
         QCOMPARE(find(*card, QStringLiteral("badge"))->rect.topLeft() - find(*card, QStringLiteral("photo"))->rect.topLeft(),
                  QPointF(8, 8));
         QCOMPARE(find(*card, QStringLiteral("photo"))->rect.height(), 170 * 1.06);
+        {
+            // The badge is as wide as its dot, gap and text with 7 and 8 px inside, 20 high; not the
+            // photo's width between the insets.
+            const Node *badge = find(*card, QStringLiteral("badge"));
+            const Node *text = find(*badge, QStringLiteral("badge-text"));
+            const qreal content = 5 + 5 + QFontMetricsF(text->style.font()).horizontalAdvance(text->lines.front().text);
+            QVERIFY2(qAbs(badge->rect.width() - (7 + content + 8)) <= 1,
+                     qPrintable(QStringLiteral("%1 wide for %2 of content").arg(badge->rect.width()).arg(content)));
+            QCOMPARE(badge->rect.height(), 20.0);
+        }
 
         // The level slot never shows the price; without a level the single card keeps its arrow.
         p.module = petModule("{\"fields\": {\"priceAs\": \"level\"}}");
