@@ -284,8 +284,15 @@ void LeadsView::paintRow(QPainter &p, const QRectF &rect, const QJsonObject &lea
     QFontMetricsF fm(nameFont);
     const QString tag = tagOf(lead), score = scoreOf(lead);
     const QFontMetricsF tagFm(kit::uiFont(10));
-    const qreal tagW = tagFm.horizontalAdvance(tag) + 12;
     const qreal scoreW = score.isEmpty() ? 0 : QFontMetricsF(AT::monoStyle(AT::textDim, 11).font).horizontalAdvance(score) + 8;
+    // The name and the tag share what the score leaves of the line: each keeps its whole text
+    // while both fit, else a long one gives way first (to half the room when both are long),
+    // cut with an ellipsis; the tag never runs past the line.
+    const qreal textRoom = std::max<qreal>(0, g.title.width() - scoreW - 8 - 12);
+    const QString tagText = tagFm.elidedText(
+        tag, Qt::ElideRight,
+        std::min(tagFm.horizontalAdvance(tag), std::max(textRoom / 2, textRoom - fm.horizontalAdvance(nameOfLead(lead)))));
+    const qreal tagW = tagFm.horizontalAdvance(tagText) + 12;
     const qreal nameW = std::max<qreal>(0, g.title.width() - tagW - scoreW - 8);
     const QString name = fm.elidedText(nameOfLead(lead), Qt::ElideRight, nameW);
     p.setPen(handled ? AT::textDim : AT::text);
@@ -298,7 +305,7 @@ void LeadsView::paintRow(QPainter &p, const QRectF &rect, const QJsonObject &lea
     p.drawRoundedRect(tagRect, 6, 6);
     p.setFont(kit::uiFont(10));
     p.setPen(AT::readable(tagColor));
-    p.drawText(tagRect, Qt::AlignCenter, tag);
+    p.drawText(tagRect, Qt::AlignCenter, tagText);
     if (!score.isEmpty()) {
         p.setFont(AT::monoStyle(AT::textDim, 11).font);
         p.setPen(AT::textDim);

@@ -492,15 +492,21 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     p.setFont(kit::uiFont(13, 500, 0));
     p.setPen(AT::text);
     const QFontMetricsF nameFm(p.font());
-    // The names give way before the chip, the picture mark and the day column: cut with an ellipsis.
-    const qreal nameRoom = r.right() - dayW - 24 - x - (tagFm.horizontalAdvance(event) + 12 + 8) - 18;
-    const QString name = nameFm.elidedText(recordCatNames(cats), Qt::ElideRight, std::max<qreal>(0, nameRoom));
+    // The names and the event chip share what the picture mark and the day column leave: each
+    // keeps its whole text while both fit, else a long one gives way first (to half the room when
+    // both are long), cut with an ellipsis; the chip never runs past the row.
+    const QString names = recordCatNames(cats);
+    const qreal textRoom = std::max<qreal>(0, r.right() - dayW - 24 - x - (12 + 8) - 18);
+    const qreal tagRoom = std::min(tagFm.horizontalAdvance(event),
+                                   std::max(textRoom / 2, textRoom - nameFm.horizontalAdvance(names)));
+    const QString tagText = tagFm.elidedText(event, Qt::ElideRight, tagRoom);
+    const QString name = nameFm.elidedText(names, Qt::ElideRight, std::max<qreal>(0, textRoom - tagFm.horizontalAdvance(tagText)));
     const QString desc = row.value(QStringLiteral("event_desc")).toString();
     const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
     p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
     qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
     p.setFont(kit::uiFont(10, 600, 0));
-    const QRectF tag(tagX, nameY - 9, tagFm.horizontalAdvance(event) + 12, 18);
+    const QRectF tag(tagX, nameY - 9, tagFm.horizontalAdvance(tagText) + 12, 18);
     QColor tone = recordColor(event);
     QColor fill = tone;
     fill.setAlphaF(0.12);
@@ -509,7 +515,7 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     p.setBrush(fill);
     p.drawRoundedRect(tag, 6, 6);
     p.setPen(AT::readable(tone));
-    p.drawText(tag, Qt::AlignCenter, event);
+    p.drawText(tag, Qt::AlignCenter, tagText);
     if (!jsonread::textFormOrNone(row.value(QStringLiteral("photos"))).value_or(QString()).isEmpty()) {
         p.setFont(Glyphs::font(12));
         p.setPen(AT::textDim);

@@ -18,6 +18,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -128,8 +129,10 @@ QWidget *RecordDetailPanel::build()
     hh->setContentsMargins(0, 0, 0, 0);
     hh->setSpacing(12);
     hh->addWidget(finance::catIconBlock(finance::categoryLook(r), 40));
-    QLabel *name = kit::text(mapStr(r, QStringLiteral("category_name"), QStringLiteral("记账")), 15, 600, AT::text);
-    name->setTextFormat(Qt::PlainText);
+    // A long category name ends in "…" at the pane's width: a label as wide as its text widened
+    // the scrolled page past the pane and cut everything on it at the pane's edge.
+    auto *name = new ElidedText(mapStr(r, QStringLiteral("category_name"), QStringLiteral("记账")), 15, 600, AT::text);
+    name->setObjectName(QStringLiteral("record-category"));
     hh->addWidget(kit::column({name, tagW(income ? QStringLiteral("收入") : QStringLiteral("支出"), accent)}, 4), 1);
     v->addWidget(header);
 

@@ -9,6 +9,7 @@
 #include "desktop/kit/overlay/menu_entry.h"
 #include "desktop/theme/motion_curves.h"
 
+#include <algorithm>
 #include <QEasingCurve>
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -195,17 +196,31 @@ void MdChip::setState(bool selected, std::optional<int> count)
     m_selected = selected;
     m_count = count;
     follow(m_selectFade, this, selected);
-    setFixedWidth(sizeHint().width());
+    updateGeometry();
     update();
+}
+
+qreal MdChip::countWidth() const
+{
+    if (!m_count)
+        return 0;
+    return kStyle.chipCountGap +
+           QFontMetricsF(AT::monoStyle(AT::textFaint, kStyle.chipCount).font).horizontalAdvance(QString::number(*m_count));
 }
 
 QSize MdChip::sizeHint() const
 {
-    qreal w = kStyle.chipPadX * 2 + QFontMetricsF(uiFont(kStyle.chipText, 500)).horizontalAdvance(m_label);
-    if (m_count)
-        w += kStyle.chipCountGap + QFontMetricsF(AT::monoStyle(AT::textFaint, kStyle.chipCount).font)
-                                       .horizontalAdvance(QString::number(*m_count));
+    const qreal w = kStyle.chipPadX * 2 + QFontMetricsF(uiFont(kStyle.chipText, 500)).horizontalAdvance(m_label) + countWidth();
     return {qRound(w + 1), int(kStyle.chipHeight)};
+}
+
+// A label longer than the row is wide gives way down to its first character and "…"; the count
+// stays whole.
+QSize MdChip::minimumSizeHint() const
+{
+    const QFontMetricsF fm(uiFont(kStyle.chipText, 500));
+    const qreal w = kStyle.chipPadX * 2 + fm.horizontalAdvance(m_label.left(1) + QStringLiteral("…")) + countWidth();
+    return {std::min(qRound(w + 1), sizeHint().width()), int(kStyle.chipHeight)};
 }
 
 void MdChip::paintEvent(QPaintEvent *)
@@ -227,10 +242,13 @@ void MdChip::paintEvent(QPaintEvent *)
     p.setBrush(fill);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     const QFont f = uiFont(kStyle.chipText, 500);
-    const qreal lw = QFontMetricsF(f).horizontalAdvance(m_label);
+    const QFontMetricsF fm(f);
+    // Cut with "…" where the row gave the chip less than its whole label.
+    const QString label = fm.elidedText(m_label, Qt::ElideRight, std::max<qreal>(0, width() - kStyle.chipPadX * 2 - countWidth()));
+    const qreal lw = fm.horizontalAdvance(label);
     p.setFont(f);
     p.setPen(text);
-    p.drawText(QRectF(kStyle.chipPadX, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    p.drawText(QRectF(kStyle.chipPadX, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
     if (m_count) {
         p.setFont(AT::monoStyle(AT::textFaint, kStyle.chipCount).font);
         p.setPen(mix(AT::textFaint, withAlpha(onText, 0.75), sel));

@@ -46,11 +46,13 @@ public:
     std::optional<int> count() const { return m_count; }
     void setState(bool selected, std::optional<int> count);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    qreal countWidth() const;
     QString m_key, m_label;
     bool m_selected = false;
     std::optional<int> m_count;

@@ -403,7 +403,8 @@ private Q_SLOTS:
     // With a long text in every text field of its answers, no text a view shows runs past the
     // box it is painted in: it wraps, or it ends in "…" inside its width, in a wide stage and in
     // a narrow one (where a text that asks for its whole width pushes the view out of its window);
-    // and no line of it is cut off at the foot of its box (a two-line cap shows two lines).
+    // no run is cut at the edge of the window (a box a long text pushed out of the view); and no
+    // line of it is cut off at the foot of its box (a two-line cap shows two lines).
     void longTextsStayInTheirBoxes_data()
     {
         QTest::addColumn<Builder>("build");
@@ -452,8 +453,7 @@ private Q_SLOTS:
 
     // The views whose answers name their texts in their own way: each row's shape adds the
     // fields that view reads ("…" a long text, "[]" the list of rows) to the rows above; a key
-    // "GET /api/…" gives that route an answer of its own, and "stays inside the view" also
-    // looks for runs cut at the edge of the window.
+    // "GET /api/…" gives that route an answer of its own.
     void longTextsInTheirOwnAnswers_data()
     {
         QTest::addColumn<Builder>("build");
@@ -485,12 +485,10 @@ private Q_SLOTS:
         for (const auto &[name, build, shape] : views)
             for (const int width : {1100, 760})
                 QTest::addRow("%s, %d px", name, width) << build << width << shape;
-        // Views that read several routes: each route its own answer, and every run inside the view.
-        for (auto [name, build, shape] : viewsOverTheirRoutes()) {
-            shape.insert(QStringLiteral("stays inside the view"), true);
+        // Views that read several routes: each route its own answer.
+        for (const auto &[name, build, shape] : viewsOverTheirRoutes())
             for (const int width : {1100, 760})
                 QTest::addRow("%s, %d px", name, width) << build << width << shape;
-        }
     }
     void longTextsInTheirOwnAnswers()
     {
@@ -532,7 +530,7 @@ private:
         // its own: its value, filled, is that route's whole answer.
         const auto isRoute = [](const QString &key) { return key.contains(QLatin1String(" /")); };
         for (auto it = shape.begin(); it != shape.end(); ++it)
-            if (it.value() != QJsonValue(QStringLiteral("[]")) && !isRoute(it.key()) && it.key() != u"stays inside the view")
+            if (it.value() != QJsonValue(QStringLiteral("[]")) && !isRoute(it.key()))
                 row.insert(it.key(), filled(it.value()));
         // The cats, parents and buyers a row names, as the rows that nest them send them.
         const QJsonObject named = row;
@@ -580,13 +578,18 @@ private:
                 QCoreApplication::processEvents();
             }
             QStringList faults;
-            // With "stays inside the view": no run reaches past where it can show in the window
-            // either (a box pushed past the view's edge by a text that asks for its whole width
-            // cuts what it holds, though each label is as wide as its text).
-            if (shape.value(QStringLiteral("stays inside the view")).toBool())
-                for (const ScreenText &t : screenTexts(view))
-                    if (cutAtTheRight(t))
-                        faults << QStringLiteral("%1 cut at %2 px, drawn to %3 px").arg(t.text.left(12)).arg(t.shown.right()).arg(t.rect.right());
+            // No run reaches past where it can show in the window either (a box pushed past the
+            // view's edge by a text that asks for its whole width cuts what it holds, though each
+            // label is as wide as its text).
+            for (const ScreenText &t : screenTexts(view))
+                if (cutAtTheRight(t)) {
+                    const QWidget *at = view->childAt(QPoint(int(t.rect.left()) + 1, int(t.rect.center().y())));
+                    faults << QStringLiteral("%1 cut at %2 px, drawn to %3 px, in %4 %5")
+                                  .arg(t.text.left(12))
+                                  .arg(t.shown.right())
+                                  .arg(t.rect.right())
+                                  .arg(QString::fromLatin1(at ? at->metaObject()->className() : "the view"), at ? at->objectName() : QString());
+                }
             for (QWidget *w : view->findChildren<QWidget *>()) {
                 // Leaves only; a field or a scrolled area shows its own part of a longer text.
                 if (!w->isVisibleTo(view) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()

@@ -820,8 +820,11 @@ QWidget *CalendarBoard::monthPanel(const CalendarMonth &m, const QHash<QString, 
 
 QWidget *CalendarBoard::header(const QJsonObject &planResp)
 {
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
+    // The month and its arrows, then the two chips: the chips wrap under the month where the
+    // panel is too narrow for one line, so that the row never widens the panel (which scrolls only
+    // down) and cuts the button at its right.
+    auto *month = new QWidget;
+    auto *l = new QHBoxLayout(month);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
     l->addWidget(Glyphs::label(Glyph::calendar, 18, AT::accent));
@@ -835,14 +838,12 @@ QWidget *CalendarBoard::header(const QJsonObject &planResp)
     l->addWidget(creation::tap(QStringLiteral("nextMonth"), Glyphs::label(Glyphs::text(char32_t(0xe5cc)), 20, AT::textDim), [this] {
         QTimer::singleShot(0, this, [this] { shiftMonth(1); });
     }));
-    l->addSpacing(12);
     auto *review = new Box(Qt::transparent, AT::hairline, 12);
     auto *rl = new QHBoxLayout(review);
     rl->setContentsMargins(10, 4, 10, 4);
     rl->setSpacing(4);
     rl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe6e1)), 14, AT::textDim));
     rl->addWidget(label(QStringLiteral("上月复盘"), 12, AT::textBody));
-    l->addWidget(creation::tap(QStringLiteral("reviewChip"), review, [this] { async::detach(showReview()); }));
     const bool configured = planResp.value(QStringLiteral("configured")) == QJsonValue(true);
     const QString planText = configured ? calendar::archetypeLabel(calStr(planResp.value(QStringLiteral("plan")).toObject(), "archetype"))
                                         : QStringLiteral("未定位");
@@ -852,10 +853,16 @@ QWidget *CalendarBoard::header(const QJsonObject &planResp)
     pl->addWidget(label(planText, 12, configured ? AT::textDim : AT::accent, 500));
     QWidget *planChip = creation::tap(QStringLiteral("planChip"), plan, [this] { async::detach(editPlan()); });
     planChip->setProperty("text", planText);
-    l->addWidget(planChip);
-    l->addStretch();
+    QWidget *reviewChip = creation::tap(QStringLiteral("reviewChip"), review, [this] { async::detach(showReview()); });
+    QWidget *chips = kit::flowRow({reviewChip, planChip}, 8, 8);
+    auto *w = new QWidget;
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QWidget *start = kit::flowRow({month, chips}, 20, 8);
+    row->addWidget(start, 1, Qt::AlignVCenter);
     if (!Backend::readOnly())
-        l->addWidget(generateButton(planResp, configured));
+        row->addWidget(generateButton(planResp, configured), 0, Qt::AlignTop);
     return w;
 }
 
