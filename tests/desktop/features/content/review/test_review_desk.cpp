@@ -25,7 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -122,9 +122,9 @@ private Q_SLOTS:
         QVERIFY(desk->onKey(&esc));
         QVERIFY(!desk->selection()->value());
 
-        QPlainTextEdit *field = nullptr;
+        QTextEdit *field = nullptr;
         desk->selection()->set(1);
-        QTRY_VERIFY((field = desk->timeline()->findChild<QPlainTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
+        QTRY_VERIFY((field = desk->timeline()->findChild<QTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         const int depth = ed->undoDepth();
