@@ -14,6 +14,7 @@
 #include "desktop/platform/shortcut_text.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/desktop/features/content/review_fakes.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -543,14 +544,14 @@ private Q_SLOTS:
     }
 
     // The phone pickup copies the caption first and offers "好" alone, the code 216 px on its card;
-    // the decisions sheet has "好" alone too.
+    // the decisions sheet has "好" alone too, a decision's 12 px lines 1.5 times their size apart.
     void phoneAndDecisionsHaveOneButton()
     {
         BackendFixture f;
         ContentShop shop(f);
         fakePlayer();
         shop.project = "{\"project\":{\"id\":5,\"status\":\"done\",\"output_url\":\"http://film.test/5.mp4\","
-                       "\"compose_result\":{\"decisions\":[\"开头加速\"]},"
+                       "\"compose_result\":{\"decisions\":[\"开头加速\",\"" + QString(90, u'剪').toUtf8() + "\"]},"
                        "\"script\":{\"titles\":[\"一天\"],\"shots\":[{\"no\":1,\"dur\":\"3s\"}]}},\"clips\":" + kTwoClips + "}";
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
         ToastLog log(win.host()->toastLayer());
@@ -574,6 +575,12 @@ private Q_SLOTS:
         win.clickOn(board->findChild<QWidget *>(QStringLiteral("resultDecisions")));
         QTRY_VERIFY((shell = win.host()->dialogLayer()->findChild<DialogShell *>()) && shell->isVisible());
         QVERIFY(!shell->cancelButton());
+        const QList<QWidget *> decisions = shell->findChildren<QWidget *>(QStringLiteral("decisionText"));
+        QCOMPARE(decisions.size(), 2);
+        const QList<int> tops = inkedBandTops(decisions[1]->grab().toImage());
+        QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size())));
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            QCOMPARE(tops[i] - tops[i - 1], 18);
         win.clickOn(shell->primaryButton());
         QTRY_VERIFY(win.routes().isEmpty());
     }
