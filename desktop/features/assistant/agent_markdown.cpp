@@ -51,10 +51,12 @@ Look headingLook(int level)
     }
 }
 
-void setLineHeight(QTextBlockFormat &f, qreal multiple)
+// Lines `multiple` times the size `px` apart (a proportional height would count the font's own
+// line, leading included, not its size).
+void setLineHeight(QTextBlockFormat &f, const Look &look)
 {
-    if (multiple > 0)
-        f.setLineHeight(multiple * 100, QTextBlockFormat::ProportionalHeight);
+    if (look.lineHeight > 0)
+        f.setLineHeight(look.px * look.lineHeight, QTextBlockFormat::FixedHeight);
 }
 
 // Replaces every picture with its alt text: pictures are never loaded here.
@@ -492,7 +494,7 @@ void AgentMarkdown::restyle(QTextDocument *doc)
             lf.setIndent(1);
             b.textList()->setFormat(lf);
         }
-        setLineHeight(bf, look.lineHeight);
+        setLineHeight(bf, look);
         if (code)
             bf.setBackground(AT::whiteA05);
         if (!table)
@@ -521,6 +523,8 @@ void AgentMarkdown::restyle(QTextDocument *doc)
             f.setItalic(cf.fontItalic());
             f.setStrikeOut(cf.fontStrikeOut());
             cf.setFont(f, QTextCharFormat::FontPropertiesAll);
+            // The import's heading sizes are steps over the size set here: the size is the look's.
+            cf.clearProperty(QTextFormat::FontSizeAdjustment);
             cf.setForeground(inlineCode && !code ? AT::accentLight : (strong ? AT::text : colour));
             if (cf.isAnchor()) {
                 // A link is only its text: no colour, no underline, nothing to follow.

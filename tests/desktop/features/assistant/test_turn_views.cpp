@@ -5,6 +5,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/assistant/assistant_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -361,6 +362,57 @@ private Q_SLOTS:
 
     // The heights a layout pass asked for are kept until the text changes, or the font: after a new
     // font the height is the text's at that font.
+    // Each kind of block draws its size (an ideograph is as wide as the font is large) and stands
+    // its lines a given multiple of it apart, read off the lines a long block paints (a table's
+    // first row is its head, at the font's own spacing).
+    void replyLinePitch_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<double>("px");
+        QTest::addColumn<double>("pitch");
+        const QString words = QString(80, u'猫');
+        QTest::newRow("paragraph: 13 px at 1.7") << words << 13.0 << 22.1;
+        QTest::newRow("heading 1: 15 px at 1.5") << u"# "_qs + words << 15.0 << 22.5;
+        QTest::newRow("heading 2: 14 px at 1.5") << u"## "_qs + words << 14.0 << 21.0;
+        QTest::newRow("heading 3: 13 px at 1.5") << u"### "_qs + words << 13.0 << 19.5;
+        QTest::newRow("table body: 12 px at 1.5") << u"| 猫 |\n|---|\n| "_qs + words + u" |"_qs << 12.0 << 18.0;
+    }
+    void replyLinePitch()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(double, px);
+        QFETCH(double, pitch);
+        OverlayWindow win;
+        AgentMarkdown *md = shownReplyView(win);
+        md->resize(300, 580);
+        md->setMarkdownText(markdown);
+        md->finishRendering();
+        QTest::qWait(20);
+        qreal widest = 0;
+        for (const ScreenText &t : Drawn(md).words())
+            if (t.text.startsWith(u'猫') && t.text.size() > 4)
+                widest = std::max(widest, t.rect.width() / t.text.size());
+        QVERIFY2(qAbs(widest - px) < 0.5, qPrintable(u"an ideograph %1 px wide"_qs.arg(widest)));
+        const QImage drawn = md->viewport()->grab().toImage();
+        QList<int> tops;
+        const QList<QTextFrame *> frames = md->document()->rootFrame()->childFrames();
+        if (QTextTable *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+            // Inside the body cell, from just above its first line; its last band is the border below.
+            const QRect first = md->cursorRect(table->cellAt(1, 0).firstCursorPosition());
+            const qreal dpr = drawn.devicePixelRatio();
+            QImage cell = drawn.copy(QRect(QPoint(first.left() + 2, first.top() - 1) * dpr, QSize(120, 300) * dpr));
+            cell.setDevicePixelRatio(dpr);
+            tops = inkedBandTops(cell);
+            tops.removeLast();
+        } else {
+            tops = inkedBandTops(drawn, 12);
+        }
+        QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size()) + u" lines"_qs));
+        for (qsizetype i = 2; i < tops.size(); ++i)
+            QVERIFY2(qAbs(tops[i] - tops[i - 1] - pitch) < 1.0,
+                     qPrintable(u"line %1 starts %2 px below the one above, not %3"_qs.arg(i + 1).arg(tops[i] - tops[i - 1]).arg(pitch)));
+    }
+
     void heightFollowsAFontChange()
     {
         AgentMarkdown md;
