@@ -17,6 +17,7 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -479,9 +480,18 @@ private Q_SLOTS:
         d.view->dropped({{"/tmp/a.mp4", "a.mp4"}});
         d.view->dropped({{"/tmp/b.jpg", "b.jpg"}});
         QTRY_COMPARE(d.textOf("makeDropText"), u"上传中 2 个…"_qs);
+        // The tile's icon: an hourglass while files go up, the upload mark otherwise.
+        const auto icon = [&d] {
+            for (QLabel *l : d.shown("makeDropTile")->findChildren<QLabel *>())
+                if (l->objectName() != u"makeDropText" && l->text().size() == 1)
+                    return char32_t(l->text().front().unicode());
+            return char32_t(0);
+        };
+        QVERIFY(mewstead::test::drawsIcon(icon(), u"hourglass_empty"_qs));
         gate->finish();
         QTRY_COMPARE(d.view->state().uploaded.size(), 2);
         QTRY_COMPARE(d.textOf("makeDropText"), u"拖入或点击"_qs);
+        QVERIFY(mewstead::test::drawsIcon(icon(), u"file_upload"_qs));
     }
 
     // A tick brings the header and the four proposals up to the selection in place: after every

@@ -10,6 +10,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/content/review_fakes.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
@@ -351,9 +352,15 @@ private Q_SLOTS:
                     return label->text();
             return QString();
         };
-        QCOMPARE(mark("panelSource"), Glyphs::text(char32_t(0xE037)));
-        QCOMPARE(mark("panelFocus"), Glyphs::text(char32_t(0xE3B4)));
-        QCOMPARE(mark("panelUpload"), Glyphs::text(char32_t(0xE412)));
+        // Held against the icon font's own names for them.
+        const std::pair<const char *, const char *> marks[] = {
+            {"panelSource", "play_arrow"}, {"panelFocus", "center_focus_strong"}, {"panelUpload", "photo_camera"}};
+        for (const auto &[name, icon] : marks) {
+            const QString drawn = mark(name);
+            QVERIFY2(drawn.size() == 1 && mewstead::test::drawsIcon(drawn.front().unicode(), QLatin1String(icon)),
+                     qPrintable(QLatin1String(name) + u" draws U+"_qs + QString::number(drawn.isEmpty() ? 0 : drawn.front().unicode(), 16)
+                                + u", not "_qs + QLatin1String(icon)));
+        }
     }
 
     // Ruler taps: inside a shot, in a gap, past the end over a shot without a clip, and with no clips.
