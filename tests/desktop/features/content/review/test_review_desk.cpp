@@ -15,6 +15,7 @@
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/desktop/features/content/review_fakes.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -569,12 +570,18 @@ private Q_SLOTS:
             card = card || w->size() == QSize(240, 240);
         QVERIFY(card);
         QTest::qWait(100);
-        win.w.grab().save(QStringLiteral("%1/phone-pickup.png").arg(screenshotDir(QStringLiteral("content"))));
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(QStringLiteral("%1/phone-pickup.png").arg(screenshotDir(QStringLiteral("content")))));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, shell, 300, u"dark"_qs, u"手机取片"_qs));
+        }
         win.clickOn(shell->primaryButton());
         QTRY_VERIFY(win.routes().isEmpty());
         win.clickOn(board->findChild<QWidget *>(QStringLiteral("resultDecisions")));
         QTRY_VERIFY((shell = win.host()->dialogLayer()->findChild<DialogShell *>()) && shell->isVisible());
         QVERIFY(!shell->cancelButton());
+        QTest::qWait(100);
+        MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(Drawn(&win.w), shell, 480, u"dark"_qs, u"剪辑师决策 · 2 条"_qs));
         const QList<QWidget *> decisions = shell->findChildren<QWidget *>(QStringLiteral("decisionText"));
         QCOMPARE(decisions.size(), 2);
         const QList<int> tops = inkedBandTops(decisions[1]->grab().toImage());
