@@ -11,6 +11,8 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -495,8 +497,6 @@ void AgentMarkdown::restyle(QTextDocument *doc)
             b.textList()->setFormat(lf);
         }
         setLineHeight(bf, look);
-        if (code)
-            bf.setBackground(AT::whiteA05);
         if (!table)
             bf.setBottomMargin(level > 0 ? 4 : 6);
         c.setBlockFormat(bf);
@@ -680,7 +680,49 @@ void AgentMarkdown::paintEvent(QPaintEvent *e)
         layOutAt(viewport()->width());
         m_drawn = true;
     }
+    paintBlockMarks(e->rect());
     QTextBrowser::paintEvent(e);
+}
+
+// Under the text: each run of code blocks on a faint box with a hairline border and rounded
+// corners, each quoted block with a 2-px accent line at its left.
+void AgentMarkdown::paintBlockMarks(const QRect &area)
+{
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(area);
+    p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    QRectF codeRun;
+    qreal codeMargin = 0; // the last code block's margin below, outside the box
+    const auto endCodeRun = [&] {
+        if (codeRun.isNull())
+            return;
+        p.setPen(QPen(AT::hairline, 1));
+        p.setBrush(AT::whiteA05);
+        // On whole pixels, so that the hairline is one crisp pixel wide.
+        const QRectF box = QRectF(codeRun.adjusted(0, 0, 0, -codeMargin).toAlignedRect());
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        codeRun = QRectF();
+    };
+    // The blocks from the top of the document down to the bottom of the area painted.
+    const qreal bottom = area.bottom() + verticalScrollBar()->value();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.top() > bottom)
+            break;
+        const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
+        if (code) {
+            codeRun = codeRun.isNull() ? r : codeRun.united(r);
+            codeMargin = bf.bottomMargin();
+            continue;
+        }
+        endCodeRun();
+        if (bf.hasProperty(QTextFormat::BlockQuoteLevel) && bf.property(QTextFormat::BlockQuoteLevel).toInt() > 0)
+            p.fillRect(QRectF(r.left(), r.top(), 2, r.height() - bf.bottomMargin()), AT::accent);
+    }
+    endCodeRun();
 }
 
 // A new font lays the text out anew without changing it: the heights kept go with the old one.

@@ -6,10 +6,13 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/assistant/assistant_fixture.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -411,6 +414,47 @@ private Q_SLOTS:
         for (qsizetype i = 2; i < tops.size(); ++i)
             QVERIFY2(qAbs(tops[i] - tops[i - 1] - pitch) < 1.0,
                      qPrintable(u"line %1 starts %2 px below the one above, not %3"_qs.arg(i + 1).arg(tops[i] - tops[i - 1]).arg(pitch)));
+    }
+
+    // A quote carries a 2-px accent line at its left; a code block stands in a faint box with a
+    // hairline border, its corners rounded; in both looks.
+    void quoteAndCodeMarks_data() { addBothLooks(); }
+    void quoteAndCodeMarks()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        OverlayWindow win;
+        AgentMarkdown *md = shownReplyView(win);
+        md->setMarkdownText(u"> 引一句\n\n```\nw = g / 1000\nx\n```\n"_qs);
+        md->finishRendering();
+        QTest::qWait(20);
+        QTextBlock quote, code;
+        for (QTextBlock b = md->document()->begin(); b.isValid(); b = b.next()) {
+            if (!quote.isValid() && b.blockFormat().property(QTextFormat::BlockQuoteLevel).toInt() > 0)
+                quote = b;
+            if (!code.isValid() && b.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+                code = b;
+        }
+        QVERIFY(quote.isValid() && code.isValid());
+        QAbstractTextDocumentLayout *layout = md->document()->documentLayout();
+        const QRect q = layout->blockBoundingRect(quote).toAlignedRect();
+        const QRect c = layout->blockBoundingRect(code).toAlignedRect();
+        const QImage drawn = drawnAlone(md->viewport());
+        const auto at = [&](int x, int y) { return drawn.pixelColor(QPoint(x, y) * drawn.devicePixelRatio()); };
+        const int mid = q.top() + q.height() / 3;
+        QStringList faults;
+        if (at(q.left(), mid) != AT::accent || at(q.left() + 1, mid) != AT::accent)
+            faults << u"the quote's line is "_qs + colourText(at(q.left(), mid)) + u", not the accent"_qs;
+        if (at(q.left() + 3, mid).alpha() != 0)
+            faults << u"the quote's line is wider than 2 px"_qs;
+        if (at(c.center().x(), c.top()) != AT::hairline)
+            faults << u"the code box's top edge is "_qs + colourText(at(c.center().x(), c.top())) + u", not the hairline"_qs;
+        if (at(c.left(), c.top()).alpha() == 255)
+            faults << u"the code box's corner is square"_qs;
+        if (const QColor inside = at(c.left() + 3, c.top() + 3); tintDiffers(inside, AT::whiteA05).size())
+            faults << u"the code box is filled with "_qs + colourText(inside) + u", not the faint fill"_qs;
+        AT::applyMode(u"dark"_qs);
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
     }
 
     void heightFollowsAFontChange()
