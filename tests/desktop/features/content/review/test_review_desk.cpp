@@ -699,7 +699,14 @@ private Q_SLOTS:
         async::detach(lowBoard->desk()->openPreview());
         QTRY_VERIFY(low.route() && low.route()->findChild<QWidget *>(QStringLiteral("timelinePreview")));
         QTest::qWait(400);
-        low.w.grab().save(QStringLiteral("%1/preview-640.png").arg(screenshotDir(QStringLiteral("content"))));
+        {
+            // The box of a 640-high window, centred both ways and opaque.
+            const Drawn shot(&low.w);
+            QVERIFY(shot.save(QStringLiteral("%1/preview-640.png").arg(screenshotDir(QStringLiteral("content")))));
+            QWidget *box = low.route()->findChild<QWidget *>(QStringLiteral("timelinePreview"));
+            QCOMPARE(box->height(), previewBox(640).toSize().height());
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, box, box->size()));
+        }
         low.route()->pop();
         QTRY_VERIFY(!low.route());
     }
