@@ -14,8 +14,11 @@
 #include "desktop/platform/shortcut_text.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/desktop/features/content/review_fakes.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/look.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -691,6 +694,9 @@ private Q_SLOTS:
         QCOMPARE(board->findChild<QLabel *>(QStringLiteral("publishedBadge"))->text(), QStringLiteral("小红书 · 爆了 🔥"));
         QTest::qWait(100);
         win.w.grab().save(QStringLiteral("%1/result-card.png").arg(screenshotDir(QStringLiteral("content"))));
+        // A hit's badge: a pill filled with amber at 15 %.
+        QLabel *badge = board->findChild<QLabel *>(QStringLiteral("publishedBadge"));
+        MEWSTEAD_VERIFY_NO_FAULTS(tintDiffers(drawnColourAt(badge, QPoint(3, badge->height() / 2)), kit::withAlpha(AT::amber, 0.15)));
 
         // The whole-film preview in a window lower than most screens.
         shop.project = threeShots({}, kTwoClips);
