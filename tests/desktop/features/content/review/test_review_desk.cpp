@@ -678,7 +678,18 @@ private Q_SLOTS:
                 QCoro::waitFor(board->desk()->player()->ensureBooted());
                 board->desk()->selection()->set(1);
                 QTest::qWait(150);
-                win.w.grab().save(QStringLiteral("%1/desk-%2-%3.png").arg(screenshotDir(QStringLiteral("content"))).arg(width).arg(style));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(QStringLiteral("%1/desk-%2-%3.png").arg(screenshotDir(QStringLiteral("content"))).arg(width).arg(style)));
+                // The stage: a 9:16 box on the near-black ground, as wide as the stage's height allows,
+                // centred across it.
+                QWidget *stage = board->findChild<QWidget *>(QStringLiteral("reviewStage"));
+                const QRect r = shot.rectOf(stage);
+                const int boxW = int(std::min<double>(r.width(), r.height() * 0.5625));
+                const int left = r.left() + (r.width() - boxW) / 2, y = r.center().y();
+                const QColor ground = QColor::fromRgba(0xFF0B0B0D);
+                QVERIFY2(shot.at(QPoint(left + 1, y)) == ground && shot.at(QPoint(left + boxW - 2, y)) == ground,
+                         qPrintable(colourText(shot.at(QPoint(left + 1, y))) + u" "_qs + colourText(shot.at(QPoint(left + boxW - 2, y)))));
+                QVERIFY(shot.at(QPoint(left - 2, y)) != ground && shot.at(QPoint(left + boxW + 1, y)) != ground);
             }
         }
         shop.project = "{\"project\":{\"id\":5,\"status\":\"done\",\"output_url\":\"http://film.test/5.mp4\","
