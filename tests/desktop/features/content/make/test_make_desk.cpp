@@ -17,6 +17,7 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/icon_names.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -930,6 +931,12 @@ private Q_SLOTS:
             QTest::qWait(50);
             d.view->grab().save(QStringLiteral("%1/make-desk-%2-%3.png")
                                     .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode));
+            // The small upload tile at the end of the grid, 148 × 104 with its icon and words centred.
+            QWidget *tile = d.shown("makeDropTile");
+            QVERIFY(tile);
+            QCOMPARE(tile->size(), QSize(148, 104));
+            const QRectF words = mewstead::test::Drawn(tile).placeOf(u"拖入或点击");
+            QVERIFY2(!words.isNull() && qAbs(words.center().x() - 74) <= 1.5, qPrintable(QString::number(words.center().x())));
         }
         AT::applyMode(QStringLiteral("dark"));
     }
