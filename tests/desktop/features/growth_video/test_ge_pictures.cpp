@@ -215,7 +215,14 @@ private Q_SLOTS:
         auto showing = showGeDrafts(&win.w, {}, {.api = &api, .catId = 9, .catName = "团子", .current = 1});
         QTRY_VERIFY(win.inRoute<GeDraftsPanel>() && win.inRoute<GeDraftsPanel>()->drafts());
         QTest::qWait(300);
-        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("drafts"))));
+        {
+            // In the export frame at most 560 wide, centred both ways, its content 520 high.
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shotPath(QStringLiteral("drafts"))));
+            GeDraftsPanel *panel = win.inRoute<GeDraftsPanel>();
+            QCOMPARE(panel->height(), 520);
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(drawn, win.route()->view(), QSize(560, 0)));
+        }
         win.route()->pop();
     }
 };
