@@ -147,6 +147,7 @@ private Q_SLOTS:
         desk->controller()->leave();
         QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geEmpty")));
         QVERIFY(win.w.grab().save(shotPath(QStringLiteral("closed"))));
+        MEWSTEAD_VERIFY_NO_FAULTS(centred());
     }
 
     void exportFaces()
