@@ -405,7 +405,12 @@ private Q_SLOTS:
         d.open(showAccountPlanWizard(&d.win.w));
         QTRY_COMPARE(d.visible("pillarRow").size(), 3);
         QTest::qWait(400);
-        QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plan-wizard.png")));
+        {
+            const mewstead::test::Drawn shot(&d.win.w);
+            QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plan-wizard.png")));
+            MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::dialogShellFaults(shot, d.win.route()->findChild<DialogShell *>(), 760, u"dark"_qs,
+                                                                        QStringLiteral("账号定位")));
+        }
         Desk o;
         o.f.server.on("GET", "/api/admin/content/owner-card",
                       Answer::json(QJsonObject{{"data", QJsonObject{{"facts", QJsonObject{{"years_running", 2.5}, {"litters_total", 12}}},
