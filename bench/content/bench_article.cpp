@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,7 +171,7 @@ int main(int argc, char **argv)
         int k = 0;
         // A keystroke in a field: the key with the refresh it makes, then the turn that paints what changed.
         const auto typing = [&](const char *name) {
-            auto *field = wb->findChild<QPlainTextEdit *>(QString::fromLatin1(name));
+            auto *field = wb->findChild<QTextEdit *>(QString::fromLatin1(name));
             field->setFocus();
             field->moveCursor(QTextCursor::End);
             std::vector<qint64> edits, paints;
@@ -191,7 +192,7 @@ int main(int argc, char **argv)
         // The first key after a pause: the preview's cross-fade starts from a picture of the page.
         std::vector<qint64> firsts;
         {
-            auto *field = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+            auto *field = wb->findChild<QTextEdit *>(QStringLiteral("articleTitleField"));
             for (int r = 0; r < std::max(5, rounds / 4); ++r) {
                 QTest::qWait(400);
                 QElapsedTimer t;

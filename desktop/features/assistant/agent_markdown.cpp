@@ -11,6 +11,8 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -51,10 +53,12 @@ Look headingLook(int level)
     }
 }
 
-void setLineHeight(QTextBlockFormat &f, qreal multiple)
+// Lines `multiple` times the size `px` apart (a proportional height would count the font's own
+// line, leading included, not its size).
+void setLineHeight(QTextBlockFormat &f, const Look &look)
 {
-    if (multiple > 0)
-        f.setLineHeight(multiple * 100, QTextBlockFormat::ProportionalHeight);
+    if (look.lineHeight > 0)
+        f.setLineHeight(look.px * look.lineHeight, QTextBlockFormat::FixedHeight);
 }
 
 // Replaces every picture with its alt text: pictures are never loaded here.
@@ -492,9 +496,7 @@ void AgentMarkdown::restyle(QTextDocument *doc)
             lf.setIndent(1);
             b.textList()->setFormat(lf);
         }
-        setLineHeight(bf, look.lineHeight);
-        if (code)
-            bf.setBackground(AT::whiteA05);
+        setLineHeight(bf, look);
         if (!table)
             bf.setBottomMargin(level > 0 ? 4 : 6);
         c.setBlockFormat(bf);
@@ -521,6 +523,8 @@ void AgentMarkdown::restyle(QTextDocument *doc)
             f.setItalic(cf.fontItalic());
             f.setStrikeOut(cf.fontStrikeOut());
             cf.setFont(f, QTextCharFormat::FontPropertiesAll);
+            // The import's heading sizes are steps over the size set here: the size is the look's.
+            cf.clearProperty(QTextFormat::FontSizeAdjustment);
             cf.setForeground(inlineCode && !code ? AT::accentLight : (strong ? AT::text : colour));
             if (cf.isAnchor()) {
                 // A link is only its text: no colour, no underline, nothing to follow.
@@ -676,7 +680,49 @@ void AgentMarkdown::paintEvent(QPaintEvent *e)
         layOutAt(viewport()->width());
         m_drawn = true;
     }
+    paintBlockMarks(e->rect());
     QTextBrowser::paintEvent(e);
+}
+
+// Under the text: each run of code blocks on a faint box with a hairline border and rounded
+// corners, each quoted block with a 2-px accent line at its left.
+void AgentMarkdown::paintBlockMarks(const QRect &area)
+{
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(area);
+    p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    QRectF codeRun;
+    qreal codeMargin = 0; // the last code block's margin below, outside the box
+    const auto endCodeRun = [&] {
+        if (codeRun.isNull())
+            return;
+        p.setPen(QPen(AT::hairline, 1));
+        p.setBrush(AT::whiteA05);
+        // On whole pixels, so that the hairline is one crisp pixel wide.
+        const QRectF box = QRectF(codeRun.adjusted(0, 0, 0, -codeMargin).toAlignedRect());
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        codeRun = QRectF();
+    };
+    // The blocks from the top of the document down to the bottom of the area painted.
+    const qreal bottom = area.bottom() + verticalScrollBar()->value();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.top() > bottom)
+            break;
+        const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
+        if (code) {
+            codeRun = codeRun.isNull() ? r : codeRun.united(r);
+            codeMargin = bf.bottomMargin();
+            continue;
+        }
+        endCodeRun();
+        if (bf.hasProperty(QTextFormat::BlockQuoteLevel) && bf.property(QTextFormat::BlockQuoteLevel).toInt() > 0)
+            p.fillRect(QRectF(r.left(), r.top(), 2, r.height() - bf.bottomMargin()), AT::accent);
+    }
+    endCodeRun();
 }
 
 // A new font lays the text out anew without changing it: the heights kept go with the old one.

@@ -48,6 +48,7 @@ protected:
 
 private:
     void restyle(QTextDocument *doc);
+    void paintBlockMarks(const QRect &area);
     void appendRendered(QTextCursor &c, const QString &markdown);
     // The document laid out at `width` (what changed only, the whole when the width changes).
     void layOutAt(int width) const;

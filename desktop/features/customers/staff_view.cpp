@@ -74,6 +74,8 @@ public:
         for (int c = 0; c < heads.size(); ++c) {
             QLabel *l = kit::text(heads.at(c).first, 12, 500, heads.at(c).second);
             l->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            // The columns stay equal on a narrow stage: a title wraps rather than widen its column.
+            l->setWordWrap(true);
             l->setContentsMargins(16, 10, 16, 10);
             l->setAutoFillBackground(true);
             QPalette pal = l->palette();
@@ -87,6 +89,7 @@ public:
             grid->addWidget(faintLine(), row++, 0, 1, 4);
             QLabel *item = kit::text(p.item, 12, 400, AT::zinc300);
             item->setContentsMargins(16, 10, 16, 10);
+            item->setWordWrap(true);
             grid->addWidget(item, row, 0);
             const bool granted[3] = {p.member, p.admin, p.superAdmin};
             for (int c = 0; c < 3; ++c) {

@@ -22,7 +22,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -33,17 +35,37 @@ QString editIcon()
     return Glyphs::text(char32_t(0xe3c9)); // edit
 }
 
-QPlainTextEdit *columnField(const QString &hint, const QString &text, const QString &name)
+// A two-line field of 13 px text whose lines stand 1.6 times that apart (a plain-text edit lays
+// its lines out at the font's own spacing, so a rich one holding plain text).
+QTextEdit *columnField(const QString &hint, const QString &text, const QString &name)
 {
-    auto *e = new QPlainTextEdit;
+    constexpr qreal kLine = 13 * 1.6;
+    auto *e = new QTextEdit;
     e->setObjectName(name);
+    e->setAcceptRichText(false);
     e->setPlaceholderText(hint);
-    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    e->setLineWrapMode(QTextEdit::WidgetWidth);
     QFont f = e->font();
     f.setPixelSize(13);
     e->setFont(f);
-    e->setFixedHeight(qRound(13 * 1.6) * 2 + 18);
+    e->setFixedHeight(qRound(kLine) * 2 + 18);
+    // Every paragraph at that height, whatever set or pasted the text.
+    const auto space = [e] {
+        QTextBlockFormat line;
+        line.setLineHeight(kLine, QTextBlockFormat::FixedHeight);
+        for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().lineHeightType() != QTextBlockFormat::FixedHeight) {
+                QTextCursor c(e->document());
+                c.joinPreviousEditBlock();
+                c.select(QTextCursor::Document);
+                c.mergeBlockFormat(line);
+                c.endEditBlock();
+                return;
+            }
+    };
+    QObject::connect(e, &QTextEdit::textChanged, e, space);
     e->setPlainText(text);
+    space();
     return e;
 }
 
@@ -93,11 +115,11 @@ QWidget *ArticleWorkbench::leftColumn()
     l->addWidget(gap(20));
     l->addStretch(1);
     QPointer<ArticleWorkbench> self(this);
-    connect(m_titleEdit, &QPlainTextEdit::textChanged, this, [self] {
+    connect(m_titleEdit, &QTextEdit::textChanged, this, [self] {
         if (self && !self->m_syncingFields)
             self->setTitleText(self->m_titleEdit->toPlainText());
     });
-    connect(m_digestEdit, &QPlainTextEdit::textChanged, this, [self] {
+    connect(m_digestEdit, &QTextEdit::textChanged, this, [self] {
         if (self && !self->m_syncingFields)
             self->setDigestText(self->m_digestEdit->toPlainText());
     });

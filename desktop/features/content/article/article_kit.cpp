@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 ContentSlot::ContentSlot(QWidget *parent) : QWidget(parent), m_lay(new QVBoxLayout(this))
@@ -177,10 +178,13 @@ QWidget *card(QWidget *content, int padding, int radius, QColor fill, QColor bor
     return c;
 }
 
-QWidget *fieldBox(QPlainTextEdit *editor)
+QWidget *fieldBox(QAbstractScrollArea *editor)
 {
     editor->setFrameShape(QFrame::NoFrame);
-    editor->document()->setDocumentMargin(8);
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+        plain->document()->setDocumentMargin(8);
+    else if (auto *rich = qobject_cast<QTextEdit *>(editor))
+        rich->document()->setDocumentMargin(8);
     QPalette pal = editor->palette();
     pal.setColor(QPalette::Text, AT::text);
     pal.setColor(QPalette::Base, Qt::transparent);

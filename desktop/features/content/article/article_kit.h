@@ -11,7 +11,7 @@
 class Spinner;
 
 class QLabel;
-class QPlainTextEdit;
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 // A place in a layout whose content is swapped: the old content leaves the tree at
@@ -55,9 +55,9 @@ QLabel *label(const QString &text, qreal px, const QColor &color, int weight = 4
 QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap);
 // A rounded card with a faint fill and border around `content`.
 QWidget *card(QWidget *content, int padding = 16, int radius = 10, QColor fill = {}, QColor border = {});
-// A multi-line text field's frame: the kit's input box around `editor` (made frameless and
-// transparent), its outline in the accent colour while the editor has the focus.
-QWidget *fieldBox(QPlainTextEdit *editor);
+// A multi-line text field's frame: the kit's input box around `editor` (a plain or a rich text
+// edit, made frameless and transparent), its outline in the accent colour while it has the focus.
+QWidget *fieldBox(QAbstractScrollArea *editor);
 // Lets a widget whose layout wraps (a FlowLayout) take its height from its width.
 void followWidth(QWidget *w);
 // The QR code of `address` on a white rounded tile (12 px padding).

@@ -31,7 +31,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScrollArea>

@@ -31,7 +31,7 @@
 
 class ArticlePreview;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QScrollArea;
 class QTimer;
 class QHBoxLayout;
@@ -187,8 +187,8 @@ private:
     ElideLabel *m_topTitle = nullptr;
     QLabel *m_phoneName = nullptr;
     QLabel *m_counter = nullptr;
-    QPlainTextEdit *m_titleEdit = nullptr;
-    QPlainTextEdit *m_digestEdit = nullptr;
+    QTextEdit *m_titleEdit = nullptr;
+    QTextEdit *m_digestEdit = nullptr;
     ArticlePreview *m_preview = nullptr;
     QScrollArea *m_columnsScroll = nullptr;
     QWidget *m_row = nullptr;

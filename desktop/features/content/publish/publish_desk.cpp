@@ -133,6 +133,7 @@ PublishDesk::PublishDesk(const QJsonObject &params, QWidget *parent) : QWidget(p
     m_outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_outer->setSpacing(12);
     m_compact = new QWidget;
+    m_compact->setObjectName(QStringLiteral("publishBar"));
     auto *compactLayout = new QVBoxLayout(m_compact);
     compactLayout->setContentsMargins(0, 0, 0, 0);
     m_outer->addWidget(m_compact);
@@ -573,14 +574,15 @@ void PublishDesk::applyZoomAll()
 void PublishDesk::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    const bool wide = e->size().width() >= 900;
-    if (wide != (e->oldSize().width() >= 900) || e->oldSize().width() < 0)
+    // The width inside the desk's margin decides.
+    const auto wide = [](int width) { return width - 2 * kMargin >= 900; };
+    if (wide(e->size().width()) != wide(e->oldSize().width()) || e->oldSize().width() < 0)
         arrange();
 }
 
 void PublishDesk::arrange()
 {
-    const bool side = width() >= 900 && m_listOpen;
+    const bool side = width() - 2 * kMargin >= 900 && m_listOpen;
     m_side->setVisible(side);
     m_compact->setVisible(!side);
 }

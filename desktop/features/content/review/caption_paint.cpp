@@ -20,9 +20,12 @@ struct Laid {
     double height = 0;
 };
 
-// Lays `text` out centred in `width`; the lines' positions are relative to the top.
+// Lays `text` out centred in `width`; the lines' positions are relative to the top. Each line
+// stands `lineHeight` times the font's size tall, its glyphs centred in it; 0: the font's own.
 double layoutCentred(QTextLayout &layout, double width, double lineHeight)
 {
+    const QFont font = layout.font();
+    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
     QTextOption opt(Qt::AlignHCenter);
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
@@ -33,7 +36,7 @@ double layoutCentred(QTextLayout &layout, double width, double lineHeight)
         if (!l.isValid())
             break;
         l.setLineWidth(width);
-        const double h = l.height() * lineHeight;
+        const double h = lineHeight > 0 ? size * lineHeight : l.height();
         l.setPosition(QPointF(0, y + (h - l.height()) / 2));
         y += h;
     }
@@ -68,7 +71,7 @@ QPainterPath strokePath(const QString &line, double base, double width, QPointF 
 {
     const QFont font = captionFont(1.08 * base, 900);
     QTextLayout layout(line, font);
-    const double h = layoutCentred(layout, width, 1.2);
+    const double h = layoutCentred(layout, width, 0);
     QPainterPath path;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine l = layout.lineAt(i);
@@ -210,7 +213,7 @@ void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const 
         QFont f = captionFont(0.72 * base, 400);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
         QTextLayout layout(line, f);
-        const double h = layoutCentred(layout, width, 1.3);
+        const double h = layoutCentred(layout, width, 0);
         QColor shadow(0, 0, 0);
         shadow.setAlphaF(0.54);
         shadowed(p, layout, QPointF(left, bottom - h), shadow, QPointF(0, 1), 5);

@@ -26,7 +26,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -159,16 +159,17 @@ QColor alpha(QColor c, double a)
 // A shot's line being written: wraps to at most `maxLines` lines (the box grows from one
 // line to that when `grows`, else keeps the height it is given), Enter hands the text in,
 // and so does leaving the field.
-class TimelineSayBox final : public QPlainTextEdit {
+class TimelineSayBox final : public QTextEdit {
 public:
     TimelineSayBox(const QString &text, const QString &hint, double fontPx, double lineHeight, int maxLines, bool grows,
                    QWidget *parent)
-        : QPlainTextEdit(parent), m_lineHeight(lineHeight), m_maxLines(maxLines), m_grows(grows)
+        : QTextEdit(parent), m_lineHeight(lineHeight), m_maxLines(maxLines), m_grows(grows)
     {
         setFrameShape(QFrame::NoFrame);
+        setAcceptRichText(false);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setLineWrapMode(QTextEdit::WidgetWidth);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         setTabChangesFocus(true);
         QFont f = font();
@@ -181,7 +182,7 @@ public:
         moveCursor(QTextCursor::End);
         if (grows)
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        connect(this, &QTextEdit::textChanged, this, [this] {
             spaceLines();
             fit();
             if (onEdited)
@@ -194,7 +195,7 @@ public:
     // The height of `lines` lines with the margins (the frame's padding comes on top).
     int linesHeight(int lines) const
     {
-        return int(std::ceil(lines * QFontMetricsF(font()).height() * m_lineHeight + 2 * document()->documentMargin()));
+        return int(std::ceil(lines * linePx() + 2 * document()->documentMargin()));
     }
 
 protected:
@@ -205,16 +206,16 @@ protected:
             commit();
             return;
         }
-        QPlainTextEdit::keyPressEvent(e);
+        QTextEdit::keyPressEvent(e);
     }
     void focusOutEvent(QFocusEvent *e) override
     {
-        QPlainTextEdit::focusOutEvent(e);
+        QTextEdit::focusOutEvent(e);
         commit();
     }
     void resizeEvent(QResizeEvent *e) override
     {
-        QPlainTextEdit::resizeEvent(e);
+        QTextEdit::resizeEvent(e);
         fit();
     }
 
@@ -224,14 +225,19 @@ private:
         if (onCommit)
             onCommit();
     }
-    // The proportional line height on every paragraph (a paste may bring new ones).
+    // A line's height: `m_lineHeight` times the font's size; 1: the font's own.
+    double linePx() const
+    {
+        return m_lineHeight == 1.0 ? QFontMetricsF(font()).height() : font().pixelSize() * m_lineHeight;
+    }
+    // The line height on every paragraph (a paste may bring new ones).
     void spaceLines()
     {
         if (m_spacing || m_lineHeight == 1.0)
             return;
         m_spacing = true;
         QTextBlockFormat f;
-        f.setLineHeight(m_lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        f.setLineHeight(linePx(), QTextBlockFormat::FixedHeight);
         QTextCursor c(document());
         c.select(QTextCursor::Document);
         c.mergeBlockFormat(f);
@@ -1561,7 +1567,7 @@ void CreationTimeline::openInline(qint64 no)
     // Two lines of the cell's width; the accent box is the cell itself.
     auto *field = new TimelineSayBox(shot->say, QStringLiteral("这一镜的台词/字幕"), 11, 1.0, 2, false, m_canvas);
     field->setObjectName(QStringLiteral("inlineSay"));
-    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 1px 3px;"
+    field->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid %1; border-radius: 8px; padding: 1px 3px;"
                                         " background: %2; }")
                              .arg(AT::accent.name(), AT::panel.name()));
     field->setGeometry(QRectF(it->left, kCellTop, it->width, kCellH).toRect());
@@ -1579,7 +1585,7 @@ void CreationTimeline::commitInlineSay(qint64 no)
         return;
     const std::optional<QString> draft = std::exchange(m_inlineDraft, std::nullopt);
     m_inlineNo.reset();
-    if (QPlainTextEdit *f = m_inlineField) {
+    if (QTextEdit *f = m_inlineField) {
         m_inlineField = nullptr;
         f->hide();
         f->deleteLater();
@@ -1727,9 +1733,9 @@ void CreationTimeline::rebuildPanel()
     bl->addLayout(row);
     auto *field = new TimelineSayBox(shot->say, QStringLiteral("这一镜的台词/字幕(出片烧录用)"), 12, 1.4, 2, true, box);
     field->setObjectName(QStringLiteral("panelSay"));
-    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px; padding: 2px 6px;"
+    field->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid %1; border-radius: 10px; padding: 2px 6px;"
                                         " background: transparent; }"
-                                        "QPlainTextEdit:focus { border-color: %2; }")
+                                        "QTextEdit:focus { border-color: %2; }")
                              .arg(AT::hairline.name(QColor::HexArgb), AT::accent.name()));
     m_panelDraft.reset();
     field->onEdited = [this](const QString &t) { m_panelDraft = t; };

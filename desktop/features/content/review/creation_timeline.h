@@ -24,7 +24,7 @@
 class EditorController;
 class EdlDoc;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QScrollArea;
 class ReviewPlayerController;
 class TimelineCanvas;
@@ -143,12 +143,12 @@ private:
     QWidget *m_panelHost = nullptr;
     QPointer<QWidget> m_panel;
     QString m_panelKey;
-    QPointer<QPlainTextEdit> m_panelField;
+    QPointer<QTextEdit> m_panelField;
     std::optional<QString> m_panelDraft;
     std::optional<qint64> m_highlightNo;
     std::optional<qint64> m_inlineNo;
     std::optional<QString> m_inlineDraft;
-    QPointer<QPlainTextEdit> m_inlineField;
+    QPointer<QTextEdit> m_inlineField;
     QHash<QString, QList<double>> m_waves;
     QSet<QString> m_wavePending;
     QList<QMetaObject::Connection> m_links;

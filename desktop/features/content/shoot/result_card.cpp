@@ -13,6 +13,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -178,14 +179,10 @@ QCoro::Task<> showDecisions(QWidget *context, QStringList decisions)
             auto *dot = shoot::plainLabel(QStringLiteral("●"), 7, QStringLiteral("accent"));
             dot->setFixedHeight(18);
             row->addWidget(dot, 0, Qt::AlignTop);
-            auto *t = new QLabel;
-            t->setObjectName(QStringLiteral("decisionText"));
-            t->setTextFormat(Qt::RichText);
-            t->setText(QStringLiteral("<div style=\"line-height:150%;\">") + d.toHtmlEscaped() + QStringLiteral("</div>"));
-            QFont f = t->font();
+            QFont f;
             f.setPixelSize(12);
-            t->setFont(f);
-            t->setWordWrap(true);
+            auto *t = new FittedText(d, f, AT::textBody, nullptr, 1.5, Qt::AlignLeft);
+            t->setObjectName(QStringLiteral("decisionText"));
             row->addWidget(t, 1);
             l->addLayout(row);
         }

@@ -89,10 +89,12 @@ OnboardWizard::OnboardWizard(QWidget *parent) : QWidget(parent)
     auto *page = new QWidget;
     auto *pl = new QHBoxLayout(page);
     pl->setContentsMargins(20, 20, 20, 20);
-    pl->addStretch(1);
+    // Centred, as wide as the page allows up to 1120: the space beside it only takes what is left
+    // over that (a stretch of its own there would take a share below it too).
+    pl->addStretch(0);
     m_content->setMaximumWidth(1120);
-    pl->addWidget(m_content, 1000);
-    pl->addStretch(1);
+    pl->addWidget(m_content, 1);
+    pl->addStretch(0);
     scroll->setWidget(page);
     page->setAutoFillBackground(false);
     auto *l = new QVBoxLayout(this);
@@ -115,7 +117,8 @@ bool OnboardWizard::polling() const { return m_poll && m_poll->isActive(); }
 void OnboardWizard::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    const bool wide = width() >= kWideFrom;
+    // The width inside the page's 20-px padding decides.
+    const bool wide = width() - 40 >= kWideFrom;
     if (wide != m_wide) {
         m_wide = wide;
         rebuildSoon();
@@ -143,6 +146,7 @@ void OnboardWizard::rebuild()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(m_wide ? 20 : 16);
     QWidget *side = sideColumn();
+    side->setObjectName(QStringLiteral("onboardSide"));
     if (m_wide) {
         side->setFixedWidth(320);
         l->addWidget(stepCard(), 1, Qt::AlignTop);

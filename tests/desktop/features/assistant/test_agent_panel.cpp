@@ -6,6 +6,7 @@
 #include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -279,6 +280,15 @@ private Q_SLOTS:
             dates << l->text();
         QCOMPARE(titles, (QStringList{"未命名对话", "问库存"}));
         QCOMPARE(dates, (QStringList{"", "2024-06-11"}));
+        // At most 420 wide and 520 high, centred in the window and opaque, also once the window grows.
+        QTest::qWait(400);
+        SessionListSheet *sheet = d.win.inRoute<SessionListSheet>();
+        MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(Drawn(&d.win.w), sheet, QSize(sheet->width(), 0)));
+        QVERIFY(sheet->width() <= 420 && sheet->height() <= 520);
+        d.win.w.resize(1280, 800);
+        QTRY_COMPARE(sheet->width(), 420);
+        MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(Drawn(&d.win.w), sheet, QSize(420, 0)));
+        d.win.w.resize(440, 640);
         OverlayWindow::tap(d.win.route()->findChildren<QWidget *>(QStringLiteral("session-row")).first());
         await(std::move(opening));
         QCOMPARE(d.s.c.thread().size(), 2);

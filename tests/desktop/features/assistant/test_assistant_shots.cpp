@@ -6,9 +6,11 @@
 #include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/assistant/composer.h"
 #include "desktop/features/companion/rilo_companion.h"
+#include "desktop/features/companion/rilo_rig.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -53,7 +55,20 @@ private Q_SLOTS:
         panel->setGeometry(0, 0, AgentPanel::kWidth, 860);
         panel->show();
         QVERIFY(settleFor(200)); // the mascot's first frames
-        win.w.grab().save(shot(mode, "panel-empty"));
+        {
+            // The empty thread: the mascot, 140 high, over the hint, both centred across the panel.
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shot(mode, "panel-empty")));
+            const QRectF hint = drawn.placeOf(u"问我经营上的事,或直接说要做什么。");
+            QVERIFY2(!hint.isNull(), qPrintable(drawn.wordsText()));
+            QVERIFY2(qAbs(hint.center().x() - AgentPanel::kWidth / 2.0) <= 1.5, qPrintable(QString::number(hint.center().x())));
+            const QWidget *rig = panel->findChild<QWidget *>(u"agent-empty"_qs)->findChild<RiloRig *>();
+            QVERIFY(rig);
+            const QRect r = drawn.rectOf(rig);
+            QCOMPARE(r.height(), 140);
+            QVERIFY2(qAbs(r.center().x() + 0.5 - AgentPanel::kWidth / 2.0) <= 1, qPrintable(QString::number(r.center().x())));
+            QVERIFY(r.bottom() < hint.top());
+        }
 
         QByteArray body;
         body += rawEvent("thinking_delta", "{\"text\":\"先查在售的猫,再看体重\"}");

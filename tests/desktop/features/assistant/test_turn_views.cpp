@@ -5,10 +5,14 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/assistant/assistant_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -361,6 +365,98 @@ private Q_SLOTS:
 
     // The heights a layout pass asked for are kept until the text changes, or the font: after a new
     // font the height is the text's at that font.
+    // Each kind of block draws its size (an ideograph is as wide as the font is large) and stands
+    // its lines a given multiple of it apart, read off the lines a long block paints (a table's
+    // first row is its head, at the font's own spacing).
+    void replyLinePitch_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<double>("px");
+        QTest::addColumn<double>("pitch");
+        const QString words = QString(80, u'猫');
+        QTest::newRow("paragraph: 13 px at 1.7") << words << 13.0 << 22.1;
+        QTest::newRow("heading 1: 15 px at 1.5") << u"# "_qs + words << 15.0 << 22.5;
+        QTest::newRow("heading 2: 14 px at 1.5") << u"## "_qs + words << 14.0 << 21.0;
+        QTest::newRow("heading 3: 13 px at 1.5") << u"### "_qs + words << 13.0 << 19.5;
+        QTest::newRow("table body: 12 px at 1.5") << u"| 猫 |\n|---|\n| "_qs + words + u" |"_qs << 12.0 << 18.0;
+    }
+    void replyLinePitch()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(double, px);
+        QFETCH(double, pitch);
+        OverlayWindow win;
+        AgentMarkdown *md = shownReplyView(win);
+        md->resize(300, 580);
+        md->setMarkdownText(markdown);
+        md->finishRendering();
+        QTest::qWait(20);
+        qreal widest = 0;
+        for (const ScreenText &t : Drawn(md).words())
+            if (t.text.startsWith(u'猫') && t.text.size() > 4)
+                widest = std::max(widest, t.rect.width() / t.text.size());
+        QVERIFY2(qAbs(widest - px) < 0.5, qPrintable(u"an ideograph %1 px wide"_qs.arg(widest)));
+        const QImage drawn = md->viewport()->grab().toImage();
+        QList<int> tops;
+        const QList<QTextFrame *> frames = md->document()->rootFrame()->childFrames();
+        if (QTextTable *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+            // Inside the body cell, from just above its first line; its last band is the border below.
+            const QRect first = md->cursorRect(table->cellAt(1, 0).firstCursorPosition());
+            const qreal dpr = drawn.devicePixelRatio();
+            QImage cell = drawn.copy(QRect(QPoint(first.left() + 2, first.top() - 1) * dpr, QSize(120, 300) * dpr));
+            cell.setDevicePixelRatio(dpr);
+            tops = inkedBandTops(cell);
+            tops.removeLast();
+        } else {
+            tops = inkedBandTops(drawn, 12);
+        }
+        QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size()) + u" lines"_qs));
+        for (qsizetype i = 2; i < tops.size(); ++i)
+            QVERIFY2(qAbs(tops[i] - tops[i - 1] - pitch) < 1.0,
+                     qPrintable(u"line %1 starts %2 px below the one above, not %3"_qs.arg(i + 1).arg(tops[i] - tops[i - 1]).arg(pitch)));
+    }
+
+    // A quote carries a 2-px accent line at its left; a code block stands in a faint box with a
+    // hairline border, its corners rounded; in both looks.
+    void quoteAndCodeMarks_data() { addBothLooks(); }
+    void quoteAndCodeMarks()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        OverlayWindow win;
+        AgentMarkdown *md = shownReplyView(win);
+        md->setMarkdownText(u"> 引一句\n\n```\nw = g / 1000\nx\n```\n"_qs);
+        md->finishRendering();
+        QTest::qWait(20);
+        QTextBlock quote, code;
+        for (QTextBlock b = md->document()->begin(); b.isValid(); b = b.next()) {
+            if (!quote.isValid() && b.blockFormat().property(QTextFormat::BlockQuoteLevel).toInt() > 0)
+                quote = b;
+            if (!code.isValid() && b.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+                code = b;
+        }
+        QVERIFY(quote.isValid() && code.isValid());
+        QAbstractTextDocumentLayout *layout = md->document()->documentLayout();
+        const QRect q = layout->blockBoundingRect(quote).toAlignedRect();
+        const QRect c = layout->blockBoundingRect(code).toAlignedRect();
+        const QImage drawn = drawnAlone(md->viewport());
+        const auto at = [&](int x, int y) { return drawn.pixelColor(QPoint(x, y) * drawn.devicePixelRatio()); };
+        const int mid = q.top() + q.height() / 3;
+        QStringList faults;
+        if (at(q.left(), mid) != AT::accent || at(q.left() + 1, mid) != AT::accent)
+            faults << u"the quote's line is "_qs + colourText(at(q.left(), mid)) + u", not the accent"_qs;
+        if (at(q.left() + 3, mid).alpha() != 0)
+            faults << u"the quote's line is wider than 2 px"_qs;
+        if (at(c.center().x(), c.top()) != AT::hairline)
+            faults << u"the code box's top edge is "_qs + colourText(at(c.center().x(), c.top())) + u", not the hairline"_qs;
+        if (at(c.left(), c.top()).alpha() == 255)
+            faults << u"the code box's corner is square"_qs;
+        if (const QColor inside = at(c.left() + 3, c.top() + 3); tintDiffers(inside, AT::whiteA05).size())
+            faults << u"the code box is filled with "_qs + colourText(inside) + u", not the faint fill"_qs;
+        AT::applyMode(u"dark"_qs);
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+    }
+
     void heightFollowsAFontChange()
     {
         AgentMarkdown md;

@@ -63,6 +63,46 @@ private Q_SLOTS:
         QVERIFY(title->shownText().endsWith(u'…'));
     }
 
+    // The permission table's four columns are equal, and each row's marks stand centred under
+    // their column's title, in a wide and a narrow stage.
+    void permissionColumnsShareTheHeader_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1100;
+        QTest::newRow("narrow") << 560;
+    }
+    void permissionColumnsShareTheHeader()
+    {
+        QFETCH(int, width);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/members", Answer::json(QJsonObject{{"code", 0}, {"members", QJsonArray{}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(width, 900)});
+        auto *l = new QVBoxLayout(&win.w);
+        QWidget *view = staffView(&win.w, {});
+        l->addWidget(view);
+        view->show();
+        QTRY_COMPARE(view->findChildren<QWidget *>("staff-granted").size(), 10);
+        QList<QRect> heads;
+        for (const QString &title : {u"权限项"_qs, u"成员"_qs, u"管理员"_qs, u"超级管理员"_qs})
+            for (QLabel *label : view->findChildren<QLabel *>())
+                if (label->text() == title)
+                    heads << QRect(label->mapTo(&win.w, QPoint()), label->size());
+        QCOMPARE(heads.size(), 4);
+        QStringList faults;
+        for (const QRect &h : heads)
+            if (qAbs(h.width() - heads[0].width()) > 1)
+                faults << QStringLiteral("column widths %1, %2, %3, %4").arg(heads[0].width()).arg(heads[1].width()).arg(heads[2].width()).arg(heads[3].width());
+        QList<QWidget *> marks = view->findChildren<QWidget *>("staff-granted") + view->findChildren<QWidget *>("staff-denied");
+        for (QWidget *m : marks) {
+            const int x = m->mapTo(&win.w, QPoint(m->width() / 2, 0)).x();
+            const bool under = std::any_of(heads.begin() + 1, heads.end(), [x](const QRect &h) { return qAbs(h.center().x() - x) <= 1; });
+            if (!under)
+                faults << QStringLiteral("a mark centred at x %1, under no column's title").arg(x);
+        }
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     void aFailedLoadKeepsTheTable()
     {
         BackendFixture f;

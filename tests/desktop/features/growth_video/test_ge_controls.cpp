@@ -5,6 +5,8 @@
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "shared/core/gv4/model/gv_timeline.h"
 #include "tests/support/await.h"
+#include "desktop/theme/at.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -142,6 +144,34 @@ private Q_SLOTS:
             QTRY_VERIFY(asking.isReady());
             QCOMPARE(await(std::move(asking)), std::optional<QString>(chosen));
         }
+    }
+
+    // The question card stands 420 wide, centred both ways, opaque in either look, in a large and
+    // a small window.
+    void askCardCentred_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QSize>("window");
+        for (const char *mode : {"light", "dark"})
+            for (const QSize size : {QSize(1440, 900), QSize(560, 480)})
+                QTest::addRow("%s %dx%d", mode, size.width(), size.height()) << QString::fromLatin1(mode) << size;
+    }
+    void askCardCentred()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QSize, window);
+        AT::applyMode(mode);
+        OverlayWindow win({.size = window});
+        auto asking = geAsk(&win.w, {{"no", "取消"}, {"go", "换", true}}, QStringLiteral("换掉这一段?"),
+                            QStringLiteral("换了以后,这一段的字幕和配音会按新素材重新对齐。"), {QStringLiteral("一行")});
+        QTRY_VERIFY(win.inRoute<GeAskDialog>());
+        GeAskDialog *dialog = win.inRoute<GeAskDialog>();
+        QTest::qWait(400); // past the route's entrance
+        const mewstead::test::Drawn shot(&win.w);
+        MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::boxFaults(shot, dialog, QSize(420, 0)));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(asking.isReady());
+        AT::applyMode(QStringLiteral("dark"));
     }
 };
 

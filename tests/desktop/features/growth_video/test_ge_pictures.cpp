@@ -13,11 +13,15 @@
 #include "shared/core/gv4/export/gv_exporter.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -100,7 +104,12 @@ private Q_SLOTS:
             auto editing = showGeTextEditor(&win.w, c.get(), std::nullopt, textId);
             QTRY_VERIFY(win.inRoute<GeTextEditor>() && win.inRoute<GeTextEditor>()->isVisible());
             QTest::qWait(300); // the dialog's entrance
-            QVERIFY(win.w.grab().save(shotPath(QStringLiteral("text_editor") + mode)));
+            {
+                // At most 480 wide, centred both ways, opaque.
+                const Drawn drawn(&win.w);
+                QVERIFY(drawn.save(shotPath(QStringLiteral("text_editor") + mode)));
+                MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(drawn, win.inRoute<GeTextEditor>(), QSize(480, 0)));
+            }
             win.route()->pop();
             QTRY_VERIFY(editing.isReady());
         }
@@ -115,11 +124,30 @@ private Q_SLOTS:
         desk->show();
         QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geEmpty")));
         QVERIFY(win.w.grab().save(shotPath(QStringLiteral("no_cat"))));
+        // Centred on the desk: the title across it, the column (icon to message) down it.
+        const auto centred = [desk]() -> QString {
+            QWidget *title = visibleChild<QWidget>(desk, QStringLiteral("geEmptyTitle"));
+            QWidget *message = visibleChild<QWidget>(desk, QStringLiteral("geEmptyMessage"));
+            const QRectF words = Drawn(desk).placeOf(static_cast<QLabel *>(title)->text());
+            const QWidget *column = title->parentWidget();
+            const QRect c(column->mapTo(desk, QPoint()), column->size());
+            QStringList faults;
+            if (words.isNull() || qAbs(words.center().x() - desk->width() / 2.0) > 1.5)
+                faults << u"the title is centred at x "_qs + QString::number(words.center().x());
+            if (qAbs(c.top() - (desk->height() - c.bottom() - 1)) > 1)
+                faults << u"the column stands "_qs + QString::number(c.top()) + u" from the top and "_qs
+                              + QString::number(desk->height() - c.bottom() - 1) + u" from the bottom"_qs;
+            if (c.width() > 360 || !message)
+                faults << u"the column is "_qs + QString::number(c.width()) + u" wide"_qs;
+            return faults.join(u'\n');
+        };
+        MEWSTEAD_VERIFY_NO_FAULTS(centred());
         desk->setParams(QJsonObject{{"id", "9@1"}, {"catId", 9}});
         QTRY_VERIFY_WITH_TIMEOUT(desk->screen() == u"editor", 10000);
         desk->controller()->leave();
         QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geEmpty")));
         QVERIFY(win.w.grab().save(shotPath(QStringLiteral("closed"))));
+        MEWSTEAD_VERIFY_NO_FAULTS(centred());
     }
 
     void exportFaces()
@@ -132,7 +160,12 @@ private Q_SLOTS:
         auto asking = showGeExportConfirm(&win.w, c.get());
         QTRY_VERIFY(win.inRoute<GeExportConfirm>() && win.inRoute<GeExportConfirm>()->isVisible());
         QTest::qWait(300); // the dialog's entrance
-        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("export_confirm"))));
+        {
+            // At most 460 wide, centred both ways, opaque.
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shotPath(QStringLiteral("export_confirm"))));
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(drawn, win.inRoute<GeExportConfirm>(), QSize(460, 0)));
+        }
         win.route()->pop();
         QTRY_VERIFY(asking.isReady());
 
@@ -149,6 +182,20 @@ private Q_SLOTS:
         overlay->setGeometry(host.rect());
         QVERIFY(showExposed(host, QSize(900, 600)));
         QVERIFY(host.grab().save(shotPath(QStringLiteral("export_uploading"))));
+        {
+            // The desk under black at 45 %, a card 340 wide centred on it in the panel colour.
+            QWidget *card = overlay->findChild<QWidget *>(QStringLiteral("geExportCard"));
+            QVERIFY(card);
+            QStringList faults;
+            faults << tintDiffers(drawnColourAt(overlay, QPoint(5, 5)), QColor(0, 0, 0, 115));
+            const QRect r = card->geometry();
+            if (r.width() != 340 || qAbs(r.left() - (900 - r.right() - 1)) > 1 || qAbs(r.top() - (600 - r.bottom() - 1)) > 1)
+                faults << u"the card stands at "_qs + QString::number(r.x()) + u","_qs + QString::number(r.y()) + u" "_qs
+                              + QString::number(r.width()) + u"×"_qs + QString::number(r.height());
+            faults << tintDiffers(drawnColourAt(overlay, r.topLeft() + QPoint(4, r.height() / 2)), lookOf(AT::isDark() ? u"dark"_qs : u"light"_qs).panel);
+            faults.removeAll(QString());
+            MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+        }
         state = GeExportState{GvExportStage::render, 2, 6, QStringLiteral("画面没准备好,检查网络后再试"), false};
         Q_EMIT feed->changed();
         QVERIFY(host.grab().save(shotPath(QStringLiteral("export_failed"))));
@@ -169,7 +216,14 @@ private Q_SLOTS:
         auto showing = showGeDrafts(&win.w, {}, {.api = &api, .catId = 9, .catName = "团子", .current = 1});
         QTRY_VERIFY(win.inRoute<GeDraftsPanel>() && win.inRoute<GeDraftsPanel>()->drafts());
         QTest::qWait(300);
-        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("drafts"))));
+        {
+            // In the export frame at most 560 wide, centred both ways, its content 520 high.
+            const Drawn drawn(&win.w);
+            QVERIFY(drawn.save(shotPath(QStringLiteral("drafts"))));
+            GeDraftsPanel *panel = win.inRoute<GeDraftsPanel>();
+            QCOMPARE(panel->height(), 520);
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(drawn, win.route()->view(), QSize(560, 0)));
+        }
         win.route()->pop();
     }
 };

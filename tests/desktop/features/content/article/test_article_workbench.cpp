@@ -13,6 +13,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/article_shop.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScrollArea>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -85,7 +87,7 @@ private Q_SLOTS:
         // No fields to type into: the failure and its retry stand in the editor's place.
         ErrorState *failed = nullptr;
         QTRY_VERIFY((failed = wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed"))) && failed->isVisibleTo(wb));
-        QVERIFY(wb->findChildren<QPlainTextEdit *>().isEmpty());
+        QVERIFY(wb->findChildren<QTextEdit *>().isEmpty());
         wb->setTitleText(QStringLiteral("改了"));
         wb->saveNow();
         shop.clock.advance(1000);
@@ -109,8 +111,44 @@ private Q_SLOTS:
         shop.script = good;
         failed->retry();
         QTRY_VERIFY(wb->loaded());
-        QTRY_VERIFY(!wb->findChildren<QPlainTextEdit *>().isEmpty());
+        QTRY_VERIFY(!wb->findChildren<QTextEdit *>().isEmpty());
         QVERIFY(!wb->findChild<ErrorState *>(QStringLiteral("workbenchLoadFailed")));
+        delete wb;
+    }
+
+    // The title and summary fields are two lines of 13 px text 1.6 times that apart, as loaded and
+    // as set again when a candidate is taken, in a face whose own lines are closer (15 px).
+    void fieldLinesStandApart()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        const QString longText = u"cat "_qs.repeated(200);
+        shop.script = "{\"mode\":\"litter\",\"title\":\"" + longText.toUtf8() + "\",\"digest\":\"" + longText.toUtf8()
+                      + "\",\"theme\":\"zadarurivo\",\"sections\":[{\"no\":1,\"heading\":\"一\",\"paragraphs\":[\"正文\"]}]}";
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(wb->loaded());
+        const auto pitchFaults = [wb](const QString &name) -> QString {
+            auto *field = wb->findChild<QTextEdit *>(name);
+            if (!field)
+                return name + u" missing"_qs;
+            QFont face = field->font();
+            face.setFamily(u"DejaVu Sans"_qs);
+            field->setFont(face);
+            // Opened to ten lines' height, the lines' mean pitch shows to a tenth of a pixel.
+            const int height = field->height();
+            field->setFixedHeight(300);
+            const QList<int> tops = mewstead::test::inkedBandTops(field->viewport()->grab().toImage(), 8);
+            field->setFixedHeight(height);
+            const qreal pitch = tops.size() < 6 ? 0 : qreal(tops.last() - tops.first()) / (tops.size() - 1);
+            if (qAbs(pitch - 20.8) > 0.25)
+                return name + u": "_qs + QString::number(tops.size()) + u" lines, "_qs + QString::number(pitch) + u" px apart\n"_qs;
+            return QString();
+        };
+        QTest::qWait(20);
+        MEWSTEAD_VERIFY_NO_FAULTS(pitchFaults(u"articleTitleField"_qs) + pitchFaults(u"articleDigestField"_qs));
+        wb->findChild<QTextEdit *>(QStringLiteral("articleTitleField"))->setPlainText(u"dog "_qs.repeated(200));
+        MEWSTEAD_VERIFY_NO_FAULTS(pitchFaults(u"articleTitleField"_qs));
         delete wb;
     }
 
@@ -137,7 +175,7 @@ private Q_SLOTS:
         QVERIFY2(titles().size() < 40, qPrintable(QString::number(titles().size())));
         QVERIFY(!titles().contains(u"第120节"_qs));
         QWidget *firstCard = wb->findChild<QWidget *>(QStringLiteral("sectionTitle"));
-        auto *field = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        auto *field = wb->findChild<QTextEdit *>(QStringLiteral("articleTitleField"));
         field->setFocus();
         field->moveCursor(QTextCursor::End);
         QTest::keyClick(field, Qt::Key_A);
@@ -183,7 +221,7 @@ private Q_SLOTS:
         QWidget *seo = wb->findChild<QWidget *>(QStringLiteral("seoCard"));
         QWidget *chip = wb->findChild<QWidget *>(QStringLiteral("titleChip"));
         QVERIFY(chosenChips().isEmpty());
-        auto *title = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        auto *title = wb->findChild<QTextEdit *>(QStringLiteral("articleTitleField"));
         title->setFocus();
         title->moveCursor(QTextCursor::End);
         // The title becomes the first candidate: the chips follow; the checks stay, so does the card.
@@ -203,7 +241,7 @@ private Q_SLOTS:
         // The phone shows no summary: its page stays the one it has, which reads as a fresh one.
         auto *preview = wb->findChild<ArticlePreview *>();
         ArticlePage *page = preview->page();
-        auto *digest = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleDigestField"));
+        auto *digest = wb->findChild<QTextEdit *>(QStringLiteral("articleDigestField"));
         digest->setFocus();
         QTest::keyClick(digest, Qt::Key_X);
         QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("seoCard")) != seo);
@@ -242,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(atBuild);
         QCOMPARE(*atBuild, std::tuple(true, false, true));
         QVERIFY(wb->findChild<QWidget *>(QStringLiteral("articleLeft"))->isVisible());
-        QVERIFY(wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"))->isVisible());
+        QVERIFY(wb->findChild<QTextEdit *>(QStringLiteral("articleTitleField"))->isVisible());
         QVERIFY(wb->preview()->canvas()->height() > 100); // measured as it showed
         delete wb;
     }
@@ -280,7 +318,7 @@ private Q_SLOTS:
             };
             return picture(*page) == picture(fresh);
         };
-        auto *title = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        auto *title = wb->findChild<QTextEdit *>(QStringLiteral("articleTitleField"));
         title->setFocus();
         title->moveCursor(QTextCursor::End);
         for (const Qt::Key key : {Qt::Key_A, Qt::Key_B}) {
@@ -319,7 +357,7 @@ private Q_SLOTS:
         ArticleShop shop(f);
         ArticleWindow win;
         ArticleWorkbench *wb = shop.open(win);
-        auto *field = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        auto *field = wb->findChild<QTextEdit *>(QStringLiteral("articleTitleField"));
         QVERIFY(field);
         field->setFocus();
         field->moveCursor(QTextCursor::End);

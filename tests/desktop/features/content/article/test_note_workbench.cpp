@@ -7,6 +7,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/article_shop.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 
 #include <QPlainTextEdit>
@@ -70,6 +71,18 @@ private Q_SLOTS:
                             "\"cover\":{\"photo\":\"https://x.test/p.jpg\",\"frame\":1.0},\"keywords_used\":[]}"));
         QTest::qWait(300);
         wb->grab().save(QStringLiteral("%1/note-workbench.png").arg(mewstead::test::screenshotDir(QStringLiteral("content"))));
+        // A photo not yet composed: a 3:4 picture with the two lines centred over it.
+        auto *text = wb->findChild<QLabel *>(QStringLiteral("noteCoverText"));
+        QVERIFY(text);
+        QCOMPARE(text->text(), u"未合成\n点下方「合成封面」"_qs);
+        QWidget *picture = text->parentWidget()->parentWidget();
+        QVERIFY2(qAbs(picture->width() - 0.75 * picture->height()) <= 1,
+                 qPrintable(QString::number(picture->width()) + u"×"_qs + QString::number(picture->height())));
+        const QPoint mid = text->mapTo(picture, text->rect().center());
+        QVERIFY2(qAbs(mid.y() - picture->height() / 2) <= 1, qPrintable(QString::number(mid.y())));
+        const QRectF first = mewstead::test::Drawn(picture).placeOf(u"未合成");
+        QVERIFY2(!first.isNull() && qAbs(first.center().x() - picture->width() / 2.0) <= 1.5,
+                 qPrintable(QString::number(first.center().x()) + u" in "_qs + QString::number(picture->width())));
         delete wb;
     }
 

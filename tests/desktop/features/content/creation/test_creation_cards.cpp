@@ -13,6 +13,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -379,7 +380,11 @@ private Q_SLOTS:
         d.open(showCatRoleCard(&d.win.w, 7, QStringLiteral("墨砚")));
         QTRY_COMPARE(d.visible("archeChip").size(), 2);
         QTest::qWait(400);
-        QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-role-card.png")));
+        const mewstead::test::Drawn shot(&d.win.w);
+        QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-role-card.png")));
+        // The standard frame at most 760 wide, centred, titled with the cat's name.
+        MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::dialogShellFaults(shot, d.win.route()->findChild<DialogShell *>(), 760, u"dark"_qs,
+                                                                    QStringLiteral("墨砚 · 角色卡")));
     }
 
     void wizardAndOwnerScreenshots()
@@ -400,7 +405,12 @@ private Q_SLOTS:
         d.open(showAccountPlanWizard(&d.win.w));
         QTRY_COMPARE(d.visible("pillarRow").size(), 3);
         QTest::qWait(400);
-        QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plan-wizard.png")));
+        {
+            const mewstead::test::Drawn shot(&d.win.w);
+            QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plan-wizard.png")));
+            MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::dialogShellFaults(shot, d.win.route()->findChild<DialogShell *>(), 760, u"dark"_qs,
+                                                                        QStringLiteral("账号定位")));
+        }
         Desk o;
         o.f.server.on("GET", "/api/admin/content/owner-card",
                       Answer::json(QJsonObject{{"data", QJsonObject{{"facts", QJsonObject{{"years_running", 2.5}, {"litters_total", 12}}},
@@ -408,7 +418,12 @@ private Q_SLOTS:
         o.open(showOwnerCard(&o.win.w));
         QTRY_COMPARE(o.visible("factValue").size(), 4);
         QTest::qWait(400);
-        QVERIFY(o.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-owner-card.png")));
+        {
+            const mewstead::test::Drawn shot(&o.win.w);
+            QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-owner-card.png")));
+            MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::dialogShellFaults(shot, o.win.route()->findChild<DialogShell *>(), 760, u"dark"_qs,
+                                                                        QStringLiteral("主理人人设卡")));
+        }
         // Scrolled down to the voice fields under their captions.
         if (auto *area = o.win.route()->findChild<QScrollArea *>())
             area->ensureWidgetVisible(o.win.route()->findChild<QWidget *>("catchphrase"), 0, 200);

@@ -17,6 +17,8 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -479,9 +481,18 @@ private Q_SLOTS:
         d.view->dropped({{"/tmp/a.mp4", "a.mp4"}});
         d.view->dropped({{"/tmp/b.jpg", "b.jpg"}});
         QTRY_COMPARE(d.textOf("makeDropText"), u"上传中 2 个…"_qs);
+        // The tile's icon: an hourglass while files go up, the upload mark otherwise.
+        const auto icon = [&d] {
+            for (QLabel *l : d.shown("makeDropTile")->findChildren<QLabel *>())
+                if (l->objectName() != u"makeDropText" && l->text().size() == 1)
+                    return char32_t(l->text().front().unicode());
+            return char32_t(0);
+        };
+        QVERIFY(mewstead::test::drawsIcon(icon(), u"hourglass_empty"_qs));
         gate->finish();
         QTRY_COMPARE(d.view->state().uploaded.size(), 2);
         QTRY_COMPARE(d.textOf("makeDropText"), u"拖入或点击"_qs);
+        QVERIFY(mewstead::test::drawsIcon(icon(), u"file_upload"_qs));
     }
 
     // A tick brings the header and the four proposals up to the selection in place: after every
@@ -920,6 +931,12 @@ private Q_SLOTS:
             QTest::qWait(50);
             d.view->grab().save(QStringLiteral("%1/make-desk-%2-%3.png")
                                     .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode));
+            // The small upload tile at the end of the grid, 148 × 104 with its icon and words centred.
+            QWidget *tile = d.shown("makeDropTile");
+            QVERIFY(tile);
+            QCOMPARE(tile->size(), QSize(148, 104));
+            const QRectF words = mewstead::test::Drawn(tile).placeOf(u"拖入或点击");
+            QVERIFY2(!words.isNull() && qAbs(words.center().x() - 74) <= 1.5, qPrintable(QString::number(words.center().x())));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

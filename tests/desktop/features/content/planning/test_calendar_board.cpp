@@ -20,6 +20,8 @@
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -352,7 +354,38 @@ private Q_SLOTS:
         d.open();
         QTest::qWait(400); // the fade-in ends
         d.board->grab().save(QStringLiteral("%1/calendar-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content")), mode));
+        // The chosen day on the selection wash with a border of the primary colour at 35 %, the
+        // others on a faint fill with a hairline, read at full precision off each face alone.
+        QStringList faults;
+        const QList<QWidget *> faces = d.board->findChildren<QWidget *>(QStringLiteral("dayFace"));
+        QVERIFY(faces.size() >= 28);
+        for (QWidget *face : faces) {
+            const bool chosen = face->property("selected").toBool();
+            if (!chosen && face->property("today").toBool())
+                continue;
+            const QString day = face->parentWidget()->property("key").toString();
+            const QColor edge = mewstead::test::drawnColourAt(face, QPoint(face->width() / 2, 0));
+            const QColor fill = mewstead::test::drawnColourAt(face, QPoint(face->width() - 6, face->height() - 6));
+            // The border is stroked over the box's own fill, whose edge covers half of that pixel.
+            const auto over = [](const QColor &top, const QColor &under) {
+                const qreal a = top.alphaF() + under.alphaF() * (1 - top.alphaF());
+                const auto mix = [&](qreal t, qreal u) { return (t * top.alphaF() + u * under.alphaF() * (1 - top.alphaF())) / a; };
+                return QColor::fromRgbF(mix(top.redF(), under.redF()), mix(top.greenF(), under.greenF()), mix(top.blueF(), under.blueF()), a);
+            };
+            const QColor wash = chosen ? AT::selectWash : AT::whiteA05;
+            const QColor border = chosen ? kit::withAlpha(AT::primary, 0.35) : AT::hairline;
+            QColor halfWash = wash;
+            halfWash.setAlphaF(wash.alphaF() / 2);
+            const QColor written = over(border, halfWash);
+            if (qAbs(edge.alpha() - written.alpha()) > 2 || qAbs(edge.red() - written.red()) > 4
+                || qAbs(edge.green() - written.green()) > 4 || qAbs(edge.blue() - written.blue()) > 4)
+                faults << day + u" border: "_qs + edge.name(QColor::HexArgb) + u" drawn where "_qs + written.name(QColor::HexArgb) + u" is written"_qs;
+            if (const QString e = mewstead::test::tintDiffers(fill, wash); !e.isEmpty())
+                faults << day + u" fill: "_qs + e;
+        }
+        QVERIFY(std::any_of(faces.begin(), faces.end(), [](QWidget *f) { return f->property("selected").toBool(); }));
         AT::applyMode(QStringLiteral("dark"));
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
     }
 
     void monthSteps()

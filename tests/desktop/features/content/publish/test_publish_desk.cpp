@@ -224,6 +224,41 @@ private Q_SLOTS:
         }
     }
 
+    // From 900 px inside the desk's 20-px margin the side list stands left of the stage, 16 apart;
+    // narrower, the picker bar stands 12 above it.
+    void sideListOrBar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("side");
+        QTest::newRow("939") << 939 << false;
+        QTest::newRow("940") << 940 << true;
+    }
+    void sideListOrBar()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, side);
+        Desk d;
+        d.open();
+        d.view->resize(width, 820);
+        QWidget *stage = d.view->findChild<QWidget *>(QStringLiteral("publishStage"));
+        QWidget *picker = nullptr;
+        QTRY_VERIFY([&] {
+            picker = nullptr;
+            for (QWidget *w : d.view->findChildren<QWidget *>(side ? QStringLiteral("publishPicker") : QStringLiteral("publishBar")))
+                if (w->isVisible())
+                    picker = w;
+            return picker != nullptr && stage->isVisible();
+        }());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect p(picker->mapTo(d.view, QPoint()), picker->size()), s(stage->mapTo(d.view, QPoint()), stage->size());
+        const bool beside = p.top() == s.top() && p.right() < s.left();
+        QCOMPARE(beside, side);
+        if (side)
+            QCOMPARE(s.left() - p.right() - 1, 16);
+        else
+            QCOMPARE(s.top() - p.bottom() - 1, 12);
+    }
+
     void aLongHandoffTitleTakesThreeLines()
     {
         // The card's title wraps over three lines at most, the last cut with an ellipsis, in both

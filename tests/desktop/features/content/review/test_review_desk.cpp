@@ -14,6 +14,11 @@
 #include "desktop/platform/shortcut_text.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/desktop/features/content/review_fakes.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -25,7 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -122,9 +127,9 @@ private Q_SLOTS:
         QVERIFY(desk->onKey(&esc));
         QVERIFY(!desk->selection()->value());
 
-        QPlainTextEdit *field = nullptr;
+        QTextEdit *field = nullptr;
         desk->selection()->set(1);
-        QTRY_VERIFY((field = desk->timeline()->findChild<QPlainTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
+        QTRY_VERIFY((field = desk->timeline()->findChild<QTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         const int depth = ed->undoDepth();
@@ -543,14 +548,14 @@ private Q_SLOTS:
     }
 
     // The phone pickup copies the caption first and offers "好" alone, the code 216 px on its card;
-    // the decisions sheet has "好" alone too.
+    // the decisions sheet has "好" alone too, a decision's 12 px lines 1.5 times their size apart.
     void phoneAndDecisionsHaveOneButton()
     {
         BackendFixture f;
         ContentShop shop(f);
         fakePlayer();
         shop.project = "{\"project\":{\"id\":5,\"status\":\"done\",\"output_url\":\"http://film.test/5.mp4\","
-                       "\"compose_result\":{\"decisions\":[\"开头加速\"]},"
+                       "\"compose_result\":{\"decisions\":[\"开头加速\",\"" + QString(90, u'剪').toUtf8() + "\"]},"
                        "\"script\":{\"titles\":[\"一天\"],\"shots\":[{\"no\":1,\"dur\":\"3s\"}]}},\"clips\":" + kTwoClips + "}";
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
         ToastLog log(win.host()->toastLayer());
@@ -568,12 +573,24 @@ private Q_SLOTS:
             card = card || w->size() == QSize(240, 240);
         QVERIFY(card);
         QTest::qWait(100);
-        win.w.grab().save(QStringLiteral("%1/phone-pickup.png").arg(screenshotDir(QStringLiteral("content"))));
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(QStringLiteral("%1/phone-pickup.png").arg(screenshotDir(QStringLiteral("content")))));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, shell, 300, u"dark"_qs, u"手机取片"_qs));
+        }
         win.clickOn(shell->primaryButton());
         QTRY_VERIFY(win.routes().isEmpty());
         win.clickOn(board->findChild<QWidget *>(QStringLiteral("resultDecisions")));
         QTRY_VERIFY((shell = win.host()->dialogLayer()->findChild<DialogShell *>()) && shell->isVisible());
         QVERIFY(!shell->cancelButton());
+        QTest::qWait(100);
+        MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(Drawn(&win.w), shell, 480, u"dark"_qs, u"剪辑师决策 · 2 条"_qs));
+        const QList<QWidget *> decisions = shell->findChildren<QWidget *>(QStringLiteral("decisionText"));
+        QCOMPARE(decisions.size(), 2);
+        const QList<int> tops = inkedBandTops(decisions[1]->grab().toImage());
+        QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size())));
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            QCOMPARE(tops[i] - tops[i - 1], 18);
         win.clickOn(shell->primaryButton());
         QTRY_VERIFY(win.routes().isEmpty());
     }
@@ -661,7 +678,18 @@ private Q_SLOTS:
                 QCoro::waitFor(board->desk()->player()->ensureBooted());
                 board->desk()->selection()->set(1);
                 QTest::qWait(150);
-                win.w.grab().save(QStringLiteral("%1/desk-%2-%3.png").arg(screenshotDir(QStringLiteral("content"))).arg(width).arg(style));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(QStringLiteral("%1/desk-%2-%3.png").arg(screenshotDir(QStringLiteral("content"))).arg(width).arg(style)));
+                // The stage: a 9:16 box on the near-black ground, as wide as the stage's height allows,
+                // centred across it.
+                QWidget *stage = board->findChild<QWidget *>(QStringLiteral("reviewStage"));
+                const QRect r = shot.rectOf(stage);
+                const int boxW = int(std::min<double>(r.width(), r.height() * 0.5625));
+                const int left = r.left() + (r.width() - boxW) / 2, y = r.center().y();
+                const QColor ground = QColor::fromRgba(0xFF0B0B0D);
+                QVERIFY2(shot.at(QPoint(left + 1, y)) == ground && shot.at(QPoint(left + boxW - 2, y)) == ground,
+                         qPrintable(colourText(shot.at(QPoint(left + 1, y))) + u" "_qs + colourText(shot.at(QPoint(left + boxW - 2, y)))));
+                QVERIFY(shot.at(QPoint(left - 2, y)) != ground && shot.at(QPoint(left + boxW + 1, y)) != ground);
             }
         }
         shop.project = "{\"project\":{\"id\":5,\"status\":\"done\",\"output_url\":\"http://film.test/5.mp4\","
@@ -677,6 +705,9 @@ private Q_SLOTS:
         QCOMPARE(board->findChild<QLabel *>(QStringLiteral("publishedBadge"))->text(), QStringLiteral("小红书 · 爆了 🔥"));
         QTest::qWait(100);
         win.w.grab().save(QStringLiteral("%1/result-card.png").arg(screenshotDir(QStringLiteral("content"))));
+        // A hit's badge: a pill filled with amber at 15 %.
+        QLabel *badge = board->findChild<QLabel *>(QStringLiteral("publishedBadge"));
+        MEWSTEAD_VERIFY_NO_FAULTS(tintDiffers(drawnColourAt(badge, QPoint(3, badge->height() / 2)), kit::withAlpha(AT::amber, 0.15)));
 
         // The whole-film preview in a window lower than most screens.
         shop.project = threeShots({}, kTwoClips);
@@ -685,7 +716,14 @@ private Q_SLOTS:
         async::detach(lowBoard->desk()->openPreview());
         QTRY_VERIFY(low.route() && low.route()->findChild<QWidget *>(QStringLiteral("timelinePreview")));
         QTest::qWait(400);
-        low.w.grab().save(QStringLiteral("%1/preview-640.png").arg(screenshotDir(QStringLiteral("content"))));
+        {
+            // The box of a 640-high window, centred both ways and opaque.
+            const Drawn shot(&low.w);
+            QVERIFY(shot.save(QStringLiteral("%1/preview-640.png").arg(screenshotDir(QStringLiteral("content")))));
+            QWidget *box = low.route()->findChild<QWidget *>(QStringLiteral("timelinePreview"));
+            QCOMPARE(box->height(), previewBox(640).toSize().height());
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, box, box->size()));
+        }
         low.route()->pop();
         QTRY_VERIFY(!low.route());
     }

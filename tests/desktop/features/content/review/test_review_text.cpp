@@ -4,6 +4,7 @@
 #include "desktop/features/content/review/review_pane.h"
 #include "desktop/features/content/review/review_text.h"
 #include "tests/desktop/features/content/review_fakes.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>
@@ -115,6 +116,35 @@ private Q_SLOTS:
         QImage scaledBlank(scaled.size(), scaled.format());
         scaledBlank.fill(Qt::transparent);
         QVERIFY(scaled != scaledBlank);
+    }
+
+    // The lit and the boxed captions stand their lines a given multiple of their size apart: read
+    // off the painted lines of a long caption on a black stage (where the shadows and the box
+    // vanish), 500 px wide, so of a base size of 20.37.
+    void captionLinePitch_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<double>("pitch");
+        QTest::newRow("karaoke: 20 px at 1.25") << QStringLiteral("karaoke") << 25.0;
+        QTest::newRow("bar: 17 px at 1.3") << QStringLiteral("bar") << 22.1;
+    }
+    void captionLinePitch()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, pitch);
+        QImage img(500, 889, QImage::Format_ARGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        review::paintCaptions(p, QRectF(0, 0, 500, 889), QString(60, QChar(0x732B)), style, 0, 3000);
+        p.end();
+        const QList<int> tops = mewstead::test::inkedBandTops(img);
+        QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size()) + QStringLiteral(" lines painted")));
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            QVERIFY2(qAbs(tops[i] - tops[i - 1] - pitch) < 1.0,
+                     qPrintable(QStringLiteral("line %1 starts %2 px below the one above, not %3")
+                                    .arg(i + 1)
+                                    .arg(tops[i] - tops[i - 1])
+                                    .arg(pitch)));
     }
 
     void baseSize()

@@ -9,6 +9,8 @@
 #include "shared/domain/content/editing/edit_ops.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/content/review_fakes.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
@@ -17,7 +19,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPaintEvent>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -270,11 +272,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(l.view.get()));
         const auto cell = [&](int i) { return QPoint(int(l.seg(i).left + 30), int(timeline::kCellTop + 20)); };
         QTest::mouseClick(l.canvas(), Qt::LeftButton, {}, cell(0));
-        auto *field = l.canvas()->findChild<QPlainTextEdit *>(QStringLiteral("inlineSay"));
+        auto *field = l.canvas()->findChild<QTextEdit *>(QStringLiteral("inlineSay"));
         QVERIFY(field);
         QCOMPARE(l.selection.value(), std::optional<qint64>(1));
         QCOMPARE(field->toPlainText(), QStringLiteral("一"));
-        QCOMPARE(field->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(field->lineWrapMode(), QTextEdit::WidgetWidth);
         QCOMPARE(field->height(), int(timeline::kCellH));
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClicks(field, QStringLiteral("ab"));
@@ -285,7 +287,7 @@ private Q_SLOTS:
         // An open editor follows its cell when the blocks move.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::mouseClick(l.canvas(), Qt::LeftButton, {}, cell(1));
-        auto *second = l.canvas()->findChild<QPlainTextEdit *>(QStringLiteral("inlineSay"));
+        auto *second = l.canvas()->findChild<QTextEdit *>(QStringLiteral("inlineSay"));
         QVERIFY(second);
         l.view->zoomStep(4);
         QCOMPARE(second->geometry(), QRectF(l.seg(1).left, timeline::kCellTop, l.seg(1).width, timeline::kCellH).toRect());
@@ -301,12 +303,17 @@ private Q_SLOTS:
         Lane l;
         l.make(docOf({{1, 2000, false, QStringLiteral("短")}}), 600);
         l.selection.set(1);
-        QPlainTextEdit *field = nullptr;
-        QTRY_VERIFY((field = l.view->findChild<QPlainTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
+        QTextEdit *field = nullptr;
+        QTRY_VERIFY((field = l.view->findChild<QTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
         const int one = field->height();
         field->setPlainText(QString(300, u'长'));
         QTRY_VERIFY(field->height() > one);
         const int two = field->height();
+        // Its 12 px lines stand 1.4 times their size apart, and the field grows by one of them.
+        QCOMPARE(two - one, 17);
+        const QList<int> tops = mewstead::test::inkedBandTops(field->viewport()->grab().toImage(), 4);
+        QVERIFY2(tops.size() >= 2 && qAbs(tops[1] - tops[0] - 16.8) < 1.0,
+                 qPrintable(u"lines start at "_qs + QString::number(tops.value(0)) + u", "_qs + QString::number(tops.value(1))));
         field->setPlainText(QString(1200, u'长'));
         QTest::qWait(20);
         QCOMPARE(field->height(), two);
@@ -345,9 +352,15 @@ private Q_SLOTS:
                     return label->text();
             return QString();
         };
-        QCOMPARE(mark("panelSource"), Glyphs::text(char32_t(0xE037)));
-        QCOMPARE(mark("panelFocus"), Glyphs::text(char32_t(0xE3B4)));
-        QCOMPARE(mark("panelUpload"), Glyphs::text(char32_t(0xE412)));
+        // Held against the icon font's own names for them.
+        const std::pair<const char *, const char *> marks[] = {
+            {"panelSource", "play_arrow"}, {"panelFocus", "center_focus_strong"}, {"panelUpload", "photo_camera"}};
+        for (const auto &[name, icon] : marks) {
+            const QString drawn = mark(name);
+            QVERIFY2(drawn.size() == 1 && mewstead::test::drawsIcon(drawn.front().unicode(), QLatin1String(icon)),
+                     qPrintable(QLatin1String(name) + u" draws U+"_qs + QString::number(drawn.isEmpty() ? 0 : drawn.front().unicode(), 16)
+                                + u", not "_qs + QLatin1String(icon)));
+        }
     }
 
     // Ruler taps: inside a shot, in a gap, past the end over a shot without a clip, and with no clips.

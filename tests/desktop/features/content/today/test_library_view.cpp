@@ -16,6 +16,8 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/look.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -515,6 +517,19 @@ private Q_SLOTS:
         QTRY_VERIFY(lib.view->findChild<QWidget *>(QStringLiteral("libraryDetail"))->isVisible());
         const QString name = QStringLiteral("/library-%1-%2.png").arg(width > 1000 ? "wide" : "narrow", mode);
         QVERIFY(lib.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + name));
+        if (width < 1000) {
+            // Over the table a scrim of black at 28 %; the docked detail on the panel colour with a
+            // hairline at its left edge.
+            LibraryArea *area = lib.view->area();
+            QStringList faults;
+            faults << mewstead::test::tintDiffers(mewstead::test::drawnColourAt(area->scrim(), QPoint(5, 5)), QColor(0, 0, 0, 71));
+            QWidget *dock = area->dock();
+            faults << mewstead::test::tintDiffers(mewstead::test::drawnColourAt(dock, QPoint(0, dock->height() / 2)), AT::hairline);
+            faults << mewstead::test::tintDiffers(mewstead::test::drawnColourAt(dock, QPoint(2, 2)), mewstead::test::lookOf(mode).panel);
+            faults.removeAll(QString());
+            AT::applyMode(QStringLiteral("dark"));
+            MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+        }
         AT::applyMode(QStringLiteral("dark"));
     }
 };

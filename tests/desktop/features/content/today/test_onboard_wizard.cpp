@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QScrollArea>
 #include <QTest>
 
 using mewstead::test::Answer;
@@ -88,6 +89,24 @@ struct Rig {
     QString mainLabel() const { return find(QStringLiteral("onboardMain"))->property("label").toString(); }
     void typeLink(const QString &link) { wizard->link()->setText(link); }
 };
+
+// Whether the side column stands beside the step card (else under it), once the wizard has laid
+// its steps out for its width.
+bool sideBesideCard(Rig &rig)
+{
+    const auto arranged = [&rig](bool beside) {
+        QWidget *card = rig.find(QStringLiteral("onboardCard"));
+        QWidget *side = rig.find(QStringLiteral("onboardSide"));
+        if (!card || !side)
+            return false;
+        const int cardTop = card->mapTo(rig.wizard, QPoint()).y(), sideTop = side->mapTo(rig.wizard, QPoint()).y();
+        return beside ? sideTop == cardTop : sideTop > cardTop + card->height();
+    };
+    (void)QTest::qWaitFor([&] { return arranged(true) || arranged(false); }, 3000);
+    QTest::qWait(20); // a rebuild for the new width comes one turn later
+    (void)QTest::qWaitFor([&] { return arranged(true) || arranged(false); }, 3000);
+    return arranged(true);
+}
 
 } // namespace
 
@@ -283,6 +302,25 @@ private Q_SLOTS:
         QCOMPARE(f.server.count(kLibrary), 0);
     }
 
+    // The side column stands beside the step card from 900 px inside the page's padding on.
+    void sideColumnBesideFrom900_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("939") << 939 << false;
+        QTest::newRow("940") << 940 << true;
+    }
+    void sideColumnBesideFrom900()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
+        BackendFixture f;
+        Rig rig;
+        rig.win.w.resize(width, 900);
+        rig.wizard->setGeometry(0, 0, width, 900);
+        QCOMPARE(sideBesideCard(rig), beside);
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QString>("mode");
@@ -310,6 +348,27 @@ private Q_SLOTS:
         auto shoot = [&](const QString &name) {
             QTRY_VERIFY(rig.find(QStringLiteral("onboardMain")));
             QVERIFY(rig.win.w.grab().save(dir + QStringLiteral("/onboard-") + name + QStringLiteral("-") + suffix));
+            // Padded 20 and at most 1120 wide, centred; wide enough, the side column 320 wide 20 to
+            // the card's right, else 16 below it.
+            QCOMPARE(sideBesideCard(rig), width - 40 >= 900);
+            QWidget *card = rig.find(QStringLiteral("onboardCard"));
+            QWidget *side = rig.find(QStringLiteral("onboardSide"));
+            const QRect c(card->mapTo(rig.wizard, QPoint()), card->size());
+            const QRect s(side->mapTo(rig.wizard, QPoint()), side->size());
+            // Inside the scroll area's viewport (its bar takes its width when the steps run long).
+            const int inner = rig.wizard->findChild<QScrollArea *>(QStringLiteral("onboardScroll"))->viewport()->width() - 40;
+            const int content = std::min(inner, 1120), left = 20 + (inner - content) / 2;
+            QCOMPARE(c.left(), left);
+            if (width - 40 >= 900) {
+                QCOMPARE(s.width(), 320);
+                QCOMPARE(s.left() - c.right() - 1, 20);
+                QCOMPARE(s.right(), left + content - 1);
+                QCOMPARE(s.top(), c.top());
+            } else {
+                QCOMPARE(s.top() - c.bottom() - 1, 16);
+                QCOMPARE(s.left(), left);
+                QCOMPARE(c.width(), content);
+            }
         };
         rig.typeLink(QStringLiteral("https://v.douyin.com/abc"));
         shoot(QStringLiteral("bind"));

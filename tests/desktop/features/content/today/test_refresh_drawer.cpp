@@ -8,6 +8,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -324,8 +325,14 @@ private Q_SLOTS:
         d.press(note ? QStringLiteral("refreshImage:1") : QStringLiteral("refreshFrame:1"));
         QTRY_VERIFY(d.drawer->isVisible());
         const QString name = QStringLiteral("/refresh-drawer-%1-%2.png").arg(note ? "note" : "video", mode);
-        QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + name));
+        QTest::qWait(350); // the dialog's opening fade
+        const mewstead::test::Drawn shot(&d.win.w);
+        QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + name));
+        // At most 840 wide, centred, on the panel colour, the primary button on the accent.
+        const QString faults =
+            mewstead::test::dialogShellFaults(shot, d.drawer->findChild<DialogShell *>(), 840, mode, QStringLiteral("改一下再发"));
         AT::applyMode(QStringLiteral("dark"));
+        MEWSTEAD_VERIFY_NO_FAULTS(faults);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -413,13 +414,32 @@ private Q_SLOTS:
             QTRY_COMPARE(d.view->slots().size(), 14);
             QTest::qWait(80);
             d.view->grab().save(QStringLiteral("%1/today-%2-%3.png").arg(dir, width > 1000 ? "wide" : "narrow", mode));
+            // From 1000 px inside the margin the rail stands 320 wide at the main column's right, 16
+            // apart, tops aligned; narrower it stands 16 under it at its full width.
+            QWidget *mainColumn = d.shown("todayMain");
+            QWidget *rail = d.shown("rightRail");
+            QVERIFY(mainColumn && rail);
+            const QRect m(mainColumn->mapTo(d.view, QPoint()), mainColumn->size()), r(rail->mapTo(d.view, QPoint()), rail->size());
+            if (width - 40 >= 1000) {
+                QCOMPARE(r.width(), 320);
+                QCOMPARE(r.left() - m.right() - 1, 16);
+                QCOMPARE(r.top(), m.top());
+            } else {
+                QCOMPARE(r.top() - m.bottom() - 1, 16);
+                QCOMPARE(r.left(), m.left());
+                QCOMPARE(r.width(), m.width());
+            }
         }
         {
             OverlayWindow win({.size = QSize(900, 860), .themed = true});
             async::detach(showCadenceDialog(&win.w, ContentCadence()));
             QTRY_VERIFY(win.inRoute<CadenceDialog>() && win.inRoute<CadenceDialog>()->isVisible());
             QTest::qWait(400);
-            win.w.grab().save(QStringLiteral("%1/today-cadence-%2.png").arg(dir, mode));
+            const mewstead::test::Drawn shot(&win.w);
+            QVERIFY(shot.save(QStringLiteral("%1/today-cadence-%2.png").arg(dir, mode)));
+            // The standard frame, 680 wide (the window's width less its margins here), centred.
+            MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::dialogShellFaults(shot, win.inRoute<CadenceDialog>()->findChild<DialogShell *>(), 680,
+                                                                        mode, QStringLiteral("定节奏")));
             win.route()->pop();
             QTRY_VERIFY(!win.route());
         }

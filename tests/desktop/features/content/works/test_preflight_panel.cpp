@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QTest>
 
 using mewstead::test::Answer;
@@ -504,6 +505,19 @@ private Q_SLOTS:
             b.open();
             b.panel->resize(width, 860);
             QTest::qWait(50);
+            // From 860 px the check card and the compose card stand side by side 16 apart, else the
+            // check card stands 12 above the compose card.
+            QWidget *columns = b.panel->findChild<QWidget *>(QStringLiteral("pfColumns"));
+            QVERIFY(columns && columns->layout() && columns->layout()->count() >= 2);
+            const QWidget *check = columns->layout()->itemAt(0)->widget(), *compose = columns->layout()->itemAt(1)->widget();
+            const QRect c = check->geometry(), m = compose->geometry();
+            if (columns->width() >= 860) {
+                QCOMPARE(m.left() - c.right() - 1, 16);
+                QCOMPARE(m.top(), c.top());
+            } else {
+                QCOMPARE(m.top() - c.bottom() - 1, 12);
+                QCOMPARE(m.width(), c.width());
+            }
             b.panel->grab().save(QStringLiteral("%1/preflight-%2-%3.png")
                                      .arg(mewstead::test::screenshotDir(QStringLiteral("content")))
                                      .arg(width)

@@ -11,6 +11,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -464,8 +465,12 @@ private Q_SLOTS:
                 // The phone dialog over the result.
                 mewstead::test::tap(d.named(QStringLiteral("detailPhone")));
                 QTest::qWait(400);
-                d.win.w.window()->grab().save(QStringLiteral("%1/work-detail-phone-%2.png")
-                                                  .arg(mewstead::test::screenshotDir(QStringLiteral("content")), mode));
+                const mewstead::test::Drawn shot(d.win.w.window());
+                QVERIFY(shot.save(QStringLiteral("%1/work-detail-phone-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content")), mode)));
+                // 300 wide, centred across the window, on the panel colour.
+                auto *shell = d.win.w.window()->findChild<DialogShell *>();
+                QVERIFY(shell);
+                MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::dialogShellFaults(shot, shell, 300, mode, QStringLiteral("手机取片")));
             }
         }
         AT::applyMode(QStringLiteral("dark"));
