@@ -99,14 +99,15 @@ protected:
         QLineEdit::paintEvent(e);
         if (!hasFocus() || isReadOnly() || !m_cursorOn)
             return;
-        // The field's cursor rectangle starts 5 px before the cursor and is a
-        // pixel taller than the line.
+        // The field's cursor rectangle starts 5 px before the cursor. The cursor spans the
+        // field's line, its 13-px text at a line height of 1.3, centred as the text is.
         const QRect r = cursorRect();
+        constexpr qreal kLine = 13 * 1.3;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(PT::gold());
-        p.drawRect(QRectF(r.left() + 5, r.top(), 1.5, r.height() - 1));
+        p.drawRect(QRectF(r.left() + 5, (height() - kLine) / 2, 1.5, kLine));
     }
 
 private:
