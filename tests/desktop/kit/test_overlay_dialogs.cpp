@@ -223,7 +223,9 @@ private Q_SLOTS:
 
     // A dialog stands in the middle of the window at every window size: one that asks for more
     // than the route's cap is held to it, one that must keep its own height (the settings
-    // preview: the window's height less 40, at most 760) is centred at that height.
+    // preview: the window's height less 40, at most 760) is centred at that height, and a form
+    // sheet that asks for more than its own 640 px stands at that, or 24 px from the window's top
+    // and bottom edges (it stood at the route's 86 %: 619 px in the program's least window).
     void dialogsAreCentredAtEveryWindowSize_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -233,7 +235,10 @@ private Q_SLOTS:
             const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
             QTest::newRow(qPrintable(u"confirm" + at)) << QStringLiteral("confirm") << size << 0;
             QTest::newRow(qPrintable(u"tall shell" + at)) << QStringLiteral("shell") << size << int(size.height() * 0.86);
+            QTest::newRow(qPrintable(u"tall form sheet" + at))
+                << QStringLiteral("sheet") << size << std::min(640, size.height() - 48);
         }
+        QTest::newRow("tall form sheet at 1120x720") << QStringLiteral("sheet") << QSize(1120, 720) << 640;
         QTest::newRow("settings preview at 900x700") << QStringLiteral("preview") << QSize(900, 700) << 660;
         QTest::newRow("settings preview at 1400x1000") << QStringLiteral("preview") << QSize(1400, 1000) << 760;
         QTest::newRow("settings preview at 760x480") << QStringLiteral("preview") << QSize(760, 480) << 440;
@@ -257,6 +262,13 @@ private Q_SLOTS:
                 tall->setMinimumHeight(3000);
                 return new DialogShell({.title = QStringLiteral("编辑"), .children = {tall}});
             }));
+        } else if (dialog == u"sheet") {
+            QList<FieldSpec> fields;
+            for (int i = 0; i < 12; ++i)
+                fields.append({.key = QStringLiteral("f%1").arg(i), .label = QStringLiteral("字段 %1").arg(i),
+                               .kind = FieldKind::text});
+            asked.emplace(showFormSheet(
+                &win.w, fields, [](QJsonObject) -> QCoro::Task<> { co_return; }, QStringLiteral("登记")));
         } else {
             page = new PtPage({.groups = {new QWidget},
                                .preview = [] { return new QWidget; },
