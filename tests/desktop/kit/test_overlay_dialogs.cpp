@@ -6,6 +6,7 @@
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -170,6 +171,74 @@ private Q_SLOTS:
         QVERIFY(!win.route()->isClosing());
         QTest::keyClick(shell, Qt::Key_Escape); // still closes while busy
         QVERIFY(!await(std::move(task)).isValid());
+    }
+
+    // Where the frames put their parts, as drawn. The shell: the title 72 px in (24, the 36-px
+    // tile, 12), the close glyph 16 px from the right, the body's first line 24 px in, the error
+    // line's glyph 24 px in, the buttons 24 px from the right and 20 from the bottom, 8 px apart.
+    // The confirmation: 360 px wide, its title 24 px in and down, its buttons 24 px from the right
+    // and the bottom, 8 px apart.
+    void framesPlaceTheirParts()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        {
+            DialogShell *shell = nullptr;
+            auto task = showDesktopDialog(&win.w, [&](DialogRoute *) -> QWidget * {
+                DialogShellSettings s;
+                s.title = QStringLiteral("编辑资料");
+                s.primaryLabel = QStringLiteral("保存");
+                s.secondaryLabel = QStringLiteral("另存");
+                s.onSecondary = [] {};
+                s.error = QStringLiteral("名称不能为空");
+                auto *line = new QLabel(QStringLiteral("正文第一行"));
+                s.children = {line};
+                shell = new DialogShell(s);
+                return shell;
+            });
+            QTRY_VERIFY(shell && shell->isVisible());
+            const mewstead::test::Drawn shot(shell);
+            const QRect frame = shell->rect();
+            const QRectF title = shot.placeOf(u"编辑资料");
+            QVERIFY2(qAbs(title.left() - 72) <= 1, qPrintable(QString::number(title.left())));
+            const QRect close(shell->closeGlyph()->mapTo(shell, QPoint(0, 0)), shell->closeGlyph()->size());
+            QCOMPARE(frame.right() - close.right(), 16);
+            const QRectF body = shot.placeOf(u"正文第一行");
+            QVERIFY2(qAbs(body.left() - 24) <= 1, qPrintable(QString::number(body.left())));
+            const QRect error(shell->errorLine()->mapTo(shell, QPoint(0, 0)), shell->errorLine()->size());
+            const QRectF errorText = shot.placeOf(u"名称不能为空");
+            QVERIFY2(qAbs(errorText.left() - (24 + 14 + 6)) <= 2, qPrintable(QString::number(errorText.left())));
+            QCOMPARE(error.left(), 0);
+            auto at = [shell](QWidget *w) { return QRect(w->mapTo(shell, QPoint(0, 0)), w->size()); };
+            const QRect primary = at(shell->primaryButton());
+            const QRect secondary = at(shell->secondaryButton());
+            const QRect cancel = at(shell->cancelButton());
+            QCOMPARE(frame.right() - primary.right(), 24);
+            QCOMPARE(frame.bottom() - primary.bottom(), 20);
+            QCOMPARE(primary.left() - secondary.right() - 1, 8);
+            QCOMPARE(secondary.left() - cancel.right() - 1, 8);
+            QTest::keyClick(shell, Qt::Key_Escape);
+            QVERIFY(!await(std::move(task)).isValid());
+        }
+        {
+            auto task = confirmDialog(&win.w, QStringLiteral("删除这条记录？"), {.message = QStringLiteral("删除后无法恢复。")});
+            QTRY_VERIFY(win.route() && win.route()->view()->isVisible());
+            QWidget *view = win.route()->view();
+            const mewstead::test::Drawn shot(view);
+            QCOMPARE(view->width(), 360);
+            const QRectF title = shot.placeOf(u"删除这条记录？");
+            QVERIFY2(qAbs(title.left() - 24) <= 1, qPrintable(QString::number(title.left())));
+            QVERIFY2(title.top() >= 24 && title.top() <= 27, qPrintable(QString::number(title.top())));
+            auto *confirm = view->findChild<QWidget *>(QStringLiteral("confirm"));
+            auto *cancel = view->findChild<QWidget *>(QStringLiteral("cancel"));
+            const QRect c(confirm->mapTo(view, QPoint(0, 0)), confirm->size());
+            const QRect k(cancel->mapTo(view, QPoint(0, 0)), cancel->size());
+            QCOMPARE(view->width() - 1 - c.right(), 24);
+            QCOMPARE(view->height() - 1 - c.bottom(), 24);
+            QCOMPARE(c.left() - k.right() - 1, 8);
+            QTest::keyClick(view, Qt::Key_Escape);
+            QCOMPARE(await(std::move(task)), false);
+        }
     }
 
     // A dialog or sheet hides the page under it in both looks: its box is painted opaque, and its
