@@ -334,7 +334,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
     if (m_s.obscure || m_s.lines <= 1) {
         m_line = new QLineEdit;
         m_line->setFrame(false);
-        m_line->setTextMargins(0, 12, 0, 12);
+        kit::fieldTextAtEdge(m_line, 12);
         m_line->setPlaceholderText(m_s.hint);
         if (m_s.obscure) {
             m_line->setEchoMode(QLineEdit::Password);

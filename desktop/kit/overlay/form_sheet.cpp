@@ -206,7 +206,7 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
     case FieldKind::number: {
         auto *line = new QLineEdit(m_controllers.value(f.key)->text());
         line->setFrame(false);
-        line->setTextMargins(0, 12, 0, 12);
+        kit::fieldTextAtEdge(line, 12);
         line->setPlaceholderText(f.hint);
         if (f.kind == FieldKind::number)
             acceptNumbersOnly(line, f.number);

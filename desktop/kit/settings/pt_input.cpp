@@ -1,5 +1,6 @@
 #include "desktop/kit/settings/pt_input.h"
 
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/tween.h"
 #include "shared/core/text/text.h"
 
@@ -151,6 +152,7 @@ PtInput::PtInput(PtInputSettings settings, QWidget *parent)
     m_edit = new PtLineEdit(m_s.value);
     m_edit->setCursorPosition(0);
     m_edit->setFrame(false);
+    kit::fieldTextAtEdge(m_edit);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setPlaceholderText(m_s.hint);
     m_edit->setEnabled(m_s.enabled);

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string_view>
+
 #include <qcoro/qcorosignal.h>
 
 using mewstead::test::await;
@@ -357,6 +359,14 @@ private Q_SLOTS:
         QVERIFY2(qAbs(title.left() - frame.left() - 24) <= 1, qPrintable(QString::number(title.left() - frame.left())));
         QVERIFY2(title.top() - frame.top() >= 24 && title.top() - frame.top() <= 27,
                  qPrintable(QString::number(title.top() - frame.top())));
+        // A field's text 12 px into its box, one line or a choice alike (a line's text stood 2 px
+        // further in, Qt's line edit's own margin).
+        for (const char *key : {"price", "level"}) {
+            QWidget *field = sheet->fieldEditor(QString::fromLatin1(key));
+            const QRectF value = shot.placeOf(key == std::string_view("price") ? u"1" : u"金卡");
+            QVERIFY2(!value.isNull() && qAbs(value.left() - shot.rectOf(field).left() - 12) <= 1,
+                     qPrintable(QString::fromLatin1(key) + u' ' + QString::number(value.left() - shot.rectOf(field).left())));
+        }
         for (const QString &label : {QStringLiteral("售价"), QStringLiteral("等级"), QStringLiteral("备注")}) {
             const QRectF at = shot.placeOf(label);
             QVERIFY2(!at.isNull() && qAbs(at.left() - frame.left() - 24) <= 1, qPrintable(label));

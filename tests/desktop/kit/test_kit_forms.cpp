@@ -93,7 +93,7 @@ private Q_SLOTS:
     }
 
     // A field's text stands 12 px in from its box's left edge and 12 px below its top, one line or
-    // several (a multi-line field's text stood 24 px in).
+    // several (a multi-line field's text stood 24 px in, a one-line field's 14).
     void textStandsTwelveInFromItsBox_data()
     {
         QTest::addColumn<int>("lines");
@@ -135,8 +135,9 @@ private Q_SLOTS:
             for (int x = b.left() + 10; x < b.left() + b.width() / 2 && top < 0; ++x)
                 if (inked(x, y))
                     top = y - b.top();
-        // 12 px and the glyph's own bearing (a one-line field adds a pixel or two of its own).
-        QVERIFY2(left >= 12 && left <= 16, qPrintable(QString::number(left)));
+        // 12 px and the glyph's own bearing (a one-line field's text stood 2 px further in, at
+        // 15: Qt's line edit keeps a margin of its own).
+        QVERIFY2(left >= 12 && left <= 13, qPrintable(QString::number(left)));
         QVERIFY2(top >= 12 || lines == 1, qPrintable(QString::number(top)));
         if (lines > 1)
             QVERIFY2(top <= 17, qPrintable(QString::number(top)));

@@ -10,6 +10,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/kit/page_gate.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -1125,6 +1126,11 @@ private Q_SLOTS:
         auto at = [&f](const QWidget *w) { return QRect(w->mapTo(f.md.get(), QPoint(0, 0)), w->size()); };
         const QRect search = at(f.md->searchField()->parentWidget());
         QCOMPARE(search.topLeft(), QPoint(16, 16));
+        // In it: 8 px, the 14-px magnifier, 8 px, then the hint's first stroke (its bearing aside).
+        const mewstead::test::Drawn rowsShot(f.md.get());
+        const QRectF hint = rowsShot.placeOf(u"搜名字"); // cut with "…" at the box's width
+        QVERIFY2(!hint.isNull() && qAbs(hint.left() - search.left() - 30) <= 1,
+                 qPrintable(QString::number(hint.left() - search.left())));
         const QRect density = at(f.md->densitySwitch());
         QCOMPARE(density.left() - search.right() - 1, 8);
         QCOMPARE(density.height(), 28);

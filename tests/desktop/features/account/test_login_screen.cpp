@@ -491,7 +491,8 @@ private Q_SLOTS:
     }
 
     // Pictures in <build>/screenshots/login/, each read for what it shows: the submit button 46 px
-    // high across the form, the privacy box 16 × 16 px 16 px under it (and 1 px down); the error
+    // high across the form, the privacy box 16 × 16 px 16 px under it (and 1 px down), a field's
+    // text after its glyph and gap (it stood 2 px further in, Qt's line edit's own); the error
     // 12 px under the field, the proxy hint indented 20 px; the recovery dialog 380 px wide in
     // the window's middle, its title 24 px in; the 216-px code box and the fine print under it
     // centred in the form.
@@ -516,6 +517,12 @@ private Q_SLOTS:
                 QCOMPARE(box.size(), QSize(16, 16));
                 QCOMPARE(box.left(), form.left());
                 QCOMPARE(box.top() - submit.bottom() - 1, 16 + 1);
+                // The typed number begins 40 px into its field: 16 px, the 16-px glyph, 8 px.
+                const mewstead::test::Drawn shot(&w.window);
+                const QRectF typed = shot.placeOf(u"13800000000");
+                const QRect field = rectIn(w.screen->phoneField()->parentWidget(), &w.window);
+                QVERIFY2(!typed.isNull() && qAbs(typed.left() - field.left() - 40) <= 1,
+                         qPrintable(QString::number(typed.left() - field.left())));
             }
             {
                 LoginWindow w(QSize(900, 760));
