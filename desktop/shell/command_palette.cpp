@@ -129,6 +129,7 @@ CommandPalette::CommandPalette(WorkbenchController *controller, QWidget *parent)
     m_query = new QLineEdit;
     m_query->setObjectName(QStringLiteral("paletteQuery"));
     m_query->setFrame(false);
+    kit::fieldTextAtEdge(m_query);
     m_query->setFont(uiFont(15));
     m_query->setPlaceholderText(QStringLiteral("搜视图、猫、客户,或输入要做的事…"));
     QPalette fieldPal = m_query->palette();

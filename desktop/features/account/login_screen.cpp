@@ -5,6 +5,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/account/account_recovery_dialog.h"
 #include "desktop/kit/base/brand_mark.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/features/account/login_kit.h"
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/features/account/qr_login.h"
@@ -102,6 +103,7 @@ public:
         row->addWidget(loginkit::glyphLabel(glyph, 16, AT::zinc500));
         row->addSpacing(8);
         edit->setFrame(false);
+        kit::fieldTextAtEdge(edit);
         QFont f = AT::baseFont();
         f.setPixelSize(15);
         edit->setFont(f);

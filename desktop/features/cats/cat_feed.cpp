@@ -387,7 +387,7 @@ CatSearchField::CatSearchField(std::function<void(const QString &)> onChanged, Q
     m_edit->setFrame(false);
     m_edit->setFont(kit::uiFont(13));
     m_edit->setPlaceholderText(QStringLiteral("搜索名字 / 编号 / 芯片号…"));
-    m_edit->setTextMargins(0, 8, 0, 8);
+    kit::fieldTextAtEdge(m_edit, 8);
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::Text, AT::text);
     pal.setColor(QPalette::PlaceholderText, AT::textFaint);

@@ -10,6 +10,7 @@
 #include <QEasingCurve>
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -89,6 +90,12 @@ void setLetterSpacing(QLabel *label, qreal spacing)
     QFont f = label->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     label->setFont(f);
+}
+
+void fieldTextAtEdge(QLineEdit *field, int vertical)
+{
+    constexpr int kOwnMargin = 2; // the line edit's own, either side of its text
+    field->setTextMargins(-kOwnMargin, vertical, -kOwnMargin, vertical);
 }
 
 QColor withAlpha(QColor c, qreal alpha)

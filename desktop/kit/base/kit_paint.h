@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QLineEdit;
 class QPainter;
 class QScrollArea;
 class Tween;
@@ -38,6 +39,10 @@ QWidget *topAligned(QWidget *content);
 QString plainToolTip(const QString &text);
 void setColor(QLabel *label, const QColor &color);
 void setLetterSpacing(QLabel *label, qreal spacing);
+// A frameless one-line field whose text begins at its left edge, `vertical` px of margin above
+// and below it. Qt's line edit keeps 2 px of its own on either side of its text; the kit's fields
+// place their text by their boxes' margins and the gaps after their glyphs, so it gives them back.
+void fieldTextAtEdge(QLineEdit *field, int vertical = 0);
 
 struct BoxLook {
     QColor fill;    // invalid: none

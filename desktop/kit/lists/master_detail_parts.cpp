@@ -55,13 +55,14 @@ Tween *fade(QWidget *owner)
     return ease_look::fade(owner, kStyle.fadeMs);
 }
 
-// A glyph that runs a handler when clicked.
+// A glyph that runs a handler when clicked: as wide as its size, so the gaps beside it are the
+// row's own (a little taller, for the glyph's ascent).
 class GlyphButton : public QWidget {
 public:
     GlyphButton(QString glyph, qreal px, QColor color, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_glyph(std::move(glyph)), m_px(px), m_color(color), m_onTap(std::move(onTap))
     {
-        setFixedSize(qRound(px + 4), qRound(px + 4));
+        setFixedSize(qRound(px), qRound(px + 4));
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -150,7 +151,7 @@ MdSearchBox::MdSearchBox(const QString &hint, const QString &addLabel, std::func
     m_field->setFrame(false);
     m_field->setPlaceholderText(hint);
     m_field->setFont(uiFont(kStyle.searchText, 400));
-    m_field->setTextMargins(0, 8, 0, 8);
+    kit::fieldTextAtEdge(m_field, 8);
     QPalette pal = m_field->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, AT::text);

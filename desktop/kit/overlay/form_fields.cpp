@@ -334,7 +334,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
     if (m_s.obscure || m_s.lines <= 1) {
         m_line = new QLineEdit;
         m_line->setFrame(false);
-        m_line->setTextMargins(0, 12, 0, 12);
+        kit::fieldTextAtEdge(m_line, 12);
         m_line->setPlaceholderText(m_s.hint);
         if (m_s.obscure) {
             m_line->setEchoMode(QLineEdit::Password);
@@ -353,19 +353,21 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         m_multi->setTabChangesFocus(true);
         // The face and the margin before the text: each change of either lays a long text out again.
         styleEditor(m_multi, m_s.mono);
-        m_multi->document()->setDocumentMargin(12);
+        // The text stands 12 px in from the box on every side, as a one-line field's does: 8 px
+        // of the box and 4 of the document (the scroll bar keeps inside the box's outline).
+        m_multi->document()->setDocumentMargin(4);
         setFieldText(m_multi, m_s.numeric ? numberText(initial, numberRule()) : initial);
         const qreal line = QFontMetricsF(m_s.mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13)).lineSpacing();
         const int maxLines = std::max(1, m_s.lines);
         const int minLines = std::clamp(m_s.minLines.value_or(maxLines), 1, maxLines);
-        m_multi->setMinimumHeight(qCeil(line * minLines + 24));
-        m_multi->setMaximumHeight(qCeil(line * maxLines + 24));
+        m_multi->setMinimumHeight(qCeil(line * minLines + 8));
+        m_multi->setMaximumHeight(qCeil(line * maxLines + 8));
         if (minLines < maxLines) {
             // Grows with its text from the fewest lines to the most, then scrolls.
             m_multi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             auto fit = [this, line, minLines, maxLines] {
                 const int n = std::clamp(m_multi->document()->lineCount(), minLines, maxLines);
-                m_multi->setFixedHeight(qCeil(line * n + 24));
+                m_multi->setFixedHeight(qCeil(line * n + 8));
             };
             connect(m_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fit);
             fit();
@@ -382,7 +384,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         });
         m_line->setFont(initial.isEmpty() ? kit::uiFont(13) : AT::monoStyle(AT::text, 13, 400).font);
     }
-    m_box = new kit::Box(editor, inputBoxLook(m_s.invalid), QMargins(12, 0, 12, 0));
+    m_box = new kit::Box(editor, inputBoxLook(m_s.invalid), m_multi ? QMargins(8, 8, 8, 8) : QMargins(12, 0, 12, 0));
     col->addWidget(m_box);
     setFocusProxy(editor);
     if (controller) {

@@ -87,6 +87,9 @@ FormSheetView::FormSheetView(QList<FieldSpec> fields, FormSubmit onSubmit, QStri
 {
     setObjectName(QStringLiteral("FormSheet"));
     setMaximumWidth(kMaxWidth);
+    // The sheet's own 640 px is its limit: in a low window it stands as tall as it asks up to
+    // 24 px from the window's edges, not at the route's 86 %.
+    setProperty(kDialogHeightCap, 1.0);
     for (const FieldSpec &f : m_fields) {
         m_values.insert(f.key, f.initial);
         if (hasController(f.kind))
@@ -203,7 +206,7 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
     case FieldKind::number: {
         auto *line = new QLineEdit(m_controllers.value(f.key)->text());
         line->setFrame(false);
-        line->setTextMargins(0, 12, 0, 12);
+        kit::fieldTextAtEdge(line, 12);
         line->setPlaceholderText(f.hint);
         if (f.kind == FieldKind::number)
             acceptNumbersOnly(line, f.number);

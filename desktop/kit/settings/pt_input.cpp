@@ -1,5 +1,6 @@
 #include "desktop/kit/settings/pt_input.h"
 
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/tween.h"
 #include "shared/core/text/text.h"
 
@@ -99,14 +100,15 @@ protected:
         QLineEdit::paintEvent(e);
         if (!hasFocus() || isReadOnly() || !m_cursorOn)
             return;
-        // The field's cursor rectangle starts 5 px before the cursor and is a
-        // pixel taller than the line.
+        // The field's cursor rectangle starts 5 px before the cursor. The cursor spans the
+        // field's line, its 13-px text at a line height of 1.3, centred as the text is.
         const QRect r = cursorRect();
+        constexpr qreal kLine = 13 * 1.3;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(PT::gold());
-        p.drawRect(QRectF(r.left() + 5, r.top(), 1.5, r.height() - 1));
+        p.drawRect(QRectF(r.left() + 5, (height() - kLine) / 2, 1.5, kLine));
     }
 
 private:
@@ -150,6 +152,7 @@ PtInput::PtInput(PtInputSettings settings, QWidget *parent)
     m_edit = new PtLineEdit(m_s.value);
     m_edit->setCursorPosition(0);
     m_edit->setFrame(false);
+    kit::fieldTextAtEdge(m_edit);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setPlaceholderText(m_s.hint);
     m_edit->setEnabled(m_s.enabled);

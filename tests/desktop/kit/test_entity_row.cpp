@@ -57,6 +57,61 @@ private Q_SLOTS:
         QCOMPARE(row->sizeHint().height(), 236);
     }
 
+    // A selected row as it is drawn, per density: the seal's tile (26 or 44 px, 16 px in: 6 px of
+    // the row and 10 of its box) centred in the row's height; the 2-px bar in the primary colour at
+    // the box's left edge, standing 8 (compact) or 12 px in from the box's top and bottom.
+    void aSelectedRowDrawsItsSizes_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<int>("inset");
+        QTest::newRow("compact") << true << 42 << 26 << 8;
+        QTest::newRow("standard") << false << 64 << 44 << 12;
+    }
+    void aSelectedRowDrawsItsSizes()
+    {
+        QFETCH(bool, compact);
+        QFETCH(int, height);
+        QFETCH(int, edge);
+        QFETCH(int, inset);
+        const ListDensity density = compact ? ListDensity::compact : ListDensity::standard;
+        QCOMPARE(qRound(entity_row::rowHeight(density)), height);
+        EntityRow r = cat();
+        r.selected = true;
+        QImage img(340, height, QImage::Format_ARGB32);
+        img.fill(AT::bg);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            entity_row::paintRow(p, QRectF(img.rect()), r, density, {});
+        }
+        // The seal's tile, read along the row's middle line and down its middle column.
+        const int mid = height / 2;
+        const QColor tile = img.pixelColor(16 + edge / 2, mid);
+        QVERIFY(tile != img.pixelColor(15, mid));
+        QCOMPARE(img.pixelColor(16, mid), tile);
+        QCOMPARE(img.pixelColor(16 + edge - 1, mid), tile);
+        QVERIFY(img.pixelColor(16 + edge, mid) != tile);
+        const int tileTop = (height - edge) / 2;
+        QCOMPARE(img.pixelColor(16 + edge / 2, tileTop), tile);
+        QCOMPARE(img.pixelColor(16 + edge / 2, tileTop + edge - 1), tile);
+        QVERIFY(img.pixelColor(16 + edge / 2, tileTop - 1) != tile);
+        QVERIFY(img.pixelColor(16 + edge / 2, tileTop + edge) != tile);
+        // The bar: the box begins 6 px in and 3 px down.
+        const QColor primary = AT::primary;
+        QCOMPARE(img.pixelColor(6, mid), primary);
+        QCOMPARE(img.pixelColor(7, mid), primary);
+        QVERIFY(img.pixelColor(8, mid) != primary);
+        // (Its ends are rounded by 2 px: read 2 px in from them.)
+        QCOMPARE(img.pixelColor(6, 3 + inset + 2), primary);
+        QCOMPARE(img.pixelColor(6, height - 3 - inset - 3), primary);
+        // Above and below it the box's own fill shows (read beside its rounded corners).
+        const QColor fill = img.pixelColor(10, mid);
+        QCOMPARE(img.pixelColor(7, 3 + inset - 1), fill);
+        QCOMPARE(img.pixelColor(7, height - 3 - inset), fill);
+    }
+
     void valueOnTheTitleLineStatusOnTheSubtitleLine()
     {
         const EntityRow r = cat();

@@ -8,6 +8,7 @@
 #include "shared/core/net/errors.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <string_view>
 
 #include <qcoro/qcorosignal.h>
 
@@ -342,7 +345,37 @@ private Q_SLOTS:
             &win.w, fields, [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("修改售价"),
             {.note = QStringLiteral("改价后,已下单的买家仍按原价结算。")});
         QTest::qWait(30);
-        QVERIFY(win.w.grab().save(QDir(dir).filePath(QStringLiteral("form_sheet.png"))));
+        const mewstead::test::Drawn shot(&win.w);
+        QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("form_sheet.png"))));
+        // What the picture shows: the 440-px sheet in the window's middle on the panel fill, its
+        // title 24 px in and 24 px down, every field's label 24 px in, the buttons at the footer's
+        // right 16 px in from the sheet's edges, 8 px apart.
+        FormSheetView *sheet = win.sheet();
+        const QRect frame = shot.rectOf(sheet);
+        QCOMPARE(frame.width(), 440);
+        QCOMPARE(frame.center(), win.w.rect().center());
+        QCOMPARE(shot.fillOf(sheet, 20), AT::panel);
+        const QRectF title = shot.placeOf(u"修改售价");
+        QVERIFY2(qAbs(title.left() - frame.left() - 24) <= 1, qPrintable(QString::number(title.left() - frame.left())));
+        QVERIFY2(title.top() - frame.top() >= 24 && title.top() - frame.top() <= 27,
+                 qPrintable(QString::number(title.top() - frame.top())));
+        // A field's text 12 px into its box, one line or a choice alike (a line's text stood 2 px
+        // further in, Qt's line edit's own margin).
+        for (const char *key : {"price", "level"}) {
+            QWidget *field = sheet->fieldEditor(QString::fromLatin1(key));
+            const QRectF value = shot.placeOf(key == std::string_view("price") ? u"1" : u"金卡");
+            QVERIFY2(!value.isNull() && qAbs(value.left() - shot.rectOf(field).left() - 12) <= 1,
+                     qPrintable(QString::fromLatin1(key) + u' ' + QString::number(value.left() - shot.rectOf(field).left())));
+        }
+        for (const QString &label : {QStringLiteral("售价"), QStringLiteral("等级"), QStringLiteral("备注")}) {
+            const QRectF at = shot.placeOf(label);
+            QVERIFY2(!at.isNull() && qAbs(at.left() - frame.left() - 24) <= 1, qPrintable(label));
+        }
+        const QRect save = shot.rectOf(sheet->submitButton());
+        const QRect cancel = shot.rectOf(sheet->cancelButton());
+        QCOMPARE(frame.right() - save.right(), 16);
+        QCOMPARE(frame.bottom() - save.bottom(), 16);
+        QCOMPARE(save.left() - cancel.right() - 1, 8);
         QTest::keyClick(win.sheet(), Qt::Key_Escape);
         QCOMPARE(await(std::move(task)), false);
     }

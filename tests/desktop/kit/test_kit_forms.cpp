@@ -4,6 +4,7 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -88,6 +90,57 @@ private Q_SLOTS:
         QCOMPARE(secret.lineEdit()->echoMode(), QLineEdit::Password);
         LabeledText notes(QStringLiteral("备注"), &c, {.lines = 4, .minLines = 2});
         QVERIFY(notes.textEdit());
+    }
+
+    // A field's text stands 12 px in from its box's left edge and 12 px below its top, one line or
+    // several (a multi-line field's text stood 24 px in, a one-line field's 14).
+    void textStandsTwelveInFromItsBox_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("mono");
+        QTest::newRow("one line") << 1 << false;
+        QTest::newRow("three lines") << 3 << false;
+        QTest::newRow("three lines, mono") << 3 << true;
+    }
+    void textStandsTwelveInFromItsBox()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, mono);
+        TextController c(QStringLiteral("国国国"));
+        QWidget host;
+        auto *lay = new QVBoxLayout(&host);
+        lay->setContentsMargins(20, 20, 20, 20);
+        auto *field = new LabeledText(QStringLiteral("备注"), &c, {.lines = lines, .mono = mono});
+        lay->addWidget(field);
+        lay->addStretch(1);
+        host.resize(360, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QWidget *box = field->editor()->parentWidget();
+        const mewstead::test::Drawn shot(&host);
+        const QRect b = shot.rectOf(box);
+        const QColor ground = shot.fillOf(box);
+        auto inked = [&](int x, int y) {
+            const QColor p = shot.at(QPoint(x, y));
+            return qAbs(p.red() - ground.red()) + qAbs(p.green() - ground.green()) + qAbs(p.blue() - ground.blue()) > 90;
+        };
+        // The first column and row of the text's strokes, inside the box's outline.
+        int left = -1, top = -1;
+        // (Clear of the rounded corners, where the window shows.)
+        for (int x = b.left() + 3; x < b.right() - 3 && left < 0; ++x)
+            for (int y = b.top() + 10; y < b.bottom() - 10 && left < 0; ++y)
+                if (inked(x, y))
+                    left = x - b.left();
+        for (int y = b.top() + 3; y < b.bottom() - 3 && top < 0; ++y)
+            for (int x = b.left() + 10; x < b.left() + b.width() / 2 && top < 0; ++x)
+                if (inked(x, y))
+                    top = y - b.top();
+        // 12 px and the glyph's own bearing (a one-line field's text stood 2 px further in, at
+        // 15: Qt's line edit keeps a margin of its own).
+        QVERIFY2(left >= 12 && left <= 13, qPrintable(QString::number(left)));
+        QVERIFY2(top >= 12 || lines == 1, qPrintable(QString::number(top)));
+        if (lines > 1)
+            QVERIFY2(top <= 17, qPrintable(QString::number(top)));
     }
 
     // A long paragraph keeps its shaped glyphs between paints: what it draws from them is what a

@@ -10,6 +10,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/kit/page_gate.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -1119,9 +1120,58 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QString dir = screenshotDir();
         QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_rows.png")));
+        // What the rows picture shows: the search box 16 px in from the column's left and top, the
+        // density switch (28 px high) 8 px after it; the chips, 26 px high, from 16 px in, 6 px
+        // apart, 8 px under the search row; standard rows 64 px apart.
+        auto at = [&f](const QWidget *w) { return QRect(w->mapTo(f.md.get(), QPoint(0, 0)), w->size()); };
+        const QRect search = at(f.md->searchField()->parentWidget());
+        QCOMPARE(search.topLeft(), QPoint(16, 16));
+        // In it: 8 px, the 14-px magnifier, 8 px, then the hint's first stroke (its bearing aside).
+        const mewstead::test::Drawn rowsShot(f.md.get());
+        const QRectF hint = rowsShot.placeOf(u"搜名字"); // cut with "…" at the box's width
+        QVERIFY2(!hint.isNull() && qAbs(hint.left() - search.left() - 30) <= 1,
+                 qPrintable(QString::number(hint.left() - search.left())));
+        const QRect density = at(f.md->densitySwitch());
+        QCOMPARE(density.left() - search.right() - 1, 8);
+        QCOMPARE(density.height(), 28);
+        const QList<QWidget *> chips = f.md->chips();
+        QCOMPARE(chips.size(), 4);
+        QCOMPARE(at(chips.first()).left(), 16);
+        QCOMPARE(at(chips.first()).top() - search.bottom() - 1, 8);
+        for (int i = 0; i < chips.size(); ++i) {
+            QCOMPARE(at(chips.at(i)).height(), 26);
+            if (i > 0)
+                QCOMPARE(at(chips.at(i)).left() - at(chips.at(i - 1)).right() - 1, 6);
+        }
+        const QRect first = f.md->listView()->rowRect(f.md->lines().at(1).row);
+        const QRect second = f.md->listView()->rowRect(f.md->lines().at(2).row);
+        QCOMPARE(second.top() - first.top(), 64);
         static_cast<MdDensitySwitch *>(f.md->densitySwitch())->pick(ListDensity::gallery);
         QTest::qWait(50);
         QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_gallery.png")));
+        // The gallery: as many 188-px pitches as the width inside the grid's 14-px sides (and one
+        // more gap) holds; cards 236 px high, 14 px in, 12 px apart in a line and between lines
+        // (read narrower too, where a group's four cards take two lines).
+        QCOMPARE(f.md->galleryColumnsNow(), (f.md->listView()->viewport()->width() - 28 + 12) / 188);
+        f.md->resize(600, 720);
+        QTest::qWait(50);
+        const int inside = f.md->listView()->viewport()->width() - 28;
+        QCOMPARE(f.md->galleryColumnsNow(), (inside + 12) / 188);
+        // (Two lines of one group: a group's header stands between groups.)
+        const QList<MdLine> &lines = f.md->lines();
+        qsizetype line = 0;
+        while (line + 1 < lines.size() && !(lines.at(line).kind == MdLine::Cards && lines.at(line + 1).kind == MdLine::Cards))
+            ++line;
+        QVERIFY(line + 1 < lines.size() && lines.at(line).cards.size() >= 2);
+        const QRect card = f.md->listView()->rowRect(lines.at(line).cards.at(0));
+        const QRect beside = f.md->listView()->rowRect(lines.at(line).cards.at(1));
+        const QRect below = f.md->listView()->rowRect(lines.at(line + 1).cards.at(0));
+        QCOMPARE(card.left(), 14);
+        QCOMPARE(card.height(), 236);
+        QCOMPARE(beside.left() - card.right() - 1, 12);
+        QCOMPARE(below.left(), card.left());
+        QCOMPARE(below.top() - card.bottom() - 1, 12);
+        f.md->resize(1100, 720);
         AT::applyMode(QStringLiteral("light"));
         static_cast<MdDensitySwitch *>(f.md->densitySwitch())->pick(ListDensity::compact);
         f.md->update();

@@ -6,6 +6,7 @@
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -172,6 +173,74 @@ private Q_SLOTS:
         QVERIFY(!await(std::move(task)).isValid());
     }
 
+    // Where the frames put their parts, as drawn. The shell: the title 72 px in (24, the 36-px
+    // tile, 12), the close glyph 16 px from the right, the body's first line 24 px in, the error
+    // line's glyph 24 px in, the buttons 24 px from the right and 20 from the bottom, 8 px apart.
+    // The confirmation: 360 px wide, its title 24 px in and down, its buttons 24 px from the right
+    // and the bottom, 8 px apart.
+    void framesPlaceTheirParts()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        {
+            DialogShell *shell = nullptr;
+            auto task = showDesktopDialog(&win.w, [&](DialogRoute *) -> QWidget * {
+                DialogShellSettings s;
+                s.title = QStringLiteral("编辑资料");
+                s.primaryLabel = QStringLiteral("保存");
+                s.secondaryLabel = QStringLiteral("另存");
+                s.onSecondary = [] {};
+                s.error = QStringLiteral("名称不能为空");
+                auto *line = new QLabel(QStringLiteral("正文第一行"));
+                s.children = {line};
+                shell = new DialogShell(s);
+                return shell;
+            });
+            QTRY_VERIFY(shell && shell->isVisible());
+            const mewstead::test::Drawn shot(shell);
+            const QRect frame = shell->rect();
+            const QRectF title = shot.placeOf(u"编辑资料");
+            QVERIFY2(qAbs(title.left() - 72) <= 1, qPrintable(QString::number(title.left())));
+            const QRect close(shell->closeGlyph()->mapTo(shell, QPoint(0, 0)), shell->closeGlyph()->size());
+            QCOMPARE(frame.right() - close.right(), 16);
+            const QRectF body = shot.placeOf(u"正文第一行");
+            QVERIFY2(qAbs(body.left() - 24) <= 1, qPrintable(QString::number(body.left())));
+            const QRect error(shell->errorLine()->mapTo(shell, QPoint(0, 0)), shell->errorLine()->size());
+            const QRectF errorText = shot.placeOf(u"名称不能为空");
+            QVERIFY2(qAbs(errorText.left() - (24 + 14 + 6)) <= 2, qPrintable(QString::number(errorText.left())));
+            QCOMPARE(error.left(), 0);
+            auto at = [shell](QWidget *w) { return QRect(w->mapTo(shell, QPoint(0, 0)), w->size()); };
+            const QRect primary = at(shell->primaryButton());
+            const QRect secondary = at(shell->secondaryButton());
+            const QRect cancel = at(shell->cancelButton());
+            QCOMPARE(frame.right() - primary.right(), 24);
+            QCOMPARE(frame.bottom() - primary.bottom(), 20);
+            QCOMPARE(primary.left() - secondary.right() - 1, 8);
+            QCOMPARE(secondary.left() - cancel.right() - 1, 8);
+            QTest::keyClick(shell, Qt::Key_Escape);
+            QVERIFY(!await(std::move(task)).isValid());
+        }
+        {
+            auto task = confirmDialog(&win.w, QStringLiteral("删除这条记录？"), {.message = QStringLiteral("删除后无法恢复。")});
+            QTRY_VERIFY(win.route() && win.route()->view()->isVisible());
+            QWidget *view = win.route()->view();
+            const mewstead::test::Drawn shot(view);
+            QCOMPARE(view->width(), 360);
+            const QRectF title = shot.placeOf(u"删除这条记录？");
+            QVERIFY2(qAbs(title.left() - 24) <= 1, qPrintable(QString::number(title.left())));
+            QVERIFY2(title.top() >= 24 && title.top() <= 27, qPrintable(QString::number(title.top())));
+            auto *confirm = view->findChild<QWidget *>(QStringLiteral("confirm"));
+            auto *cancel = view->findChild<QWidget *>(QStringLiteral("cancel"));
+            const QRect c(confirm->mapTo(view, QPoint(0, 0)), confirm->size());
+            const QRect k(cancel->mapTo(view, QPoint(0, 0)), cancel->size());
+            QCOMPARE(view->width() - 1 - c.right(), 24);
+            QCOMPARE(view->height() - 1 - c.bottom(), 24);
+            QCOMPARE(c.left() - k.right() - 1, 8);
+            QTest::keyClick(view, Qt::Key_Escape);
+            QCOMPARE(await(std::move(task)), false);
+        }
+    }
+
     // A dialog or sheet hides the page under it in both looks: its box is painted opaque, and its
     // panel colour shows at full precision where its padding is.
     void framesAreOpaque_data()
@@ -223,7 +292,9 @@ private Q_SLOTS:
 
     // A dialog stands in the middle of the window at every window size: one that asks for more
     // than the route's cap is held to it, one that must keep its own height (the settings
-    // preview: the window's height less 40, at most 760) is centred at that height.
+    // preview: the window's height less 40, at most 760) is centred at that height, and a form
+    // sheet that asks for more than its own 640 px stands at that, or 24 px from the window's top
+    // and bottom edges (it stood at the route's 86 %: 619 px in the program's least window).
     void dialogsAreCentredAtEveryWindowSize_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -233,7 +304,10 @@ private Q_SLOTS:
             const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
             QTest::newRow(qPrintable(u"confirm" + at)) << QStringLiteral("confirm") << size << 0;
             QTest::newRow(qPrintable(u"tall shell" + at)) << QStringLiteral("shell") << size << int(size.height() * 0.86);
+            QTest::newRow(qPrintable(u"tall form sheet" + at))
+                << QStringLiteral("sheet") << size << std::min(640, size.height() - 48);
         }
+        QTest::newRow("tall form sheet at 1120x720") << QStringLiteral("sheet") << QSize(1120, 720) << 640;
         QTest::newRow("settings preview at 900x700") << QStringLiteral("preview") << QSize(900, 700) << 660;
         QTest::newRow("settings preview at 1400x1000") << QStringLiteral("preview") << QSize(1400, 1000) << 760;
         QTest::newRow("settings preview at 760x480") << QStringLiteral("preview") << QSize(760, 480) << 440;
@@ -257,6 +331,13 @@ private Q_SLOTS:
                 tall->setMinimumHeight(3000);
                 return new DialogShell({.title = QStringLiteral("编辑"), .children = {tall}});
             }));
+        } else if (dialog == u"sheet") {
+            QList<FieldSpec> fields;
+            for (int i = 0; i < 12; ++i)
+                fields.append({.key = QStringLiteral("f%1").arg(i), .label = QStringLiteral("字段 %1").arg(i),
+                               .kind = FieldKind::text});
+            asked.emplace(showFormSheet(
+                &win.w, fields, [](QJsonObject) -> QCoro::Task<> { co_return; }, QStringLiteral("登记")));
         } else {
             page = new PtPage({.groups = {new QWidget},
                                .preview = [] { return new QWidget; },

@@ -7,6 +7,7 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -118,7 +119,13 @@ private Q_SLOTS:
         QCOMPARE(p->results().size(), 2);
         QVERIFY(p->height() > p->rowAt(1)->mapTo(p, QPoint(0, 0)).y() + p->rowAt(1)->height());
         QVERIFY(p->height() < CommandPalette::kMaxHeight);
-        w.grab().save(screenshotDir(QStringLiteral("palette")) + QStringLiteral("/typed_dark.png"));
+        // The typed words begin 42 px into the box: 16 px, the 16-px glyph, 10 px (they stood 2 px
+        // further in, Qt's line edit's own margin).
+        const mewstead::test::Drawn typed(&w);
+        const QRectF words = typed.placeOf(u"开药 云朵");
+        QVERIFY2(!words.isNull() && qAbs(words.left() - box.left() - 42) <= 1,
+                 qPrintable(QString::number(words.left() - box.left())));
+        QVERIFY(typed.save(screenshotDir(QStringLiteral("palette")) + QStringLiteral("/typed_dark.png")));
 
         QTest::keyClick(p->field(), Qt::Key_Escape);
         QTRY_VERIFY(!w.findChild<CommandPalette *>());

@@ -164,7 +164,11 @@ private Q_SLOTS:
         QTRY_VERIFY(activeInView(r));
     }
 
-    // Pictures of the whole window for a person to look at; nothing is compared.
+    // Pictures of the whole window, each read for what it shows: the 80-px rail with its mark
+    // (40 px, 24 px down; compact 30 px, 12 px down) centred across it, its buttons (52 × 56 px,
+    // 12 px apart; compact 48 × 46, 2 px apart) centred on it, the lit one marked by a 3 × 22 bar
+    // of the primary colour 2 px from the rail's left edge, centred on the button; the palette
+    // box 640 px wide, centred across, a fifth of the free height above it.
     void screenshots()
     {
         WorkbenchController c;
@@ -177,11 +181,50 @@ private Q_SLOTS:
             QVERIFY(mewstead::test::showExposed(root, QSize(1600, h)));
             c.dispatch(rail(modules.last().viewId));
             QTest::qWait(300); // past the entrance and the indicator's move
-            QVERIFY(root.grab().save(dir + QStringLiteral("/rail-1600x%1.png").arg(h)));
+            const QImage shot = root.grab().toImage();
+            QVERIFY(shot.save(dir + QStringLiteral("/rail-1600x%1.png").arg(h)));
+            const QString at = QStringLiteral(" at %1 px").arg(h);
+            NavRail *r = root.findChild<NavRail *>();
+            QVERIFY(r);
+            const bool compact = r->compact();
+            const QRect railRect(r->mapTo(&root, QPoint(0, 0)), r->size());
+            QCOMPARE(railRect.width(), 80);
+            auto inRoot = [&root](const QWidget *w) { return QRect(w->mapTo(&root, QPoint(0, 0)), w->size()); };
+            const QRect mark = inRoot(r->brand());
+            QCOMPARE(mark.size(), compact ? QSize(30, 30) : QSize(40, 40));
+            QCOMPARE(mark.top() - railRect.top(), compact ? 12 : 24);
+            QVERIFY2(qAbs(mark.center().x() - railRect.center().x()) <= 1, qPrintable(at));
+            const QList<RailBtn *> &buttons = r->list()->buttons();
+            for (int i = 0; i < buttons.size(); ++i) {
+                const QRect b = inRoot(buttons.at(i));
+                QCOMPARE(b.size(), compact ? QSize(48, 46) : QSize(52, 56));
+                QVERIFY2(qAbs(b.center().x() - railRect.center().x()) <= 1, qPrintable(at));
+                if (i > 0)
+                    QCOMPARE(b.top() - inRoot(buttons.at(i - 1)).bottom() - 1, compact ? 2 : 12);
+            }
+            const QRect lit = inRoot(buttons.at(r->list()->activeIndex()));
+            const QColor primary = AT::primary;
+            auto isPrimary = [&](int x, int y) { return shot.pixelColor(railRect.left() + x, y) == primary; };
+            const int mid = lit.top() + lit.height() / 2;
+            // (Its corners are rounded: its ends are read down its middle column.)
+            for (int x : {2, 3, 4})
+                QVERIFY2(isPrimary(x, mid), qPrintable(QString::number(x) + at));
+            for (int y : {mid - 10, mid + 9})
+                QVERIFY2(isPrimary(3, y), qPrintable(QString::number(y - mid) + at));
+            for (int x : {0, 6})
+                QVERIFY2(!isPrimary(x, mid), qPrintable(QString::number(x) + at));
+            for (int y : {mid - 13, mid + 12})
+                QVERIFY2(!isPrimary(3, y), qPrintable(QString::number(y - mid) + at));
             async::detach(showCommandPalette(&root));
             QTRY_VERIFY(root.findChild<CommandPalette *>());
             QTest::qWait(300);
             QVERIFY(root.grab().save(dir + QStringLiteral("/palette-1600x%1.png").arg(h)));
+            CommandPalette *palette = root.findChild<CommandPalette *>();
+            const QRect box = inRoot(palette);
+            QCOMPARE(box.width(), 640);
+            QVERIFY2(qAbs(box.center().x() - root.rect().center().x()) <= 1, qPrintable(at));
+            QVERIFY2(qAbs(box.top() - (root.height() - box.height()) / 5) <= 1,
+                     qPrintable(QString::number(box.top()) + at));
             QTest::keyClick(root.findChild<CommandPalette *>()->field(), Qt::Key_Escape);
             QTRY_VERIFY(!root.findChild<CommandPalette *>());
         }

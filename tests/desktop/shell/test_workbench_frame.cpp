@@ -643,7 +643,10 @@ private Q_SLOTS:
         workbenchSlots().onboarding = nullptr;
     }
 
-    // Pictures for a person to look at; nothing is compared.
+    // Pictures of the frame, each read for what it shows: the 64-px header with its breadcrumb
+    // 32 px in, the 44-px strip of sub-tabs under it from 32 px in, each tab 24 px before the
+    // next; the read-only banner under the header with its icon 32 px in; the peek drawer 480 px
+    // wide against the stage's right edge, from its top to its bottom, under a 56-px header.
     void screenshots()
     {
         WorkbenchController c;
@@ -655,6 +658,48 @@ private Q_SLOTS:
         auto shoot = [&](const QString &name) {
             QTest::qWait(300); // past the entrance and the breadcrumb switch
             QVERIFY(root.grab().save(dir + u'/' + name + QStringLiteral(".png")));
+            StageFrame *frame = root.findChild<StageFrame *>();
+            QVERIFY(frame);
+            auto at = [frame](const QWidget *w) { return QRect(w->mapTo(frame, QPoint(0, 0)), w->size()); };
+            const QRect crumb = at(frame->breadcrumb());
+            const bool back = frame->backButton() && frame->backButton()->isVisible();
+            if (!back)
+                QCOMPARE(crumb.left(), 32);
+            QVERIFY2(crumb.top() >= 0 && crumb.bottom() < 64, qPrintable(name));
+            QWidget *banner = frame->banner();
+            const int under = banner && banner->isVisible() ? at(banner).bottom() + 1 : 64;
+            if (banner && banner->isVisible())
+                QCOMPARE(at(banner).top(), 64);
+            const QList<SubTab *> tabs = frame->subTabs()->findChildren<SubTab *>();
+            if (frame->subTabs()->isVisible() && !tabs.isEmpty()) {
+                QCOMPARE(at(frame->subTabs()).top(), under);
+                QCOMPARE(at(frame->subTabs()).height(), 44);
+                QCOMPARE(at(tabs.first()).left(), 32);
+                for (int i = 1; i < tabs.size(); ++i) {
+                    QCOMPARE(at(tabs.at(i)).height(), 44);
+                    QCOMPARE(at(tabs.at(i)).left(), at(tabs.at(i - 1)).right() + 1);
+                }
+                // The lit tab's 2-px line runs under its label and stops 24 px before the next tab.
+                for (SubTab *tab : tabs) {
+                    if (!tab->active())
+                        continue;
+                    const QImage img = tab->grab().toImage();
+                    const int y = img.height() - 1;
+                    QCOMPARE(img.pixelColor(0, y), AT::primary);
+                    QCOMPARE(img.pixelColor(img.width() - 25, y), AT::primary);
+                    QVERIFY(img.pixelColor(img.width() - 24, y) != AT::primary);
+                }
+            }
+            PeekDrawer *peek = frame->peekDrawer();
+            QCOMPARE(peek->isOpen(), name.startsWith(u"peek"));
+            if (peek->isOpen()) {
+                const QRect drawer = at(peek->drawer());
+                QCOMPARE(drawer.width(), 480);
+                QCOMPARE(drawer.right(), frame->width() - 1);
+                QCOMPARE(drawer.top(), 0);
+                QCOMPARE(drawer.bottom(), frame->height() - 1);
+                QCOMPARE(at(peek->panel()->closeButton()).size(), QSize(32, 32));
+            }
         };
         c.dispatch(rail(QStringLiteral("calendar")));
         shoot(QStringLiteral("workbench-1440-dark"));

@@ -4,6 +4,8 @@
 #include "desktop/features/account/account_sheet.h"
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "shared/core/net/net_diagnosis.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
@@ -16,6 +18,7 @@
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/await.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 #include <QDateTime>
 
@@ -181,6 +184,28 @@ private Q_SLOTS:
         QCOMPARE(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(), QString());
         QCOMPARE(sheet->rows().at(0)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(),
                  QStringLiteral("繁育 · 主理人"));
+        // As drawn: each row's frame 8 px in from the list's sides and 4 px from its neighbours'
+        // edges (8 between frames), its 36-px tile 16 px inside it, centred on its height; the
+        // current row is the one filled.
+        QCOMPARE(sheet->sizeHint().width(), 420);
+        const mewstead::test::Drawn shot(sheet);
+        auto frameOf = [](QWidget *row) { return row->findChild<Clickable *>()->findChild<kit::Box *>(); };
+        kit::Box *first = frameOf(sheet->rows().at(0));
+        kit::Box *second = frameOf(sheet->rows().at(1));
+        const QRect a = shot.rectOf(first), b = shot.rectOf(second);
+        QCOMPARE(b.top() - a.bottom() - 1, 8);
+        QCOMPARE(a.left(), b.left());
+        QCOMPARE(a.left() - shot.rectOf(sheet->rows().at(0)->parentWidget()).left(), 8);
+        for (kit::Box *frame : {first, second}) {
+            const QRect f = shot.rectOf(frame);
+            const auto tiles = frame->findChildren<kit::Box *>();
+            QCOMPARE(tiles.size(), 1);
+            const QRect tile = shot.rectOf(tiles.first());
+            QCOMPARE(tile.size(), QSize(36, 36));
+            QCOMPARE(tile.left() - f.left(), 16);
+            QVERIFY(qAbs(tile.center().y() - f.center().y()) <= 1);
+        }
+        QVERIFY(shot.fillIn(a.adjusted(4, 4, -4 - a.width() / 2, -4)) != shot.fillIn(b.adjusted(4, 4, -4 - b.width() / 2, -4)));
 
         sheet->switchTo(sheet->merchants().at(0)); // the current one: nothing
         QVERIFY(!sheet->switching());

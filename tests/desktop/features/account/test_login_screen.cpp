@@ -8,6 +8,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/text/text.h"
 #include "tests/desktop/features/account/login_window.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -489,10 +490,16 @@ private Q_SLOTS:
         }
     }
 
-    // For a person to look at: <build>/screenshots/login/.
+    // Pictures in <build>/screenshots/login/, each read for what it shows: the submit button 46 px
+    // high across the form, the privacy box 16 × 16 px 16 px under it (and 1 px down), a field's
+    // text after its glyph and gap (it stood 2 px further in, Qt's line edit's own); the error
+    // 12 px under the field, the proxy hint indented 20 px; the recovery dialog 380 px wide in
+    // the window's middle, its title 24 px in; the 216-px code box and the fine print under it
+    // centred in the form.
     void screenshots()
     {
         const QString dir = screenshotDir(QStringLiteral("login"));
+        auto rectIn = [](const QWidget *c, const QWidget *root) { return QRect(c->mapTo(root, QPoint(0, 0)), c->size()); };
         for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
             AT::applyMode(mode);
             {
@@ -501,13 +508,40 @@ private Q_SLOTS:
                 w.screen->setAgreed(true);
                 QCoreApplication::processEvents();
                 QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_wide_") + mode + ".png"));
+                const QRect form = rectIn(w.screen->findChild<QWidget *>("loginForm"), &w.window);
+                const QRect submit = rectIn(w.screen->submitButton(), &w.window);
+                QCOMPARE(submit.height(), 46);
+                QCOMPARE(submit.left(), form.left());
+                QCOMPARE(submit.width(), form.width());
+                const QRect box = rectIn(w.screen->privacyBox(), &w.window);
+                QCOMPARE(box.size(), QSize(16, 16));
+                QCOMPARE(box.left(), form.left());
+                QCOMPARE(box.top() - submit.bottom() - 1, 16 + 1);
+                // The typed number begins 40 px into its field: 16 px, the 16-px glyph, 8 px.
+                const mewstead::test::Drawn shot(&w.window);
+                const QRectF typed = shot.placeOf(u"13800000000");
+                const QRect field = rectIn(w.screen->phoneField()->parentWidget(), &w.window);
+                QVERIFY2(!typed.isNull() && qAbs(typed.left() - field.left() - 40) <= 1,
+                         qPrintable(QString::number(typed.left() - field.left())));
             }
             {
                 LoginWindow w(QSize(900, 760));
                 w.f.server.stop();
                 w.submitPassword();
                 QCoreApplication::processEvents();
-                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_narrow_error_") + mode + ".png"));
+                const mewstead::test::Drawn shot(&w.window);
+                QVERIFY(shot.save(dir + QStringLiteral("/login_narrow_error_") + mode + ".png"));
+                QVERIFY(w.screen->netError());
+                const QRect form = rectIn(w.screen->findChild<QWidget *>("loginForm"), &w.window);
+                const QRectF hint = shot.placeOf(u"若你开着代理或加速器,先关掉再试一次。");
+                QVERIFY2(!hint.isNull() && qAbs(hint.left() - form.left() - 20) <= 1,
+                         qPrintable(QString::number(hint.left() - form.left())));
+                const QRectF error = shot.placeOf(*w.screen->error());
+                const QRect field = rectIn(w.screen->passwordField()->parentWidget(), &w.window);
+                QVERIFY2(!error.isNull() && error.left() - form.left() >= 14 + 6 && error.left() - form.left() <= 14 + 6 + 2,
+                         qPrintable(QString::number(error.left() - form.left())));
+                QVERIFY2(error.top() - field.bottom() - 1 >= 12 && error.top() - field.bottom() - 1 <= 15,
+                         qPrintable(QString::number(error.top() - field.bottom() - 1)));
             }
             {
                 LoginWindow w(QSize(900, 760));
@@ -517,7 +551,14 @@ private Q_SLOTS:
                 d->newPassword()->setText(QStringLiteral("abcd"));
                 await(d->_recover());
                 QCoreApplication::processEvents();
-                QVERIFY(w.window.grab().save(dir + QStringLiteral("/recovery_") + mode + ".png"));
+                const mewstead::test::Drawn shot(&w.window);
+                QVERIFY(shot.save(dir + QStringLiteral("/recovery_") + mode + ".png"));
+                const QRect dialog = rectIn(d, &w.window);
+                QCOMPARE(dialog.width(), 380);
+                QVERIFY(qAbs(dialog.center().x() - w.window.rect().center().x()) <= 1);
+                QVERIFY(qAbs(dialog.center().y() - w.window.rect().center().y()) <= 1);
+                const QRectF title = shot.placeOf(u"账户已注销");
+                QVERIFY2(qAbs(title.left() - dialog.left() - 24) <= 1, qPrintable(QString::number(title.left() - dialog.left())));
             }
             {
                 LoginWindow w(QSize(1440, 900));
@@ -528,7 +569,15 @@ private Q_SLOTS:
                 w.screen->selectTab(2);
                 QTRY_COMPARE(w.screen->qrPane()->session().phase, QrPhase::waiting);
                 QCoreApplication::processEvents();
-                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_qr_") + mode + ".png"));
+                const mewstead::test::Drawn shot(&w.window);
+                QVERIFY(shot.save(dir + QStringLiteral("/login_qr_") + mode + ".png"));
+                const QRect form = rectIn(w.screen->findChild<QWidget *>("loginForm"), &w.window);
+                const QRect code = rectIn(w.screen->qrPane()->codeBox(), &w.window);
+                QCOMPARE(code.size(), QSize(216, 216));
+                QVERIFY(qAbs(code.center().x() - form.center().x()) <= 1);
+                const QRectF caption = shot.placeOf(u"二维码 2 分钟有效");
+                QVERIFY(!caption.isNull());
+                QVERIFY(qAbs(caption.center().x() - form.center().x()) <= 1);
             }
         }
     }

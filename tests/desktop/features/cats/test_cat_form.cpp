@@ -312,8 +312,9 @@ private Q_SLOTS:
         auto *editor = win.form()->findChild<QWidget *>("intro")->findChild<QPlainTextEdit *>();
         QTRY_VERIFY(editor->isVisible());
         // Shown comes before laid out (the layout is posted): wait for the layout, then its result.
-        QTRY_COMPARE(editor->parentWidget()->height(), editor->height());
-        QCOMPARE(editor->y(), 0);
+        // The box holds the editor and its 8-px margins (with the document's 4, the text's 12).
+        QTRY_COMPARE(editor->parentWidget()->height(), editor->height() + 16);
+        QCOMPARE(editor->y(), 8);
         win.route()->pop();
         QVERIFY(!await(std::move(showing)));
     }

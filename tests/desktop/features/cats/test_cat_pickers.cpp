@@ -11,6 +11,7 @@
 #include "desktop/theme/glyphs.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/screen_texts.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -394,6 +395,14 @@ private Q_SLOTS:
         QLineEdit *edit = picker->searchField()->edit();
         edit->insert(QStringLiteral(" 猫 "));
         QVERIFY(picker->sortToggle()); // debounced: nothing before 250 ms
+        {
+            // The typed words begin 30 px into the search box: 8 px, the 14-px glyph, 8 px (they
+            // stood 2 px further in, Qt's line edit's own margin).
+            QWidget *box = edit->parentWidget()->parentWidget();
+            const mewstead::test::Drawn shot(box);
+            const QRectF typed = shot.placeOf(u"猫");
+            QVERIFY2(!typed.isNull() && qAbs(typed.left() - 30) <= 1, qPrintable(QString::number(typed.left())));
+        }
         QTRY_COMPARE(picker->query(), QStringLiteral("猫"));
         QVERIFY(!picker->sortToggle());
         QVERIFY(picker->pairingBar());

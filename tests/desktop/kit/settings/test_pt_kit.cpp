@@ -379,6 +379,69 @@ private Q_SLOTS:
         QCOMPARE(win.input->borderColor(), PT::gold());
     }
 
+    // The text stands 11 px in from the box's edge, its 1-px border and 10 px of padding, focused
+    // or not (the thicker ring's padding is 9.6 px); it stood 13 px in.
+    void inputTextSitsInsideItsPadding_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("resting") << false;
+        QTest::newRow("focused") << true;
+    }
+    void inputTextSitsInsideItsPadding()
+    {
+        QFETCH(bool, focused);
+        InputWindow win({.value = QStringLiteral("国国"), .width = 120});
+        if (focused)
+            win.focus();
+        win.settle();
+        const QImage img = win.input->grab().toImage();
+        const QColor ground = img.pixelColor(img.width() / 2, 4);
+        int left = -1;
+        for (int x = 3; x < img.width() / 2 && left < 0; ++x)
+            for (int y = 8; y < img.height() - 8 && left < 0; ++y) {
+                const QColor c = img.pixelColor(x, y);
+                if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 90)
+                    left = x;
+            }
+        QVERIFY2(left >= 11 && left <= 12, qPrintable(QString::number(left)));
+    }
+
+    // The field's line is 1.3 times its 13-px text: the gold cursor stands that tall (17 rows),
+    // centred on the 34-px box, with a typed text or none.
+    void inputCursorSpansOneLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("typed") << QStringLiteral("暖阳猫舍 Cattery");
+    }
+    void inputCursorSpansOneLine()
+    {
+        QFETCH(QString, typed);
+        InputWindow win({.value = QString()});
+        win.focus();
+        win.edit()->insert(typed);
+        const QColor gold = PT::gold();
+        QList<int> rows;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            rows.clear();
+            const QImage img = win.input->grab().toImage();
+            // Inside the focus ring: the ring is gold too.
+            for (int y = 3; y < img.height() - 3; ++y)
+                for (int x = 4; x < img.width() - 4; ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (qAbs(c.red() - gold.red()) < 12 && qAbs(c.green() - gold.green()) < 12 &&
+                        qAbs(c.blue() - gold.blue()) < 12) {
+                        rows << y;
+                        break;
+                    }
+                }
+            return !rows.isEmpty();
+        }()), 2000);
+        QVERIFY2(rows.size() >= 16 && rows.size() <= 18, qPrintable(QString::number(rows.size())));
+        const qreal middle = (rows.first() + rows.last() + 1) / 2.0;
+        QVERIFY2(qAbs(middle - 17) <= 1, qPrintable(QString::number(middle)));
+    }
+
     // The knob slides and the track turns over 160 ms; under reduce-motion both
     // are there at once.
     void switchSlidesToItsValue()
