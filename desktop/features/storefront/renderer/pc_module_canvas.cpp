@@ -27,9 +27,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -271,7 +273,7 @@ void PcModuleCanvas::resolve()
         m_items.size() == size_t(modules.size())) {
         bool same = true;
         for (qsizetype i = 0; same && i < modules.size(); ++i)
-            same = m_items[size_t(i)].module.sameAs(modules.at(i).toMap()) && m_items[size_t(i)].node;
+            same = m_items[size_t(i)].module.sameAs(modules.at(i).toMap()) && m_items[size_t(i)].drawn();
         if (same)
             around = relayoutAround(modules, config, *hint, *hint);
     }
@@ -292,7 +294,7 @@ void PcModuleCanvas::resolve()
         qsizetype first = -1, last = -1;
         for (qsizetype i = 0; i < modules.size(); ++i) {
             const Item &was = m_items[size_t(i)];
-            if (was.node && was.module.sameAs(modules.at(i).toMap()) && was.source == sources[size_t(i)])
+            if (was.drawn() && was.module.sameAs(modules.at(i).toMap()) && was.source == sources[size_t(i)])
                 continue;
             if (first < 0)
                 first = i;
@@ -320,6 +322,7 @@ void PcModuleCanvas::resolve()
     for (const Item &was : old)
         shapes.push_back(Shape{was.module, was.height, was.placement.above, was.placement.below, was.top, was.drawing});
     std::vector<int> drawnAnew;
+    int owed = 0;
     for (qsizetype i = 0; i < modules.size(); ++i) {
         if (around && (i < around->first || i > around->second)) {
             m_items.push_back(std::move(old[size_t(i)])); // out of the write's reach
@@ -348,15 +351,17 @@ void PcModuleCanvas::resolve()
         item.liveKind = pcLiveKindOf(item.placement.module);
         // The same map most often stands where it stood: that place is looked at first, so a page
         // that did not change its order matches in linear time.
-        const auto drawnFor = [&item](const Item &was) { return was.node && was.module.sameAs(item.module); };
+        const auto drawnFor = [&item](const Item &was) { return was.drawn() && was.module.sameAs(item.module); };
         Item *match = size_t(i) < old.size() && drawnFor(old[size_t(i)]) ? &old[size_t(i)] : nullptr;
         for (size_t k = 0; !match && k < old.size(); ++k)
             if (drawnFor(old[k]))
                 match = &old[k];
         if (match) {
             Item &was = *match;
-            if (was.key == item.key && was.liveKind == item.liveKind && !drawsNewAspect(*was.node)) {
+            if (was.key == item.key && was.liveKind == item.liveKind &&
+                (was.node ? !drawsNewAspect(*was.node) : m_newAspects.isEmpty())) {
                 item.node = std::move(was.node);
+                item.owed = was.owed;
                 item.drawing = was.drawing;
                 item.height = was.height;
             }
@@ -382,22 +387,36 @@ void PcModuleCanvas::resolve()
             ++m_builds;
             drawnAnew.push_back(int(i));
         }
-        if (!item.node) {
-            // The older skin of the pet modules has drawings of its own.
-            item.node = pcLegacyPetPreview(item.placement.module);
-            if (!item.node)
-                item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
-            if (!item.node)
-                item.node = nothing();
+        if (!item.node && !item.owed) {
             item.drawing = ++m_drawings;
-            // Whole pixels, so modules and their outlines sit on the pixel grid.
-            item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
-            ++m_builds;
+            // A look drawn before (an undo brings a module's earlier text back) has its height
+            // known: its drawing is owed, made now only if it shows (below), else after the frame.
+            const auto known = m_heightOf.constFind(item.key);
+            if (known != m_heightOf.cend()) {
+                item.owed = true;
+                item.height = *known;
+                ++owed;
+            } else {
+                draw(item);
+            }
             drawnAnew.push_back(int(i));
         }
         m_items.push_back(std::move(item));
     }
     m_newAspects.clear();
+    if (owed > 0) {
+        // Those on the screen or within a screen of it are drawn at once; the others on the turns
+        // after the next frame (or when they are painted or asked for first).
+        const qreal offset = scrollOffset(), view = bodyRect().height();
+        qreal y = 0;
+        for (Item &item : m_items) {
+            const qreal h = item.placement.above + item.height + item.placement.below;
+            if (item.owed && y + h >= offset - view && y <= offset + 2 * view)
+                draw(item);
+            y += h;
+        }
+        queueOwed(false);
+    }
     // The pointer's outlines gone with their module: the screen is composed whole again.
     if (m_hovered >= moduleCount()) {
         m_hovered = -1;
@@ -499,6 +518,60 @@ void PcModuleCanvas::resolve()
         m_underDirty += r;
         updateScreen(r);
     }
+}
+
+void PcModuleCanvas::draw(Item &item)
+{
+    // The older skin of the pet modules has drawings of its own.
+    NodeP node = pcLegacyPetPreview(item.placement.module);
+    if (!node)
+        node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
+    if (!node)
+        node = nothing();
+    // Whole pixels, so modules and their outlines sit on the pixel grid.
+    const qreal height = std::ceil(pc::layout(*node, canvas_impl::kScreenWidth).height());
+    ++m_builds;
+    item.node = std::move(node);
+    const bool wasOwed = std::exchange(item.owed, false);
+    if (m_heightOf.size() >= 8192)
+        m_heightOf.clear();
+    m_heightOf.insert(item.key, height);
+    if (wasOwed && height == item.height)
+        return;
+    item.height = height;
+    if (wasOwed) { // not the height it had (never seen): the column follows
+        relayoutColumn();
+        repaintScreen();
+    }
+}
+
+void PcModuleCanvas::drawOwed()
+{
+    // A few milliseconds a turn, so a keystroke or a frame waits for one drawing at most.
+    QElapsedTimer spent;
+    spent.start();
+    for (Item &item : m_items) {
+        if (!item.owed)
+            continue;
+        if (spent.elapsed() >= 4)
+            return queueOwed(true);
+        draw(item);
+    }
+}
+
+void PcModuleCanvas::queueOwed(bool afterFrame)
+{
+    // After a frame, the next turn; from a change, a while later (its frame, if the change shows,
+    // comes first and brings the drawings forward).
+    if (!m_owedTimer) {
+        m_owedTimer = new QTimer(this);
+        m_owedTimer->setSingleShot(true);
+        connect(m_owedTimer, &QTimer::timeout, this, &PcModuleCanvas::drawOwed);
+    }
+    if (afterFrame)
+        m_owedTimer->start(0);
+    else if (!m_owedTimer->isActive())
+        m_owedTimer->start(50);
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> PcModuleCanvas::relayoutAround(const ojson::List &modules,
@@ -606,7 +679,12 @@ QRectF PcModuleCanvas::handleRect(int index) const
 
 const Node *PcModuleCanvas::moduleNode(int index) const
 {
-    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].node.get() : nullptr;
+    if (index < 0 || index >= moduleCount())
+        return nullptr;
+    const Item &item = m_items[size_t(index)];
+    if (item.owed) // drawn when first asked for (the canvas itself is not const)
+        const_cast<PcModuleCanvas *>(this)->draw(const_cast<Item &>(item));
+    return item.node.get();
 }
 
 PcLiveModule *PcModuleCanvas::liveModule(int index) const
@@ -895,6 +973,7 @@ void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
         return;
     m_aspects.insert(url, qreal(img.width()) / img.height());
     m_newAspects.insert(url);
+    m_heightOf.clear(); // a module drawing the picture takes another height now
     // Not inside a paint: the modules that draw the picture are built again one turn later.
     if (m_aspectResolveQueued)
         return;
@@ -905,8 +984,10 @@ void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
     });
 }
 
-void PcModuleCanvas::paintModule(QPainter &p, const Item &item, const QPointF &at)
+void PcModuleCanvas::paintModule(QPainter &p, Item &item, const QPointF &at)
 {
+    if (item.owed)
+        draw(item);
     p.save();
     p.translate(at);
     pc::paint(*item.node, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); },
@@ -1029,7 +1110,7 @@ void PcModuleCanvas::paintPointer(QPainter &lp)
         const qreal y = slot < moduleCount() ? moduleRect(slot).top()
                                              : (moduleCount() ? moduleRect(moduleCount() - 1).bottom() : body.top());
         lp.fillRect(QRectF(body.left(), y - 1, body.width(), 2), AT::accent);
-        const Item &item = m_items[size_t(m_drag->index)];
+        Item &item = m_items[size_t(m_drag->index)];
         const QRectF copy(QPointF(body.left(), m_drag->at.y() - m_drag->grab.y()), QSizeF(kScreenWidth, item.height));
         kit::paintShadow(lp, copy, 0, QColor(0, 0, 0, 97), QPointF(0, 3), 12);
         lp.fillRect(copy, m_scope.tokens.bg);
@@ -1277,6 +1358,9 @@ void PcModuleCanvas::paintEvent(QPaintEvent *)
     // Inside its smooth edge (the viewport's mask) the frame is the composed screen as it stands.
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPointF(0, 0), composedScreen());
+    // Drawings owed off the screen are made on the turns after this frame.
+    if (std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return item.owed; }))
+        queueOwed(true);
 }
 
 } // namespace pc
