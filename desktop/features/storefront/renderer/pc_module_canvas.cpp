@@ -268,14 +268,16 @@ void PcModuleCanvas::resolve()
     // A write into one module's settings reaches the spacing of a few modules around it: only
     // those are laid out and looked at again, when the page is the same list of the same maps.
     const std::optional<int> hint = std::exchange(m_hint, std::nullopt);
-    std::optional<std::pair<qsizetype, qsizetype>> around;
+    // The stretches laid out again, in order (none: nothing changed), or the whole page.
+    std::optional<std::vector<std::pair<qsizetype, qsizetype>>> around;
     if (hint && sameScreen && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
         m_items.size() == size_t(modules.size())) {
         bool same = true;
         for (qsizetype i = 0; same && i < modules.size(); ++i)
             same = m_items[size_t(i)].module.sameAs(modules.at(i).toMap()) && m_items[size_t(i)].drawn();
         if (same)
-            around = relayoutAround(modules, config, *hint, *hint);
+            if (const auto stretch = relayoutAround(modules, config, *hint, *hint))
+                around = std::vector{*stretch};
     }
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
     // Shop modules draw the catalogues and today's dates as well.
@@ -283,25 +285,40 @@ void PcModuleCanvas::resolve()
                                CalendarDate::beijingToday().toString(Qt::ISODate).toLatin1();
     const bool sameKeys = std::exchange(m_shopKey, shopKey) == shopKey;
     // Without a hint, each map's write mark is taken: on a page of as many modules whose maps are
-    // the same and were not written but for one stretch (an undo, a move), only the modules that
-    // stretch can reach are laid out again and looked at.
+    // the same and were not written but in a few places (an undo: a move, a map put back far
+    // below), only the modules those changes can reach are laid out again and looked at, each
+    // stretch of nearby changes on its own.
     std::vector<size_t> sources(size_t(modules.size()));
     if (!around)
         for (qsizetype i = 0; i < modules.size(); ++i)
             sources[size_t(i)] = ojson::writeMark(modules.at(i));
     if (!around && !hint && sameScreen && sameKeys && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
         m_items.size() == size_t(modules.size())) {
-        qsizetype first = -1, last = -1;
+        // Changes this close lie in one stretch (their reaches would overlap).
+        constexpr qsizetype kApart = 12;
+        std::vector<std::pair<qsizetype, qsizetype>> changed, stretches;
         for (qsizetype i = 0; i < modules.size(); ++i) {
             const Item &was = m_items[size_t(i)];
             if (was.drawn() && was.module.sameAs(modules.at(i).toMap()) && was.source == sources[size_t(i)])
                 continue;
-            if (first < 0)
-                first = i;
-            last = i;
+            if (!changed.empty() && i - changed.back().second <= kApart)
+                changed.back().second = i;
+            else
+                changed.emplace_back(i, i);
         }
-        around = first < 0 ? std::optional(std::pair{modules.size(), qsizetype(-1)}) // nothing changed
-                           : relayoutAround(modules, config, first, last);
+        bool local = true;
+        for (const auto &[first, last] : changed) {
+            const auto stretch = relayoutAround(modules, config, first, last);
+            local = local && stretch.has_value();
+            if (!local)
+                break;
+            if (!stretches.empty() && stretch->first <= stretches.back().second + 1)
+                stretches.back().second = std::max(stretches.back().second, stretch->second);
+            else
+                stretches.push_back(*stretch);
+        }
+        if (local)
+            around = std::move(stretches);
     }
     if (!around)
         m_layouts = storefront::layoutModules(modules, config);
@@ -323,8 +340,11 @@ void PcModuleCanvas::resolve()
         shapes.push_back(Shape{was.module, was.height, was.placement.above, was.placement.below, was.top, was.drawing});
     std::vector<int> drawnAnew;
     int owed = 0;
+    size_t stretch = 0; // of `around`, the first that does not end above `i`
     for (qsizetype i = 0; i < modules.size(); ++i) {
-        if (around && (i < around->first || i > around->second)) {
+        while (around && stretch < around->size() && (*around)[stretch].second < i)
+            ++stretch;
+        if (around && (stretch == around->size() || i < (*around)[stretch].first)) {
             m_items.push_back(std::move(old[size_t(i)])); // out of the write's reach
             continue;
         }

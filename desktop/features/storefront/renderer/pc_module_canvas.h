@@ -17,7 +17,7 @@
 // the screen, its drawing is made on the turns after the frame, or when it is painted or asked for.
 // A change the designer names (`hintChange`: one module's text field) lays out only the modules
 // its spacing can reach; so does, unnamed, a page of as many modules whose maps are the same and
-// hold what they held (by content hash) outside one stretch (an undo, a move); a change that moves no module paints the modules drawn anew in their
+// hold what they held (by write mark) outside a few stretches (an undo, a move); a change that moves no module paints the modules drawn anew in their
 // places and keeps the rest of the screen, and one that moves, adds or takes out modules takes the
 // pixels of those drawn as they were to their new places and paints only the rest.
 //

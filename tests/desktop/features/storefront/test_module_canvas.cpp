@@ -786,7 +786,8 @@ private Q_SLOTS:
     // around it: over a seeded run of writes into modules of every spacing kind, floating ones
     // and their intents among them, the layouts and places are those of the whole page laid out.
     // A write named to the canvas lays out only the modules around it, and so do unnamed changes
-    // to one stretch (moves, maps put back, writes in place): each time as the whole page does.
+    // (moves, maps put back, writes in place), each stretch of nearby changes on its own (a swap of
+    // two modules far apart is two): each time as the whole page does.
     void aNamedWriteLaysOutAsTheWholePage_data()
     {
         QTest::addColumn<bool>("named");
