@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace pc {
@@ -131,6 +132,30 @@ private:
     QPointer<PcModuleCanvas> m_canvas;
     QImage m_picture;
 };
+
+// The pixels of `from` copied to `to` in the same picture (32 bits a pixel), the two may overlap;
+// the parts outside the picture are left out.
+void moveRows(QImage &img, QRect from, QPoint to)
+{
+    const QRect bounds = img.rect();
+    QRect dest = QRect(to, from.size()) & bounds;
+    dest &= (from & bounds).translated(to - from.topLeft());
+    if (dest.isEmpty())
+        return;
+    from = dest.translated(from.topLeft() - to);
+    const qsizetype stride = img.bytesPerLine();
+    uchar *bits = img.bits();
+    const size_t bytes = size_t(dest.width()) * 4;
+    const auto row = [&](int k) {
+        std::memmove(bits + (dest.top() + k) * stride + dest.left() * 4, bits + (from.top() + k) * stride + from.left() * 4, bytes);
+    };
+    if (dest.top() > from.top())
+        for (int k = dest.height() - 1; k >= 0; --k)
+            row(k);
+    else
+        for (int k = 0; k < dest.height(); ++k)
+            row(k);
+}
 
 QByteArray styleKeyOf(const PcScope &scope)
 {
@@ -1199,16 +1224,38 @@ const QImage &PcModuleCanvas::composedScreen()
         ++m_screenPaints;
         changed = whole;
     } else if (!m_underDirty.isEmpty() || !m_underMoves.empty()) {
-        // Modules moved as they were drawn: their pixels taken along from the screen as it stood.
-        const QImage before = m_underMoves.empty() ? QImage() : m_under.copy();
+        // Modules moved as they were drawn: their pixels taken along from the screen as it stood,
+        // in place when, taken from the top or from the bottom, no move writes where a later one
+        // reads (one move, modules taken out or added: a column shifting one way), else from a
+        // copy of where they read.
+        const std::vector<UnderMove> moves = std::exchange(m_underMoves, {});
+        std::vector<std::pair<QRect, QPoint>> devicePx; // from, to
+        QRect read;
+        for (const UnderMove &move : moves) {
+            devicePx.emplace_back(QRectF(move.from.topLeft() * dpr, move.from.size() * dpr).toRect(), (move.to * dpr).toPoint());
+            read |= devicePx.back().first;
+            changed += QRectF(move.to, move.from.size()).toAlignedRect();
+        }
+        const auto clearRun = [&devicePx](auto begin, auto end) {
+            for (auto k = begin; k != end; ++k)
+                for (auto j = begin; j != k; ++j)
+                    if (QRect(j->second, j->first.size()).intersects(k->first))
+                        return false;
+            return true;
+        };
+        const bool inPlace = clearRun(devicePx.begin(), devicePx.end()) || clearRun(devicePx.rbegin(), devicePx.rend());
+        if (clearRun(devicePx.begin(), devicePx.end()))
+            for (const auto &[from, to] : devicePx)
+                moveRows(m_under, from, to);
+        else if (inPlace)
+            for (auto k = devicePx.rbegin(); k != devicePx.rend(); ++k)
+                moveRows(m_under, k->first, k->second);
         QPainter lp(&m_under);
-        if (!m_underMoves.empty()) {
+        if (!inPlace) {
+            const QImage before = m_under.copy(read);
             lp.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const UnderMove &move : std::exchange(m_underMoves, {})) {
-                const QRectF source(move.from.topLeft() * dpr, move.from.size() * dpr);
-                lp.drawImage(move.to, before, source);
-                changed += QRectF(move.to, move.from.size()).toAlignedRect();
-            }
+            for (size_t k = 0; k < moves.size(); ++k)
+                lp.drawImage(moves[k].to, before, QRectF(devicePx[k].first.translated(-read.topLeft())));
             lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
         // A module moved on its own or drawn anew: its place is painted again over what lies under it.
@@ -1229,6 +1276,7 @@ const QImage &PcModuleCanvas::composedScreen()
     // the ring as a picture drawn over the screen.
     static qreal outlineHeight = -1, outlineDpr = 0;
     static QImage ring;
+    static QRegion ringBand; // where the ring has pixels: its edges' strips and its corners
     if (outlineHeight != frame.height() || outlineDpr != dpr) {
         QPainterPath shape, inner;
         shape.addRoundedRect(frame, kRadius, kRadius);
@@ -1239,6 +1287,12 @@ const QImage &PcModuleCanvas::composedScreen()
         QPainter rp(&ring);
         rp.setRenderHint(QPainter::Antialiasing);
         rp.fillPath(shape - inner, AT::whiteA10);
+        const QRect f = frame.toAlignedRect();
+        const int band = int(std::ceil(kBorder)) + 2, corner = int(std::ceil(kRadius)) + 2;
+        ringBand = QRegion(f) - QRegion(f.adjusted(band, band, -band, -band));
+        for (const QPoint at : {f.topLeft(), QPoint(f.right() - corner + 1, f.top()), QPoint(f.left(), f.bottom() - corner + 1),
+                                QPoint(f.right() - corner + 1, f.bottom() - corner + 1)})
+            ringBand += QRect(at, QSize(corner, corner));
         outlineHeight = frame.height();
         outlineDpr = dpr;
     }
@@ -1266,6 +1320,8 @@ const QImage &PcModuleCanvas::composedScreen()
         paintPointer(cp);
         if (m_overDrawn)
             cp.drawImage(QPointF(0, 0), m_over);
+        // Elsewhere the ring is clear: blending it there changes no pixel.
+        cp.setClipRegion(changed == whole ? ringBand : changed & ringBand);
         cp.drawImage(QPointF(0, 0), ring);
     }
     return m_composed;
