@@ -20,7 +20,11 @@
 //   with BENCH_PAINTS set, each paint event and frame of the clicks (ms from the release, the widget,
 //   its time and the bounds of its region).
 //
-//   build/bench/bench_shop_editor [keystrokes [keys|select|undo]]
+//   with BENCH_CLICKS set, that many clicks (the history filled again with edits and moves when it
+//   runs out, outside the figures), and with BENCH_PERF_CTL naming the control FIFO of
+//   `perf record --control fifo:PATH -D -1`, a profile of the clicks alone (press to last frame).
+//
+//   build/bench/bench_shop_editor [keystrokes [keys|select|undo [modules]]]
 
 #include "bench/bench_timing.h"
 #include "desktop/features/storefront/module_editor/module_editor.h"
@@ -194,6 +198,16 @@ public:
     }
 };
 
+// `perf record --control`'s FIFO, when asked for: the profile is enabled for the clicks alone.
+void perfControl(const char *command)
+{
+    static FILE *fifo = qEnvironmentVariableIsSet("BENCH_PERF_CTL") ? std::fopen(qgetenv("BENCH_PERF_CTL").constData(), "w") : nullptr;
+    if (fifo) {
+        std::fprintf(fifo, "%s\n", command);
+        std::fflush(fifo);
+    }
+}
+
 double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -328,6 +342,8 @@ int main(int argc, char **argv)
         if (!runs("undo"))
             break;
         const int modules = size.first, kb = size.second;
+        if (argc > 3 && atoi(argv[3]) != modules)
+            continue;
         // The modules' texts padded until the content is about that size.
         int padding = 0;
         QString content = pageText(modules);
@@ -394,8 +410,18 @@ int main(int argc, char **argv)
         };
         std::vector<double> toFrame, stretch, paintMs, frames;
         QMap<QByteArray, std::pair<double, qint64>> classes;
-        for (int i = 0; i < 15 && undoButton && editor->undoCount() > 0; ++i) {
+        const int clicks = qEnvironmentVariableIsSet("BENCH_CLICKS") ? qEnvironmentVariableIntValue("BENCH_CLICKS") : 15;
+        int steps = ShopUndoStack::kMax;
+        for (int i = 0; i < clicks && undoButton; ++i) {
+            if (editor->undoCount() == 0)
+                for (int k = 0; k < ShopUndoStack::kMax; ++k, ++steps) {
+                    editOne(steps);
+                    editor->flush();
+                    editor->reorder(0, 2);
+                    editor->flush();
+                }
             const QPoint at = undoButton->rect().center();
+            perfControl("enable");
             QTest::mousePress(undoButton, Qt::LeftButton, {}, at);
             settle();
             probe.reset();
@@ -403,6 +429,8 @@ int main(int argc, char **argv)
             probe.clock.start();
             QTimer::singleShot(0, undoButton, [&] { QTest::mouseRelease(undoButton, Qt::LeftButton, {}, at); });
             const int refreshes = editor->refreshes();
+            const int wholeBefore = editor->canvas()->screenPaints(), partBefore = editor->canvas()->partialPaints(),
+                      buildsBefore = editor->canvas()->moduleBuilds();
             const bench::Stretch s = bench::runUntil(
                 [&] {
                     return editor->refreshes() > refreshes && probe.lastFrameEnd >= 0 &&
@@ -410,15 +438,19 @@ int main(int argc, char **argv)
                 },
                 5000);
             probe.on = false;
+            perfControl("disable");
             toFrame.push_back(probe.lastFrameEnd / 1e6);
             if (qEnvironmentVariableIsSet("BENCH_EACH")) {
                 const int sel = editor->selected();
                 const ojson::List all = editor->modules();
                 const ojson::Map m = sel >= 0 && sel < all.size() ? all.at(sel).toMap() : ojson::Map();
-                std::printf("   undo %d: %.2f ms, stretch %.2f, paint %.2f, frames %d; selected %d %s (%lld chars)\n", i,
-                            probe.lastFrameEnd / 1e6, s.worstMs, probe.paintMs, int(probe.frames), sel,
+                const pc::PcModuleCanvas *canvas = editor->canvas();
+                std::printf("   undo %d: %.2f ms, stretch %.2f, paint %.2f, frames %d; selected %d %s (%lld chars); "
+                            "screen whole %d, in part %d, modules built %d\n",
+                            i, probe.lastFrameEnd / 1e6, s.worstMs, probe.paintMs, int(probe.frames), sel,
                             qPrintable(m.value(QStringLiteral("key")).toString()),
-                            qlonglong(ojson::write(ojson::Value(m)).size()));
+                            qlonglong(ojson::write(ojson::Value(m)).size()), canvas->screenPaints() - wholeBefore,
+                            canvas->partialPaints() - partBefore, canvas->moduleBuilds() - buildsBefore);
             }
             stretch.push_back(s.worstMs);
             paintMs.push_back(probe.paintMs);

@@ -27,10 +27,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace pc {
@@ -129,6 +132,30 @@ private:
     QPointer<PcModuleCanvas> m_canvas;
     QImage m_picture;
 };
+
+// The pixels of `from` copied to `to` in the same picture (32 bits a pixel), the two may overlap;
+// the parts outside the picture are left out.
+void moveRows(QImage &img, QRect from, QPoint to)
+{
+    const QRect bounds = img.rect();
+    QRect dest = QRect(to, from.size()) & bounds;
+    dest &= (from & bounds).translated(to - from.topLeft());
+    if (dest.isEmpty())
+        return;
+    from = dest.translated(from.topLeft() - to);
+    const qsizetype stride = img.bytesPerLine();
+    uchar *bits = img.bits();
+    const size_t bytes = size_t(dest.width()) * 4;
+    const auto row = [&](int k) {
+        std::memmove(bits + (dest.top() + k) * stride + dest.left() * 4, bits + (from.top() + k) * stride + from.left() * 4, bytes);
+    };
+    if (dest.top() > from.top())
+        for (int k = dest.height() - 1; k >= 0; --k)
+            row(k);
+    else
+        for (int k = 0; k < dest.height(); ++k)
+            row(k);
+}
 
 QByteArray styleKeyOf(const PcScope &scope)
 {
@@ -266,14 +293,16 @@ void PcModuleCanvas::resolve()
     // A write into one module's settings reaches the spacing of a few modules around it: only
     // those are laid out and looked at again, when the page is the same list of the same maps.
     const std::optional<int> hint = std::exchange(m_hint, std::nullopt);
-    std::optional<std::pair<qsizetype, qsizetype>> around;
+    // The stretches laid out again, in order (none: nothing changed), or the whole page.
+    std::optional<std::vector<std::pair<qsizetype, qsizetype>>> around;
     if (hint && sameScreen && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
         m_items.size() == size_t(modules.size())) {
         bool same = true;
         for (qsizetype i = 0; same && i < modules.size(); ++i)
-            same = m_items[size_t(i)].module.sameAs(modules.at(i).toMap()) && m_items[size_t(i)].node;
+            same = m_items[size_t(i)].module.sameAs(modules.at(i).toMap()) && m_items[size_t(i)].drawn();
         if (same)
-            around = relayoutAround(modules, config, *hint, *hint);
+            if (const auto stretch = relayoutAround(modules, config, *hint, *hint))
+                around = std::vector{*stretch};
     }
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
     // Shop modules draw the catalogues and today's dates as well.
@@ -281,25 +310,40 @@ void PcModuleCanvas::resolve()
                                CalendarDate::beijingToday().toString(Qt::ISODate).toLatin1();
     const bool sameKeys = std::exchange(m_shopKey, shopKey) == shopKey;
     // Without a hint, each map's write mark is taken: on a page of as many modules whose maps are
-    // the same and were not written but for one stretch (an undo, a move), only the modules that
-    // stretch can reach are laid out again and looked at.
+    // the same and were not written but in a few places (an undo: a move, a map put back far
+    // below), only the modules those changes can reach are laid out again and looked at, each
+    // stretch of nearby changes on its own.
     std::vector<size_t> sources(size_t(modules.size()));
     if (!around)
         for (qsizetype i = 0; i < modules.size(); ++i)
             sources[size_t(i)] = ojson::writeMark(modules.at(i));
     if (!around && !hint && sameScreen && sameKeys && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
         m_items.size() == size_t(modules.size())) {
-        qsizetype first = -1, last = -1;
+        // Changes this close lie in one stretch (their reaches would overlap).
+        constexpr qsizetype kApart = 12;
+        std::vector<std::pair<qsizetype, qsizetype>> changed, stretches;
         for (qsizetype i = 0; i < modules.size(); ++i) {
             const Item &was = m_items[size_t(i)];
-            if (was.node && was.module.sameAs(modules.at(i).toMap()) && was.source == sources[size_t(i)])
+            if (was.drawn() && was.module.sameAs(modules.at(i).toMap()) && was.source == sources[size_t(i)])
                 continue;
-            if (first < 0)
-                first = i;
-            last = i;
+            if (!changed.empty() && i - changed.back().second <= kApart)
+                changed.back().second = i;
+            else
+                changed.emplace_back(i, i);
         }
-        around = first < 0 ? std::optional(std::pair{modules.size(), qsizetype(-1)}) // nothing changed
-                           : relayoutAround(modules, config, first, last);
+        bool local = true;
+        for (const auto &[first, last] : changed) {
+            const auto stretch = relayoutAround(modules, config, first, last);
+            local = local && stretch.has_value();
+            if (!local)
+                break;
+            if (!stretches.empty() && stretch->first <= stretches.back().second + 1)
+                stretches.back().second = std::max(stretches.back().second, stretch->second);
+            else
+                stretches.push_back(*stretch);
+        }
+        if (local)
+            around = std::move(stretches);
     }
     if (!around)
         m_layouts = storefront::layoutModules(modules, config);
@@ -320,8 +364,12 @@ void PcModuleCanvas::resolve()
     for (const Item &was : old)
         shapes.push_back(Shape{was.module, was.height, was.placement.above, was.placement.below, was.top, was.drawing});
     std::vector<int> drawnAnew;
+    int owed = 0;
+    size_t stretch = 0; // of `around`, the first that does not end above `i`
     for (qsizetype i = 0; i < modules.size(); ++i) {
-        if (around && (i < around->first || i > around->second)) {
+        while (around && stretch < around->size() && (*around)[stretch].second < i)
+            ++stretch;
+        if (around && (stretch == around->size() || i < (*around)[stretch].first)) {
             m_items.push_back(std::move(old[size_t(i)])); // out of the write's reach
             continue;
         }
@@ -348,15 +396,17 @@ void PcModuleCanvas::resolve()
         item.liveKind = pcLiveKindOf(item.placement.module);
         // The same map most often stands where it stood: that place is looked at first, so a page
         // that did not change its order matches in linear time.
-        const auto drawnFor = [&item](const Item &was) { return was.node && was.module.sameAs(item.module); };
+        const auto drawnFor = [&item](const Item &was) { return was.drawn() && was.module.sameAs(item.module); };
         Item *match = size_t(i) < old.size() && drawnFor(old[size_t(i)]) ? &old[size_t(i)] : nullptr;
         for (size_t k = 0; !match && k < old.size(); ++k)
             if (drawnFor(old[k]))
                 match = &old[k];
         if (match) {
             Item &was = *match;
-            if (was.key == item.key && was.liveKind == item.liveKind && !drawsNewAspect(*was.node)) {
+            if (was.key == item.key && was.liveKind == item.liveKind &&
+                (was.node ? !drawsNewAspect(*was.node) : m_newAspects.isEmpty())) {
                 item.node = std::move(was.node);
+                item.owed = was.owed;
                 item.drawing = was.drawing;
                 item.height = was.height;
             }
@@ -382,22 +432,36 @@ void PcModuleCanvas::resolve()
             ++m_builds;
             drawnAnew.push_back(int(i));
         }
-        if (!item.node) {
-            // The older skin of the pet modules has drawings of its own.
-            item.node = pcLegacyPetPreview(item.placement.module);
-            if (!item.node)
-                item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
-            if (!item.node)
-                item.node = nothing();
+        if (!item.node && !item.owed) {
             item.drawing = ++m_drawings;
-            // Whole pixels, so modules and their outlines sit on the pixel grid.
-            item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
-            ++m_builds;
+            // A look drawn before (an undo brings a module's earlier text back) has its height
+            // known: its drawing is owed, made now only if it shows (below), else after the frame.
+            const auto known = m_heightOf.constFind(item.key);
+            if (known != m_heightOf.cend()) {
+                item.owed = true;
+                item.height = *known;
+                ++owed;
+            } else {
+                draw(item);
+            }
             drawnAnew.push_back(int(i));
         }
         m_items.push_back(std::move(item));
     }
     m_newAspects.clear();
+    if (owed > 0) {
+        // Those on the screen or within a screen of it are drawn at once; the others on the turns
+        // after the next frame (or when they are painted or asked for first).
+        const qreal offset = scrollOffset(), view = bodyRect().height();
+        qreal y = 0;
+        for (Item &item : m_items) {
+            const qreal h = item.placement.above + item.height + item.placement.below;
+            if (item.owed && y + h >= offset - view && y <= offset + 2 * view)
+                draw(item);
+            y += h;
+        }
+        queueOwed(false);
+    }
     // The pointer's outlines gone with their module: the screen is composed whole again.
     if (m_hovered >= moduleCount()) {
         m_hovered = -1;
@@ -499,6 +563,60 @@ void PcModuleCanvas::resolve()
         m_underDirty += r;
         updateScreen(r);
     }
+}
+
+void PcModuleCanvas::draw(Item &item)
+{
+    // The older skin of the pet modules has drawings of its own.
+    NodeP node = pcLegacyPetPreview(item.placement.module);
+    if (!node)
+        node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
+    if (!node)
+        node = nothing();
+    // Whole pixels, so modules and their outlines sit on the pixel grid.
+    const qreal height = std::ceil(pc::layout(*node, canvas_impl::kScreenWidth).height());
+    ++m_builds;
+    item.node = std::move(node);
+    const bool wasOwed = std::exchange(item.owed, false);
+    if (m_heightOf.size() >= 8192)
+        m_heightOf.clear();
+    m_heightOf.insert(item.key, height);
+    if (wasOwed && height == item.height)
+        return;
+    item.height = height;
+    if (wasOwed) { // not the height it had (never seen): the column follows
+        relayoutColumn();
+        repaintScreen();
+    }
+}
+
+void PcModuleCanvas::drawOwed()
+{
+    // A few milliseconds a turn, so a keystroke or a frame waits for one drawing at most.
+    QElapsedTimer spent;
+    spent.start();
+    for (Item &item : m_items) {
+        if (!item.owed)
+            continue;
+        if (spent.elapsed() >= 4)
+            return queueOwed(true);
+        draw(item);
+    }
+}
+
+void PcModuleCanvas::queueOwed(bool afterFrame)
+{
+    // After a frame, the next turn; from a change, a while later (its frame, if the change shows,
+    // comes first and brings the drawings forward).
+    if (!m_owedTimer) {
+        m_owedTimer = new QTimer(this);
+        m_owedTimer->setSingleShot(true);
+        connect(m_owedTimer, &QTimer::timeout, this, &PcModuleCanvas::drawOwed);
+    }
+    if (afterFrame)
+        m_owedTimer->start(0);
+    else if (!m_owedTimer->isActive())
+        m_owedTimer->start(50);
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> PcModuleCanvas::relayoutAround(const ojson::List &modules,
@@ -606,7 +724,12 @@ QRectF PcModuleCanvas::handleRect(int index) const
 
 const Node *PcModuleCanvas::moduleNode(int index) const
 {
-    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].node.get() : nullptr;
+    if (index < 0 || index >= moduleCount())
+        return nullptr;
+    const Item &item = m_items[size_t(index)];
+    if (item.owed) // drawn when first asked for (the canvas itself is not const)
+        const_cast<PcModuleCanvas *>(this)->draw(const_cast<Item &>(item));
+    return item.node.get();
 }
 
 PcLiveModule *PcModuleCanvas::liveModule(int index) const
@@ -895,6 +1018,7 @@ void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
         return;
     m_aspects.insert(url, qreal(img.width()) / img.height());
     m_newAspects.insert(url);
+    m_heightOf.clear(); // a module drawing the picture takes another height now
     // Not inside a paint: the modules that draw the picture are built again one turn later.
     if (m_aspectResolveQueued)
         return;
@@ -905,8 +1029,10 @@ void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
     });
 }
 
-void PcModuleCanvas::paintModule(QPainter &p, const Item &item, const QPointF &at)
+void PcModuleCanvas::paintModule(QPainter &p, Item &item, const QPointF &at)
 {
+    if (item.owed)
+        draw(item);
     p.save();
     p.translate(at);
     pc::paint(*item.node, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); },
@@ -1029,7 +1155,7 @@ void PcModuleCanvas::paintPointer(QPainter &lp)
         const qreal y = slot < moduleCount() ? moduleRect(slot).top()
                                              : (moduleCount() ? moduleRect(moduleCount() - 1).bottom() : body.top());
         lp.fillRect(QRectF(body.left(), y - 1, body.width(), 2), AT::accent);
-        const Item &item = m_items[size_t(m_drag->index)];
+        Item &item = m_items[size_t(m_drag->index)];
         const QRectF copy(QPointF(body.left(), m_drag->at.y() - m_drag->grab.y()), QSizeF(kScreenWidth, item.height));
         kit::paintShadow(lp, copy, 0, QColor(0, 0, 0, 97), QPointF(0, 3), 12);
         lp.fillRect(copy, m_scope.tokens.bg);
@@ -1098,16 +1224,38 @@ const QImage &PcModuleCanvas::composedScreen()
         ++m_screenPaints;
         changed = whole;
     } else if (!m_underDirty.isEmpty() || !m_underMoves.empty()) {
-        // Modules moved as they were drawn: their pixels taken along from the screen as it stood.
-        const QImage before = m_underMoves.empty() ? QImage() : m_under.copy();
+        // Modules moved as they were drawn: their pixels taken along from the screen as it stood,
+        // in place when, taken from the top or from the bottom, no move writes where a later one
+        // reads (one move, modules taken out or added: a column shifting one way), else from a
+        // copy of where they read.
+        const std::vector<UnderMove> moves = std::exchange(m_underMoves, {});
+        std::vector<std::pair<QRect, QPoint>> devicePx; // from, to
+        QRect read;
+        for (const UnderMove &move : moves) {
+            devicePx.emplace_back(QRectF(move.from.topLeft() * dpr, move.from.size() * dpr).toRect(), (move.to * dpr).toPoint());
+            read |= devicePx.back().first;
+            changed += QRectF(move.to, move.from.size()).toAlignedRect();
+        }
+        const auto clearRun = [&devicePx](auto begin, auto end) {
+            for (auto k = begin; k != end; ++k)
+                for (auto j = begin; j != k; ++j)
+                    if (QRect(j->second, j->first.size()).intersects(k->first))
+                        return false;
+            return true;
+        };
+        const bool inPlace = clearRun(devicePx.begin(), devicePx.end()) || clearRun(devicePx.rbegin(), devicePx.rend());
+        if (clearRun(devicePx.begin(), devicePx.end()))
+            for (const auto &[from, to] : devicePx)
+                moveRows(m_under, from, to);
+        else if (inPlace)
+            for (auto k = devicePx.rbegin(); k != devicePx.rend(); ++k)
+                moveRows(m_under, k->first, k->second);
         QPainter lp(&m_under);
-        if (!m_underMoves.empty()) {
+        if (!inPlace) {
+            const QImage before = m_under.copy(read);
             lp.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const UnderMove &move : std::exchange(m_underMoves, {})) {
-                const QRectF source(move.from.topLeft() * dpr, move.from.size() * dpr);
-                lp.drawImage(move.to, before, source);
-                changed += QRectF(move.to, move.from.size()).toAlignedRect();
-            }
+            for (size_t k = 0; k < moves.size(); ++k)
+                lp.drawImage(moves[k].to, before, QRectF(devicePx[k].first.translated(-read.topLeft())));
             lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
         // A module moved on its own or drawn anew: its place is painted again over what lies under it.
@@ -1128,6 +1276,7 @@ const QImage &PcModuleCanvas::composedScreen()
     // the ring as a picture drawn over the screen.
     static qreal outlineHeight = -1, outlineDpr = 0;
     static QImage ring;
+    static QRegion ringBand; // where the ring has pixels: its edges' strips and its corners
     if (outlineHeight != frame.height() || outlineDpr != dpr) {
         QPainterPath shape, inner;
         shape.addRoundedRect(frame, kRadius, kRadius);
@@ -1138,6 +1287,12 @@ const QImage &PcModuleCanvas::composedScreen()
         QPainter rp(&ring);
         rp.setRenderHint(QPainter::Antialiasing);
         rp.fillPath(shape - inner, AT::whiteA10);
+        const QRect f = frame.toAlignedRect();
+        const int band = int(std::ceil(kBorder)) + 2, corner = int(std::ceil(kRadius)) + 2;
+        ringBand = QRegion(f) - QRegion(f.adjusted(band, band, -band, -band));
+        for (const QPoint at : {f.topLeft(), QPoint(f.right() - corner + 1, f.top()), QPoint(f.left(), f.bottom() - corner + 1),
+                                QPoint(f.right() - corner + 1, f.bottom() - corner + 1)})
+            ringBand += QRect(at, QSize(corner, corner));
         outlineHeight = frame.height();
         outlineDpr = dpr;
     }
@@ -1165,6 +1320,8 @@ const QImage &PcModuleCanvas::composedScreen()
         paintPointer(cp);
         if (m_overDrawn)
             cp.drawImage(QPointF(0, 0), m_over);
+        // Elsewhere the ring is clear: blending it there changes no pixel.
+        cp.setClipRegion(changed == whole ? ringBand : changed & ringBand);
         cp.drawImage(QPointF(0, 0), ring);
     }
     return m_composed;
@@ -1277,6 +1434,9 @@ void PcModuleCanvas::paintEvent(QPaintEvent *)
     // Inside its smooth edge (the viewport's mask) the frame is the composed screen as it stands.
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPointF(0, 0), composedScreen());
+    // Drawings owed off the screen are made on the turns after this frame.
+    if (std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return item.owed; }))
+        queueOwed(true);
 }
 
 } // namespace pc

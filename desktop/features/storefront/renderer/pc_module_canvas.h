@@ -13,9 +13,11 @@
 // Each module's drawing is kept by the identity of its map and rebuilt only when what it draws
 // (a hash of its placed map), the page style or the width changes, so one edit rebuilds one module;
 // a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
+// A look drawn before (an undo bringing back a module's earlier text) has its height known: off
+// the screen, its drawing is made on the turns after the frame, or when it is painted or asked for.
 // A change the designer names (`hintChange`: one module's text field) lays out only the modules
 // its spacing can reach; so does, unnamed, a page of as many modules whose maps are the same and
-// hold what they held (by content hash) outside one stretch (an undo, a move); a change that moves no module paints the modules drawn anew in their
+// hold what they held (by write mark) outside a few stretches (an undo, a move); a change that moves no module paints the modules drawn anew in their
 // places and keeps the rest of the screen, and one that moves, adds or takes out modules takes the
 // pixels of those drawn as they were to their new places and paints only the rest.
 //
@@ -36,6 +38,7 @@
 
 #include <optional>
 
+class QTimer;
 class QVariantAnimation;
 class GoodsCatalog;
 class CouponCatalog;
@@ -148,8 +151,12 @@ private:
         QByteArray key; // what the drawing was built from
         size_t source = 0; // the designer's map's write mark when it was resolved
         quint64 drawing = 0; // which drawing: a new one for every build
+        // The drawing is owed: its look was drawn before (`m_heightOf` has its height), it is made
+        // when painted, asked for or on the turns after the next frame.
+        bool owed = false;
         qreal height = 0;
         qreal top = 0; // the item's top in the column, gaps included
+        bool drawn() const { return node || owed; }
     };
     struct Drag {
         int index = -1;
@@ -178,7 +185,12 @@ private:
     // Whether the picture asked for `url` at `fit` is still on its way (a web address, not there
     // and not failed).
     bool pictureWaiting(const QString &url, QSize fit) const;
-    void paintModule(QPainter &p, const Item &item, const QPointF &at);
+    void paintModule(QPainter &p, Item &item, const QPointF &at);
+    // Builds the item's drawing from its placed map and lays it out (its height, and the column's
+    // if an owed drawing comes out another height).
+    void draw(Item &item);
+    void drawOwed();
+    void queueOwed(bool afterFrame);
     // The screen as it shows: the kept layers brought up to date, the pointer's outlines and the
     // border ring over them (kept too, and composed again only where something changed).
     const QImage &composedScreen();
@@ -236,6 +248,10 @@ private:
     QByteArray m_shopKey; // what the shop modules of the last resolve drew from
     qreal m_contentHeight = 0;
     int m_builds = 0;
+    // The height of each look drawn (by the key of what it drew), while the pictures' proportions
+    // stay as they were: a look drawn again later owes its drawing until it shows.
+    QHash<QByteArray, qreal> m_heightOf;
+    QTimer *m_owedTimer = nullptr;
     quint64 m_revealGeneration = 0;
     QVariantAnimation *m_revealAnim = nullptr;
     // The frame's drop shadow: a sibling under the canvas, as a widget draws nothing outside itself.

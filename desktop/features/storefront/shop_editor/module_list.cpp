@@ -73,18 +73,17 @@ void ModuleListModel::setRows(QList<ModuleListRow> rows)
         endResetModel();
         return;
     }
-    int first = -1, last = -1;
+    QList<int> changed;
     bool resized = false;
     for (int i = 0; i < rows.size(); ++i) {
         const ModuleListRow &now = rows.at(i), &was = m_rows.at(i);
         if (now == was)
             continue;
-        if (first < 0)
-            first = i;
-        last = i;
-        resized = resized || now.sub != was.sub || now.hint != was.hint;
+        changed.push_back(i);
+        // A new sub line may take another number of lines (the view knows the rows' heights).
+        resized = resized || ((now.sub != was.sub || now.hint != was.hint) && (!m_heightOf || m_heightOf(now) != m_heightOf(was)));
     }
-    if (first < 0)
+    if (changed.empty())
         return;
     if (resized)
         Q_EMIT layoutAboutToBeChanged();
@@ -92,19 +91,21 @@ void ModuleListModel::setRows(QList<ModuleListRow> rows)
     if (resized)
         Q_EMIT layoutChanged();
     else
-        Q_EMIT dataChanged(index(first), index(last));
+        Q_EMIT rowsRedrawn(changed);
 }
 
 void ModuleListModel::setSelected(int index)
 {
+    QList<int> changed; // the selection changes no row's height
     for (int row = 0; row < m_rows.size(); ++row) {
         ModuleListRow &r = m_rows[row];
         if (r.selected == (r.index == index))
             continue;
         r.selected = r.index == index;
-        const QModelIndex at = this->index(row);
-        Q_EMIT dataChanged(at, at);
+        changed.append(row);
     }
+    if (!changed.isEmpty())
+        Q_EMIT rowsRedrawn(changed);
 }
 
 int ModuleListModel::rowCount(const QModelIndex &parent) const
@@ -223,6 +224,13 @@ ModuleListView::ModuleListView(QWidget *parent)
     setObjectName(QStringLiteral("moduleList"));
     setModel(m_model);
     setItemDelegate(new ModuleRowDelegate(this));
+    m_model->setHeightOf([this](const ModuleListRow &row) { return rowHeight(row, viewport()->width()); });
+    // Rows of the same heights only repaint their places: a list view lays all its rows out again
+    // and repaints its whole viewport on any change of data.
+    connect(m_model, &ModuleListModel::rowsRedrawn, this, [this](const QList<int> &rows) {
+        for (const int row : rows)
+            viewport()->update(visualRect(m_model->index(row)));
+    });
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QVariantAnimation>
 
+#include <functional>
 #include <optional>
 
 namespace storefront {
@@ -35,6 +36,8 @@ public:
     // (most keystrokes) repaints and lays out nothing, and a changed row of the same height is
     // only repainted.
     void setRows(QList<ModuleListRow> rows);
+    // The height a row takes in its view, by which a changed row keeps its place (no layout).
+    void setHeightOf(std::function<int(const ModuleListRow &)> heightOf) { m_heightOf = std::move(heightOf); }
     // Marks the row of module `index` selected and the one marked before not (a selection
     // changes only those two rows).
     void setSelected(int index);
@@ -42,8 +45,13 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
+Q_SIGNALS:
+    // Rows changed that keep their heights (their places): to be painted again, nothing laid out.
+    void rowsRedrawn(const QList<int> &rows);
+
 private:
     QList<ModuleListRow> m_rows;
+    std::function<int(const ModuleListRow &)> m_heightOf;
 };
 
 class ModuleListView : public QListView {

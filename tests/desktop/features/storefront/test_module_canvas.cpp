@@ -786,7 +786,8 @@ private Q_SLOTS:
     // around it: over a seeded run of writes into modules of every spacing kind, floating ones
     // and their intents among them, the layouts and places are those of the whole page laid out.
     // A write named to the canvas lays out only the modules around it, and so do unnamed changes
-    // to one stretch (moves, maps put back, writes in place): each time as the whole page does.
+    // (moves, maps put back, writes in place), each stretch of nearby changes on its own (a swap of
+    // two modules far apart is two): each time as the whole page does.
     void aNamedWriteLaysOutAsTheWholePage_data()
     {
         QTest::addColumn<bool>("named");
@@ -903,6 +904,62 @@ private Q_SLOTS:
         QTRY_COMPARE(paints.regions.size(), 1);
         QVERIFY(paints.regions.first().intersects(canvas.itemRect(0).toAlignedRect()));
         QVERIFY(!paints.regions.first().contains(canvas.itemRect(1).toAlignedRect().center()));
+    }
+
+    // A look drawn before and put back off the screen (an undo bringing back a long title) owes its
+    // drawing, made on the turns after the frame, or at once when it is painted first: the column,
+    // the module's drawing and the screen scrolled to it are those of the page drawn afresh.
+    void aLookPutBackOffTheScreenIsDrawnAsAfresh_data()
+    {
+        QTest::addColumn<bool>("scrollFirst");
+        QTest::newRow("drawn after the frame") << false;
+        QTest::newRow("scrolled to before then") << true;
+    }
+    void aLookPutBackOffTheScreenIsDrawnAsAfresh()
+    {
+        QFETCH(bool, scrollFirst);
+        QString longTitle;
+        while (longTitle.size() < 3000)
+            longTitle += QStringLiteral("布偶猫的一天 ragdoll ");
+        ojson::List modules;
+        for (int i = 0; i < 30; ++i) { // each its own look
+            modules.append(mod("title"));
+            modules[i].toMap().value(u"object"_qs).toMap().insert(u"title"_qs, QString(u"本周新到 "_qs + QString::number(i)));
+        }
+        const int far = 24;
+        modules[far].toMap().value(u"object"_qs).toMap().insert(u"title"_qs, longTitle);
+        ojson::Page page;
+        page.setModules(modules);
+        page.setGlobalConfig(v2Config());
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 500)));
+        QVERIFY(canvas.itemRect(far).top() > canvas.height());
+        const QByteArray before = ojson::write(page.modules().at(far));
+        page.edit([&] { page.modules().at(far).toMap().value(u"object"_qs).toMap().insert(u"title"_qs, u"改过"_qs); });
+        QTest::qWait(20);
+        const int builds = canvas.moduleBuilds();
+        page.edit([&] { page.modules()[far] = *ojson::read(before); }); // as the undo reads a map back
+        QCOMPARE(canvas.moduleBuilds(), builds); // owed, not drawn in the change's turn
+
+        PcModuleCanvas fresh;
+        fresh.setPage(&page);
+        QVERIFY(showExposed(fresh, QSize(387, 500)));
+        const auto scrollTo = [&](PcModuleCanvas &c) { c.verticalScrollBar()->setValue(int(c.itemRect(far).top()) - 60 + c.scrollOffset()); };
+        if (scrollFirst) {
+            scrollTo(canvas);
+            QCOMPARE(canvas.moduleBuilds(), builds);
+        } else {
+            QTRY_COMPARE(canvas.moduleBuilds(), builds + 1);
+        }
+        for (int i = 0; i < canvas.moduleCount(); ++i) // in the column's own places
+            QCOMPARE(canvas.itemRect(i).translated(0, canvas.scrollOffset()), fresh.itemRect(i).translated(0, fresh.scrollOffset()));
+        scrollTo(canvas);
+        scrollTo(fresh);
+        QCOMPARE(canvas.scrollOffset(), fresh.scrollOffset());
+        QCOMPARE(canvas.grab().toImage(), fresh.grab().toImage());
+        QCOMPARE(canvas.moduleBuilds(), builds + 1);
+        QCOMPARE(canvas.moduleNode(far)->rect, fresh.moduleNode(far)->rect);
     }
 
     void oneEditRebuildsOneModule()

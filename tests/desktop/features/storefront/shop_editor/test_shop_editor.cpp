@@ -690,6 +690,59 @@ private Q_SLOTS:
         QCOMPARE(rig.editor->modules().at(2).toMap().value(u"id"_qs).toInt(), 1);
     }
 
+    // A row changed without changing its height (its name, the selection, a sub line of as many
+    // lines) repaints its own place and lays nothing out; one whose sub line takes more lines moves
+    // the rows below it. Either way the list shows what a list given those rows at once shows.
+    void aChangedRowRepaintsItsPlaceAlone()
+    {
+        const auto rowsOf = [](const QString &name1, const QString &sub1, int selected) {
+            QList<ModuleListRow> rows;
+            for (int i = 0; i < 12; ++i)
+                rows.append(ModuleListRow{i, i == 1 ? name1 : u"标题 "_qs + QString::number(i), 0xe262, i == 1 ? sub1 : u"近 7 天 3 次"_qs,
+                                          false, true, true, i == selected});
+            return rows;
+        };
+        const auto shown = [](const QList<ModuleListRow> &rows) {
+            auto *list = new ModuleListView;
+            list->resize(260, 600);
+            list->rowsModel()->setRows(rows);
+            list->show();
+            return list;
+        };
+        std::unique_ptr<ModuleListView> list(shown(rowsOf(u"标题 1"_qs, u"近 7 天 3 次"_qs, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        struct Paints : QObject {
+            QRegion painted;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent *>(e)->region();
+                return false;
+            }
+        } paints;
+        list->viewport()->installEventFilter(&paints);
+        const auto rect = [&](int row) { return list->visualRect(list->rowsModel()->index(row)); };
+        const QRect second = rect(1), third = rect(2);
+        QRegion painted; // by the change's frame
+        const auto settle = [&](const QList<ModuleListRow> &rows) {
+            QTest::qWait(20);
+            paints.painted = QRegion();
+            list->rowsModel()->setRows(rows);
+            list->layoutRowsNow();
+            QTest::qWait(20);
+            painted = paints.painted;
+            std::unique_ptr<ModuleListView> fresh(shown(rows));
+            return QTest::qWaitForWindowExposed(fresh.get()) && list->grab().toImage() == fresh->grab().toImage();
+        };
+        QVERIFY(settle(rowsOf(u"图文 1"_qs, u"近 7 天 5 次"_qs, 0)));
+        QCOMPARE(painted, QRegion(second));
+        QCOMPARE(rect(2), third);
+        QVERIFY(settle(rowsOf(u"图文 1"_qs, u"近 7 天 5 次"_qs, 1)));
+        QCOMPARE(painted, QRegion(rect(0)) + QRegion(second));
+        QVERIFY(settle(rowsOf(u"图文 1"_qs, QString(60, u'长'), 1)));
+        QVERIFY(rect(2).top() > third.top());
+    }
+
     void structure()
     {
         Rig rig;
