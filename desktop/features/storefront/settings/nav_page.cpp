@@ -156,7 +156,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
-        ptPaintBox(p, card, 14, PT::surface(), PT::hairline(), 1, PtShadow{QColor(0, 0, 0, 56), QPointF(0, 6), 16});
+        ptPaintBox(p, card, 14, PT::surface(), PT::hairline(), 1, PT::liftShadow());
         QPainterPath clip;
         clip.addRoundedRect(card, 14, 14);
         p.setClipPath(clip);

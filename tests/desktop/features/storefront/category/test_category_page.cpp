@@ -10,9 +10,12 @@
 #include "desktop/kit/settings/pt_pickers.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/lifted.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -492,6 +495,39 @@ private Q_SLOTS:
         passed->show();
         QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 14 + passed->y() - dragged->y()));
         QVERIFY(over == alone);
+    }
+
+    // The dragged row stands on a card of the surface colour with 10-px corners, and the card's
+    // shadow fades out over the row below, in both looks.
+    void aDraggedRowIsRaisedOnASoftShadow_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void aDraggedRowIsRaisedOnASoftShadow()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        {
+            Rig rig("[{\"title\":\"甲\"},{\"title\":\"乙\"},{\"title\":\"丙\"}]");
+            rig.view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
+            QVERIFY(rig.load());
+            rig.s().go("list");
+            QWidget *list = nullptr;
+            QTRY_VERIFY((list = rig.named<QWidget>(QStringLiteral("catReorderList"))) && list->isVisible());
+            const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
+            QWidget *dragged = handles[0]->parentWidget();
+            QTest::mousePress(handles[0], Qt::LeftButton, {}, QPoint(14, 14));
+            QTest::mouseMove(handles[0], QPoint(14, 24));
+            const Drawn shot(rig.view.get());
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/category_drag_") + mode + QStringLiteral(".png")));
+            const QRect card = shot.rectOf(dragged).adjusted(2, 0, -2, 0);
+            QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 24));
+            MEWSTEAD_VERIFY_NO_FAULTS(liftedCardFaults(shot, card, {.fill = PT::surface(), .ground = PT::surface()}));
+        }
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     void readOnlyWalksEveryRoute()

@@ -7,6 +7,9 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "desktop/kit/settings/pt_tokens.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/lifted.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -190,6 +193,12 @@ private Q_SLOTS:
         QVERIFY(rig.page->dragging());
         QWidget *lift = rig.page->liftedRow();
         QVERIFY(lift && lift->isVisible());
+        // Lifted onto a surface card with rounded corners, whose soft shadow fades over the row below.
+        {
+            const Drawn shot(&rig.win.w);
+            const QRect card = shot.rectOf(lift).adjusted(14, 14, -14, -14);
+            MEWSTEAD_VERIFY_NO_FAULTS(liftedCardFaults(shot, card, {.fill = PT::surface(), .ground = PT::surface()}));
+        }
         const int liftTop = lift->y();
         // Over the lower half of 丙: after it.
         const QPoint below = rows.at(3)->mapToGlobal(QPoint(rows.at(3)->width() - 60, rows.at(3)->height() - 4));

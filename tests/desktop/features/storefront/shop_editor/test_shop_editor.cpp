@@ -31,6 +31,8 @@
 #include "shared/domain/care/storefront_stats.h"
 #include "shared/domain/storefront/page/page_settings.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/lifted.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -680,6 +682,14 @@ private Q_SLOTS:
         QApplication::sendEvent(vp, &move);
         QVERIFY(list->dragging());
         QTRY_COMPARE(list->lift(), 1.0);
+        {
+            // On the panel colour with 10-px corners, and a soft shadow over the row below (the pane's
+            // fill where it has faded).
+            const Drawn shot(list->window());
+            const QRect row = list->visualRect(list->rowsModel()->index(0)).translated(0, 8).adjusted(0, 0, 0, -4);
+            const QRect card(vp->mapTo(list->window(), row.topLeft()), row.size());
+            MEWSTEAD_VERIFY_NO_FAULTS(liftedCardFaults(shot, card, {.fill = AT::panel}));
+        }
         QMouseEvent there(QEvent::MouseMove, QPointF(to), vp->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &there);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
