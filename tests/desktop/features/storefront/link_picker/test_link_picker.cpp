@@ -13,6 +13,7 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/storefront/goods/goods_pool.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -363,7 +364,14 @@ private Q_SLOTS:
                 OverlayWindow::tap(rig.find(QStringLiteral("rail-") + kind));
                 QTRY_VERIFY(!rig.find(QStringLiteral("linkLoading")));
                 QTest::qWait(50);
-                rig.w.grab().save(screenshotDir(u"storefront"_qs) + QStringLiteral("/link_picker_%1_%2.png").arg(kind, dark ? u"dark"_qs : u"light"_qs));
+                const Drawn shot(&rig.w);
+                QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + QStringLiteral("/link_picker_%1_%2.png").arg(kind, dark ? u"dark"_qs : u"light"_qs)));
+                // 760 × 540, centred and opaque; the rail 148 wide along its left edge, the body beside it.
+                MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, rig.dialog(), QSize(760, 540)));
+                const QRect box = shot.rectOf(rig.dialog()), rail = shot.rectOf(rig.find(QStringLiteral("linkRail")));
+                QCOMPARE(rail.width(), 148);
+                QCOMPARE(rail.left(), box.left());
+                QCOMPARE(rail.bottom(), box.bottom());
             }
         }
         AT::applyMode(u"dark"_qs);
