@@ -33,6 +33,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/lifted.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -1172,6 +1173,58 @@ private Q_SLOTS:
         rig.editor->resize(ShopEditor::kWideFrom, 700);
         QVERIFY(rig.editor->wide());
         QVERIFY(rig.editor->previewPane()->isVisibleTo(rig.editor));
+    }
+
+    // The three columns: the module list's framed pane 240 px wide (200 in the narrow layout), a
+    // hairline with 16 px on each side, the property pane, and in the wide layout another hairline
+    // and the 403-px preview pane at the right edge; each framed pane's card starts 8 px under its
+    // 20-px header, filled with the card colour, its corners rounded.
+    void theColumnsStandAsWritten_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("wide") << 1280 << true;
+        QTest::newRow("narrow") << 900 << false;
+    }
+    void theColumnsStandAsWritten()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        Rig rig(QSize(width, 860));
+        rig.open(titles(3));
+        rig.editor->flush();
+        QTRY_VERIFY(rig.editor->moduleList()->isVisible());
+        QCOMPARE(rig.editor->wide(), wide);
+        QCoreApplication::processEvents(); // the layout the width asks for
+        const Drawn shot(&rig.w);
+        QWidget *listCard = rig.editor->moduleList()->parentWidget()->parentWidget();
+        QWidget *listPane = listCard->parentWidget();
+        const QRect card = shot.rectOf(listCard), pane = shot.rectOf(listPane);
+        QCOMPARE(card.width(), wide ? 240 : 200);
+        QCOMPARE(card.top() - pane.top(), 20 + 8);
+        const QColor cardFill = Look::over(AT::card(), 1.0, AT::bg); // the card colour over the page
+        QCOMPARE(shot.fillOf(listCard, 12), cardFill);
+        QVERIFY2(shot.at(card.topLeft() + QPoint(2, 2)) != cardFill, "the list card's corner is square");
+        const auto hairlineAt = [&](int x) {
+            const int y = card.center().y();
+            return shot.at(QPoint(x, y)) == AT::hairline && shot.at(QPoint(x - 1, y)) != AT::hairline &&
+                   shot.at(QPoint(x + 1, y)) != AT::hairline;
+        };
+        QVERIFY2(hairlineAt(card.right() + 17), "no hairline 16 px right of the module list");
+        if (wide) {
+            QWidget *previewCard = nullptr;
+            for (QWidget *w : rig.editor->previewPane()->findChildren<QWidget *>())
+                if (!previewCard && w->parentWidget() == rig.editor->previewPane() && w->y() > 20)
+                    previewCard = w;
+            QVERIFY(previewCard);
+            const QRect preview = shot.rectOf(previewCard);
+            QCOMPARE(preview.width(), 403);
+            QCOMPARE(preview.right(), shot.rectOf(rig.editor).right());
+            QCOMPARE(preview.top(), card.top());
+            QVERIFY2(hairlineAt(preview.left() - 17), "no hairline 16 px left of the preview");
+        } else {
+            QVERIFY(!rig.editor->previewPane()->isVisible());
+        }
     }
 
     // The property form is never cut on the right: the widths of the stage at 1440 × 900 with and
