@@ -1094,12 +1094,38 @@ private Q_SLOTS:
         async::detach(rig.editor->pickAdd());
         QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs));
         QWidget *statis = rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs);
-        // The "新" tag stands at a new tile's top-right corner, rising 12 px above it.
+        // The "新" tags stand at new tiles' top-right corners (the magic cube's among them), rising
+        // 12 px above them, also on a group's first row; each group's tiles start 10 px under its
+        // caption.
         QWidget *cube = rig.route()->findChild<QWidget *>(u"addTile_magic-cube"_qs);
-        QWidget *tag = cube->parentWidget()->findChildren<QWidget *>(u"newTag"_qs, Qt::FindDirectChildrenOnly).value(0);
-        QVERIFY(tag);
-        QTRY_COMPARE(tag->geometry().top(), cube->geometry().top() - 12);
-        QCOMPARE(tag->geometry().right(), cube->geometry().right());
+        QWidget *section = cube->parentWidget()->parentWidget();
+        const QList<QWidget *> tags = section->findChildren<QWidget *>(u"newTag"_qs, Qt::FindDirectChildrenOnly);
+        QVERIFY(!tags.isEmpty());
+        QTRY_COMPARE(tags.first()->isVisible(), true);
+        {
+            const Drawn shot(rig.route());
+            QStringList tagged;
+            for (QWidget *t : tags) {
+                const QRect at = shot.rectOf(t);
+                QString on;
+                for (QWidget *tile : section->findChildren<QWidget *>())
+                    if (tile->objectName().startsWith(u"addTile_"_qs) && shot.rectOf(tile).right() == at.right() &&
+                        shot.rectOf(tile).top() - 12 == at.top())
+                        on = tile->objectName();
+                QVERIFY2(!on.isEmpty(), qPrintable(QStringLiteral("a tag at (%1, %2) stands on no tile's corner").arg(at.x()).arg(at.y())));
+                tagged << on;
+            }
+            QVERIFY2(tagged.contains(u"addTile_magic-cube"_qs), qPrintable(tagged.join(u", ")));
+            for (QWidget *tiles : rig.route()->findChildren<QWidget *>()) {
+                if (!tiles->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly) ||
+                    !tiles->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first()->objectName().startsWith(u"addTile_"_qs))
+                    continue;
+                auto *caption = tiles->parentWidget()->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+                QVERIFY(caption);
+                const int first = shot.rectOf(tiles->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first()).top();
+                QCOMPARE(first - shot.rectOf(caption).bottom() - 1, 10);
+            }
+        }
         QVERIFY(statis->property("exhausted").toBool());
         QVERIFY(rig.press(statis));
         QTRY_VERIFY(rig.log->shown.contains(u"「数据展示」每页最多 1 个"_qs));
@@ -1371,19 +1397,31 @@ private Q_SLOTS:
                 async::detach(rig.editor->pickAdd());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addDialog"_qs));
                 QTest::qWait(300);
-                rig.w.grab().save(dir + u"add"_qs + suffix);
+                // Each dialog: its width, centred in the window, opaque.
+                const auto dialogShot = [&](const QString &name, const char *objectName, int width) {
+                    const Drawn shot(&rig.w);
+                    QVERIFY(shot.save(dir + name + suffix));
+                    QWidget *box = rig.route()->findChild<QWidget *>(QLatin1String(objectName));
+                    QVERIFY(box);
+                    MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, box, QSize(width, 0)));
+                };
+                dialogShot(u"add"_qs, "addDialog", 520);
                 rig.route()->pop();
                 QTRY_VERIFY(!rig.route());
                 async::detach(rig.editor->editBackground());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
                 QTest::qWait(300);
-                rig.w.grab().save(dir + u"settings"_qs + suffix);
+                dialogShot(u"settings"_qs, "settingsDialog", 760);
                 rig.route()->pop();
                 QTRY_VERIFY(!rig.route());
                 async::detach(rig.editor->editSource());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"sourceDialog"_qs));
                 QTest::qWait(300);
-                rig.w.grab().save(dir + u"source"_qs + suffix);
+                dialogShot(u"source"_qs, "sourceDialog", 600);
+                // Its text area 360 high.
+                auto *source = rig.route()->findChild<QPlainTextEdit *>();
+                QVERIFY(source);
+                QCOMPARE(source->height(), 360);
                 rig.route()->pop();
             }
             {
