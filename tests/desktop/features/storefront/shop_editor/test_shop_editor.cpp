@@ -1393,6 +1393,20 @@ private Q_SLOTS:
                 rig.editor->resize(760, 860);
                 QTest::qWait(60);
                 rig.w.grab().save(dir + u"narrow"_qs + suffix);
+                // The narrow layout's preview: a 407 × 640 box centred in the window.
+                async::detach(rig.editor->showPreview());
+                QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"previewDialog"_qs));
+                QTest::qWait(300);
+                {
+                    const Drawn shot(&rig.w);
+                    QVERIFY(shot.save(dir + u"preview"_qs + suffix));
+                    const QRect r = shot.rectOf(rig.route()->findChild<QWidget *>(u"previewDialog"_qs));
+                    QCOMPARE(r.size(), QSize(407, 640));
+                    QVERIFY2(qAbs(r.left() - (rig.w.width() - 1 - r.right())) <= 1 && qAbs(r.top() - (rig.w.height() - 1 - r.bottom())) <= 1,
+                             qPrintable(QStringLiteral("the preview stands at %1, %2 in %3 × %4").arg(r.x()).arg(r.y()).arg(rig.w.width()).arg(rig.w.height())));
+                }
+                rig.route()->pop();
+                QTRY_VERIFY(!rig.route());
                 rig.editor->resize(1280, 860);
                 async::detach(rig.editor->pickAdd());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addDialog"_qs));
