@@ -616,8 +616,26 @@ private Q_SLOTS:
                 rig.s().go(route, ci, si);
                 QTRY_VERIFY(rig.s().body && rig.s().body->isVisible());
                 QTest::qWait(150);
-                QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/category_") + route +
-                                          QStringLiteral("_") + mode + QStringLiteral(".png")));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/category_") + route +
+                                  QStringLiteral("_") + mode + QStringLiteral(".png")));
+                if (route == u"list") {
+                    // The category rows are split by hairlines inset 16 px from both sides: under
+                    // every row but the last, the line runs from 16 px in to 16 px before the end.
+                    auto *list = rig.named<QWidget>(QStringLiteral("catReorderList"));
+                    QVERIFY(list);
+                    const QList<QWidget *> rows = list->findChildren<QWidget *>(QStringLiteral("catRow"));
+                    QVERIFY(rows.size() >= 2);
+                    const QRect l = shot.rectOf(list);
+                    const QColor ground = PT::surface();
+                    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+                        const int y = rows[i]->parentWidget()->mapTo(&win.w, QPoint(0, rows[i]->parentWidget()->height())).y();
+                        const auto marked = [&](int x) { return shot.at(QPoint(x, y)) != ground || shot.at(QPoint(x, y - 1)) != ground; };
+                        QVERIFY2(marked(l.left() + 17) && marked(l.right() - 17), qPrintable(QStringLiteral("no hairline under row %1").arg(i)));
+                        QVERIFY2(!marked(l.left() + 14) && !marked(l.right() - 14),
+                                 qPrintable(QStringLiteral("the hairline under row %1 runs closer than 16 px to the sides").arg(i)));
+                    }
+                }
             }
             l->removeWidget(rig.view.get());
             rig.view->setParent(nullptr);
