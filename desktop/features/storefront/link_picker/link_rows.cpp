@@ -47,6 +47,7 @@ QVariant LinkRowsModel::data(const QModelIndex &index, int role) const
     case SubAmberRole: return r.subAmber;
     case MultiRole: return r.multi;
     case BadgeRole: return r.badge;
+    case LeadRadiusRole: return r.leadRadius;
     default: return {};
     }
 }
@@ -118,8 +119,9 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
         x = box.right() + 12;
     } else if (index.data(LinkRowsModel::LeadingRole).toBool()) {
         const QRectF box(x, r.center().y() - kLead / 2, kLead, kLead);
+        const qreal radius = index.data(LinkRowsModel::LeadRadiusRole).toReal();
         QPainterPath clip;
-        clip.addRoundedRect(box, 8, 8);
+        clip.addRoundedRect(box, radius, radius);
         const QString url = index.data(LinkRowsModel::ThumbRole).toString();
         const QImage img = url.isEmpty() ? QImage() : m_thumbs->image(url, box.size());
         if (!img.isNull()) {

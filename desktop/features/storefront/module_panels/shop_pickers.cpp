@@ -404,6 +404,7 @@ void MultiPicker::rebuild()
                 second << QStringLiteral("已下架");
             r.subtitle = second.join(QStringLiteral(" · "));
             r.leading = true;
+            r.leadRadius = 6;
             r.thumb = goodsThumbOf(g);
             r.glyph = Glyphs::text(char32_t(0xe8cc));
             rows << r;
