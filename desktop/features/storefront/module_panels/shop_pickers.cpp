@@ -428,6 +428,8 @@ void MultiPicker::rebuild()
             r.multi = true;
             r.key = toGoodsId(c.value(u"id")).value_or(0);
             r.face = couponFace(readCoupon(c));
+            r.faceWidth = 52; // the coupon row's face box, as in the panel
+            r.leadRadius = 6;
             r.title = shop::couponNameOf(c);
             r.subtitle = shop::couponPickSub(c, now);
             r.subAmber = !shop::couponOffReason(c, now).isEmpty();
