@@ -433,7 +433,10 @@ QWidget *NavPage::tabRow(int i, int count)
     sw->setEnabled(m_canEdit && !fixedHome);
     tl->addWidget(sw);
     if (fixedHome) {
-        tl->addSpacing(24);
+        // An empty 24-px place where the other rows have their handle, so the switches line up.
+        auto *gap = new QWidget;
+        gap->setFixedSize(24, 24);
+        tl->addWidget(gap);
     } else {
         QPointer<NavPage> self(this);
         tl->addWidget(new NavDragHandle(m_canEdit, {.pressed = [self, i](QPoint global) {

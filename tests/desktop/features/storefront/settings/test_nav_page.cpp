@@ -378,7 +378,27 @@ private Q_SLOTS:
         rig.page->tapRow(1);
         rig.rebuilt(b);
         const QString dir = screenshotDir(QStringLiteral("storefront"));
-        QVERIFY(rig.win.w.grab().save(dir + QStringLiteral("/nav_page_") + mode + QStringLiteral(".png")));
+        {
+            const Drawn shot(&rig.win.w);
+            QVERIFY(shot.save(dir + QStringLiteral("/nav_page_") + mode + QStringLiteral(".png")));
+            // Each row's icon box is 32 × 32; the switches stand in one column, the fixed home
+            // tab's 24-px gap as wide as the other rows' 24-px handles.
+            const QList<QWidget *> switches = rig.all<QWidget>(QStringLiteral("navShownSwitch"));
+            QCOMPARE(switches.size(), 3);
+            for (QWidget *sw : switches)
+                QCOMPARE(shot.rectOf(sw).right(), shot.rectOf(switches.first()).right());
+            for (QWidget *h : rig.all<QWidget>(QStringLiteral("navDragHandle"))) {
+                QCOMPARE(h->size(), QSize(24, 24));
+                QCOMPARE(shot.rectOf(h).left(), shot.rectOf(switches.first()).right() + 1 + 8);
+            }
+            for (PtRow *row : rig.all<PtRow>(QStringLiteral("navTabRow"))) {
+                QWidget *box = nullptr;
+                for (QWidget *w : row->findChildren<QWidget *>())
+                    if (!box && w->size() == QSize(32, 32))
+                        box = w;
+                QVERIFY2(box, "a tab row without its 32 × 32 icon box");
+            }
+        }
         b = rig.page->builds();
         rig.page->openNewTabForm();
         rig.rebuilt(b);
