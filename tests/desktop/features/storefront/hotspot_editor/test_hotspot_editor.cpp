@@ -185,7 +185,11 @@ private Q_SLOTS:
         QVERIFY(found);
         QVERIFY(!plain->findChild<QWidget *>(u"addArea"_qs)->isEnabled());
         QCOMPARE(buttonsOpacity(plain), 0.45);
-        plain->grab().save(screenshotDir(u"storefront"_qs) + u"/hotspot_no_picture.png"_qs);
+        {
+            const Drawn shot(plain);
+            QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + u"/hotspot_no_picture.png"_qs));
+            QVERIFY2(shot.shows(u"先放一张图,再在图上分区域。"), qPrintable(shot.wordsText()));
+        }
         QVERIFY(target.value(u"heatmapAreas"_qs).isList());
         QCOMPARE(rig.changes, 0);
 
