@@ -1442,7 +1442,22 @@ private Q_SLOTS:
                 Rig rig;
                 rig.open(u"[1,{\"type\":1}]"_qs);
                 QTest::qWait(120);
-                rig.w.grab().save(dir + u"broken"_qs + suffix);
+                const Drawn shot(&rig.w);
+                QVERIFY(shot.save(dir + u"broken"_qs + suffix));
+                // The broken-content banner 12 px under the top bar, the columns 16 px under it; a
+                // rose-tinted box with rounded corners.
+                QWidget *banner = rig.editor->findChild<QWidget *>(u"brokenBanner"_qs);
+                QVERIFY(banner && banner->isVisible());
+                QWidget *box = banner->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).value(0);
+                QVERIFY(box);
+                const QRect bar = shot.rectOf(rig.editor->findChild<QWidget *>(u"editorTopBar"_qs));
+                const QRect b = shot.rectOf(box);
+                QCOMPARE(b.top() - bar.bottom() - 1, 12);
+                QCOMPARE(shot.rectOf(rig.editor->moduleList()->parentWidget()->parentWidget()->parentWidget()).top() - b.bottom() - 1, 16);
+                const QColor tint = shot.at(QPoint(b.center().x(), b.bottom() - 4)), want = Look::over(AT::rose, 0.10, AT::bg);
+                QVERIFY2(qAbs(tint.red() - want.red()) <= 1 && qAbs(tint.green() - want.green()) <= 1 && qAbs(tint.blue() - want.blue()) <= 1,
+                         qPrintable(tint.name() + u" is not rose at 10 % over the page"_qs));
+                QVERIFY2(shot.at(b.bottomLeft() + QPoint(1, -1)) != tint, "the banner's corners are square");
             }
             // The pet, shop, notice and item forms as the editor shows them (the item forms with an entry or two).
             for (const auto &[code, key, more] : QList<std::tuple<int, QString, QString>>{
