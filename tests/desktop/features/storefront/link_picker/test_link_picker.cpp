@@ -372,6 +372,25 @@ private Q_SLOTS:
                 QCOMPARE(rail.width(), 148);
                 QCOMPARE(rail.left(), box.left());
                 QCOMPARE(rail.bottom(), box.bottom());
+                // A row's leading picture (a cat's thumbnail, an action's icon box): 34 × 34 with
+                // 8-px corners, 12 px in from the row's left, centred down it.
+                if (auto *list = rig.find<QListView>(QStringLiteral("linkRows"))) {
+                    const QAbstractItemModel *m = list->model();
+                    for (int row = 0; row < m->rowCount(); ++row) {
+                        if (!m->index(row, 0).data(LinkRowsModel::LeadingRole).toBool())
+                            continue;
+                        const QImage img = list->viewport()->grab().toImage();
+                        const qreal dpr = img.devicePixelRatio();
+                        const QRect r = list->visualRect(m->index(row, 0));
+                        const QPoint lead(r.left() + 12, r.top() + 3 + (r.height() - 6) / 2 - 17);
+                        const auto at = [&](QPoint p) { return img.pixelColor((lead + p) * dpr); };
+                        const QColor fill = at(QPoint(17, 2));
+                        QVERIFY2(at(QPoint(3, 3)) == fill && at(QPoint(2, 2)) != fill, qPrintable(kind + u": the leading box's corners are not 8 px"_qs));
+                        QVERIFY2(at(QPoint(33, 17)) == fill && at(QPoint(34, 17)) != fill, qPrintable(kind + u": the leading box is not 34 px wide"_qs));
+                        QVERIFY2(at(QPoint(17, 33)) == fill && at(QPoint(17, 34)) != fill, qPrintable(kind + u": the leading box is not 34 px high"_qs));
+                        break;
+                    }
+                }
             }
         }
         AT::applyMode(u"dark"_qs);
