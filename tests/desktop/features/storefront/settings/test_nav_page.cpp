@@ -402,7 +402,19 @@ private Q_SLOTS:
         b = rig.page->builds();
         rig.page->openNewTabForm();
         rig.rebuilt(b);
-        QVERIFY(rig.win.w.grab().save(dir + QStringLiteral("/nav_page_new_") + mode + QStringLiteral(".png")));
+        {
+            const Drawn shot(&rig.win.w);
+            QVERIFY(shot.save(dir + QStringLiteral("/nav_page_new_") + mode + QStringLiteral(".png")));
+            // The new-tab form's buttons at the right: "取消", then "加上" 36 high, 16 px in from the
+            // form's right edge (where the rows' dividers end).
+            QWidget *add = rig.all<QWidget>(QStringLiteral("navNewAdd")).value(0);
+            QWidget *cancel = rig.all<QWidget>(QStringLiteral("navNewCancel")).value(0);
+            QVERIFY(add && cancel);
+            const QRect a = shot.rectOf(add), c = shot.rectOf(cancel), holder = shot.rectOf(add->parentWidget());
+            QCOMPARE(a.height(), 36);
+            QCOMPARE(holder.right() - a.right(), 16);
+            QVERIFY(c.right() < a.left());
+        }
         AT::applyMode(QStringLiteral("dark"));
     }
 };
