@@ -76,6 +76,11 @@ std::optional<PtShadow> PT::cardShadow()
     return PtShadow{QColor::fromRgba(0x0D3C3C43), QPointF(0, 6), 16};
 }
 
+PtShadow PT::liftShadow()
+{
+    return PtShadow{QColor(0, 0, 0, 56), QPointF(0, 6), 16};
+}
+
 TextStyle PT::text(qreal px, int weight, const QColor &color, qreal letterSpacing, qreal lineHeight)
 {
     TextStyle s;

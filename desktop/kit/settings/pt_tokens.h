@@ -51,6 +51,8 @@ public:
 
     // Light mode: one soft shadow under cards; dark mode: none.
     static std::optional<PtShadow> cardShadow();
+    // Under a row lifted by a drag, in both looks: black at 22 %, 6 px down, blurred over 16.
+    static PtShadow liftShadow();
 
     static TextStyle intro();
     static TextStyle groupLabel();

@@ -113,6 +113,46 @@ QWidget *named(QWidget *w, const QString &name)
     return w;
 }
 
+// Square tiles, `columns` to a row, `gap` apart both ways, sized from the width the grid is given
+// (a grid layout's rows kept the height it reckoned for another width, so its tiles came out
+// taller than wide).
+class SquareTiles : public QWidget {
+public:
+    SquareTiles(QList<QWidget *> tiles, int columns, int gap) : m_tiles(std::move(tiles)), m_columns(columns), m_gap(gap)
+    {
+        for (QWidget *t : std::as_const(m_tiles))
+            t->setParent(this);
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const int rows = int((m_tiles.size() + m_columns - 1) / m_columns);
+        return rows == 0 ? 0 : rows * side(w) + (rows - 1) * m_gap;
+    }
+    QSize sizeHint() const override { return {640, heightForWidth(640)}; }
+    QSize minimumSizeHint() const override { return {m_columns * 40 + (m_columns - 1) * m_gap, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int s = side(width());
+        for (int i = 0; i < m_tiles.size(); ++i)
+            m_tiles[i]->setGeometry(int(i % m_columns) * (s + m_gap), int(i / m_columns) * (s + m_gap), s, s);
+        // As high as the tiles at this width: the layouts above do not all ask for a width's height.
+        if (const int h = heightForWidth(width()); h != height())
+            setFixedHeight(h);
+    }
+
+private:
+    int side(int w) const { return std::max(1, (w - (m_columns - 1) * m_gap) / m_columns); }
+    QList<QWidget *> m_tiles;
+    int m_columns;
+    int m_gap;
+};
+
 // One album tile: the picture cropped to a square, a play mark on videos, the name on a shade.
 class AlbumTile : public QWidget {
 public:
@@ -307,15 +347,10 @@ GalleryView::GalleryView(QWidget *parent) : QWidget(parent)
             if (album.files.isEmpty()) {
                 body = emptyBento(QStringLiteral("这个文件夹还没有素材 · 在 App 里上传后会出现在这里"));
             } else {
-                auto *grid = new QWidget;
-                auto *g = new QGridLayout(grid);
-                g->setContentsMargins(0, 0, 0, 0);
-                g->setSpacing(12);
-                for (int i = 0; i < album.files.size(); ++i)
-                    g->addWidget(new AlbumTile(album.files.at(i)), i / 4, i % 4);
-                for (int c = 0; c < 4; ++c)
-                    g->setColumnStretch(c, 1);
-                body = grid;
+                QList<QWidget *> tiles;
+                for (const QJsonObject &file : album.files)
+                    tiles << new AlbumTile(file);
+                body = new SquareTiles(tiles, 4, 12);
             }
             return kit::column({wrappingRow(chips), body,
                                 note(QStringLiteral("上传、编辑与美化在 App 或小程序装修中完成;桌面端为归档浏览。"))},

@@ -45,7 +45,7 @@ PtSwitch *switchOf(bool value, bool live, std::function<void(bool)> onChanged)
 }
 
 // The raised card under a dragged row: a sibling stacked just below it and above the other rows,
-// so that the rows it passes over do not show through.
+// so that the rows it passes over do not show through; its soft shadow falls on them.
 class DragCard : public QWidget {
 public:
     explicit DragCard(QWidget *parent) : QWidget(parent)
@@ -54,19 +54,15 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();
     }
-    static constexpr int kShadow = 3;
+    static constexpr int kMargin = 16; // room for the shadow around the card
+    // The card itself, in the widget's coordinates.
+    QRect cardRect() const { return rect().adjusted(kMargin, kMargin, -kMargin, -kMargin); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -kShadow);
-        p.setBrush(QColor(0, 0, 0, 0x18));
-        p.drawRoundedRect(r.translated(0, kShadow), 10, 10);
-        p.setBrush(PT::surface());
-        p.drawRoundedRect(r, 10, 10);
+        ptPaintBox(p, QRectF(cardRect()), 10, PT::surface(), QColor(), 0, PT::liftShadow());
     }
 };
 
@@ -142,7 +138,11 @@ protected:
     }
 
 private:
-    void placeCard(QWidget *row) { m_card->setGeometry(row->geometry().adjusted(2, 0, -2, DragCard::kShadow)); }
+    void placeCard(QWidget *row)
+    {
+        constexpr int m = DragCard::kMargin;
+        m_card->setGeometry(row->geometry().adjusted(2 - m, -m, m - 2, m));
+    }
 
     QList<QWidget *> m_rows;
     bool m_editable;

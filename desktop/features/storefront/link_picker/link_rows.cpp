@@ -17,7 +17,6 @@ namespace storefront {
 namespace {
 constexpr int kRowHeight = 58;
 constexpr qreal kLead = 34;
-constexpr qreal kFaceWidth = 44;
 } // namespace
 
 LinkRowsModel::LinkRowsModel(QList<LinkRow> rows, QObject *parent)
@@ -48,6 +47,8 @@ QVariant LinkRowsModel::data(const QModelIndex &index, int role) const
     case SubAmberRole: return r.subAmber;
     case MultiRole: return r.multi;
     case BadgeRole: return r.badge;
+    case LeadRadiusRole: return r.leadRadius;
+    case FaceWidthRole: return r.faceWidth;
     default: return {};
     }
 }
@@ -112,15 +113,17 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     qreal x = r.left() + 12 + index.data(LinkRowsModel::IndentRole).toInt();
     const QStringList face = index.data(LinkRowsModel::FaceRole).toStringList();
     if (face.size() == 3) {
-        const QRectF box(x, r.center().y() - kLead / 2, kFaceWidth, kLead);
+        const QRectF box(x, r.center().y() - kLead / 2, index.data(LinkRowsModel::FaceWidthRole).toReal(), kLead);
+        const qreal radius = index.data(LinkRowsModel::LeadRadiusRole).toReal();
         p->setBrush(AT::accentSoft);
-        p->drawRoundedRect(box, 8, 8);
+        p->drawRoundedRect(box, radius, radius);
         paintCouponFace(p, box.adjusted(2, 0, -2, 0), CouponFace{face.at(1), face.at(0), face.at(2)});
         x = box.right() + 12;
     } else if (index.data(LinkRowsModel::LeadingRole).toBool()) {
         const QRectF box(x, r.center().y() - kLead / 2, kLead, kLead);
+        const qreal radius = index.data(LinkRowsModel::LeadRadiusRole).toReal();
         QPainterPath clip;
-        clip.addRoundedRect(box, 8, 8);
+        clip.addRoundedRect(box, radius, radius);
         const QString url = index.data(LinkRowsModel::ThumbRole).toString();
         const QImage img = url.isEmpty() ? QImage() : m_thumbs->image(url, box.size());
         if (!img.isNull()) {

@@ -26,6 +26,8 @@ struct LinkRow {
     QString thumb;     // a picture address (with `leading`)
     QString glyph;     // an icon-font glyph for the leading tile, when no picture
     bool leading = false;
+    qreal leadRadius = 8; // the leading tile's (or the coupon face's) corners
+    qreal faceWidth = 44; // the coupon face's box, 34 high
     QString searchText; // what the cat search looks in ("name" and "variety")
     QString searchAlt;
     std::optional<CouponFace> face; // a coupon's face ("¥20", "8.8折"), drawn in a wider leading box
@@ -45,7 +47,7 @@ class LinkRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role { SubtitleRole = Qt::UserRole + 1, ThumbRole, GlyphRole, LeadingRole, FaceRole, IndentRole, CurrentRole, DimmedRole,
-                SubAmberRole, MultiRole, BadgeRole };
+                SubAmberRole, MultiRole, BadgeRole, LeadRadiusRole, FaceWidthRole };
     explicit LinkRowsModel(QList<LinkRow> rows, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

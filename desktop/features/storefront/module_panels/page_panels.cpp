@@ -211,7 +211,9 @@ void FloatButtonsPanel::refresh()
                     if (self)
                         self->write(toggleFloatItem(items, key));
                 },
-                QStringLiteral("不放这个")));
+                QStringLiteral("不放这个"),
+                // A 13-px icon with 5 px around it, grey, white at 10 % when it does nothing.
+                ReorderLook{.icon = 13, .box = 23, .on = AT::textMut, .off = AT::whiteA10}));
             col->addWidget(row);
         }
         auto *box = new kit::Box(inner, {QColor(Qt::transparent), AT::whiteA08, 10, 1});

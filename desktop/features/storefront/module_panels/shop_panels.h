@@ -17,6 +17,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -54,8 +55,15 @@ QWidget *couponRow(const std::optional<QJsonObject> &coupon, const QString &titl
 // Up, down and remove of the item at `index` of `count`; the first item's up and the last one's
 // down are dimmed and do nothing. No remove control when `onRemove` is empty. Each is announced by
 // its label ("往上挪", "往下挪", `removeText`), also its tool tip.
+// `look` sizes the icons and their boxes and colours them (the default: 15-px icons in 22-px boxes,
+// the muted text colour, the faint one at 40 % when dimmed).
+struct ReorderLook {
+    int icon = 15;
+    int box = 22;
+    QColor on, off; // invalid: the defaults above
+};
 QWidget *reorderControls(int index, int count, std::function<void(int delta)> onMove, std::function<void()> onRemove,
-                         const QString &removeText = QStringLiteral("移除"));
+                         const QString &removeText = QStringLiteral("移除"), const ReorderLook &look = {});
 // The same for the id at `index` of `ids`: `write` gets the ids with it moved or removed.
 QWidget *reorderIds(const QList<qint64> &ids, int index, std::function<void(const QList<qint64> &)> write);
 

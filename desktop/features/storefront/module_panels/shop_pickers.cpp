@@ -57,10 +57,14 @@ QString queryKeyOf(const QString &kind)
 }
 
 // A glyph button announced by its label (also its tool tip).
-QWidget *iconButton(char32_t glyph, bool enabled, std::function<void()> onTap, const QString &name, const QString &text)
+QWidget *iconButton(char32_t glyph, bool enabled, std::function<void()> onTap, const QString &name, const QString &text,
+                    const ReorderLook &look = {})
 {
-    auto *label = Glyphs::label(Glyphs::text(glyph), 15, enabled ? AT::textMut : kit::withAlpha(AT::textFaint, 0.4));
-    label->setFixedSize(22, 22);
+    const QColor on = look.on.isValid() ? look.on : AT::textMut;
+    const QColor off = look.off.isValid() ? look.off : kit::withAlpha(AT::textFaint, 0.4);
+    auto *label = Glyphs::label(Glyphs::text(glyph), look.icon, enabled ? on : off);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(look.box, look.box);
     label->setAccessibleName(text);
     if (!enabled) {
         // Dimmed and inert.
@@ -68,6 +72,7 @@ QWidget *iconButton(char32_t glyph, bool enabled, std::function<void()> onTap, c
         return label;
     }
     auto *c = new Clickable(label, std::move(onTap));
+    c->setFixedSize(look.box, look.box); // the tap target is the box, not the row's height
     c->setObjectName(name);
     c->setAccessibleName(text);
     c->setToolTip(text);
@@ -119,17 +124,17 @@ QWidget *pickerRow(const QString &label, std::function<void()> onTap, bool place
 }
 
 QWidget *reorderControls(int index, int count, std::function<void(int)> onMove, std::function<void()> onRemove,
-                         const QString &removeText)
+                         const QString &removeText, const ReorderLook &look)
 {
     auto *w = new QWidget;
     auto *lay = new QHBoxLayout(w);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
-    lay->addWidget(iconButton(0xe5d8, index > 0, [onMove] { onMove(-1); }, QStringLiteral("moveUp"), QStringLiteral("往上挪")));
-    lay->addWidget(
-        iconButton(0xe5db, index + 1 < count, [onMove] { onMove(1); }, QStringLiteral("moveDown"), QStringLiteral("往下挪")));
+    lay->addWidget(iconButton(0xe5d8, index > 0, [onMove] { onMove(-1); }, QStringLiteral("moveUp"), QStringLiteral("往上挪"), look));
+    lay->addWidget(iconButton(0xe5db, index + 1 < count, [onMove] { onMove(1); }, QStringLiteral("moveDown"),
+                              QStringLiteral("往下挪"), look));
     if (onRemove)
-        lay->addWidget(iconButton(0xe5cd, true, std::move(onRemove), QStringLiteral("removeItem"), removeText));
+        lay->addWidget(iconButton(0xe5cd, true, std::move(onRemove), QStringLiteral("removeItem"), removeText, look));
     return w;
 }
 
@@ -399,6 +404,7 @@ void MultiPicker::rebuild()
                 second << QStringLiteral("已下架");
             r.subtitle = second.join(QStringLiteral(" · "));
             r.leading = true;
+            r.leadRadius = 6;
             r.thumb = goodsThumbOf(g);
             r.glyph = Glyphs::text(char32_t(0xe8cc));
             rows << r;
@@ -422,6 +428,8 @@ void MultiPicker::rebuild()
             r.multi = true;
             r.key = toGoodsId(c.value(u"id")).value_or(0);
             r.face = couponFace(readCoupon(c));
+            r.faceWidth = 52; // the coupon row's face box, as in the panel
+            r.leadRadius = 6;
             r.title = shop::couponNameOf(c);
             r.subtitle = shop::couponPickSub(c, now);
             r.subAmber = !shop::couponOffReason(c, now).isEmpty();

@@ -156,7 +156,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
-        ptPaintBox(p, card, 14, PT::surface(), PT::hairline(), 1, PtShadow{QColor(0, 0, 0, 56), QPointF(0, 6), 16});
+        ptPaintBox(p, card, 14, PT::surface(), PT::hairline(), 1, PT::liftShadow());
         QPainterPath clip;
         clip.addRoundedRect(card, 14, 14);
         p.setClipPath(clip);
@@ -433,7 +433,10 @@ QWidget *NavPage::tabRow(int i, int count)
     sw->setEnabled(m_canEdit && !fixedHome);
     tl->addWidget(sw);
     if (fixedHome) {
-        tl->addSpacing(24);
+        // An empty 24-px place where the other rows have their handle, so the switches line up.
+        auto *gap = new QWidget;
+        gap->setFixedSize(24, 24);
+        tl->addWidget(gap);
     } else {
         QPointer<NavPage> self(this);
         tl->addWidget(new NavDragHandle(m_canEdit, {.pressed = [self, i](QPoint global) {

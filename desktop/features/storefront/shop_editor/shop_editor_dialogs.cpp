@@ -82,16 +82,22 @@ int windowWidth(QWidget *w)
 }
 
 // Keeps a tile's "新" tag at the tile's top-right corner, rising 12 px above its edge: the tag
-// lives on the tile row (a tile would clip it) and follows the tile as the row lays it out.
+// lives on the group's section (the tile and its row would clip it; it may rise into the gap
+// under the caption) and follows the tile as the row and the section lay it out.
 class TagFollower : public QObject {
 public:
-    TagFollower(QWidget *tile, QWidget *tag) : QObject(tile), m_tile(tile), m_tag(tag) { tile->installEventFilter(this); }
+    TagFollower(QWidget *tile, QWidget *tag) : QObject(tile), m_tile(tile), m_tag(tag)
+    {
+        tile->installEventFilter(this);
+        if (QWidget *row = tile->parentWidget())
+            row->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) {
-            m_tag->move(m_tile->x() + m_tile->width() - m_tag->width(), m_tile->y() - 12);
+            m_tag->move(m_tile->mapTo(m_tag->parentWidget(), QPoint(m_tile->width() - m_tag->width(), -12)));
             m_tag->raise();
         }
         return false;
@@ -130,7 +136,7 @@ QCoro::Task<> ShopEditor::pickAdd()
             sec->addWidget(caption);
             auto *tiles = new QWidget;
             auto *flow = new FlowLayout(tiles, 8, 8);
-            flow->setContentsMargins(0, 12, 0, 0);
+            flow->setContentsMargins(0, 0, 0, 0);
             for (const ojson::Map &tpl : group.templates) {
                 const ModuleMeta meta = miniModuleMeta(int(tpl.value(QStringLiteral("type")).toDouble()), moduleNameText(tpl));
                 auto *card = new QWidget;
@@ -170,7 +176,7 @@ QCoro::Task<> ShopEditor::pickAdd()
                 flow->addWidget(tap);
                 if (tpl.value(QStringLiteral("isNew")).toBool()) {
                     QWidget *tag = newTag();
-                    tag->setParent(tiles);
+                    tag->setParent(section);
                     tag->setObjectName(QStringLiteral("newTag"));
                     tag->setAttribute(Qt::WA_TransparentForMouseEvents);
                     tag->adjustSize();

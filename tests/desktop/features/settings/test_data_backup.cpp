@@ -6,6 +6,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -387,7 +388,25 @@ private Q_SLOTS:
             QTRY_VERIFY(visibleChild<QWidget>(b.view, QStringLiteral("download")));
             QTRY_VERIFY(b.inCard(QStringLiteral("saveConfig")));
             QTest::qWait(100);
-            QVERIFY(b.win.w.grab().save(screenshotDir(QStringLiteral("settings")) + QStringLiteral("/data_backup_") + mode + QStringLiteral(".png")));
+            const Drawn shot(&b.win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("settings")) + QStringLiteral("/data_backup_") + mode + QStringLiteral(".png")));
+            // At 1000 px: the manual and the automatic column side by side, equally wide, 24 px
+            // apart, their tops aligned.
+            QVERIFY(b.view->twoColumns());
+            const QRect manual = shot.rectOf(b.view->findChild<QWidget *>(QStringLiteral("tasks"))->parentWidget());
+            const QRect automatic = shot.rectOf(b.card()->parentWidget()->parentWidget());
+            QVERIFY2(qAbs(manual.width() - automatic.width()) <= 1, qPrintable(QStringLiteral("%1 and %2 wide").arg(manual.width()).arg(automatic.width())));
+            QCOMPARE(automatic.left() - manual.right() - 1, 24);
+            QCOMPARE(automatic.top(), manual.top());
+            // The switch that is on: a 40 × 24 pill in the primary colour, its white 20-px knob at
+            // the right end, 2 px in.
+            QWidget *flip = b.inCard(QStringLiteral("enabled"));
+            QVERIFY(flip);
+            QCOMPARE(flip->size(), QSize(40, 24));
+            QCOMPARE(shot.at(flip, QPoint(40 - 2 - 10, 12)), QColor(Qt::white));
+            QCOMPARE(shot.at(flip, QPoint(10, 12)), AT::primary);
+            QCOMPARE(shot.at(flip, QPoint(38, 12)), AT::primary); // just right of the knob
+            QVERIFY(shot.at(flip, QPoint(40 - 2 - 20 - 1, 12)) != QColor(Qt::white));
         }
         AT::applyMode(QStringLiteral("dark"));
     }

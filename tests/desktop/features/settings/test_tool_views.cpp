@@ -14,6 +14,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -391,7 +392,37 @@ private Q_SLOTS:
             if (box)
                 QTRY_COMPARE(box->phase(), AsyncBoxBase::Phase::Shown);
             QTest::qWait(150);
-            QVERIFY(s.win.w.grab().save(screenshotDir(QStringLiteral("settings")) + u'/' + name + u'_' + mode + QStringLiteral(".png")));
+            const Drawn shot(&s.win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("settings")) + u'/' + name + u'_' + mode + QStringLiteral(".png")));
+            if (name == u"gallery") {
+                // Square tiles in four columns, 12 px apart.
+                QList<QRect> tiles;
+                for (QWidget *t : s.view->findChildren<QWidget *>(QStringLiteral("albumTile")))
+                    tiles << shot.rectOf(t);
+                QCOMPARE(tiles.size(), 2);
+                std::sort(tiles.begin(), tiles.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+                for (const QRect &t : tiles)
+                    QCOMPARE(t.height(), t.width());
+                QCOMPARE(tiles[1].left() - tiles[0].right() - 1, 12);
+                const QRect grid = shot.rectOf(s.view->findChild<QWidget *>(QStringLiteral("albumTile"))->parentWidget());
+                QVERIFY2(qAbs(4 * tiles[0].width() + 3 * 12 - grid.width()) <= 3,
+                         qPrintable(QStringLiteral("%1-px tiles in a %2-px grid").arg(tiles[0].width()).arg(grid.width())));
+                QVERIFY2(grid.bottom() >= tiles[0].bottom(), "the grid is lower than its tiles");
+            }
+            if (name == u"ai_scan") {
+                // A card at most 460 wide, centred, its 64 × 64 tile centred in it.
+                QWidget *tile = nullptr;
+                for (QWidget *w : s.view->findChildren<QWidget *>())
+                    if (w->size() == QSize(64, 64))
+                        tile = w;
+                QVERIFY(tile);
+                QWidget *card = s.view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).value(0);
+                QVERIFY(card);
+                const QRect c = shot.rectOf(card), v = shot.rectOf(s.view), t = shot.rectOf(tile);
+                QVERIFY2(c.width() <= 460, qPrintable(QString::number(c.width())));
+                QVERIFY2(qAbs((c.left() - v.left()) - (v.right() - c.right())) <= 1, "the card is not centred");
+                QVERIFY2(qAbs((t.left() - c.left()) - (c.right() - t.right())) <= 1, "the tile is not centred in the card");
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -10,9 +10,12 @@
 #include "desktop/kit/settings/pt_pickers.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/lifted.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -494,6 +497,39 @@ private Q_SLOTS:
         QVERIFY(over == alone);
     }
 
+    // The dragged row stands on a card of the surface colour with 10-px corners, and the card's
+    // shadow fades out over the row below, in both looks.
+    void aDraggedRowIsRaisedOnASoftShadow_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void aDraggedRowIsRaisedOnASoftShadow()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        {
+            Rig rig("[{\"title\":\"甲\"},{\"title\":\"乙\"},{\"title\":\"丙\"}]");
+            rig.view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
+            QVERIFY(rig.load());
+            rig.s().go("list");
+            QWidget *list = nullptr;
+            QTRY_VERIFY((list = rig.named<QWidget>(QStringLiteral("catReorderList"))) && list->isVisible());
+            const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
+            QWidget *dragged = handles[0]->parentWidget();
+            QTest::mousePress(handles[0], Qt::LeftButton, {}, QPoint(14, 14));
+            QTest::mouseMove(handles[0], QPoint(14, 24));
+            const Drawn shot(rig.view.get());
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/category_drag_") + mode + QStringLiteral(".png")));
+            const QRect card = shot.rectOf(dragged).adjusted(2, 0, -2, 0);
+            QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 24));
+            MEWSTEAD_VERIFY_NO_FAULTS(liftedCardFaults(shot, card, {.fill = PT::surface(), .ground = PT::surface()}));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
     void readOnlyWalksEveryRoute()
     {
         Rig rig(twoCats(), {}, true);
@@ -580,8 +616,26 @@ private Q_SLOTS:
                 rig.s().go(route, ci, si);
                 QTRY_VERIFY(rig.s().body && rig.s().body->isVisible());
                 QTest::qWait(150);
-                QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/category_") + route +
-                                          QStringLiteral("_") + mode + QStringLiteral(".png")));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/category_") + route +
+                                  QStringLiteral("_") + mode + QStringLiteral(".png")));
+                if (route == u"list") {
+                    // The category rows are split by hairlines inset 16 px from both sides: under
+                    // every row but the last, the line runs from 16 px in to 16 px before the end.
+                    auto *list = rig.named<QWidget>(QStringLiteral("catReorderList"));
+                    QVERIFY(list);
+                    const QList<QWidget *> rows = list->findChildren<QWidget *>(QStringLiteral("catRow"));
+                    QVERIFY(rows.size() >= 2);
+                    const QRect l = shot.rectOf(list);
+                    const QColor ground = PT::surface();
+                    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+                        const int y = rows[i]->parentWidget()->mapTo(&win.w, QPoint(0, rows[i]->parentWidget()->height())).y();
+                        const auto marked = [&](int x) { return shot.at(QPoint(x, y)) != ground || shot.at(QPoint(x, y - 1)) != ground; };
+                        QVERIFY2(marked(l.left() + 17) && marked(l.right() - 17), qPrintable(QStringLiteral("no hairline under row %1").arg(i)));
+                        QVERIFY2(!marked(l.left() + 14) && !marked(l.right() - 14),
+                                 qPrintable(QStringLiteral("the hairline under row %1 runs closer than 16 px to the sides").arg(i)));
+                    }
+                }
             }
             l->removeWidget(rig.view.get());
             rig.view->setParent(nullptr);

@@ -4,9 +4,11 @@
 #include "desktop/features/storefront/hotspot_editor/hotspot_drag.h"
 #include "desktop/features/storefront/hotspot_editor/hotspot_editor.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -183,7 +185,11 @@ private Q_SLOTS:
         QVERIFY(found);
         QVERIFY(!plain->findChild<QWidget *>(u"addArea"_qs)->isEnabled());
         QCOMPARE(buttonsOpacity(plain), 0.45);
-        plain->grab().save(screenshotDir(u"storefront"_qs) + u"/hotspot_no_picture.png"_qs);
+        {
+            const Drawn shot(plain);
+            QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + u"/hotspot_no_picture.png"_qs));
+            QVERIFY2(shot.shows(u"先放一张图,再在图上分区域。"), qPrintable(shot.wordsText()));
+        }
         QVERIFY(target.value(u"heatmapAreas"_qs).isList());
         QCOMPARE(rig.changes, 0);
 
@@ -214,7 +220,30 @@ private Q_SLOTS:
         QCOMPARE(rig.changes, 1);
         QCOMPARE(target.value(u"heatmapAreas"_qs).toList().size(), 1);
         QTRY_VERIFY(editor->findChild<QWidget *>(u"areaCardSelected"_qs));
-        editor->grab().save(screenshotDir(u"storefront"_qs) + u"/hotspot_one_area.png"_qs);
+        {
+            // The canvas at most 375 wide and centred: the picture runs from its left edge to its right.
+            const double width = std::min(canvas->width(), 375), left = (canvas->width() - width) / 2;
+            const QColor picture(Qt::gray);
+            QTRY_COMPARE(Drawn(editor).at(canvas, QPoint(qCeil(left) + 1, 300)), picture); // once it has loaded
+            const Drawn shot(editor);
+            QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + u"/hotspot_one_area.png"_qs));
+            QCOMPARE(shot.at(canvas, QPoint(qCeil(left) + 1, 300)), picture);
+            QCOMPARE(shot.at(canvas, QPoint(qFloor(left + width) - 2, 300)), picture);
+            if (left >= 2)
+                QVERIFY(shot.at(canvas, QPoint(qFloor(left) - 2, 300)) != picture);
+            // The selected area: its number on an 18 × 18 tag in the text colour at its top-left
+            // corner, and a white handle centred on each corner.
+            const ojson::List c = target.value(u"heatmapAreas"_qs).toList().at(0).toMap().value(u"coords"_qs).toList();
+            const QRectF r(QPointF(left + c.at(0).toDouble() * s, c.at(1).toDouble() * s),
+                           QPointF(left + c.at(2).toDouble() * s, c.at(3).toDouble() * s));
+            const QPoint corner = r.topLeft().toPoint();
+            QCOMPARE(shot.at(canvas, corner + QPoint(15, 15)), AT::text);
+            QCOMPARE(shot.at(canvas, corner + QPoint(3, 15)), AT::text);
+            QVERIFY(shot.at(canvas, corner + QPoint(21, 15)) != AT::text);
+            QVERIFY(shot.at(canvas, corner + QPoint(15, 21)) != AT::text);
+            for (const QPointF at : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
+                QCOMPARE(shot.at(canvas, at.toPoint()), QColor(Qt::white));
+        }
 
         // "No" to the grid question keeps the area.
         async::detach(editor->grid(2, 2));

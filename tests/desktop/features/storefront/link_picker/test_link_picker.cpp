@@ -13,6 +13,7 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/storefront/goods/goods_pool.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -363,7 +364,33 @@ private Q_SLOTS:
                 OverlayWindow::tap(rig.find(QStringLiteral("rail-") + kind));
                 QTRY_VERIFY(!rig.find(QStringLiteral("linkLoading")));
                 QTest::qWait(50);
-                rig.w.grab().save(screenshotDir(u"storefront"_qs) + QStringLiteral("/link_picker_%1_%2.png").arg(kind, dark ? u"dark"_qs : u"light"_qs));
+                const Drawn shot(&rig.w);
+                QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + QStringLiteral("/link_picker_%1_%2.png").arg(kind, dark ? u"dark"_qs : u"light"_qs)));
+                // 760 × 540, centred and opaque; the rail 148 wide along its left edge, the body beside it.
+                MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, rig.dialog(), QSize(760, 540)));
+                const QRect box = shot.rectOf(rig.dialog()), rail = shot.rectOf(rig.find(QStringLiteral("linkRail")));
+                QCOMPARE(rail.width(), 148);
+                QCOMPARE(rail.left(), box.left());
+                QCOMPARE(rail.bottom(), box.bottom());
+                // A row's leading picture (a cat's thumbnail, an action's icon box): 34 × 34 with
+                // 8-px corners, 12 px in from the row's left, centred down it.
+                if (auto *list = rig.find<QListView>(QStringLiteral("linkRows"))) {
+                    const QAbstractItemModel *m = list->model();
+                    for (int row = 0; row < m->rowCount(); ++row) {
+                        if (!m->index(row, 0).data(LinkRowsModel::LeadingRole).toBool())
+                            continue;
+                        const QImage img = list->viewport()->grab().toImage();
+                        const qreal dpr = img.devicePixelRatio();
+                        const QRect r = list->visualRect(m->index(row, 0));
+                        const QPoint lead(r.left() + 12, r.top() + 3 + (r.height() - 6) / 2 - 17);
+                        const auto at = [&](QPoint p) { return img.pixelColor((lead + p) * dpr); };
+                        const QColor fill = at(QPoint(17, 2));
+                        QVERIFY2(at(QPoint(3, 3)) == fill && at(QPoint(2, 2)) != fill, qPrintable(kind + u": the leading box's corners are not 8 px"_qs));
+                        QVERIFY2(at(QPoint(33, 17)) == fill && at(QPoint(34, 17)) != fill, qPrintable(kind + u": the leading box is not 34 px wide"_qs));
+                        QVERIFY2(at(QPoint(17, 33)) == fill && at(QPoint(17, 34)) != fill, qPrintable(kind + u": the leading box is not 34 px high"_qs));
+                        break;
+                    }
+                }
             }
         }
         AT::applyMode(u"dark"_qs);

@@ -1,6 +1,8 @@
 // The page's top bar and floating buttons panels over a page configuration map.
 
 #include "desktop/features/storefront/module_panels/page_panels.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "desktop/features/storefront/module_panels/thumb_picker.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <QPainter>
 
 using namespace mewstead::test;
 using namespace storefront;
@@ -50,6 +54,38 @@ QStringList rowsShown(QWidget *root)
         if (c->objectName().startsWith(u"float_row_") && c->isVisibleTo(root))
             out << c->objectName().mid(10);
     return out;
+}
+
+// Whether the glyph drawn in `r` of `img` is drawn in `c` over `ground`: its strongest pixel lies on
+// the way from the ground to `c` (an antialiased stroke covers its pixels only in part).
+QString glyphInkFault(const QImage &img, QRect r, const QColor &ground, const QColor &c)
+{
+    int channel = 0;
+    const int dr = c.red() - ground.red(), dg = c.green() - ground.green(), db = c.blue() - ground.blue();
+    if (qAbs(dg) > qAbs(dr) && qAbs(dg) >= qAbs(db))
+        channel = 1;
+    else if (qAbs(db) > qAbs(dr) && qAbs(db) > qAbs(dg))
+        channel = 2;
+    const auto part = [channel](const QColor &x) { return channel == 0 ? x.red() : channel == 1 ? x.green() : x.blue(); };
+    const int span = part(c) - part(ground);
+    if (span == 0)
+        return QStringLiteral("the ink %1 does not show on %2").arg(c.name(), ground.name());
+    qreal best = 0;
+    QColor strongest;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            const qreal t = qreal(part(p) - part(ground)) / span;
+            if (t > best)
+                best = t, strongest = p;
+        }
+    if (best < 0.3)
+        return QStringLiteral("nothing is drawn in %1 (at most %2 of the way from %3)").arg(c.name()).arg(best).arg(ground.name());
+    const auto near = [best](int from, int to, int seen) { return qAbs(from + best * (to - from) - seen) <= 4; };
+    if (best > 1.05 || !near(ground.red(), c.red(), strongest.red()) || !near(ground.green(), c.green(), strongest.green()) ||
+        !near(ground.blue(), c.blue(), strongest.blue()))
+        return QStringLiteral("the glyph is drawn in %1, not in %2 over %3").arg(strongest.name(), c.name(), ground.name());
+    return {};
 }
 
 QLabel *labelOf(QWidget *root, const QString &text)
@@ -99,6 +135,73 @@ private Q_SLOTS:
         QCOMPARE(textOf(config.value(u"topbar"_qs).toMap().value(u"placeholder"_qs)), u"\"\""_qs);
         QTRY_COMPARE(visibleChild<PanelTextField>(panel, u"topbarPlaceholder"_qs)->text(), u"搜索商品"_qs);
         QCOMPARE(rig.changes, 3);
+    }
+
+    // The floating buttons' row controls: a 13-px icon with 5 px around it, grey while it acts,
+    // white at 10 % while it does nothing, in both looks.
+    void floatRowControls_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void floatRowControls()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        {
+            Rig rig;
+            ojson::Map config = mapOf("{\"float\": {\"items\": [\"cats\", \"wechat\"]}}");
+            auto *panel = rig.place(new FloatButtonsPanel(config, [] {}));
+            QTest::qWait(20);
+            const QImage img = rig.w.grab().toImage();
+            const qreal dpr = img.devicePixelRatio();
+            const QList<std::tuple<QString, QString, QColor>> controls{
+                {u"wechat"_qs, u"moveUpOff"_qs, AT::whiteA10}, {u"wechat"_qs, u"moveDown"_qs, AT::textMut},
+                {u"wechat"_qs, u"removeItem"_qs, AT::textMut}, {u"cats"_qs, u"moveDownOff"_qs, AT::whiteA10}};
+            for (const auto &[row, name, ink] : controls) {
+                QWidget *c = panel->findChild<QWidget *>(u"float_row_"_qs + row)->findChild<QWidget *>(name);
+                QVERIFY2(c, qPrintable(row + u' ' + name));
+                QCOMPARE(c->size(), QSize(23, 23));
+                const QRect r(c->mapTo(&rig.w, QPoint()) * dpr, c->size() * dpr);
+                const QColor ground = img.pixelColor(r.topLeft());
+                // What the ink is over this ground, as the raster engine blends it.
+                QImage one(1, 1, QImage::Format_ARGB32);
+                one.fill(ground);
+                {
+                    QPainter p(&one);
+                    p.fillRect(QRect(0, 0, 1, 1), ink);
+                }
+                const QString fault = glyphInkFault(img, r, ground, one.pixelColor(0, 0));
+                QVERIFY2(fault.isEmpty(), qPrintable(row + u' ' + name + u": "_qs + fault));
+                // The glyph's ink is as large as the same glyph's at 13 px.
+                auto *glyph = qobject_cast<QLabel *>(c) ? qobject_cast<QLabel *>(c) : c->findChild<QLabel *>();
+                QVERIFY(glyph);
+                QImage alone(c->size() * dpr, QImage::Format_ARGB32);
+                alone.setDevicePixelRatio(dpr);
+                alone.fill(Qt::transparent);
+                {
+                    QPainter p(&alone);
+                    p.setFont(Glyphs::font(13));
+                    p.setPen(Qt::black);
+                    p.drawText(QRect(QPoint(), c->size()), Qt::AlignCenter, glyph->text());
+                }
+                const auto inkBox = [](const QImage &from, QRect in, const std::function<bool(QColor)> &inked) {
+                    QRect box;
+                    for (int y = in.top(); y <= in.bottom(); ++y)
+                        for (int x = in.left(); x <= in.right(); ++x)
+                            if (inked(from.pixelColor(x, y)))
+                                box |= QRect(x - in.left(), y - in.top(), 1, 1);
+                    return box;
+                };
+                const QRect seen = inkBox(img, r, [&](QColor p) { return p != ground; });
+                const QRect wanted = inkBox(alone, alone.rect(), [](QColor p) { return p.alpha() > 0; });
+                QVERIFY2(qAbs(seen.width() - wanted.width()) <= 1 && qAbs(seen.height() - wanted.height()) <= 1,
+                         qPrintable(QStringLiteral("%1 %2: the icon's ink is %3×%4, the 13-px glyph's %5×%6")
+                                        .arg(row, name).arg(seen.width()).arg(seen.height()).arg(wanted.width()).arg(wanted.height())));
+            }
+        }
+        AT::applyMode(u"dark"_qs);
     }
 
     void floatButtons()

@@ -168,7 +168,22 @@ private Q_SLOTS:
         lay->addWidget(couponFaceText(CouponFace{u"20"_qs, u"¥"_qs, QString()}), 0, Qt::AlignLeft);
         lay->addWidget(couponFaceText(CouponFace{u"8.8"_qs, QString(), u"折"_qs}), 0, Qt::AlignLeft);
         host.resize(360, 190);
-        host.grab().save(screenshotDir(u"storefront"_qs) + u"/panel_stepper.png"_qs);
+        auto *stepper = host.findChild<PanelStepper *>();
+        const Drawn shot(&host);
+        QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + u"/panel_stepper.png"_qs));
+        // The minus button, a thin line, the 52 × 30 value box, a thin line, the plus button: the
+        // buttons 32 × 30, the lines drawn in their own colour between the value and each button.
+        const QRect minus = shot.rectOf(stepper->minusButton()), plus = shot.rectOf(stepper->plusButton());
+        const QRect value = shot.rectOf(stepper->findChild<QWidget *>(u"stepValue"_qs)->parentWidget());
+        QCOMPARE(minus.size(), QSize(32, 30));
+        QCOMPARE(plus.size(), QSize(32, 30));
+        QCOMPARE(value.size(), QSize(52, 30));
+        QCOMPARE(value.left(), minus.right() + 2);
+        QCOMPARE(plus.left(), value.right() + 2);
+        const int y = value.center().y() - 8; // above the number's glyphs
+        const QColor inside = shot.at(QPoint(value.left() + 3, y));
+        QVERIFY2(shot.at(QPoint(minus.right() + 1, y)) != inside, "no line left of the value");
+        QVERIFY2(shot.at(QPoint(plus.left() - 1, y)) != inside, "no line right of the value");
     }
 
     void numberFieldClampsWhileTyping_data()

@@ -8,6 +8,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -214,7 +215,28 @@ private Q_SLOTS:
                 lay->addWidget(panel, 0, Qt::AlignTop);
             QVERIFY(showExposed(host, QSize(1600, 1100)));
             QTest::qWait(50);
-            host.grab().save(screenshotDir(u"storefront"_qs) + QStringLiteral("/shell_panels_%1.png").arg(dark ? u"dark"_qs : u"light"_qs));
+            const Drawn shot(&host);
+            QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + QStringLiteral("/shell_panels_%1.png").arg(dark ? u"dark"_qs : u"light"_qs)));
+            // The rows of each panel stand as far apart as written: 16 px unless stated.
+            const QList<std::pair<const char *, QList<int>>> gaps{
+                {"skinPanel", {6}},                                   // the choice, its tip
+                {"colorsPanel", {16, 16, 16, 16, 16, 16, 16, 16}},    // the scheme, six slots, the ground, its colour
+                {"spacingPanel", {16, 6, 16}},                        // above, below, the tip, the inset
+                {"fieldsPanel", {16, 16, 16, 16}},                    // five switches
+                {"motionPanel", {16, 16}}};                           // autoplay, the interval, pause on touch
+            for (const auto &[name, want] : gaps) {
+                QWidget *panel = host.findChild<QWidget *>(QLatin1String(name));
+                QVERIFY2(panel, name);
+                QList<QRect> rows;
+                for (int i = 0; i < panel->layout()->count(); ++i)
+                    if (QWidget *w = panel->layout()->itemAt(i)->widget(); w && w->isVisible())
+                        rows << shot.rectOf(w);
+                QList<int> seen;
+                for (qsizetype i = 1; i < rows.size(); ++i)
+                    seen << rows[i].top() - rows[i - 1].bottom() - 1;
+                QVERIFY2(seen == want, qPrintable(QStringLiteral("%1: rows %2 apart").arg(QLatin1String(name)).arg(
+                                           [&] { QStringList t; for (int g : seen) t << QString::number(g); return t.join(u", "); }())));
+            }
         }
         AT::applyMode(u"dark"_qs);
     }

@@ -230,6 +230,21 @@ private Q_SLOTS:
         QCOMPARE(model->rowAt(2).title, u"猫粮 1"_qs);
         QCOMPARE(model->rowAt(2).subtitle, u"¥11 · 已下架"_qs);
         QCOMPARE(model->rowAt(2).badge, 1);
+        {
+            // Each row's thumbnail: 34 × 34 with 6-px corners, 12 px in from the row's left.
+            QListView *list = nullptr;
+            QTRY_VERIFY((list = picker->findChild<QListView *>(u"multiRows"_qs)) && list->viewport()->isVisible());
+            const QImage img = list->viewport()->grab().toImage();
+            const qreal dpr = img.devicePixelRatio();
+            const QRect row = list->visualRect(model->index(0));
+            const QPoint box(row.left() + 12, row.top() + 3 + (row.height() - 6) / 2 - 17);
+            const auto at = [&](QPoint p) { return img.pixelColor((box + p) * dpr); };
+            const QColor fill = at(QPoint(17, 2));
+            QVERIFY2(at(QPoint(2, 2)) == fill, "the thumbnail's corners are rounded wider than 6 px");
+            QVERIFY2(at(QPoint(0, 0)) != fill, "the thumbnail's corners are square");
+            QVERIFY2(at(QPoint(33, 17)) == fill && at(QPoint(34, 17)) != fill, "the thumbnail is not 34 px wide");
+            QVERIFY2(at(QPoint(17, 33)) == fill && at(QPoint(17, 34)) != fill, "the thumbnail is not 34 px high");
+        }
         picker->toggle(3);
         QCOMPARE(model->rowAt(1).badge, 2);
         commit(picker->search(), u" 3"_qs);
@@ -397,6 +412,21 @@ private Q_SLOTS:
         QCOMPARE(picker->model()->rowAt(0).key, 5);
         QVERIFY(picker->model()->rowAt(0).subAmber);
         QCOMPARE(picker->model()->rowAt(0).badge, 2);
+        {
+            // Each row's coupon face: 52 × 34 with 6-px corners, 12 px in from the row's left.
+            QListView *list = nullptr;
+            QTRY_VERIFY((list = picker->findChild<QListView *>(u"multiRows"_qs)) && list->viewport()->isVisible());
+            const QImage img = list->viewport()->grab().toImage();
+            const qreal dpr = img.devicePixelRatio();
+            const QRect row = list->visualRect(picker->model()->index(1));
+            const QPoint box(row.left() + 12, row.top() + 3 + (row.height() - 6) / 2 - 17);
+            const auto at = [&](QPoint p) { return img.pixelColor((box + p) * dpr); };
+            const QColor fill = at(QPoint(3, 17));
+            QVERIFY2(at(QPoint(2, 2)) == fill, "the face's corners are rounded wider than 6 px");
+            QVERIFY2(at(QPoint(0, 0)) != fill, "the face's corners are square");
+            QVERIFY2(at(QPoint(51, 17)) == fill && at(QPoint(52, 17)) != fill, "the face is not 52 px wide");
+            QVERIFY2(at(QPoint(26, 33)) == fill && at(QPoint(26, 34)) != fill, "the face is not 34 px high");
+        }
         picker->toggle(7);
         picker->toggle(5);
         for (qint64 id : {3, 1, 2, 4, 6, 8, 9})

@@ -7,10 +7,12 @@
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/modules/decor_icons.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 
@@ -145,7 +147,55 @@ private Q_SLOTS:
             lay->addStretch();
             QVERIFY(showExposed(host, QSize(420, 560)));
             QTest::qWait(50);
-            host.grab().save(screenshotDir(u"storefront"_qs) + QStringLiteral("/pickers_%1.png").arg(dark ? u"dark"_qs : u"light"_qs));
+            const Drawn shot(&host);
+            QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + QStringLiteral("/pickers_%1.png").arg(dark ? u"dark"_qs : u"light"_qs)));
+            // The icon cells: six equal columns, 4 px apart across and down, the last row's two as
+            // wide as the others; each picture 22 × 22, 6 px below the cell's top, centred across.
+            QList<QRect> cells;
+            for (QWidget *w : host.findChildren<QWidget *>())
+                if (w->objectName().startsWith(u"icon-"_qs))
+                    cells << shot.rectOf(w);
+            QCOMPARE(cells.size(), 26);
+            std::sort(cells.begin(), cells.end(), [](const QRect &a, const QRect &b) {
+                return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+            });
+            for (int i = 0; i < cells.size(); ++i) {
+                QCOMPARE(cells[i].width(), cells[0].width());
+                if (i % 6)
+                    QCOMPARE(cells[i].left(), cells[i - 1].right() + 1 + 4);
+                else if (i)
+                    QCOMPARE(cells[i].top(), cells[i - 6].bottom() + 1 + 4);
+            }
+            for (QWidget *w : host.findChildren<QWidget *>()) {
+                if (!w->objectName().startsWith(u"icon-"_qs))
+                    continue;
+                const QRect cell = shot.rectOf(w);
+                QWidget *picture = nullptr;
+                for (QWidget *c : w->findChildren<QWidget *>())
+                    if (c->size() == QSize(22, 22) && !picture)
+                        picture = c;
+                QVERIFY2(picture, qPrintable(w->objectName()));
+                const QRect at = shot.rectOf(picture);
+                QCOMPARE(at.top() - cell.top(), 6);
+                QVERIFY2(qAbs((at.left() - cell.left()) - (cell.right() - at.right())) <= 1, qPrintable(w->objectName()));
+            }
+            // The layout tiles: exactly the tile's size, 8 px apart, the label 5 px under the box.
+            QList<QWidget *> tiles;
+            for (QWidget *w : host.findChildren<QWidget *>())
+                if (w->objectName().startsWith(u"thumb-"_qs))
+                    tiles << w;
+            QCOMPARE(tiles.size(), 8);
+            for (QWidget *t : tiles) {
+                QWidget *box = t->findChildren<QWidget *>().value(1);
+                QWidget *label = qobject_cast<QLabel *>(t->findChildren<QWidget *>().value(2));
+                QVERIFY(box && label);
+                const bool topbar = t->parentWidget() == tiles[0]->parentWidget();
+                QCOMPARE(box->size(), topbar ? QSize(72, 54) : QSize(64, 48));
+                QCOMPARE(shot.rectOf(label).top() - shot.rectOf(box).bottom() - 1, 5);
+            }
+            for (int i = 1; i < tiles.size(); ++i)
+                if (tiles[i]->parentWidget() == tiles[i - 1]->parentWidget() && tiles[i]->y() == tiles[i - 1]->y())
+                    QCOMPARE(tiles[i]->x() - tiles[i - 1]->geometry().right() - 1, 8);
         }
         AT::applyMode(u"dark"_qs);
     }
@@ -185,6 +235,88 @@ private Q_SLOTS:
             headInk = std::max(headInk, columnInk(x));
         QVERIFY(headInk > 0.3);
         QVERIFY2(columnInk(img.width() - 1) < 0.05, "the caption is cut, not faded, at its right edge");
+    }
+
+    // Each schematic's shapes stand where they are written, read off a selected 92 × 60 tile
+    // (the art in the zinc400 tone over the tile's fill) at points inside its 6-px inner spacing:
+    // inked, bare, or under the immersive mode's white bar.
+    void schematicsStandWhereWritten_data()
+    {
+        QTest::addColumn<bool>("topbar");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<QPoint>>("inked");
+        QTest::addColumn<QList<QPoint>>("bare");
+        QTest::addColumn<QList<QPoint>>("white");
+        using P = QList<QPoint>;
+        // The points lie on a shape's first and last rows and columns and just beside them, so that
+        // a shape one pixel off shows.
+        QTest::newRow("search: 30 × 5, 4, a full-width 8-px bar, 4, the rest")
+            << true << u"search"_qs << P{{15, 0}, {15, 4}, {29, 2}, {40, 9}, {40, 16}, {40, 21}, {40, 47}}
+            << P{{30, 2}, {15, 5}, {40, 8}, {40, 17}, {40, 20}} << P{};
+        QTest::newRow("immersive: filled, a 40 × 8 white bar 4 px in")
+            << true << u"immersive"_qs << P{{20, 3}, {20, 12}, {2, 8}, {50, 8}} << P{} << P{{20, 4}, {20, 11}};
+        QTest::newRow("title: 30 × 5, 5, the rest")
+            << true << u"title"_qs << P{{15, 0}, {15, 4}, {29, 2}, {40, 10}, {40, 47}} << P{{30, 2}, {15, 5}, {40, 9}} << P{};
+        QTest::newRow("big: a block, 4, 26 × 3, 3, 15 × 3")
+            << false << u"big"_qs << P{{40, 34}, {13, 39}, {13, 41}, {24, 40}, {7, 45}, {7, 47}, {13, 46}}
+            << P{{40, 35}, {40, 38}, {26, 40}, {13, 42}, {13, 44}, {15, 46}} << P{};
+        QTest::newRow("list: two rows 5 apart, a 15-px block, 4, two bars 3 apart")
+            << false << u"list"_qs << P{{14, 10}, {50, 7}, {50, 8}, {25, 13}, {7, 27}}
+            << P{{15, 10}, {18, 10}, {25, 10}, {34, 13}, {7, 25}} << P{};
+        QTest::newRow("scroll: three 17 × 26 blocks 4 apart")
+            << false << u"scroll"_qs << P{{16, 13}, {21, 13}, {8, 25}, {58, 13}} << P{{17, 13}, {20, 13}, {8, 26}, {59, 13}} << P{};
+        QTest::newRow("three: 3 × 2 blocks 3 apart")
+            << false << u"three"_qs << P{{12, 11}, {23, 11}, {12, 21}, {12, 26}} << P{{25, 11}, {26, 11}, {12, 23}, {12, 24}} << P{};
+        QTest::newRow("two: 2 × 2 blocks 3 apart")
+            << false << u"two"_qs << P{{37, 11}, {42, 11}, {20, 21}, {20, 26}} << P{{39, 11}, {40, 11}, {20, 23}, {20, 24}} << P{};
+    }
+    void schematicsStandWhereWritten()
+    {
+        QFETCH(bool, topbar);
+        QFETCH(QString, key);
+        QFETCH(QList<QPoint>, inked);
+        QFETCH(QList<QPoint>, bare);
+        QFETCH(QList<QPoint>, white);
+        ThumbPicker picker({.options = {{key, key}},
+                            .selected = key,
+                            .art = topbar ? ThumbArt(topbarModeArt) : ThumbArt(commodityLayoutArt),
+                            .tileWidth = 92,
+                            .tileHeight = 60});
+        picker.resize(200, 100);
+        picker.ensurePolished();
+        QWidget *tile = nullptr;
+        for (QWidget *w : picker.findChildren<QWidget *>())
+            if (w->size() == QSize(92, 60))
+                tile = w;
+        QVERIFY(tile);
+        QImage img(tile->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        tile->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        const auto blended = [](QList<QColor> layers) {
+            QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+            one.fill(Qt::transparent);
+            QPainter p(&one);
+            for (const QColor &c : layers)
+                p.fillRect(QRect(0, 0, 1, 1), c);
+            p.end();
+            return one.pixelColor(0, 0);
+        };
+        QColor fill = AT::surface;
+        if (AT::isDark())
+            fill.setAlphaF(0.4);
+        const QColor ink = blended({fill, AT::zinc400}), ground = blended({fill}),
+                     bar = blended({fill, AT::zinc400, QColor(255, 255, 255, 217)});
+        const auto check = [&](const QList<QPoint> &points, const QColor &want, const char *what) {
+            for (const QPoint &at : points) {
+                const QColor seen = img.pixelColor(at + QPoint(6, 6));
+                QVERIFY2(seen == want, qPrintable(QStringLiteral("(%1, %2) of the inner box is %3, not %4 (%5)")
+                                                      .arg(at.x()).arg(at.y()).arg(seen.name(QColor::HexArgb),
+                                                                                   want.name(QColor::HexArgb), QLatin1String(what))));
+            }
+        };
+        check(inked, ink, "inked");
+        check(bare, ground, "bare");
+        check(white, bar, "under the white bar");
     }
 
     // Unselected layout tiles draw their schematic in white at 10 % (the theme's 10 % overlay).

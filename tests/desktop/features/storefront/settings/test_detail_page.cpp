@@ -9,6 +9,7 @@
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -223,7 +224,15 @@ private Q_SLOTS:
         QVERIFY(showExposed(*rig.view, QSize(1200, 860)));
         rig.page->toggleChooser();
         QTest::qWait(300);
-        QVERIFY(rig.view->grab().save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/detail_page.png")));
+        const Drawn shot(rig.view.get());
+        QVERIFY(shot.save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/detail_page.png")));
+        // The open chooser: its two tiles side by side, equally wide, their tops aligned.
+        const QList<PtChoiceTile *> tiles = rig.view->findChildren<PtChoiceTile *>();
+        QCOMPARE(tiles.size(), 2);
+        const QRect a = shot.rectOf(tiles[0]), b = shot.rectOf(tiles[1]);
+        QCOMPARE(a.top(), b.top());
+        QVERIFY2(qAbs(a.width() - b.width()) <= 1, qPrintable(QStringLiteral("%1 and %2 wide").arg(a.width()).arg(b.width())));
+        QVERIFY(a.right() < b.left() || b.right() < a.left());
     }
 };
 

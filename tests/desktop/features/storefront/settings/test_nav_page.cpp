@@ -7,6 +7,9 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "desktop/kit/settings/pt_tokens.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/lifted.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -190,6 +193,12 @@ private Q_SLOTS:
         QVERIFY(rig.page->dragging());
         QWidget *lift = rig.page->liftedRow();
         QVERIFY(lift && lift->isVisible());
+        // Lifted onto a surface card with rounded corners, whose soft shadow fades over the row below.
+        {
+            const Drawn shot(&rig.win.w);
+            const QRect card = shot.rectOf(lift).adjusted(14, 14, -14, -14);
+            MEWSTEAD_VERIFY_NO_FAULTS(liftedCardFaults(shot, card, {.fill = PT::surface(), .ground = PT::surface()}));
+        }
         const int liftTop = lift->y();
         // Over the lower half of 丙: after it.
         const QPoint below = rows.at(3)->mapToGlobal(QPoint(rows.at(3)->width() - 60, rows.at(3)->height() - 4));
@@ -369,11 +378,43 @@ private Q_SLOTS:
         rig.page->tapRow(1);
         rig.rebuilt(b);
         const QString dir = screenshotDir(QStringLiteral("storefront"));
-        QVERIFY(rig.win.w.grab().save(dir + QStringLiteral("/nav_page_") + mode + QStringLiteral(".png")));
+        {
+            const Drawn shot(&rig.win.w);
+            QVERIFY(shot.save(dir + QStringLiteral("/nav_page_") + mode + QStringLiteral(".png")));
+            // Each row's icon box is 32 × 32; the switches stand in one column, the fixed home
+            // tab's 24-px gap as wide as the other rows' 24-px handles.
+            const QList<QWidget *> switches = rig.all<QWidget>(QStringLiteral("navShownSwitch"));
+            QCOMPARE(switches.size(), 3);
+            for (QWidget *sw : switches)
+                QCOMPARE(shot.rectOf(sw).right(), shot.rectOf(switches.first()).right());
+            for (QWidget *h : rig.all<QWidget>(QStringLiteral("navDragHandle"))) {
+                QCOMPARE(h->size(), QSize(24, 24));
+                QCOMPARE(shot.rectOf(h).left(), shot.rectOf(switches.first()).right() + 1 + 8);
+            }
+            for (PtRow *row : rig.all<PtRow>(QStringLiteral("navTabRow"))) {
+                QWidget *box = nullptr;
+                for (QWidget *w : row->findChildren<QWidget *>())
+                    if (!box && w->size() == QSize(32, 32))
+                        box = w;
+                QVERIFY2(box, "a tab row without its 32 × 32 icon box");
+            }
+        }
         b = rig.page->builds();
         rig.page->openNewTabForm();
         rig.rebuilt(b);
-        QVERIFY(rig.win.w.grab().save(dir + QStringLiteral("/nav_page_new_") + mode + QStringLiteral(".png")));
+        {
+            const Drawn shot(&rig.win.w);
+            QVERIFY(shot.save(dir + QStringLiteral("/nav_page_new_") + mode + QStringLiteral(".png")));
+            // The new-tab form's buttons at the right: "取消", then "加上" 36 high, 16 px in from the
+            // form's right edge (where the rows' dividers end).
+            QWidget *add = rig.all<QWidget>(QStringLiteral("navNewAdd")).value(0);
+            QWidget *cancel = rig.all<QWidget>(QStringLiteral("navNewCancel")).value(0);
+            QVERIFY(add && cancel);
+            const QRect a = shot.rectOf(add), c = shot.rectOf(cancel), holder = shot.rectOf(add->parentWidget());
+            QCOMPARE(a.height(), 36);
+            QCOMPARE(holder.right() - a.right(), 16);
+            QVERIFY(c.right() < a.left());
+        }
         AT::applyMode(QStringLiteral("dark"));
     }
 };

@@ -5,6 +5,7 @@
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -294,8 +295,36 @@ private Q_SLOTS:
             page->startAdding();
             QTRY_VERIFY(visibleChild<PtInput>(page, u"inlineAddInput"_qs));
             QTest::qWait(400);
-            QVERIFY(rig.win.w.grab().save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/overview_page_") + mode +
-                                          QStringLiteral(".png")));
+            const Drawn shot(&rig.win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/overview_page_") + mode + QStringLiteral(".png")));
+            // The two code tiles side by side, equally wide, a 1-px hairline between them; each
+            // tile's box, title and subtitle centred across it.
+            const QList<QWidget *> tiles = page->findChildren<QWidget *>(u"overviewCodeTile"_qs);
+            QCOMPARE(tiles.size(), 2);
+            QRect a = shot.rectOf(tiles[0]), b = shot.rectOf(tiles[1]);
+            if (a.left() > b.left())
+                std::swap(a, b);
+            QVERIFY2(qAbs(a.width() - b.width()) <= 1, qPrintable(QStringLiteral("%1 and %2 wide").arg(a.width()).arg(b.width())));
+            QCOMPARE(a.top(), b.top());
+            QCOMPARE(b.left() - a.right() - 1, 1);
+            for (QWidget *tile : tiles) {
+                const QRect t = shot.rectOf(tile);
+                for (QWidget *part : tile->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    if (part->objectName() == u"codeSave")
+                        continue;
+                    const QRect at = shot.rectOf(part);
+                    if (at.width() >= t.width() - 32)
+                        continue; // a full-width line: its text is centred by its alignment, read below
+                    QVERIFY2(qAbs((at.left() - t.left()) - (t.right() - at.right())) <= 1, "a part of a code tile is not centred");
+                }
+            }
+            for (const QString &words : {u"只有你和体验成员能打开"_qs}) {
+                const QRectF at = shot.placeOf(words);
+                QVERIFY2(!at.isNull(), qPrintable(shot.wordsText()));
+                const QRect t = at.center().x() < b.left() ? a : b;
+                QVERIFY2(qAbs((at.left() - t.left()) - (t.right() + 1 - at.right())) <= 2,
+                         qPrintable(QStringLiteral("the subtitle stands at %1..%2 in a tile at %3..%4").arg(at.left()).arg(at.right()).arg(t.left()).arg(t.right())));
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }

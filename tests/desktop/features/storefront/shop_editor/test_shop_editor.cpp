@@ -31,6 +31,9 @@
 #include "shared/domain/care/storefront_stats.h"
 #include "shared/domain/storefront/page/page_settings.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/lifted.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -680,6 +683,14 @@ private Q_SLOTS:
         QApplication::sendEvent(vp, &move);
         QVERIFY(list->dragging());
         QTRY_COMPARE(list->lift(), 1.0);
+        {
+            // On the panel colour with 10-px corners, and a soft shadow over the row below (the pane's
+            // fill where it has faded).
+            const Drawn shot(list->window());
+            const QRect row = list->visualRect(list->rowsModel()->index(0)).translated(0, 8).adjusted(0, 0, 0, -4);
+            const QRect card(vp->mapTo(list->window(), row.topLeft()), row.size());
+            MEWSTEAD_VERIFY_NO_FAULTS(liftedCardFaults(shot, card, {.fill = AT::panel}));
+        }
         QMouseEvent there(QEvent::MouseMove, QPointF(to), vp->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &there);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
@@ -1136,12 +1147,38 @@ private Q_SLOTS:
         async::detach(rig.editor->pickAdd());
         QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs));
         QWidget *statis = rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs);
-        // The "新" tag stands at a new tile's top-right corner, rising 12 px above it.
+        // The "新" tags stand at new tiles' top-right corners (the magic cube's among them), rising
+        // 12 px above them, also on a group's first row; each group's tiles start 10 px under its
+        // caption.
         QWidget *cube = rig.route()->findChild<QWidget *>(u"addTile_magic-cube"_qs);
-        QWidget *tag = cube->parentWidget()->findChildren<QWidget *>(u"newTag"_qs, Qt::FindDirectChildrenOnly).value(0);
-        QVERIFY(tag);
-        QTRY_COMPARE(tag->geometry().top(), cube->geometry().top() - 12);
-        QCOMPARE(tag->geometry().right(), cube->geometry().right());
+        QWidget *section = cube->parentWidget()->parentWidget();
+        const QList<QWidget *> tags = section->findChildren<QWidget *>(u"newTag"_qs, Qt::FindDirectChildrenOnly);
+        QVERIFY(!tags.isEmpty());
+        QTRY_COMPARE(tags.first()->isVisible(), true);
+        {
+            const Drawn shot(rig.route());
+            QStringList tagged;
+            for (QWidget *t : tags) {
+                const QRect at = shot.rectOf(t);
+                QString on;
+                for (QWidget *tile : section->findChildren<QWidget *>())
+                    if (tile->objectName().startsWith(u"addTile_"_qs) && shot.rectOf(tile).right() == at.right() &&
+                        shot.rectOf(tile).top() - 12 == at.top())
+                        on = tile->objectName();
+                QVERIFY2(!on.isEmpty(), qPrintable(QStringLiteral("a tag at (%1, %2) stands on no tile's corner").arg(at.x()).arg(at.y())));
+                tagged << on;
+            }
+            QVERIFY2(tagged.contains(u"addTile_magic-cube"_qs), qPrintable(tagged.join(u", ")));
+            for (QWidget *tiles : rig.route()->findChildren<QWidget *>()) {
+                if (!tiles->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly) ||
+                    !tiles->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first()->objectName().startsWith(u"addTile_"_qs))
+                    continue;
+                auto *caption = tiles->parentWidget()->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+                QVERIFY(caption);
+                const int first = shot.rectOf(tiles->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first()).top();
+                QCOMPARE(first - shot.rectOf(caption).bottom() - 1, 10);
+            }
+        }
         QVERIFY(statis->property("exhausted").toBool());
         QVERIFY(rig.press(statis));
         QTRY_VERIFY(rig.log->shown.contains(u"「数据展示」每页最多 1 个"_qs));
@@ -1215,6 +1252,58 @@ private Q_SLOTS:
         rig.editor->resize(ShopEditor::kWideFrom, 700);
         QVERIFY(rig.editor->wide());
         QVERIFY(rig.editor->previewPane()->isVisibleTo(rig.editor));
+    }
+
+    // The three columns: the module list's framed pane 240 px wide (200 in the narrow layout), a
+    // hairline with 16 px on each side, the property pane, and in the wide layout another hairline
+    // and the 403-px preview pane at the right edge; each framed pane's card starts 8 px under its
+    // 20-px header, filled with the card colour, its corners rounded.
+    void theColumnsStandAsWritten_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("wide") << 1280 << true;
+        QTest::newRow("narrow") << 900 << false;
+    }
+    void theColumnsStandAsWritten()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        Rig rig(QSize(width, 860));
+        rig.open(titles(3));
+        rig.editor->flush();
+        QTRY_VERIFY(rig.editor->moduleList()->isVisible());
+        QCOMPARE(rig.editor->wide(), wide);
+        QCoreApplication::processEvents(); // the layout the width asks for
+        const Drawn shot(&rig.w);
+        QWidget *listCard = rig.editor->moduleList()->parentWidget()->parentWidget();
+        QWidget *listPane = listCard->parentWidget();
+        const QRect card = shot.rectOf(listCard), pane = shot.rectOf(listPane);
+        QCOMPARE(card.width(), wide ? 240 : 200);
+        QCOMPARE(card.top() - pane.top(), 20 + 8);
+        const QColor cardFill = Look::over(AT::card(), 1.0, AT::bg); // the card colour over the page
+        QCOMPARE(shot.fillOf(listCard, 12), cardFill);
+        QVERIFY2(shot.at(card.topLeft() + QPoint(2, 2)) != cardFill, "the list card's corner is square");
+        const auto hairlineAt = [&](int x) {
+            const int y = card.center().y();
+            return shot.at(QPoint(x, y)) == AT::hairline && shot.at(QPoint(x - 1, y)) != AT::hairline &&
+                   shot.at(QPoint(x + 1, y)) != AT::hairline;
+        };
+        QVERIFY2(hairlineAt(card.right() + 17), "no hairline 16 px right of the module list");
+        if (wide) {
+            QWidget *previewCard = nullptr;
+            for (QWidget *w : rig.editor->previewPane()->findChildren<QWidget *>())
+                if (!previewCard && w->parentWidget() == rig.editor->previewPane() && w->y() > 20)
+                    previewCard = w;
+            QVERIFY(previewCard);
+            const QRect preview = shot.rectOf(previewCard);
+            QCOMPARE(preview.width(), 403);
+            QCOMPARE(preview.right(), shot.rectOf(rig.editor).right());
+            QCOMPARE(preview.top(), card.top());
+            QVERIFY2(hairlineAt(preview.left() - 17), "no hairline 16 px left of the preview");
+        } else {
+            QVERIFY(!rig.editor->previewPane()->isVisible());
+        }
     }
 
     // The property form is never cut on the right: the widths of the stage at 1440 × 900 with and
@@ -1357,30 +1446,71 @@ private Q_SLOTS:
                 rig.editor->resize(760, 860);
                 QTest::qWait(60);
                 rig.w.grab().save(dir + u"narrow"_qs + suffix);
+                // The narrow layout's preview: a 407 × 640 box centred in the window.
+                async::detach(rig.editor->showPreview());
+                QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"previewDialog"_qs));
+                QTest::qWait(300);
+                {
+                    const Drawn shot(&rig.w);
+                    QVERIFY(shot.save(dir + u"preview"_qs + suffix));
+                    const QRect r = shot.rectOf(rig.route()->findChild<QWidget *>(u"previewDialog"_qs));
+                    QCOMPARE(r.size(), QSize(407, 640));
+                    QVERIFY2(qAbs(r.left() - (rig.w.width() - 1 - r.right())) <= 1 && qAbs(r.top() - (rig.w.height() - 1 - r.bottom())) <= 1,
+                             qPrintable(QStringLiteral("the preview stands at %1, %2 in %3 × %4").arg(r.x()).arg(r.y()).arg(rig.w.width()).arg(rig.w.height())));
+                }
+                rig.route()->pop();
+                QTRY_VERIFY(!rig.route());
                 rig.editor->resize(1280, 860);
                 async::detach(rig.editor->pickAdd());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addDialog"_qs));
                 QTest::qWait(300);
-                rig.w.grab().save(dir + u"add"_qs + suffix);
+                // Each dialog: its width, centred in the window, opaque.
+                const auto dialogShot = [&](const QString &name, const char *objectName, int width) {
+                    const Drawn shot(&rig.w);
+                    QVERIFY(shot.save(dir + name + suffix));
+                    QWidget *box = rig.route()->findChild<QWidget *>(QLatin1String(objectName));
+                    QVERIFY(box);
+                    MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, box, QSize(width, 0)));
+                };
+                dialogShot(u"add"_qs, "addDialog", 520);
                 rig.route()->pop();
                 QTRY_VERIFY(!rig.route());
                 async::detach(rig.editor->editBackground());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
                 QTest::qWait(300);
-                rig.w.grab().save(dir + u"settings"_qs + suffix);
+                dialogShot(u"settings"_qs, "settingsDialog", 760);
                 rig.route()->pop();
                 QTRY_VERIFY(!rig.route());
                 async::detach(rig.editor->editSource());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"sourceDialog"_qs));
                 QTest::qWait(300);
-                rig.w.grab().save(dir + u"source"_qs + suffix);
+                dialogShot(u"source"_qs, "sourceDialog", 600);
+                // Its text area 360 high.
+                auto *source = rig.route()->findChild<QPlainTextEdit *>();
+                QVERIFY(source);
+                QCOMPARE(source->height(), 360);
                 rig.route()->pop();
             }
             {
                 Rig rig;
                 rig.open(u"[1,{\"type\":1}]"_qs);
                 QTest::qWait(120);
-                rig.w.grab().save(dir + u"broken"_qs + suffix);
+                const Drawn shot(&rig.w);
+                QVERIFY(shot.save(dir + u"broken"_qs + suffix));
+                // The broken-content banner 12 px under the top bar, the columns 16 px under it; a
+                // rose-tinted box with rounded corners.
+                QWidget *banner = rig.editor->findChild<QWidget *>(u"brokenBanner"_qs);
+                QVERIFY(banner && banner->isVisible());
+                QWidget *box = banner->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).value(0);
+                QVERIFY(box);
+                const QRect bar = shot.rectOf(rig.editor->findChild<QWidget *>(u"editorTopBar"_qs));
+                const QRect b = shot.rectOf(box);
+                QCOMPARE(b.top() - bar.bottom() - 1, 12);
+                QCOMPARE(shot.rectOf(rig.editor->moduleList()->parentWidget()->parentWidget()->parentWidget()).top() - b.bottom() - 1, 16);
+                const QColor tint = shot.at(QPoint(b.center().x(), b.bottom() - 4)), want = Look::over(AT::rose, 0.10, AT::bg);
+                QVERIFY2(qAbs(tint.red() - want.red()) <= 1 && qAbs(tint.green() - want.green()) <= 1 && qAbs(tint.blue() - want.blue()) <= 1,
+                         qPrintable(tint.name() + u" is not rose at 10 % over the page"_qs));
+                QVERIFY2(shot.at(b.bottomLeft() + QPoint(1, -1)) != tint, "the banner's corners are square");
             }
             // The pet, shop, notice and item forms as the editor shows them (the item forms with an entry or two).
             for (const auto &[code, key, more] : QList<std::tuple<int, QString, QString>>{
