@@ -180,14 +180,19 @@ private Q_SLOTS:
                 QVERIFY2(qAbs((at.left() - cell.left()) - (cell.right() - at.right())) <= 1, qPrintable(w->objectName()));
             }
             // The layout tiles: exactly the tile's size, 8 px apart, the label 5 px under the box.
+            // (The box alone takes the tap: "thumb-…" is the box's tap target, its tile holds the label.)
             QList<QWidget *> tiles;
             for (QWidget *w : host.findChildren<QWidget *>())
                 if (w->objectName().startsWith(u"thumb-"_qs))
-                    tiles << w;
+                    tiles << w->parentWidget();
             QCOMPARE(tiles.size(), 8);
             for (QWidget *t : tiles) {
-                QWidget *box = t->findChildren<QWidget *>().value(1);
-                QWidget *label = qobject_cast<QLabel *>(t->findChildren<QWidget *>().value(2));
+                QWidget *tap = nullptr;
+                for (QWidget *c : t->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (c->objectName().startsWith(u"thumb-"_qs))
+                        tap = c;
+                QWidget *box = tap ? tap->findChildren<QWidget *>().value(0) : nullptr;
+                QWidget *label = t->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
                 QVERIFY(box && label);
                 const bool topbar = t->parentWidget() == tiles[0]->parentWidget();
                 QCOMPARE(box->size(), topbar ? QSize(72, 54) : QSize(64, 48));
