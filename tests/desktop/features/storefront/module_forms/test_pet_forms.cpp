@@ -404,9 +404,15 @@ private Q_SLOTS:
             QLabel *label = visibleLabel(rig.editor, tap);
             QVERIFY2(label, qPrintable(tap));
             // Long forms run below the window: bring the choice into view first.
-            rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(label);
+            // A layout tile's label only names it: the box above it takes the tap.
+            QWidget *target = label;
+            if (QWidget *tile = label->parentWidget())
+                for (QWidget *c : tile->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (c->objectName().startsWith(u"thumb-"_qs))
+                        target = c;
+            rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(target);
             QCoreApplication::processEvents();
-            mewstead::test::tap(label);
+            mewstead::test::tap(target);
             rig.settle();
             QVERIFY(rig.changes >= 1);
         }
