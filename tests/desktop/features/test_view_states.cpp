@@ -26,6 +26,7 @@
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
+#include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/today/library_view.h"
 #include "desktop/features/content/works/work_detail.h"
 #include "desktop/features/content/works/works_list.h"
@@ -40,6 +41,7 @@
 #include "desktop/features/finance/categories_view.h"
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/features/finance/transactions_view.h"
+#include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
@@ -255,6 +257,52 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("shape");
         const QString L = QStringLiteral("…");
         const QString rows = QStringLiteral("[]");
+        // The content project boards read the project (its script's shots, one of them with a
+        // clip, the last compose's result, what was published), the persona and the voices.
+        QJsonObject shot{{"no", 1}, {"visual", L}, {"tip", L}, {"dur", L}, {"say", L}};
+        QJsonObject shot2 = shot;
+        shot2.insert("no", 2);
+        const QJsonObject script{{"title", L}, {"hook", L}, {"titles", QJsonArray{L, L}}, {"tags", QJsonArray{L, L}},
+                                 {"shots", QJsonArray{shot, shot2}}};
+        const QJsonObject clip{{"id", 5}, {"shot_no", 1}, {"source", "i2v"}};
+        const QJsonObject composeConfig{{"bgm_url", "http://127.0.0.1:9/bgm.mp3"}, {"bgm_label", L}, {"voice_mode", "tts"}, {"tts_voice", "v1"}};
+        const QJsonObject composeResult{{"error", L}, {"duration", 12.5}, {"decisions", QJsonArray{L, L}}};
+        const QJsonObject published{{"platform", "douyin"}, {"performance", "good"}, {"note", L}, {"url", L}};
+        const auto projectAnswer = [&](const char *status) {
+            const QJsonObject project{{"id", 7}, {"title", L}, {"status", status}, {"script", script},
+                                      {"compose_config", composeConfig}, {"compose_result", composeResult},
+                                      {"published", published}};
+            return QJsonObject{{"project", project}, {"clips", QJsonArray{clip}}};
+        };
+        const QJsonObject voice{{"id", "v1"}, {"name", L}};
+        const QJsonObject voices{{"voices", QJsonArray{voice}}, {"label", L}};
+        const auto board = [&](const char *status) {
+            return QJsonObject{{"GET /api/admin/content/projects/7", projectAnswer(status)},
+                               {"GET /api/admin/content/persona", QJsonObject{{"persona", QJsonObject{{"persona_key", "meng"}}}}},
+                               {"GET /api/tts/voices", voices}};
+        };
+        // The growth-video desk reads the cat's draft (its materials, captions, opening hooks,
+        // music and end card) and the cat's finished works.
+        const QJsonObject slotTexts{{"day_text", L}, {"weight_text", L}, {"delta_text", L}, {"date_text", L},
+                                    {"chapter", L}, {"progress_label", L}, {"marker", L}, {"english", L}};
+        const QJsonObject record{{"type", "weight"}, {"title", L}, {"note", L}};
+        QJsonArray materials, segments;
+        for (const char *key : {"m1", "m2", "m3"}) {
+            materials.append(QJsonObject{{"key", key}, {"kind", "photo"}, {"milestone", L}, {"milestone_label", L},
+                                         {"record", record}, {"slots", slotTexts}});
+            segments.append(QJsonObject{{"key", key}, {"caption", QJsonObject{{"text", L}}}});
+        }
+        const QJsonObject hook{{"type", "custom"}, {"lines", QJsonArray{L, L}}};
+        const QJsonObject config{{"segments", segments}, {"hook", hook}};
+        const QJsonObject music{{"id", 1}, {"title", L}, {"mood", "warm"}};
+        const QJsonObject draft{{"cat", QJsonObject{{"name", L}}}, {"segments", materials}, {"config", config},
+                                {"hooks", QJsonArray{hook}}, {"music", QJsonArray{music}},
+                                {"progress_nodes", QJsonArray{QJsonObject{{"label", L}, {"pos", 0.5}}}},
+                                {"end_card", QJsonObject{{"title", L}, {"sub", L}}}};
+        const QJsonObject work{{"project_id", 9}, {"cat_id", 7}, {"cat_name", L}, {"title", L}, {"hook", L},
+                               {"status", "done"}, {"decisions", QJsonArray{L}}};
+        const QJsonObject desk{{"POST /api/admin/cats/7/growth-video/draft", draft},
+                               {"GET /api/admin/cats/7/growth-videos", QJsonObject{{"items", QJsonArray{work}}}}};
         const QList<std::tuple<const char *, Builder, QJsonObject>> views{
             {"pregnancies", pregnancyView, QJsonObject{{"status", 1}}},
             {"stud service", studServiceView,
@@ -273,6 +321,12 @@ private Q_SLOTS:
             {"article", creationArticleView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}, {"content", L}, {"digest", L}}}}},
             {"persona", creationPersonaView,
              QJsonObject{{"presets", rows}, {"persona", QJsonObject{{"custom_note", L}}}, {"tone", L}, {"sample", L}}},
+            {"shoot board", creationShootView, board("shooting")},
+            {"review", creationReviewView, board("failed")},
+            {"review, composed", creationReviewView, board("done")},
+            {"growth-video desk",
+             [](QWidget *parent, const ViewParams &) { return growthVideoView(parent, QJsonObject{{"id", "7@1"}, {"catId", 7}}); },
+             desk},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };
@@ -303,10 +357,16 @@ private:
                               "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
                               "source", "detail", "user_nickname", "lead_type_name", "desc"})
             row.insert(QString::fromLatin1(k), longText);
-        // "…" anywhere in the shape, nested objects too, stands for the long text.
+        // "…" anywhere in the shape, nested objects and lists too, stands for the long text.
         const std::function<QJsonValue(const QJsonValue &)> filled = [&](const QJsonValue &v) -> QJsonValue {
             if (v == QJsonValue(QStringLiteral("…")))
                 return longText;
+            if (v.isArray()) {
+                QJsonArray a = v.toArray();
+                for (auto it = a.begin(); it != a.end(); ++it)
+                    *it = filled(*it);
+                return a;
+            }
             if (!v.isObject())
                 return v;
             QJsonObject o = v.toObject();
@@ -314,8 +374,11 @@ private:
                 it.value() = filled(it.value());
             return o;
         };
+        // A key "GET /api/…" (any method) is one route's own answer, written out whole: its value,
+        // filled, is the body, and its "data" too, for the readers that unwrap it.
+        const auto isRoute = [](const QString &key) { return key.contains(QStringLiteral(" /")); };
         for (auto it = shape.begin(); it != shape.end(); ++it)
-            if (it.value() != QJsonValue(QStringLiteral("[]")))
+            if (it.value() != QJsonValue(QStringLiteral("[]")) && !isRoute(it.key()))
                 row.insert(it.key(), filled(it.value()));
         // The cats, parents and buyers a row names, as the rows that nest them send them.
         const QJsonObject named = row;
@@ -334,6 +397,14 @@ private:
         answer.insert("data", whole);
         BackendFixture f;
         f.server.on("GET", "/api/*", Answer::json(answer));
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            if (isRoute(it.key())) {
+                QJsonObject body = filled(it.value()).toObject();
+                body.insert("data", QJsonObject(body));
+                body.insert("code", 0);
+                const qsizetype cut = it.key().indexOf(QLatin1Char(' '));
+                f.server.on(it.key().left(cut).toLatin1(), it.key().mid(cut + 1), Answer::json(body));
+            }
         OverlayWindow win(WindowSetup{.size = QSize(width, 800)});
         QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
         view->resize(width, 800);
