@@ -5,6 +5,7 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/kit/base/ease_look.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
@@ -875,12 +876,9 @@ void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWid
         auto *col = new QVBoxLayout;
         col->setSpacing(4);
         col->addWidget(box);
-        auto *under = new QHBoxLayout;
-        under->setSpacing(8);
-        under->addWidget(col1);
-        under->addWidget(col2);
-        under->addStretch(1);
-        col->addLayout(under);
+        // They wrap under the box: side by side they asked for more width than a narrow
+        // column has, and the row ran out past the table's right edge.
+        col->addWidget(kit::flowRow({col1, col2}, 8, 4));
         outer->addLayout(col, 1);
     } else {
         outer->addWidget(box, 1);

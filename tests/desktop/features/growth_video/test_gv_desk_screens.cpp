@@ -602,6 +602,31 @@ private Q_SLOTS:
         }
     }
 
+    // In the narrow table the opening row's type link and length wrap under its box: every row
+    // stays inside the table's column, its drag handle and actions included.
+    void narrowTableRowsFitTheColumn()
+    {
+        QJsonObject draft = draftOf(3);
+        QJsonObject config = draft.value("config").toObject();
+        config.insert("hook", QJsonObject{{"type", "custom"}, {"lines", QJsonArray{"一只小橘猫的成长日记"}}});
+        draft.insert("config", config);
+        GrowthVideoDesk *desk = open(3, QSize(760, 700), {}, draft);
+        GvSegTable *table = desk->composeView()->table();
+        QTRY_VERIFY(table->narrow());
+        auto *scroll = desk->findChild<QScrollArea *>(QStringLiteral("gvTableScroll"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(table->findChild<QWidget *>(QStringLiteral("gvHookType")) &&
+                    table->findChild<QWidget *>(QStringLiteral("gvHookType"))->isVisible());
+        QTRY_VERIFY2(table->width() <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(table->width()).arg(scroll->viewport()->width())));
+        for (const char *name : {"gvHookType", "gvHookBox", "gvEndBox"}) {
+            QWidget *w = table->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY(w);
+            const int right = w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x();
+            QVERIFY2(right <= scroll->viewport()->width(), qPrintable(QStringLiteral("%1 ends at %2").arg(name).arg(right)));
+        }
+    }
+
     // The capped texts of the desk end with "…" inside their width, as they paint, when the text
     // is longer, on the last of the lines they may take (never a third of two): a proposal tile's
     // subtitle, the drawer's opening line, a segment's source column and, in the narrow table, its
