@@ -88,6 +88,22 @@ template <typename T> QList<T *> shown(QWidget *root)
     return out;
 }
 
+// The boards take their title from the view's parameters, as the works list opens them.
+ViewParams titled(const ViewParams &params)
+{
+    ViewParams p = params;
+    p.insert(QStringLiteral("title"), QStringLiteral("一只小橘猫从到家第一天到满三个月的成长记录,每周一条,这是第十二周的拍摄任务"));
+    return p;
+}
+QWidget *shootBoardTitled(QWidget *parent, const ViewParams &params)
+{
+    return creationShootView(parent, titled(params));
+}
+QWidget *reviewTitled(QWidget *parent, const ViewParams &params)
+{
+    return creationReviewView(parent, titled(params));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Builder)
@@ -271,7 +287,7 @@ private Q_SLOTS:
         const auto projectAnswer = [&](const char *status) {
             const QJsonObject project{{"id", 7}, {"title", L}, {"status", status}, {"script", script},
                                       {"compose_config", composeConfig}, {"compose_result", composeResult},
-                                      {"published", published}};
+                                      {"published", published}, {"output_url", "http://127.0.0.1:9/film.mp4"}};
             return QJsonObject{{"project", project}, {"clips", QJsonArray{clip}}};
         };
         const QJsonObject voice{{"id", "v1"}, {"name", L}};
@@ -321,9 +337,9 @@ private Q_SLOTS:
             {"article", creationArticleView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}, {"content", L}, {"digest", L}}}}},
             {"persona", creationPersonaView,
              QJsonObject{{"presets", rows}, {"persona", QJsonObject{{"custom_note", L}}}, {"tone", L}, {"sample", L}}},
-            {"shoot board", creationShootView, board("shooting")},
-            {"review", creationReviewView, board("failed")},
-            {"review, composed", creationReviewView, board("done")},
+            {"shoot board", shootBoardTitled, board("shooting")},
+            {"review", reviewTitled, board("failed")},
+            {"review, composed", reviewTitled, board("done")},
             {"growth-video desk",
              [](QWidget *parent, const ViewParams &) { return growthVideoView(parent, QJsonObject{{"id", "7@1"}, {"catId", 7}}); },
              desk},
