@@ -317,8 +317,20 @@ private Q_SLOTS:
                                 {"end_card", QJsonObject{{"title", L}, {"sub", L}}}};
         const QJsonObject work{{"project_id", 9}, {"cat_id", 7}, {"cat_name", L}, {"title", L}, {"hook", L},
                                {"status", "done"}, {"decisions", QJsonArray{L}}};
-        const QJsonObject desk{{"POST /api/admin/cats/7/growth-video/draft", draft},
-                               {"GET /api/admin/cats/7/growth-videos", QJsonObject{{"items", QJsonArray{work}}}}};
+        QJsonObject desk{{"POST /api/admin/cats/7/growth-video/draft", draft},
+                         {"GET /api/admin/cats/7/growth-videos", QJsonObject{{"items", QJsonArray{work}}}}};
+        // Opened on a finished work, and on one that failed: the desk reads that project too.
+        QJsonObject deskDone = desk, deskFailed = desk;
+        QJsonObject done = work;
+        done.insert("url", "http://127.0.0.1:9/film.mp4");
+        done.insert("ratio", "9:16");
+        done.insert("decisions", QJsonArray{L, L});
+        deskDone.insert("GET /api/admin/growth-video/projects/9", done);
+        QJsonObject failed = work;
+        failed.insert("status", "failed");
+        failed.insert("error", L);
+        failed.insert("task", QJsonObject{{"id", 4}, {"status", "failed"}, {"project_id", 9}, {"error", L}, {"failed_key", "m2"}});
+        deskFailed.insert("GET /api/admin/growth-video/projects/9", failed);
         const QList<std::tuple<const char *, Builder, QJsonObject>> views{
             {"pregnancies", pregnancyView, QJsonObject{{"status", 1}}},
             {"stud service", studServiceView,
@@ -343,6 +355,16 @@ private Q_SLOTS:
             {"growth-video desk",
              [](QWidget *parent, const ViewParams &) { return growthVideoView(parent, QJsonObject{{"id", "7@1"}, {"catId", 7}}); },
              desk},
+            {"growth-video desk, done",
+             [](QWidget *parent, const ViewParams &) {
+                 return growthVideoView(parent, QJsonObject{{"id", "7@2"}, {"catId", 7}, {"projectId", 9}});
+             },
+             deskDone},
+            {"growth-video desk, failed",
+             [](QWidget *parent, const ViewParams &) {
+                 return growthVideoView(parent, QJsonObject{{"id", "7@3"}, {"catId", 7}, {"projectId", 9}});
+             },
+             deskFailed},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };
