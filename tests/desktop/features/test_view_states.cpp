@@ -331,6 +331,11 @@ private Q_SLOTS:
         failed.insert("error", L);
         failed.insert("task", QJsonObject{{"id", 4}, {"status", "failed"}, {"project_id", 9}, {"error", L}, {"failed_key", "m2"}});
         deskFailed.insert("GET /api/admin/growth-video/projects/9", failed);
+        QJsonObject deskGenerating = desk;
+        QJsonObject generating = work;
+        generating.insert("status", "processing");
+        generating.insert("task", QJsonObject{{"id", 4}, {"status", "processing"}, {"project_id", 9}, {"queue_ahead", 2}, {"eta_seconds", 90}});
+        deskGenerating.insert("GET /api/admin/growth-video/projects/9", generating);
         const QList<std::tuple<const char *, Builder, QJsonObject>> views{
             {"pregnancies", pregnancyView, QJsonObject{{"status", 1}}},
             {"stud service", studServiceView,
@@ -365,6 +370,11 @@ private Q_SLOTS:
                  return growthVideoView(parent, QJsonObject{{"id", "7@3"}, {"catId", 7}, {"projectId", 9}});
              },
              deskFailed},
+            {"growth-video desk, generating",
+             [](QWidget *parent, const ViewParams &) {
+                 return growthVideoView(parent, QJsonObject{{"id", "7@4"}, {"catId", 7}, {"projectId", 9}});
+             },
+             deskGenerating},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };
