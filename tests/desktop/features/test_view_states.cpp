@@ -265,7 +265,9 @@ private Q_SLOTS:
     }
 
     // The views whose answers name their texts in their own way: each row's shape adds the
-    // fields that view reads ("…" a long text, "[]" the list of rows) to the rows above.
+    // fields that view reads ("…" a long text, "[]" the list of rows) to the rows above; a key
+    // "GET /api/…" gives that route an answer of its own, and "stays inside the view" also
+    // looks for runs cut at the edge of the window.
     void longTextsInTheirOwnAnswers_data()
     {
         QTest::addColumn<Builder>("build");
@@ -274,7 +276,11 @@ private Q_SLOTS:
         const QString L = QStringLiteral("…");
         const QString rows = QStringLiteral("[]");
         // The content project boards read the project (its script's shots, one of them with a
-        // clip, the last compose's result, what was published), the persona and the voices.
+        // clip, the last compose's result, what was published), the persona and the voices; the
+        // growth-video desk its cat's draft and works and the work it opens on. Every run of
+        // theirs stays inside the view.
+        const auto ok = [](const QJsonValue &data) { return QJsonObject{{"code", 0}, {"data", data}}; };
+        const QString inside = QStringLiteral("stays inside the view");
         QJsonObject shot{{"no", 1}, {"visual", L}, {"tip", L}, {"dur", L}, {"say", L}};
         QJsonObject shot2 = shot;
         shot2.insert("no", 2);
@@ -293,12 +299,12 @@ private Q_SLOTS:
         const QJsonObject voice{{"id", "v1"}, {"name", L}};
         const QJsonObject voices{{"voices", QJsonArray{voice}}, {"label", L}};
         const auto board = [&](const char *status) {
-            return QJsonObject{{"GET /api/admin/content/projects/7", projectAnswer(status)},
-                               {"GET /api/admin/content/persona", QJsonObject{{"persona", QJsonObject{{"persona_key", "meng"}}}}},
-                               {"GET /api/tts/voices", voices}};
+            return QJsonObject{{"GET /api/admin/content/projects/7", ok(projectAnswer(status))},
+                               {"GET /api/admin/content/persona", ok(QJsonObject{{"persona", QJsonObject{{"persona_key", "meng"}}}})},
+                               {"GET /api/tts/voices", voices},
+                               {inside, true}};
         };
-        // The growth-video desk reads the cat's draft (its materials, captions, opening hooks,
-        // music and end card) and the cat's finished works.
+        // The desk's draft: its materials, captions, opening hooks, music and end card.
         const QJsonObject slotTexts{{"day_text", L}, {"weight_text", L}, {"delta_text", L}, {"date_text", L},
                                     {"chapter", L}, {"progress_label", L}, {"marker", L}, {"english", L}};
         const QJsonObject record{{"type", "weight"}, {"title", L}, {"note", L}};
@@ -317,25 +323,26 @@ private Q_SLOTS:
                                 {"end_card", QJsonObject{{"title", L}, {"sub", L}}}};
         const QJsonObject work{{"project_id", 9}, {"cat_id", 7}, {"cat_name", L}, {"title", L}, {"hook", L},
                                {"status", "done"}, {"decisions", QJsonArray{L}}};
-        QJsonObject desk{{"POST /api/admin/cats/7/growth-video/draft", draft},
-                         {"GET /api/admin/cats/7/growth-videos", QJsonObject{{"items", QJsonArray{work}}}}};
+        QJsonObject desk{{"POST /api/admin/cats/7/growth-video/draft", ok(draft)},
+                         {"GET /api/admin/cats/7/growth-videos", ok(QJsonObject{{"items", QJsonArray{work}}})},
+                         {inside, true}};
         // Opened on a finished work, and on one that failed: the desk reads that project too.
         QJsonObject deskDone = desk, deskFailed = desk;
         QJsonObject done = work;
         done.insert("url", "http://127.0.0.1:9/film.mp4");
         done.insert("ratio", "9:16");
         done.insert("decisions", QJsonArray{L, L});
-        deskDone.insert("GET /api/admin/growth-video/projects/9", done);
+        deskDone.insert("GET /api/admin/growth-video/projects/9", ok(done));
         QJsonObject failed = work;
         failed.insert("status", "failed");
         failed.insert("error", L);
         failed.insert("task", QJsonObject{{"id", 4}, {"status", "failed"}, {"project_id", 9}, {"error", L}, {"failed_key", "m2"}});
-        deskFailed.insert("GET /api/admin/growth-video/projects/9", failed);
+        deskFailed.insert("GET /api/admin/growth-video/projects/9", ok(failed));
         QJsonObject deskGenerating = desk;
         QJsonObject generating = work;
         generating.insert("status", "processing");
         generating.insert("task", QJsonObject{{"id", 4}, {"status", "processing"}, {"project_id", 9}, {"queue_ahead", 2}, {"eta_seconds", 90}});
-        deskGenerating.insert("GET /api/admin/growth-video/projects/9", generating);
+        deskGenerating.insert("GET /api/admin/growth-video/projects/9", ok(generating));
         const QList<std::tuple<const char *, Builder, QJsonObject>> views{
             {"pregnancies", pregnancyView, QJsonObject{{"status", 1}}},
             {"stud service", studServiceView,
@@ -422,11 +429,11 @@ private:
                 it.value() = filled(it.value());
             return o;
         };
-        // A key "GET /api/…" (any method) is one route's own answer, written out whole: its value,
-        // filled, is the body, and its "data" too, for the readers that unwrap it.
-        const auto isRoute = [](const QString &key) { return key.contains(QStringLiteral(" /")); };
+        // A key "GET /api/…" (a method, a blank and a path, "*" ending a prefix) names a route of
+        // its own: its value, filled, is that route's whole answer.
+        const auto isRoute = [](const QString &key) { return key.contains(QLatin1String(" /")); };
         for (auto it = shape.begin(); it != shape.end(); ++it)
-            if (it.value() != QJsonValue(QStringLiteral("[]")) && !isRoute(it.key()))
+            if (it.value() != QJsonValue(QStringLiteral("[]")) && !isRoute(it.key()) && it.key() != u"stays inside the view")
                 row.insert(it.key(), filled(it.value()));
         // The cats, parents and buyers a row names, as the rows that nest them send them.
         const QJsonObject named = row;
@@ -447,11 +454,8 @@ private:
         f.server.on("GET", "/api/*", Answer::json(answer));
         for (auto it = shape.begin(); it != shape.end(); ++it)
             if (isRoute(it.key())) {
-                QJsonObject body = filled(it.value()).toObject();
-                body.insert("data", QJsonObject(body));
-                body.insert("code", 0);
-                const qsizetype cut = it.key().indexOf(QLatin1Char(' '));
-                f.server.on(it.key().left(cut).toLatin1(), it.key().mid(cut + 1), Answer::json(body));
+                const qsizetype blank = it.key().indexOf(u' ');
+                f.server.on(it.key().left(blank).toLatin1(), it.key().mid(blank + 1), Answer::json(filled(it.value()).toObject()));
             }
         OverlayWindow win(WindowSetup{.size = QSize(width, 800)});
         QWidget *view = build(&win.w, ViewParams{{QStringLiteral("id"), 7}});
@@ -477,6 +481,13 @@ private:
                 QCoreApplication::processEvents();
             }
             QStringList faults;
+            // With "stays inside the view": no run reaches past where it can show in the window
+            // either (a box pushed past the view's edge by a text that asks for its whole width
+            // cuts what it holds, though each label is as wide as its text).
+            if (shape.value(QStringLiteral("stays inside the view")).toBool())
+                for (const ScreenText &t : screenTexts(view))
+                    if (cutAtTheRight(t))
+                        faults << QStringLiteral("%1 cut at %2 px, drawn to %3 px").arg(t.text.left(12)).arg(t.shown.right()).arg(t.rect.right());
             for (QWidget *w : view->findChildren<QWidget *>()) {
                 // Leaves only; a field or a scrolled area shows its own part of a longer text.
                 if (!w->isVisibleTo(view) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()
