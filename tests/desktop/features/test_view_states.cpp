@@ -79,15 +79,6 @@ namespace {
 using Builder = QWidget *(*)(QWidget *, const ViewParams &);
 using SettingsBuilder = QWidget *(*)(QWidget *);
 
-template <typename T> QList<T *> shown(QWidget *root)
-{
-    QList<T *> out;
-    for (T *w : root->findChildren<T *>())
-        if (w->isVisibleTo(root))
-            out << w;
-    return out;
-}
-
 // The boards take their title from the view's parameters, as the works list opens them.
 ViewParams titled(const ViewParams &params)
 {
@@ -102,6 +93,15 @@ QWidget *shootBoardTitled(QWidget *parent, const ViewParams &params)
 QWidget *reviewTitled(QWidget *parent, const ViewParams &params)
 {
     return creationReviewView(parent, titled(params));
+}
+
+template <typename T> QList<T *> shown(QWidget *root)
+{
+    QList<T *> out;
+    for (T *w : root->findChildren<T *>())
+        if (w->isVisibleTo(root))
+            out << w;
+    return out;
 }
 
 } // namespace
