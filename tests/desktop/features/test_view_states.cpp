@@ -286,7 +286,7 @@ private Q_SLOTS:
         shot2.insert("no", 2);
         const QJsonObject script{{"title", L}, {"hook", L}, {"titles", QJsonArray{L, L}}, {"tags", QJsonArray{L, L}},
                                  {"shots", QJsonArray{shot, shot2}}};
-        const QJsonObject clip{{"id", 5}, {"shot_no", 1}, {"source", "i2v"}};
+        const QJsonObject clip{{"id", 5}, {"shot_no", 1}, {"source", "i2v"}, {"vision", QJsonObject{{"action", L}}}};
         const QJsonObject composeConfig{{"bgm_url", "http://127.0.0.1:9/bgm.mp3"}, {"bgm_label", L}, {"voice_mode", "tts"}, {"tts_voice", "v1"}};
         const QJsonObject composeResult{{"error", L}, {"duration", 12.5}, {"decisions", QJsonArray{L, L}}};
         const QJsonObject published{{"platform", "douyin"}, {"performance", "good"}, {"note", L}, {"url", L}};
