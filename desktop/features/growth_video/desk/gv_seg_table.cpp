@@ -264,7 +264,8 @@ public:
         auto *er = new QHBoxLayout(m_errorLine);
         er->setContentsMargins(108 - 12, 0, 0, 0);
         er->setSpacing(10);
-        m_error = gvui::label(QString(), 12, 400, AT::rose, m_errorLine);
+        // One line, cut with "…" before the links: a long failure never widens the row.
+        m_error = gvui::label(QString(), 12, 400, AT::rose, m_errorLine, 1);
         m_error->setObjectName(QStringLiteral("gvRowError"));
         er->addWidget(m_error, 1);
         m_swapLink = exportLinkLike(QStringLiteral("换一段"), [this] { m_desk->swapSegment(m_key); }, false, m_errorLine);
