@@ -11,6 +11,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retained.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -623,9 +624,9 @@ QCoro::Task<> SessionListSheet::load()
         h->setSpacing(8);
         h->addWidget(Glyphs::label(Glyphs::text(kPnlChatGlyph), 15, AT::textDim));
         const QString title = mapStr(s, QStringLiteral("title"), QStringLiteral("未命名对话"));
-        QLabel *t = kit::text(QString(), 13, 400, AT::textBody);
+        // One line, cut with an ellipsis at the width the row leaves it beside the date.
+        QLabel *t = new ElidedText(title, 13, 400, AT::textBody);
         t->setObjectName(QStringLiteral("session-title"));
-        t->setText(t->fontMetrics().elidedText(title, Qt::ElideRight, 250));
         t->setToolTip(kit::plainToolTip(title));
         h->addWidget(t, 1);
         QLabel *date = kit::monoText(mapDate(s, QStringLiteral("updated_at")), 11, AT::textDim);

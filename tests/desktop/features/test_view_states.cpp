@@ -27,6 +27,7 @@
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/publish/mp_channels_panel.h"
+#include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/today/library_view.h"
 #include "desktop/features/content/today/today_view.h"
 #include "desktop/features/content/works/work_detail.h"
@@ -43,6 +44,7 @@
 #include "desktop/features/finance/categories_view.h"
 #include "desktop/features/finance/finance_overview_view.h"
 #include "desktop/features/finance/transactions_view.h"
+#include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
@@ -85,6 +87,22 @@ namespace {
 
 using Builder = QWidget *(*)(QWidget *, const ViewParams &);
 using SettingsBuilder = QWidget *(*)(QWidget *);
+
+// The boards take their title from the view's parameters, as the works list opens them.
+ViewParams titled(const ViewParams &params)
+{
+    ViewParams p = params;
+    p.insert(QStringLiteral("title"), QStringLiteral("一只小橘猫从到家第一天到满三个月的成长记录,每周一条,这是第十二周的拍摄任务"));
+    return p;
+}
+QWidget *shootBoardTitled(QWidget *parent, const ViewParams &params)
+{
+    return creationShootView(parent, titled(params));
+}
+QWidget *reviewTitled(QWidget *parent, const ViewParams &params)
+{
+    return creationReviewView(parent, titled(params));
+}
 
 template <typename T> QList<T *> shown(QWidget *root)
 {
@@ -461,6 +479,70 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("shape");
         const QString L = QStringLiteral("…");
         const QString rows = QStringLiteral("[]");
+        // The content project boards read the project (its script's shots, one of them with a
+        // clip, the last compose's result, what was published), the persona and the voices; the
+        // growth-video desk its cat's draft and works and the work it opens on.
+        const auto ok = [](const QJsonValue &data) { return QJsonObject{{"code", 0}, {"data", data}}; };
+        QJsonObject shot{{"no", 1}, {"visual", L}, {"tip", L}, {"dur", L}, {"say", L}};
+        QJsonObject shot2 = shot;
+        shot2.insert("no", 2);
+        const QJsonObject script{{"title", L}, {"hook", L}, {"titles", QJsonArray{L, L}}, {"tags", QJsonArray{L, L}},
+                                 {"shots", QJsonArray{shot, shot2}}};
+        const QJsonObject clip{{"id", 5}, {"shot_no", 1}, {"source", "i2v"}, {"vision", QJsonObject{{"action", L}}}};
+        const QJsonObject composeConfig{{"bgm_url", "http://127.0.0.1:9/bgm.mp3"}, {"bgm_label", L}, {"voice_mode", "tts"}, {"tts_voice", "v1"}};
+        const QJsonObject composeResult{{"error", L}, {"duration", 12.5}, {"decisions", QJsonArray{L, L}}};
+        const QJsonObject published{{"platform", "douyin"}, {"performance", "good"}, {"note", L}, {"url", L}};
+        const auto projectAnswer = [&](const char *status) {
+            const QJsonObject project{{"id", 7}, {"title", L}, {"status", status}, {"script", script},
+                                      {"compose_config", composeConfig}, {"compose_result", composeResult},
+                                      {"published", published}, {"output_url", "http://127.0.0.1:9/film.mp4"}};
+            return QJsonObject{{"project", project}, {"clips", QJsonArray{clip}}};
+        };
+        const QJsonObject voice{{"id", "v1"}, {"name", L}};
+        const QJsonObject voices{{"voices", QJsonArray{voice}}, {"label", L}};
+        const auto board = [&](const char *status) {
+            return QJsonObject{{"GET /api/admin/content/projects/7", ok(projectAnswer(status))},
+                               {"GET /api/admin/content/persona", ok(QJsonObject{{"persona", QJsonObject{{"persona_key", "meng"}}}})},
+                               {"GET /api/tts/voices", voices}};
+        };
+        // The desk's draft: its materials, captions, opening hooks, music and end card.
+        const QJsonObject slotTexts{{"day_text", L}, {"weight_text", L}, {"delta_text", L}, {"date_text", L},
+                                    {"chapter", L}, {"progress_label", L}, {"marker", L}, {"english", L}};
+        const QJsonObject record{{"type", "weight"}, {"title", L}, {"note", L}};
+        QJsonArray materials, segments;
+        for (const char *key : {"m1", "m2", "m3"}) {
+            materials.append(QJsonObject{{"key", key}, {"kind", "photo"}, {"milestone", L}, {"milestone_label", L},
+                                         {"record", record}, {"slots", slotTexts}});
+            segments.append(QJsonObject{{"key", key}, {"caption", QJsonObject{{"text", L}}}});
+        }
+        const QJsonObject hook{{"type", "custom"}, {"lines", QJsonArray{L, L}}};
+        const QJsonObject config{{"segments", segments}, {"hook", hook}};
+        const QJsonObject music{{"id", 1}, {"title", L}, {"mood", "warm"}};
+        const QJsonObject draft{{"cat", QJsonObject{{"name", L}}}, {"segments", materials}, {"config", config},
+                                {"hooks", QJsonArray{hook}}, {"music", QJsonArray{music}},
+                                {"progress_nodes", QJsonArray{QJsonObject{{"label", L}, {"pos", 0.5}}}},
+                                {"end_card", QJsonObject{{"title", L}, {"sub", L}}}};
+        const QJsonObject work{{"project_id", 9}, {"cat_id", 7}, {"cat_name", L}, {"title", L}, {"hook", L},
+                               {"status", "done"}, {"decisions", QJsonArray{L}}};
+        QJsonObject desk{{"POST /api/admin/cats/7/growth-video/draft", ok(draft)},
+                         {"GET /api/admin/cats/7/growth-videos", ok(QJsonObject{{"items", QJsonArray{work}}})}};
+        // Opened on a finished work, and on one that failed: the desk reads that project too.
+        QJsonObject deskDone = desk, deskFailed = desk;
+        QJsonObject done = work;
+        done.insert("url", "http://127.0.0.1:9/film.mp4");
+        done.insert("ratio", "9:16");
+        done.insert("decisions", QJsonArray{L, L});
+        deskDone.insert("GET /api/admin/growth-video/projects/9", ok(done));
+        QJsonObject failed = work;
+        failed.insert("status", "failed");
+        failed.insert("error", L);
+        failed.insert("task", QJsonObject{{"id", 4}, {"status", "failed"}, {"project_id", 9}, {"error", L}, {"failed_key", "m2"}});
+        deskFailed.insert("GET /api/admin/growth-video/projects/9", ok(failed));
+        QJsonObject deskGenerating = desk;
+        QJsonObject generating = work;
+        generating.insert("status", "processing");
+        generating.insert("task", QJsonObject{{"id", 4}, {"status", "processing"}, {"project_id", 9}, {"queue_ahead", 2}, {"eta_seconds", 90}});
+        deskGenerating.insert("GET /api/admin/growth-video/projects/9", ok(generating));
         const QList<std::tuple<const char *, Builder, QJsonObject>> views{
             {"pregnancies", pregnancyView, QJsonObject{{"status", 1}}},
             {"stud service", studServiceView,
@@ -479,6 +561,27 @@ private Q_SLOTS:
             {"article", creationArticleView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}, {"content", L}, {"digest", L}}}}},
             {"persona", creationPersonaView,
              QJsonObject{{"presets", rows}, {"persona", QJsonObject{{"custom_note", L}}}, {"tone", L}, {"sample", L}}},
+            {"shoot board", shootBoardTitled, board("shooting")},
+            {"review", reviewTitled, board("failed")},
+            {"review, composed", reviewTitled, board("done")},
+            {"growth-video desk",
+             [](QWidget *parent, const ViewParams &) { return growthVideoView(parent, QJsonObject{{"id", "7@1"}, {"catId", 7}}); },
+             desk},
+            {"growth-video desk, done",
+             [](QWidget *parent, const ViewParams &) {
+                 return growthVideoView(parent, QJsonObject{{"id", "7@2"}, {"catId", 7}, {"projectId", 9}});
+             },
+             deskDone},
+            {"growth-video desk, failed",
+             [](QWidget *parent, const ViewParams &) {
+                 return growthVideoView(parent, QJsonObject{{"id", "7@3"}, {"catId", 7}, {"projectId", 9}});
+             },
+             deskFailed},
+            {"growth-video desk, generating",
+             [](QWidget *parent, const ViewParams &) {
+                 return growthVideoView(parent, QJsonObject{{"id", "7@4"}, {"catId", 7}, {"projectId", 9}});
+             },
+             deskGenerating},
             {"finance overview", financeView,
              QJsonObject{{"income_by_category", rows}, {"expense_by_category", rows}, {"amount", 120}}},
         };

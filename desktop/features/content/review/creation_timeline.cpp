@@ -412,7 +412,8 @@ private:
         double width = -1;
         int tagKind = -1; // 0 waiting for a clip, 1 focus crop, 2 blurred fill
         QString action;
-        QStaticText title, dur, tag, line, actionText;
+        QStaticText title, dur, tag, actionText;
+        QStaticText lines[2];
         double tagW = 0;
     };
     const BlockTexts &textsOf(const EdlShot &shot, const TimelineSeg &seg, const std::optional<QJsonObject> &clip);
@@ -555,26 +556,27 @@ const TimelineCanvas::BlockTexts &TimelineCanvas::textsOf(const EdlShot &shot, c
             // Two lines at most, the second cut with an ellipsis.
             const double lineW = std::max(0.0, seg.width - 12);
             const QString text = shot.say.isEmpty() ? QStringLiteral("点击写台词") : shot.say;
+            // Each line is a text of its own: a static text draws a line break as nothing, and
+            // the second line then ran on after the first, out of the cell.
             QTextLayout tl(text, f.cell);
             tl.beginLayout();
-            QString shown;
             for (int i = 0; i < 2; ++i) {
                 QTextLine line = tl.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(lineW);
-                QString part = text.mid(line.textStart(), line.textLength());
-                if (i == 1 && line.textStart() + line.textLength() < text.size())
-                    part = f.cellMetrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, lineW);
-                shown += (i ? QStringLiteral("\n") : QString()) + part;
+                QString part;
+                if (line.isValid()) {
+                    line.setLineWidth(lineW);
+                    part = text.mid(line.textStart(), line.textLength());
+                    if (i == 1 && line.textStart() + line.textLength() < text.size())
+                        part = f.cellMetrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, lineW);
+                }
+                QStaticText shown(part);
+                shown.setTextFormat(Qt::PlainText);
+                shown.setTextWidth(-1);
+                shown.setPerformanceHint(QStaticText::AggressiveCaching);
+                shown.prepare(QTransform(), f.cell);
+                t.lines[i] = shown;
             }
             tl.endLayout();
-            QStaticText line(shown);
-            line.setTextFormat(Qt::PlainText);
-            line.setTextWidth(-1);
-            line.setPerformanceHint(QStaticText::AggressiveCaching);
-            line.prepare(QTransform(), f.cell);
-            t.line = line;
         }
     }
     return t;
@@ -752,7 +754,9 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
         p.setFont(fonts.cell);
         p.setPen(shot->say.isEmpty() ? AT::textDim : AT::textBody);
         // Laid out to the cell's width in two lines at most: it fits.
-        p.drawStaticText(cell.topLeft() + QPointF(6, 4), texts.line);
+        p.drawStaticText(cell.topLeft() + QPointF(6, 4), texts.lines[0]);
+        if (!texts.lines[1].text().isEmpty())
+            p.drawStaticText(cell.topLeft() + QPointF(6, 4 + fonts.cellMetrics.lineSpacing()), texts.lines[1]);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -272,9 +273,10 @@ void ClipSlot::refresh()
     auto *row = new QHBoxLayout;
     row->setSpacing(0); // the gaps are the row's own: 8 before "替换", 4 between the empty slot's actions
     if (m_clip) {
-        row->addWidget(shoot::plainLabel(QStringLiteral("✓ 已回收 · ") + mapStr(m_shot, QStringLiteral("dur")), 12,
-                                         QStringLiteral("accent")));
-        row->addStretch();
+        // One line, cut with an ellipsis: a long "dur" never widens the slot and its grid column.
+        auto *done = new ElidedText(QStringLiteral("✓ 已回收 · ") + mapStr(m_shot, QStringLiteral("dur")), 12, 400, AT::accent);
+        done->setObjectName(QStringLiteral("slotDone"));
+        row->addWidget(done, 1);
         const EditorController *ed = board->editor();
         const EdlShot *shot = ed ? ed->doc().shotOf(m_no) : nullptr;
         const bool focused = shot && shot->focus;

@@ -47,11 +47,18 @@ QString settingText(const QJsonValue &v)
 
 QWidget *cfgChip(const QString &name, const QString &label, bool selected, std::function<void()> onTap)
 {
-    auto *t = shoot::plainLabel(label, 11, selected ? QStringLiteral("accent") : QStringLiteral("text"), selected ? 700 : 400);
-    t->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 10px; padding: 3px 10px; background: %2;")
-                         .arg((selected ? AT::primary : AT::hairline).name(QColor::HexArgb),
-                              (selected ? AT::selectWash : QColor(Qt::transparent)).name(QColor::HexArgb)));
-    QWidget *c = shoot::control(name, t, std::move(onTap));
+    // The outline is the look's, the words one line inside it: a long voice name is cut with
+    // "…" where the row is narrower than the chip.
+    auto *look = new QWidget;
+    look->setObjectName(QStringLiteral("cfgChipLook"));
+    look->setAttribute(Qt::WA_StyledBackground);
+    look->setStyleSheet(QStringLiteral("#cfgChipLook { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                            .arg((selected ? AT::primary : AT::hairline).name(QColor::HexArgb),
+                                 (selected ? AT::selectWash : QColor(Qt::transparent)).name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(look);
+    row->setContentsMargins(11, 4, 11, 4);
+    row->addWidget(shoot::oneLine(label, 11, selected ? QStringLiteral("accent") : QStringLiteral("text"), selected ? 700 : 400));
+    QWidget *c = shoot::control(name, look, std::move(onTap));
     c->setProperty("selected", selected);
     return c;
 }
@@ -168,9 +175,9 @@ QWidget *ReviewDesk::settingsPanel()
             row->addWidget(new Spinner(12, 1.6, AT::accent));
         else
             row->addWidget(shoot::plainLabel(QStringLiteral("♪"), 12, set ? QStringLiteral("accent") : QStringLiteral("dim")));
-        auto *t = shoot::plainLabel(label, 11, set ? QStringLiteral("accent") : QStringLiteral("text"));
+        auto *t = shoot::oneLine(label, 11, set ? QStringLiteral("accent") : QStringLiteral("text"));
         t->setObjectName(QStringLiteral("audioPillText"));
-        row->addWidget(t);
+        row->addWidget(t, 1);
         QWidget *c = shoot::control(name, look, uploading || busy ? std::function<void()>() : std::move(onTap));
         c->setProperty("busy", spin);
         return c;

@@ -2,9 +2,11 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/http_types.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace shoot {
@@ -49,28 +51,49 @@ QWidget *control(const QString &name, QWidget *look, std::function<void()> onTap
     return c;
 }
 
-QLabel *plainLabel(const QString &text, qreal size, const QString &colorRole, int weight, QWidget *parent)
+namespace {
+
+QColor colourOf(const QString &role)
 {
-    auto *l = new QLabel(text, parent);
+    if (role == u"dim")
+        return AT::textDim;
+    if (role == u"faint")
+        return AT::textFaint;
+    if (role == u"accent")
+        return AT::accent;
+    if (role == u"error")
+        return AT::rose;
+    if (role == u"text")
+        return AT::text;
+    return AT::textBody;
+}
+
+void styled(QLabel *l, QFont f, qreal size, const QString &colorRole, int weight)
+{
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
     f.setPixelSize(qMax(1, qRound(size)));
     f.setWeight(QFont::Weight(weight));
     l->setFont(f);
-    QColor c = AT::textBody;
-    if (colorRole == u"dim")
-        c = AT::textDim;
-    else if (colorRole == u"faint")
-        c = AT::textFaint;
-    else if (colorRole == u"accent")
-        c = AT::accent;
-    else if (colorRole == u"error")
-        c = AT::rose;
-    else if (colorRole == u"text")
-        c = AT::text;
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::WindowText, colourOf(colorRole));
     l->setPalette(p);
+}
+
+} // namespace
+
+QLabel *plainLabel(const QString &text, qreal size, const QString &colorRole, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    styled(l, l->font(), size, colorRole, weight);
+    return l;
+}
+
+QLabel *oneLine(const QString &text, qreal size, const QString &colorRole, int weight)
+{
+    auto *l = new ElidedText(text, size, weight, colourOf(colorRole));
+    styled(l, QApplication::font(l), size, colorRole, weight);
+    l->setMinimumHeight(l->fontMetrics().height());
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     return l;
 }
 

@@ -25,5 +25,8 @@ QWidget *control(const QString &name, QWidget *look, std::function<void()> onTap
 // A plain-text label in the given style size and colour role.
 QLabel *plainLabel(const QString &text, qreal size, const QString &colorRole = {}, int weight = 400,
                    QWidget *parent = nullptr);
+// The same on one line: it asks for its text's width and, given less, cuts the text with "…"
+// (`text()` keeps it whole), so a long name never widens the row it sits in.
+QLabel *oneLine(const QString &text, qreal size, const QString &colorRole = {}, int weight = 400);
 
 } // namespace shoot

@@ -700,9 +700,9 @@ QWidget *GvComposeView::materialsBox()
     line1->addStretch(1);
     col->addLayout(line1);
     const QString origin = originText();
-    auto *line2 = gvui::label(origin.isEmpty() ? lengthText() : origin, 12, 400, AT::textDim, w);
+    // One line, cut with an ellipsis where the works menu and the button leave it less room.
+    auto *line2 = gvui::label(origin.isEmpty() ? lengthText() : origin, 12, 400, AT::textDim, w, 1);
     line2->setObjectName(QStringLiteral("gvMaterialsLine"));
-    line2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(line2);
     row->addLayout(col, 1);
     if (QWidget *works = worksMenu(m_desk, w))
@@ -769,8 +769,9 @@ QWidget *GvComposeView::templateRow()
         row->addWidget(chip);
     }
     row->addStretch(1);
-    auto *desc = gvui::label(gvdesk::GvText::templateDesc(ed.templateEntry(), ed.config.templateName), 12, 400, AT::textDim, w);
-    desc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line after the chips, cut with an ellipsis in a narrow column.
+    auto *desc = gvui::label(gvdesk::GvText::templateDesc(ed.templateEntry(), ed.config.templateName), 12, 400, AT::textDim, w, 1);
+    desc->setObjectName(QStringLiteral("gvTemplateDesc"));
     desc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(desc, 1);
     return w;

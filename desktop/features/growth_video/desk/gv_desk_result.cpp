@@ -138,6 +138,9 @@ QWidget *GrowthVideoDesk::buildFailedCard(QWidget *parent)
             where += QStringLiteral(" · ") + source;
         QLabel *name = gvText(where, 13, 600, AT::text, box);
         name->setObjectName(QStringLiteral("gvFailedWhere"));
+        // A long source (a milestone's label, a record's title) wraps inside the box instead of
+        // stretching the card past the page.
+        name->setWordWrap(true);
         lines->addWidget(name);
         lines->addWidget(gvText(m_editor.isVideo(seg.key) ? QStringLiteral("视频文件读不到或处理失败")
                                                            : QStringLiteral("照片读不到或处理失败"),

@@ -5,6 +5,7 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/kit/base/ease_look.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
@@ -263,7 +264,8 @@ public:
         auto *er = new QHBoxLayout(m_errorLine);
         er->setContentsMargins(108 - 12, 0, 0, 0);
         er->setSpacing(10);
-        m_error = gvui::label(QString(), 12, 400, AT::rose, m_errorLine);
+        // One line, cut with "…" before the links: a long failure never widens the row.
+        m_error = gvui::label(QString(), 12, 400, AT::rose, m_errorLine, 1);
         m_error->setObjectName(QStringLiteral("gvRowError"));
         er->addWidget(m_error, 1);
         m_swapLink = exportLinkLike(QStringLiteral("换一段"), [this] { m_desk->swapSegment(m_key); }, false, m_errorLine);
@@ -877,12 +879,9 @@ void gridRow(QWidget *row, bool narrow, const QString &label, QWidget *box, QWid
         auto *col = new QVBoxLayout;
         col->setSpacing(4);
         col->addWidget(box);
-        auto *under = new QHBoxLayout;
-        under->setSpacing(underGap);
-        under->addWidget(col1);
-        under->addWidget(col2);
-        under->addStretch(1);
-        col->addLayout(under);
+        // They wrap under the box, `underGap` apart: side by side they asked for more width than a
+        // narrow column has, and the row ran out past the table's right edge.
+        col->addWidget(kit::flowRow({col1, col2}, underGap, 4));
         outer->addLayout(col, 1);
     } else {
         outer->addWidget(box, 1);

@@ -1168,7 +1168,9 @@ QWidget *TxRoomPage::listColumn()
     QPointer<TxRoomPage> self(this);
 
     auto *nameRow = new QHBoxLayout;
-    QLabel *title = kit::text(roomName(key), 15, 600, AT::text);
+    // One line, cut with an ellipsis: a long room name never widens the column.
+    QLabel *title = new ElidedText(roomName(key), 15, 600, AT::text);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     title->setObjectName(QStringLiteral("tx-room-title"));
     nameRow->addWidget(title);
     if (m_cats) {

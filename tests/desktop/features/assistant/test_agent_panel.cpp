@@ -7,6 +7,7 @@
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/look.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -294,6 +295,33 @@ private Q_SLOTS:
         QCOMPARE(d.s.c.thread().size(), 2);
         QCOMPARE(d.s.c.sessionId(), 5);
         QCOMPARE(d.panel->rows().size(), 2);
+    }
+
+    // A long title is cut with "…" on its one line, at the width its row gives it.
+    void aLongSessionTitleIsCutAtItsWidth()
+    {
+        PanelDesk d;
+        const QString title = QStringLiteral("这个月哪几只猫的疫苗快到期了,顺便把驱虫和体重都对一遍,再看看哪只该约复查");
+        d.s.f.server.on("GET", "/api/agent/sessions", Answer::json(QJsonArray{QJsonObject{{"id", 5}, {"title", title}}}));
+        auto opening = d.panel->openSessionList();
+        QTRY_VERIFY(d.win.inRoute<SessionListSheet>() && d.win.inRoute<SessionListSheet>()->state() == "list");
+        const QList<QLabel *> labels = d.win.route()->findChildren<QLabel *>(QStringLiteral("session-title"));
+        QCOMPARE(labels.size(), 1);
+        QLabel *label = labels.first();
+        QTRY_VERIFY(label->width() > 0);
+        QString painted;
+        qreal right = 0;
+        for (const ScreenText &t : screenTexts(label)) {
+            painted += t.text;
+            right = std::max(right, t.rect.right());
+        }
+        QVERIFY2(painted.endsWith(u'…') && title.startsWith(painted.chopped(1)), qPrintable(painted));
+        // Inside its width, and short of it by less than the next character and the ellipsis.
+        QVERIFY2(right <= label->width() + 0.5 && right > label->width() - 2 * label->fontMetrics().horizontalAdvance(u'猫'),
+                 qPrintable(QStringLiteral("%1 of %2").arg(right).arg(label->width())));
+        QCOMPARE(label->text(), title);
+        d.win.route()->pop(QVariant());
+        await(std::move(opening));
     }
 
     // A session opened with a long reply lands at the reply's end, and stays there while the rest

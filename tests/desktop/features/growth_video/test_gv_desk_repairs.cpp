@@ -8,15 +8,18 @@
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
+#include "desktop/features/growth_video/desk/gv_compose.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/desk/gv_desk_rerender.h"
 #include "desktop/features/growth_video/desk/gv_material_picker.h"
+#include "desktop/features/growth_video/desk/gv_seg_table.h"
 #include "desktop/features/growth_video/desk/gv_segment_dialog.h"
 #include "desktop/kit/base/net_img.h"
 #include "shared/core/gv4/export/gv_rerender.h"
 #include "shared/domain/growth/gv_export_records.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -141,8 +144,8 @@ class TestGvDeskRepairs : public QObject {
         QVERIFY(w);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
-    // A desk whose generation failed on `failedKey`: a work of the editor when `handoff`.
-    GrowthVideoDesk *failedDesk(bool handoff, const QString &failedKey)
+    // A desk whose generation failed on `failedKey` (saying `error`): a work of the editor when `handoff`.
+    GrowthVideoDesk *failedDesk(bool handoff, const QString &failedKey, const QString &error = {})
     {
         // The settings sent come back as sent, as the service does.
         f->server.on("POST", kDraft, [](const RecordedRequest &r) {
@@ -163,7 +166,10 @@ class TestGvDeskRepairs : public QObject {
         }
         GrowthVideoDesk *desk = open(handoff ? std::optional<qint64>(90) : std::nullopt);
         [&] { QTRY_COMPARE(desk->stage(), GvStage::generating); }();
-        polled.insert(7, taskOf(7, QStringLiteral("failed"), failedKey));
+        GrowthTask failed = taskOf(7, QStringLiteral("failed"), failedKey);
+        if (!error.isEmpty())
+            failed.error = error;
+        polled.insert(7, failed);
         [&] { QTRY_COMPARE(desk->stage(), GvStage::failed); }();
         return desk;
     }
@@ -273,6 +279,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!desk->refreshing());
         QCOMPARE(desk->editor().config.segments.at(1).key, QStringLiteral("w9"));
         QCOMPARE(desk->editor().config.segments.size(), 4);
+    }
+
+    // Back in the arrangement, the failed segment's row says why on one line, cut with "…"
+    // before its links, and the row keeps the table's width.
+    void failedRowSaysWhyOnOneLine()
+    {
+        const QString why = QStringLiteral("第 2 段的视频文件在转码时读不出来:编码格式不支持,或者文件在上传途中被截断了,请换一段素材,"
+                                           "或者在手机上重新导出一遍再传上来,然后再点一次生成");
+        GrowthVideoDesk *desk = failedDesk(false, QStringLiteral("m2"), why);
+        tap(desk->findChild<QWidget *>(QStringLiteral("gvBackToCompose")));
+        QTRY_COMPARE(desk->stage(), GvStage::compose);
+        QWidget *row = nullptr;
+        QLabel *line = nullptr;
+        QTRY_VERIFY((row = desk->composeView()->table()->row(QStringLiteral("m2"))) &&
+                    (line = row->findChild<QLabel *>(QStringLiteral("gvRowError"))) && line->isVisible() && line->text() == why);
+        QTRY_VERIFY(row->width() <= desk->composeView()->table()->width());
+        QString painted;
+        qreal right = 0;
+        for (const ScreenText &t : screenTexts(line)) {
+            painted += t.text;
+            right = std::max(right, t.rect.right());
+        }
+        QVERIFY2(painted.endsWith(u'…') && why.startsWith(painted.chopped(1)), qPrintable(painted));
+        QVERIFY(right <= line->width() + 0.5);
+        QWidget *swap = row->findChild<QWidget *>(QStringLiteral("gvRowSwap"));
+        QVERIFY(swap && swap->mapTo(row, QPoint(swap->width(), 0)).x() <= row->width());
     }
 
     // The failed segment shows the segment table's own thumbnail (with its photo or video

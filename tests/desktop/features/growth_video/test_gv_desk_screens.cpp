@@ -770,6 +770,29 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // In the narrow table the opening row's type link and length wrap under its box: every row
+    // stays inside the table's column, its drag handle and actions included.
+    void narrowTableRowsFitTheColumn()
+    {
+        QJsonObject draft = draftOf(3);
+        QJsonObject config = draft.value("config").toObject();
+        config.insert("hook", QJsonObject{{"type", "custom"}, {"lines", QJsonArray{"一只小橘猫的成长日记"}}});
+        draft.insert("config", config);
+        GrowthVideoDesk *desk = open(3, QSize(760, 700), {}, draft);
+        GvSegTable *table = desk->composeView()->table();
+        QTRY_VERIFY(table->narrow());
+        auto *scroll = desk->findChild<QScrollArea *>(QStringLiteral("gvTableScroll"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(table->findChild<QWidget *>(QStringLiteral("gvHookType")) &&
+                    table->findChild<QWidget *>(QStringLiteral("gvHookType"))->isVisible());
+        QTRY_VERIFY2(table->width() <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(table->width()).arg(scroll->viewport()->width())));
+        for (const char *name : {"gvHookType", "gvHookBox", "gvEndBox"}) {
+            QWidget *w = table->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY(w);
+            const int right = w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x();
+            QVERIFY2(right <= scroll->viewport()->width(), qPrintable(QStringLiteral("%1 ends at %2").arg(name).arg(right)));
+        }
     }
 
     // The capped texts of the desk end with "…" inside their width, as they paint, when the text

@@ -276,6 +276,46 @@ private Q_SLOTS:
         QVERIFY2(right <= label->width() + 0.5, qPrintable(QString::number(right)));
     }
 
+    // The open room's name heads the cat list on one line: a long one is cut there with "…",
+    // and the column keeps the width a short name leaves it.
+    void theListHeaderCutsALongRoomName()
+    {
+        const QString longName = QStringLiteral("靠窗那间最大的长毛猫与幼猫共用观察隔离房,冬天暖气最足的那一间");
+        const auto header = [](const QString &name, int *columnWidth) {
+            BackendFixture f;
+            Page p(f);
+            f.server.on("GET", "/api/admin/treatment-rooms",
+                        Answer::json(QJsonObject{{"rooms", QJsonArray{QJsonObject{{"tag_id", 31}, {"name", name}, {"count", 3}}}},
+                                                 {"unassigned", QJsonObject{{"count", 0}}},
+                                                 {"settings", QJsonObject{{"room_group", "房间"}}}}));
+            QLabel *title = nullptr;
+            const auto shownTitle = [&] {
+                for (auto *l : p.page->findChildren<QLabel *>(QStringLiteral("tx-room-title")))
+                    if (l->isVisibleTo(p.page) && l->text() == name)
+                        return l;
+                return static_cast<QLabel *>(nullptr);
+            };
+            [&] { QTRY_VERIFY((title = shownTitle()) && p.page->cats()); }();
+            settle();
+            title = shownTitle();
+            *columnWidth = title ? title->parentWidget()->width() : -1;
+            QString painted;
+            qreal right = 0;
+            if (title)
+                for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(title)) {
+                    painted += t.text;
+                    right = std::max(right, t.rect.right());
+                }
+            return std::pair{painted, right <= (title ? title->width() : 0) + 0.5};
+        };
+        int shortWidth = 0, longWidth = 0;
+        QCOMPARE(header(QStringLiteral("1 号房"), &shortWidth), (std::pair{QStringLiteral("1 号房"), true}));
+        const auto [painted, inside] = header(longName, &longWidth);
+        QVERIFY2(painted.endsWith(u'…') && longName.startsWith(painted.chopped(1)), qPrintable(painted));
+        QVERIFY(inside);
+        QCOMPARE(longWidth, shortWidth);
+    }
+
     // The recipe's days and doses a day arrive as any integer the service sends.
     void recipeNumbersAreBoundedNotWrapped_data()
     {

@@ -20,6 +20,7 @@
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -294,6 +297,47 @@ private Q_SLOTS:
         QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101001"));
         board->editor()->undo();
         QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101002"));
+    }
+
+    // A long voice name and a long music label are cut with "…" on their chips: the settings
+    // panel keeps the width of the column, which does not scroll sideways.
+    void longVoiceAndMusicNamesAreCut()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        const QString longName = QStringLiteral("温柔知性的成熟女声,适合讲述猫咪从出生到离家的每一个成长瞬间,语速稍慢,带一点笑意,"
+                                                "录过三百多条猫舍的成长视频,念名字和日龄都不会出错")
+                                     .repeated(2);
+        f.server.on("GET", "/api/tts/voices",
+                    Answer::json(QJsonObject{{"voices", QJsonArray{QJsonObject{{"id", "v1"}, {"name", longName}}}}, {"default", "v1"}}));
+        shop.project = threeShots(QJsonDocument(QJsonObject{{"voice_mode", "tts"}, {"tts_voice", "v1"},
+                                                            {"bgm_url", "http://127.0.0.1:9/a.mp3"}, {"bgm_label", longName}})
+                                      .toJson(QJsonDocument::Compact));
+        OverlayWindow win(WindowSetup{.size = QSize(760, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        QTRY_COMPARE(board->desk()->voices().size(), 1);
+        auto *column = board->findChild<QScrollArea *>(QStringLiteral("reviewColumn"));
+        QVERIFY(column);
+        for (const char *name : {"ttsVoice_v1", "bgmUpload"}) {
+            QWidget *chip = nullptr;
+            QTRY_VERIFY((chip = visibleChild<QWidget>(board, QString::fromLatin1(name))));
+            QWidget *panel = board->findChild<QWidget *>(QStringLiteral("composeSettings"));
+            QVERIFY(panel);
+            QTRY_VERIFY2(panel->mapTo(column->viewport(), QPoint(panel->width(), 0)).x() <= column->viewport()->width(),
+                         qPrintable(QStringLiteral("%1: panel %2 wide in %3").arg(name).arg(panel->width()).arg(column->viewport()->width())));
+            QLabel *label = nullptr;
+            for (QLabel *l : chip->findChildren<QLabel *>())
+                if (l->text().contains(longName))
+                    label = l;
+            QVERIFY(label);
+            QString painted;
+            qreal right = 0;
+            for (const ScreenText &t : screenTexts(label)) {
+                painted += t.text;
+                right = std::max(right, t.rect.right());
+            }
+            QVERIFY2(painted.endsWith(u'…') && right <= label->width() + 0.5, qPrintable(painted));
+        }
     }
 
     // Opening the desk on a work with its own caption and voice shows them and writes nothing,
