@@ -770,6 +770,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     // In the narrow table the opening row's type link and length wrap under its box: every row
     // stays inside the table's column, its drag handle and actions included.
     void narrowTableRowsFitTheColumn()
