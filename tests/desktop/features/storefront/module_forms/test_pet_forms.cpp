@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 
@@ -403,10 +404,16 @@ private Q_SLOTS:
         if (!tap.isEmpty()) {
             QLabel *label = visibleLabel(rig.editor, tap);
             QVERIFY2(label, qPrintable(tap));
+            // A layout tile takes the click on its box; the label under it only names it.
+            QWidget *target = label;
+            if (QWidget *box = label->parentWidget()
+                                   ->findChildren<QWidget *>(QRegularExpression(u"^thumb-"_qs), Qt::FindDirectChildrenOnly)
+                                   .value(0))
+                target = box;
             // Long forms run below the window: bring the choice into view first.
-            rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(label);
+            rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(target);
             QCoreApplication::processEvents();
-            mewstead::test::tap(label);
+            mewstead::test::tap(target);
             rig.settle();
             QVERIFY(rig.changes >= 1);
         }
