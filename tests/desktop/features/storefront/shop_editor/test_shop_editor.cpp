@@ -132,7 +132,8 @@ struct Rig : OverlayWindow {
     {
         if (!target || !QTest::qWaitFor([&] { return target->isVisible(); }, 3000))
             return false;
-        QTest::qWait(400);
+        if (!settleFor(400))
+            return false;
         clickOn(target);
         return true;
     }
