@@ -347,7 +347,9 @@ protected:
         if (e->type() == QEvent::ChildPolished)
             if (auto *t = qobject_cast<ToastView *>(static_cast<QChildEvent *>(e)->child()))
                 if (!m_seen.contains(t)) {
+                    // Forgotten when it goes: a later toast may be made where it stood in memory.
                     m_seen.insert(t);
+                    connect(t, &QObject::destroyed, this, [this](QObject *gone) { m_seen.remove(gone); });
                     shown.append({t->message(), t->isError()});
                 }
         return false;

@@ -97,7 +97,9 @@ struct ToastLog : QObject {
         if (e->type() == QEvent::ChildPolished) {
             QObject *child = static_cast<QChildEvent *>(e)->child();
             if (auto *t = qobject_cast<ToastView *>(child); t && !seen.contains(t)) {
+                // Forgotten when it goes: a later toast may be made where it stood in memory.
                 seen.insert(t);
+                connect(t, &QObject::destroyed, this, [this](QObject *gone) { seen.remove(gone); });
                 shown << t->message();
             }
         }

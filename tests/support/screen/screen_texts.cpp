@@ -3,6 +3,8 @@
 #include <QGraphicsDropShadowEffect>
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPaintDevice>
 #include <QScrollBar>
 #include <QPaintEngine>
@@ -117,6 +119,9 @@ bool cutAtTheRight(const ScreenText &t)
 
 QList<ScreenText> screenTexts(QWidget *w)
 {
+    // As a window paints: the layouts asked for are done first (a list told to grow a turn ago
+    // still has its old height until then).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     TextDevice device(w->size(), w->logicalDpiX(), w->logicalDpiY());
     // A drop shadow paints its widget into a picture first, where no run would be seen; it
     // changes nothing of the words, so it is left out of this pass.

@@ -38,7 +38,7 @@ struct ScreenText {
 bool cutAtTheRight(const ScreenText &t);
 
 // The text runs `w` paints now, in painting order (runs of one line may come apart where
-// the script or the font changes).
+// the script or the font changes), once the layouts asked for are done, as a window paints.
 QList<ScreenText> screenTexts(QWidget *w);
 
 } // namespace mewstead::test

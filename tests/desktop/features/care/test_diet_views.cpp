@@ -128,7 +128,7 @@ private Q_SLOTS:
         Host host;
         auto *body = host.place(new DietSummaryBody("7", 0, {}));
         QTRY_COMPARE(body->box()->phase(), AsyncBoxBase::Phase::Shown);
-        QCOMPARE(f.server.last().queryValue("cat_ids"), u"7"_qs);
+        QCOMPARE(f.server.lastTo(u"/api/admin/cat/diet/summary"_qs).queryValue("cat_ids"), u"7"_qs);
         QCOMPARE(labels(body, "dietCurrentHead").value(0), head);
         QCOMPARE(body->findChildren<QWidget *>("dietCurrentRow").size(), rows);
         QCOMPARE(labels(body, "dietCaption").value(0), caption);

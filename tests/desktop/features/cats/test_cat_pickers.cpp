@@ -268,9 +268,11 @@ private Q_SLOTS:
         // The first page fills the dialog: the next one waits for the scroll.
         QTest::qWait(50);
         QCOMPARE(f.server.count("/api/admin/cats"), 1);
-        QCOMPARE(f.server.last().queryValue("page_num"), QStringLiteral("0"));
-        QCOMPARE(f.server.last().queryValue("page_size"), QStringLiteral("30"));
-        QVERIFY(f.server.last().hasQuery("data_source"));
+        // The pairing check may go out beside the list page: read the page's own request.
+        const RecordedRequest page = f.server.lastTo(QStringLiteral("/api/admin/cats"));
+        QCOMPARE(page.queryValue("page_num"), QStringLiteral("0"));
+        QCOMPARE(page.queryValue("page_size"), QStringLiteral("30"));
+        QVERIFY(page.hasQuery("data_source"));
         QCOMPARE(rowsOf(feed).last(), QStringLiteral("more"));
         QTRY_VERIFY(feed->list()->isVisible()); // the entrance is over
         QCOMPARE(f.server.count("/api/admin/cats"), 1);
@@ -407,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(!picker->sortToggle());
         QVERIFY(picker->pairingBar());
         QTRY_VERIFY(idle(picker->feed()));
-        QCOMPARE(f.server.last().queryValue("name"), QStringLiteral("猫"));
+        QCOMPARE(f.server.lastTo(QStringLiteral("/api/admin/cats")).queryValue("name"), QStringLiteral("猫"));
         QVERIFY(!picker->feed()->settings().loadAll);
         QCOMPARE(rowsOf(picker->feed()), (QStringList{"1", "2", "3", "4", "5", "6"}));
         const CatRowLook look = picker->feed()->settings().look(cat(4));

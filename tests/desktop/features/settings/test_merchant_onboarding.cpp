@@ -183,8 +183,9 @@ private Q_SLOTS:
         QTEST(o.createdBody(), "body");
         QTRY_VERIFY(o.win.routes().isEmpty());
         QTRY_VERIFY(o.toasts->shown.contains(QStringLiteral("猫舍「新猫舍」已创建")));
-        QCOMPARE(o.f.server.last().path, kSwitch);
-        QCOMPARE(o.f.server.last().jsonObject().value("new_merchant_id").toInteger(), 77);
+        // What the switch reloads may come after it.
+        QCOMPARE(o.f.server.count(kSwitch), 1);
+        QCOMPARE(o.f.server.lastTo(kSwitch).jsonObject().value("new_merchant_id").toInteger(), 77);
         QCOMPARE(o.c.merchantName(), std::optional<QString>("新猫舍"));
     }
 

@@ -103,7 +103,7 @@ private Q_SLOTS:
         const qint64 date = body.value("queue_date").toInteger();
         QVERIFY2(date >= before && date <= after, qPrintable(QString::number(date)));
         QTRY_COMPARE(q.f.server.count(kQueue), 2);
-        QCOMPARE(q.f.server.last().queryValue("page_num"), QStringLiteral("0"));
+        QCOMPARE(q.f.server.lastTo(kQueue).queryValue("page_num"), QStringLiteral("0"));
         QCOMPARE(q.view->reloads(), 1);
     }
 

@@ -128,12 +128,12 @@ private Q_SLOTS:
             QTRY_VERIFY((c = view->findChild<QWidget *>(QStringLiteral("filter:") + chip)) && c->isVisible());
             win.clickOn(c);
             QTRY_COMPARE(f.server.count(kBoarding), 2);
-            QCOMPARE(f.server.last().queryValue("status"), status);
-            QCOMPARE(f.server.last().queryValue("page_num"), QStringLiteral("0"));
+            QCOMPARE(f.server.lastTo(kBoarding).queryValue("status"), status);
+            QCOMPARE(f.server.lastTo(kBoarding).queryValue("page_num"), QStringLiteral("0"));
             QTRY_COMPARE(view->list()->phase(), PagedListView::Phase::Empty);
             QVERIFY(!view->showsIntro());
         } else {
-            QVERIFY(!f.server.last().hasQuery("status"));
+            QVERIFY(!f.server.lastTo(kBoarding).hasQuery("status"));
             QTRY_COMPARE(view->list()->phase(), PagedListView::Phase::Rows);
         }
     }

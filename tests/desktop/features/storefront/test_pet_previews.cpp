@@ -274,6 +274,10 @@ private Q_SLOTS:
         cats.endDrag();
         QCOMPARE(cats.currentPage(), 0);
         // With the page animation on, the drag's page counts at once and the pager glides there.
+        // Without autoplay: its next page (a few glides later) would move the pager on before a
+        // loaded machine's look saw it rest.
+        cats.setInputs(swiperModule("{\"loadMode\": 1, \"motion\": {\"autoplay\": false}}", pets(3)), paper(), 375);
+        QCOMPARE(cats.currentPage(), 0);
         AT::setReduceMotion(false);
         cats.setTimeScale(0.05);
         QVERIFY(cats.beginDrag(mid));

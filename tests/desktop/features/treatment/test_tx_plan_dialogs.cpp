@@ -401,7 +401,7 @@ private Q_SLOTS:
             const QString dir = screenshotDir(QStringLiteral("treatment"));
             auto shoot = [&](QCoro::Task<std::optional<QString>> task, const QString &name, const QString &ready) {
                 QTRY_VERIFY(d.control(ready));
-                QTest::qWait(300); // the opening animation, for the picture only
+                QVERIFY(settleFor(300)); // the opening animation and the barrier's fade
                 QVERIFY(d.win.w.grab().save(dir + u'/' + name + u'_' + theme + QStringLiteral(".png")));
                 QWidget *frame = d.win.route()->view();
                 const QString seen = seeThroughText(frame);

@@ -35,6 +35,7 @@ using mewstead::test::FakeClock;
 using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 using mewstead::test::ToastLog;
+using mewstead::test::settleFor;
 
 namespace {
 
@@ -262,10 +263,10 @@ private Q_SLOTS:
         {
             CalendarDesk d(pickedDay(otherDay())); // today has nothing: the day's cards are made for it
             d.open();
-            QTest::qWait(400); // the fade-in ends
+            QVERIFY(settleFor(400)); // the fade-in ends
             OverlayWindow::tap(d.cell(otherDay()));
             QTRY_COMPARE(d.shown("itemCard").size(), 5);
-            QTest::qWait(50);
+            QVERIFY(settleFor(50)); // the picture to match, at rest
             fresh = d.dayPicture();
         }
         QJsonArray items = firstDay(todayKey());
@@ -273,7 +274,7 @@ private Q_SLOTS:
             items.append(v);
         CalendarDesk d(items);
         d.open();
-        QTest::qWait(400);
+        QVERIFY(settleFor(400));
         QTRY_COMPARE(d.shown("itemCard").size(), 6);
         const QList<QWidget *> before = d.board->findChildren<QWidget *>(QStringLiteral("itemCard"));
         OverlayWindow::tap(d.cell(otherDay()));
@@ -352,7 +353,7 @@ private Q_SLOTS:
             items.append(item(i, calendar::dateKey(t.year(), t.month(), 1 + (i * 7) % t.daysInMonth()), sources[i % 4]));
         CalendarDesk d(items);
         d.open();
-        QTest::qWait(400); // the fade-in ends
+        QVERIFY(settleFor(400)); // the fade-in ends
         d.board->grab().save(QStringLiteral("%1/calendar-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content")), mode));
         // The chosen day on the selection wash with a border of the primary colour at 35 %, the
         // others on a faint fill with a hairline, read at full precision off each face alone.

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 
@@ -403,13 +404,13 @@ private Q_SLOTS:
         if (!tap.isEmpty()) {
             QLabel *label = visibleLabel(rig.editor, tap);
             QVERIFY2(label, qPrintable(tap));
-            // Long forms run below the window: bring the choice into view first.
-            // A layout tile's label only names it: the box above it takes the tap.
+            // A layout tile takes the click on its box; the label under it only names it.
             QWidget *target = label;
-            if (QWidget *tile = label->parentWidget())
-                for (QWidget *c : tile->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-                    if (c->objectName().startsWith(u"thumb-"_qs))
-                        target = c;
+            if (QWidget *box = label->parentWidget()
+                                   ->findChildren<QWidget *>(QRegularExpression(u"^thumb-"_qs), Qt::FindDirectChildrenOnly)
+                                   .value(0))
+                target = box;
+            // Long forms run below the window: bring the choice into view first.
             rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(target);
             QCoreApplication::processEvents();
             mewstead::test::tap(target);

@@ -68,7 +68,7 @@ struct OverviewRig {
         QVERIFY(QTest::qWaitFor([&] { return win.route() && win.route()->view(); }, 3000));
         QWidget *button = win.route()->view()->findChild<QWidget *>(QStringLiteral("confirm"));
         QVERIFY(button);
-        QTest::qWait(400);
+        QVERIFY(settleFor(400)); // the dialog slides in
         win.clickOn(button);
     }
 };

@@ -80,7 +80,7 @@ struct ShopsRig {
         QVERIFY(QTest::qWaitFor([&] { return win.route() && win.route()->view(); }, 3000));
         QWidget *button = win.route()->view()->findChild<QWidget *>(QStringLiteral("confirm"));
         QVERIFY(button);
-        QTest::qWait(400); // the route's opening
+        QVERIFY(settleFor(400)); // the route's opening
         win.clickOn(button);
     }
 };

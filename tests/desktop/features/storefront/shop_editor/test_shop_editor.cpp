@@ -135,7 +135,8 @@ struct Rig : OverlayWindow {
     {
         if (!target || !QTest::qWaitFor([&] { return target->isVisible(); }, 3000))
             return false;
-        QTest::qWait(400);
+        if (!settleFor(400))
+            return false;
         clickOn(target);
         return true;
     }
@@ -332,7 +333,8 @@ private Q_SLOTS:
         view->show();
         ShopEditor *editor = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (editor = view->findChild<ShopEditor *>()) != nullptr; }, 5000));
-        QCOMPARE(f.server.last().target, QByteArray("/api/admin/shops/detail/a%20b"));
+        // The page is asked for first; what the editor then shows may ask for more.
+        QCOMPARE(f.server.requests().first().target, QByteArray("/api/admin/shops/detail/a%20b"));
         QCOMPARE(editor->modules().size(), 2);
     }
 
