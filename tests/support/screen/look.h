@@ -28,6 +28,9 @@ struct Look {
         const auto mix = [&](int t, int b) { return byteMul(t, a) + byteMul(b, 255 - a); };
         return QColor(mix(top.red(), base.red()), mix(top.green(), base.green()), mix(top.blue(), base.blue()));
     }
+    // The alpha a painter's opacity (`QPainter::setOpacity`, `QGraphicsOpacityEffect`) reaches the
+    // raster engine as, for `over`: kept in 256ths, then scaled to a byte (0.5 blends as 127).
+    static qreal ofOpacity(qreal opacity) { return ((qRound(opacity * 256) * 255) >> 8) / 255.0; }
 };
 
 // "light", or anything else for the dark look (as `AT::applyMode` reads it).

@@ -49,6 +49,7 @@ QVariant LinkRowsModel::data(const QModelIndex &index, int role) const
     case BadgeRole: return r.badge;
     case LeadRadiusRole: return r.leadRadius;
     case FaceWidthRole: return r.faceWidth;
+    case ThumbFadedRole: return r.thumbFaded;
     default: return {};
     }
 }
@@ -126,6 +127,9 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
         clip.addRoundedRect(box, radius, radius);
         const QString url = index.data(LinkRowsModel::ThumbRole).toString();
         const QImage img = url.isEmpty() ? QImage() : m_thumbs->image(url, box.size());
+        p->save();
+        if (index.data(LinkRowsModel::ThumbFadedRole).toBool())
+            p->setOpacity(p->opacity() * 0.5);
         if (!img.isNull()) {
             p->save();
             p->setClipPath(clip);
@@ -141,6 +145,7 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
             p->setPen(AT::textDim);
             p->drawText(box, Qt::AlignCenter, glyph);
         }
+        p->restore();
         x = box.right() + 12;
     }
 

@@ -34,6 +34,7 @@ struct LinkRow {
     int indent = 0;    // px, a sub-category under its parent
     bool current = false; // the item the current link points to: a check mark
     bool dimmed = false;  // off sale or stopped: drawn faint, still pickable
+    bool thumbFaded = false; // only the leading picture drawn at half strength, the texts as they are
     bool subAmber = false; // the second line says why buyers do not see it
     LinkResult pick;
     // Rows of a multiple choice: the item's id, and its 1-based place among the picked (0: not picked),
@@ -47,7 +48,7 @@ class LinkRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role { SubtitleRole = Qt::UserRole + 1, ThumbRole, GlyphRole, LeadingRole, FaceRole, IndentRole, CurrentRole, DimmedRole,
-                SubAmberRole, MultiRole, BadgeRole, LeadRadiusRole, FaceWidthRole };
+                SubAmberRole, MultiRole, BadgeRole, LeadRadiusRole, FaceWidthRole, ThumbFadedRole };
     explicit LinkRowsModel(QList<LinkRow> rows, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -396,11 +396,13 @@ void MultiPicker::rebuild()
             r.key = toGoodsId(g.value(u"id")).value_or(0);
             r.title = json::textOrEmpty(g.value(u"name"));
             r.searchText = r.title;
-            r.dimmed = !goodsOnSale(g);
+            // An off-sale goods keeps its texts at full strength; only its thumbnail fades.
+            const bool offSale = !goodsOnSale(g);
+            r.thumbFaded = offSale;
             QStringList second;
             if (const std::optional<double> price = toNumberOrNull(g.value(u"price")))
                 second << QStringLiteral("¥") + fmtGoodsPrice(*price);
-            if (r.dimmed)
+            if (offSale)
                 second << QStringLiteral("已下架");
             r.subtitle = second.join(QStringLiteral(" · "));
             r.leading = true;

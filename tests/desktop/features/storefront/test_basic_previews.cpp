@@ -3,18 +3,23 @@
 // pictures drawn in their own proportions once the canvas has seen them, the stroke icons and
 // the notice bar with its rotating line.
 
+#include "desktop/features/storefront/page_previews/detail_preview.h"
+#include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_basic_menu.h"
 #include "desktop/features/storefront/renderer/pc_basic_photo.h"
 #include "desktop/features/storefront/renderer/pc_basic_text.h"
+#include "desktop/features/storefront/renderer/pc_goods_card.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/features/storefront/renderer/pc_notice.h"
 #include "desktop/features/storefront/renderer/pc_stroke_icons.h"
+#include "desktop/features/storefront/renderer/pc_topbars.h"
 #include "desktop/features/storefront/renderer/pc_rich_text.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/png_bytes.h"
 #include "tests/support/net/loopback_server.h"
 #include "tests/support/screen/on_screen.h"
@@ -32,6 +37,8 @@
 using namespace pc;
 using mewstead::test::screenshotDir;
 using mewstead::test::showExposed;
+using mewstead::test::colourText;
+using mewstead::test::Look;
 
 namespace {
 
@@ -899,6 +906,65 @@ private Q_SLOTS:
         QCOMPARE(line(1)->paintShift, QPointF(0, 0));
         QCOMPARE(line(0)->paintShift, QPointF(0, -10));
         QCOMPARE(line(0)->opacity, 0.0);
+    }
+
+    // The see-through grounds of the previews, each read at full precision where nothing else is
+    // drawn on it: the pixel over a ground of one colour is the written colour at its alpha over
+    // that ground, as the raster engine blends it.
+    void seeThroughGroundsDrawAsWritten_data()
+    {
+        QTest::addColumn<std::function<NodeP()>>("build");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<qreal>("inset"); // from the tagged box's left edge, at its middle height
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<qreal>("alpha");
+        const auto swiper = [] {
+            ojson::Map m = typed(0, "{\"indicator\": \"count\"}");
+            m.insert(QStringLiteral("list"), J("[{\"url\": \"https://a/1.jpg\"}, {\"url\": \"https://a/2.jpg\"}]"));
+            return pcBasicSwiper(m, PcScope());
+        };
+        const auto video = [] { return pcBasicVideo(typed(8, "{\"video\": \"https://a/v.mp4\"}"), PcScope()); };
+        const auto detail = [] { return detailPreview(MiniCat{u"豆豆"_qs, QString(), QString(), QString(), QString(), true}, true, u"咨询"_qs); };
+        const auto soldOut = [] {
+            storefront::GoodsCardModel m;
+            m.name = u"冻干"_qs;
+            m.price = 39;
+            m.soldOut = true;
+            return pcGoodsCard(m, u"card"_qs, storefront::ShelfShow(), std::nullopt, PcScope());
+        };
+        QTest::newRow("goods sold-out label") << std::function<NodeP()>(soldOut) << u"goods-label"_qs << 3.0
+                                              << QColor(0x1D1D1B) << 184 / 255.0;
+        QTest::newRow("swiper count chip") << std::function<NodeP()>(swiper) << u"chip"_qs << 3.0 << QColor(0x1A1A1A) << 0.45;
+        QTest::newRow("video sound badge") << std::function<NodeP()>(video) << u"video-sound"_qs << 3.0 << QColor(Qt::black) << 0.5;
+        QTest::newRow("phone menu capsule") << std::function<NodeP()>([] { return miniTopBar(true); }) << u"topbar-capsule"_qs
+                                            << 5.0 << QColor(Qt::white) << 0xCC / 255.0;
+        QTest::newRow("top bar capsule") << std::function<NodeP()>([] { return pcWxCapsule(); }) << u"capsule"_qs << 5.0
+                                         << QColor(Qt::white) << 0.78;
+        QTest::newRow("detail media pill") << std::function<NodeP()>(detail) << u"media-pill"_qs << 3.0 << QColor(Qt::black) << 0x66 / 255.0;
+        QTest::newRow("detail video veil") << std::function<NodeP()>(detail) << u"video-veil"_qs << 3.0 << QColor(Qt::black) << 0x33 / 255.0;
+    }
+    void seeThroughGroundsDrawAsWritten()
+    {
+        QFETCH(std::function<NodeP()>, build);
+        QFETCH(QString, tag);
+        QFETCH(qreal, inset);
+        QFETCH(QColor, colour);
+        QFETCH(qreal, alpha);
+        const QColor ground(0x33, 0x66, 0x99);
+        NodeP n = build();
+        const QImage img = render(*n, 375, 1, ground);
+        const Node *box = find(*n, tag);
+        QVERIFY(box);
+        const QPoint p = (box->rect.topLeft() + QPointF(inset, box->rect.height() / 2)).toPoint();
+        // What lies under the box there: the same module drawn without the box's own ground.
+        NodeP bare = build();
+        layout(*bare, 375);
+        const Node *under = find(*bare, tag);
+        const_cast<Node *>(under)->fill.reset();
+        const_cast<Node *>(under)->paint = {};
+        const QImage without = render(*bare, 375, 1, ground);
+        const QColor below = without.pixelColor(p);
+        QCOMPARE(colourText(img.pixelColor(p)), colourText(Look::over(colour, alpha, below)));
     }
 
     void screenshots()

@@ -25,6 +25,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
 #include "tests/support/screen/icon_names.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -42,6 +43,8 @@
 using namespace pc;
 using mewstead::test::screenshotDir;
 using mewstead::test::showExposed;
+using mewstead::test::colourText;
+using mewstead::test::Look;
 
 namespace {
 
@@ -1660,6 +1663,50 @@ private Q_SLOTS:
         QVERIFY(wall.tap(rectOf(wall, pcPetTabTag(2)).center()));
         QCOMPARE(wall.activeFilter(), u"photo"_qs);
         QCOMPARE(wall.shownCount(), 1);
+    }
+
+    // The dark captions and badges laid over the pet previews, each read at full precision where
+    // nothing else is drawn on it: the written colour at its alpha over what lies under the box.
+    void darkCaptionsDrawAsWritten_data()
+    {
+        using Make = std::function<std::shared_ptr<PcLiveModule>()>;
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<qreal>("alpha"); // of #1A1A1A
+        const QByteArray framed = "{\"loadMode\": 1, \"borderType\": \"image\", \"frameImage\": [{\"url\": \"http://x/f.png\"}]}";
+        QTest::newRow("showcase frame caption") << Make([framed] {
+            auto m = std::make_shared<PcPetShowcase>();
+            m->setInputs(petModule(106, framed, "[" + petJson(1, "A") + "]"), paper(), 375);
+            return m;
+        }) << u"frame-note"_qs << 0.62;
+        QTest::newRow("rail frame caption") << Make([] {
+            auto m = std::make_shared<PcAutoScroll>();
+            m->setInputs(petModule(104, "{\"loadMode\": 1, \"borderType\": \"image\"}", pets(2)), paper(), 375);
+            return m;
+        }) << u"frame-note"_qs << 0.62;
+        QTest::newRow("real figures badge") << Make([] {
+            auto m = std::make_shared<PcStatis>();
+            m->setInputs(petModule(101, "{\"variant\": \"inline\", \"reality\": true}", "[{\"count\": 5}, 3]"), paper(), 375);
+            return m;
+        }) << u"statis-badge"_qs << 0.35;
+    }
+    void darkCaptionsDrawAsWritten()
+    {
+        using Make = std::function<std::shared_ptr<PcLiveModule>()>;
+        QFETCH(Make, make);
+        QFETCH(QString, tag);
+        QFETCH(qreal, alpha);
+        const QColor ground(0x33, 0x66, 0x99);
+        const std::shared_ptr<PcLiveModule> drawn = make();
+        const Node *box = find(*drawn->root(), tag);
+        QVERIFY(box);
+        const QPoint p = (box->rect.topLeft() + QPointF(2, box->rect.height() / 2)).toPoint();
+        const QImage img = render(*drawn->node(), 375, 1, ground);
+        // What lies under the box there: the same module drawn without the box's own ground.
+        const std::shared_ptr<PcLiveModule> bare = make();
+        const_cast<Node *>(find(*bare->root(), tag))->fill.reset();
+        const QColor below = render(*bare->node(), 375, 1, ground).pixelColor(p);
+        QCOMPARE(colourText(img.pixelColor(p)), colourText(Look::over(QColor(0x1A1A1A), alpha, below)));
     }
 
     void statisRows_data()

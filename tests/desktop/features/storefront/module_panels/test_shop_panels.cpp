@@ -11,7 +11,10 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/png_bytes.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -251,6 +254,49 @@ private Q_SLOTS:
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->rowAt(0).badge, 2); // the list is the same; filtering keeps the numbers
         QCOMPARE(picker->model(), model);
+    }
+
+    void goodsPickerFadesOnlyAnOffSaleThumbnail()
+    {
+        // The same goods on sale and off sale: the off-sale row's thumbnail is drawn at half
+        // strength over its row, its name at full strength like the one on sale.
+        Rig rig;
+        rig.f.server.on("GET", "/red.png", Answer::bytes(redPng(QSize(68, 68)), "image/png"));
+        QList<QJsonObject> goods = goodsRows(2);
+        for (QJsonObject &g : goods) {
+            g.insert(u"name"_qs, u"猫粮"_qs);
+            g.insert(u"price"_qs, 11);
+            g.insert(u"thumb"_qs, QString(rig.f.server.baseUrl() + u"/red.png"_qs));
+        }
+        goods[1].insert(u"status"_qs, 0);
+        GoodsCatalog::adoptForTests(goods, {QJsonObject{{"id", 1}}});
+        async::detach(pickGoodsMulti(&rig.w, {}));
+        MultiPicker *picker = openedPicker(rig);
+        QVERIFY(picker);
+        QListView *list = nullptr;
+        QTRY_VERIFY((list = picker->findChild<QListView *>(u"multiRows"_qs)) && list->viewport()->isVisible());
+        QCOMPARE(picker->model()->rowAt(1).subtitle, u"¥11 · 已下架"_qs);
+        QWidget *port = list->viewport();
+        const auto rowAt = [&](int i) { return list->visualRect(picker->model()->index(i)); };
+        const auto thumbCentre = [&](int i) { return QPoint(rowAt(i).left() + 12 + 17, rowAt(i).center().y()); };
+        QTRY_COMPARE(colourText(Drawn(&rig.w).at(port, thumbCentre(0))), colourText(QColor(Qt::red)));
+        QTRY_VERIFY(Drawn(&rig.w).at(port, thumbCentre(1)).red() > 100);
+        const Drawn shot(&rig.w);
+        const struct {
+            int row;
+            qreal strength;
+        } rows[] = {{0, 1.0}, {1, 0.5}};
+        for (const auto &r : rows) {
+            const QColor ground = shot.at(port, QPoint(rowAt(r.row).left() + 6, rowAt(r.row).center().y()));
+            QCOMPARE(colourText(shot.at(port, thumbCentre(r.row))), colourText(Look::over(Qt::red, Look::ofOpacity(r.strength), ground)));
+        }
+        const auto titleStrip = [&](int i) {
+            const QRect row = rowAt(i);
+            const QRect strip(port->mapTo(&rig.w, QPoint(row.left() + 58, row.top() + 8)), QSize(row.width() - 58 - 40, row.height() / 2 - 10));
+            const qreal dpr = shot.image().devicePixelRatio();
+            return shot.image().copy(QRect(strip.topLeft() * dpr, strip.size() * dpr));
+        };
+        QVERIFY2(titleStrip(1) == titleStrip(0), "the off-sale row's name is not drawn at full strength");
     }
 
     void goodsTabsModesCapAndKinds()
