@@ -124,6 +124,17 @@ struct Rig {
     QString title(int i) const { return s().catAt(i).value("title").toString(); }
     bool settled() const { return s().pending == 0; }
     template <typename T> T *named(const QString &name) const { return page->findChild<T *>(name); }
+    // Shown and loaded, on the reorder list: the list once it shows, else null.
+    QWidget *reorderList()
+    {
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()) || !load())
+            return nullptr;
+        s().go("list");
+        QWidget *list = nullptr;
+        QTest::qWaitFor([&] { return (list = named<QWidget>(QStringLiteral("catReorderList"))) && list->isVisible(); }, 5000);
+        return list && list->isVisible() ? list : nullptr;
+    }
 };
 
 bool awaitBool(QCoro::Task<bool> task)
@@ -475,12 +486,8 @@ private Q_SLOTS:
     void aDraggedRowCoversTheRowsItPasses()
     {
         Rig rig("[{\"title\":\"甲\"},{\"title\":\"乙\"},{\"title\":\"丙\"}]");
-        rig.view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
-        QVERIFY(rig.load());
-        rig.s().go("list");
-        QWidget *list = nullptr;
-        QTRY_VERIFY((list = rig.named<QWidget>(QStringLiteral("catReorderList"))) && list->isVisible());
+        QWidget *list = rig.reorderList();
+        QVERIFY(list);
         const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
         QCOMPARE(handles.size(), 3);
         QWidget *dragged = handles[0]->parentWidget(), *passed = handles[1]->parentWidget();
@@ -511,12 +518,8 @@ private Q_SLOTS:
         AT::applyMode(mode);
         {
             Rig rig("[{\"title\":\"甲\"},{\"title\":\"乙\"},{\"title\":\"丙\"}]");
-            rig.view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
-            QVERIFY(rig.load());
-            rig.s().go("list");
-            QWidget *list = nullptr;
-            QTRY_VERIFY((list = rig.named<QWidget>(QStringLiteral("catReorderList"))) && list->isVisible());
+            QWidget *list = rig.reorderList();
+            QVERIFY(list);
             const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
             QWidget *dragged = handles[0]->parentWidget();
             QTest::mousePress(handles[0], Qt::LeftButton, {}, QPoint(14, 14));
