@@ -155,4 +155,14 @@ QList<ScreenText> screenTexts(QWidget *w)
     return texts;
 }
 
+PaintedLine paintedLine(QWidget *w)
+{
+    PaintedLine line;
+    for (const ScreenText &t : screenTexts(w)) {
+        line.text += t.text;
+        line.right = std::max(line.right, t.rect.right());
+    }
+    return line;
+}
+
 } // namespace mewstead::test

@@ -41,4 +41,12 @@ bool cutAtTheRight(const ScreenText &t);
 // the script or the font changes), once the layouts asked for are done, as a window paints.
 QList<ScreenText> screenTexts(QWidget *w);
 
+// What one line of `w` shows: its runs joined, and how far right the rightmost reaches (in its
+// coordinates), to hold an elided line to its width.
+struct PaintedLine {
+    QString text;
+    qreal right = 0;
+};
+PaintedLine paintedLine(QWidget *w);
+
 } // namespace mewstead::test

@@ -309,12 +309,7 @@ private Q_SLOTS:
         QCOMPARE(labels.size(), 1);
         QLabel *label = labels.first();
         QTRY_VERIFY(label->width() > 0);
-        QString painted;
-        qreal right = 0;
-        for (const ScreenText &t : screenTexts(label)) {
-            painted += t.text;
-            right = std::max(right, t.rect.right());
-        }
+        const auto [painted, right] = paintedLine(label);
         QVERIFY2(painted.endsWith(u'…') && title.startsWith(painted.chopped(1)), qPrintable(painted));
         // Inside its width, and short of it by less than the next character and the ellipsis.
         QVERIFY2(right <= label->width() + 0.5 && right > label->width() - 2 * label->fontMetrics().horizontalAdvance(u'猫'),

@@ -93,12 +93,7 @@ private Q_SLOTS:
         auto *label = row->findChild<QLabel *>("category-name");
         QTRY_VERIFY(label && label->width() > 0);
         QCOMPARE(label->text(), name);
-        QString painted;
-        qreal right = 0;
-        for (const ScreenText &t : screenTexts(label)) {
-            painted += t.text;
-            right = std::max(right, t.rect.right());
-        }
+        const auto [painted, right] = paintedLine(label);
         QVERIFY2(painted.endsWith(u'…') && painted.size() > 1, qPrintable(painted));
         QVERIFY(right <= label->width() + 0.5);
         QWidget *del = row->findChild<QWidget *>("category-delete");

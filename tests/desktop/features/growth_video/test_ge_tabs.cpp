@@ -425,12 +425,7 @@ private Q_SLOTS:
         auto *title = row->findChild<QLabel *>(QStringLiteral("geRowTitle"));
         QTRY_VERIFY(title && title->isVisible() && title->width() > 0);
         QCOMPARE(title->text(), longOne.title);
-        QString painted;
-        qreal right = 0;
-        for (const ScreenText &t : screenTexts(title)) {
-            painted += t.text;
-            right = std::max(right, t.rect.right());
-        }
+        const auto [painted, right] = paintedLine(title);
         QVERIFY2(painted.endsWith(u'…') && painted.size() > 1, qPrintable(painted));
         QVERIFY(right <= title->width() + 0.5);
     }

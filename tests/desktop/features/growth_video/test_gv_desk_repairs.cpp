@@ -295,12 +295,7 @@ private Q_SLOTS:
         QTRY_VERIFY((row = desk->composeView()->table()->row(QStringLiteral("m2"))) &&
                     (line = row->findChild<QLabel *>(QStringLiteral("gvRowError"))) && line->isVisible() && line->text() == why);
         QTRY_VERIFY(row->width() <= desk->composeView()->table()->width());
-        QString painted;
-        qreal right = 0;
-        for (const ScreenText &t : screenTexts(line)) {
-            painted += t.text;
-            right = std::max(right, t.rect.right());
-        }
+        const auto [painted, right] = paintedLine(line);
         QVERIFY2(painted.endsWith(u'…') && why.startsWith(painted.chopped(1)), qPrintable(painted));
         QVERIFY(right <= line->width() + 0.5);
         QWidget *swap = row->findChild<QWidget *>(QStringLiteral("gvRowSwap"));

@@ -266,12 +266,7 @@ private Q_SLOTS:
         QTRY_VERIFY((item = p.page->findChild<QWidget *>(QStringLiteral("tx-move-32"))) && item->isVisible());
         auto *label = item->findChild<QLabel *>();
         QVERIFY(label && label->text() == longName);
-        QString painted;
-        qreal right = 0;
-        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(label)) {
-            painted += t.text;
-            right = std::max(right, t.rect.right());
-        }
+        const auto [painted, right] = mewstead::test::paintedLine(label);
         QVERIFY2(painted.endsWith(u'…') && longName.startsWith(painted.chopped(1)), qPrintable(painted));
         QVERIFY2(right <= label->width() + 0.5, qPrintable(QString::number(right)));
     }

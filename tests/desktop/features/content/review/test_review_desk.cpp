@@ -330,12 +330,7 @@ private Q_SLOTS:
                 if (l->text().contains(longName))
                     label = l;
             QVERIFY(label);
-            QString painted;
-            qreal right = 0;
-            for (const ScreenText &t : screenTexts(label)) {
-                painted += t.text;
-                right = std::max(right, t.rect.right());
-            }
+            const auto [painted, right] = paintedLine(label);
             QVERIFY2(painted.endsWith(u'…') && right <= label->width() + 0.5, qPrintable(painted));
         }
     }
