@@ -16,6 +16,7 @@
 #include "shared/core/gv4/edit/gv_editor.h"
 #include "shared/core/gv4/player/gv_player.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/png_bytes.h"
 #include "tests/support/screen/overlay_window.h"
@@ -357,7 +358,24 @@ private Q_SLOTS:
         ctrlWheel(r.surface(), mid, 2);
         const double zoomed = r.c->selClip()->frame.zoom;
         QVERIFY(zoomed > 1);
-        QVERIFY(r.canvas->grab().save(shot(QStringLiteral("canvas_grid"))));
+        {
+            QVERIFY(settleFor(50));
+            const Drawn picture(r.canvas);
+            QVERIFY(picture.save(shot(QStringLiteral("canvas_grid"))));
+            // The thirds: a light line at one and two thirds of the picture's width and height,
+            // over the frame on either side of it.
+            const QRectF pic = r.canvas->pictureRect();
+            const auto lighter = [&](QPoint on, QPoint off) {
+                const QColor a = picture.at(r.canvas, on), b = picture.at(r.canvas, off);
+                return a.lightness() > b.lightness() + 8;
+            };
+            for (const double f : {1.0 / 3, 2.0 / 3}) {
+                const int x = qFloor(pic.left() + pic.width() * f), y = qFloor(pic.top() + pic.height() * f);
+                const int along = qRound(pic.top() + pic.height() * 0.1), across = qRound(pic.left() + pic.width() * 0.1);
+                QVERIFY2(lighter({x, along}, {x + 4, along}) || lighter({x - 1, along}, {x + 4, along}), qPrintable(QStringLiteral("no line at x %1").arg(x)));
+                QVERIFY2(lighter({across, y}, {across, y + 4}) || lighter({across, y - 1}, {across, y + 4}), qPrintable(QStringLiteral("no line at y %1").arg(y)));
+            }
+        }
         // Panning: dragging the picture right moves the focus left.
         const double x0 = r.c->selClip()->frame.x;
         drag(r.surface(), mid, mid + QPointF(40, 0));
@@ -463,7 +481,28 @@ private Q_SLOTS:
         QVERIFY(r.canvas->paintInputs().outline.has_value());
         QVERIFY(r.canvas->paintInputs().handle);
         QVERIFY(!r.canvas->paintInputs().failed);
-        QVERIFY(r.canvas->grab().save(shot(QStringLiteral("canvas_outline"))));
+        {
+            QVERIFY(settleFor(50));
+            const Drawn picture(r.canvas);
+            QVERIFY(picture.save(shot(QStringLiteral("canvas_outline"))));
+            // The outline grown by 3 px, its handle a white disc at the bottom-right corner (its
+            // arrow, dark, through the corner itself).
+            const QRectF pic = r.canvas->pictureRect();
+            const QRectF out = *r.canvas->paintInputs().outline;
+            const QPointF corner = pic.topLeft() + out.bottomRight() * r.k() + QPointF(3, 3);
+            const QColor disc = picture.at(r.canvas, (corner + QPointF(-4, 3)).toPoint());
+            QVERIFY2(disc.lightness() > 235, qPrintable(disc.name()));
+            const QColor arrow = picture.at(r.canvas, corner.toPoint());
+            QVERIFY2(arrow.lightness() < 140, qPrintable(arrow.name()));
+            // The outline's white stroke along its top edge.
+            const QPointF edge = pic.topLeft() + QPointF(out.center().x() * r.k(), out.top() * r.k() - 3);
+            int brightest = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                brightest = std::max(brightest, picture.at(r.canvas, (edge + QPointF(0, dy)).toPoint()).lightness());
+            QVERIFY2(brightest > 150, qPrintable(QString::number(brightest)));
+            // Nothing of it 6 px further out.
+            QVERIFY(picture.at(r.canvas, (edge + QPointF(0, -7)).toPoint()).lightness() < 60);
+        }
         // A layer hidden at the playhead shows no outline.
         r.c->player()->seek(r.c->timeline().total - 1);
         if (!r.rectOf(id))
