@@ -18,6 +18,7 @@
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/png_bytes.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -537,7 +538,29 @@ private Q_SLOTS:
         QTest::keyClick(fs, Qt::Key_Space);
         QVERIFY(!c->player()->playing());
         QVERIFY(fs->statusText().endsWith(QStringLiteral("播放")));
-        QVERIFY(win.w.grab().save(shot(QStringLiteral("fullscreen"))));
+        QVERIFY(settleFor(50));
+        {
+            const Drawn picture(&win.w);
+            QVERIFY(picture.save(shot(QStringLiteral("fullscreen"))));
+            // Black round a centred picture of min(W − 48, (V − 72) × 1080 / H) by its height; the
+            // status line centred across the width, 14 px above the foot.
+            QCOMPARE(picture.at(fs, QPoint(4, 400)), QColor(Qt::black));
+            const QRectF pic = fs->pictureRect();
+            QCOMPARE(pic.width(), std::min(1200.0 - 48, (800.0 - 72) * 1080 / 1920));
+            QVERIFY(qAbs(pic.center().x() - 600) <= 1 && qAbs(pic.center().y() - 400) <= 1);
+            // (the line's runs, where its script or font changes, taken together)
+            QRectF status;
+            QString said;
+            for (const ScreenText &t : screenTexts(fs))
+                if (t.rect.top() > pic.bottom()) {
+                    status |= t.rect;
+                    said += t.text;
+                }
+            // (a blank where a run ends is not drawn, so blanks are left out of the comparison)
+            QCOMPARE(said.remove(u' '), fs->statusText().remove(u' '));
+            QVERIFY2(qAbs(status.center().x() - 600) <= 2, qPrintable(QString::number(status.center().x())));
+            QVERIFY2(status.bottom() <= 800 - 14 + 1 && status.bottom() >= 800 - 14 - 4, qPrintable(QString::number(status.bottom())));
+        }
         // A click outside the picture does nothing; on it, it plays.
         QTest::mouseClick(fs, Qt::LeftButton, {}, QPoint(4, 400));
         QVERIFY(!c->player()->playing());
