@@ -17,6 +17,7 @@
 #include "shared/core/gv4/player/gv_player.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/png_bytes.h"
@@ -614,13 +615,28 @@ private Q_SLOTS:
         QCOMPARE(o->rowState(3), QStringLiteral("waiting"));
         auto *skip = o->findChild<GvButton *>(QStringLiteral("geDraftSkip"));
         QVERIFY(skip && !skip->active());
-        QVERIFY(o->grab().save(shot(QStringLiteral("drafting_loading"))));
+        // On the page colour; the title centred across the overlay; the skip button 32 high,
+        // centred below the rows.
+        const auto checkFace = [&](const QString &name) {
+            QVERIFY(settleFor(50));
+            const Drawn picture(o);
+            QVERIFY(picture.save(shot(name)));
+            QCOMPARE(picture.at(o, QPoint(4, 4)), lookOf(QStringLiteral("dark")).bg);
+            const QRectF title = picture.placeOf(o->title());
+            QVERIFY2(!title.isNull() && qAbs(title.center().x() - 450) <= 1.5, qPrintable(picture.wordsText()));
+            GvButton *button = o->findChild<GvButton *>(QStringLiteral("geDraftSkip"));
+            const QRect b = picture.rectOf(button);
+            QCOMPARE(b.height(), 32);
+            QVERIFY(qAbs(b.center().x() - 450) <= 1);
+            QVERIFY(b.top() > title.bottom());
+        };
+        checkFace(QStringLiteral("drafting_loading"));
         QTRY_VERIFY_WITH_TIMEOUT(!c->loading(), 10000);
         QTRY_VERIFY(o->findChild<GvButton *>(QStringLiteral("geDraftSkip"))->active());
         QCOMPARE(o->rowSub(0), QString::number(c->doc().clips.size()) + QStringLiteral(" 段"));
         QCOMPARE(o->rowState(0), QStringLiteral("done"));
         QVERIFY(!o->rowFailed(1));
-        QVERIFY(o->grab().save(shot(QStringLiteral("drafting_loaded"))));
+        checkFace(QStringLiteral("drafting_loaded"));
         // Skipping ends the overlay at once; the end of the sequence then does not play.
         c->skipDrafting();
         QVERIFY(!c->drafting());
