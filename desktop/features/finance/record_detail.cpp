@@ -69,9 +69,11 @@ QWidget *assocChip(Glyph icon, const QString &label, const QString &thumb, std::
                                                  .icon = Glyphs::text(icon)}));
     else
         h->addWidget(Glyphs::label(icon, 13, AT::zinc500));
-    QLabel *text = kit::text(label, 12, 500, AT::textBody);
-    text->setTextFormat(Qt::PlainText);
-    h->addWidget(text);
+    // A long name ends in "…" at the pane's width instead of widening the pane.
+    auto *text = new ElidedText(label, 12, 500, AT::textBody);
+    text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    text->setObjectName(QStringLiteral("record-assoc-name"));
+    h->addWidget(text, 1);
     auto *box = new kit::Box(row, kit::BoxLook{.fill = AT::whiteA05, .outline = AT::whiteA08, .radius = 14});
     box->setObjectName(QStringLiteral("record-assoc"));
     if (!onTap)

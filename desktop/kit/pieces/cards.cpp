@@ -173,7 +173,7 @@ void ShareTrack::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const qreal radius = height() / 2.0;
-    p.setBrush(AT::whiteA05);
+    p.setBrush(m_track.isValid() ? m_track : AT::whiteA05);
     p.drawRoundedRect(QRectF(rect()), radius, radius);
     if (m_fraction > 0) {
         p.setBrush(m_color);

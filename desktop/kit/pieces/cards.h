@@ -42,6 +42,8 @@ class ShareTrack : public QWidget {
 public:
     ShareTrack(QColor color, qreal fraction, int height = 6, QWidget *parent = nullptr);
     qreal fraction() const { return m_fraction; }
+    // The colour of the empty track (a faint wash of the ink unless set).
+    void setTrackColor(const QColor &c) { m_track = c; update(); }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -49,6 +51,7 @@ protected:
 private:
     QColor m_color;
     qreal m_fraction;
+    QColor m_track;
 };
 
 // The standard card.

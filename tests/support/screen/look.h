@@ -18,7 +18,7 @@
 namespace mewstead::test {
 
 struct Look {
-    QColor bg, panel, surface, zinc700, zinc800, accent, rose, amber, blue, primary, onPrimary, hairline, emerald;
+    QColor bg, panel, surface, zinc700, zinc800, accent, rose, amber, blue, primary, onPrimary, hairline, emerald, sunken;
     // A palette colour at `alpha` (0..1) drawn over `base`, as the raster engine blends it.
     static QColor over(const QColor &top, qreal alpha, const QColor &base)
     {
@@ -39,11 +39,11 @@ inline const Look &lookOf(const QString &mode)
     static const Look light{QColor(0xFBFBFC), QColor(0xF7F7F8), QColor(0xFFFFFF), QColor(0xD6D6DA),
                             QColor(0xE4E4E7), QColor(0x0A7451), QColor(0xE11D48), QColor(0xB45309),
                             QColor(0x2563EB), QColor(0x1C1C1E), QColor(0xFFFFFF), QColor(0xE4E4E7),
-                            QColor(0x0A7E55)};
+                            QColor(0x0A7E55), QColor(0xF1F1F3)};
     static const Look dark{QColor(0x09090B), QColor(0x0F0F11), QColor(0x18181B), QColor(0x3F3F46),
                            QColor(0x27272A), QColor(0x10B981), QColor(0xFB7185), QColor(0xFBBF24),
                            QColor(0x60A5FA), QColor(0xEDE7D6), QColor(0x1A1610), QColor(0x2A2A2E),
-                           QColor(0x34D399)};
+                           QColor(0x34D399), QColor(0x141317)};
     return mode == QLatin1String("light") ? light : dark;
 }
 

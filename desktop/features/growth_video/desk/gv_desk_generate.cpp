@@ -441,6 +441,7 @@ QWidget *GrowthVideoDesk::buildProgressColumn()
 
     auto *bar = new ShareTrack(AT::primary, std::clamp(p, 0.0, 1.0), 6, w);
     bar->setObjectName(QStringLiteral("gvProgressBar"));
+    bar->setTrackColor(AT::sunken);
     col->addWidget(bar);
     col->addSpacing(8);
 

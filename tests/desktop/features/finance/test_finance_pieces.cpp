@@ -8,6 +8,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -131,6 +132,40 @@ private Q_SLOTS:
 
         auto *gone = new RecordDetailPanel(std::nullopt, {}, &win.w);
         QVERIFY(gone->findChild<QWidget *>("record-gone"));
+    }
+
+    // The cats, customers and plans a record names stand in chips that end in "…" at the pane's
+    // width: a long name never widens the pane past its window.
+    void longLinkNamesEndAtThePaneWidth()
+    {
+        BackendFixture f;
+        OverlayWindow win(WindowSetup{.size = QSize(900, 800)});
+        const QString longName = QStringLiteral("橘子果冻布丁奶茶大王").repeated(6);
+        auto *panel = new RecordDetailPanel(
+            QJsonObject{{"id", 9}, {"type", 0}, {"amount", 80}, {"category_name", "医疗"},
+                        {"pets", QJsonArray{QJsonObject{{"id", 3}, {"name", longName}}}},
+                        {"customers", QJsonArray{QJsonObject{{"id", 4}, {"name", longName}}}},
+                        {"breeding_plans", QJsonArray{QJsonObject{{"id", 5}, {"mother", QJsonObject{{"name", longName}}}}}}},
+            {}, &win.w);
+        panel->resize(420, 700);
+        panel->show();
+        QVERIFY(settleFor(50));
+        const Drawn shot(&win.w);
+        const QList<QWidget *> chips = panel->findChildren<QWidget *>("record-assoc");
+        QCOMPARE(chips.size(), 3);
+        const int paneRight = shot.rectOf(panel).right();
+        for (QWidget *chip : chips) {
+            const QRect at = shot.rectOf(chip);
+            QVERIFY2(at.right() <= paneRight - 28,
+                     qPrintable(QStringLiteral("a chip reaches %1 px in a pane ending at %2").arg(at.right()).arg(paneRight)));
+            bool named = false;
+            for (const ScreenText &t : screenTexts(chip))
+                if (t.text.startsWith(longName.left(4))) {
+                    named = true;
+                    QVERIFY2(t.text.endsWith(u'…') && t.rect.right() <= chip->width() + 1, qPrintable(t.text));
+                }
+            QVERIFY(named);
+        }
     }
 
     void aDeleteReloadsTheList()

@@ -16,7 +16,10 @@
 #include "shared/core/gv4/edit/gv_editor.h"
 #include "shared/core/gv4/player/gv_player.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/png_bytes.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -357,7 +360,24 @@ private Q_SLOTS:
         ctrlWheel(r.surface(), mid, 2);
         const double zoomed = r.c->selClip()->frame.zoom;
         QVERIFY(zoomed > 1);
-        QVERIFY(r.canvas->grab().save(shot(QStringLiteral("canvas_grid"))));
+        {
+            QVERIFY(settleFor(50));
+            const Drawn picture(r.canvas);
+            QVERIFY(picture.save(shot(QStringLiteral("canvas_grid"))));
+            // The thirds: a light line at one and two thirds of the picture's width and height,
+            // over the frame on either side of it.
+            const QRectF pic = r.canvas->pictureRect();
+            const auto lighter = [&](QPoint on, QPoint off) {
+                const QColor a = picture.at(r.canvas, on), b = picture.at(r.canvas, off);
+                return a.lightness() > b.lightness() + 8;
+            };
+            for (const double f : {1.0 / 3, 2.0 / 3}) {
+                const int x = qFloor(pic.left() + pic.width() * f), y = qFloor(pic.top() + pic.height() * f);
+                const int along = qRound(pic.top() + pic.height() * 0.1), across = qRound(pic.left() + pic.width() * 0.1);
+                QVERIFY2(lighter({x, along}, {x + 4, along}) || lighter({x - 1, along}, {x + 4, along}), qPrintable(QStringLiteral("no line at x %1").arg(x)));
+                QVERIFY2(lighter({across, y}, {across, y + 4}) || lighter({across, y - 1}, {across, y + 4}), qPrintable(QStringLiteral("no line at y %1").arg(y)));
+            }
+        }
         // Panning: dragging the picture right moves the focus left.
         const double x0 = r.c->selClip()->frame.x;
         drag(r.surface(), mid, mid + QPointF(40, 0));
@@ -463,7 +483,28 @@ private Q_SLOTS:
         QVERIFY(r.canvas->paintInputs().outline.has_value());
         QVERIFY(r.canvas->paintInputs().handle);
         QVERIFY(!r.canvas->paintInputs().failed);
-        QVERIFY(r.canvas->grab().save(shot(QStringLiteral("canvas_outline"))));
+        {
+            QVERIFY(settleFor(50));
+            const Drawn picture(r.canvas);
+            QVERIFY(picture.save(shot(QStringLiteral("canvas_outline"))));
+            // The outline grown by 3 px, its handle a white disc at the bottom-right corner (its
+            // arrow, dark, through the corner itself).
+            const QRectF pic = r.canvas->pictureRect();
+            const QRectF out = *r.canvas->paintInputs().outline;
+            const QPointF corner = pic.topLeft() + out.bottomRight() * r.k() + QPointF(3, 3);
+            const QColor disc = picture.at(r.canvas, (corner + QPointF(-4, 3)).toPoint());
+            QVERIFY2(disc.lightness() > 235, qPrintable(disc.name()));
+            const QColor arrow = picture.at(r.canvas, corner.toPoint());
+            QVERIFY2(arrow.lightness() < 140, qPrintable(arrow.name()));
+            // The outline's white stroke along its top edge.
+            const QPointF edge = pic.topLeft() + QPointF(out.center().x() * r.k(), out.top() * r.k() - 3);
+            int brightest = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                brightest = std::max(brightest, picture.at(r.canvas, (edge + QPointF(0, dy)).toPoint()).lightness());
+            QVERIFY2(brightest > 150, qPrintable(QString::number(brightest)));
+            // Nothing of it 6 px further out.
+            QVERIFY(picture.at(r.canvas, (edge + QPointF(0, -7)).toPoint()).lightness() < 60);
+        }
         // A layer hidden at the playhead shows no outline.
         r.c->player()->seek(r.c->timeline().total - 1);
         if (!r.rectOf(id))
@@ -498,7 +539,29 @@ private Q_SLOTS:
         QTest::keyClick(fs, Qt::Key_Space);
         QVERIFY(!c->player()->playing());
         QVERIFY(fs->statusText().endsWith(QStringLiteral("播放")));
-        QVERIFY(win.w.grab().save(shot(QStringLiteral("fullscreen"))));
+        QVERIFY(settleFor(50));
+        {
+            const Drawn picture(&win.w);
+            QVERIFY(picture.save(shot(QStringLiteral("fullscreen"))));
+            // Black round a centred picture of min(W − 48, (V − 72) × 1080 / H) by its height; the
+            // status line centred across the width, 14 px above the foot.
+            QCOMPARE(picture.at(fs, QPoint(4, 400)), QColor(Qt::black));
+            const QRectF pic = fs->pictureRect();
+            QCOMPARE(pic.width(), std::min(1200.0 - 48, (800.0 - 72) * 1080 / 1920));
+            QVERIFY(qAbs(pic.center().x() - 600) <= 1 && qAbs(pic.center().y() - 400) <= 1);
+            // (the line's runs, where its script or font changes, taken together)
+            QRectF status;
+            QString said;
+            for (const ScreenText &t : screenTexts(fs))
+                if (t.rect.top() > pic.bottom()) {
+                    status |= t.rect;
+                    said += t.text;
+                }
+            // (a blank where a run ends is not drawn, so blanks are left out of the comparison)
+            QCOMPARE(said.remove(u' '), fs->statusText().remove(u' '));
+            QVERIFY2(qAbs(status.center().x() - 600) <= 2, qPrintable(QString::number(status.center().x())));
+            QVERIFY2(status.bottom() <= 800 - 14 + 1 && status.bottom() >= 800 - 14 - 4, qPrintable(QString::number(status.bottom())));
+        }
         // A click outside the picture does nothing; on it, it plays.
         QTest::mouseClick(fs, Qt::LeftButton, {}, QPoint(4, 400));
         QVERIFY(!c->player()->playing());
@@ -552,13 +615,28 @@ private Q_SLOTS:
         QCOMPARE(o->rowState(3), QStringLiteral("waiting"));
         auto *skip = o->findChild<GvButton *>(QStringLiteral("geDraftSkip"));
         QVERIFY(skip && !skip->active());
-        QVERIFY(o->grab().save(shot(QStringLiteral("drafting_loading"))));
+        // On the page colour; the title centred across the overlay; the skip button 32 high,
+        // centred below the rows.
+        const auto checkFace = [&](const QString &name) {
+            QVERIFY(settleFor(50));
+            const Drawn picture(o);
+            QVERIFY(picture.save(shot(name)));
+            QCOMPARE(picture.at(o, QPoint(4, 4)), lookOf(QStringLiteral("dark")).bg);
+            const QRectF title = picture.placeOf(o->title());
+            QVERIFY2(!title.isNull() && qAbs(title.center().x() - 450) <= 1.5, qPrintable(picture.wordsText()));
+            GvButton *button = o->findChild<GvButton *>(QStringLiteral("geDraftSkip"));
+            const QRect b = picture.rectOf(button);
+            QCOMPARE(b.height(), 32);
+            QVERIFY(qAbs(b.center().x() - 450) <= 1);
+            QVERIFY(b.top() > title.bottom());
+        };
+        checkFace(QStringLiteral("drafting_loading"));
         QTRY_VERIFY_WITH_TIMEOUT(!c->loading(), 10000);
         QTRY_VERIFY(o->findChild<GvButton *>(QStringLiteral("geDraftSkip"))->active());
         QCOMPARE(o->rowSub(0), QString::number(c->doc().clips.size()) + QStringLiteral(" 段"));
         QCOMPARE(o->rowState(0), QStringLiteral("done"));
         QVERIFY(!o->rowFailed(1));
-        QVERIFY(o->grab().save(shot(QStringLiteral("drafting_loaded"))));
+        checkFace(QStringLiteral("drafting_loaded"));
         // Skipping ends the overlay at once; the end of the sequence then does not play.
         c->skipDrafting();
         QVERIFY(!c->drafting());

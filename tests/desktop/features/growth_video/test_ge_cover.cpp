@@ -13,6 +13,8 @@
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/gv4/overlay/gv_overlay_hit.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -371,8 +373,28 @@ private Q_SLOTS:
         d->cover()->setFollowHook(false);
         QTRY_VERIFY(d->options()->linesField());
         QTRY_VERIFY(d->isVisible() && d->canvas()->isVisible());
-        QTest::qWait(300); // the dialog's entrance, for the picture only
-        QVERIFY(win.w.grab().save(shot(QStringLiteral("cover_dialog"))));
+        QVERIFY(settleFor(300)); // the dialog's entrance
+        {
+            const Drawn picture(&win.w);
+            QVERIFY(picture.save(shot(QStringLiteral("cover_dialog"))));
+            // 960 × 680, centred, opaque, in the panel colour; a hairline under the 52 px head
+            // and one right of the 440 px preview pane.
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(picture, d, QSize(960, 680)));
+            const Look &look = lookOf(QStringLiteral("dark"));
+            QCOMPARE(picture.at(d, QPoint(600, 30)), look.panel);
+            // (inside the box's 1 px border: the head's hairline is its 54th row, the divider its
+            // 442nd column)
+            int line = -1, divider = -1;
+            for (int y = 40; y < 70 && line < 0; ++y)
+                if (picture.at(d, QPoint(600, y)) == look.hairline)
+                    line = y;
+            for (int x = 400; x < 480 && divider < 0; ++x)
+                if (picture.at(d, QPoint(x, 400)) == look.hairline)
+                    divider = x;
+            QCOMPARE(line, 1 + 52);
+            QCOMPARE(divider, 1 + 440);
+            QVERIFY2(picture.shows(u"封面") && picture.shows(u"用这张"), qPrintable(picture.wordsText()));
+        }
         // Typing a fourth line keeps three, the caret at the end.
         QPlainTextEdit *edit = d->options()->linesField()->edit();
         edit->setPlainText(QStringLiteral("一\n二\n三\n四"));
@@ -400,7 +422,11 @@ private Q_SLOTS:
         tab.resize(300, 600);
         QCOMPARE(tab.stickersText(), QStringLiteral("体重与增长、日龄计数"));
         QCOMPARE(tab.styleText(), QStringLiteral("大字报"));
-        QVERIFY(tab.grab().save(shot(QStringLiteral("cover_tab"))));
+        tab.show();
+        QVERIFY(settleFor(50));
+        const Drawn picture(&tab);
+        QVERIFY(picture.save(shot(QStringLiteral("cover_tab"))));
+        QVERIFY2(picture.shows(u"体重与增长、日龄计数") && picture.shows(u"大字报"), qPrintable(picture.wordsText()));
     }
 
     void keysWhileTypingTheTitle_data()

@@ -16,7 +16,9 @@
 #include "shared/core/gv4/edit/gv_editor.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -361,8 +363,15 @@ private Q_SLOTS:
             QVERIFY(tab);
             QTRY_VERIFY(tab->findChild<GeEndCardEditor *>() && tab->findChild<GeEndCardEditor *>()->isVisible());
             QTRY_VERIFY(tab->findChild<GeEndCardEditor *>()->titleField()->isVisible());
-            QCoreApplication::processEvents();
-            QVERIFY(panel->grab().save(shotPath(QStringLiteral("tab_hookEnd") + mode)));
+            QVERIFY(settleFor(50));
+            {
+                const Drawn shot(panel);
+                QVERIFY(shot.save(shotPath(QStringLiteral("tab_hookEnd") + mode)));
+                // The end card's words in its fields, every line whole in the 320 px column.
+                QVERIFY2(shot.shows(u"团子的家") && shot.shows(u"欢迎来玩"), qPrintable(shot.wordsText()));
+                for (const ScreenText &run : screenTexts(panel))
+                    QVERIFY2(!cutAtTheRight(run) && run.rect.right() <= 320 + 1, qPrintable(run.text));
+            }
 
             GeInspector *inspector = w.inspector();
             for (const GeSelKind kind : {GeSelKind::hook, GeSelKind::endCard}) {
@@ -371,8 +380,11 @@ private Q_SLOTS:
                 QTRY_VERIFY(inspector->pane() && inspector->pane()->key() == key);
                 QTRY_VERIFY(inspector->pane()->findChild<QLineEdit *>() &&
                             inspector->pane()->findChild<QLineEdit *>()->isVisible());
-                QCoreApplication::processEvents();
-                QVERIFY(inspector->grab().save(shotPath(QStringLiteral("inspector_") + key + mode)));
+                QVERIFY(settleFor(50));
+                const Drawn shot(inspector);
+                QVERIFY(shot.save(shotPath(QStringLiteral("inspector_") + key + mode)));
+                for (const ScreenText &run : screenTexts(inspector))
+                    QVERIFY2(!cutAtTheRight(run) && run.rect.right() <= inspector->width() + 1, qPrintable(run.text));
             }
         }
     }

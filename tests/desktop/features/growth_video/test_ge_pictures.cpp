@@ -1,4 +1,4 @@
-// Pictures of the growth editor for a person to look at (nothing compares them):
+// Pictures of the growth editor for a person to look at:
 // the editor wide, narrow and read-only, the two empty states, the export
 // confirmation, the overlay mid-upload and failed, the drafts panel, the
 // inspector's panes and the text editor in both palettes, in
@@ -59,7 +59,30 @@ private Q_SLOTS:
         desk->show();
         QTRY_VERIFY_WITH_TIMEOUT(desk->screen() == u"editor", 10000);
         QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geTopBar")));
-        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("editor_") + QString::fromLatin1(QTest::currentDataTag()))));
+        QVERIFY(settleFor(50));
+        const Drawn shot(&win.w);
+        QVERIFY(shot.save(shotPath(QStringLiteral("editor_") + QString::fromLatin1(QTest::currentDataTag()))));
+        // The top bar: a 52 px band across the window on the panel colour, its last row a hairline;
+        // the tab rail 64 px wide down the left edge below it, a hairline on its right.
+        const Look &look = lookOf(QStringLiteral("dark"));
+        QWidget *bar = visibleChild<QWidget>(desk, QStringLiteral("geTopBar"));
+        const QRect b = shot.rectOf(bar);
+        QCOMPARE(b.topLeft(), QPoint(0, 0));
+        QCOMPARE(b.width(), size.width());
+        QVERIFY2(b.height() == 52, qPrintable(QString::number(b.height())));
+        QCOMPARE(shot.at(QPoint(size.width() / 2, 4)), look.panel);
+        int line = -1;
+        for (int y = 44; y < 60 && line < 0; ++y)
+            if (shot.at(QPoint(200, y)) == look.hairline)
+                line = y;
+        QVERIFY2(line == b.bottom(), qPrintable(QStringLiteral("the line at %1, the bar %2 high").arg(line).arg(b.height())));
+        QWidget *rail = visibleChild<QWidget>(desk, QStringLiteral("geTabRail"));
+        QVERIFY(rail);
+        const QRect r = shot.rectOf(rail);
+        QCOMPARE(r.left(), 0);
+        QVERIFY(r.top() >= 52);
+        QVERIFY2(r.width() == 64, qPrintable(QString::number(r.width())));
+        QCOMPARE(shot.at(QPoint(63, r.bottom() - 4)), look.hairline);
     }
 
     void inspectorPanes()

@@ -22,6 +22,8 @@
 #include "shared/core/gv4/session/gv_session_types.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -172,7 +174,23 @@ private Q_SLOTS:
         QVERIFY(hasLabel(dlg, QStringLiteral("第 2–4 段")));
         QVERIFY(child<QWidget>(dlg, QStringLiteral("geRangeSlider")));
         QTRY_VERIFY(dlg->hasFocus());
-        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("sticker_range"))));
+        QVERIFY(settleFor(300));
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(shotPath(QStringLiteral("sticker_range"))));
+            // A 420 px panel centred over the desk, opaque, in the panel colour; 24 px in at its
+            // sides and 22 below its top the first words.
+            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, dlg, QSize(420, 0)));
+            const Look &look = lookOf(QStringLiteral("dark"));
+            QCOMPARE(shot.at(dlg, QPoint(210, 8)), look.panel);
+            const QRect box = shot.rectOf(dlg);
+            QRectF first;
+            for (const ScreenText &t : screenTexts(dlg))
+                if (first.isNull() || t.rect.top() < first.top())
+                    first = t.rect;
+            QVERIFY2(qAbs(first.left() - 24) <= 1.5 && first.top() >= 22 - 4 && first.top() <= 22 + 2,
+                     qPrintable(QStringLiteral("the first words at %1,%2 of the panel at %3,%4").arg(first.left()).arg(first.top()).arg(box.left()).arg(box.top())));
+        }
         // Escape leaves the document as it was.
         QTest::keyClick(dlg, Qt::Key_Escape);
         QTRY_VERIFY(!win.w.window()->findChild<GeStickerRangeDialog *>());
@@ -863,8 +881,15 @@ private Q_SLOTS:
                 tab->show();
                 QTRY_VERIFY(tab->findChild<QLabel *>() && tab->findChild<QLabel *>()->isVisible());
                 settle();
-                QVERIFY(win.w.grab().save(shotPath(QStringLiteral("tab_") + geDeskTabName(t) +
-                                                   (dark ? QStringLiteral("_dark") : QStringLiteral("_light")))));
+                QVERIFY(settleFor(50));
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(shotPath(QStringLiteral("tab_") + geDeskTabName(t) +
+                                           (dark ? QStringLiteral("_dark") : QStringLiteral("_light")))));
+                // Every line whole within the 320 px column.
+                QVERIFY(!screenTexts(tab).isEmpty());
+                for (const ScreenText &run : screenTexts(tab))
+                    QVERIFY2(!cutAtTheRight(run) && run.rect.right() <= 320 + 1,
+                             qPrintable(geDeskTabName(t) + u": "_qs + run.text + QStringLiteral(" reaches %1").arg(run.rect.right())));
             }
         }
         AT::applyMode(QStringLiteral("dark"));

@@ -17,6 +17,8 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -784,7 +786,30 @@ private Q_SLOTS:
         QTRY_COMPARE(r.c->player()->ms(), qint64(1800));
         const QString path = screenshotDir(QStringLiteral("growth_editor")) + QStringLiteral("/timeline_") +
                              QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-        QVERIFY(r.area->grab().save(path));
+        QVERIFY(settleFor(50));
+        const Drawn shot(r.area);
+        QVERIFY(shot.save(path));
+        const Look &look = lookOf(QStringLiteral("dark"));
+        GeDeskTimeline *tl = r.tl();
+        const int h = tl->height();
+        // The label column: 64 px in the panel colour, a hairline on its right.
+        QCOMPARE(shot.at(tl, QPoint(4, h - 6)), look.panel);
+        QCOMPARE(shot.at(tl, QPoint(63, h - 6)), look.hairline);
+        // The ruler's base line: one hairline row at y 24 across the lane area.
+        QCOMPARE(shot.at(tl, QPoint(64 + 5, 24)), look.hairline);
+        QVERIFY(shot.at(tl, QPoint(64 + 5, 23)) != look.hairline);
+        QVERIFY(shot.at(tl, QPoint(64 + 5, 25)) != look.hairline);
+        // The playhead at x(1800 ms) = 1800 × scale + 64: its handle filled in the text colour
+        // from y 2, its line down to 4 above the foot.
+        const int x = qRound(1800 * pxPerMs + 64);
+        QCOMPARE(qRound(r.x(1800)), x);
+        QCOMPARE(shot.at(tl, QPoint(x, 6)), AT::text);
+        QCOMPARE(shot.at(tl, QPoint(x - 4, 4)), AT::text);
+        QVERIFY(shot.at(tl, QPoint(x - 7, 4)) != AT::text);
+        const QColor line = shot.at(tl, QPoint(x, h / 2 + 20));
+        const QColor beside = shot.at(tl, QPoint(x + 3, h / 2 + 20));
+        QVERIFY2(line.lightness() > beside.lightness() + 60, qPrintable(line.name() + u" beside "_qs + beside.name()));
+        QVERIFY(shot.at(tl, QPoint(x, h - 2)) != line);
     }
 
     void glyphs()

@@ -17,6 +17,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/icon_names.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -632,6 +633,12 @@ private Q_SLOTS:
             const qreal figures = baseline("gvPercent"), state = baseline("gvProgressState");
             QVERIFY2(qAbs(figures - state) < 1,
                      qPrintable(QStringLiteral("the figures' baseline at %1, the state's at %2").arg(figures).arg(state)));
+            // The bar is 6 high; past its 5 % the track shows the sunken well colour.
+            auto *bar = desk->findChild<QWidget *>("gvProgressBar");
+            QCOMPARE(bar->height(), 6);
+            const QRect r = shot.rectOf(bar);
+            QCOMPARE(shot.fillIn(QRect(r.left() + r.width() / 2, r.top() + 1, r.width() / 3, 4)),
+                     lookOf(QStringLiteral("dark")).sunken);
         }
         for (const char *step : {"gvStep1", "gvStep5"})
             QVERIFY(!desk->findChild<QLabel *>(step)->property("reached").toBool());

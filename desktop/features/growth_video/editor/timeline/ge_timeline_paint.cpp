@@ -175,8 +175,9 @@ private:
             p.drawLine(QPointF(half, 21), QPointF(half, 24));
             geLaneText(p, X(t) + 3, 5, geTickLabel(t, step), AT::textFaint, 10, false);
         }
+        // On the pixel row at y 24, so that it shows as one crisp hairline, not two half-tones.
         p.setPen(QPen(AT::hairline, 1));
-        p.drawLine(QPointF(64, 24), QPointF(w, 24));
+        p.drawLine(QPointF(64, 24.5), QPointF(w, 24.5));
     }
 
     void thumbs(const GvTrackClip &c, const QRectF &box)

@@ -236,7 +236,47 @@ private Q_SLOTS:
             QPainter p(&img);
             view.page()->paint(p, 360, {});
             p.end();
-            img.save(QStringLiteral("%1/article-preview-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content")), theme));
+            QVERIFY(img.save(QStringLiteral("%1/article-preview-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content")), theme)));
+            const QColor bg = theme == u"royale" ? QColor(0x0A1F44) : theme == u"whiteview" ? QColor(0xFFFFFF) : QColor(0xFDF8F5);
+            const QColor accent = theme == u"royale" ? QColor(0xC5A059) : theme == u"whiteview" ? QColor(0xB0BEC5) : QColor(0xFF9E80);
+            QCOMPARE(img.pixelColor(4, 4), bg);
+            QCOMPARE(img.pixelColor(180, 8), bg); // the 18 px above the cover
+            // The row of the cover where the most pixels show the accent, and where that run lies.
+            int bestRow = -1, bestLeft = 0, bestRight = 0, bestCount = 0;
+            for (int y = 18; y < 260; ++y) {
+                int left = -1, right = -1, count = 0;
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixelColor(x, y) == accent) {
+                        if (left < 0)
+                            left = x;
+                        right = x;
+                        ++count;
+                    }
+                if (count > bestCount)
+                    bestRow = y, bestLeft = left, bestRight = right, bestCount = count;
+            }
+            QVERIFY2(bestRow >= 0, qPrintable(theme + u": the cover shows no accent"_qs));
+            if (theme == u"whiteview") {
+                // The linear cover: a 100 × 3 accent bar at the column's left, 6 below the picture.
+                QCOMPARE(bestLeft, 16);
+                QCOMPARE(bestRight, 16 + 100 - 1);
+                QCOMPARE(bestRow, 18 + 150 + 6);
+                QCOMPARE(img.pixelColor(60, bestRow + 2), accent);
+                QCOMPARE(img.pixelColor(60, bestRow + 3), bg);
+                QCOMPARE(img.pixelColor(60, bestRow - 1), bg);
+            } else if (theme == u"royale") {
+                // The badge: a 2 px accent border round the column's width (its straight runs).
+                QVERIFY2(bestLeft >= 16 && bestLeft <= 16 + 4 && bestLeft == img.width() - 1 - bestRight,
+                         qPrintable(QStringLiteral("the border runs %1..%2").arg(bestLeft).arg(bestRight)));
+                const int mid = 18 + 30;
+                QCOMPARE(img.pixelColor(16, mid), accent);
+                QCOMPARE(img.pixelColor(17, mid), accent);
+                QCOMPARE(img.pixelColor(18, mid), bg);
+            } else {
+                // The floatcard's label: filled with the accent, centred across the page.
+                QVERIFY2(qAbs(bestLeft - (img.width() - 1 - bestRight)) <= 1,
+                         qPrintable(QStringLiteral("the label runs %1..%2").arg(bestLeft).arg(bestRight)));
+            }
         }
     }
 

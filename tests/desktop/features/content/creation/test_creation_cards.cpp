@@ -11,6 +11,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/look.h"
@@ -356,8 +357,44 @@ private Q_SLOTS:
         if (body.contains(u"bilibili"))
             QTRY_COMPARE(form->findChild<QLabel *>("planSummary")->text(), u"主理人出镜 · 常发 B站 · 抖音"_qs);
         QTRY_VERIFY(d.log->shown.contains(u"人设已保存 · 下次匹配与脚本按此风格"_qs));
-        if (QTest::currentDataTag() == QByteArray("plan platforms"))
-            QVERIFY(form->grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-persona.png")));
+        if (QTest::currentDataTag() == QByteArray("plan platforms")) {
+            QVERIFY(mewstead::test::settleFor(50));
+            const mewstead::test::Drawn shot(form);
+            QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-persona.png")));
+            // One column 20 px in from the form's edges: the title, the preset cards in the
+            // reply's order and the custom one last, the note field and the full-width save button.
+            const int left = 20, width = form->width() - 40;
+            QVERIFY2(qAbs(shot.placeOf(u"猫舍人设").left() - left) <= 1, qPrintable(shot.wordsText()));
+            QVERIFY(shot.placeOf(u"猫舍人设").top() >= 20 - 2);
+            const auto shown = [form](const char *name) {
+                QList<QWidget *> out;
+                for (QWidget *w : form->findChildren<QWidget *>(QString::fromLatin1(name)))
+                    if (w->isVisibleTo(form))
+                        out << w;
+                return out;
+            };
+            QList<QWidget *> cards = shown("personaCard");
+            std::sort(cards.begin(), cards.end(), [&](QWidget *a, QWidget *b) { return shot.rectOf(a).top() < shot.rectOf(b).top(); });
+            QCOMPARE(cards.size(), 3);
+            const QStringList keys{u"meng"_qs, u"warm"_qs, u"custom"_qs};
+            for (int i = 0; i < cards.size(); ++i) {
+                QCOMPARE(cards[i]->property("key").toString(), keys[i]);
+                QCOMPARE(shot.rectOf(cards[i]).left(), left);
+                QCOMPARE(shot.rectOf(cards[i]).width(), width);
+                // The chosen card carries the check, in the accent colour.
+                bool checked = false;
+                for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(cards[i]))
+                    checked = checked || t.text == u"✓";
+                QCOMPARE(checked, keys[i] == u"warm");
+            }
+            QVERIFY(shot.inkOf(u"✓", mewstead::test::lookOf(u"dark"_qs).accent) > 0);
+            for (const char *name : {"personaNote", "savePersona"}) {
+                QWidget *w = shown(name).value(0);
+                QVERIFY2(w, name);
+                QCOMPARE(shot.rectOf(w).left(), left);
+                QCOMPARE(shot.rectOf(w).width(), width);
+            }
+        }
     }
 
     void customPersonaNeedsANote()
@@ -427,8 +464,39 @@ private Q_SLOTS:
         // Scrolled down to the voice fields under their captions.
         if (auto *area = o.win.route()->findChild<QScrollArea *>())
             area->ensureWidgetVisible(o.win.route()->findChild<QWidget *>("catchphrase"), 0, 200);
-        QTest::qWait(200);
-        QVERIFY(o.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-owner-voice.png")));
+        QVERIFY(mewstead::test::settleFor(200));
+        const mewstead::test::Drawn voice(&o.win.w);
+        QVERIFY(voice.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-owner-voice.png")));
+        // The voice: one row of three one-line fields, left to right, each under its caption.
+        QList<QWidget *> fields;
+        for (const QString &hint : {u"如:我"_qs, u"如:直给、不绕弯"_qs, u"如:话说回来"_qs}) {
+            QWidget *field = nullptr;
+            for (QLineEdit *e : o.win.route()->findChildren<QLineEdit *>())
+                if (e->isVisible() && e->placeholderText() == hint)
+                    field = e;
+            QVERIFY2(field, qPrintable(hint));
+            // The field's box (the line edit sits in its padding).
+            fields << field->parentWidget();
+        }
+        for (int i = 1; i < fields.size(); ++i) {
+            QCOMPARE(voice.rectOf(fields[i]).top(), voice.rectOf(fields[0]).top());
+            QCOMPARE(voice.rectOf(fields[i]).height(), voice.rectOf(fields[0]).height());
+            QVERIFY(voice.rectOf(fields[i]).left() > voice.rectOf(fields[i - 1]).right());
+            QVERIFY(qAbs(voice.rectOf(fields[i]).width() - voice.rectOf(fields[0]).width()) <= 2);
+        }
+        // Each hint shows whole inside its cell.
+        for (QWidget *box : fields)
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(box))
+                QVERIFY2(t.rect.top() >= 0 && t.rect.bottom() <= box->height(),
+                         qPrintable(QStringLiteral("%1 drawn %2..%3 in a %4 px cell").arg(t.text).arg(t.rect.top()).arg(t.rect.bottom()).arg(box->height())));
+        const QStringList captions{u"自称"_qs, u"语气"_qs, u"口头禅"_qs};
+        for (int i = 0; i < fields.size(); ++i) {
+            const QRectF caption = voice.placeOf(captions[i]);
+            QVERIFY2(!caption.isNull(), qPrintable(captions[i]));
+            QVERIFY2(caption.bottom() <= voice.rectOf(fields[i]).top() + 1 && qAbs(caption.left() - voice.rectOf(fields[i]).left()) <= 2,
+                     qPrintable(QStringLiteral("%1 at %2,%3; its field at %4,%5").arg(captions[i]).arg(caption.left()).arg(caption.bottom())
+                                    .arg(voice.rectOf(fields[i]).left()).arg(voice.rectOf(fields[i]).top())));
+        }
     }
 };
 

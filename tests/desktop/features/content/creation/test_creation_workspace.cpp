@@ -12,6 +12,8 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -707,8 +709,45 @@ private Q_SLOTS:
         async::detach(s.ws->genScript());
         QTRY_VERIFY(s.ws->script());
         QTRY_VERIFY(!s.visible("shotRow").isEmpty());
-        QTest::qWait(300);
-        QVERIFY(s.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-script.png")));
+        QVERIFY(mewstead::test::settleFor(300));
+        {
+            const mewstead::test::Drawn shot(&s.win.w);
+            QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-script.png")));
+            // The table's header and its rows share their columns: 镜 34, 时长 52, 画面 and 台词 a
+            // share each, 运镜 46.
+            QWidget *table = s.visible("shotTable").value(0);
+            QVERIFY(table);
+            const auto header = [&](const QString &text) -> QWidget * {
+                for (QLabel *l : table->findChildren<QLabel *>())
+                    if (l->isVisible() && l->text() == text)
+                        return l;
+                return nullptr;
+            };
+            const QList<std::pair<QString, QString>> columns{
+                {u"镜"_qs, u"shotNo"_qs}, {u"时长"_qs, u"cell_d"_qs}, {u"画面"_qs, u"cell_v"_qs}, {u"台词 / 字幕"_qs, u"cell_s"_qs}, {u"运镜"_qs, u"cell_m"_qs}};
+            const QList<int> widths{34, 52, 0, 0, 46};
+            const QList<QWidget *> rows = s.visible("shotRow");
+            QVERIFY(!rows.isEmpty());
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < columns.size(); ++c) {
+                    QWidget *head = header(columns[c].first);
+                    QVERIFY2(head, qPrintable(columns[c].first));
+                    const QString name = c == 0 ? columns[c].second : columns[c].second + QString::number(r);
+                    QWidget *cell = rows[r]->findChild<QWidget *>(name);
+                    QVERIFY2(cell, qPrintable(name));
+                    const QRect h = shot.rectOf(head), at = shot.rectOf(cell);
+                    QVERIFY2(h.left() == at.left() && h.width() == at.width(),
+                             qPrintable(QStringLiteral("%1: the header %2+%3, row %4's cell %5+%6").arg(columns[c].first).arg(h.left()).arg(h.width())
+                                            .arg(r).arg(at.left()).arg(at.width())));
+                    if (widths[c] > 0)
+                        QCOMPARE(at.width(), widths[c]);
+                }
+            // 画面 and 台词 share the width between them alike.
+            QVERIFY(qAbs(shot.rectOf(header(u"画面"_qs)).width() - shot.rectOf(header(u"台词 / 字幕"_qs)).width()) <= 1);
+            // The shot numbers in the accent colour.
+            const QColor accent = mewstead::test::lookOf(u"dark"_qs).accent;
+            QVERIFY(shot.countIn(shot.rectOf(rows.first()->findChild<QWidget *>("shotNo")), accent) > 0);
+        }
         s.f.server.on("GET", "/api/admin/hot-topics",
                       Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"title", "小猫第一次见雪"}, {"source", "douyin"}, {"url", "https://v.example/1"},
                                                                                 {"vertical_tier", "cat_daily"}, {"hot_value", 25000}, {"rising", 15000}},
@@ -719,8 +758,36 @@ private Q_SLOTS:
         QTRY_COMPARE(s.visible("plazaCard").size(), 2);
         OverlayWindow::tap(s.visible("plazaCard").first());
         QTRY_VERIFY(s.ws->findChild<QWidget *>("plazaDetailTitle"));
-        QTest::qWait(300);
-        QVERIFY(s.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plaza.png")));
+        QVERIFY(mewstead::test::settleFor(300));
+        const mewstead::test::Drawn shot(&s.win.w);
+        QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plaza.png")));
+        // The cards: each topic's tier chip in its colour, its heat in the source's unit.
+        const mewstead::test::Look &look = mewstead::test::lookOf(u"dark"_qs);
+        QList<QWidget *> cards = s.visible("plazaCard");
+        QCOMPARE(cards.size(), 2);
+        std::sort(cards.begin(), cards.end(), [&](QWidget *a, QWidget *b) { return shot.rectOf(a).top() < shot.rectOf(b).top(); });
+        // The pixels of `colour` in the runs of `in` that begin `text`; -1 when none does.
+        const auto inkIn = [&](QWidget *in, QStringView text, const QColor &colour) {
+            int ink = -1;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(in))
+                if (t.text.startsWith(text.left(2)))
+                    ink = std::max(ink, shot.countIn(t.rect.translated(shot.rectOf(in).topLeft()).toAlignedRect(), colour));
+            return ink;
+        };
+        QVERIFY(inkIn(cards[0], u"猫咪日常", look.blue) > 0);
+        QVERIFY(inkIn(cards[1], u"品种", look.accent) > 0);
+        const auto said = [](QWidget *in) {
+            QString all;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(in))
+                all += t.text;
+            return all;
+        };
+        QVERIFY2(said(cards[0]).contains(u"2.5w 赞"), qPrintable(said(cards[0])));
+        QVERIFY2(said(cards[1]).contains(u"9999 播放"), qPrintable(said(cards[1])));
+        // The detail: the source strip's link in the accent colour.
+        QVERIFY2(shot.inkOf(u"看原视频", look.accent) > 0, qPrintable(shot.wordsText()));
+        QCOMPARE(shot.rectOf(cards[0]).width(), shot.rectOf(cards[1]).width());
+        QCOMPARE(shot.rectOf(cards[0]).left(), shot.rectOf(cards[1]).left());
     }
 };
 

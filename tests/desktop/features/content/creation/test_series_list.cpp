@@ -13,6 +13,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -216,7 +217,34 @@ private Q_SLOTS:
         QCOMPARE(colors, (QList<QColor>{AT::text, AT::textDim, AT::textDim, AT::text, AT::rose}));
         if (arc == u"ongoing" && value == u"rhythm:weekly") {
             QTRY_VERIFY(menu->isVisible());
-            menu->grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/series-menu.png"));
+            QVERIFY(mewstead::test::settleFor(50));
+            const mewstead::test::Drawn shot(menu);
+            QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/series-menu.png")));
+            // The menu opens 30 px below the button's top.
+            QWidget *anchor = d.shown("seriesMenu").first();
+            QCOMPARE(menu->geometry().top(), anchor->mapToGlobal(QPoint(0, 30)).y());
+            // Each entry: the icon in its 15 px, 8 px, then the label, centred down the 48 px, both
+            // inked in the entry's colour.
+            const QStringList labels{u"每周更"_qs, u"隔周更"_qs, u"跟事件走"_qs, u"标记完结"_qs, u"删除连载"_qs};
+            int i = 0;
+            for (QAction *a : menu->actions()) {
+                auto *w = qobject_cast<QWidgetAction *>(a);
+                if (!w || !w->defaultWidget())
+                    continue;
+                QWidget *entry = w->defaultWidget();
+                const QList<mewstead::test::ScreenText> runs = mewstead::test::screenTexts(entry);
+                QCOMPARE(runs.size() >= 2, true);
+                const mewstead::test::ScreenText &icon = runs.first();
+                const mewstead::test::ScreenText &label = runs.at(1);
+                QCOMPARE(label.text, labels.at(i));
+                QVERIFY2(qAbs(label.rect.left() - (12 + 15 + 8)) <= 1, qPrintable(label.text));
+                QVERIFY2(qAbs(label.rect.center().y() - 24) <= 1.5, qPrintable(label.text));
+                QVERIFY(icon.rect.right() <= label.rect.left() - 6);
+                const QRect at = label.rect.translated(shot.rectOf(entry).topLeft()).toAlignedRect();
+                QVERIFY2(shot.countIn(at, colors.at(i)) > 0, qPrintable(label.text + u" not inked in its colour"_qs));
+                ++i;
+            }
+            QCOMPARE(i, labels.size());
         }
         QVERIFY(chosen);
         chosen->trigger();

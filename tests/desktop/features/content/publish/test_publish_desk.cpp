@@ -8,6 +8,8 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -463,18 +465,72 @@ private Q_SLOTS:
             Desk d;
             d.open({{"handoff", QJsonObject{{"platform", "douyin"}, {"queue_id", 3}, {"title", QStringLiteral("布偶的早晨")},
                                             {"media", QJsonArray{"https://cdn.example/q.mp4"}}}}});
+            d.win.w.resize(width, 820);
+            // The stage the desk stands on paints the page colour.
+            auto *backdrop = new QWidget(&d.win.w);
+            QPalette page = backdrop->palette();
+            page.setColor(QPalette::Window, mewstead::test::lookOf(mode).bg);
+            backdrop->setPalette(page);
+            backdrop->setAutoFillBackground(true);
+            backdrop->setGeometry(0, 0, width, 820);
+            backdrop->show();
+            backdrop->lower();
             d.view->resize(width, 820);
             PlatformWebController &c = d.attach();
             c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
             d.view->onWebWidth(width - 400);
-            QTest::qWait(100);
-            d.view->grab().save(QStringLiteral("%1/publish-desk-%2-%3.png").arg(dir).arg(width).arg(mode));
+            QVERIFY(mewstead::test::settleFor(100));
+            // Read in its window, which paints the page under the desk's translucent cards.
+            const mewstead::test::Drawn shot(&d.win.w);
+            QVERIFY(shot.save(QStringLiteral("%1/publish-desk-%2-%3.png").arg(dir).arg(width).arg(mode)));
+            // A 20 px margin all round; the picker left of the stage with a 16 px gap where the
+            // desk is wide enough, else its bar above the stage with a 12 px gap.
+            QWidget *stage = d.view->findChild<QWidget *>(QStringLiteral("publishStage"));
+            QVERIFY(stage && stage->isVisible());
+            const QRect st = shot.rectOf(stage);
+            QCOMPARE(st.right(), width - 20 - 1);
+            QCOMPARE(st.bottom(), 820 - 20 - 1);
+            QWidget *picker = d.view->findChild<QWidget *>(QStringLiteral("publishPicker"));
+            QWidget *bar = d.view->findChild<QWidget *>(QStringLiteral("publishBar"));
+            if (width - 40 >= 900) {
+                QVERIFY(picker && picker->isVisible());
+                const QRect pk = shot.rectOf(picker);
+                QCOMPARE(pk.topLeft(), QPoint(20, 20));
+                QCOMPARE(st.left() - pk.right() - 1, 16);
+                QCOMPARE(st.top(), 20);
+                QVERIFY(!bar->isVisible());
+            } else {
+                QVERIFY(bar->isVisible() && (!picker || !picker->isVisible()));
+                const QRect br = shot.rectOf(bar);
+                QCOMPARE(br.topLeft(), QPoint(20, 20));
+                QCOMPARE(st.left(), 20);
+                QCOMPARE(st.top() - br.bottom() - 1, 12);
+            }
+            // The panels are cards: the card fill inside a hairline border.
+            const mewstead::test::Look &look = mewstead::test::lookOf(mode);
+            const QColor cardFill = mode == u"light" ? look.surface : mewstead::test::Look::over(look.surface, 0.4, look.bg);
+            for (QWidget *panel : {stage, picker}) {
+                if (!panel || !panel->isVisible())
+                    continue;
+                QCOMPARE(shot.at(panel, panel == picker ? QPoint(panel->width() / 2, panel->height() - 30) : QPoint(6, 70)), cardFill);
+                // The border line differs from the fill, toward the hairline.
+                const QColor rim = shot.at(panel, QPoint(panel->width() / 2, 0));
+                QVERIFY2(qAbs(rim.lightness() - look.hairline.lightness()) < qAbs(cardFill.lightness() - look.hairline.lightness()),
+                         qPrintable(QStringLiteral("the panel's rim %1, its fill %2").arg(rim.name(), cardFill.name())));
+            }
+            if (picker && picker->isVisible())
+                QCOMPARE(shot.at(picker, QPoint(2, picker->height() - 30)), cardFill);
+            QWidget *card = nullptr;
+            for (QWidget *w : d.view->findChildren<QWidget *>(QStringLiteral("publishHandoff")))
+                if (w->isVisible())
+                    card = w;
+            QVERIFY(card);
+            // The hand-off card: its border in the theme's gold, the title in 12 px on at most three lines.
+            const QColor gold = mode == u"light" ? QColor(0xA8843A) : QColor(0xB8924A);
+            const QColor rim = shot.at(card, QPoint(card->width() / 2, 0));
+            QVERIFY2(rim.red() > rim.blue() + 20, qPrintable(QStringLiteral("the card's rim %1, not a gold %2").arg(rim.name(), gold.name())));
+            QVERIFY(shot.shows(QStringLiteral("今天这条")));
             if (width == 1440) {
-                QWidget *card = nullptr;
-                for (QWidget *w : d.view->findChildren<QWidget *>(QStringLiteral("publishHandoff")))
-                    if (w->isVisible())
-                        card = w;
-                QVERIFY(card);
                 // Cut from the desk, so the card stands on the desk's own background.
                 const QRect at(card->mapTo(d.view, QPoint(0, 0)), card->size());
                 d.view->grab(at.adjusted(-10, -10, 10, 10)).save(QStringLiteral("%1/publish-handoff-%2.png").arg(dir, mode));
@@ -485,8 +541,13 @@ private Q_SLOTS:
         d.open();
         d.view->setTab(QStringLiteral("wechat_mp"));
         QTRY_VERIFY(d.view->findChild<QWidget *>(QStringLiteral("mpRegister")));
-        QTest::qWait(100);
-        d.view->grab().save(QStringLiteral("%1/publish-desk-mp-%2.png").arg(dir, mode));
+        QVERIFY(mewstead::test::settleFor(100));
+        const mewstead::test::Drawn mp(d.view);
+        QVERIFY(mp.save(QStringLiteral("%1/publish-desk-mp-%2.png").arg(dir, mode)));
+        // The official-account tab shows its own panel in the stage, never a web page.
+        QWidget *mpPanel = d.view->findChild<QWidget *>(QStringLiteral("mpRegister"));
+        QVERIFY(mpPanel->isVisible());
+        QVERIFY(mp.rectOf(d.view->findChild<QWidget *>(QStringLiteral("publishStage"))).contains(mp.rectOf(mpPanel)));
         AT::applyMode(QStringLiteral("dark"));
     }
 };

@@ -136,7 +136,39 @@ private Q_SLOTS:
         auto running = d->execute();
         QTRY_COMPARE(d->todo().first().value("_st").toString(), QStringLiteral("run"));
         QVERIFY(settleFor(200));
-        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-rows.png")));
+        {
+            const Drawn shot(&win.w);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-rows.png")));
+            MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, d->findChild<DialogShell *>(), 640, u"dark"_qs, u"AI 备料"_qs));
+            // One line each, top to bottom: the bound shots, the to-do rows, the shot to film; a
+            // 16 px mark, 6 px, then the shot's number, the description on the same line.
+            QList<QWidget *> lines;
+            for (QWidget *w : d->findChildren<QWidget *>("provisionLine"))
+                if (w->isVisible())
+                    lines << w;
+            std::sort(lines.begin(), lines.end(), [&](QWidget *a, QWidget *b) { return shot.rectOf(a).top() < shot.rectOf(b).top(); });
+            const QStringList leads{u"已用真素材填好 2 镜"_qs, u"镜 3"_qs, u"镜 5"_qs, u"镜 6 · 需实拍"_qs};
+            const QStringList rests{{}, u"照片补镜[团子] 动作:慢慢眨眼,尾巴轻摆"_qs, u"空镜生成:暖光下的空猫窝,毯子微微起伏"_qs, u"品相展示镜,留实拍"_qs};
+            QCOMPARE(lines.size(), leads.size());
+            for (int i = 0; i < lines.size(); ++i) {
+                // The mark is a glyph in its 16 px; the words come after it.
+                QList<ScreenText> runs;
+                for (const ScreenText &t : screenTexts(lines[i]))
+                    if (t.rect.left() >= 16)
+                        runs << t;
+                QVERIFY(!runs.isEmpty());
+                QString said;
+                for (const ScreenText &t : runs)
+                    said += t.text;
+                QCOMPARE(said, leads[i] + rests[i]);
+                QVERIFY2(qAbs(runs.first().rect.left() - (16 + 6)) <= 1.5,
+                         qPrintable(QStringLiteral("%1 starts at %2").arg(leads[i]).arg(runs.first().rect.left())));
+                for (const ScreenText &t : runs)
+                    QVERIFY2(qAbs(t.baseline - runs.first().baseline) < 1, qPrintable(t.text + u" is off the line"_qs));
+                if (i > 0)
+                    QVERIFY(shot.rectOf(lines[i]).top() > shot.rectOf(lines[i - 1]).bottom());
+            }
+        }
         win.routes().last()->pop();
         QTRY_COMPARE(win.routes().size(), 0);
 
