@@ -102,6 +102,7 @@ NodeP GoodsPreview::build() const
             c->padding = QMarginsF(4, 0, 4, 0);
             if (first)
                 c->fill = mini::kPage;
+            c->tag = QStringLiteral("goods-side-cell");
             cells.push_back(c);
         }
         NodeP side = box(column(cells));
@@ -125,6 +126,7 @@ NodeP GoodsPreview::build() const
             line->width = 16;
             line->height = 2;
             line->fill = first ? mini::kInk : QColor(Qt::transparent);
+            line->tag = QStringLiteral("goods-tab-line");
             tabs.push_back(column({t, gapNode(0, 4), line}, 0, Align::Center));
             tabs.push_back(gapNode(22, 0));
         }

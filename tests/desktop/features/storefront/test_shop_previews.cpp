@@ -178,6 +178,10 @@ private Q_SLOTS:
         QCOMPARE(noticeOf(*n), u"没设去处的出厂项,买家看不到"_qs);
         QVERIFY(!find(*n, "guide-icon"));
         QCOMPARE(find(*n, "guide-bar")->rect.height(), 50.0);
+        // The entries stand in the middle of the bar's height.
+        for (const Node *entry : findAll(*n, "guide-entry"))
+            QCOMPARE(entry->rect.center().y(), find(*n, "guide-bar")->rect.center().y());
+        QCOMPARE(find(*n, "guide-entry-active")->rect.center().y(), find(*n, "guide-bar")->rect.center().y());
         // A real entry with a letter icon; the side layout beside the content area.
         n = laid(pcBasicGuideNav(typed(23, "{}", "[{\"name\": \"新猫\", \"iconText\": \"新\", \"link\": \"/p/a\"}]"), scope));
         QCOMPARE(noticeOf(*n), QString());
