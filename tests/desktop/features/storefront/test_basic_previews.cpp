@@ -474,6 +474,27 @@ private Q_SLOTS:
             if (chip->text.endsWith(u" 模式"_qs))
                 modeShown = chip->text;
         QCOMPARE(modeShown, mode);
+        // The marks stand centred 12 above the slide's bottom; the count chip 10 from its right
+        // and bottom edges, the mode chip 8 from its top and right edges, each text 8 and 4 in.
+        if (const Node *marks = find(*n, QStringLiteral("marks"))) {
+            QCOMPARE(marks->rect.bottom(), s.bottom() - 12);
+            QCOMPARE(marks->rect.center().x(), s.center().x());
+        }
+        for (const Node *chip : findAll(*n, QStringLiteral("chip"))) {
+            const Node *text = find(*chip, QStringLiteral("chip-text"));
+            QCOMPARE(text->rect.left(), chip->rect.left() + 8);
+            QCOMPARE(text->rect.top(), chip->rect.top() + 4);
+            QCOMPARE(chip->rect.bottom(), text->rect.bottom() + 4);
+            if (text->text.startsWith(u"1 / "_qs)) {
+                QCOMPARE(chip->rect.right(), s.right() - 10);
+                QCOMPARE(chip->rect.bottom(), s.bottom() - 10);
+                QCOMPARE(chip->radius, 10.0);
+            } else {
+                QCOMPARE(chip->rect.right(), s.right() - 8);
+                QCOMPARE(chip->rect.top(), s.top() + 8);
+                QCOMPARE(chip->radius, 4.0);
+            }
+        }
         const Node *shownNotice = noticeOf(*n);
         QCOMPARE(shownNotice ? shownNotice->text : QString(), notice);
         if (!notice.isEmpty() && !list.contains("placeholder"))
