@@ -708,6 +708,55 @@ private Q_SLOTS:
         }
     }
 
+    // The room around the grid and inside a cell, by layout: pictures 10 above and below in a
+    // grid, 20 in a single row, no sides; other icons 12 above, 4 below, 8 at the sides, the name
+    // 7 under its icon (10 above and below without one) and 12 under the cell.
+    void menuPlaces_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QList<qreal>>("grid");  // above, below, sides
+        QTest::addColumn<QList<qreal>>("cell");  // cell top to icon, icon to name, name to cell bottom
+        const QByteArray picture = "{\"name\": \"猫\", \"icon\": \"https://a/i.png\", \"link\": \"/a\"}";
+        const QByteArray letter = "{\"name\": \"猫\", \"iconText\": \"猫\", \"link\": \"/a\"}";
+        QTest::newRow("pictures in a grid") << 11 << QByteArray("{\"column\": 2}") << picture << QList<qreal>{10, 10, 0} << QList<qreal>{10, 10, 10};
+        QTest::newRow("pictures in a row") << 20 << QByteArray("{}") << picture << QList<qreal>{20, 20, 0} << QList<qreal>{0, 10, 0};
+        QTest::newRow("letters in a grid") << 11 << QByteArray("{\"iconStyle\": \"chip\", \"column\": 2}") << letter << QList<qreal>{12, 4, 8}
+                                           << QList<qreal>{0, 7, 12};
+        QTest::newRow("names only") << 20 << QByteArray("{\"iconStyle\": \"text\"}") << letter << QList<qreal>{12, 4, 8}
+                                    << QList<qreal>{qQNaN(), 10, 10 + 12};
+    }
+    void menuPlaces()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(QByteArray, entry);
+        QFETCH(QList<qreal>, grid);
+        QFETCH(QList<qreal>, cell);
+        ojson::Map m = typed(type, object);
+        m.insert(QStringLiteral("list"), J("[" + entry + ", " + entry + "]"));
+        NodeP n = pcBasicMenu(m, type == 11, PcScope());
+        layout(*n, 375);
+        const QRectF g = rectOf(*n, QStringLiteral("menu-grid"));
+        const std::vector<const Node *> cells = findAll(*n, QStringLiteral("menu-cell"));
+        QCOMPARE(cells.size(), size_t(2));
+        const QRectF c = cells.front()->rect;
+        QCOMPARE(c.top() - g.top(), grid[0]);
+        QCOMPARE(g.bottom() - c.bottom(), grid[1]);
+        QCOMPARE(c.left() - g.left(), grid[2]);
+        QCOMPARE(g.right() - cells.back()->rect.right(), grid[2]);
+        const QRectF name = find(*cells.front(), QStringLiteral("menu-name"))->rect;
+        if (const Node *icon = find(*cells.front(), QStringLiteral("menu-icon"))) {
+            QCOMPARE(icon->rect.top() - c.top(), cell[0]);
+            QCOMPARE(name.top() - icon->rect.bottom(), cell[1]);
+        } else {
+            QVERIFY(qIsNaN(cell[0]));
+            QCOMPARE(name.top() - c.top(), cell[1]);
+        }
+        QCOMPARE(c.bottom() - name.bottom(), cell[2]);
+    }
+
     void menuShift_data()
     {
         QTest::addColumn<QByteArray>("marginTop");
