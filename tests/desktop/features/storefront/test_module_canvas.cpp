@@ -1049,6 +1049,28 @@ private Q_SLOTS:
         const QRectF pic = rectOf(*top, u"banner-picture"_qs);
         QCOMPARE(pic.width(), 375.0 - 32 - 24);
         QCOMPARE(pic.height(), pic.width() * 9 / 16);
+
+        // Every line: the text column 2 in and 12 under the picture on top, centred beside it at
+        // the side; the description 5 under the title, the button 8 under the description.
+        for (const char *layoutName : {"top", "side"}) {
+            const QByteArray object = QByteArray("{\"layout\": \"") + layoutName +
+                                      "\", \"title\": \"到店礼\", \"description\": \"新客进店领一份\","
+                                      " \"image\": \"https://cdn.example/b.jpg\", \"button\": {\"text\": \"去看看\", \"link\": \"/p\"}}";
+            NodeP full = pcModulePreview(typed(12, object.constData()), scope, 375);
+            layout(*full, 375);
+            const QRectF picture = rectOf(*full, u"banner-picture"_qs), title = rectOf(*full, u"banner-title"_qs),
+                         description = rectOf(*full, u"banner-description"_qs), button = rectOf(*full, u"banner-button"_qs);
+            QCOMPARE(picture.topLeft(), QPointF(16 + 12, 10 + 12));
+            QCOMPARE(description.top(), title.bottom() + 5);
+            QVERIFY2(qAbs(button.top() - (description.bottom() + 8)) < 1, qPrintable(QString::number(button.top())));
+            if (QByteArray(layoutName) == "top") {
+                QCOMPARE(title.left(), picture.left() + 2);
+                QCOMPARE(title.top(), picture.bottom() + 12);
+            } else {
+                QCOMPARE(title.left(), picture.right() + 14);
+                QCOMPARE((title.top() + button.bottom()) / 2, picture.center().y());
+            }
+        }
     }
 
     void screenshots()
