@@ -399,6 +399,60 @@ private Q_SLOTS:
         QCOMPARE(subtitles, (QStringList{u"1 件"_qs, u"2 件"_qs}));
     }
 
+    // Where the cube's captions, tiles and the search's hot words stand.
+    void cubeAndSearchPlaces()
+    {
+        // Overlay chips: 12 from the lead cell's left and bottom edges, 10 in the others, never
+        // wider than 70 % of their cell.
+        const QByteArray longTitle = "{\"image\": \"https://i/1\", \"title\": \"一个很长很长很长很长很长很长很长的名字\", \"subtitle\": \"副\"}";
+        NodeP n = laid(pcMagicCube(typed(24, "{\"layout\": \"left1right2\", \"gap\": 8, \"textStyle\": \"overlay\"}",
+                                         "[" + longTitle + ", {\"image\": \"https://i/2\", \"title\": \"b\"}, {}]"),
+                                   PcScope()));
+        const std::vector<const Node *> cells = findAll(*n, "cube-cell");
+        QCOMPARE(cells.size(), size_t(3));
+        const qreal w = (375 - 32 - 8) / 2.0;
+        QCOMPARE(cells[1]->rect, QRectF(16 + w + 8, cells[0]->rect.top(), w, (0.6 * 343 - 8) / 2));
+        QCOMPARE(cells[2]->rect.top(), cells[1]->rect.bottom() + 8);
+        const std::vector<const Node *> chips = findAll(*n, "cube-chip");
+        QCOMPARE(chips.size(), size_t(2));
+        QCOMPARE(chips[0]->rect.left(), cells[0]->rect.left() + 12);
+        QCOMPARE(chips[0]->rect.bottom(), cells[0]->rect.bottom() - 12);
+        QVERIFY(chips[0]->rect.width() <= 0.7 * cells[0]->rect.width() + 0.01);
+        QCOMPARE(chips[1]->rect.left(), cells[1]->rect.left() + 10);
+        QCOMPARE(chips[1]->rect.bottom(), cells[1]->rect.bottom() - 10);
+        QVERIFY(chips[1]->rect.height() >= 22);
+
+        // Tiles: 80 high, the picture 64 square 8 from the right edge, centred in the height.
+        n = laid(pcMagicCube(typed(24, "{\"layout\": \"tiles\", \"gap\": 12}",
+                                   "[{\"title\": \"主粮\", \"image\": \"https://i/1\"}, {\"title\": \"零食\"}]"),
+                             PcScope()));
+        const Node *tile = find(*n, "cube-tile");
+        QCOMPARE(tile->rect.size(), QSizeF((343 - 12) / 2.0, 80));
+        QVERIFY(find(*tile, "cube-tile-picture"));
+        const QRectF pic = find(*tile, "cube-tile-picture")->rect;
+        QCOMPARE(pic.size(), QSizeF(64, 64));
+        QCOMPARE(pic.right(), tile->rect.right() - 8);
+        QCOMPARE(pic.center().y(), tile->rect.center().y());
+
+        // Hot words: 10 under the field, chips 26 high, 8 apart in a line and 6 between lines.
+        QByteArray words = "[";
+        for (int i = 0; i < 8; ++i)
+            words += (i ? ", \"" : "\"") + QByteArray("热门好物") + QByteArray::number(i) + "\"";
+        words += "]";
+        n = laid(pcGoodsSearch(typed(25, "{\"style\": \"hotwords\", \"hotwords\": " + words + "}"), PcScope()));
+        const QRectF field = find(*n, "search-field")->rect;
+        const std::vector<const Node *> hot = findAll(*n, "search-hotword");
+        QVERIFY(hot.size() > 4);
+        QCOMPARE(hot[0]->rect.top(), field.bottom() + 10);
+        QCOMPARE(hot[0]->rect.left(), field.left());
+        QCOMPARE(hot[0]->rect.height(), 26.0);
+        QCOMPARE(hot[1]->rect.left(), hot[0]->rect.right() + 8);
+        const auto next = std::find_if(hot.begin(), hot.end(), [&](const Node *c) { return c->rect.top() > hot[0]->rect.top(); });
+        QVERIFY(next != hot.end());
+        QCOMPARE((*next)->rect.top(), hot[0]->rect.bottom() + 6);
+        QCOMPARE((*next)->rect.left(), field.left());
+    }
+
     void goodsSearch()
     {
         NodeP n = laid(pcGoodsSearch(typed(25, "{\"style\": \"hotwords\"}"), PcScope()));
