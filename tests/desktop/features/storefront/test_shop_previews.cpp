@@ -344,6 +344,22 @@ private Q_SLOTS:
         n = laid(pcCommodity(typed(200, "{\"source\": {\"type\": \"category\", \"ids\": [1]}}"), scope));
         QCOMPARE(find(*n, kPcRailTag)->rect.height(), 170.0);
         QCOMPARE(countOf(*n, "classic-card"), 2); // a shelf without a "show" map hides sold-out goods
+        // Its cards, from the shelf's own list: 110 wide and 10 apart, the tag 6 in from the
+        // photo's corner and 18 high, the name 8 under the photo, the price 3 under the name.
+        n = laid(pcCommodity(typed(200, "{}",
+                                   "[{\"name\": \"猫粮\", \"thumb\": \"https://i/1\", \"price\": 189, \"tag\": \"新品\"},"
+                                   " {\"name\": \"猫砂\", \"thumb\": \"https://i/2\", \"price\": 18.5}]"),
+                             PcScope()));
+        const std::vector<const Node *> cards = findAll(*n, "classic-card");
+        QCOMPARE(cards.size(), size_t(2));
+        QCOMPARE(cards[0]->rect.left(), 16.0);
+        QCOMPARE(cards[0]->rect.width(), 110.0);
+        QCOMPARE(cards[1]->rect.left(), cards[0]->rect.right() + 10);
+        const QRectF tag = find(*cards[0], "classic-tag")->rect, name = find(*cards[0], "classic-name")->rect;
+        QCOMPARE(tag.topLeft(), cards[0]->rect.topLeft() + QPointF(6, 6));
+        QCOMPARE(tag.height(), 18.0);
+        QCOMPARE(name.top(), cards[0]->rect.top() + 110 + 8);
+        QCOMPARE(find(*cards[0], "classic-price")->rect.top(), name.bottom() + 3);
     }
 
     void classicPrices_data()
