@@ -611,6 +611,19 @@ private Q_SLOTS:
         QCOMPARE(find(*card, u"placeholder-summary"_qs)->text, u"本地数据"_qs);
         QCOMPARE(card->rect.left(), 12.0);
         QCOMPARE(card->rect.width(), 375.0 - 24);
+        // The column centred across the card, 18 in from its top and bottom: the icon, 6, the
+        // name, 3, the summary.
+        const QRectF icon = rectOf(*card, u"glyph"_qs), name = rectOf(*card, u"placeholder-name"_qs),
+                     summary = rectOf(*card, u"placeholder-summary"_qs);
+        QCOMPARE(card->rect.top(), 6.0);
+        QCOMPARE(icon.size(), QSizeF(22, 22));
+        QCOMPARE(icon.top(), card->rect.top() + 18);
+        QCOMPARE(icon.center().x(), card->rect.center().x());
+        QCOMPARE(name.top(), icon.bottom() + 6);
+        QCOMPARE(name.center().x(), card->rect.center().x());
+        QCOMPARE(summary.top(), name.bottom() + 3);
+        QCOMPARE(summary.center().x(), card->rect.center().x());
+        QCOMPARE(card->rect.bottom(), summary.bottom() + 18);
         card = pcPlaceholderCard(ojson::Map{{u"type"_qs, 200.0}, {u"name"_qs, u""_qs}, {u"object"_qs, J("{\"loadMode\": 0}")}});
         layout(*card, 375);
         QCOMPARE(find(*card, u"placeholder-name"_qs)->text, u"商品橱窗 · 真机含动效/数据"_qs);
