@@ -416,6 +416,38 @@ private Q_SLOTS:
         QCOMPARE(pixelAt(canvas, QPointF(387 / 2.0, 6 + 13)), pill);
     }
 
+    // An empty page's note stands in the middle of the body; the floating buttons 14 from the
+    // body's right edge and 16 above its bottom, read off the painted screen.
+    void theEmptyNoteAndTheFloatsStandInPlace()
+    {
+        const auto inked = [](const QImage &img, const QRect &within, int darkerThan) {
+            QRect box;
+            for (int y = within.top(); y <= within.bottom(); ++y)
+                for (int x = within.left(); x <= within.right(); ++x)
+                    if (qGray(img.pixel(x, y)) < darkerThan)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        ojson::Page page;
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        const QRectF body = canvas.bodyRect();
+        const QRect note = inked(canvas.grab().toImage(), body.toRect().adjusted(2, 2, -2, -2), 200);
+        QVERIFY(!note.isEmpty());
+        QVERIFY2(qAbs(QRectF(note).adjusted(0, 0, 1, 1).center().x() - body.center().x()) <= 1, qPrintable(QString::number(note.center().x())));
+        QVERIFY2(qAbs(QRectF(note).adjusted(0, 0, 1, 1).center().y() - body.center().y()) <= 1.5, qPrintable(QString::number(note.center().y())));
+
+        page.setGlobalConfig(J("{\"float\": {\"items\": [\"top\"]}}").toMap());
+        page.setModules(ojson::List{typed(9, "{\"style\": \"space\"}")});
+        const QRect corner = body.toRect().adjusted(int(body.width()) / 2, int(body.height()) / 2, -1, -1);
+        QTRY_VERIFY(!inked(canvas.grab().toImage(), corner, 100).isEmpty());
+        const QRect button = inked(canvas.grab().toImage(), corner, 100);
+        QVERIFY2(qAbs(button.right() + 1 - (body.right() - 14)) <= 1, qPrintable(QString::number(button.right())));
+        QVERIFY2(qAbs(button.bottom() + 1 - (body.bottom() - 16)) <= 1, qPrintable(QString::number(button.bottom())));
+        QVERIFY2(qAbs(button.width() - 44) <= 2, qPrintable(QString::number(button.width())));
+    }
+
     void thePhoneCastsItsShadowBesideAndBelowIt()
     {
         QWidget holder;
