@@ -1596,6 +1596,15 @@ private Q_SLOTS:
         // Remote: grey cards and the note, no timer even with autoplay; frames labelled.
         narrow.setInputs(petModule(104, "{\"motion\": {\"autoplay\": true}}", pets(3)), paper(), 375);
         QVERIFY(has(narrow, u"auto-remote"_qs) && !narrow.timerActive());
+        // Its grey cards: the photo bar across the card, then 10 down a 96 × 15 bar and 4 down a
+        // 150 × 11 bar, both at the card's left; the cards 12 apart, the note 16 under the rail.
+        const std::vector<const Node *> bars = findAll(*narrow.root(), u"skeleton-bar"_qs);
+        QVERIFY(bars.size() >= 6);
+        QCOMPARE(bars[0]->rect.size(), QSizeF(280, 350));
+        QCOMPARE(bars[1]->rect, QRectF(bars[0]->rect.left(), bars[0]->rect.bottom() + 10, 96, 15));
+        QCOMPARE(bars[2]->rect, QRectF(bars[0]->rect.left(), bars[1]->rect.bottom() + 4, 150, 11));
+        QCOMPARE(bars[3]->rect.left(), bars[0]->rect.right() + 12);
+        QCOMPARE(rectOf(narrow, u"remote-note"_qs).top(), rectOf(narrow, u"auto-remote"_qs).bottom() + 16);
         narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"borderType\": \"image\"}", pets(2)), paper(), 375);
         QCOMPARE(findAll(*narrow.root(), u"frame-note"_qs).size(), size_t(2));
     }
