@@ -133,6 +133,12 @@ private Q_SLOTS:
         QCOMPARE(find(*n, "video-box")->radius, 12.0);
         QCOMPARE(noticeOf(*n), QString());
         QCOMPARE(find(*n, "video-sound")->rect, QRectF(0, 0, 40, 25));
+        // The play symbol, 46 across, in the middle of the box; the speaker in the middle of its badge.
+        const Node *play = find(*find(*n, "video-box"), "glyph");
+        QVERIFY(play);
+        QCOMPARE(play->rect.size(), QSizeF(46, 46));
+        QCOMPARE(play->rect.center(), find(*n, "video-box")->rect.center());
+        QCOMPARE(find(*find(*n, "video-sound"), "glyph")->rect.center(), QPointF(20, 12.5));
     }
 
     void hscroll_data()
@@ -210,6 +216,16 @@ private Q_SLOTS:
                                   PcScope()));
         QCOMPARE(countOf(*n, "video-tile-left"), 2);
         QCOMPARE(countOf(*n, "video-tile-right"), 2);
+        // Half the gap on each side of the middle, the gap under every tile, the play symbol
+        // 26 across in each tile's middle.
+        const std::vector<const Node *> lefts = findAll(*n, "video-tile-left"), rights = findAll(*n, "video-tile-right");
+        QCOMPARE(rights[0]->rect.left(), lefts[0]->rect.right() + 6);
+        QCOMPARE(lefts[0]->rect.width(), rights[0]->rect.width());
+        QCOMPARE(lefts[1]->rect.top(), lefts[0]->rect.bottom() + 6);
+        QCOMPARE(rights[1]->rect.top(), rights[0]->rect.bottom() + 6);
+        const Node *tilePlay = find(*lefts[0], "glyph");
+        QCOMPARE(tilePlay->rect.size(), QSizeF(26, 26));
+        QCOMPARE(tilePlay->rect.center(), lefts[0]->rect.center());
         QCOMPARE(noticeOf(*n), QString());
     }
 
