@@ -63,6 +63,7 @@ HomePreview sample()
 // whose bottom edge this one's top stands `gap` under.
 struct Want {
     qreal l = qQNaN(), t = qQNaN(), r = qQNaN(), b = qQNaN(), w = qQNaN(), h = qQNaN();
+    qreal cx = qQNaN(), cy = qQNaN(); // the middle
     QString below;
     qreal gap = 0;
 };
@@ -88,6 +89,11 @@ NodeP pageNamed(const QString &name)
         return detailPreview(MiniCat{u"团子"_qs, {}, u"弟弟"_qs, u"英短 · 3 月龄"_qs, u"3,200"_qs, true}, true, u"联系猫舍"_qs);
     if (name == u"home")
         return sample().build();
+    if (name == u"home custom") {
+        HomePreview h = sample();
+        h.mode = u"custom"_qs;
+        return h.build();
+    }
     GoodsPreview g;
     g.title = u"全部商品"_qs;
     g.goodsStyle = name == u"goods list" ? u"list"_qs : u"card"_qs;
@@ -260,6 +266,8 @@ private Q_SLOTS:
         add("home", "section-sale/mini-photo#1", {.l = 192.5, .w = 162.5, .h = 180});
         add("home", "placeholder-row", {.l = 20, .r = 355, .h = 64});
         add("home", "contact-button", {.h = 32});
+        add("home", "letter-disc/disc-letter", {.cx = 50, .cy = 298});
+        add("home custom", "custom-note", {.cx = 375 / 2.0, .cy = (88 + 812) / 2.0});
         add("goods", "goods-title", {.l = 16, .t = 88});
         add("goods", "goods-tabs", {.l = 0, .w = 375, .h = 36, .below = u"goods-title"_qs, .gap = 14});
         add("goods", "goods-tab#0", {.l = 16, .below = u"goods-title"_qs, .gap = 14});
@@ -294,6 +302,8 @@ private Q_SLOTS:
         check("bottom", r.bottom(), want.b);
         check("width", r.width(), want.w);
         check("height", r.height(), want.h);
+        check("middle across", r.center().x(), want.cx);
+        check("middle down", r.center().y(), want.cy);
         if (!want.below.isEmpty()) {
             const Node *above = nodeAt(*root, want.below);
             QVERIFY2(above, qPrintable(want.below));
