@@ -503,6 +503,34 @@ private Q_SLOTS:
             QCOMPARE(pictures(*n), QStringList{u"https://via.placeholder.com/640x640"_qs});
     }
 
+    // The first slide is drawn at the box's width and centred in its height: a wide picture
+    // leaves the module's ground above and below it, and the "not loaded" box shows only when
+    // the picture failed.
+    void aSlideTakesTheBoxWidth()
+    {
+        ojson::Map m = typed(0, "{\"indicator\": \"none\"}");
+        m.insert(QStringLiteral("list"), J("[{\"url\": \"https://a/wide.jpg\"}]"));
+        QImage wide(200, 100, QImage::Format_ARGB32);
+        wide.fill(Qt::red);
+        const auto loaded = [&](const QString &, QSize) { return wide; };
+        NodeP n = pcBasicSwiper(m, PcScope());
+        QImage img = render(*n, 375, 1, Qt::white, loaded);
+        const QRectF s = rectOf(*n, QStringLiteral("swiper-slide"));
+        QCOMPARE(s, QRectF(0, 0, 375, 375));
+        QCOMPARE(img.pixelColor(187, 187), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(2, 187), QColor(Qt::red));
+        // 375 × 187.5, from 93.75 to 281.25 down the slide.
+        QCOMPARE(img.pixelColor(187, 96), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(187, 279), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(187, 90), QColor(Qt::white));
+        QCOMPARE(img.pixelColor(187, 285), QColor(Qt::white));
+        // Failed: the striped box fills the slide.
+        n = pcBasicSwiper(m, PcScope());
+        img = render(*n, 375, 1, Qt::white, [](const QString &, QSize) { return QImage(); });
+        QVERIFY(find(*n, QStringLiteral("img-empty")));
+        QVERIFY(img.pixelColor(187, 20) != QColor(Qt::white));
+    }
+
     // A rich text picture that is no web address is never asked for and takes no room.
     void localPicturesAreNeverAsked()
     {
