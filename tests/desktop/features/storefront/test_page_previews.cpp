@@ -246,6 +246,9 @@ private Q_SLOTS:
         // Under the 44 px left for the status bar, the row's items stand in the middle of the rest.
         add("detail", "topbar-back", {.l = 12, .t = 55, .w = 22, .h = 22});
         add("detail", "topbar-capsule", {.l = 277, .t = 50, .w = 88, .h = 32});
+        // The menu (18), the divider (1) and the close mark (16) spaced evenly: 13.25 around each.
+        add("detail", "topbar-capsule/glyph#0", {.l = 277 + 13.25, .w = 18, .cy = 66});
+        add("detail", "topbar-capsule/glyph#1", {.r = 365 - 13.25, .w = 16, .cy = 66});
         add("detail", "video-veil", {.l = 0, .t = 0, .w = 375, .h = 400});
         add("detail", "video-veil/glyph", {.l = 165.5, .t = 178, .w = 44, .h = 44});
         add("detail", "media-pill", {.r = 361, .b = 388});
