@@ -98,8 +98,7 @@ NodeP GoodsPreview::build() const
             const bool first = i == 0;
             NodeP t = textNode(names[i], miniSans(first ? mini::kInk : mini::kInk2, 13, first ? 600 : 400), 1, false);
             t->tag = QStringLiteral("goods-side-name");
-            NodeP c = box(pcCentredBox(t, kSideW - 8, kSideCellH));
-            c->padding = QMarginsF(4, 0, 4, 0);
+            NodeP c = box(pcCentredBox(t, kSideW, kSideCellH));
             if (first)
                 c->fill = mini::kPage;
             c->tag = QStringLiteral("goods-side-cell");

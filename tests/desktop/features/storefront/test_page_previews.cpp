@@ -64,6 +64,7 @@ HomePreview sample()
 struct Want {
     qreal l = qQNaN(), t = qQNaN(), r = qQNaN(), b = qQNaN(), w = qQNaN(), h = qQNaN();
     qreal cx = qQNaN(), cy = qQNaN(); // the middle
+    qreal wider = qQNaN();            // at least this wide
     QString below;
     qreal gap = 0;
 };
@@ -98,6 +99,8 @@ NodeP pageNamed(const QString &name)
     g.title = u"全部商品"_qs;
     g.goodsStyle = name == u"goods list" ? u"list"_qs : u"card"_qs;
     g.layout = name == u"goods side" ? u"horizontal"_qs : u"vertical"_qs;
+    if (name == u"goods side")
+        g.categories = {u"全部"_qs, u"主粮"_qs, u"Litter, scoops and every kind of mat"_qs, u"用品"_qs};
     return g.build();
 }
 
@@ -282,6 +285,10 @@ private Q_SLOTS:
         add("goods list", "goods-big#0/mini-photo", {.l = 16, .w = 343, .h = 220, .below = u"goods-tabs"_qs, .gap = 12});
         add("goods side", "goods-side", {.l = 0, .w = 88, .h = 200, .below = u"goods-title"_qs, .gap = 14});
         add("goods side", "goods-side-cell#1", {.l = 0, .w = 88, .h = 50, .below = u"goods-side-cell#0"_qs});
+        // A name centred in its cell, a long one cut at the cell's own edges.
+        // (The side column starts under the 24-px title's line of 33.6 and its 14.)
+        add("goods side", "goods-side-name#1", {.cx = 44, .cy = 88 + 33.6 + 14 + 50 + 25});
+        add("goods side", "goods-side-name#2", {.cx = 44, .wider = 80});
         add("goods side", "goods-row#0/mini-photo", {.l = 100, .w = 84, .h = 84, .below = u"goods-title"_qs, .gap = 14});
         add("goods side", "goods-row#0", {.l = 100, .r = 359});
         add("goods side", "goods-row#1/mini-photo", {.l = 100, .below = u"goods-row#0/mini-photo"_qs, .gap = 14});
@@ -307,6 +314,8 @@ private Q_SLOTS:
         check("height", r.height(), want.h);
         check("middle across", r.center().x(), want.cx);
         check("middle down", r.center().y(), want.cy);
+        if (!qIsNaN(want.wider) && !(r.width() > want.wider && r.width() <= 88))
+            QFAIL(qPrintable(QStringLiteral("%1 width: %2, not between %3 and its cell's").arg(node).arg(r.width()).arg(want.wider)));
         if (!want.below.isEmpty()) {
             const Node *above = nodeAt(*root, want.below);
             QVERIFY2(above, qPrintable(want.below));
