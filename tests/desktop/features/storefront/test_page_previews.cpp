@@ -265,7 +265,8 @@ private Q_SLOTS:
         add("home", "letter-disc", {.l = 20, .t = 268, .w = 60, .h = 60});
         add("home", "shop-name", {.l = 94});
         add("home", "info-line", {.l = 20, .below = u"letter-disc"_qs, .gap = 14});
-        add("home", "slogan", {.l = 36, .below = u"info-line"_qs, .gap = 8});
+        add("home", "diamond", {.l = 20, .w = 5, .h = 5});
+        add("home", "slogan", {.l = 20 + 5 + 8, .below = u"info-line"_qs, .gap = 8});
         add("home", "stats", {.l = 20, .r = 355, .below = u"slogan"_qs, .gap = 16});
         add("home", "section-sale", {.l = 20, .r = 355, .below = u"stats"_qs, .gap = 26});
         add("home", "section-sale/mini-photo#0", {.l = 20, .w = 162.5, .h = 180});
@@ -370,8 +371,13 @@ private Q_SLOTS:
         NodeP disc = miniLetterDisc(u"栖爪"_qs, 60, 22);
         QVERIFY(pc::render(*disc, 60, 1, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc1.png"_qs));
         QVERIFY(pc::render(*disc, 60, 2, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc2.png"_qs));
-        QImage img = pc::render(*sample().build(), 375, 2, mini::kPage);
+        NodeP home = sample().build();
+        QImage img = pc::render(*home, 375, 2, mini::kPage);
         QCOMPARE(img.size(), QSize(750, 1624));
+        // The diamond is drawn whole, its corners past its 5-px place in the row.
+        const QRectF diamond = find(*home, u"diamond"_qs)->rect;
+        QCOMPARE(img.pixelColor((diamond.center() * 2).toPoint()), mini::kGold);
+        QVERIFY(img.pixelColor(QPointF(diamond.left() * 2 - 1, diamond.center().y() * 2).toPoint()) != mini::kPage);
         QVERIFY(img.save(screenshotDir(u"storefront"_qs) + u"/page_home.png"_qs));
     }
 
