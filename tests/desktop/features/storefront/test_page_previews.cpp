@@ -268,6 +268,8 @@ private Q_SLOTS:
         add("home", "diamond", {.l = 20, .w = 5, .h = 5});
         add("home", "slogan", {.l = 20 + 5 + 8, .below = u"info-line"_qs, .gap = 8});
         add("home", "stats", {.l = 20, .r = 355, .below = u"slogan"_qs, .gap = 16});
+        add("home", "stat-value#0", {.cx = 20 + 335 / 4.0});
+        add("home", "stat-value#1", {.cx = 20 + 335 * 3 / 4.0});
         add("home", "section-sale", {.l = 20, .r = 355, .below = u"stats"_qs, .gap = 26});
         add("home", "section-sale/mini-photo#0", {.l = 20, .w = 162.5, .h = 180});
         add("home", "section-sale/mini-photo#1", {.l = 192.5, .w = 162.5, .h = 180});
