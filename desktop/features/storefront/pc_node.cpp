@@ -642,9 +642,13 @@ QImage layerFor(const QPainter &p, const QRectF &area)
 
 void paintNode(const Node &n, QPainter &p)
 {
-    if (!n.fallbackFor.isEmpty() && tPending && *tPending &&
-        (*tPending)(n.fallbackFor, QSize(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)))))
-        return;
+    if (!n.fallbackFor.isEmpty()) {
+        const QSize fit(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)));
+        if (tPending && *tPending && (*tPending)(n.fallbackFor, fit))
+            return;
+        if (tPictures && *tPictures && !(*tPictures)(n.fallbackFor, fit).isNull())
+            return;
+    }
     if (!n.paintShift.isNull()) {
         Node moved = n;
         moved.paintShift = QPointF();
@@ -732,7 +736,9 @@ void paintNodeAsIs(const Node &n, QPainter &p)
         if (!img.isNull() && n.soldTint)
             img = soldTinted(n.url, img);
         if (!img.isNull()) {
-            const QSizeF scaled = QSizeF(img.size()).scaled(n.rect.size(), n.contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+            const QSizeF scaled = n.fitWidth && img.width() > 0
+                ? QSizeF(n.rect.width(), n.rect.width() * img.height() / img.width())
+                : QSizeF(img.size()).scaled(n.rect.size(), n.contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
             const QRectF target(n.rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
             p.setClipRect(n.rect, Qt::IntersectClip);
             p.drawImage(target, img);

@@ -116,9 +116,11 @@ struct Node {
     bool wrap = true;
     Qt::Alignment textAlign = Qt::AlignLeft;
 
-    // Pictures: the address, drawn to cover the box (or, `contain`, whole inside it).
+    // Pictures: the address, drawn to cover the box (or, `contain`, whole inside it; or,
+    // `fitWidth`, at the box's width and centred in its height, cut where it is taller).
     QString url;
     bool contain = false;
+    bool fitWidth = false;
     // Drawn as sold out: the colours at saturate(0.35), then at 85 %.
     bool soldTint = false;
     // While the picture is on its way (the painter's `PicturePending` says so), its box is this
@@ -126,7 +128,7 @@ struct Node {
     // loading skeleton until it comes, and the placeholder only when it cannot.
     std::optional<QColor> pendingFill;
     // A picture's failure placeholder laid in the picture's box: the address whose picture, in a
-    // box of this node's size, keeps it from being drawn while on its way.
+    // box of this node's size, keeps it from being drawn while on its way and once it is drawn.
     QString fallbackFor;
 
     // Custom paint into the node's rectangle; a custom node without a height may take the

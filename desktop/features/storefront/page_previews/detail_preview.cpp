@@ -20,6 +20,7 @@ NodeP dossierRow(const QString &text)
     r->radius = 10;
     r->fill = QColor(Qt::white);
     r->padding = QMarginsF(14, (52 - 14 * 1.5) / 2, 14, 0);
+    r->tag = QStringLiteral("dossier-row");
     return r;
 }
 } // namespace detail_impl
@@ -66,6 +67,7 @@ NodeP detailPreview(const MiniCat &cat, bool videoFirst, const QString &buttonTe
                         0, Align::Center));
     bar->fill = QColor(Qt::white);
     bar->padding = QMarginsF(20, 10, 20, 30);
+    bar->tag = QStringLiteral("action-bar");
 
     NodeP layers = stack({{content, {.fill = true}}, {bar, {.left = 0, .right = 0, .bottom = 0}}});
     NodeP page = box(layers);

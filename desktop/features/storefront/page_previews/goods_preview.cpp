@@ -98,10 +98,10 @@ NodeP GoodsPreview::build() const
             const bool first = i == 0;
             NodeP t = textNode(names[i], miniSans(first ? mini::kInk : mini::kInk2, 13, first ? 600 : 400), 1, false);
             t->tag = QStringLiteral("goods-side-name");
-            NodeP c = box(pcCentredBox(t, kSideW - 8, kSideCellH));
-            c->padding = QMarginsF(4, 0, 4, 0);
+            NodeP c = box(pcCentredBox(t, kSideW, kSideCellH));
             if (first)
                 c->fill = mini::kPage;
+            c->tag = QStringLiteral("goods-side-cell");
             cells.push_back(c);
         }
         NodeP side = box(column(cells));
@@ -125,6 +125,7 @@ NodeP GoodsPreview::build() const
             line->width = 16;
             line->height = 2;
             line->fill = first ? mini::kInk : QColor(Qt::transparent);
+            line->tag = QStringLiteral("goods-tab-line");
             tabs.push_back(column({t, gapNode(0, 4), line}, 0, Align::Center));
             tabs.push_back(gapNode(22, 0));
         }

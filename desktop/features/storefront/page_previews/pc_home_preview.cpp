@@ -84,7 +84,8 @@ NodeP avatar(const QString &url, const QString &name)
 
 NodeP diamond()
 {
-    NodeP d = custom(8, 8, [](QPainter &p, const QRectF &r) {
+    // A 5-px square turned on its corner: it keeps its 5 px in the row, its corners reach past them.
+    NodeP d = custom(5, 5, [](QPainter &p, const QRectF &r) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(r.center());

@@ -107,6 +107,7 @@ NodeP PcStatis::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const StatisRow &r = m_rows[i];
             NodeP title = textNode(r.title, pcSansStyle(pal.muted, 12, 1.6), 1, false);
+            title->tag = QStringLiteral("statis-title");
             NodeP value = textNode(r.value, pcSerifStyle(pal.ink, 30, 1.1, 0, 600), 1, false);
             value->shrink = true;
             value->tag = QStringLiteral("statis-value");

@@ -205,12 +205,20 @@ NodeP pcBasicSwiper(const ojson::Value &module, const PcScope &scope)
     const qreal k = kCanvasWidth / 750.0;
     const qreal boxW = w * k, boxH = h * k;
     const QString first = shown.value(0);
+    // The first slide at the box's width, centred in its height; the "not loaded" box only
+    // once it failed, so a wide picture leaves the module's ground above and below it.
     NodeP slide = first.isEmpty() ? pcImgEmpty(QStringLiteral("第 1 张 · 还没放图片"))
-                                  : stack({{pcImgEmpty(QStringLiteral("图片没加载出来")), Node::Place{.fill = true}},
+                                  : stack({{[&] {
+                                                NodeP e = pcImgEmpty(QStringLiteral("图片没加载出来"));
+                                                e->fallbackFor = first;
+                                                return e;
+                                            }(),
+                                            Node::Place{.fill = true}},
                                            {[&] {
                                                 NodeP p = picture(first);
                                                 p->tag = QStringLiteral("slide-picture");
                                                 p->pendingFill = scope.tokens.track;
+                                                p->fitWidth = true;
                                                 return p;
                                             }(),
                                             Node::Place{.fill = true}}});

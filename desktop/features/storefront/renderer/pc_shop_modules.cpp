@@ -355,6 +355,7 @@ NodeP pcMagicCube(const ojson::Value &module, const PcScope &scope)
             img->height = 64;
             img->radius = 8;
             img->clip = true;
+            img->tag = QStringLiteral("cube-tile-picture");
             parts.push_back(gapNode(6, 0));
             parts.push_back(img);
         }

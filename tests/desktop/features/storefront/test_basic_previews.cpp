@@ -481,12 +481,61 @@ private Q_SLOTS:
             if (chip->text.endsWith(u" 模式"_qs))
                 modeShown = chip->text;
         QCOMPARE(modeShown, mode);
+        // The marks stand centred 12 above the slide's bottom; the count chip 10 from its right
+        // and bottom edges, the mode chip 8 from its top and right edges, each text 8 and 4 in.
+        if (const Node *marks = find(*n, QStringLiteral("marks"))) {
+            QCOMPARE(marks->rect.bottom(), s.bottom() - 12);
+            QCOMPARE(marks->rect.center().x(), s.center().x());
+        }
+        for (const Node *chip : findAll(*n, QStringLiteral("chip"))) {
+            const Node *text = find(*chip, QStringLiteral("chip-text"));
+            QCOMPARE(text->rect.left(), chip->rect.left() + 8);
+            QCOMPARE(text->rect.top(), chip->rect.top() + 4);
+            QCOMPARE(chip->rect.bottom(), text->rect.bottom() + 4);
+            if (text->text.startsWith(u"1 / "_qs)) {
+                QCOMPARE(chip->rect.right(), s.right() - 10);
+                QCOMPARE(chip->rect.bottom(), s.bottom() - 10);
+                QCOMPARE(chip->radius, 10.0);
+            } else {
+                QCOMPARE(chip->rect.right(), s.right() - 8);
+                QCOMPARE(chip->rect.top(), s.top() + 8);
+                QCOMPARE(chip->radius, 4.0);
+            }
+        }
         const Node *shownNotice = noticeOf(*n);
         QCOMPARE(shownNotice ? shownNotice->text : QString(), notice);
         if (!notice.isEmpty() && !list.contains("placeholder"))
             QCOMPARE(find(*n, QStringLiteral("img-empty-text"))->text, u"第 1 张 · 还没放图片"_qs);
         if (list.contains("placeholder"))
             QCOMPARE(pictures(*n), QStringList{u"https://via.placeholder.com/640x640"_qs});
+    }
+
+    // The first slide is drawn at the box's width and centred in its height: a wide picture
+    // leaves the module's ground above and below it, and the "not loaded" box shows only when
+    // the picture failed.
+    void aSlideTakesTheBoxWidth()
+    {
+        ojson::Map m = typed(0, "{\"indicator\": \"none\"}");
+        m.insert(QStringLiteral("list"), J("[{\"url\": \"https://a/wide.jpg\"}]"));
+        QImage wide(200, 100, QImage::Format_ARGB32);
+        wide.fill(Qt::red);
+        const auto loaded = [&](const QString &, QSize) { return wide; };
+        NodeP n = pcBasicSwiper(m, PcScope());
+        QImage img = render(*n, 375, 1, Qt::white, loaded);
+        const QRectF s = rectOf(*n, QStringLiteral("swiper-slide"));
+        QCOMPARE(s, QRectF(0, 0, 375, 375));
+        QCOMPARE(img.pixelColor(187, 187), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(2, 187), QColor(Qt::red));
+        // 375 × 187.5, from 93.75 to 281.25 down the slide.
+        QCOMPARE(img.pixelColor(187, 96), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(187, 279), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(187, 90), QColor(Qt::white));
+        QCOMPARE(img.pixelColor(187, 285), QColor(Qt::white));
+        // Failed: the striped box fills the slide.
+        n = pcBasicSwiper(m, PcScope());
+        img = render(*n, 375, 1, Qt::white, [](const QString &, QSize) { return QImage(); });
+        QVERIFY(find(*n, QStringLiteral("img-empty")));
+        QVERIFY(img.pixelColor(187, 20) != QColor(Qt::white));
     }
 
     // A rich text picture that is no web address is never asked for and takes no room.
@@ -692,6 +741,55 @@ private Q_SLOTS:
         } else {
             QFAIL("no badge");
         }
+    }
+
+    // The room around the grid and inside a cell, by layout: pictures 10 above and below in a
+    // grid, 20 in a single row, no sides; other icons 12 above, 4 below, 8 at the sides, the name
+    // 7 under its icon (10 above and below without one) and 12 under the cell.
+    void menuPlaces_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QList<qreal>>("grid");  // above, below, sides
+        QTest::addColumn<QList<qreal>>("cell");  // cell top to icon, icon to name, name to cell bottom
+        const QByteArray picture = "{\"name\": \"猫\", \"icon\": \"https://a/i.png\", \"link\": \"/a\"}";
+        const QByteArray letter = "{\"name\": \"猫\", \"iconText\": \"猫\", \"link\": \"/a\"}";
+        QTest::newRow("pictures in a grid") << 11 << QByteArray("{\"column\": 2}") << picture << QList<qreal>{10, 10, 0} << QList<qreal>{10, 10, 10};
+        QTest::newRow("pictures in a row") << 20 << QByteArray("{}") << picture << QList<qreal>{20, 20, 0} << QList<qreal>{0, 10, 0};
+        QTest::newRow("letters in a grid") << 11 << QByteArray("{\"iconStyle\": \"chip\", \"column\": 2}") << letter << QList<qreal>{12, 4, 8}
+                                           << QList<qreal>{0, 7, 12};
+        QTest::newRow("names only") << 20 << QByteArray("{\"iconStyle\": \"text\"}") << letter << QList<qreal>{12, 4, 8}
+                                    << QList<qreal>{qQNaN(), 10, 10 + 12};
+    }
+    void menuPlaces()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(QByteArray, entry);
+        QFETCH(QList<qreal>, grid);
+        QFETCH(QList<qreal>, cell);
+        ojson::Map m = typed(type, object);
+        m.insert(QStringLiteral("list"), J("[" + entry + ", " + entry + "]"));
+        NodeP n = pcBasicMenu(m, type == 11, PcScope());
+        layout(*n, 375);
+        const QRectF g = rectOf(*n, QStringLiteral("menu-grid"));
+        const std::vector<const Node *> cells = findAll(*n, QStringLiteral("menu-cell"));
+        QCOMPARE(cells.size(), size_t(2));
+        const QRectF c = cells.front()->rect;
+        QCOMPARE(c.top() - g.top(), grid[0]);
+        QCOMPARE(g.bottom() - c.bottom(), grid[1]);
+        QCOMPARE(c.left() - g.left(), grid[2]);
+        QCOMPARE(g.right() - cells.back()->rect.right(), grid[2]);
+        const QRectF name = find(*cells.front(), QStringLiteral("menu-name"))->rect;
+        if (const Node *icon = find(*cells.front(), QStringLiteral("menu-icon"))) {
+            QCOMPARE(icon->rect.top() - c.top(), cell[0]);
+            QCOMPARE(name.top() - icon->rect.bottom(), cell[1]);
+        } else {
+            QVERIFY(qIsNaN(cell[0]));
+            QCOMPARE(name.top() - c.top(), cell[1]);
+        }
+        QCOMPARE(c.bottom() - name.bottom(), cell[2]);
     }
 
     void menuShift_data()

@@ -416,6 +416,38 @@ private Q_SLOTS:
         QCOMPARE(pixelAt(canvas, QPointF(387 / 2.0, 6 + 13)), pill);
     }
 
+    // An empty page's note stands in the middle of the body; the floating buttons 14 from the
+    // body's right edge and 16 above its bottom, read off the painted screen.
+    void theEmptyNoteAndTheFloatsStandInPlace()
+    {
+        const auto inked = [](const QImage &img, const QRect &within, int darkerThan) {
+            QRect box;
+            for (int y = within.top(); y <= within.bottom(); ++y)
+                for (int x = within.left(); x <= within.right(); ++x)
+                    if (qGray(img.pixel(x, y)) < darkerThan)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        ojson::Page page;
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        const QRectF body = canvas.bodyRect();
+        const QRect note = inked(canvas.grab().toImage(), body.toRect().adjusted(2, 2, -2, -2), 200);
+        QVERIFY(!note.isEmpty());
+        QVERIFY2(qAbs(QRectF(note).adjusted(0, 0, 1, 1).center().x() - body.center().x()) <= 1, qPrintable(QString::number(note.center().x())));
+        QVERIFY2(qAbs(QRectF(note).adjusted(0, 0, 1, 1).center().y() - body.center().y()) <= 1.5, qPrintable(QString::number(note.center().y())));
+
+        page.setGlobalConfig(J("{\"float\": {\"items\": [\"top\"]}}").toMap());
+        page.setModules(ojson::List{typed(9, "{\"style\": \"space\"}")});
+        const QRect corner = body.toRect().adjusted(int(body.width()) / 2, int(body.height()) / 2, -1, -1);
+        QTRY_VERIFY(!inked(canvas.grab().toImage(), corner, 100).isEmpty());
+        const QRect button = inked(canvas.grab().toImage(), corner, 100);
+        QVERIFY2(qAbs(button.right() + 1 - (body.right() - 14)) <= 1, qPrintable(QString::number(button.right())));
+        QVERIFY2(qAbs(button.bottom() + 1 - (body.bottom() - 16)) <= 1, qPrintable(QString::number(button.bottom())));
+        QVERIFY2(qAbs(button.width() - 44) <= 2, qPrintable(QString::number(button.width())));
+    }
+
     void thePhoneCastsItsShadowBesideAndBelowIt()
     {
         QWidget holder;
@@ -611,6 +643,19 @@ private Q_SLOTS:
         QCOMPARE(find(*card, u"placeholder-summary"_qs)->text, u"本地数据"_qs);
         QCOMPARE(card->rect.left(), 12.0);
         QCOMPARE(card->rect.width(), 375.0 - 24);
+        // The column centred across the card, 18 in from its top and bottom: the icon, 6, the
+        // name, 3, the summary.
+        const QRectF icon = rectOf(*card, u"glyph"_qs), name = rectOf(*card, u"placeholder-name"_qs),
+                     summary = rectOf(*card, u"placeholder-summary"_qs);
+        QCOMPARE(card->rect.top(), 6.0);
+        QCOMPARE(icon.size(), QSizeF(22, 22));
+        QCOMPARE(icon.top(), card->rect.top() + 18);
+        QCOMPARE(icon.center().x(), card->rect.center().x());
+        QCOMPARE(name.top(), icon.bottom() + 6);
+        QCOMPARE(name.center().x(), card->rect.center().x());
+        QCOMPARE(summary.top(), name.bottom() + 3);
+        QCOMPARE(summary.center().x(), card->rect.center().x());
+        QCOMPARE(card->rect.bottom(), summary.bottom() + 18);
         card = pcPlaceholderCard(ojson::Map{{u"type"_qs, 200.0}, {u"name"_qs, u""_qs}, {u"object"_qs, J("{\"loadMode\": 0}")}});
         layout(*card, 375);
         QCOMPARE(find(*card, u"placeholder-name"_qs)->text, u"商品橱窗 · 真机含动效/数据"_qs);
@@ -1049,6 +1094,28 @@ private Q_SLOTS:
         const QRectF pic = rectOf(*top, u"banner-picture"_qs);
         QCOMPARE(pic.width(), 375.0 - 32 - 24);
         QCOMPARE(pic.height(), pic.width() * 9 / 16);
+
+        // Every line: the text column 2 in and 12 under the picture on top, centred beside it at
+        // the side; the description 5 under the title, the button 8 under the description.
+        for (const char *layoutName : {"top", "side"}) {
+            const QByteArray object = QByteArray("{\"layout\": \"") + layoutName +
+                                      "\", \"title\": \"到店礼\", \"description\": \"新客进店领一份\","
+                                      " \"image\": \"https://cdn.example/b.jpg\", \"button\": {\"text\": \"去看看\", \"link\": \"/p\"}}";
+            NodeP full = pcModulePreview(typed(12, object.constData()), scope, 375);
+            layout(*full, 375);
+            const QRectF picture = rectOf(*full, u"banner-picture"_qs), title = rectOf(*full, u"banner-title"_qs),
+                         description = rectOf(*full, u"banner-description"_qs), button = rectOf(*full, u"banner-button"_qs);
+            QCOMPARE(picture.topLeft(), QPointF(16 + 12, 10 + 12));
+            QCOMPARE(description.top(), title.bottom() + 5);
+            QVERIFY2(qAbs(button.top() - (description.bottom() + 8)) < 1, qPrintable(QString::number(button.top())));
+            if (QByteArray(layoutName) == "top") {
+                QCOMPARE(title.left(), picture.left() + 2);
+                QCOMPARE(title.top(), picture.bottom() + 12);
+            } else {
+                QCOMPARE(title.left(), picture.right() + 14);
+                QCOMPARE((title.top() + button.bottom()) / 2, picture.center().y());
+            }
+        }
     }
 
     void screenshots()

@@ -3,6 +3,7 @@
 
 #include "desktop/features/storefront/page_previews/brand_preview.h"
 #include "desktop/features/storefront/page_previews/category_preview.h"
+#include "desktop/features/storefront/page_previews/detail_preview.h"
 #include "desktop/features/storefront/page_previews/forward_preview.h"
 #include "desktop/features/storefront/page_previews/goods_preview.h"
 #include "desktop/features/storefront/page_previews/pc_home_preview.h"
@@ -58,7 +59,54 @@ HomePreview sample()
     return h;
 }
 
+// Where a node of a page stands: any edge or size left NaN is not checked; `below` names a node
+// whose bottom edge this one's top stands `gap` under.
+struct Want {
+    qreal l = qQNaN(), t = qQNaN(), r = qQNaN(), b = qQNaN(), w = qQNaN(), h = qQNaN();
+    qreal cx = qQNaN(), cy = qQNaN(); // the middle
+    qreal wider = qQNaN();            // at least this wide
+    QString below;
+    qreal gap = 0;
+};
+
+// A node by a path of tags ("section-sale/mini-photo#1": the second photo inside the sale section).
+const Node *nodeAt(const Node &root, const QString &path)
+{
+    const Node *at = &root;
+    for (const QString &step : path.split(u'/')) {
+        const QStringList parts = step.split(u'#');
+        const std::vector<const Node *> all = findAll(*at, parts.front());
+        const size_t i = parts.size() > 1 ? parts.at(1).toUInt() : 0;
+        if (i >= all.size())
+            return nullptr;
+        at = all[i];
+    }
+    return at;
+}
+
+NodeP pageNamed(const QString &name)
+{
+    if (name == u"detail")
+        return detailPreview(MiniCat{u"团子"_qs, {}, u"弟弟"_qs, u"英短 · 3 月龄"_qs, u"3,200"_qs, true}, true, u"联系猫舍"_qs);
+    if (name == u"home")
+        return sample().build();
+    if (name == u"home custom") {
+        HomePreview h = sample();
+        h.mode = u"custom"_qs;
+        return h.build();
+    }
+    GoodsPreview g;
+    g.title = u"全部商品"_qs;
+    g.goodsStyle = name == u"goods list" ? u"list"_qs : u"card"_qs;
+    g.layout = name == u"goods side" ? u"horizontal"_qs : u"vertical"_qs;
+    if (name == u"goods side")
+        g.categories = {u"全部"_qs, u"主粮"_qs, u"Litter, scoops and every kind of mat"_qs, u"用品"_qs};
+    return g.build();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Want)
 
 class TestPagePreviews : public QObject {
     Q_OBJECT
@@ -187,6 +235,97 @@ private Q_SLOTS:
         QVERIFY(!find(*laidOut(h.build()), u"stats"_qs));
     }
 
+    // The sizes and places of the phone pages: the top bar, the cover and identity of the home
+    // page, the detail page's hero, rows and action bar, the goods page's tabs, grid, cards and rows.
+    void pagePlaces_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<Want>("want");
+        const auto add = [](const char *page, const char *node, Want want) {
+            QTest::addRow("%s: %s", page, node) << QString::fromUtf8(page) << QString::fromUtf8(node) << want;
+        };
+        add("detail", "topbar", {.l = 0, .t = 0, .w = 375, .h = 88});
+        // Under the 44 px left for the status bar, the row's items stand in the middle of the rest.
+        add("detail", "topbar-back", {.l = 12, .t = 55, .w = 22, .h = 22});
+        add("detail", "topbar-capsule", {.l = 277, .t = 50, .w = 88, .h = 32});
+        // The menu (18), the divider (1) and the close mark (16) spaced evenly: 13.25 around each.
+        add("detail", "topbar-capsule/glyph#0", {.l = 277 + 13.25, .w = 18, .cy = 66});
+        add("detail", "topbar-capsule/glyph#1", {.r = 365 - 13.25, .w = 16, .cy = 66});
+        add("detail", "video-veil", {.l = 0, .t = 0, .w = 375, .h = 400});
+        add("detail", "video-veil/glyph", {.l = 165.5, .t = 178, .w = 44, .h = 44});
+        add("detail", "media-pill", {.r = 361, .b = 388});
+        add("detail", "cat-name-line", {.l = 20, .t = 418});
+        add("detail", "dossier-row#0", {.l = 20, .w = 335, .h = 52, .below = u"price"_qs, .gap = 22});
+        add("detail", "dossier-row#1", {.l = 20, .w = 335, .h = 52, .below = u"dossier-row#0"_qs, .gap = 10});
+        add("detail", "dossier-row#2", {.l = 20, .w = 335, .h = 52, .below = u"dossier-row#1"_qs, .gap = 10});
+        add("detail", "action-bar", {.l = 0, .r = 375, .b = 812, .h = 84});
+        add("detail", "contact-button", {.l = 100, .t = 738, .r = 355, .h = 44});
+        add("home", "cover", {.l = 0, .t = 0, .w = 375, .h = 250});
+        add("home", "letter-disc", {.l = 20, .t = 268, .w = 60, .h = 60});
+        add("home", "shop-name", {.l = 94});
+        add("home", "info-line", {.l = 20, .below = u"letter-disc"_qs, .gap = 14});
+        add("home", "diamond", {.l = 20, .w = 5, .h = 5});
+        add("home", "slogan", {.l = 20 + 5 + 8, .below = u"info-line"_qs, .gap = 8});
+        add("home", "stats", {.l = 20, .r = 355, .below = u"slogan"_qs, .gap = 16});
+        add("home", "stat-value#0", {.cx = 20 + 335 / 4.0});
+        add("home", "stat-value#1", {.cx = 20 + 335 * 3 / 4.0});
+        add("home", "section-sale", {.l = 20, .r = 355, .below = u"stats"_qs, .gap = 26});
+        add("home", "section-sale/mini-photo#0", {.l = 20, .w = 162.5, .h = 180});
+        add("home", "section-sale/mini-photo#1", {.l = 192.5, .w = 162.5, .h = 180});
+        add("home", "placeholder-row", {.l = 20, .r = 355, .h = 64});
+        add("home", "contact-button", {.h = 32});
+        add("home", "letter-disc/disc-letter", {.cx = 50, .cy = 298});
+        add("home custom", "custom-note", {.cx = 375 / 2.0, .cy = (88 + 812) / 2.0});
+        add("goods", "goods-title", {.l = 16, .t = 88});
+        add("goods", "goods-tabs", {.l = 0, .w = 375, .h = 36, .below = u"goods-title"_qs, .gap = 14});
+        add("goods", "goods-tab#0", {.l = 16, .below = u"goods-title"_qs, .gap = 14});
+        add("goods", "goods-tab-line#0", {.w = 16, .h = 2, .below = u"goods-tab#0"_qs, .gap = 4});
+        add("goods", "goods-cell#0", {.l = 16, .w = 165.5, .below = u"goods-tabs"_qs, .gap = 12});
+        add("goods", "goods-cell#1", {.l = 193.5, .w = 165.5, .below = u"goods-tabs"_qs, .gap = 12});
+        add("goods", "goods-cell#0/mini-photo", {.l = 16, .w = 165.5, .h = 165.5});
+        add("goods", "goods-cell#2", {.l = 16, .below = u"goods-cell#0"_qs, .gap = 14});
+        add("goods list", "goods-big#0/mini-photo", {.l = 16, .w = 343, .h = 220, .below = u"goods-tabs"_qs, .gap = 12});
+        add("goods side", "goods-side", {.l = 0, .w = 88, .h = 200, .below = u"goods-title"_qs, .gap = 14});
+        add("goods side", "goods-side-cell#1", {.l = 0, .w = 88, .h = 50, .below = u"goods-side-cell#0"_qs});
+        // A name centred in its cell, a long one cut at the cell's own edges.
+        // (The side column starts under the 24-px title's line of 33.6 and its 14.)
+        add("goods side", "goods-side-name#1", {.cx = 44, .cy = 88 + 33.6 + 14 + 50 + 25});
+        add("goods side", "goods-side-name#2", {.cx = 44, .wider = 80});
+        add("goods side", "goods-row#0/mini-photo", {.l = 100, .w = 84, .h = 84, .below = u"goods-title"_qs, .gap = 14});
+        add("goods side", "goods-row#0", {.l = 100, .r = 359});
+        add("goods side", "goods-row#1/mini-photo", {.l = 100, .below = u"goods-row#0/mini-photo"_qs, .gap = 14});
+    }
+    void pagePlaces()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, node);
+        QFETCH(Want, want);
+        const NodeP root = laidOut(pageNamed(page));
+        const Node *n = nodeAt(*root, node);
+        QVERIFY2(n, qPrintable(node));
+        const QRectF r = n->rect;
+        const auto check = [&](const char *what, qreal got, qreal expected) {
+            if (!qIsNaN(expected) && !qFuzzyCompare(got + 1000, expected + 1000))
+                QFAIL(qPrintable(QStringLiteral("%1 %2: %3, not %4").arg(node, QLatin1String(what)).arg(got).arg(expected)));
+        };
+        check("left", r.left(), want.l);
+        check("top", r.top(), want.t);
+        check("right", r.right(), want.r);
+        check("bottom", r.bottom(), want.b);
+        check("width", r.width(), want.w);
+        check("height", r.height(), want.h);
+        check("middle across", r.center().x(), want.cx);
+        check("middle down", r.center().y(), want.cy);
+        if (!qIsNaN(want.wider) && !(r.width() > want.wider && r.width() <= 88))
+            QFAIL(qPrintable(QStringLiteral("%1 width: %2, not between %3 and its cell's").arg(node).arg(r.width()).arg(want.wider)));
+        if (!want.below.isEmpty()) {
+            const Node *above = nodeAt(*root, want.below);
+            QVERIFY2(above, qPrintable(want.below));
+            check("top", r.top(), above->rect.bottom() + want.gap);
+        }
+    }
+
     void roundedClipAwayFromTheOrigin_data()
     {
         QTest::addColumn<qreal>("dpr");
@@ -234,8 +373,13 @@ private Q_SLOTS:
         NodeP disc = miniLetterDisc(u"栖爪"_qs, 60, 22);
         QVERIFY(pc::render(*disc, 60, 1, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc1.png"_qs));
         QVERIFY(pc::render(*disc, 60, 2, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc2.png"_qs));
-        QImage img = pc::render(*sample().build(), 375, 2, mini::kPage);
+        NodeP home = sample().build();
+        QImage img = pc::render(*home, 375, 2, mini::kPage);
         QCOMPARE(img.size(), QSize(750, 1624));
+        // The diamond is drawn whole, its corners past its 5-px place in the row.
+        const QRectF diamond = find(*home, u"diamond"_qs)->rect;
+        QCOMPARE(img.pixelColor((diamond.center() * 2).toPoint()), mini::kGold);
+        QVERIFY(img.pixelColor(QPointF(diamond.left() * 2 - 1, diamond.center().y() * 2).toPoint()) != mini::kPage);
         QVERIFY(img.save(screenshotDir(u"storefront"_qs) + u"/page_home.png"_qs));
     }
 

@@ -1593,12 +1593,25 @@ private Q_SLOTS:
         narrow.step();
         QCOMPARE(narrow.offset(), 0.0);
         QVERIFY(has(narrow, u"auto-note"_qs));
+        // The note hangs under the rail: its right edge on the rail's, its bottom 22 below the rail's.
+        const QRectF railRect = rectOf(narrow, u"auto-rail"_qs), noteRect = rectOf(narrow, u"auto-note"_qs);
+        QCOMPARE(noteRect.right(), railRect.right());
+        QCOMPARE(noteRect.bottom(), railRect.bottom() + 22);
         narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"motion\": {\"autoplay\": true}}", pets(1)), paper(), 375);
         QCOMPARE(narrow.trackCount(), 1);
         QVERIFY(!has(narrow, u"auto-note"_qs) && !narrow.timerActive());
         // Remote: grey cards and the note, no timer even with autoplay; frames labelled.
         narrow.setInputs(petModule(104, "{\"motion\": {\"autoplay\": true}}", pets(3)), paper(), 375);
         QVERIFY(has(narrow, u"auto-remote"_qs) && !narrow.timerActive());
+        // Its grey cards: the photo bar across the card, then 10 down a 96 × 15 bar and 4 down a
+        // 150 × 11 bar, both at the card's left; the cards 12 apart, the note 16 under the rail.
+        const std::vector<const Node *> bars = findAll(*narrow.root(), u"skeleton-bar"_qs);
+        QVERIFY(bars.size() >= 6);
+        QCOMPARE(bars[0]->rect.size(), QSizeF(280, 350));
+        QCOMPARE(bars[1]->rect, QRectF(bars[0]->rect.left(), bars[0]->rect.bottom() + 10, 96, 15));
+        QCOMPARE(bars[2]->rect, QRectF(bars[0]->rect.left(), bars[1]->rect.bottom() + 4, 150, 11));
+        QCOMPARE(bars[3]->rect.left(), bars[0]->rect.right() + 12);
+        QCOMPARE(rectOf(narrow, u"remote-note"_qs).top(), rectOf(narrow, u"auto-remote"_qs).bottom() + 16);
         narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"borderType\": \"image\"}", pets(2)), paper(), 375);
         QCOMPARE(findAll(*narrow.root(), u"frame-note"_qs).size(), size_t(2));
     }
@@ -1749,6 +1762,33 @@ private Q_SLOTS:
         const std::vector<const Node *> cells = findAll(*s.root(), u"statis-cell"_qs);
         QCOMPARE(cells.size(), size_t(values.size()));
         QCOMPARE(findAll(*s.root(), u"statis-rule"_qs).size(), size_t(values.size() - 1));
+        // Equal shares of the row, 18 above and below; each cell after the first behind a 1-px
+        // rule and 20 in, each before the last 16 short of its right edge.
+        const Node *row = find(*s.root(), u"statis-row"_qs);
+        const std::vector<const Node *> rules = findAll(*s.root(), u"statis-rule"_qs);
+        const std::vector<const Node *> titles = findAll(*s.root(), u"statis-title"_qs);
+        const qreal share = row->rect.width() / qreal(cells.size());
+        qreal tallest = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const qreal from = row->rect.left() + qreal(i) * share;
+            if (i > 0) {
+                QCOMPARE(rules[i - 1]->rect.left(), from);
+                QCOMPARE(rules[i - 1]->rect.width(), 1.0);
+                QCOMPARE(cells[i]->rect.left(), from + 1);
+                QCOMPARE(titles[i]->rect.left(), from + 1 + 20);
+            } else {
+                QCOMPARE(titles[i]->rect.left(), from);
+            }
+            QCOMPARE(cells[i]->rect.right(), from + share);
+            QCOMPARE(cells[i]->padding.right(), i + 1 < cells.size() ? 16.0 : 0.0);
+            QCOMPARE(cells[i]->rect.top(), row->rect.top() + 18);
+            tallest = std::max(tallest, cells[i]->rect.bottom());
+        }
+        QCOMPARE(row->rect.bottom(), tallest + 18);
+        if (const Node *b = find(*s.root(), u"statis-badge"_qs)) {
+            QCOMPARE(b->rect.top(), row->rect.top() + 2);
+            QCOMPARE(b->rect.right(), row->rect.right());
+        }
     }
 
     // Twenty thousand figures in one row of a phone: the cells its width can show, the first of

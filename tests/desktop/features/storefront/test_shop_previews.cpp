@@ -133,6 +133,12 @@ private Q_SLOTS:
         QCOMPARE(find(*n, "video-box")->radius, 12.0);
         QCOMPARE(noticeOf(*n), QString());
         QCOMPARE(find(*n, "video-sound")->rect, QRectF(0, 0, 40, 25));
+        // The play symbol, 46 across, in the middle of the box; the speaker in the middle of its badge.
+        const Node *play = find(*find(*n, "video-box"), "glyph");
+        QVERIFY(play);
+        QCOMPARE(play->rect.size(), QSizeF(46, 46));
+        QCOMPARE(play->rect.center(), find(*n, "video-box")->rect.center());
+        QCOMPARE(find(*find(*n, "video-sound"), "glyph")->rect.center(), QPointF(20, 12.5));
     }
 
     void hscroll_data()
@@ -178,6 +184,10 @@ private Q_SLOTS:
         QCOMPARE(noticeOf(*n), u"没设去处的出厂项,买家看不到"_qs);
         QVERIFY(!find(*n, "guide-icon"));
         QCOMPARE(find(*n, "guide-bar")->rect.height(), 50.0);
+        // The entries stand in the middle of the bar's height.
+        for (const Node *entry : findAll(*n, "guide-entry"))
+            QCOMPARE(entry->rect.center().y(), find(*n, "guide-bar")->rect.center().y());
+        QCOMPARE(find(*n, "guide-entry-active")->rect.center().y(), find(*n, "guide-bar")->rect.center().y());
         // A real entry with a letter icon; the side layout beside the content area.
         n = laid(pcBasicGuideNav(typed(23, "{}", "[{\"name\": \"新猫\", \"iconText\": \"新\", \"link\": \"/p/a\"}]"), scope));
         QCOMPARE(noticeOf(*n), QString());
@@ -206,6 +216,16 @@ private Q_SLOTS:
                                   PcScope()));
         QCOMPARE(countOf(*n, "video-tile-left"), 2);
         QCOMPARE(countOf(*n, "video-tile-right"), 2);
+        // Half the gap on each side of the middle, the gap under every tile, the play symbol
+        // 26 across in each tile's middle.
+        const std::vector<const Node *> lefts = findAll(*n, "video-tile-left"), rights = findAll(*n, "video-tile-right");
+        QCOMPARE(rights[0]->rect.left(), lefts[0]->rect.right() + 6);
+        QCOMPARE(lefts[0]->rect.width(), rights[0]->rect.width());
+        QCOMPARE(lefts[1]->rect.top(), lefts[0]->rect.bottom() + 6);
+        QCOMPARE(rights[1]->rect.top(), rights[0]->rect.bottom() + 6);
+        const Node *tilePlay = find(*lefts[0], "glyph");
+        QCOMPARE(tilePlay->rect.size(), QSizeF(26, 26));
+        QCOMPARE(tilePlay->rect.center(), lefts[0]->rect.center());
         QCOMPARE(noticeOf(*n), QString());
     }
 
@@ -340,6 +360,22 @@ private Q_SLOTS:
         n = laid(pcCommodity(typed(200, "{\"source\": {\"type\": \"category\", \"ids\": [1]}}"), scope));
         QCOMPARE(find(*n, kPcRailTag)->rect.height(), 170.0);
         QCOMPARE(countOf(*n, "classic-card"), 2); // a shelf without a "show" map hides sold-out goods
+        // Its cards, from the shelf's own list: 110 wide and 10 apart, the tag 6 in from the
+        // photo's corner and 18 high, the name 8 under the photo, the price 3 under the name.
+        n = laid(pcCommodity(typed(200, "{}",
+                                   "[{\"name\": \"猫粮\", \"thumb\": \"https://i/1\", \"price\": 189, \"tag\": \"新品\"},"
+                                   " {\"name\": \"猫砂\", \"thumb\": \"https://i/2\", \"price\": 18.5}]"),
+                             PcScope()));
+        const std::vector<const Node *> cards = findAll(*n, "classic-card");
+        QCOMPARE(cards.size(), size_t(2));
+        QCOMPARE(cards[0]->rect.left(), 16.0);
+        QCOMPARE(cards[0]->rect.width(), 110.0);
+        QCOMPARE(cards[1]->rect.left(), cards[0]->rect.right() + 10);
+        const QRectF tag = find(*cards[0], "classic-tag")->rect, name = find(*cards[0], "classic-name")->rect;
+        QCOMPARE(tag.topLeft(), cards[0]->rect.topLeft() + QPointF(6, 6));
+        QCOMPARE(tag.height(), 18.0);
+        QCOMPARE(name.top(), cards[0]->rect.top() + 110 + 8);
+        QCOMPARE(find(*cards[0], "classic-price")->rect.top(), name.bottom() + 3);
     }
 
     void classicPrices_data()
@@ -393,6 +429,60 @@ private Q_SLOTS:
         for (const Node *s : findAll(*n, "cube-tile-subtitle"))
             subtitles << s->text;
         QCOMPARE(subtitles, (QStringList{u"1 件"_qs, u"2 件"_qs}));
+    }
+
+    // Where the cube's captions, tiles and the search's hot words stand.
+    void cubeAndSearchPlaces()
+    {
+        // Overlay chips: 12 from the lead cell's left and bottom edges, 10 in the others, never
+        // wider than 70 % of their cell.
+        const QByteArray longTitle = "{\"image\": \"https://i/1\", \"title\": \"一个很长很长很长很长很长很长很长的名字\", \"subtitle\": \"副\"}";
+        NodeP n = laid(pcMagicCube(typed(24, "{\"layout\": \"left1right2\", \"gap\": 8, \"textStyle\": \"overlay\"}",
+                                         "[" + longTitle + ", {\"image\": \"https://i/2\", \"title\": \"b\"}, {}]"),
+                                   PcScope()));
+        const std::vector<const Node *> cells = findAll(*n, "cube-cell");
+        QCOMPARE(cells.size(), size_t(3));
+        const qreal w = (375 - 32 - 8) / 2.0;
+        QCOMPARE(cells[1]->rect, QRectF(16 + w + 8, cells[0]->rect.top(), w, (0.6 * 343 - 8) / 2));
+        QCOMPARE(cells[2]->rect.top(), cells[1]->rect.bottom() + 8);
+        const std::vector<const Node *> chips = findAll(*n, "cube-chip");
+        QCOMPARE(chips.size(), size_t(2));
+        QCOMPARE(chips[0]->rect.left(), cells[0]->rect.left() + 12);
+        QCOMPARE(chips[0]->rect.bottom(), cells[0]->rect.bottom() - 12);
+        QVERIFY(chips[0]->rect.width() <= 0.7 * cells[0]->rect.width() + 0.01);
+        QCOMPARE(chips[1]->rect.left(), cells[1]->rect.left() + 10);
+        QCOMPARE(chips[1]->rect.bottom(), cells[1]->rect.bottom() - 10);
+        QVERIFY(chips[1]->rect.height() >= 22);
+
+        // Tiles: 80 high, the picture 64 square 8 from the right edge, centred in the height.
+        n = laid(pcMagicCube(typed(24, "{\"layout\": \"tiles\", \"gap\": 12}",
+                                   "[{\"title\": \"主粮\", \"image\": \"https://i/1\"}, {\"title\": \"零食\"}]"),
+                             PcScope()));
+        const Node *tile = find(*n, "cube-tile");
+        QCOMPARE(tile->rect.size(), QSizeF((343 - 12) / 2.0, 80));
+        QVERIFY(find(*tile, "cube-tile-picture"));
+        const QRectF pic = find(*tile, "cube-tile-picture")->rect;
+        QCOMPARE(pic.size(), QSizeF(64, 64));
+        QCOMPARE(pic.right(), tile->rect.right() - 8);
+        QCOMPARE(pic.center().y(), tile->rect.center().y());
+
+        // Hot words: 10 under the field, chips 26 high, 8 apart in a line and 6 between lines.
+        QByteArray words = "[";
+        for (int i = 0; i < 8; ++i)
+            words += (i ? ", \"" : "\"") + QByteArray("热门好物") + QByteArray::number(i) + "\"";
+        words += "]";
+        n = laid(pcGoodsSearch(typed(25, "{\"style\": \"hotwords\", \"hotwords\": " + words + "}"), PcScope()));
+        const QRectF field = find(*n, "search-field")->rect;
+        const std::vector<const Node *> hot = findAll(*n, "search-hotword");
+        QVERIFY(hot.size() > 4);
+        QCOMPARE(hot[0]->rect.top(), field.bottom() + 10);
+        QCOMPARE(hot[0]->rect.left(), field.left());
+        QCOMPARE(hot[0]->rect.height(), 26.0);
+        QCOMPARE(hot[1]->rect.left(), hot[0]->rect.right() + 8);
+        const auto next = std::find_if(hot.begin(), hot.end(), [&](const Node *c) { return c->rect.top() > hot[0]->rect.top(); });
+        QVERIFY(next != hot.end());
+        QCOMPARE((*next)->rect.top(), hot[0]->rect.bottom() + 6);
+        QCOMPARE((*next)->rect.left(), field.left());
     }
 
     void goodsSearch()
