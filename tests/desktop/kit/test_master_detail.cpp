@@ -1152,11 +1152,11 @@ private Q_SLOTS:
         // The gallery: as many 188-px pitches as the width inside the grid's 14-px sides (and one
         // more gap) holds; cards 236 px high, 14 px in, 12 px apart in a line and between lines
         // (read narrower too, where a group's four cards take two lines).
-        QCOMPARE(f.md->galleryColumnsNow(), (f.md->listView()->viewport()->width() - 28 + 12) / 188);
+        // (The columns follow the viewport's width a turn after it changes.)
+        QTRY_COMPARE(f.md->galleryColumnsNow(), (f.md->listView()->viewport()->width() - 28 + 12) / 188);
         f.md->resize(600, 720);
-        QTest::qWait(50);
+        QTRY_COMPARE(f.md->galleryColumnsNow(), (f.md->listView()->viewport()->width() - 28 + 12) / 188);
         const int inside = f.md->listView()->viewport()->width() - 28;
-        QCOMPARE(f.md->galleryColumnsNow(), (inside + 12) / 188);
         // (Two lines of one group: a group's header stands between groups.)
         const QList<MdLine> &lines = f.md->lines();
         qsizetype line = 0;

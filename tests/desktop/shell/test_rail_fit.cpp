@@ -180,7 +180,7 @@ private Q_SLOTS:
         for (int h : {1000, 900, 720}) {
             QVERIFY(mewstead::test::showExposed(root, QSize(1600, h)));
             c.dispatch(rail(modules.last().viewId));
-            QTest::qWait(300); // past the entrance and the indicator's move
+            QVERIFY(mewstead::test::settleFor(300)); // past the entrance and the indicator's move
             const QImage shot = root.grab().toImage();
             QVERIFY(shot.save(dir + QStringLiteral("/rail-1600x%1.png").arg(h)));
             const QString at = QStringLiteral(" at %1 px").arg(h);

@@ -188,6 +188,7 @@ private Q_SLOTS:
         // edges (8 between frames), its 36-px tile 16 px inside it, centred on its height; the
         // current row is the one filled.
         QCOMPARE(sheet->sizeHint().width(), 420);
+        QVERIFY(mewstead::test::settleFor(0)); // the rows' fade-in
         const mewstead::test::Drawn shot(sheet);
         auto frameOf = [](QWidget *row) { return row->findChild<Clickable *>()->findChild<kit::Box *>(); };
         kit::Box *first = frameOf(sheet->rows().at(0));
