@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"未命名对话", "问库存"}));
         QCOMPARE(dates, (QStringList{"", "2024-06-11"}));
         // At most 420 wide and 520 high, centred in the window and opaque, also once the window grows.
-        QTest::qWait(400);
+        QVERIFY(settleFor(400));
         SessionListSheet *sheet = d.win.inRoute<SessionListSheet>();
         MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(Drawn(&d.win.w), sheet, QSize(sheet->width(), 0)));
         QVERIFY(sheet->width() <= 420 && sheet->height() <= 520);

@@ -8,6 +8,7 @@
 #include "desktop/theme/at.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>
@@ -166,7 +167,7 @@ private Q_SLOTS:
                             QStringLiteral("换了以后,这一段的字幕和配音会按新素材重新对齐。"), {QStringLiteral("一行")});
         QTRY_VERIFY(win.inRoute<GeAskDialog>());
         GeAskDialog *dialog = win.inRoute<GeAskDialog>();
-        QTest::qWait(400); // past the route's entrance
+        QVERIFY(mewstead::test::settleFor(400)); // past the route's entrance
         const mewstead::test::Drawn shot(&win.w);
         MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::boxFaults(shot, dialog, QSize(420, 0)));
         QTest::keyClick(dialog, Qt::Key_Escape);

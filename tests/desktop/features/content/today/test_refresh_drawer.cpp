@@ -325,7 +325,7 @@ private Q_SLOTS:
         d.press(note ? QStringLiteral("refreshImage:1") : QStringLiteral("refreshFrame:1"));
         QTRY_VERIFY(d.drawer->isVisible());
         const QString name = QStringLiteral("/refresh-drawer-%1-%2.png").arg(note ? "note" : "video", mode);
-        QTest::qWait(350); // the dialog's opening fade
+        QVERIFY(mewstead::test::settleFor(350)); // the dialog's opening fade
         const mewstead::test::Drawn shot(&d.win.w);
         QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + name));
         // At most 840 wide, centred, on the panel colour, the primary button on the accent.

@@ -1451,7 +1451,7 @@ private Q_SLOTS:
                 // The narrow layout's preview: a 407 × 640 box centred in the window.
                 async::detach(rig.editor->showPreview());
                 QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"previewDialog"_qs));
-                QTest::qWait(300);
+                QVERIFY(settleFor(300));
                 {
                     const Drawn shot(&rig.w);
                     QVERIFY(shot.save(dir + u"preview"_qs + suffix));
