@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/kit_paint.h"
 
+#include <QApplication>
 #include <QPainter>
 
 ElidedText::ElidedText(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent)
@@ -29,4 +30,16 @@ void ElidedText::paintEvent(QPaintEvent *)
     const QRect box = contentsRect();
     p.drawText(box, Qt::AlignVCenter | Qt::TextSingleLine | int(alignment() & Qt::AlignHorizontal_Mask),
                fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+}
+
+ElidedText *labelLikeElidedText(const QString &text, qreal px, int weight, const QColor &color)
+{
+    auto *l = new ElidedText(text, px, weight, color);
+    QFont f = QApplication::font("QLabel");
+    f.setPixelSize(qMax(1, qRound(px)));
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    l->setMinimumHeight(l->fontMetrics().height());
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return l;
 }

@@ -16,3 +16,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override;
 };
+
+// An `ElidedText` in the font a plain `QLabel` of that size and weight takes (the application's
+// label font, not the kit's), asking for its text's width: a cut text that looks like the labels
+// beside it.
+ElidedText *labelLikeElidedText(const QString &text, qreal px, int weight, const QColor &color);

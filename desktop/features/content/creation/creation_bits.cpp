@@ -12,7 +12,6 @@
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,15 +261,8 @@ QLabel *elided(const QString &text, qreal px, const QColor &color, int weight)
 
 QLabel *oneLine(const QString &text, qreal px, const QColor &color, int weight)
 {
-    auto *l = new ElidedText(text, px, weight, color);
     // The font of `label`, so that a text keeps its look whether it may be cut or not.
-    QFont f = QApplication::font("QLabel");
-    f.setPixelSize(qMax(1, qRound(px)));
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    l->setMinimumHeight(l->fontMetrics().height());
-    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    return l;
+    return labelLikeElidedText(text, px, weight, color);
 }
 
 QLabel *clamped(const QString &text, qreal px, const QColor &color, int lines)

@@ -6,7 +6,6 @@
 #include "desktop/theme/at.h"
 #include "shared/core/net/http_types.h"
 
-#include <QApplication>
 #include <QLabel>
 
 namespace shoot {
@@ -90,11 +89,7 @@ QLabel *plainLabel(const QString &text, qreal size, const QString &colorRole, in
 
 QLabel *oneLine(const QString &text, qreal size, const QString &colorRole, int weight)
 {
-    auto *l = new ElidedText(text, size, weight, colourOf(colorRole));
-    styled(l, QApplication::font(l), size, colorRole, weight);
-    l->setMinimumHeight(l->fontMetrics().height());
-    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    return l;
+    return labelLikeElidedText(text, size, weight, colourOf(colorRole));
 }
 
 } // namespace shoot
