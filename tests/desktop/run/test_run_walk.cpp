@@ -48,6 +48,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/screen_texts.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
@@ -335,30 +336,6 @@ std::optional<double> figureValue(const QString &text)
     return m.captured(1).remove(u',').toDouble();
 }
 
-// Toasts as they are shown (they live 1.8 s, shorter than a view's settling).
-class ToastWatch : public QObject {
-public:
-    explicit ToastWatch(QWidget *layer) : QObject(layer) { layer->installEventFilter(this); }
-    QList<std::pair<QString, bool>> shown; // message, error
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::ChildPolished)
-            if (auto *t = qobject_cast<ToastView *>(static_cast<QChildEvent *>(e)->child()))
-                if (!m_seen.contains(t)) {
-                    // Forgotten when it goes: a later toast may be made where it stood in memory.
-                    m_seen.insert(t);
-                    connect(t, &QObject::destroyed, this, [this](QObject *gone) { m_seen.remove(gone); });
-                    shown.append({t->message(), t->isError()});
-                }
-        return false;
-    }
-
-private:
-    QSet<QObject *> m_seen;
-};
-
 // The program signed in over a fresh world, with what the walk looks at and what it found.
 class DemoWalk : public QObject {
 public:
@@ -448,7 +425,7 @@ public:
         if (!signIn(c, root))
             return false;
         m_watching = true;
-        m_toasts = new ToastWatch(OverlayHost::ensure(&root)->toastLayer());
+        m_toasts = new mewstead::test::ToastLog(OverlayHost::ensure(&root)->toastLayer());
         settle(f.server);
         // The words are read from what is painted: the rail's labels must be among them.
         const QList<ScreenText> texts = mewstead::test::screenTexts(&root);
@@ -520,13 +497,13 @@ public:
         for (NetImg *img : root.findChildren<NetImg *>())
             if (img->isVisible() && !img->displayUrl().isEmpty() && img->state() != NetImg::State::Shown)
                 add(view, QStringLiteral("picture"), img->displayUrl() + QStringLiteral(" → no picture shown"));
-        for (const auto &[message, error] : std::as_const(m_toasts->shown)) {
-            if (error)
-                add(view, QStringLiteral("error"), QStringLiteral("toast ") + message);
+        for (const QString &message : std::as_const(m_toasts->errors))
+            add(view, QStringLiteral("error"), QStringLiteral("toast ") + message);
+        for (const QString &message : std::as_const(m_toasts->shown))
             for (const QString &w : strayLatin(message))
                 add(view, QStringLiteral("latin"), w + QStringLiteral(" in the toast \"") + message + u'"');
-        }
         m_toasts->shown.clear();
+        m_toasts->errors.clear();
 
         const QList<ScreenText> texts = mewstead::test::screenTexts(&root);
         // MEWSTEAD_WALK_TEXTS=1: the texts seen, with where, beside each picture (for the tables above).
@@ -705,7 +682,7 @@ private:
     QMap<QString, QMap<QString, QSet<QString>>> m_figures; // fact → view → the figures shown
     QMap<QString, QString> m_figureShots;                  // view → the picture they were read in
     bool m_watching = false;
-    ToastWatch *m_toasts = nullptr;
+    mewstead::test::ToastLog *m_toasts = nullptr; // toasts live 1.8 s, shorter than a view's settling
     QString m_view = QStringLiteral("login");
     QString m_shot;
     int m_shots = 0;

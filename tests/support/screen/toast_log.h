@@ -19,6 +19,7 @@ class ToastLog : public QObject {
 public:
     explicit ToastLog(QWidget *layer) : QObject(layer) { layer->installEventFilter(this); }
     QStringList shown;
+    QStringList errors; // the messages of the error toasts among them
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -30,6 +31,8 @@ protected:
                     m_seen.insert(t);
                     connect(t, &QObject::destroyed, this, [this](QObject *gone) { m_seen.remove(gone); });
                     shown.append(t->message());
+                    if (t->isError())
+                        errors.append(t->message());
                 }
         }
         return false;
