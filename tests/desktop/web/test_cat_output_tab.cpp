@@ -12,6 +12,7 @@
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/png_bytes.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include "desktop/web/web_host.h"
@@ -88,27 +89,8 @@ QJsonObject entry(qint64 id, const QString &name)
     return QJsonObject{{"resourceId", id}, {"name", name}, {"templateSource", "official"}};
 }
 
-// Every toast the window shows, kept after the toast itself has gone.
-struct ToastLog : QObject {
-    QStringList shown;
-    QSet<QObject *> seen;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::ChildPolished) {
-            QObject *child = static_cast<QChildEvent *>(e)->child();
-            if (auto *t = qobject_cast<ToastView *>(child); t && !seen.contains(t)) {
-                // Forgotten when it goes: a later toast may be made where it stood in memory.
-                seen.insert(t);
-                connect(t, &QObject::destroyed, this, [this](QObject *gone) { seen.remove(gone); });
-                shown << t->message();
-            }
-        }
-        return false;
-    }
-};
-
 struct OutputWindow : OverlayWindow {
-    ToastLog toastLog;
+    ToastLog *toastLog = nullptr; // every toast shown, kept after the toast itself has gone
     struct {
         BackendFixture backend;
     } up;
@@ -131,7 +113,7 @@ struct OutputWindow : OverlayWindow {
         LoopbackServer &s = up.backend.server;
         qputenv("MEWSTEAD_WEB_HOST", s.baseUrl().toUtf8());
         StorageService::setToken(QStringLiteral("tok-7"));
-        host()->toastLayer()->installEventFilter(&toastLog);
+        toastLog = new ToastLog(host()->toastLayer());
         s.on("GET", "/editor/", Answer::bytes(fakePage(pngOf(Qt::red)), "text/html; charset=utf-8"));
         s.on("GET", "/api/admin/output-defaults", Answer::json(QJsonObject{{"data", QJsonObject{{"items", defaults}}}}));
         s.on("GET", "/api/admin/template-distributions/published",
@@ -166,7 +148,7 @@ struct OutputWindow : OverlayWindow {
     }
     QStringList toastTexts() const
     {
-        QStringList out = toastLog.shown;
+        QStringList out = toastLog->shown;
         for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
             out << t->message();
         return out;
