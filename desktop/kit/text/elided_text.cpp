@@ -14,13 +14,26 @@ ElidedText::ElidedText(const QString &text, qreal px, int weight, const QColor &
     setPalette(pal);
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumHeight(fontMetrics().height());
     setText(text);
+}
+
+// One line of the font it has now, even while empty: callers often set another font after
+// building it, and the height must follow that font, not the one it was built with.
+int ElidedText::lineHeight() const
+{
+    const QMargins m = contentsMargins();
+    return fontMetrics().height() + m.top() + m.bottom() + 2 * margin();
 }
 
 QSize ElidedText::minimumSizeHint() const
 {
-    return QSize(0, QLabel::minimumSizeHint().height());
+    return QSize(0, qMax(QLabel::minimumSizeHint().height(), lineHeight()));
+}
+
+QSize ElidedText::sizeHint() const
+{
+    const QSize s = QLabel::sizeHint();
+    return QSize(s.width(), qMax(s.height(), lineHeight()));
 }
 
 void ElidedText::paintEvent(QPaintEvent *)
@@ -39,7 +52,6 @@ ElidedText *labelLikeElidedText(const QString &text, qreal px, int weight, const
     f.setPixelSize(qMax(1, qRound(px)));
     f.setWeight(QFont::Weight(weight));
     l->setFont(f);
-    l->setMinimumHeight(l->fontMetrics().height());
     l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     return l;
 }

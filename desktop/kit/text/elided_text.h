@@ -12,9 +12,13 @@ public:
 
     QString fullText() const { return text(); }
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+
+private:
+    int lineHeight() const;
 };
 
 // An `ElidedText` in the font a plain `QLabel` of that size and weight takes (the application's

@@ -8,6 +8,7 @@
 #include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/panels/panel_tip.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/overlay/overlay_host.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QRawFont>
@@ -76,6 +78,31 @@ private Q_SLOTS:
         text.setFont(big);
         QCOMPARE(kept(200), fresh(200));
         QCOMPARE(kept(90), fresh(90));
+    }
+
+    // A cut one-line text is as tall as one built in the font it has now: callers build it at one size
+    // and then give it their own font, and a row laid out round it must neither keep the first font's
+    // height nor cut the second's glyphs; empty, it still keeps its line.
+    void anElidedTextIsOneLineOfTheFontItHasNow()
+    {
+        for (const auto &[built, given, text] : {std::tuple{30, 12, QStringLiteral("布偶猫 · 雪球")},
+                                                 std::tuple{12, 22, QStringLiteral("布偶猫 · 雪球")},
+                                                 std::tuple{30, 12, QString()}}) {
+            QWidget row;
+            auto *lay = new QHBoxLayout(&row);
+            lay->setContentsMargins(0, 0, 0, 0);
+            auto *label = new ElidedText(text, built, 400, Qt::black);
+            lay->addWidget(label);
+            QFont f = label->font();
+            f.setPixelSize(given);
+            label->setFont(f);
+            const ElidedText fresh(text, given, 400, Qt::black);
+            QCOMPARE(fresh.font(), f);
+            QVERIFY(fresh.minimumSizeHint().height() >= QFontMetrics(f).height());
+            QCOMPARE(label->minimumSizeHint().height(), fresh.minimumSizeHint().height());
+            QCOMPARE(label->sizeHint().height(), fresh.sizeHint().height());
+            QCOMPARE(row.minimumSizeHint().height(), fresh.minimumSizeHint().height());
+        }
     }
 
     // A panel tip's lines stand 1.5 font sizes apart (11 px text, 16.5 px rounded to 17), as drawn:
