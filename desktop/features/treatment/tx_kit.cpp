@@ -4,6 +4,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_curves.h"
 
 #include <QAccessibleWidget>
@@ -297,7 +298,8 @@ void notePicks()
     for (auto it = picksShown().cbegin(); it != picksShown().cend(); ++it)
         if (it.value()) {
             PickLook l;
-            l.from = it.value()->property("selected").toBool();
+            const QVariant selected = it.value()->property("selected");
+            l.from = (selected.isValid() ? selected : it.value()->property("checked")).toBool();
             l.at.start();
             picksLeft().insert(it.key(), l);
         }
@@ -415,25 +417,32 @@ QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed)
 
 QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel)
 {
+    auto level = std::make_shared<qreal>(value ? 1.0 : 0.0);
     auto *face = new Face(QSize(18, 18), [=](QPainter &p, const QRectF &r, qreal) {
+        const qreal s = *level;
         const QRectF box = r.adjusted(0.75, 0.75, -0.75, -0.75);
-        p.setPen(QPen(value ? AT::primary : AT::zinc700, 1.5));
-        p.setBrush(value ? AT::primary : Qt::transparent);
+        QColor fill = AT::primary;
+        fill.setAlphaF(fill.alphaF() * s);
+        p.setPen(QPen(mix(AT::zinc700, AT::primary, s), 1.5));
+        p.setBrush(fill);
         p.drawRoundedRect(box, 5, 5);
-        if (value) {
-            QPen pen(AT::onPrimary, 1.8);
-            pen.setCapStyle(Qt::RoundCap);
-            p.setPen(pen);
-            const QPointF c = r.center();
-            p.drawPolyline(QPolygonF{c + QPointF(-4, 0), c + QPointF(-1, 3), c + QPointF(4, -3)});
+        if (s > 0) {
+            QColor ink = AT::onPrimary;
+            ink.setAlphaF(ink.alphaF() * s);
+            p.setFont(Glyphs::font(12));
+            p.setPen(ink);
+            p.drawText(r, Qt::AlignCenter, Glyphs::text(Glyph::check));
         }
     });
+    const QString key = QStringLiteral("check:") + accessibleLabel;
+    easePick(key, value, face, level);
     TxTap tap;
     if (onChange)
-        tap = [onChange, value] { onChange(!value); };
+        tap = notingPicks([onChange, value] { onChange(!value); });
     QWidget *out = wrap(face, tap, 5, true, accessibleLabel, "check", true);
     out->setFixedSize(18, 18);
     out->setProperty("checked", value);
+    picksShown().insert(key, out);
     return out;
 }
 

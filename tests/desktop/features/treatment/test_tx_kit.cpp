@@ -98,15 +98,16 @@ private Q_SLOTS:
         QCOMPARE(plain->findChild<QWidget *>(QStringLiteral("tx-toggle-face"))->property("thumb").toReal(), 0.0);
     }
 
-    // The page rebuilds its pills and chips for a new choice: the one tapped and the one that gave
-    // up the choice move from the looks they showed over 120 ms; a pill built without a tap shows
-    // its look at once.
+    // The page rebuilds its pills, chips, radio cards and check boxes for a new choice: the one tapped
+    // and the one that gave up the choice move from the looks they showed over 120 ms; one built
+    // without a tap shows its look at once.
     void picksEaseFromTheTappedLooks_data()
     {
         QTest::addColumn<int>("kind");
         QTest::newRow("pill") << 0;
         QTest::newRow("chip") << 1;
         QTest::newRow("radio card") << 2;
+        QTest::newRow("check box") << 3;
     }
     void picksEaseFromTheTappedLooks()
     {
@@ -116,6 +117,7 @@ private Q_SLOTS:
         const auto make = [kind](const QString &label, bool selected, TxTap tap) {
             return kind == 1   ? txChip(label, selected, std::move(tap))
                    : kind == 2 ? txRadioCard(label, QString(), selected, std::move(tap))
+                   : kind == 3 ? txCheck(selected, [tap = std::move(tap)](bool) { tap(); }, label)
                                : txPill(label, std::nullopt, selected, std::move(tap), 28);
         };
         const auto easing = [](QWidget *w, qreal from, qreal to) {
