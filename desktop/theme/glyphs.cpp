@@ -42,6 +42,7 @@ char32_t codePoint(Glyph g)
         return 0xE897;                      // lock
     case Glyph::trash: return 0xE872;       // delete
     case Glyph::info: return 0xE88F;        // info_outline
+    case Glyph::scale: return 0xEB5F;       // scale
     case Glyph::remaining: return 0xE425;   // timer
     }
     return 0xE002;

@@ -40,6 +40,7 @@ enum class Glyph {
     lock,      // the stage's locked banner, a locked choice
     trash,     // a row or button that deletes
     info,      // a note's information mark, a step not run
+    scale,     // a weighing
     remaining, // statMini; keep last, the font test walks the roles up to it
 };
 

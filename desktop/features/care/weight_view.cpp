@@ -231,13 +231,13 @@ QWidget *WeightView::loaded(const QList<QJsonObject> &raw)
                                 AT::monoStyle(i == entries.size() - 1 ? AT::text : AT::textBody, 13, 500).font,
                                 i == entries.size() - 1 ? AT::text : AT::textBody));
         QPointer<WeightView> self(this);
-        auto *trash = new Clickable(Glyphs::label(Glyph::close, 14, AT::textDim), [self, e] {
+        auto *trash = new Clickable(Glyphs::label(Glyph::trash, 14, AT::textDim), [self, e] {
             if (self)
                 async::detach(self->deleteWeighing(e));
         });
         trash->setObjectName(QStringLiteral("deleteWeighing"));
         tl->addWidget(trash);
-        rows << new ListRowW(ListRowSettings{.icon = Glyph::calendar,
+        rows << new ListRowW(ListRowSettings{.icon = Glyph::scale,
                                              .tint = AT::blue,
                                              .title = weighing::dayText(e) + QStringLiteral(" 称重"),
                                              .subtitle = QStringLiteral("手动录入"),

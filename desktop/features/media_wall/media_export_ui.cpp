@@ -5,6 +5,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/media_wall/media_ticket.h"
 
 #include <QHBoxLayout>
@@ -147,13 +148,9 @@ void ExportCheck::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(AT::primary);
         p.drawRoundedRect(QRectF(0, 0, 16, 16), 4, 4);
-        QPainterPath mark;
-        mark.moveTo(4.2, 8.3);
-        mark.lineTo(6.8, 10.9);
-        mark.lineTo(11.8, 5.4);
-        p.setPen(QPen(AT::onPrimary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(mark);
+        p.setFont(Glyphs::font(11));
+        p.setPen(AT::onPrimary);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, Glyphs::text(Glyph::check));
     } else {
         p.setPen(QPen(AT::zinc600, 1.5));
         p.setBrush(Qt::NoBrush);

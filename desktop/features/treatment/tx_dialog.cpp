@@ -4,6 +4,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/text/text.h"
 
 #include <QApplication>
@@ -57,8 +58,7 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     QLabel *t = kit::text(title, 16, 600, AT::text);
     t->setObjectName(QStringLiteral("tx-dialog-title"));
     hl->addWidget(t, 1);
-    auto *x = kit::text(QStringLiteral("✕"), 15, 400, AT::textDim);
-    x->setAlignment(Qt::AlignCenter);
+    auto *x = Glyphs::label(Glyph::close, 15, AT::textDim);
     x->setFixedSize(28, 28);
     InteractiveSettings cs;
     cs.onTap = [this] {

@@ -222,7 +222,9 @@ std::function<QString(const std::exception_ptr &)> &txErrorText()
 QWidget *txBtn(const QString &label, TxBtnKind kind, TxTap onTap, const QString &hint, qreal height, bool fillWidth)
 {
     const bool enabled = bool(onTap);
-    const QFont f = font(12.5, 500);
+    // A label that is one icon of the icon font (the density switch) draws in that font.
+    const bool icon = label.size() == 1 && label.at(0).unicode() >= 0xE000 && label.at(0).unicode() <= 0xF8FF;
+    const QFont f = icon ? Glyphs::font(16) : font(12.5, 500);
     const QFont kf = kit::uiFont(10.5, 400);
     const qreal hintW = hint.isEmpty() ? 0 : 6 + textWidth(hint, kf) + 8;
     const int w = int(std::ceil(28 + textWidth(label, f) + hintW));

@@ -4,6 +4,9 @@
 // private-use range written in the sources (`\uE5CD`, `0xE5CD`) and holds it
 // against the font file itself.
 
+#include "desktop/features/content/creation/creation_bits.h"
+#include "desktop/features/content/shoot/shoot_text.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
 #include "tests/support/screen/icon_names.h"
@@ -39,6 +42,37 @@ QList<Found> iconCodePointsIn(const QString &text, const QString &file)
     return out;
 }
 
+// One-character texts of the symbol class written in `text`: a symbol standing alone is what
+// a view draws as an icon.
+QList<Found> symbolTextsIn(const QString &text, const QString &file)
+{
+    QList<Found> out;
+    int line = 1;
+    for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+        if (text.at(i) == u'\n')
+            ++line;
+        if (text.at(i) != u'"' || text.at(i + 2) != u'"' || text.at(i + 1).category() != QChar::Symbol_Other)
+            continue;
+        out.append({file + u':' + QString::number(line), text.at(i + 1).unicode()});
+        i += 2;
+    }
+    return out;
+}
+
+template <typename Each>
+void eachSource(Each each)
+{
+    for (const char *top : {"desktop", "shared"}) {
+        QDirIterator it(QStringLiteral(MEWSTEAD_SOURCE_DIR "/") + QLatin1String(top),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile src(it.next());
+            QVERIFY(src.open(QIODevice::ReadOnly));
+            each(src.fileName().mid(int(qstrlen(MEWSTEAD_SOURCE_DIR)) + 1), QString::fromUtf8(src.readAll()));
+        }
+    }
+}
+
 } // namespace
 
 class TestGlyphFont : public QObject {
@@ -69,7 +103,7 @@ private Q_SLOTS:
             {Glyph::shop, "store"}, {Glyph::addCircle, "add_circle_outline"}, {Glyph::logout, "logout"},
             {Glyph::key, "vpn_key"}, {Glyph::person, "person"}, {Glyph::pets, "pets"}, {Glyph::male, "male"},
             {Glyph::female, "female"}, {Glyph::plus, "add"}, {Glyph::sparkle, "auto_awesome"},
-            {Glyph::preview, "visibility"}, {Glyph::openInNew, "open_in_new"}, {Glyph::lock, "lock"}, {Glyph::trash, "delete"}, {Glyph::info, "info_outline"},
+            {Glyph::preview, "visibility"}, {Glyph::openInNew, "open_in_new"}, {Glyph::lock, "lock"}, {Glyph::trash, "delete"}, {Glyph::info, "info_outline"}, {Glyph::scale, "scale"},
             {Glyph::remaining, "timer"},
         };
         for (const auto &[role, icon] : roles)
@@ -82,6 +116,67 @@ private Q_SLOTS:
         QVERIFY(mewstead::test::drawsIcon(Glyphs::codePoint(Glyph(role)), icon));
     }
 
+    // The icons views name by meaning hold it in the font (the views' own tables of code points).
+    void viewIconsDrawTheirMeaning_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("icon");
+        const std::pair<char32_t, const char *> icons[] = {
+            {gvui::kVideo, "videocam"}, {gvui::kPhoto, "photo"}, {gvui::kMusic, "music_note"},
+            {gvui::kStepReached, "check_circle"}, {gvui::kStepAhead, "radio_button_unchecked"},
+            {shoot::kFilmGlyph, "movie"}, {shoot::kVideoGlyph, "videocam"}, {shoot::kPlayGlyph, "play_arrow"},
+            {shoot::kAudioGlyph, "music_note"}, {shoot::kUndoGlyph, "undo"}, {shoot::kRedoGlyph, "redo"},
+            {creation::kRadarGlyph, "track_changes"}, {creation::kBriefHookGlyph, "flash_on"},
+            {creation::kTipGlyph, "edit"}, {creation::kRiseGlyph, "arrow_upward"}, {creation::kFallGlyph, "arrow_downward"},
+            // Kept beside their one view: the growth editor's export, the dossier's more menu, the
+            // treatment room's density switch.
+            {0xE2C6, "file_upload"}, {0xE5D3, "more_horiz"}, {0xE8EE, "view_headline"}, {0xE8F2, "view_stream"},
+        };
+        for (const auto &[code, icon] : icons)
+            QTest::newRow(icon) << uint(code) << QString::fromLatin1(icon);
+    }
+    void viewIconsDrawTheirMeaning()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, icon);
+        QVERIFY(mewstead::test::drawsIcon(char32_t(code), icon));
+    }
+
+    // An icon comes from the icon font: a lone symbol of the text fonts (a triangle for play, a
+    // note for music, a cross for close) is no icon of ours, and may draw nothing at all where a
+    // machine lacks it. Left are the symbols written as text where they stand.
+    void noIconIsASymbolOfTheTextFonts()
+    {
+        const QHash<QString, QString> asText = {
+            {QStringLiteral("♂"), QStringLiteral("the sex marks are written as text")},
+            {QStringLiteral("♀"), QStringLiteral("the sex marks are written as text")},
+            {QStringLiteral("⏎"), QStringLiteral("a key's name in a shortcut text")},
+            {QStringLiteral("⌘"), QStringLiteral("a key's name in a shortcut text")},
+            {QStringLiteral("↵"), QStringLiteral("a key's name in a shortcut text")},
+            {QStringLiteral("●"), QStringLiteral("a dot before a line of text")},
+        };
+        // A symbol that one view writes as text, by its place.
+        const QHash<QString, QString> asTextIn = {
+            {QStringLiteral("desktop/features/growth_video/desk/gv_material_picker.cpp ✓"),
+             QStringLiteral("the pick disc's text when one material is picked")},
+            {QStringLiteral("desktop/features/content/shoot/provision_dialog.cpp ✓"), QStringLiteral("the body as text lines; it draws icons")},
+            {QStringLiteral("desktop/features/content/shoot/provision_dialog.cpp ⚠"), QStringLiteral("the body as text lines; it draws icons")},
+            {QStringLiteral("desktop/features/content/shoot/provision_dialog.cpp ○"), QStringLiteral("the body as text lines; it draws icons")},
+        };
+        QCOMPARE(symbolTextsIn(QStringLiteral("a(\"▶\"); b(\"✓ 已导出\"); c(u\"♪\"_qs); d(\"—\")"), QStringLiteral("f")).size(), 2);
+        QStringList found;
+        eachSource([&](const QString &rel, const QString &text) {
+            for (const Found &f : symbolTextsIn(text, rel)) {
+                const QString one = QString(QChar(char16_t(f.code)));
+                if (!asText.contains(one) && !asTextIn.contains(rel + u' ' + one))
+                    found << f.where + u' ' + one;
+            }
+        });
+        for (const QString &f : found)
+            qWarning("a text symbol drawn for an icon: %s", qPrintable(f));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u", ")));
+    }
+
     void everyCodePointInTheSourcesIsInTheFont()
     {
         QFile file(CategoryIcons::fontResource());
@@ -91,21 +186,13 @@ private Q_SLOTS:
 
         QStringList missing;
         int seen = 0;
-        for (const char *top : {"desktop", "shared"}) {
-            QDirIterator it(QStringLiteral(MEWSTEAD_SOURCE_DIR "/") + QLatin1String(top),
-                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                QFile src(it.next());
-                QVERIFY(src.open(QIODevice::ReadOnly));
-                const QString rel = src.fileName().mid(int(qstrlen(MEWSTEAD_SOURCE_DIR)) + 1);
-                for (const Found &f : iconCodePointsIn(QString::fromUtf8(src.readAll()), rel)) {
-                    ++seen;
-                    if (!font.supportsCharacter(f.code))
-                        missing << QStringLiteral("%1 U+%2").arg(f.where, QString::number(f.code, 16).toUpper());
-                }
+        eachSource([&](const QString &rel, const QString &text) {
+            for (const Found &f : iconCodePointsIn(text, rel)) {
+                ++seen;
+                if (!font.supportsCharacter(f.code))
+                    missing << QStringLiteral("%1 U+%2").arg(f.where, QString::number(f.code, 16).toUpper());
             }
-        }
+        });
         QVERIFY(seen > 0);
         for (const QString &m : missing)
             qWarning("not in the icon font: %s", qPrintable(m));

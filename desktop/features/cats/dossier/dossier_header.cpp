@@ -37,6 +37,8 @@
 
 namespace {
 
+constexpr char32_t kMoreGlyph = 0xE5D3; // more_horiz: the menu of every other action
+
 QFont monoFont(qreal px, int weight)
 {
     QFont f(QStringLiteral("monospace"));
@@ -542,8 +544,7 @@ QWidget *DossierHeader::actionRow()
             if (panel)
                 async::detach(panel->openPosterDialog());
         }));
-    auto *more = kit::text(QStringLiteral("⋯"), 15, 600, AT::textBody);
-    more->setAlignment(Qt::AlignCenter);
+    auto *more = Glyphs::label(Glyphs::text(kMoreGlyph), 18, AT::textBody);
     more->setFixedSize(30, 30);
     auto *moreBox = new kit::Box(more, {QColor(), AT::hairline, 8, 1}, QMargins(1, 1, 1, 1));
     auto anchor = std::make_shared<QPointer<QWidget>>();

@@ -53,6 +53,13 @@ QColor fitColor(qint64 score);
 // The plain-text copy of a script, every line ending in a line feed.
 QString scriptCopyText(const ojson::Map &script);
 
+// Icons of the creation views, by meaning (the bundled icon font's code points).
+inline constexpr char32_t kRadarGlyph = 0xE8E1; // track_changes: the topic radar's empty states
+inline constexpr char32_t kBriefHookGlyph = 0xE3E7;  // flash_on: a brief's opening hook
+inline constexpr char32_t kTipGlyph = 0xE3C9;   // edit: a shot's shooting tip
+inline constexpr char32_t kRiseGlyph = 0xE5D8;  // arrow_upward: a topic's heat rising
+inline constexpr char32_t kFallGlyph = 0xE5DB;  // arrow_downward: falling
+
 QLabel *label(const QString &text, qreal px, const QColor &color, int weight = 400, bool wrap = false,
               QWidget *parent = nullptr);
 // A one-line label whose text is cut with an ellipsis to its width.

@@ -17,6 +17,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
@@ -92,7 +93,7 @@ QWidget *CreationWorkspace::detailColumn()
         inner->setObjectName(QStringLiteral("briefPrompt"));
         auto *l = new QVBoxLayout(inner);
         l->addStretch();
-        l->addWidget(label(QStringLiteral("◎"), 30, AT::textFaint), 0, Qt::AlignHCenter);
+        l->addWidget(Glyphs::label(Glyphs::text(creation::kRadarGlyph), 30, AT::textFaint), 0, Qt::AlignHCenter);
         l->addWidget(label(QStringLiteral("左边挑一个选题"), 15, AT::textBody, 600), 0, Qt::AlignHCenter);
         l->addWidget(label(QStringLiteral("看它「为什么现在 × 为什么是你」,一键生成可拍的分镜脚本"), 12, AT::textFaint), 0, Qt::AlignHCenter);
         l->addStretch();
@@ -178,7 +179,7 @@ QWidget *CreationWorkspace::hookBox(const ojson::Map &brief)
     b->setObjectName(QStringLiteral("hookBox"));
     auto *l = new QHBoxLayout(b);
     l->setContentsMargins(12, 6, 12, 6);
-    l->addWidget(label(QStringLiteral("⚡"), 13, AT::amber), 0, Qt::AlignTop);
+    l->addWidget(Glyphs::label(Glyphs::text(creation::kBriefHookGlyph), 14, AT::amber), 0, Qt::AlignTop);
     TextController *c = cell(hookKey(brief), ostr(brief, QStringLiteral("hook")));
     auto *edit = new GrowEdit(c, QStringLiteral("前3秒钩子…"));
     edit->setObjectName(QStringLiteral("hookEdit"));
@@ -599,7 +600,7 @@ QWidget *CreationWorkspace::shotRow(const ojson::Map &shot, int index)
     l->addLayout(line);
     auto *tip = new QHBoxLayout;
     tip->setContentsMargins(34, 0, 24, 0);
-    tip->addWidget(label(QStringLiteral("✎"), 11, AT::amber), 0, Qt::AlignTop);
+    tip->addWidget(Glyphs::label(Glyphs::text(creation::kTipGlyph), 12, AT::amber), 0, Qt::AlignTop);
     tip->addWidget(scriptCell(u't' + i, QStringLiteral("tip"), shot, QStringLiteral("拍摄教学(选填):这一镜怎么拍——机位/光线/怎么引导宠物"), 0, AT::amber,
                               false),
                    1);

@@ -3,7 +3,6 @@
 // borrow banner that the brief detail shows too.
 
 #include "desktop/app/backend/backend.h"
-#include "shared/domain/content/today/content_display.h"
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/creation/trend_loader.h"
@@ -15,11 +14,13 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/http_types.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/assistant/agent_api_service.h"
+#include "shared/domain/content/today/content_display.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QApplication>
@@ -273,7 +274,7 @@ QWidget *CreationWorkspace::plazaEmpty()
     w->setObjectName(QStringLiteral("plazaEmpty"));
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(20, 40, 20, 20);
-    l->addWidget(label(QStringLiteral("◎"), 28, AT::textFaint), 0, Qt::AlignHCenter);
+    l->addWidget(Glyphs::label(Glyphs::text(creation::kRadarGlyph), 28, AT::textFaint), 0, Qt::AlignHCenter);
     l->addWidget(label(QStringLiteral("这个筛选下没有热点 · 换个平台或时间窗"), 13, AT::textBody, 500, true), 0, Qt::AlignHCenter);
     l->addWidget(label(QStringLiteral("雷达每 3 小时更新一轮;"), 11, AT::textFaint), 0, Qt::AlignHCenter);
     l->addWidget(label(QStringLiteral("换个源 / 垂直度 / 时间窗看看。"), 11, AT::textFaint), 0, Qt::AlignHCenter);
@@ -290,7 +291,7 @@ QWidget *CreationWorkspace::plazaDetail()
     l->setSpacing(12);
     if (!m_plazaPick) {
         l->addStretch();
-        l->addWidget(label(QStringLiteral("◎"), 30, AT::textFaint), 0, Qt::AlignHCenter);
+        l->addWidget(Glyphs::label(Glyphs::text(creation::kRadarGlyph), 30, AT::textFaint), 0, Qt::AlignHCenter);
         l->addWidget(plazaNamed(label(QStringLiteral("左边挑一条热门"), 15, AT::textBody, 600), QStringLiteral("plazaPrompt")), 0, Qt::AlignHCenter);
         l->addWidget(label(QStringLiteral("看它的热度趋势,一键「就蹭这条」生成本店专属选题"), 12, AT::textFaint), 0, Qt::AlignHCenter);
         l->addStretch();

@@ -4,6 +4,7 @@
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/features/content/planning/creation_schedule.h"
 #include "desktop/features/content/planning/creation_series_list.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -11,11 +12,11 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/utils/loose_json.h"
-#include "desktop/kit/base/flow_layout.h"
 #include "shared/data/services/assistant/agent_api_service.h"
 
 #include <QHBoxLayout>
@@ -498,7 +499,7 @@ QWidget *CreationWorkspace::emptyBrief()
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(20, 40, 20, 20);
     l->setSpacing(8);
-    l->addWidget(label(QStringLiteral("◎"), 28, AT::textFaint), 0, Qt::AlignHCenter);
+    l->addWidget(Glyphs::label(Glyphs::text(creation::kRadarGlyph), 28, AT::textFaint), 0, Qt::AlignHCenter);
     l->addWidget(label(QStringLiteral("还没有高匹配选题 · 换个方向或刷新热点"), 13, AT::textBody, 500, true), 0, Qt::AlignHCenter);
     for (const char16_t *line : {u"热点雷达每 3 小时更新一轮;", u"也可能你的猫只/繁育资料还太少,", u"先去「人设」完善,匹配会更准。"})
         l->addWidget(label(QString::fromUtf16(line), 11, AT::textFaint), 0, Qt::AlignHCenter);
@@ -684,7 +685,7 @@ QWidget *CreationWorkspace::gapNudge()
     auto *box = new Box(AT::accentSoft, AT::accentBorder, 8); // a tint: the accent "就拍它" must read on it
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(10, 6, 10, 6);
-    l->addWidget(label(QStringLiteral("✦"), 12, AT::accent));
+    l->addWidget(Glyphs::label(Glyph::sparkle, 12, AT::accent));
     auto *t = elided(name + QStringLiteral(" 被看爆了还没内容"), 12, AT::textBody);
     t->setObjectName(QStringLiteral("gapText"));
     l->addWidget(t, 1);

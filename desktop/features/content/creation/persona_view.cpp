@@ -1,5 +1,4 @@
 #include "desktop/features/content/creation/persona_view.h"
-#include "shared/domain/content/today/content_display.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/content/creation/account_plan_dialog.h"
@@ -12,10 +11,12 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/content/today/content_display.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -146,7 +147,7 @@ void PersonaForm::rebuild()
         head->addWidget(elided(mapStr(p, QStringLiteral("name")), 13.5, AT::text, 600), 1); // one line, "…" at the card's width
         head->addStretch();
         if (sel)
-            head->addWidget(label(QStringLiteral("✓"), 14, AT::accent, 700));
+            head->addWidget(Glyphs::label(Glyph::check, 18, AT::accent));
         cl->addLayout(head);
         if (const QString tone = mapStr(p, QStringLiteral("tone")); !tone.isEmpty())
             cl->addWidget(label(tone, 11.5, AT::textDim, 400, true));

@@ -187,7 +187,7 @@ void TrendLoader::rebuild()
     const bool up = rising();
     const QColor color = up ? AT::rose : AT::zinc400;
     m_row->addWidget(new TrendSparkline(*m_points, color));
-    auto *arrow = creation::label(up ? QStringLiteral("▲") : QStringLiteral("▼"), 10, color);
+    auto *arrow = Glyphs::label(Glyphs::text(up ? creation::kRiseGlyph : creation::kFallGlyph), 12, color);
     arrow->setObjectName(QStringLiteral("trendArrow"));
     m_row->addWidget(arrow);
     auto *pct = creation::label(changeText(), 11, color, 600);

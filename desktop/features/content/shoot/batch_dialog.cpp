@@ -11,6 +11,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/domain/content/editing/batch_match.h"
@@ -46,7 +47,7 @@ QString statusText(const BatchItem &item)
     case BatchItem::St::uploading:
         return QString::number(item.task ? std::llround(item.task->progress * 100) : 0) + u'%';
     case BatchItem::St::done:
-        return QStringLiteral("✓");
+        return Glyphs::text(Glyph::check);
     case BatchItem::St::failed:
         return QStringLiteral("重试");
     }
@@ -88,7 +89,9 @@ public:
         f.setPixelSize(13);
         p->setFont(f);
         p->setPen(AT::textDim);
-        p->drawText(QRect(row.left() + 10, row.top(), 20, row.height()), Qt::AlignVCenter, QStringLiteral("▶"));
+        p->setFont(Glyphs::font(16));
+        p->drawText(QRect(row.left() + 10, row.top(), 20, row.height()), Qt::AlignCenter, Glyphs::text(shoot::kFilmGlyph));
+        p->setFont(f);
         const int textLeft = row.left() + 34;
         const int textWidth = shotRect(row).left() - 8 - textLeft;
         p->setPen(AT::text);
@@ -111,9 +114,10 @@ public:
         p->setPen(AT::textBody);
         p->drawText(shot.adjusted(8, 0, -18, 0), Qt::AlignVCenter,
                     p->fontMetrics().elidedText(index.data(BatchModel::ShotRole).toString(), Qt::ElideRight, shot.width() - 26));
-        p->drawText(shot.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("▾"));
+        p->setFont(Glyphs::font(14));
+        p->drawText(shot.adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, Glyphs::text(Glyph::caretDown));
         p->setPen(st == BatchItem::St::done ? AT::accent : st == BatchItem::St::failed ? AT::rose : AT::textDim);
-        p->setFont(AT::monoStyle(AT::textDim, 12).font);
+        p->setFont(st == BatchItem::St::done ? Glyphs::font(16) : AT::monoStyle(AT::textDim, 12).font);
         p->drawText(statusRect(row), Qt::AlignCenter, index.data(BatchModel::StatusRole).toString());
         p->restore();
     }
@@ -220,9 +224,11 @@ BatchDialog::BatchDialog(DialogRoute *route, QSet<qint64> filled, QString projec
     m_empty->setObjectName(QStringLiteral("batchEmpty"));
     auto *el = new QVBoxLayout(m_empty);
     el->addStretch();
-    for (const QString &t : {QStringLiteral("▶"), QStringLiteral("把视频拖进来(可一次多个,也可拖整个文件夹)"),
-                             QStringLiteral("或点右下「选择视频」")}) {
-        auto *label = shoot::plainLabel(t, t.size() < 3 ? 26 : 13, QStringLiteral("dim"));
+    auto *mark = shoot::glyphLabel(shoot::kFilmGlyph, 26, QStringLiteral("dim"));
+    mark->setObjectName(QStringLiteral("batchEmptyMark"));
+    el->addWidget(mark);
+    for (const QString &t : {QStringLiteral("把视频拖进来(可一次多个,也可拖整个文件夹)"), QStringLiteral("或点右下「选择视频」")}) {
+        auto *label = shoot::plainLabel(t, 13, QStringLiteral("dim"));
         label->setAlignment(Qt::AlignCenter);
         el->addWidget(label);
     }

@@ -174,7 +174,7 @@ QWidget *ReviewDesk::settingsPanel()
         if (spin)
             row->addWidget(new Spinner(12, 1.6, AT::accent));
         else
-            row->addWidget(shoot::plainLabel(QStringLiteral("♪"), 12, set ? QStringLiteral("accent") : QStringLiteral("dim")));
+            row->addWidget(shoot::glyphLabel(shoot::kAudioGlyph, 12, set ? QStringLiteral("accent") : QStringLiteral("dim")));
         auto *t = shoot::oneLine(label, 11, set ? QStringLiteral("accent") : QStringLiteral("text"));
         t->setObjectName(QStringLiteral("audioPillText"));
         row->addWidget(t, 1);

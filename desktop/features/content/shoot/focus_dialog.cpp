@@ -5,6 +5,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -60,7 +61,8 @@ void FocusPicture::paintEvent(QPaintEvent *)
         p.drawImage(QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s), m_image);
     } else {
         p.setPen(AT::textFaint);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("▶"));
+        p.setFont(Glyphs::font(28));
+        p.drawText(rect(), Qt::AlignCenter, Glyphs::text(shoot::kVideoGlyph));
     }
     if (m_point) {
         const QPointF c(m_point->x() * width(), m_point->y() * height());

@@ -316,7 +316,8 @@ QWidget *ReviewDesk::playerArea()
         box->setObjectName(QStringLiteral("reviewPlaceholder"));
         auto *l = new QVBoxLayout(box);
         l->addStretch();
-        auto *icon = shoot::plainLabel(QStringLiteral("▶"), 22, QStringLiteral("dim"));
+        auto *icon = shoot::glyphLabel(shoot::kPlayGlyph, 22, QStringLiteral("dim"));
+        icon->setObjectName(QStringLiteral("reviewPlaceholderMark"));
         icon->setAlignment(Qt::AlignCenter);
         l->addWidget(icon);
         auto *t = shoot::plainLabel(QStringLiteral("传素材后这里可以边看边剪"), 12, QStringLiteral("dim"));
@@ -562,14 +563,15 @@ QWidget *ReviewDesk::topControls()
         auto *b = new QToolButton(w);
         b->setObjectName(name);
         b->setText(glyph);
+        b->setFont(Glyphs::font(16));
         b->setToolTip(tip);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
         l->addWidget(b);
         return b;
     };
-    QToolButton *undo = makeBtn(QStringLiteral("undoButton"), QStringLiteral("↶"), QStringLiteral("撤销 ") + shortcutText(QStringLiteral("Z")));
-    QToolButton *redo = makeBtn(QStringLiteral("redoButton"), QStringLiteral("↷"), QStringLiteral("重做 ") + shortcutText(QStringLiteral("Shift+Z")));
+    QToolButton *undo = makeBtn(QStringLiteral("undoButton"), Glyphs::text(shoot::kUndoGlyph), QStringLiteral("撤销 ") + shortcutText(QStringLiteral("Z")));
+    QToolButton *redo = makeBtn(QStringLiteral("redoButton"), Glyphs::text(shoot::kRedoGlyph), QStringLiteral("重做 ") + shortcutText(QStringLiteral("Shift+Z")));
     connect(undo, &QToolButton::clicked, w, [e] {
         if (e)
             e->undo();

@@ -4,6 +4,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/net/http_types.h"
 
 #include <QLabel>
@@ -85,6 +86,11 @@ QLabel *plainLabel(const QString &text, qreal size, const QString &colorRole, in
     auto *l = new QLabel(text, parent);
     styled(l, l->font(), size, colorRole, weight);
     return l;
+}
+
+QLabel *glyphLabel(char32_t glyph, qreal size, const QString &colorRole)
+{
+    return Glyphs::label(Glyphs::text(glyph), size, colourOf(colorRole));
 }
 
 QLabel *oneLine(const QString &text, qreal size, const QString &colorRole, int weight)

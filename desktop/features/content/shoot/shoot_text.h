@@ -25,6 +25,15 @@ QWidget *control(const QString &name, QWidget *look, std::function<void()> onTap
 // A plain-text label in the given style size and colour role.
 QLabel *plainLabel(const QString &text, qreal size, const QString &colorRole = {}, int weight = 400,
                    QWidget *parent = nullptr);
+// An icon of the bundled icon font in the given size and colour role.
+QLabel *glyphLabel(char32_t glyph, qreal size, const QString &colorRole = {});
+// The icons the shoot board's views draw, by meaning.
+inline constexpr char32_t kFilmGlyph = 0xE02C;  // movie: a clip of film
+inline constexpr char32_t kVideoGlyph = 0xE04B; // videocam: a video without its picture
+inline constexpr char32_t kPlayGlyph = 0xE037;  // play_arrow
+inline constexpr char32_t kAudioGlyph = 0xE405; // music_note: an audio track
+inline constexpr char32_t kUndoGlyph = 0xE166;
+inline constexpr char32_t kRedoGlyph = 0xE15A;
 // The same on one line: it asks for its text's width and, given less, cuts the text with "…"
 // (`text()` keeps it whole), so a long name never widens the row it sits in.
 QLabel *oneLine(const QString &text, qreal size, const QString &colorRole = {}, int weight = 400);

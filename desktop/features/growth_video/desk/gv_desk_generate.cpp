@@ -11,11 +11,13 @@
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/growth_video/desk/gv_frame.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
@@ -463,8 +465,9 @@ QWidget *GrowthVideoDesk::buildProgressColumn()
         const bool reached = p >= steps[i].threshold;
         auto *stepRow = new QHBoxLayout;
         stepRow->setSpacing(8);
-        QLabel *icon = gvText(reached ? QStringLiteral("●") : QStringLiteral("○"), 12, 400,
-                              reached ? AT::accent : AT::textFaint, w);
+        QLabel *icon = Glyphs::label(Glyphs::text(reached ? gvui::kStepReached : gvui::kStepAhead), 14,
+                                     reached ? AT::accent : AT::textFaint, w);
+        icon->setObjectName(QStringLiteral("gvStepMark%1").arg(i + 1));
         QLabel *label = gvText(steps[i].label, 13, 400, reached ? AT::textMut : AT::textDim, w);
         label->setObjectName(QStringLiteral("gvStep%1").arg(i + 1));
         label->setProperty("reached", reached);

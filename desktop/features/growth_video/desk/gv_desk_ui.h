@@ -52,6 +52,8 @@ inline constexpr char32_t kRight = 0xE315;
 inline constexpr char32_t kImage = 0xE3F4;
 inline constexpr char32_t kError = 0xE000;
 inline constexpr char32_t kEditor = 0xE3C9;
+inline constexpr char32_t kStepReached = 0xE86C; // check_circle: a generating step done
+inline constexpr char32_t kStepAhead = 0xE836;   // radio_button_unchecked: a step still to come
 
 } // namespace gvui
 

@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/growth_video/desk/gv_dialog_parts.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/kit/base/interactive.h"
@@ -180,7 +181,7 @@ public:
         } else {
             p->setFont(Glyphs::font(22));
             p->setPen(AT::textFaint);
-            p->drawText(pic, Qt::AlignCenter, item.isVideo() ? QStringLiteral("▶") : Glyphs::text(Glyph::pets));
+            p->drawText(pic, Qt::AlignCenter, Glyphs::text(item.isVideo() ? gvui::kVideo : gvui::kPhoto));
         }
         if (item.isVideo()) {
             const QString d = item.duration ? gvdesk::GvText::mmss(*item.duration) : QStringLiteral("视频");

@@ -1,6 +1,7 @@
 #include "desktop/features/growth_video/desk/gv_music_picker.h"
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/growth_video/desk/gv_dialog_parts.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/uploads/audio_preview.h"
@@ -48,7 +49,7 @@ public:
             play->setObjectName(QStringLiteral("musicPreview"));
             row->addWidget(play);
         } else {
-            QLabel *icon = Glyphs::label(QStringLiteral("♪"), 18, AT::textDim, this);
+            QLabel *icon = Glyphs::label(Glyphs::text(gvui::kMusic), 18, AT::textDim, this);
             icon->setObjectName(QStringLiteral("musicIcon"));
             icon->setFixedSize(28, 28);
             row->addWidget(icon);

@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr char32_t kExportGlyph = 0xE2C6; // file_upload: the film goes out
+
 char32_t geTabGlyph(GeDeskTab tab)
 {
     switch (tab) {
@@ -158,7 +160,7 @@ QWidget *GeTopBar::exportButton(const Look &look) const
     auto *b = new GvButton(QStringLiteral("导出"), [guard] {
         if (guard)
             async::detach(guard->openExport());
-    }, {.busy = look.busy, .enabled = !look.readOnly, .height = 34, .icon = QStringLiteral("↑"), .primary = true});
+    }, {.busy = look.busy, .enabled = !look.readOnly, .height = 34, .icon = Glyphs::text(kExportGlyph), .primary = true});
     b->setObjectName(QStringLiteral("geExport"));
     // The button's hint leaves 3 px too little for its icon's slot: the label would be cut.
     b->setMinimumWidth(b->sizeHint().width() + 4);

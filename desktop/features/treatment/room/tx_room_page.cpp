@@ -1,10 +1,10 @@
 #include "desktop/features/treatment/room/tx_room_page.h"
 
 #include "desktop/app/workbench/record_changes.h"
-#include "desktop/features/treatment/tx_kit.h"
-#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/features/treatment/room/tx_owner_picker.h"
 #include "desktop/features/treatment/room/tx_room_settings_dialog.h"
+#include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -14,11 +14,12 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/treatment/treatment_dates.h"
-#include "desktop/theme/motion_curves.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -39,6 +40,10 @@
 #include <utility>
 
 namespace {
+
+// The density switch shows the density a tap turns to.
+constexpr char32_t kCompactGlyph = 0xE8EE;  // view_headline: rows close together
+constexpr char32_t kStandardGlyph = 0xE8F2; // view_stream: rows at their standard height
 
 QString catIdsText(const QList<qint64> &ids)
 {
@@ -1200,7 +1205,7 @@ QWidget *TxRoomPage::listColumn()
         pill->setObjectName(QStringLiteral("tx-rf-") + f);
         pills->addWidget(pill);
     }
-    QWidget *density = txBtn(m_compact ? QStringLiteral("≡") : QStringLiteral("☰"), TxBtnKind::ghost, [self] {
+    QWidget *density = txBtn(Glyphs::text(m_compact ? kCompactGlyph : kStandardGlyph), TxBtnKind::ghost, [self] {
         if (self) {
             self->m_compact = !self->m_compact;
             self->redraw();

@@ -8,6 +8,7 @@
 #include "desktop/features/content/creation/role_card_dialog.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -381,13 +382,13 @@ private Q_SLOTS:
                 QCOMPARE(cards[i]->property("key").toString(), keys[i]);
                 QCOMPARE(shot.rectOf(cards[i]).left(), left);
                 QCOMPARE(shot.rectOf(cards[i]).width(), width);
-                // The chosen card carries the check, in the accent colour.
+                // The chosen card carries the check icon, in the accent colour.
                 bool checked = false;
                 for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(cards[i]))
-                    checked = checked || t.text == u"✓";
+                    checked = checked || t.text == Glyphs::text(Glyph::check);
                 QCOMPARE(checked, keys[i] == u"warm");
             }
-            QVERIFY(shot.inkOf(u"✓", mewstead::test::lookOf(u"dark"_qs).accent) > 0);
+            QVERIFY(shot.inkOf(Glyphs::text(Glyph::check), mewstead::test::lookOf(u"dark"_qs).accent) > 0);
             for (const char *name : {"personaNote", "savePersona"}) {
                 QWidget *w = shown(name).value(0);
                 QVERIFY2(w, name);
