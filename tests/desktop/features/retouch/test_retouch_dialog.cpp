@@ -1,6 +1,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
 #include "desktop/features/retouch/retouch_parts.h"
+#include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
@@ -408,6 +409,24 @@ private Q_SLOTS:
         QVERIFY(d->findChild<QWidget *>("moreBackdrops")); // sale
         QCOMPARE(d->moreMenuValues(), (QStringList{"rerun", "delete"}));
         QCOMPARE(d->bodyHeight(), 634); // 0.86 × 900 − 140
+        // The notices stand 8 px apart.
+        QList<QWidget *> notices{d->findChild<QWidget *>("edgeNotice")};
+        notices += d->findChildren<QWidget *>("notice");
+        QCOMPARE(notices.size(), 3);
+        for (int i = 1; i < notices.size(); ++i) {
+            const QWidget *up = notices.at(i - 1), *down = notices.at(i);
+            QCOMPARE(down->mapTo(d, QPoint(0, 0)).y() - (up->mapTo(d, QPoint(0, 0)).y() + up->height()), 8);
+        }
+        // The more menu opens 32 px below its button: entries 48 high, the divider's band 16.
+        QWidget *moreButton = d->findChild<QWidget *>("moreButton");
+        OverlayWindow::tap(moreButton);
+        ThumbMenu *menu = nullptr;
+        QTRY_VERIFY((menu = d->findChild<ThumbMenu *>("moreMenu")) != nullptr);
+        QCOMPARE(menu->pos(), moreButton->mapToGlobal(QPoint(0, 32)));
+        QCOMPARE(menu->entries().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(menu->entryRect(i).height(), menu->entries().at(i).value.isEmpty() ? 16.0 : 48.0);
+        menu->close();
         // Selecting another variant keeps it across an update of the same job.
         const qint64 other = d->job()->variants.first().id;
         d->selectVariant(other);
