@@ -12,6 +12,7 @@
 #include "tests/desktop/features/retouch/retouch_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/motion_seen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>
@@ -114,6 +115,19 @@ private Q_SLOTS:
         QVERIFY(!d->findChild<QWidget *>("toneChips"));
         d->toggle(RetouchTask::styleTone);
         QVERIFY(d->findChild<QWidget *>("toneChips"));
+        // Two tiles to a row, each half of the column less 4 px, 8 px apart both ways.
+        QVERIFY(settleFor(0));
+        const auto tile = [d](const char *wire) { return d->findChild<QWidget *>(QStringLiteral("task:") + QLatin1String(wire)); };
+        QWidget *enhance = tile("enhance"), *quality = tile("quality"), *tone = tile("style_tone");
+        QVERIFY(enhance && quality && tone);
+        const QWidget *column = enhance->parentWidget();
+        const auto at = [column](QWidget *w) { return QRect(w->mapTo(column, QPoint(0, 0)), w->size()); };
+        for (QWidget *w : {enhance, quality, tone})
+            QVERIFY2(std::abs(w->width() - (column->width() / 2.0 - 4)) <= 0.5,
+                     qPrintable(w->objectName() + QStringLiteral(": %1 of %2").arg(w->width()).arg(column->width())));
+        QCOMPARE(at(enhance).left(), 0);
+        QCOMPARE(at(quality).left() - at(enhance).right() - 1, 8);
+        QCOMPARE(at(tone).top() - at(enhance).bottom() - 1, 8);
         d->chooseTone(RetouchStyleTone::film);
         for (RetouchTask t : d->customTasks())
             d->toggle(t);
