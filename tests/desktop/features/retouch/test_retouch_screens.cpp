@@ -149,6 +149,32 @@ void ticksFull(QWidget *root, int px)
     }
 }
 
+// A recommended thumbnail's dot: 6 px of gold across its middle inside a 1-px white ring, 8 px in all.
+void recommendDots(QWidget *root)
+{
+    const QList<QWidget *> dots = root->findChildren<QWidget *>(QStringLiteral("recommendDot"));
+    QVERIFY(!dots.isEmpty());
+    for (QWidget *dot : dots) {
+        QCOMPARE(dot->pos(), QPoint(5, 5));
+        const QImage img = drawnAlone(dot);
+        const qreal dpr = img.devicePixelRatio();
+        const int mid = img.height() / 2;
+        // How far across the middle row the gold reaches: each pixel's share of gold over white, summed.
+        int inked = 0;
+        qreal gold = 0;
+        const int goldBlue = rtGold().blue();
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, mid);
+            inked += c.alpha() > 0;
+            if (c.alpha() == 255)
+                gold += qreal(255 - c.blue()) / (255 - goldBlue);
+        }
+        QCOMPARE(inked, qRound(8 * dpr));
+        QVERIFY2(std::abs(gold / dpr - 6) < 0.3, qPrintable(QStringLiteral("gold %1 px across").arg(gold / dpr)));
+        QCOMPARE(img.pixelColor(0, mid).name(QColor::HexRgb), QStringLiteral("#ffffff")); // the ring at the edge
+    }
+}
+
 RetouchDialog *openJob(RetouchFixture &f, qint64 id)
 {
     async::detach(showRetouchJob(&f.win.w, std::nullopt, id));
@@ -277,6 +303,7 @@ private Q_SLOTS:
         page->hoverAction()->setHovered(true);
         shot(f, mode, QStringLiteral("chat_card_and_hover_pill"));
         lines(page->card(), QStringLiteral("note"), 11, 1.5);
+        recommendDots(page->card());
         AT::setReduceMotion(false);
     }
 };
