@@ -699,6 +699,7 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
     v->addWidget(fileList(t));
     v->addWidget(kit::rule(AT::hairline));
     auto *footer = new QHBoxLayout;
+    footer->setSpacing(8); // not the panel's 10
     const QString folder = t.root;
     footer->addWidget(mediaActionButton(QStringLiteral("打开文件夹"), {.full = false, .height = 32, .icon = Glyphs::text(kFolderMark), .onTap = [folder] {
                                                                        async::detach(ExportLocation::openFolder(folder));

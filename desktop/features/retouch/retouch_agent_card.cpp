@@ -3,6 +3,7 @@
 #include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_dialog.h"
 #include "desktop/features/retouch/retouch_parts.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -381,24 +382,28 @@ void RetouchAgentCard::refresh()
         auto *ah = new QHBoxLayout(actions);
         ah->setContentsMargins(0, 0, 0, 0);
         ah->setSpacing(6);
+        // The buttons wrap onto further lines, 6 px apart both ways; the link keeps the right end.
+        QList<QWidget *> buttons;
         const auto busy = [this](const char *k) { return m_running == QLatin1String(k); };
         auto *saveB = new RtButton({.label = QStringLiteral("保存图片"), .icon = rt_icons::save(),
                                     .onTap = [self] { if (self) async::detach(self->save()); },
                                     .primary = true, .busy = busy("save"), .small = true});
         saveB->setObjectName(QStringLiteral("saveButton"));
-        ah->addWidget(saveB);
+        buttons.append(saveB);
         if (m_selected->id > 0) {
             auto *coverB = new RtButton({.label = coverLabel(), .onTap = [self] { if (self) async::detach(self->cover()); },
                                          .busy = busy("cover") || (m_loading && !m_job), .small = true});
             coverB->setObjectName(QStringLiteral("coverButton"));
-            ah->addWidget(coverB);
+            buttons.append(coverB);
         }
         auto *linkB = new RtButton({.label = QStringLiteral("复制链接"), .icon = rt_icons::link(),
                                     .onTap = [self] { if (self) async::detach(self->copyLink()); },
                                     .busy = busy("link"), .small = true});
         linkB->setObjectName(QStringLiteral("linkButton"));
-        ah->addWidget(linkB);
-        ah->addStretch(1);
+        buttons.append(linkB);
+        QWidget *buttonRows = kit::flowRow(buttons, 6, 6);
+        buttonRows->setObjectName(QStringLiteral("actionButtons"));
+        ah->addWidget(buttonRows, 1);
         if (jobId()) {
             const QColor gold = AT::isDark() ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E);
             auto *linkRow = new QWidget;
@@ -409,7 +414,7 @@ void RetouchAgentCard::refresh()
             lh->addWidget(Glyphs::label(rt_icons::openLink(), 11, gold));
             auto *open = new Clickable(linkRow, [self] { if (self) self->openDialog(); });
             open->setObjectName(QStringLiteral("openRetouch"));
-            ah->addWidget(open);
+            ah->addWidget(open, 0, Qt::AlignTop);
         }
         v->addWidget(actions);
     }

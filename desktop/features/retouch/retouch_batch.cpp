@@ -74,6 +74,7 @@ public:
     {
         setFixedSize(qCeil(size), qCeil(size));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("tick"));
     }
 
 protected:
@@ -81,18 +82,19 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        // The mark fills its box either way: the disc to the edge, the ring's stroke inside it.
+        const QRectF box = QRectF(rect());
         if (m_on) {
             p.setPen(Qt::NoPen);
             p.setBrush(AT::primary);
-            p.drawEllipse(r);
+            p.drawEllipse(box);
             p.setPen(AT::onPrimary);
-            p.setFont(Glyphs::font(r.height() * 0.7));
-            p.drawText(r, Qt::AlignCenter, rt_icons::check());
+            p.setFont(Glyphs::font(box.height() * 0.7));
+            p.drawText(box, Qt::AlignCenter, rt_icons::check());
         } else {
             p.setPen(QPen(Qt::white, 1.5));
             p.setBrush(QColor(0, 0, 0, 90));
-            p.drawEllipse(r);
+            p.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
         }
     }
 

@@ -347,6 +347,7 @@ public:
                 entries.append({rt_icons::remove(), QStringLiteral("删除这次结果"), QStringLiteral("delete"), true});
                 auto *menu = new ThumbMenu(entries, self);
                 menu->setObjectName(QStringLiteral("moreMenu"));
+                menu->setRowHeights(48, 16);
                 QObject::connect(menu, &ThumbMenu::closed, self, [self](const QString &v) {
                     if (self)
                         self->chooseMore(v);
@@ -778,15 +779,23 @@ public:
         v->setContentsMargins(20, 18, 20, 18);
         v->setSpacing(10);
         QPointer<D> self(d);
+        // The notices stand 8 px apart, closer than the panel's sections.
+        auto *noticeCol = new QVBoxLayout;
+        noticeCol->setContentsMargins(0, 0, 0, 0);
+        noticeCol->setSpacing(8);
         if (j.analysis && j.analysis->edgeQuality == QLatin1String("poor") && j.plan != RetouchPlan::scene)
-            v->addWidget(named(rtNotice(QStringLiteral("毛发边缘可能不干净"), QStringLiteral("改用背景虚化"),
-                                        [self] {
-                                            if (self)
-                                                async::detach(self->rerunWith(RetouchPlan::scene));
-                                        }),
-                               QStringLiteral("edgeNotice")));
+            noticeCol->addWidget(named(rtNotice(QStringLiteral("毛发边缘可能不干净"), QStringLiteral("改用背景虚化"),
+                                                [self] {
+                                                    if (self)
+                                                        async::detach(self->rerunWith(RetouchPlan::scene));
+                                                }),
+                                       QStringLiteral("edgeNotice")));
         for (const QString &n : d->noticeTexts())
-            v->addWidget(rtNotice(n));
+            noticeCol->addWidget(named(rtNotice(n), QStringLiteral("notice")));
+        if (noticeCol->count() > 0)
+            v->addLayout(noticeCol);
+        else
+            delete noticeCol;
         if (d->m_selected) {
             v->addWidget(named(kit::text(d->m_selected->name.isEmpty() ? RtCopy::planTitle(j.plan) : d->m_selected->name, 15,
                                          600, AT::text),

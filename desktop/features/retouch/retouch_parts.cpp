@@ -386,13 +386,14 @@ RtInfoRows::RtInfoRows(const QList<RtInfoRow> &rows, int labelWidth, QWidget *pa
 }
 
 namespace {
-// The recommended dot over a thumbnail: gold with a white ring.
+// The recommended dot over a thumbnail: 6 px of gold inside a 1-px white ring.
 class RecommendDot : public QWidget {
 public:
     explicit RecommendDot(QWidget *parent) : QWidget(parent)
     {
         setFixedSize(8, 8);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("recommendDot"));
     }
 
 protected:
@@ -400,9 +401,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::white, 1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(rect()));
         p.setBrush(rtGold());
-        p.drawEllipse(QRectF(1, 1, 6, 6));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 };
 } // namespace

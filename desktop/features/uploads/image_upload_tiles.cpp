@@ -620,8 +620,6 @@ void AddTile::paintTile(QPainter &p)
 // ---------------------------------------------------------------- ThumbMenu
 
 namespace {
-constexpr qreal kMenuEntry = 36;
-constexpr qreal kMenuDivider = 9;
 constexpr qreal kMenuPad = 6;
 constexpr qreal kMenuWidth = 148;
 } // namespace
@@ -641,7 +639,7 @@ QSize ThumbMenu::sizeHint() const
 {
     qreal h = 2 * kMenuPad;
     for (const Entry &e : m_entries)
-        h += e.value.isEmpty() ? kMenuDivider : kMenuEntry;
+        h += e.value.isEmpty() ? m_dividerHeight : m_entryHeight;
     return QSize(int(kMenuWidth), qCeil(h));
 }
 
@@ -649,8 +647,8 @@ QRectF ThumbMenu::entryRect(int i) const
 {
     qreal y = kMenuPad;
     for (int k = 0; k < i; ++k)
-        y += m_entries.at(k).value.isEmpty() ? kMenuDivider : kMenuEntry;
-    const qreal h = m_entries.at(i).value.isEmpty() ? kMenuDivider : kMenuEntry;
+        y += m_entries.at(k).value.isEmpty() ? m_dividerHeight : m_entryHeight;
+    const qreal h = m_entries.at(i).value.isEmpty() ? m_dividerHeight : m_entryHeight;
     return QRectF(kMenuPad, y, width() - 2 * kMenuPad, h);
 }
 
@@ -660,6 +658,13 @@ int ThumbMenu::entryAt(QPoint pos) const
         if (!m_entries.at(i).value.isEmpty() && entryRect(i).contains(pos))
             return i;
     return -1;
+}
+
+void ThumbMenu::setRowHeights(qreal entry, qreal divider)
+{
+    m_entryHeight = entry;
+    m_dividerHeight = divider;
+    resize(sizeHint());
 }
 
 void ThumbMenu::popupAt(QPoint globalPos)

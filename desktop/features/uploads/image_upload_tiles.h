@@ -177,7 +177,11 @@ public:
     };
     explicit ThumbMenu(QList<Entry> entries, QWidget *parent = nullptr);
     const QList<Entry> &entries() const { return m_entries; }
+    // The height of an entry and of a divider's band (36 and 9 unless set).
+    void setRowHeights(qreal entry, qreal divider);
     void popupAt(QPoint globalPos);
+    // Where entry `i` (a divider's band for a divider) lies in the menu.
+    QRectF entryRect(int i) const;
     // Closes with `value` as a press on its entry does.
     void choose(const QString &value);
     QSize sizeHint() const override;
@@ -193,8 +197,9 @@ protected:
 
 private:
     int entryAt(QPoint pos) const;
-    QRectF entryRect(int i) const;
     QList<Entry> m_entries;
+    qreal m_entryHeight = 36;
+    qreal m_dividerHeight = 9;
     int m_hover = -1;
     QString m_chosen;
     bool m_done = false;

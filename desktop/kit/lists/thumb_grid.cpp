@@ -219,7 +219,8 @@ void ThumbGrid::relayout()
     // Room for a scroll bar is kept whether it shows or not, so the cells never jump.
     const int avail = width() - kit::kScrollBarThickness - 2;
     const int w = std::max(40, (avail - 2 * spacing * m_columns - 1) / m_columns);
-    const int h = int(std::lround(w / m_aspect + m_delegate->captionHeight));
+    // The aspect is the whole cell's, its caption included.
+    const int h = int(std::lround(w / m_aspect));
     m_delegate->cell = QSize(w, h);
     m_view->setGridSize(QSize(w + 2 * spacing, h + 2 * spacing));
     m_view->doItemsLayout();

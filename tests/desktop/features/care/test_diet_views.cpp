@@ -13,6 +13,7 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -131,6 +132,14 @@ private Q_SLOTS:
         QCOMPARE(f.server.lastTo(u"/api/admin/cat/diet/summary"_qs).queryValue("cat_ids"), u"7"_qs);
         QCOMPARE(labels(body, "dietCurrentHead").value(0), head);
         QCOMPARE(body->findChildren<QWidget *>("dietCurrentRow").size(), rows);
+        if (rows > 0) {
+            // At most 600 wide, against the left edge of the wider summary.
+            QVERIFY(settleFor(0));
+            QWidget *list = body->findChild<QWidget *>("DietCurrentList");
+            QVERIFY(body->width() > 600);
+            QCOMPARE(list->width(), 600);
+            QCOMPARE(list->mapTo(body, QPoint(0, 0)).x(), 0);
+        }
         QCOMPARE(labels(body, "dietCaption").value(0), caption);
         QCOMPARE(body->findChild<QWidget *>("dietUnrecorded") != nullptr, toggle);
         QCOMPARE(body->findChild<QWidget *>("dietRecord") != nullptr, recordLink);

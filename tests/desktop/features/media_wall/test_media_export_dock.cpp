@@ -7,6 +7,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/base/interactive.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
@@ -169,6 +170,35 @@ private Q_SLOTS:
         QVERIFY(win.w.findChild<QLabel *>("dockFadingOut"));
         QTRY_VERIFY(!win.w.findChild<QLabel *>("dockFadingOut"));
         QVERIFY(!dock->findChild<QWidget *>("dockPanel")->graphicsEffect());
+        t->state = ExportTaskState::cancelled;
+    }
+
+    // A running task with files to retry shows "取消" and the retry button 8 px apart at the
+    // footer's right end.
+    void footerButtonsStandEightApart()
+    {
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        auto *dock = new MediaExportDock(&win.w);
+        const auto t = task("1", ExportTaskState::paused, ExportPause::none, 2, 1);
+        t->state = ExportTaskState::running;
+        t->items[1].state = ExportItemState::failed;
+        t->items[1].retryable = true;
+        center.tasks.append(t);
+        Q_EMIT center.changed();
+        QVERIFY(!dock->collapsed());
+        QVERIFY(settleFor(0));
+        QWidget *cancel = nullptr, *retry = nullptr;
+        for (QWidget *b : dock->findChildren<QWidget *>("mediaAction")) {
+            const QString label = b->property("label").toString();
+            if (label == u"取消")
+                cancel = b;
+            else if (label.startsWith(u"重试没导出的"))
+                retry = b;
+        }
+        QVERIFY(cancel && retry);
+        const int cancelRight = cancel->mapTo(dock, QPoint(cancel->width(), 0)).x();
+        QCOMPARE(retry->mapTo(dock, QPoint(0, 0)).x() - cancelRight, 8);
         t->state = ExportTaskState::cancelled;
     }
 

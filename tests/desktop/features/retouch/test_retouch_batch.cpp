@@ -6,6 +6,7 @@
 #include "tests/desktop/features/retouch/retouch_fixture.h"
 #include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/screen_texts.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -511,6 +512,34 @@ private Q_SLOTS:
         QVERIFY2(shown.endsWith(u'…') && shown.size() > 1 && !shown.contains(u'\n'), qPrintable(shown));
         QVERIFY2(nameAt.right() <= card.width(), qPrintable(QString::number(nameAt.right())));
         QVERIFY(!tagAt.isNull() && tagAt.left() >= nameAt.right() && tagAt.right() <= card.width());
+    }
+
+    // In a narrow card the action buttons wrap onto a second line, 6 px apart both ways, inside
+    // the card; the link "打开修图" stays at the right end, 6 px after the buttons' area.
+    void actionsWrapInANarrowCard()
+    {
+        RetouchFixture f;
+        const qint64 id = f.rt.addJob({{"cat_id", 7}, {"cat", QJsonObject{{"name", "小白"}}}});
+        f.rt.finish(id);
+        RetouchAgentCard card(QJsonObject{{"job_id", id}});
+        card.resize(300, 480);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_VERIFY(card.findChild<QWidget *>("coverButton"));
+        QVERIFY(mewstead::test::settleFor(0));
+        QCOMPARE(card.width(), 300);
+        const auto at = [&card](const char *name) {
+            QWidget *w = card.findChild<QWidget *>(QLatin1String(name));
+            return w ? QRect(w->mapTo(&card, QPoint(0, 0)), w->size()) : QRect();
+        };
+        const QRect save = at("saveButton"), cover = at("coverButton"), link = at("linkButton");
+        const QRect area = at("actionButtons"), open = at("openRetouch");
+        QCOMPARE(cover.left() - save.right() - 1, 6);
+        QCOMPARE(link.left(), save.left()); // the third button opens the second line
+        QCOMPARE(link.top() - save.bottom() - 1, 6);
+        QCOMPARE(open.left() - area.right() - 1, 6);
+        for (const QRect &r : {save, cover, link, open})
+            QVERIFY2(r.right() < card.width() - 10, qPrintable(QString::number(r.right())));
     }
 
     void longNameAndRunningAction()

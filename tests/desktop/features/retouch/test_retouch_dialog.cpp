@@ -1,6 +1,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
 #include "desktop/features/retouch/retouch_parts.h"
+#include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
@@ -11,6 +12,7 @@
 #include "tests/desktop/features/retouch/retouch_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/motion_seen.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>
@@ -113,6 +115,19 @@ private Q_SLOTS:
         QVERIFY(!d->findChild<QWidget *>("toneChips"));
         d->toggle(RetouchTask::styleTone);
         QVERIFY(d->findChild<QWidget *>("toneChips"));
+        // Two tiles to a row, each half of the column less 4 px, 8 px apart both ways.
+        QVERIFY(settleFor(0));
+        const auto tile = [d](const char *wire) { return d->findChild<QWidget *>(QStringLiteral("task:") + QLatin1String(wire)); };
+        QWidget *enhance = tile("enhance"), *quality = tile("quality"), *tone = tile("style_tone");
+        QVERIFY(enhance && quality && tone);
+        const QWidget *column = enhance->parentWidget();
+        const auto at = [column](QWidget *w) { return QRect(w->mapTo(column, QPoint(0, 0)), w->size()); };
+        for (QWidget *w : {enhance, quality, tone})
+            QVERIFY2(std::abs(w->width() - (column->width() / 2.0 - 4)) <= 0.5,
+                     qPrintable(w->objectName() + QStringLiteral(": %1 of %2").arg(w->width()).arg(column->width())));
+        QCOMPARE(at(enhance).left(), 0);
+        QCOMPARE(at(quality).left() - at(enhance).right() - 1, 8);
+        QCOMPARE(at(tone).top() - at(enhance).bottom() - 1, 8);
         d->chooseTone(RetouchStyleTone::film);
         for (RetouchTask t : d->customTasks())
             d->toggle(t);
@@ -408,6 +423,24 @@ private Q_SLOTS:
         QVERIFY(d->findChild<QWidget *>("moreBackdrops")); // sale
         QCOMPARE(d->moreMenuValues(), (QStringList{"rerun", "delete"}));
         QCOMPARE(d->bodyHeight(), 634); // 0.86 × 900 − 140
+        // The notices stand 8 px apart.
+        QList<QWidget *> notices{d->findChild<QWidget *>("edgeNotice")};
+        notices += d->findChildren<QWidget *>("notice");
+        QCOMPARE(notices.size(), 3);
+        for (int i = 1; i < notices.size(); ++i) {
+            const QWidget *up = notices.at(i - 1), *down = notices.at(i);
+            QCOMPARE(down->mapTo(d, QPoint(0, 0)).y() - (up->mapTo(d, QPoint(0, 0)).y() + up->height()), 8);
+        }
+        // The more menu opens 32 px below its button: entries 48 high, the divider's band 16.
+        QWidget *moreButton = d->findChild<QWidget *>("moreButton");
+        OverlayWindow::tap(moreButton);
+        ThumbMenu *menu = nullptr;
+        QTRY_VERIFY((menu = d->findChild<ThumbMenu *>("moreMenu")) != nullptr);
+        QCOMPARE(menu->pos(), moreButton->mapToGlobal(QPoint(0, 32)));
+        QCOMPARE(menu->entries().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(menu->entryRect(i).height(), menu->entries().at(i).value.isEmpty() ? 16.0 : 48.0);
+        menu->close();
         // Selecting another variant keeps it across an update of the same job.
         const qint64 other = d->job()->variants.first().id;
         d->selectVariant(other);

@@ -115,6 +115,66 @@ void segmentLift(QWidget *root, const QString &prefix)
     QCOMPARE(lifted, AT::isDark() ? 0 : 1);
 }
 
+// The options of a segmented control (those named with `prefix`) share its width equally, each 26 high.
+void equalSegments(QWidget *root, const QString &prefix)
+{
+    QList<QWidget *> options;
+    for (QWidget *option : root->findChildren<QWidget *>())
+        if (option->objectName().startsWith(prefix))
+            options.append(option);
+    QVERIFY2(options.size() >= 2, qPrintable(prefix));
+    for (QWidget *option : options) {
+        QVERIFY2(std::abs(option->width() - options.first()->width()) <= 1,
+                 qPrintable(option->objectName() + QStringLiteral(": %1 beside %2").arg(option->width()).arg(options.first()->width())));
+        QCOMPARE(option->height(), 26);
+    }
+}
+
+// Every tick mark in `root` inks its whole box: `px` across, ticked or not.
+void ticksFull(QWidget *root, int px)
+{
+    const QList<QWidget *> ticks = root->findChildren<QWidget *>(QStringLiteral("tick"));
+    QVERIFY(!ticks.isEmpty());
+    for (QWidget *tick : ticks) {
+        QCOMPARE(tick->size(), QSize(px, px));
+        const QImage img = drawnAlone(tick);
+        QRect inked;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 0)
+                    inked |= QRect(x, y, 1, 1);
+        const int side = qRound(px * img.devicePixelRatio());
+        QVERIFY2(inked.size() == QSize(side, side),
+                 qPrintable(QStringLiteral("a %1-px tick inks %2×%3").arg(px).arg(inked.width()).arg(inked.height())));
+    }
+}
+
+// A recommended thumbnail's dot: 6 px of gold across its middle inside a 1-px white ring, 8 px in all.
+void recommendDots(QWidget *root)
+{
+    const QList<QWidget *> dots = root->findChildren<QWidget *>(QStringLiteral("recommendDot"));
+    QVERIFY(!dots.isEmpty());
+    for (QWidget *dot : dots) {
+        QCOMPARE(dot->pos(), QPoint(5, 5));
+        const QImage img = drawnAlone(dot);
+        const qreal dpr = img.devicePixelRatio();
+        const int mid = img.height() / 2;
+        // How far across the middle row the gold reaches: each pixel's share of gold over white, summed.
+        int inked = 0;
+        qreal gold = 0;
+        const int goldBlue = rtGold().blue();
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, mid);
+            inked += c.alpha() > 0;
+            if (c.alpha() == 255)
+                gold += qreal(255 - c.blue()) / (255 - goldBlue);
+        }
+        QCOMPARE(inked, qRound(8 * dpr));
+        QVERIFY2(std::abs(gold / dpr - 6) < 0.3, qPrintable(QStringLiteral("gold %1 px across").arg(gold / dpr)));
+        QCOMPARE(img.pixelColor(0, mid).name(QColor::HexRgb), QStringLiteral("#ffffff")); // the ring at the edge
+    }
+}
+
 RetouchDialog *openJob(RetouchFixture &f, qint64 id)
 {
     async::detach(showRetouchJob(&f.win.w, std::nullopt, id));
@@ -189,6 +249,8 @@ private Q_SLOTS:
         shot(f, mode, QStringLiteral("backdrop_picker"));
         segmentLift(d, QStringLiteral("kind:"));
         segmentLift(d, QStringLiteral("angle:"));
+        equalSegments(d, QStringLiteral("kind:"));
+        equalSegments(d, QStringLiteral("angle:"));
         closeAll(f);
 
         const qint64 failed = f.rt.addJob({});
@@ -211,7 +273,10 @@ private Q_SLOTS:
         shot(f, mode, QStringLiteral("batch_settings"));
         opaque(b);
         segmentLift(b, QStringLiteral("mode"));
+        equalSegments(b, QStringLiteral("mode"));
         b->toggleCat(8);
+        QVERIFY(settleFor(0));
+        ticksFull(b, 18);
         await(b->start());
         QTRY_COMPARE(b->phase(), RetouchBatchDialog::Phase::review);
         const QList<RetouchJob> jobs = b->batch()->jobs;
@@ -221,6 +286,7 @@ private Q_SLOTS:
         f.watcher()->trackBatch(RetouchBatch::fromJson(f.rt.batches.value(b->batch()->batchId)));
         QTRY_COMPARE(b->batch()->done, 1);
         shot(f, mode, QStringLiteral("batch_review"));
+        ticksFull(b, 20);
         closeAll(f);
 
         QJsonArray variants;
@@ -237,6 +303,7 @@ private Q_SLOTS:
         page->hoverAction()->setHovered(true);
         shot(f, mode, QStringLiteral("chat_card_and_hover_pill"));
         lines(page->card(), QStringLiteral("note"), 11, 1.5);
+        recommendDots(page->card());
         AT::setReduceMotion(false);
     }
 };

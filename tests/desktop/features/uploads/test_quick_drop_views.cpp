@@ -4,9 +4,11 @@
 #include "desktop/features/uploads/quick_drop.h"
 #include "desktop/features/uploads/quick_drop_guard.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/lists/thumb_grid.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/loose_json.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/temp_home.h"
@@ -20,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -191,6 +194,65 @@ private Q_SLOTS:
                 QVERIFY(!spinning(&tab));
             }
         }
+    }
+
+    // The archive's grids: photos in 4 square columns, cats in 4 columns of cells 0.82 wide to high
+    // (their names inside the cell), a cat's videos in 3 columns of 0.78; 12 px between cells.
+    void archiveGridsKeepTheirColumnsAndCells_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("openCat");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<qreal>("aspect");
+        QTest::newRow("photos") << false << false << 4 << 1.0;
+        QTest::newRow("cats") << true << false << 4 << 0.82;
+        QTest::newRow("a cat's videos") << true << true << 3 << 0.78;
+    }
+    void archiveGridsKeepTheirColumnsAndCells()
+    {
+        QFETCH(bool, video);
+        QFETCH(bool, openCat);
+        QFETCH(int, columns);
+        QFETCH(qreal, aspect);
+        BackendFixture f;
+        QJsonArray photos, cats, videos;
+        for (int i = 0; i < 5; ++i) {
+            photos.append(QJsonObject{{"file_url", QStringLiteral("local/%1.jpg").arg(i)}, {"kind", "upload"}});
+            cats.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("猫%1").arg(i)}});
+            videos.append(QJsonObject{{"url", QStringLiteral("https://cdn.test/%1.mp4").arg(i)}});
+        }
+        f.server.on("GET", "/api/admin/content/photo-assets",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"list", photos}}}}));
+        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", cats}}));
+        f.server.on("GET", "/api/admin/cats/detail/1",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"id", 1}, {"videos", QString::fromUtf8(
+                                                                               QJsonDocument(videos).toJson())}}}}));
+        CatArchiveTab tab(video ? MediaKind::video : MediaKind::image, [](MediaPick) {});
+        tab.resize(620, 900);
+        tab.show();
+        if (video)
+            QTRY_VERIFY(tab.cats().has_value() && !tab.visibleCats().isEmpty());
+        if (openCat) {
+            tab.openCat(tab.visibleCats().first());
+            QTRY_VERIFY(tab.media().has_value());
+        }
+        QListView *view = nullptr;
+        QTRY_VERIFY((view = [&tab]() -> QListView * {
+            auto *grid = tab.findChild<ThumbGrid *>(QStringLiteral("archiveGrid"));
+            return grid && grid->isVisibleTo(&tab) ? grid->findChild<QListView *>() : nullptr;
+        }()));
+        QVERIFY(settleFor(0));
+        QCOMPARE(view->model()->rowCount(), 5);
+        const auto cell = [view](int row) { return view->visualRect(view->model()->index(row, 0)); };
+        for (int c = 1; c < columns; ++c) {
+            QCOMPARE(cell(c).top(), cell(0).top());
+            QCOMPARE(cell(c).left() - cell(c - 1).right() - 1, 12);
+        }
+        QCOMPARE(cell(columns).left(), cell(0).left());
+        QCOMPARE(cell(columns).top() - cell(0).bottom() - 1, 12);
+        const QRect first = cell(0);
+        QVERIFY2(std::abs(first.width() - aspect * first.height()) <= 1.0,
+                 qPrintable(QStringLiteral("%1×%2").arg(first.width()).arg(first.height())));
     }
 
     void mediaFieldForms_data()
