@@ -1029,6 +1029,10 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(wb->columnWidths().at(1) == 380 && wb->columnWidths().at(0) > wb->columnWidths().at(2));
             QVERIFY(wb->columnWidths().at(0) >= 340 && wb->columnWidths().at(2) >= 260);
+            // The side columns share what the middle and the two 20 px gaps leave, 10 : 8 (to a pixel).
+            const QList<int> cols = wb->columnWidths();
+            QCOMPARE(cols.at(0) + cols.at(1) + cols.at(2) + 40, width - 40);
+            QVERIFY2(qAbs(cols.at(0) * 8 - cols.at(2) * 10) <= 18, qPrintable(QString::number(cols.at(0)) + u" : "_qs + QString::number(cols.at(2))));
             // Side by side, every column shows its texts whole (the row scrolls sideways only
             // when narrow).
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
