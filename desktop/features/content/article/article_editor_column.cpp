@@ -36,7 +36,7 @@ QString editIcon()
 }
 
 // A two-line field of 13 px text whose lines stand 1.6 times that apart (a plain-text edit lays
-// its lines out at the font's own spacing, so a rich one holding plain text).
+// its lines out at the font's own spacing, so a rich one holding plain text), its hint at 12 px.
 QTextEdit *columnField(const QString &hint, const QString &text, const QString &name)
 {
     constexpr qreal kLine = 13 * 1.6;
@@ -48,6 +48,10 @@ QTextEdit *columnField(const QString &hint, const QString &text, const QString &
     QFont f = e->font();
     f.setPixelSize(13);
     e->setFont(f);
+    // The hint is painted in the viewport's font: a size smaller than the text.
+    QFont hintFont = f;
+    hintFont.setPixelSize(12);
+    e->viewport()->setFont(hintFont);
     e->setFixedHeight(qRound(kLine) * 2 + 18);
     // Every paragraph at that height, whatever set or pasted the text.
     const auto space = [e] {

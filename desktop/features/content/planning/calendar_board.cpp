@@ -47,6 +47,9 @@ using namespace creation;
 
 namespace {
 
+// Between the month grid's cells, across and down.
+constexpr int kGridGap = 6;
+
 QString calStr(const QJsonObject &m, const char *key)
 {
     return calendar::fieldText(m.value(QString::fromLatin1(key)));
@@ -794,10 +797,14 @@ QWidget *CalendarBoard::monthPanel(const CalendarMonth &m, const QHash<QString, 
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(12);
     l->addWidget(header(m.planResp));
+    // The weekday names stand over the grid's columns: the same seven stretches, the same gap.
     auto *week = new QGridLayout;
+    week->setHorizontalSpacing(kGridGap);
     const QStringList days{"一", "二", "三", "四", "五", "六", "日"};
     for (int i = 0; i < 7; ++i) {
-        week->addWidget(label(days[i], 11.5, AT::textDim), 0, i, Qt::AlignCenter);
+        QLabel *name = label(days[i], 11.5, AT::textDim);
+        name->setObjectName(QStringLiteral("weekday"));
+        week->addWidget(name, 0, i, Qt::AlignCenter);
         week->setColumnStretch(i, 1);
     }
     l->addLayout(week);
@@ -880,7 +887,7 @@ QWidget *CalendarBoard::grid(const QHash<QString, QList<QJsonObject>> &byDay)
     w->setObjectName(QStringLiteral("calendarGrid"));
     auto *g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(6);
+    g->setSpacing(kGridGap);
     for (int i = 0; i < 7; ++i)
         g->setColumnStretch(i, 1);
     const int lead = calendar::leadingCells(m_year, m_month);

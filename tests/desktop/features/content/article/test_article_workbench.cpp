@@ -152,6 +152,46 @@ private Q_SLOTS:
         delete wb;
     }
 
+    // Empty, the title and summary fields show their hints a size below their 13 px text: a
+    // painted hint run is as wide as the hint set at 12 px.
+    void emptyFieldsShowTheirHintsAtTwelvePixels()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.script = "{\"mode\":\"litter\",\"title\":\"\",\"digest\":\"\",\"theme\":\"zadarurivo\",\"sections\":[]}";
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(wb->loaded());
+        const auto hintFaults = [wb](const QString &name, const QString &hint) -> QString {
+            auto *field = wb->findChild<QTextEdit *>(name);
+            if (!field)
+                return name + u" missing\n"_qs;
+            QFont at = field->font();
+            const auto advance = [&at, &hint](int px) {
+                at.setPixelSize(px);
+                return QFontMetricsF(at).horizontalAdvance(hint);
+            };
+            const qreal twelve = advance(12), thirteen = advance(13);
+            // The hint comes in runs where its script changes, all on its one line.
+            QRectF painted;
+            QString text;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(field)) {
+                painted |= t.rect;
+                text += t.text;
+            }
+            if (text != hint)
+                return name + u": painted \""_qs + text + u"\"\n"_qs;
+            const qreal wide = painted.width();
+            if (qAbs(wide - twelve) < qAbs(wide - thirteen) && qAbs(wide - twelve) <= 1)
+                return QString();
+            return name + u": hint "_qs + QString::number(wide) + u" px wide, at 12 px "_qs + QString::number(twelve) +
+                   u", at 13 px "_qs + QString::number(thirteen) + u"\n"_qs;
+        };
+        MEWSTEAD_VERIFY_NO_FAULTS(hintFaults(u"articleTitleField"_qs, u"≤26 字,前 13 字含关键词"_qs) +
+                                  hintFaults(u"articleDigestField"_qs, u"一句话给出数据 + 行动理由"_qs));
+        delete wb;
+    }
+
     // A long article builds the section cards near the screen and the next ones as the column
     // scrolls; a keystroke in the title leaves the built cards as they are.
     void aLongArticleBuildsTheCardsInView()
@@ -989,6 +1029,10 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(wb->columnWidths().at(1) == 380 && wb->columnWidths().at(0) > wb->columnWidths().at(2));
             QVERIFY(wb->columnWidths().at(0) >= 340 && wb->columnWidths().at(2) >= 260);
+            // The side columns share what the middle and the two 20 px gaps leave, 10 : 8 (to a pixel).
+            const QList<int> cols = wb->columnWidths();
+            QCOMPARE(cols.at(0) + cols.at(1) + cols.at(2) + 40, width - 40);
+            QVERIFY2(qAbs(cols.at(0) * 8 - cols.at(2) * 10) <= 18, qPrintable(QString::number(cols.at(0)) + u" : "_qs + QString::number(cols.at(2))));
             // Side by side, every column shows its texts whole (the row scrolls sideways only
             // when narrow).
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

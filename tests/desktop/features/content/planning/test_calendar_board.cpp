@@ -202,6 +202,23 @@ private Q_SLOTS:
         QCOMPARE(load.queryValue("to"), to);
         QCOMPARE(d.shown("dayCell").size(), t.daysInMonth());
         QCOMPARE(d.shown("leadCell").size(), calendar::leadingCells(t.year(), t.month()));
+        // Each weekday name stands centred over its column of cells.
+        {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QList<QWidget *> names = d.shown("weekday");
+            QCOMPARE(names.size(), 7);
+            const auto centre = [&d](const QWidget *w) { return w->mapTo(d.board, QPointF(w->width() / 2.0, 0)).x(); };
+            const int lead = calendar::leadingCells(t.year(), t.month());
+            QString faults;
+            const QList<QWidget *> cells = d.shown("dayCell");
+            for (int i = 0; i < cells.size(); ++i) {
+                const QWidget *name = names.at((lead + i) % 7);
+                if (qAbs(centre(cells.at(i)) - centre(name)) > 1)
+                    faults += static_cast<const QLabel *>(name)->text() + u": the name at "_qs + QString::number(centre(name)) +
+                              u", day "_qs + QString::number(i + 1) + u" at "_qs + QString::number(centre(cells.at(i))) + u"\n"_qs;
+            }
+            MEWSTEAD_VERIFY_NO_FAULTS(faults);
+        }
         // Five items give three dots; a skipped one none.
         QCOMPARE(d.dots(today), 3);
         QCOMPARE(d.dots(other), 0);
