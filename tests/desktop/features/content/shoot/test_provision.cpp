@@ -35,7 +35,7 @@ bool marksDraw(ProvisionDialog *d, const QStringList &icons)
         auto *mark = qobject_cast<QLabel *>(lines[i]->layout()->itemAt(0)->widget());
         const QList<uint> code = mark ? mark->text().toUcs4() : QList<uint>{};
         const bool ok = i < icons.size() && code.size() == 1 && drawsIcon(code.front(), icons[i]);
-        drawn << (code.size() == 1 ? QStringLiteral("U+%1").arg(qulonglong(code.front()), 4, 16, u'0').toUpper() : QStringLiteral("(no glyph)"));
+        drawn << (code.size() == 1 ? QStringLiteral("U+%1").arg(qulonglong(code.front()), 4, 16, QLatin1Char('0')).toUpper() : QStringLiteral("(no glyph)"));
         all = all && ok;
     }
     if (!all)
