@@ -1225,11 +1225,12 @@ protected:
     }
 };
 
-QWidget *stepButton(const QString &name, const QString &glyph, std::function<void()> onTap)
+// A square bordered button with a 13-px mark: 22 px in the shot panel, 18 px for the zoom.
+QWidget *stepButton(const QString &name, const QString &glyph, std::function<void()> onTap, int side = 22)
 {
     auto *look = shoot::plainLabel(glyph, 13, QStringLiteral("text"), 600);
     look->setAlignment(Qt::AlignCenter);
-    look->setFixedSize(22, 22);
+    look->setFixedSize(side, side);
     look->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px;").arg(AT::hairline.name(QColor::HexArgb)));
     return shoot::control(name, look, std::move(onTap));
 }
@@ -1264,7 +1265,7 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
     head->addWidget(stepButton(QStringLiteral("zoomOut"), QStringLiteral("−"), [self] {
         if (self)
             self->zoomStep(0.8);
-    }));
+    }, 18), 0, Qt::AlignVCenter);
     m_zoomText = shoot::plainLabel(QString(), 11, QStringLiteral("dim"));
     m_zoomText->setObjectName(QStringLiteral("zoomLabel"));
     m_zoomText->setAlignment(Qt::AlignCenter);
@@ -1276,7 +1277,7 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
     head->addWidget(stepButton(QStringLiteral("zoomIn"), QStringLiteral("+"), [self] {
         if (self)
             self->zoomStep(1.25);
-    }));
+    }, 18), 0, Qt::AlignVCenter);
     head->addSpacing(8);
     m_total = shoot::plainLabel(QString(), 11, QStringLiteral("mut"));
     m_total->setObjectName(QStringLiteral("timelineTotal"));
@@ -1659,7 +1660,6 @@ void CreationTimeline::rebuildPanel()
                                      QStringLiteral("accent"), 600));
     row->addStretch(1);
     row->addWidget(shoot::plainLabel(QStringLiteral("时长"), 11, QStringLiteral("dim")));
-    row->addSpacing(4);
     const qint64 dur = shot->durMs;
     row->addWidget(stepButton(QStringLiteral("durMinus"), QStringLiteral("−"), [self, no, dur] {
         if (self && self->m_in.editor)
@@ -1668,9 +1668,7 @@ void CreationTimeline::rebuildPanel()
     auto *durText = shoot::plainLabel(review::secText(dur), 13, QStringLiteral("text"));
     durText->setObjectName(QStringLiteral("panelDur"));
     durText->setFont(AT::monoStyle(AT::text, 13).font);
-    row->addSpacing(4);
     row->addWidget(durText);
-    row->addSpacing(4);
     row->addWidget(stepButton(QStringLiteral("durPlus"), QStringLiteral("+"), [self, no, dur] {
         if (self && self->m_in.editor)
             self->m_in.editor->apply(SetDur(no, clampDur(dur + 1000)));
@@ -1683,7 +1681,6 @@ void CreationTimeline::rebuildPanel()
         }));
         row->addSpacing(12);
         row->addWidget(shoot::plainLabel(QStringLiteral("起点"), 11, QStringLiteral("dim")));
-        row->addSpacing(4);
         const qint64 in = shot->srcInMs;
         row->addWidget(stepButton(QStringLiteral("inMinus"), QStringLiteral("−"), [self, no, in] {
             if (self && self->m_in.editor)
@@ -1693,9 +1690,7 @@ void CreationTimeline::rebuildPanel()
                                          in > 0 ? QStringLiteral("accent") : QStringLiteral("dim"));
         inText->setObjectName(QStringLiteral("panelIn"));
         inText->setFont(AT::monoStyle(in > 0 ? AT::accent : AT::textDim, 11).font);
-        row->addSpacing(4);
         row->addWidget(inText);
-        row->addSpacing(4);
         row->addWidget(stepButton(QStringLiteral("inPlus"), QStringLiteral("+"), [self, no, in] {
             if (self && self->m_in.editor)
                 self->m_in.editor->apply(SetSrcIn(no, std::min<qint64>(in + 500, 600000)));
