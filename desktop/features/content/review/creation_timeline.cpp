@@ -672,16 +672,17 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     const auto centredIn = [](const QRectF &box, const QStaticText &t) {
         return QPointF(box.left(), box.top() + (box.height() - t.size().height()) / 2);
     };
+    // The shot's number and its length keep 8 px from the block's edges.
     p.setFont(fonts.title);
     p.setPen(pictured ? QColor(Qt::white) : AT::text);
     {
-        const QRectF box(r.left() + 8, r.top() + 6, r.width() - 16, 16);
+        const QRectF box(r.left() + 8, r.top() + 8, r.width() - 16, texts.title.size().height());
         const bool over = texts.title.size().width() > box.width(); // a narrow zoomed block
         if (over) {
             p.save();
             p.setClipRect(box, Qt::IntersectClip);
         }
-        p.drawStaticText(centredIn(box, texts.title), texts.title);
+        p.drawStaticText(box.topLeft(), texts.title);
         if (over)
             p.restore();
     }
@@ -692,7 +693,8 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     }
     p.setFont(fonts.mono);
     p.setPen(pictured ? QColor(Qt::white) : AT::textMut);
-    p.drawStaticText(centredIn(QRectF(r.left() + 8, r.bottom() - 22, 60, 16), texts.dur), texts.dur);
+    const double durTop = r.bottom() - 8 - texts.dur.size().height();
+    p.drawStaticText(QPointF(r.left() + 8, durTop), texts.dur);
     if (trimNo == seg.no) {
         const QString badge = shot->srcInMs > 0 ? QStringLiteral("起点 +") + review::secText(shot->srcInMs)
                                                 : QStringLiteral("起点 从头");
@@ -729,8 +731,7 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     // corner itself the two would overlap.
     if (clip && !texts.action.isEmpty()) {
         p.setFont(fonts.small);
-        const QPointF at = centredIn(QRectF(r.left() + 6, r.bottom() - 6 - 14 - 16, std::max(0.0, r.width() - 66), 14),
-                                     texts.actionText);
+        const QPointF at = centredIn(QRectF(r.left() + 6, durTop - 14, std::max(0.0, r.width() - 66), 14), texts.actionText);
         p.setPen(alpha(Qt::black, 0.6));
         p.drawStaticText(at + QPointF(0, 1), texts.actionText);
         p.setPen(alpha(AT::accent, 0.85));

@@ -367,6 +367,29 @@ private Q_SLOTS:
         QCOMPARE(panel->width() - 1 - box(named(u"panelUpload"_qs)).right(), 12);
     }
 
+    // A block's number stands 8 px in from its top left corner, its length 8 px above its bottom.
+    void blockTextsKeepTheirInset()
+    {
+        Lane l;
+        l.make(docOf({{1, 2000, false}, {2, 3000, false}}), 600);
+        const QRectF block(l.seg(1).left, timeline::kLaneTop, l.seg(1).width, timeline::kBlockH);
+        QRectF title, length;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(l.canvas())) {
+            if (!block.contains(t.rect.center()))
+                continue;
+            if (t.rect.center().y() < block.center().y() && !t.text.trimmed().isEmpty())
+                title = title.isNull() ? t.rect : title.united(t.rect);
+            else if (t.text == u"3.0s")
+                length = t.rect;
+        }
+        QVERIFY(!title.isNull() && !length.isNull());
+        const auto near = [](qreal a, qreal b) { return qAbs(a - b) <= 1.0; };
+        QVERIFY2(near(title.left(), block.left() + 8) && near(title.top(), block.top() + 8),
+                 qPrintable(QStringLiteral("the number at %1, %2 in the block").arg(title.left() - block.left()).arg(title.top() - block.top())));
+        QVERIFY2(near(length.left(), block.left() + 8) && near(length.bottom(), block.bottom() - 8),
+                 qPrintable(QStringLiteral("the length at %1, %2 above the bottom").arg(length.left() - block.left()).arg(block.bottom() - length.bottom())));
+    }
+
     // "看原素材" opens the clip in the standalone player titled with its shot.
     void sourcePlayerTitle()
     {
