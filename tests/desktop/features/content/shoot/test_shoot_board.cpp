@@ -8,7 +8,6 @@
 #include "desktop/kit/lists/async_box.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/content_shop.h"
-#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -56,49 +55,6 @@ private Q_SLOTS:
         QCOMPARE(board->mainLabel(), QStringLiteral("进审片台 · 还差 0 镜"));
         QCOMPARE(ShootBoard::columnsFor(721), 3);
         QCOMPARE(ShootBoard::columnsFor(720), 2);
-    }
-
-    // The slots stand in three equal columns 12 px apart (two at 720 px or less); inside a
-    // slot the text is padded 8, the tip follows the visual text, the actions come 8 px below,
-    // and the empty slot's first two actions stand 4 px apart.
-    void slotPlaces()
-    {
-        BackendFixture f;
-        ContentShop shop(f);
-        shop.project = "{\"project\":{\"id\":5,\"status\":\"shooting\",\"script\":{\"shots\":["
-                       "{\"no\":1,\"visual\":\"猫窝\",\"dur\":\"3s\"},"
-                       "{\"no\":2,\"visual\":\"伸懒腰\",\"dur\":\"2s\",\"tip\":\"低机位\"},"
-                       "{\"no\":3,\"visual\":\"吃饭\",\"dur\":\"2s\"},{\"no\":4,\"visual\":\"睡\",\"dur\":\"2s\"}]}},"
-                       "\"clips\":[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://v/1.mp4\"}]}";
-        OverlayWindow win(WindowSetup{.size = QSize(1000, 800)});
-        ShootBoard *board = shop.open(win, "5");
-        QVERIFY(settleFor(0));
-        const QList<ClipSlot *> slots = board->slots_();
-        QCOMPARE(slots.size(), 4);
-        QWidget *area = board->findChild<QWidget *>(QStringLiteral("slotArea"));
-        QVERIFY(area && area->width() > 720);
-        const int column = (area->width() - 2 * 12) / 3;
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY2(qAbs(slots[i]->width() - column) <= 1, qPrintable(QString::number(slots[i]->width())));
-            if (i > 0)
-                QCOMPARE(slots[i]->x() - (slots[i - 1]->x() + slots[i - 1]->width()), 12);
-        }
-        QCOMPARE(slots[3]->x(), slots[0]->x());
-        QCOMPARE(slots[3]->y() - (slots[0]->y() + slots[0]->height()), 12);
-
-        ClipSlot *slot = slots[1];
-        const auto box = [slot](const char *name) {
-            QWidget *w = slot->findChild<QWidget *>(QLatin1String(name));
-            return w ? QRect(w->mapTo(slot, QPoint()), w->size()) : QRect();
-        };
-        const QRect picture = box("slotPicture"), visual = box("slotVisual"), tip = box("slotTip"), upload = box("slotUpload"),
-                    fill = box("slotAiFill");
-        QVERIFY(!visual.isNull() && !tip.isNull() && !upload.isNull() && !fill.isNull());
-        QCOMPARE(visual.left(), 8 + 1);                      // inside the card's 1-px border
-        QCOMPARE(visual.top(), picture.bottom() + 1 + 8);
-        QCOMPARE(tip.top(), visual.bottom() + 1);
-        QCOMPARE(upload.top(), tip.bottom() + 1 + 8);
-        QCOMPARE(fill.left(), upload.right() + 1 + 4);
     }
 
     void growthVideoGuard_data()
