@@ -191,6 +191,12 @@ QLabel *label(const QString &text, qreal px, const QColor &color, int weight, bo
     return l;
 }
 
+QLabel *centredLines(QLabel *label)
+{
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
 namespace {
 class ElidedLabel : public QLabel {
 public:

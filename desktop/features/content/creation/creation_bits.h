@@ -62,6 +62,10 @@ inline constexpr char32_t kFallGlyph = 0xE5DB;  // arrow_downward: falling
 
 QLabel *label(const QString &text, qreal px, const QColor &color, int weight = 400, bool wrap = false,
               QWidget *parent = nullptr);
+// A wrapping label that a centred column shows across its width, each of its lines centred
+// (placed centred by its layout instead, it takes a narrow width of Qt's choosing and wraps there,
+// its lines flush left).
+QLabel *centredLines(QLabel *label);
 // A one-line label whose text is cut with an ellipsis to its width.
 QLabel *elided(const QString &text, qreal px, const QColor &color, int weight = 400);
 // One line as wide as its text while its row has room, cut with an ellipsis where it has not

@@ -275,7 +275,7 @@ QWidget *CreationWorkspace::plazaEmpty()
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(20, 40, 20, 20);
     l->addWidget(Glyphs::label(Glyphs::text(creation::kRadarGlyph), 28, AT::textFaint), 0, Qt::AlignHCenter);
-    l->addWidget(label(QStringLiteral("这个筛选下没有热点 · 换个平台或时间窗"), 13, AT::textBody, 500, true), 0, Qt::AlignHCenter);
+    l->addWidget(centredLines(label(QStringLiteral("这个筛选下没有热点 · 换个平台或时间窗"), 13, AT::textBody, 500, true)));
     l->addWidget(label(QStringLiteral("雷达每 3 小时更新一轮;"), 11, AT::textFaint), 0, Qt::AlignHCenter);
     l->addWidget(label(QStringLiteral("换个源 / 垂直度 / 时间窗看看。"), 11, AT::textFaint), 0, Qt::AlignHCenter);
     l->addStretch();

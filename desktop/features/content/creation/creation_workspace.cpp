@@ -500,7 +500,7 @@ QWidget *CreationWorkspace::emptyBrief()
     l->setContentsMargins(20, 40, 20, 20);
     l->setSpacing(8);
     l->addWidget(Glyphs::label(Glyphs::text(creation::kRadarGlyph), 28, AT::textFaint), 0, Qt::AlignHCenter);
-    l->addWidget(label(QStringLiteral("还没有高匹配选题 · 换个方向或刷新热点"), 13, AT::textBody, 500, true), 0, Qt::AlignHCenter);
+    l->addWidget(centredLines(label(QStringLiteral("还没有高匹配选题 · 换个方向或刷新热点"), 13, AT::textBody, 500, true)));
     for (const char16_t *line : {u"热点雷达每 3 小时更新一轮;", u"也可能你的猫只/繁育资料还太少,", u"先去「人设」完善,匹配会更准。"})
         l->addWidget(label(QString::fromUtf16(line), 11, AT::textFaint), 0, Qt::AlignHCenter);
     l->addSpacing(6);
@@ -524,8 +524,7 @@ QWidget *CreationWorkspace::radarSkeleton()
     row->addWidget(label(QStringLiteral("正在为你的猫舍匹配选题…"), 13, AT::textBody));
     row->addStretch();
     l->addLayout(row);
-    l->addWidget(label(QStringLiteral("读你的在售崽 · 繁育节点 · 人设,只推别家拍不出来的"), 11, AT::textFaint, 400, true), 0,
-                 Qt::AlignHCenter);
+    l->addWidget(centredLines(label(QStringLiteral("读你的在售崽 · 繁育节点 · 人设,只推别家拍不出来的"), 11, AT::textFaint, 400, true)));
     l->addStretch();
     return w;
 }

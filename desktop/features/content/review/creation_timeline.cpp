@@ -672,16 +672,17 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     const auto centredIn = [](const QRectF &box, const QStaticText &t) {
         return QPointF(box.left(), box.top() + (box.height() - t.size().height()) / 2);
     };
+    // The shot's number and its length keep 8 px from the block's edges.
     p.setFont(fonts.title);
     p.setPen(pictured ? QColor(Qt::white) : AT::text);
     {
-        const QRectF box(r.left() + 8, r.top() + 6, r.width() - 16, 16);
+        const QRectF box(r.left() + 8, r.top() + 8, r.width() - 16, texts.title.size().height());
         const bool over = texts.title.size().width() > box.width(); // a narrow zoomed block
         if (over) {
             p.save();
             p.setClipRect(box, Qt::IntersectClip);
         }
-        p.drawStaticText(centredIn(box, texts.title), texts.title);
+        p.drawStaticText(box.topLeft(), texts.title);
         if (over)
             p.restore();
     }
@@ -692,7 +693,8 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     }
     p.setFont(fonts.mono);
     p.setPen(pictured ? QColor(Qt::white) : AT::textMut);
-    p.drawStaticText(centredIn(QRectF(r.left() + 8, r.bottom() - 22, 60, 16), texts.dur), texts.dur);
+    const double durTop = r.bottom() - 8 - texts.dur.size().height();
+    p.drawStaticText(QPointF(r.left() + 8, durTop), texts.dur);
     if (trimNo == seg.no) {
         const QString badge = shot->srcInMs > 0 ? QStringLiteral("起点 +") + review::secText(shot->srcInMs)
                                                 : QStringLiteral("起点 从头");
@@ -729,8 +731,7 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     // corner itself the two would overlap.
     if (clip && !texts.action.isEmpty()) {
         p.setFont(fonts.small);
-        const QPointF at = centredIn(QRectF(r.left() + 6, r.bottom() - 6 - 14 - 16, std::max(0.0, r.width() - 66), 14),
-                                     texts.actionText);
+        const QPointF at = centredIn(QRectF(r.left() + 6, durTop - 14, std::max(0.0, r.width() - 66), 14), texts.actionText);
         p.setPen(alpha(Qt::black, 0.6));
         p.drawStaticText(at + QPointF(0, 1), texts.actionText);
         p.setPen(alpha(AT::accent, 0.85));
@@ -1225,11 +1226,12 @@ protected:
     }
 };
 
-QWidget *stepButton(const QString &name, const QString &glyph, std::function<void()> onTap)
+// A square bordered button with a 13-px mark: 22 px in the shot panel, 18 px for the zoom.
+QWidget *stepButton(const QString &name, const QString &glyph, std::function<void()> onTap, int side = 22)
 {
     auto *look = shoot::plainLabel(glyph, 13, QStringLiteral("text"), 600);
     look->setAlignment(Qt::AlignCenter);
-    look->setFixedSize(22, 22);
+    look->setFixedSize(side, side);
     look->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px;").arg(AT::hairline.name(QColor::HexArgb)));
     return shoot::control(name, look, std::move(onTap));
 }
@@ -1264,7 +1266,7 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
     head->addWidget(stepButton(QStringLiteral("zoomOut"), QStringLiteral("−"), [self] {
         if (self)
             self->zoomStep(0.8);
-    }));
+    }, 18), 0, Qt::AlignVCenter);
     m_zoomText = shoot::plainLabel(QString(), 11, QStringLiteral("dim"));
     m_zoomText->setObjectName(QStringLiteral("zoomLabel"));
     m_zoomText->setAlignment(Qt::AlignCenter);
@@ -1276,7 +1278,7 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
     head->addWidget(stepButton(QStringLiteral("zoomIn"), QStringLiteral("+"), [self] {
         if (self)
             self->zoomStep(1.25);
-    }));
+    }, 18), 0, Qt::AlignVCenter);
     head->addSpacing(8);
     m_total = shoot::plainLabel(QString(), 11, QStringLiteral("mut"));
     m_total->setObjectName(QStringLiteral("timelineTotal"));
@@ -1659,7 +1661,6 @@ void CreationTimeline::rebuildPanel()
                                      QStringLiteral("accent"), 600));
     row->addStretch(1);
     row->addWidget(shoot::plainLabel(QStringLiteral("时长"), 11, QStringLiteral("dim")));
-    row->addSpacing(4);
     const qint64 dur = shot->durMs;
     row->addWidget(stepButton(QStringLiteral("durMinus"), QStringLiteral("−"), [self, no, dur] {
         if (self && self->m_in.editor)
@@ -1668,9 +1669,7 @@ void CreationTimeline::rebuildPanel()
     auto *durText = shoot::plainLabel(review::secText(dur), 13, QStringLiteral("text"));
     durText->setObjectName(QStringLiteral("panelDur"));
     durText->setFont(AT::monoStyle(AT::text, 13).font);
-    row->addSpacing(4);
     row->addWidget(durText);
-    row->addSpacing(4);
     row->addWidget(stepButton(QStringLiteral("durPlus"), QStringLiteral("+"), [self, no, dur] {
         if (self && self->m_in.editor)
             self->m_in.editor->apply(SetDur(no, clampDur(dur + 1000)));
@@ -1683,7 +1682,6 @@ void CreationTimeline::rebuildPanel()
         }));
         row->addSpacing(12);
         row->addWidget(shoot::plainLabel(QStringLiteral("起点"), 11, QStringLiteral("dim")));
-        row->addSpacing(4);
         const qint64 in = shot->srcInMs;
         row->addWidget(stepButton(QStringLiteral("inMinus"), QStringLiteral("−"), [self, no, in] {
             if (self && self->m_in.editor)
@@ -1693,9 +1691,7 @@ void CreationTimeline::rebuildPanel()
                                          in > 0 ? QStringLiteral("accent") : QStringLiteral("dim"));
         inText->setObjectName(QStringLiteral("panelIn"));
         inText->setFont(AT::monoStyle(in > 0 ? AT::accent : AT::textDim, 11).font);
-        row->addSpacing(4);
         row->addWidget(inText);
-        row->addSpacing(4);
         row->addWidget(stepButton(QStringLiteral("inPlus"), QStringLiteral("+"), [self, no, in] {
             if (self && self->m_in.editor)
                 self->m_in.editor->apply(SetSrcIn(no, std::min<qint64>(in + 500, 600000)));

@@ -7,6 +7,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 
 #include <QElapsedTimer>
@@ -142,6 +143,11 @@ private:
 
 namespace {
 
+// Icons of the font the glyph table has no role for.
+constexpr char32_t kPlayGlyph = 0xe037;   // play_arrow
+constexpr char32_t kPauseGlyph = 0xe034;  // pause
+constexpr char32_t kReplayGlyph = 0xe042; // replay
+
 // The round play button: replay when ended, pause while playing, else play.
 class PlayButton : public QWidget {
 public:
@@ -168,22 +174,11 @@ protected:
         p.setPen(QPen(border, 1));
         p.setBrush(fill);
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(AT::zinc100);
-        const QPointF c = QRectF(rect()).center();
-        if (m_player && m_player->ended()) {
-            QPen pen(AT::zinc100, 2);
-            pen.setCapStyle(Qt::RoundCap);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(c - QPointF(7, 7), QSizeF(14, 14)), 90 * 16, 300 * 16);
-        } else if (m_player && m_player->playing()) {
-            p.drawRoundedRect(QRectF(c.x() - 6, c.y() - 7, 4, 14), 1, 1);
-            p.drawRoundedRect(QRectF(c.x() + 2, c.y() - 7, 4, 14), 1, 1);
-        } else {
-            QPolygonF tri{c + QPointF(-4, -7), c + QPointF(-4, 7), c + QPointF(8, 0)};
-            p.drawPolygon(tri);
-        }
+        // The 18-px icon of what a press does.
+        const char32_t icon = m_player && m_player->ended() ? kReplayGlyph : m_player && m_player->playing() ? kPauseGlyph : kPlayGlyph;
+        p.setFont(Glyphs::font(18));
+        p.setPen(AT::zinc100);
+        p.drawText(QRectF(rect()), Qt::AlignCenter, Glyphs::text(icon));
     }
 
 private:
@@ -422,6 +417,11 @@ ReviewPlayerPane::ReviewPlayerPane(ReviewPlayerController *player, Options optio
 }
 
 ReviewPlayerPane::~ReviewPlayerPane() = default;
+
+QSize ReviewPlayerPane::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), 560};
+}
 
 QWidget *ReviewPlayerPane::stage() const
 {

@@ -30,6 +30,8 @@ public:
     };
     ReviewPlayerPane(ReviewPlayerController *player, Options options, QWidget *parent = nullptr);
     ~ReviewPlayerPane() override;
+    // Where nothing bounds its height (a column that scrolls) the pane stands 560 px high.
+    QSize sizeHint() const override;
 
     ReviewPlayerController *player() const { return m_player; }
     QString noteText() const;

@@ -205,7 +205,6 @@ void ClipSlot::build()
         t->setObjectName(QStringLiteral("slotTip"));
         t->setWordWrap(true);
         tipRow->addWidget(t, 1);
-        bl->addSpacing(4);
         bl->addLayout(tipRow);
     }
     bl->addSpacing(8);

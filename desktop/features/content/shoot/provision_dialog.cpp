@@ -30,6 +30,10 @@
 
 namespace {
 
+// Icons of the font the glyph table has no role for.
+constexpr char32_t kWaitingGlyph = 0xe8b5; // schedule: a row not started yet
+constexpr char32_t kFilmGlyph = 0xe02c;    // movie: a shot that must be filmed
+
 QString catLabel(const QJsonObject &cat)
 {
     const QString variety = mapStr(cat, QStringLiteral("variety"));
@@ -188,13 +192,13 @@ QWidget *ProvisionDialog::body()
             else if (st == u"run")
                 mark = new Spinner(12, 1.6, AT::accent);
             else
-                mark = Glyphs::label(Glyphs::text(char32_t(0xe8b5)), 14, AT::textFaint); // schedule
+                mark = Glyphs::label(Glyphs::text(kWaitingGlyph), 14, AT::textFaint);
             const bool failed = st == u"fail";
             line(mark, QStringLiteral("镜 ") + json::textOrEmpty(row.value(QStringLiteral("shot_no"))),
                  failed ? mapStr(row, QStringLiteral("_err"), QStringLiteral("失败")) : todoText(row), failed ? AT::rose : AT::textBody);
         }
         for (const QJsonObject &row : m_shoot) {
-            auto *film = Glyphs::label(Glyphs::text(char32_t(0xe02c)), 14, AT::textDim); // movie
+            auto *film = Glyphs::label(Glyphs::text(kFilmGlyph), 14, AT::textDim);
             line(film, QStringLiteral("镜 ") + json::textOrEmpty(row.value(QStringLiteral("shot_no"))) + QStringLiteral(" · 需实拍"),
                  json::textOrEmpty(row.value(QStringLiteral("reason"))), AT::textFaint);
         }

@@ -552,9 +552,11 @@ QWidget *ReviewDesk::topControls()
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("reviewTopControls"));
+    // The undo/redo pair, 12 px, the save chip; the bar's own 12 px follow the chip, so a clean
+    // state's empty chip still leaves its gap.
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
+    l->setSpacing(0);
     EditorController *ed = editor();
     if (!ed)
         return w;
@@ -571,7 +573,9 @@ QWidget *ReviewDesk::topControls()
         return b;
     };
     QToolButton *undo = makeBtn(QStringLiteral("undoButton"), Glyphs::text(shoot::kUndoGlyph), QStringLiteral("撤销 ") + shortcutText(QStringLiteral("Z")));
+    l->addSpacing(6);
     QToolButton *redo = makeBtn(QStringLiteral("redoButton"), Glyphs::text(shoot::kRedoGlyph), QStringLiteral("重做 ") + shortcutText(QStringLiteral("Shift+Z")));
+    l->addSpacing(12);
     connect(undo, &QToolButton::clicked, w, [e] {
         if (e)
             e->undo();

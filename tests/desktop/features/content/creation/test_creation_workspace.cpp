@@ -107,6 +107,24 @@ struct Shop {
     }
 };
 
+// The first painted line of `w` whose middle is not `w`'s middle (its runs joined by their
+// baseline), or a note when it paints fewer than `lines` lines; empty when all are centred.
+QString uncentredLine(QWidget *w, int lines)
+{
+    QMap<int, QRectF> byBaseline;
+    for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(w))
+        if (!t.text.trimmed().isEmpty()) {
+            QRectF &line = byBaseline[qRound(t.baseline)];
+            line = line.isNull() ? t.rect : line.united(t.rect);
+        }
+    if (byBaseline.size() < lines)
+        return QStringLiteral("%1 lines, not %2").arg(byBaseline.size()).arg(lines);
+    for (const QRectF &line : std::as_const(byBaseline))
+        if (qAbs(line.center().x() - w->width() / 2.0) > 1.5)
+            return QStringLiteral("a line from %1 to %2 in %3").arg(line.left()).arg(line.right()).arg(w->width());
+    return {};
+}
+
 } // namespace
 
 class TestCreationWorkspace : public QObject {
@@ -187,6 +205,10 @@ private Q_SLOTS:
         s.waitPicks(1);
         QTRY_COMPARE(s.visible("emptyBrief").size(), 1);
         QCOMPARE(s.visible("plazaNudge").size(), 0);
+        // Every line of the empty state is centred across it, a wrapped line too.
+        QVERIFY(mewstead::test::settleFor(0));
+        const QString uncentred = uncentredLine(s.visible("emptyBrief").first(), 6);
+        QVERIFY2(uncentred.isEmpty(), qPrintable(uncentred));
     }
 
     void plazaDetailUnderAnyTab()
@@ -222,7 +244,11 @@ private Q_SLOTS:
         s.ws->setRadarMode(QStringLiteral("plaza"));
         QTRY_COMPARE(s.f.server.count("/api/admin/hot-topics"), 1);
         QTRY_VERIFY(s.visible("plazaEmpty").size() == 1);
-        if (!chip.isEmpty()) {
+        if (chip.isEmpty()) {
+            QVERIFY(mewstead::test::settleFor(0));
+            const QString uncentred = uncentredLine(s.visible("plazaEmpty").first(), 4);
+            QVERIFY2(uncentred.isEmpty(), qPrintable(uncentred));
+        } else {
             QWidget *target = nullptr;
             for (QWidget *c : s.visible("filterChip"))
                 if (c->property("text").toString() == chip)

@@ -538,6 +538,16 @@ private Q_SLOTS:
         ContentShop shop(f);
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
         ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        // In the top bar the undo/redo pair and the chip are each followed by 12 px; a clean
+        // state's chip is empty and leaves both gaps.
+        QWidget *redo = nullptr;
+        QTRY_VERIFY((redo = board->findChild<QWidget *>(QStringLiteral("redoButton"))) && redo->isVisible());
+        QWidget *count = board->findChild<QWidget *>(QStringLiteral("shootCount"));
+        const auto gap = [board](QWidget *a, QWidget *b) {
+            return b->mapTo(board, QPoint()).x() - (a->mapTo(board, QPoint()).x() + a->width());
+        };
+        QVERIFY(mewstead::test::settleFor(0));
+        QCOMPARE(gap(redo, count), 24);
         f.server.queue("PUT", "/api/admin/content/projects/*",
                        {Answer::json(QJsonObject{{"error", "坏了"}}, 500), Answer::json(QJsonObject{{"ok", true}})});
         board->editor()->apply(SetSay(1, QStringLiteral("改")));
@@ -546,6 +556,9 @@ private Q_SLOTS:
         QVERIFY(chip);
         QTRY_COMPARE(chip->text(), QStringLiteral("保存失败 · 点此重试"));
         QWidget *control = board->findChild<QWidget *>(QStringLiteral("saveChip"));
+        QVERIFY(mewstead::test::settleFor(0));
+        QCOMPARE(gap(redo, control), 12);
+        QCOMPARE(gap(control, count), 12);
         win.clickOn(control);
         QTRY_COMPARE(chip->text(), QStringLiteral("已保存"));
     }

@@ -5,6 +5,8 @@
 #include "desktop/features/content/review/review_text.h"
 #include "tests/desktop/features/content/review_fakes.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>
@@ -198,6 +200,17 @@ private Q_SLOTS:
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         QTRY_COMPARE(pane.counterText(), QStringLiteral("1/1 镜"));
+        // Unbounded, the pane asks for 560 px; its round button draws the font's 18-px play icon
+        // in its middle.
+        QCOMPARE(pane.sizeHint().height(), 560);
+        QWidget *play = pane.findChild<QWidget *>(QStringLiteral("reviewPlay"));
+        QVERIFY(play && play->size() == QSize(34, 34));
+        const QList<mewstead::test::ScreenText> icon = mewstead::test::screenTexts(play);
+        QVERIFY(icon.size() == 1 && icon.front().text.size() == 1);
+        QVERIFY(mewstead::test::drawsIcon(icon.front().text.front().unicode(), u"play_arrow"_qs));
+        QVERIFY2(qAbs(icon.front().rect.height() - 18) <= 1 && (icon.front().rect.center() - QPointF(17, 17)).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("the icon at %1,%2 %3×%4").arg(icon.front().rect.x()).arg(icon.front().rect.y())
+                                .arg(icon.front().rect.width()).arg(icon.front().rect.height())));
         QCOMPARE(pane.clockText(), QStringLiteral("0:00.0 / 0:04.0"));
         review::ScrubBar *bar = pane.scrubBar();
         FakePtr h = media.handles[clipUrl(1)];

@@ -12,6 +12,7 @@
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/screen_texts.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -317,6 +318,76 @@ private Q_SLOTS:
         field->setPlainText(QString(1200, u'长'));
         QTest::qWait(20);
         QCOMPARE(field->height(), two);
+    }
+
+    // The zoom's buttons are 18 px squares, the panel's 22; the panel's row keeps the gaps it is
+    // given and none between a value and its step buttons.
+    void panelRowGaps()
+    {
+        Lane l;
+        l.clips.insert(1, QJsonObject{{"raw_url", clipUrl(1)}});
+        l.make(docOf({{1, 2000, true}}), 900);
+        l.selection.set(1);
+        QWidget *panel = nullptr;
+        QTRY_VERIFY((panel = l.view->findChild<QWidget *>(QStringLiteral("shotPanel"))) && panel->isVisible());
+        QVERIFY(mewstead::test::settleFor(0));
+        const auto named = [&](const QString &name) -> QWidget * {
+            if (QWidget *w = l.view->findChild<QWidget *>(name))
+                return w;
+            for (QLabel *label : panel->findChildren<QLabel *>())
+                if (label->text() == name)
+                    return label;
+            return nullptr;
+        };
+        const std::pair<const char *, int> squares[] = {{"zoomOut", 18}, {"zoomIn", 18}, {"durMinus", 22}, {"durPlus", 22},
+                                                       {"inMinus", 22}, {"inPlus", 22}};
+        for (const auto &[name, side] : squares) {
+            // The control's bordered look, which the row may give more height than it takes.
+            QWidget *w = named(QLatin1String(name));
+            QLabel *look = w ? w->findChild<QLabel *>() : nullptr;
+            QVERIFY2(look && look->size() == QSize(side, side) && look->width() == w->width(), name);
+        }
+        struct Gap {
+            const char *left, *right;
+            int px;
+        };
+        const Gap gaps[] = {{"时长", "durMinus", 0}, {"durMinus", "panelDur", 0},     {"panelDur", "durPlus", 0},
+                            {"durPlus", "panelSource", 16}, {"panelSource", "起点", 12}, {"起点", "inMinus", 0},
+                            {"inMinus", "panelIn", 0},  {"panelIn", "inPlus", 0},     {"inPlus", "aiHighlight", 6},
+                            {"aiHighlight", "panelFocus", 8}, {"panelFocus", "panelUpload", 8}};
+        const auto box = [&](QWidget *w) { return QRect(w->mapTo(panel, QPoint()), w->size()); };
+        for (const Gap &g : gaps) {
+            QWidget *a = named(QString::fromUtf8(g.left)), *b = named(QString::fromUtf8(g.right));
+            QVERIFY2(a && b, g.right);
+            const int gap = box(b).left() - box(a).right() - 1;
+            QVERIFY2(gap == g.px, qPrintable(QStringLiteral("%1 → %2: %3 px, not %4").arg(QString::fromUtf8(g.left), QString::fromUtf8(g.right))
+                                                 .arg(gap).arg(g.px)));
+        }
+        // Padded 12 across: the row ends 12 px inside the panel's right edge.
+        QCOMPARE(panel->width() - 1 - box(named(u"panelUpload"_qs)).right(), 12);
+    }
+
+    // A block's number stands 8 px in from its top left corner, its length 8 px above its bottom.
+    void blockTextsKeepTheirInset()
+    {
+        Lane l;
+        l.make(docOf({{1, 2000, false}, {2, 3000, false}}), 600);
+        const QRectF block(l.seg(1).left, timeline::kLaneTop, l.seg(1).width, timeline::kBlockH);
+        QRectF title, length;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(l.canvas())) {
+            if (!block.contains(t.rect.center()))
+                continue;
+            if (t.rect.center().y() < block.center().y() && !t.text.trimmed().isEmpty())
+                title = title.isNull() ? t.rect : title.united(t.rect);
+            else if (t.text == u"3.0s")
+                length = t.rect;
+        }
+        QVERIFY(!title.isNull() && !length.isNull());
+        const auto near = [](qreal a, qreal b) { return qAbs(a - b) <= 1.0; };
+        QVERIFY2(near(title.left(), block.left() + 8) && near(title.top(), block.top() + 8),
+                 qPrintable(QStringLiteral("the number at %1, %2 in the block").arg(title.left() - block.left()).arg(title.top() - block.top())));
+        QVERIFY2(near(length.left(), block.left() + 8) && near(length.bottom(), block.bottom() - 8),
+                 qPrintable(QStringLiteral("the length at %1, %2 above the bottom").arg(length.left() - block.left()).arg(block.bottom() - length.bottom())));
     }
 
     // "看原素材" opens the clip in the standalone player titled with its shot.

@@ -75,6 +75,21 @@ private Q_SLOTS:
             QVERIFY(qAbs(r[0].width() - r[2].width()) <= 1);
             QCOMPARE(r[3].top() - r[0].bottom() - 1, 12);
             QVERIFY(shot.shows(u"上传中…") && shot.shows(u"AI 补镜中…"));
+            // Under the picture the text is padded 8 (inside the card's 1-px border), the tip
+            // follows the visual text, the actions come 8 px lower; an empty slot's first two
+            // actions stand 4 px apart.
+            const auto in = [&](ClipSlot *slot, const char *name) {
+                QWidget *w = slot->findChild<QWidget *>(QLatin1String(name));
+                return w ? shot.rectOf(w).translated(-shot.rectOf(slot).topLeft()) : QRect();
+            };
+            const QRect picture = in(slots[0], "slotPicture"), visual = in(slots[0], "slotVisual"), tip = in(slots[0], "slotTip"),
+                        done = in(slots[0], "slotDone"), upload = in(slots[5], "slotUpload"), fill = in(slots[5], "slotAiFill");
+            QVERIFY(!visual.isNull() && !tip.isNull() && !done.isNull() && !upload.isNull() && !fill.isNull());
+            QCOMPARE(visual.left(), 1 + 8);
+            QCOMPARE(visual.top(), picture.bottom() + 1 + 8);
+            QCOMPARE(tip.top(), visual.bottom() + 1);
+            QCOMPARE(done.top(), tip.bottom() + 1 + 8);
+            QCOMPARE(fill.left(), upload.right() + 1 + 4);
         }
 
         std::optional<QCoro::Task<>> batch;

@@ -5,9 +5,12 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/toast_log.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
 
 using namespace mewstead::test;
 using namespace contentshop;
@@ -20,6 +23,24 @@ ProvisionDialog *openProvision(OverlayWindow &win, ShootBoard *board, std::optio
     ProvisionDialog *d = nullptr;
     (void)QTest::qWaitFor([&] { return (d = win.inRoute<ProvisionDialog>()) != nullptr; }, 5000);
     return d;
+}
+
+// Whether the marks of the dialog's lines, top to bottom, draw the icons the font names `icons`.
+bool marksDraw(ProvisionDialog *d, const QStringList &icons)
+{
+    QStringList drawn;
+    const auto lines = d->findChildren<QWidget *>(QStringLiteral("provisionLine"));
+    bool all = lines.size() == icons.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto *mark = qobject_cast<QLabel *>(lines[i]->layout()->itemAt(0)->widget());
+        const QList<uint> code = mark ? mark->text().toUcs4() : QList<uint>{};
+        const bool ok = i < icons.size() && code.size() == 1 && drawsIcon(code.front(), icons[i]);
+        drawn << (code.size() == 1 ? QStringLiteral("U+%1").arg(qulonglong(code.front()), 4, 16, QLatin1Char('0')).toUpper() : QStringLiteral("(no glyph)"));
+        all = all && ok;
+    }
+    if (!all)
+        qWarning("marks %s, wanted %s", qPrintable(drawn.join(u' ')), qPrintable(icons.join(u' ')));
+    return all;
 }
 
 const QByteArray kPng = QByteArray::fromBase64(
@@ -57,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/api/agent/content/provision").first().jsonObject(),
                  (QJsonObject{{"project_id", sentId}, {"cat_ids", QJsonArray{}}}));
         QCOMPARE(d->bodyLines(), (QStringList{"已用真素材填好 2 镜", "镜 3 · 需实拍 品相镜"}));
+        QVERIFY(marksDraw(d, {u"check_circle"_qs, u"movie"_qs}));
         QCOMPARE(d->primaryLabel(), QStringLiteral("完成"));
         const int reloads = board->reloadCounter();
         d->primary();
@@ -98,12 +120,14 @@ private Q_SLOTS:
         QTRY_COMPARE(d->phase(), 2);
         QCOMPARE(f.server.requestsTo("/api/agent/content/provision").first().jsonObject().value("cat_ids"), QJsonValue(QJsonArray{7}));
         QCOMPARE(d->primaryLabel(), QStringLiteral("生成 4 镜"));
+        QVERIFY(marksDraw(d, QStringList(4, u"schedule"_qs)));
         auto running = d->execute();
         QTRY_COMPARE(d->phase(), 4);
         QStringList states;
         for (const QJsonObject &row : d->todo())
             states << row.value("_st").toString() + u' ' + row.value("_err").toString();
         QCOMPARE(states, (QStringList{"fail 生成失败:场景图生成失败", "ok ", "ok ", "fail 生成失败:生成失败"}));
+        QVERIFY(marksDraw(d, {u"warning"_qs, u"check_circle"_qs, u"check_circle"_qs, u"warning"_qs}));
         QCOMPARE(d->bodyLines().last(),
                  QStringLiteral("完成:2/4 镜生成成功;AI 镜带「AI 生成」角标,点槽位可预览,不满意点 X 重来。"));
         const QList<RecordedRequest> jobs = f.server.requestsTo("/api/i2v/generate");
