@@ -85,6 +85,38 @@ private Q_SLOTS:
         QCOMPARE(shot.at(QPoint(63, r.bottom() - 4)), look.hairline);
     }
 
+    // Every tab's panel stands on the left panel's ground: the panel colour, in both looks.
+    void tabGround_data() { addBothLooks(); }
+    void tabGround()
+    {
+        QFETCH(QString, mode);
+        const auto restore = qScopeGuard([] { AT::applyMode(QStringLiteral("dark")); });
+        AT::applyMode(mode);
+        const Look &look = lookOf(mode);
+        getest::EditorRig rig;
+        OverlayWindow win({.size = QSize(1400, 860), .themed = true});
+        auto *desk = new GrowthEditorDesk(QJsonObject{{"id", "9@1"}, {"catId", 9}, {"name", "团子"}}, &win.w);
+        desk->setGeometry(0, 0, 1400, 860);
+        desk->show();
+        QTRY_VERIFY_WITH_TIMEOUT(desk->screen() == u"editor", 10000);
+        QStringList faults;
+        for (const GeDeskTab tab : geDeskTabs()) {
+            if (desk->tab() != tab || !desk->tabOpen())
+                desk->goTab(tab);
+            QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geLeftPanel")));
+            QVERIFY(settleFor(50));
+            QWidget *left = visibleChild<QWidget>(desk, QStringLiteral("geLeftPanel"));
+            const Drawn shot(&win.w);
+            const QRect r = shot.rectOf(left);
+            // Beside the content at the left edge, and at the foot below it.
+            for (const QPoint at : {QPoint(r.left() + 3, r.center().y()), QPoint(r.center().x(), r.bottom() - 3)})
+                if (shot.at(at) != look.panel)
+                    faults << geDeskTabName(tab) + u": "_qs + colourText(shot.at(at)) + u" at "_qs + QString::number(at.x())
+                                  + u","_qs + QString::number(at.y()) + u", not the panel colour "_qs + colourText(look.panel);
+        }
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+    }
+
     void inspectorPanes()
     {
         const auto restore = qScopeGuard([] { AT::applyMode(QStringLiteral("dark")); });
