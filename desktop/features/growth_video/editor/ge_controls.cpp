@@ -300,7 +300,7 @@ QWidget *gePanelHead(const QString &title, const std::optional<QString> &sub, QW
 {
     auto *head = new QWidget;
     head->setObjectName(QStringLiteral("gePanelHead"));
-    head->setFixedHeight(45);
+    head->setFixedHeight(44);
     auto *v = new QVBoxLayout(head);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);

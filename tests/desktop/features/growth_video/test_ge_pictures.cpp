@@ -3,6 +3,7 @@
 // confirmation, the overlay mid-upload and failed, the drafts panel, the
 // inspector's panes and the text editor in both palettes, in
 // build/screenshots/growth_editor/.
+#include "desktop/features/growth_video/editor/canvas/ge_canvas.h"
 #include "desktop/features/growth_video/editor/ge_drafts.h"
 #include "desktop/features/growth_video/editor/ge_export.h"
 #include "desktop/features/growth_video/editor/inspector/ge_inspector.h"
@@ -17,6 +18,7 @@
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -83,9 +85,44 @@ private Q_SLOTS:
         QVERIFY(r.top() >= 52);
         QVERIFY2(r.width() == 64, qPrintable(QString::number(r.width())));
         QCOMPARE(shot.at(QPoint(63, r.bottom() - 4)), look.hairline);
+        // Each tab a 52 px box with 6 px at its sides and 2 px above and below, from 8 px under the
+        // rail's top (where the rail has the 400 px for them; a shorter one presses them together); in
+        // it the 18 px icon over the label's line, 3 px apart, centred as one column.
+        const bool railRoom = r.height() >= 8 + 7 * 56;
+        QStringList tabFaults;
+        for (const GeDeskTab tab : geDeskTabs()) {
+            QWidget *t = rail->findChild<QWidget *>(QStringLiteral("geRailTab_") + geDeskTabName(tab));
+            QVERIFY(t);
+            const int i = int(geDeskTabs().indexOf(tab));
+            if (railRoom && t->geometry() != QRect(0, 8 + 56 * i, 64, 56))
+                tabFaults << geDeskTabName(tab) + u" stands at "_qs + QString::number(t->y()) + u", "_qs
+                                 + QString::number(t->height()) + u" high"_qs;
+            const QList<ScreenText> runs = screenTexts(t);
+            QCOMPARE(runs.size(), 2);
+            const QRectF icon = runs.at(0).rect, label = runs.at(1).rect;
+            const qreal gap = label.top() - icon.bottom(), above = icon.top() - 2, below = 54 - label.bottom();
+            if (icon.height() != 18 || qAbs(gap - 3) > 0.5 || qAbs(above - below) > 1 || qAbs(label.center().x() - 32) > 0.5)
+                tabFaults << geDeskTabName(tab) + QStringLiteral(": the icon %1 px high, %2 px over the label, %3 px "
+                                                                "above and %4 below them, the label centred at %5")
+                                                      .arg(icon.height()).arg(gap).arg(above).arg(below).arg(label.center().x());
+        }
+        MEWSTEAD_VERIFY_NO_FAULTS(tabFaults.join(u'\n'));
+        // The preview canvas is set 12 px in from the centre's sides and 10 px below its top; its
+        // picture is centred in what is left above the transport bar.
+        QWidget *centre = visibleChild<QWidget>(desk, QStringLiteral("geCentre"));
+        QVERIFY(centre && desk->canvas());
+        const QRect area = shot.rectOf(centre).adjusted(12, 10, -12, 0);
+        QCOMPARE(shot.rectOf(desk->canvas()), area);
+        const QSizeF fit = geCanvasFit(area.size(), desk->controller()->timeline().h);
+        const QRect picture = shot.rectOf(desk->canvas()->playerView());
+        QVERIFY2(qAbs(picture.width() - fit.width()) <= 1 && qAbs(picture.center().x() - area.center().x()) <= 1
+                     && qAbs(picture.top() - (area.top() + (area.height() - 44 - fit.height()) / 2)) <= 1,
+                 qPrintable(QStringLiteral("the picture at %1,%2 %3×%4 in the area at %5,%6 %7×%8")
+                                .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())
+                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
     }
 
-    // Every tab's panel stands on the left panel's ground: the panel colour, in both looks.
+    // Every tab's panel stands on the left panel's ground (the panel colour, in both looks) under its head.
     void tabGround_data() { addBothLooks(); }
     void tabGround()
     {
@@ -108,6 +145,14 @@ private Q_SLOTS:
             QWidget *left = visibleChild<QWidget>(desk, QStringLiteral("geLeftPanel"));
             const Drawn shot(&win.w);
             const QRect r = shot.rectOf(left);
+            // The panel head: 44 px, its last row the hairline.
+            QWidget *head = visibleChild<QWidget>(left, QStringLiteral("gePanelHead"));
+            QVERIFY(head);
+            const QRect h = shot.rectOf(head);
+            if (h.height() != 44 || shot.at(QPoint(h.center().x(), h.bottom())) != look.hairline
+                || shot.at(QPoint(h.center().x(), h.bottom() - 1)) != look.panel)
+                faults << geDeskTabName(tab) + u": the head is "_qs + QString::number(h.height()) + u" high, its last row "_qs
+                              + colourText(shot.at(QPoint(h.center().x(), h.bottom())));
             // Beside the content at the left edge, and at the foot below it.
             for (const QPoint at : {QPoint(r.left() + 3, r.center().y()), QPoint(r.center().x(), r.bottom() - 3)})
                 if (shot.at(at) != look.panel)
