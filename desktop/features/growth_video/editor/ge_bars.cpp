@@ -21,9 +21,9 @@
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/export/gv_draft_store.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QVBoxLayout>
 
