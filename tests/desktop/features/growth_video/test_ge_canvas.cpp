@@ -625,6 +625,11 @@ private Q_SLOTS:
             QCOMPARE(picture.at(o, QPoint(4, 4)), lookOf(QStringLiteral("dark")).bg);
             const QRectF title = picture.placeOf(o->title());
             QVERIFY2(!title.isNull() && qAbs(title.center().x() - 450) <= 1.5, qPrintable(picture.wordsText()));
+            // The column at most 380 wide, centred; the line under the title centred too.
+            const QRect column = picture.rectOf(o->findChild<QWidget *>(QStringLiteral("geDraftTitle"))->parentWidget());
+            QVERIFY2(column.width() <= 380 && qAbs(column.center().x() - 450) <= 1, qPrintable(QString::number(column.width())));
+            const QRectF note = picture.placeOf(u"大约 15 秒,好了直接能看、能改");
+            QVERIFY(!note.isNull() && qAbs(note.center().x() - 450) <= 1.5);
             GvButton *button = o->findChild<GvButton *>(QStringLiteral("geDraftSkip"));
             const QRect b = picture.rectOf(button);
             QCOMPARE(b.height(), 32);
