@@ -15,6 +15,7 @@
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
@@ -307,6 +308,30 @@ private Q_SLOTS:
         state = GeExportState{GvExportStage::render, 2, 6, QStringLiteral("画面没准备好,检查网络后再试"), false};
         Q_EMIT feed->changed();
         QVERIFY(host.grab().save(shotPath(QStringLiteral("export_failed"))));
+        {
+            // Failed: the title "没导出去", the current row's mark the error outline in rose, the error
+            // text, and at the card's right end, 24 px in, "回去改" and the primary "重试", 32 px
+            // high and 8 px apart.
+            QWidget *card = overlay->findChild<QWidget *>(QStringLiteral("geExportCard"));
+            const Drawn drawn(&host);
+            QStringList faults;
+            for (const QString &words : {u"没导出去"_qs, u"画面没准备好,检查网络后再试"_qs})
+                if (!drawn.shows(words))
+                    faults << u"\""_qs + words + u"\" is not painted"_qs;
+            bool errorMark = false;
+            for (const ScreenText &t : screenTexts(card))
+                if (t.text.size() == 1 && drawsIcon(t.text.at(0).unicode(), QStringLiteral("error_outline")))
+                    errorMark = true;
+            if (!errorMark)
+                faults << u"no error outline mark"_qs;
+            QWidget *back = card->findChild<QWidget *>(QStringLiteral("geExportBack"));
+            QWidget *retry = card->findChild<QWidget *>(QStringLiteral("geExportRetry"));
+            const QRect c = drawn.rectOf(card), b = drawn.rectOf(back), r = drawn.rectOf(retry);
+            if (b.height() != 32 || r.height() != 32 || r.left() - b.right() - 1 != 8 || c.right() - r.right() != 24)
+                faults << QStringLiteral("the buttons at %1..%2 and %3..%4, %5 and %6 high, in a card to %7")
+                              .arg(b.left()).arg(b.right()).arg(r.left()).arg(r.right()).arg(b.height()).arg(r.height()).arg(c.right());
+            MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+        }
     }
 
     void drafts()
