@@ -25,6 +25,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -186,10 +187,46 @@ private Q_SLOTS:
             auto *inspector = new GeInspector(c.get(), {}, {}, &win.w);
             inspector->setGeometry(0, 0, 300, 760);
             inspector->show();
+            // Each pane under its head: across the panel, 44 px with the hairline as its last row, the
+            // title 16 px in and centred down it; the rows below padded 16 px at the sides.
+            QStringList paneFaults;
+            const Look &look = lookOf(dark ? u"dark"_qs : u"light"_qs);
             const auto shoot = [&](const QString &name) {
-                QCoreApplication::processEvents();
+                QVERIFY(settleFor(50));
                 QVERIFY(inspector->grab().save(shotPath(QStringLiteral("inspector_") + name + mode)));
+                QWidget *head = visibleChild<QWidget>(inspector, QStringLiteral("gePanelHead"));
+                if (!head) {
+                    paneFaults << name + u": no head"_qs;
+                    return;
+                }
+                const Drawn drawn(inspector);
+                const QRect h = drawn.rectOf(head);
+                const QList<ScreenText> words = screenTexts(head);
+                // The title centred down the band above the line.
+                if (h.left() != 0 || h.width() != inspector->width() || h.height() != 44 || drawn.at(QPoint(h.center().x(), h.bottom())) != look.hairline || words.isEmpty()
+                    || qAbs(words.first().rect.left() - 16) > 1 || qAbs(words.first().rect.center().y() - 21.5) > 1)
+                    paneFaults << name + QStringLiteral(": the head from x %5, %6 wide, %1 high, its last row %2, its title at %3,%4")
+                                             .arg(h.height())
+                                             .arg(colourText(drawn.at(QPoint(h.center().x(), h.bottom()))))
+                                             .arg(words.isEmpty() ? -1 : words.first().rect.left())
+                                             .arg(words.isEmpty() ? -1 : words.first().rect.center().y())
+                                             .arg(h.left())
+                                             .arg(h.width());
+                QRect rows;
+                for (QWidget *w : inspector->pane()->findChildren<QWidget *>())
+                    if (w->isVisible() && w->findChildren<QWidget *>().isEmpty() && !head->isAncestorOf(w) && !screenTexts(w).isEmpty()
+                        && drawn.rectOf(w).top() > h.bottom())
+                        rows |= drawn.rectOf(w);
+                if (rows.isValid() && (rows.left() < 16 || rows.right() > inspector->width() - 16))
+                    paneFaults << name + QStringLiteral(": its rows reach from x %1 to %2").arg(rows.left()).arg(rows.right());
+                // No word is cut at the edge of its box.
+                for (const ScreenText &t : screenTexts(inspector))
+                    if (cutAtTheRight(t))
+                        paneFaults << name + u": \""_qs + t.text + u"\" is cut at its right"_qs;
             };
+            // The caption just written is selected: with nothing selected the project pane shows.
+            c->select(std::nullopt);
+            QTRY_VERIFY(inspector->pane() && inspector->pane()->key() == u"project");
             shoot(QStringLiteral("project"));
             c->select(GeSel::clip(c->doc().clips.at(0).id));
             QTRY_VERIFY(inspector->pane() && inspector->pane()->key().startsWith(u"clip-"));
@@ -209,6 +246,8 @@ private Q_SLOTS:
             c->select(GeSel::sticker(QStringLiteral("day")));
             QTRY_VERIFY(inspector->pane()->key() == u"sticker-day" || inspector->pane()->key() == u"project");
             shoot(QStringLiteral("sticker"));
+
+            MEWSTEAD_VERIFY_NO_FAULTS(paneFaults.join(u'\n'));
 
             auto editing = showGeTextEditor(&win.w, c.get(), std::nullopt, textId);
             QTRY_VERIFY(win.inRoute<GeTextEditor>() && win.inRoute<GeTextEditor>()->isVisible());
