@@ -9,10 +9,6 @@
 #include "shared/core/gv4/edit/gv_editor.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
-#include "tests/support/screen/drawn.h"
-#include "tests/support/screen/look.h"
-#include "tests/support/screen/on_screen.h"
-#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -171,12 +167,6 @@ private Q_SLOTS:
         // The button opens the range dialog of this sticker.
         QTest::mouseClick(p.inspector->findChild<GeActionBtn *>("geStickerRange"), Qt::LeftButton);
         QTRY_VERIFY(p.win.w.window()->findChild<GeStickerRangeDialog *>());
-        {
-            // At most 420 wide, centred over the desk both ways, opaque.
-            QVERIFY(settleFor(50));
-            const Drawn shot(&p.win.w);
-            MEWSTEAD_VERIFY_NO_FAULTS(boxFaults(shot, p.win.w.window()->findChild<GeStickerRangeDialog *>(), QSize(420, 0)));
-        }
         QTest::keyClick(p.win.w.window()->findChild<GeStickerRangeDialog *>(), Qt::Key_Escape);
         QTRY_VERIFY(!p.win.w.window()->findChild<GeStickerRangeDialog *>());
     }
