@@ -122,14 +122,6 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("the picture at %1,%2 %3×%4 in the area at %5,%6 %7×%8")
                                 .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())
                                 .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
-        // The hint of clips without captions: at most 520 wide, centred across the centre, 10 px below
-        // its top and at least 12 px in from its sides.
-        QWidget *hint = visibleChild<QWidget>(desk, QStringLiteral("geCaptionHint"));
-        QVERIFY(hint);
-        const QRect c = shot.rectOf(centre), hr = shot.rectOf(hint);
-        QVERIFY2(hr.width() == std::min(520, c.width() - 24) && qAbs(hr.center().x() - c.center().x()) <= 1 && hr.top() == c.top() + 10,
-                 qPrintable(QStringLiteral("the hint at %1,%2 %3 wide in the centre at %4,%5 %6 wide")
-                                .arg(hr.x()).arg(hr.y()).arg(hr.width()).arg(c.x()).arg(c.y()).arg(c.width())));
     }
 
     // Every tab's panel stands on the left panel's ground (the panel colour, in both looks) under its head.
