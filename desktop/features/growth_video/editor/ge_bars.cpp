@@ -21,6 +21,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/export/gv_draft_store.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -82,13 +83,16 @@ protected:
             p.setBrush(kit::withAlpha(AT::whiteA05, AT::whiteA05.alphaF() * hoverLevel()));
             p.drawRoundedRect(box, 8, 8);
         }
+        // The 18 px icon, 3 px, the label's line: one column centred in the box.
+        const TextStyle micro = AT::micro(m_current ? AT::text : AT::textDim, m_current ? 600 : 500);
+        const qreal line = QFontMetricsF(micro.font).height();
+        const qreal top = box.top() + (box.height() - (18 + 3 + line)) / 2;
         p.setFont(Glyphs::font(18));
         p.setPen(m_current ? AT::text : AT::textMut);
-        p.drawText(QRectF(6, 9, 52, 20), Qt::AlignCenter, Glyphs::text(geTabGlyph(m_tab)));
-        TextStyle micro = AT::micro(m_current ? AT::text : AT::textDim, m_current ? 600 : 500);
+        p.drawText(QRectF(box.left(), top, box.width(), 18), Qt::AlignCenter, Glyphs::text(geTabGlyph(m_tab)));
         p.setFont(micro.font);
         p.setPen(micro.color);
-        p.drawText(QRectF(6, 32, 52, 16), Qt::AlignCenter, geDeskTabLabel(m_tab));
+        p.drawText(QRectF(box.left(), top + 18 + 3, box.width(), line), Qt::AlignCenter, geDeskTabLabel(m_tab));
     }
 
 private:

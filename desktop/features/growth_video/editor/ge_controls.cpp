@@ -300,11 +300,14 @@ QWidget *gePanelHead(const QString &title, const std::optional<QString> &sub, QW
 {
     auto *head = new QWidget;
     head->setObjectName(QStringLiteral("gePanelHead"));
-    head->setFixedHeight(45);
+    head->setFixedHeight(44);
     auto *v = new QVBoxLayout(head);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *line = new QHBoxLayout;
+    // The title row in a widget of its own: a layout of fixed-height items alone would stop
+    // short of the head's height and leave the hairline above its foot.
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
     line->setContentsMargins(16, 0, 16, 0);
     line->setSpacing(0);
     QFont f = AT::title().font;
@@ -323,7 +326,7 @@ QWidget *gePanelHead(const QString &title, const std::optional<QString> &sub, QW
     }
     if (trailing)
         line->addWidget(trailing);
-    v->addLayout(line, 1);
+    v->addWidget(row, 1);
     v->addWidget(kit::rule(AT::hairline));
     return head;
 }

@@ -579,7 +579,7 @@ QWidget *GrowthEditorDesk::buildBody()
     m_centre = new QWidget(scope);
     m_centre->setObjectName(QStringLiteral("geCentre"));
     auto *centre = new QVBoxLayout(m_centre);
-    centre->setContentsMargins(0, 0, 0, 0);
+    centre->setContentsMargins(12, 10, 12, 0);
     centre->setSpacing(0);
     m_canvas = new GeDeskCanvas(c, [this](const QString &textId) { editText(textId); });
     centre->addWidget(m_canvas, 1);

@@ -17,6 +17,7 @@
 #include "shared/core/gv4/player/gv_player.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/screen_texts.h"
@@ -624,6 +625,11 @@ private Q_SLOTS:
             QCOMPARE(picture.at(o, QPoint(4, 4)), lookOf(QStringLiteral("dark")).bg);
             const QRectF title = picture.placeOf(o->title());
             QVERIFY2(!title.isNull() && qAbs(title.center().x() - 450) <= 1.5, qPrintable(picture.wordsText()));
+            // The column at most 380 wide, centred; the line under the title centred too.
+            const QRect column = picture.rectOf(o->findChild<QWidget *>(QStringLiteral("geDraftTitle"))->parentWidget());
+            QVERIFY2(column.width() <= 380 && qAbs(column.center().x() - 450) <= 1, qPrintable(QString::number(column.width())));
+            const QRectF note = picture.placeOf(u"大约 15 秒,好了直接能看、能改");
+            QVERIFY(!note.isNull() && qAbs(note.center().x() - 450) <= 1.5);
             GvButton *button = o->findChild<GvButton *>(QStringLiteral("geDraftSkip"));
             const QRect b = picture.rectOf(button);
             QCOMPARE(b.height(), 32);
@@ -643,6 +649,32 @@ private Q_SLOTS:
         rig.timers.advance(400);
         QTRY_VERIFY(!c->draftStep());
         QVERIFY(!c->player() || !c->player()->playing());
+    }
+
+    // A finished step's mark draws a check, a failed one a minus, a waiting one no icon.
+    void draftMarksDrawTheirMeaning_data()
+    {
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("done") << true << false << QStringLiteral("check");
+        QTest::newRow("failed") << true << true << QStringLiteral("remove");
+        QTest::newRow("waiting") << false << false << QString();
+    }
+    void draftMarksDrawTheirMeaning()
+    {
+        QFETCH(bool, done);
+        QFETCH(bool, failed);
+        QFETCH(QString, icon);
+        GeDraftMark mark(done, failed);
+        const QList<ScreenText> runs = screenTexts(&mark);
+        if (icon.isEmpty()) {
+            QVERIFY(runs.isEmpty());
+            return;
+        }
+        QCOMPARE(runs.size(), 1);
+        const char32_t drawn = runs.first().text.toUcs4().value(0);
+        QVERIFY2(drawsIcon(drawn, icon), qPrintable(QString::number(drawn, 16)));
     }
 
     void deskShowsDraftingWhileLoading()

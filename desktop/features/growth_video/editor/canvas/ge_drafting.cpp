@@ -15,43 +15,35 @@
 
 namespace {
 
-constexpr char32_t kGlyphCheck = 0xE5CA;
+// The kit names no minus; the icon font's "remove".
 constexpr char32_t kGlyphMinus = 0xE15B;
 
-// The 20 × 20 mark of a finished or waiting step.
-class StepMark : public QWidget {
-public:
-    StepMark(bool done, bool failed) : m_done(done), m_failed(failed)
-    {
-        setFixedSize(20, 20);
-        setObjectName(done ? QStringLiteral("geDraftDone") : QStringLiteral("geDraftWaiting"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(0.75, 0.75, 18.5, 18.5);
-        if (!m_done) {
-            p.setPen(QPen(AT::hairline, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(r);
-            return;
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_failed ? AT::textFaint : AT::primary);
-        p.drawEllipse(QRectF(0, 0, 20, 20));
-        p.setFont(Glyphs::font(13));
-        p.setPen(AT::onPrimary);
-        p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, Glyphs::text(m_failed ? kGlyphMinus : kGlyphCheck));
-    }
-
-private:
-    bool m_done, m_failed;
-};
-
 } // namespace
+
+GeDraftMark::GeDraftMark(bool done, bool failed, QWidget *parent) : QWidget(parent), m_done(done), m_failed(failed)
+{
+    setFixedSize(20, 20);
+    setObjectName(done ? QStringLiteral("geDraftDone") : QStringLiteral("geDraftWaiting"));
+}
+
+void GeDraftMark::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0.75, 0.75, 18.5, 18.5);
+    if (!m_done) {
+        p.setPen(QPen(AT::hairline, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r);
+        return;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_failed ? AT::textFaint : AT::primary);
+    p.drawEllipse(QRectF(0, 0, 20, 20));
+    p.setFont(Glyphs::font(13));
+    p.setPen(AT::onPrimary);
+    p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, m_failed ? Glyphs::text(kGlyphMinus) : Glyphs::text(Glyph::check));
+}
 
 GeDraftingOverlay::GeDraftingOverlay(DeskGrowthEditorController *controller, QWidget *parent)
     : QWidget(parent), m_c(controller)
@@ -132,7 +124,7 @@ QWidget *GeDraftingOverlay::row(int index, const QString &title, const QString &
     h->setSpacing(12);
     const QString state = rowState(index);
     QWidget *mark = state == u"running" ? static_cast<QWidget *>(new Spinner(20, 2, AT::text))
-                                          : new StepMark(state == u"done", failed);
+                                          : new GeDraftMark(state == u"done", failed);
     h->addWidget(mark, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -8,6 +8,19 @@
 
 class DeskGrowthEditorController;
 
+// The 20 × 20 mark of a finished or waiting step: a waiting one an empty ring, a done one a
+// check on the primary colour, a failed one a minus on the faint colour.
+class GeDraftMark : public QWidget {
+public:
+    GeDraftMark(bool done, bool failed, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool m_done, m_failed;
+};
+
 class GeDraftingOverlay : public QWidget {
     Q_OBJECT
 public:

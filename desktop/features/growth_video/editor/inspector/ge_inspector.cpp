@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 // --- pane frame ----------------------------------------------------------------
@@ -61,12 +63,8 @@ void GeInspectorPane::setHead(const QString &title, const std::optional<QString>
         kit::setContent(m_head, nullptr);
         return;
     }
-    QWidget *head = gePanelHead(title, sub, close ? geCloseBtn(m_c) : nullptr);
-    auto *box = new QWidget;
-    auto *h = new QVBoxLayout(box);
-    h->setContentsMargins(16, 0, 16, 0);
-    h->addWidget(head);
-    kit::setContent(m_head, box);
+    // Across the whole panel, as every panel head: only the rows below are padded.
+    kit::setContent(m_head, gePanelHead(title, sub, close ? geCloseBtn(m_c) : nullptr));
 }
 
 QWidget *GeInspectorPane::addSlot(const QString &name)
@@ -154,15 +152,29 @@ QWidget *geCloseBtn(DeskGrowthEditorController *controller)
 
 namespace {
 
-QWidget *keyRow(const QString &key, const QString &meaning)
+TextStyle keyStyle()
+{
+    return AT::monoStyle(AT::textMut, 11, 500); // monospaced figures line up
+}
+
+// The key column: 92 px, wider where a key written out in full ("Ctrl+Shift+Z") needs more.
+int keyColumnWidth(const QList<std::pair<QString, QString>> &keys)
+{
+    const QFontMetricsF fm(keyStyle().font);
+    qreal widest = 0;
+    for (const auto &[k, m] : keys)
+        widest = std::max(widest, fm.horizontalAdvance(k));
+    return std::max(92, int(std::ceil(widest)) + 8);
+}
+
+QWidget *keyRow(const QString &key, const QString &meaning, int keyWidth)
 {
     auto *row = new QWidget;
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 3, 0, 3);
     h->setSpacing(0);
-    const TextStyle mono = AT::monoStyle(AT::textMut, 11, 500); // monospaced figures line up
-    QLabel *k = gePlain(key, mono, AT::textMut);
-    k->setFixedWidth(92);
+    QLabel *k = gePlain(key, keyStyle(), AT::textMut);
+    k->setFixedWidth(keyWidth);
     h->addWidget(k);
     QFont f = AT::baseFont();
     f.setPixelSize(12);
@@ -274,8 +286,9 @@ void GeProjectPane::refresh()
             {QStringLiteral("F"), QStringLiteral("全屏预览")},
             {QStringLiteral("Esc"), QStringLiteral("取消选中")},
         };
+        const int keyWidth = keyColumnWidth(keys);
         for (const auto &[k, m] : keys)
-            v->addWidget(keyRow(k, m));
+            v->addWidget(keyRow(k, m, keyWidth));
         return body;
     });
 }

@@ -30,6 +30,7 @@ GeTabView::GeTabView(DeskGrowthEditorController *controller, QMargins insets, QW
     bv->addStretch(1);
     m_body = bv;
     m_scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget fills it with the window colour; the panel shows through
     v->addWidget(m_scroll);
 }
 
