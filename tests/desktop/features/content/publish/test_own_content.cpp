@@ -127,6 +127,24 @@ private Q_SLOTS:
         mewstead::test::tap(child<QWidget>(dialog, QStringLiteral("ownPickLocal")));
         QTRY_COMPARE(child<QLabel>(dialog, QStringLiteral("ownCount"))->text(), QStringLiteral("18 / 18 张"));
         QCOMPARE(uploads, 19); // the failed one does not count
+        // The eighteen 64 × 64 tiles wrap inside the 560-wide dialog, 6 px apart, none over another.
+        auto *shell = dialog->findChild<DialogShell *>();
+        QVERIFY(mewstead::test::settleFor(0));
+        QCOMPARE(shell->width(), 560);
+        const QList<QWidget *> tiles = dialog->findChildren<QWidget *>(QStringLiteral("ownImage"));
+        QCOMPARE(tiles.size(), 18);
+        for (int i = 0; i < tiles.size(); ++i) {
+            const QRect r(tiles[i]->mapTo(shell, QPoint()), tiles[i]->size());
+            QVERIFY2(tiles[i]->isVisible() && r.size() == QSize(64, 64) && shell->rect().contains(r),
+                     qPrintable(QStringLiteral("tile %1 at %2,%3 %4×%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+            if (i == 0)
+                continue;
+            const QRect p(tiles[i - 1]->mapTo(shell, QPoint()), tiles[i - 1]->size());
+            const bool sameLine = r.top() == p.top() && r.left() == p.right() + 1 + 6;
+            const bool nextLine = r.top() == p.bottom() + 1 + 6 && r.left() == QRect(tiles[0]->mapTo(shell, QPoint()), QSize()).left();
+            QVERIFY2(sameLine || nextLine, qPrintable(QStringLiteral("tile %1 at %2,%3 after one at %4,%5")
+                                                          .arg(i).arg(r.x()).arg(r.y()).arg(p.x()).arg(p.y())));
+        }
         f.server.on("POST", QStringLiteral("/api/admin/content/projects"), Answer::json(QJsonObject{{"project", QJsonObject{{"id", 55}}}}));
         child<QLineEdit>(dialog, QStringLiteral("ownTitle"))->setText(QStringLiteral("标题"));
         mewstead::test::tap(dialog->findChild<DialogShell *>()->primaryButton());
