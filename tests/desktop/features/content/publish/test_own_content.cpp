@@ -3,6 +3,7 @@
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/publish/own_content_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/text/clamped_text.h"
 #include "desktop/web/web_host.h"
@@ -208,6 +209,29 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpKv:接口发文"))->text(), QStringLiteral("不可用(用复制)"));
         QVERIFY(child<QWidget>(&panel, QStringLiteral("mpDegraded")));
         QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("mpRow:3")));
+        // Inside a 20-px margin: four figure cards of one width, 16 px apart, across the top; under
+        // them the records and the 320-wide side bar, 20 px apart, the bar at the right margin.
+        QVERIFY(mewstead::test::settleFor(0));
+        const auto rectIn = [&panel](QWidget *w) { return QRect(w->mapTo(&panel, QPoint()), w->size()); };
+        QRect before;
+        for (const QString &label : {u"本月发文"_qs, u"公众号草稿"_qs, u"官网收录"_qs, u"AI 引用检出"_qs}) {
+            QWidget *card = child<QLabel>(&panel, QStringLiteral("mpStat:") + label);
+            while (card && !qobject_cast<Bento *>(card))
+                card = card->parentWidget();
+            QVERIFY(card);
+            const QRect r = rectIn(card);
+            const int each = (1100 - 40 - 3 * 16) / 4;
+            QVERIFY2(qAbs(r.width() - each) <= 1 && (before.isNull() ? r.left() == 20 : r.left() - before.right() - 1 == 16),
+                     qPrintable(QStringLiteral("%1 at %2, %3 wide").arg(label).arg(r.left()).arg(r.width())));
+            before = r;
+        }
+        QCOMPARE(before.right(), 1100 - 20 - 1);
+        const QRect records = rectIn(child<QWidget>(&panel, QStringLiteral("mpRecords")));
+        const QRect side = rectIn(child<QWidget>(&panel, QStringLiteral("mpSide")));
+        QCOMPARE(side.width(), 320);
+        QCOMPARE(side.left() - records.right() - 1, 20);
+        QCOMPARE(side.right(), 1100 - 20 - 1);
+        QCOMPARE(records.left(), 20);
         mewstead::test::tap(child<QWidget>(&panel, QStringLiteral("mpRow:2")));
         QCOMPARE(controller.intent().viewId, QStringLiteral("articleNote"));
         QCOMPARE(controller.intent().params.value("title").toString(), QString());
