@@ -119,15 +119,16 @@ EntityRow CustomerListView::row(const QJsonObject &customer, bool selected)
         r.thumb = avatar;
     r.seal = name;
     r.title = name;
-    // The extra tags after the name: small hairline-bordered chips in 10-px dim text.
+    // The extra tags after the name: small hairline-bordered chips in 10-px dim text, 4 px apart.
     const QStringList tags = extraTags(customer);
-    const auto chip = [](const QString &text) {
-        return InlineMark{.text = text, .color = AT::textDim, .fill = QColor(Qt::transparent), .outline = AT::hairline, .px = 10};
+    const auto chip = [](const QString &text, qreal gapBefore) {
+        return InlineMark{.text = text, .color = AT::textDim, .fill = QColor(Qt::transparent), .outline = AT::hairline, .px = 10,
+                          .gapBefore = gapBefore};
     };
     if (!tags.isEmpty())
-        r.badge = chip(tags.at(0));
+        r.badge = chip(tags.at(0), -1);
     if (tags.size() > 1)
-        r.flag = chip(tags.at(1));
+        r.flag = chip(tags.at(1), 4);
     r.subtitle = rowSubtitle(customer, Clock::instance().now());
     const CustomerKind kind = custKind(customer);
     r.status = kind.label;

@@ -382,7 +382,9 @@ QWidget *campaignDetailBody(const CampaignDetailData &detail, const QString &fal
         content = litterContent(materials, detail.plan);
     else
         content = compactEmpty(QStringLiteral("这种活动桌面端还不会显示 · ") + kEditHint);
-    cols->addWidget(new Bento(content, 20, 20), 2);
+    auto *contentCard = new Bento(content, 20, 20);
+    contentCard->setObjectName(QStringLiteral("campaignContent"));
+    cols->addWidget(contentCard, 2);
     auto *info = new QWidget;
     auto *iv = new QVBoxLayout(info);
     iv->setContentsMargins(0, 0, 0, 0);
@@ -401,7 +403,9 @@ QWidget *campaignDetailBody(const CampaignDetailData &detail, const QString &fal
     if (saved)
         iv->addWidget(fieldW(QStringLiteral("最后保存"), shop::bjDateTime(*saved), true));
     iv->addStretch(1);
-    cols->addWidget(new Bento(info, 20, 20), 1);
+    auto *infoCard = new Bento(info, 20, 20);
+    infoCard->setObjectName(QStringLiteral("campaignInfo"));
+    cols->addWidget(infoCard, 1);
     l->addLayout(cols);
     l->addStretch(1);
     return w;

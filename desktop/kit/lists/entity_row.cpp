@@ -172,7 +172,7 @@ Piece markPiece(const InlineMark &m)
     piece.color = m.color.isValid() ? m.color : AT::textDim;
     piece.fill = m.fill;
     piece.outline = m.outline;
-    piece.gapBefore = kStyle.markGap;
+    piece.gapBefore = m.gapBefore >= 0 ? m.gapBefore : kStyle.markGap;
     return piece;
 }
 
@@ -433,16 +433,18 @@ TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, 
         const InlineMark *mark;
         QRectF *rect;
         qreal width;
+        qreal gap;
     };
     QList<Mark> marks;
-    if (row.badge)
-        marks.append({&*row.badge, &out.badgeRect, pieceWidth(markPiece(*row.badge))});
-    if (row.flag)
-        marks.append({&*row.flag, &out.flagRect, pieceWidth(markPiece(*row.flag))});
+    for (const auto &[mark, rect] : {std::pair{&row.badge, &out.badgeRect}, std::pair{&row.flag, &out.flagRect}})
+        if (*mark) {
+            const Piece piece = markPiece(**mark);
+            marks.append({&**mark, rect, pieceWidth(piece), piece.gapBefore});
+        }
     const auto marksWidth = [&](qsizetype n) {
         qreal w = 0;
         for (qsizetype i = 0; i < n; ++i)
-            w += kStyle.markGap + marks.at(i).width;
+            w += marks.at(i).gap + marks.at(i).width;
         return w;
     };
     const qreal width = std::max<qreal>(0, line.width());
@@ -467,7 +469,7 @@ TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, 
     x += titleWidth;
     for (qsizetype i = 0; i < kept; ++i) {
         const Mark &m = marks.at(i);
-        x += kStyle.markGap;
+        x += m.gap;
         qreal h = line.height();
         if (m.mark->fill.isValid())
             h = std::min(line.height(), QFontMetricsF(markPiece(*m.mark).font).height() + 2);

@@ -39,6 +39,7 @@ struct InlineMark {
     bool glyph = false; // text is a glyph of the icon font
     QColor outline;     // valid (with a fill): the pill's 1-px border, corners of 6 px
     qreal px = 0;       // text size; 0: the row's 11 px
+    qreal gapBefore = -1; // space before the mark; below 0: the kit's 6 px
 };
 
 struct TextSpan {

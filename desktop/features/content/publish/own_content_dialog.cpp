@@ -4,6 +4,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/uploads/upload_center.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -257,10 +258,11 @@ private:
             }
         } else {
             if (!m_images.isEmpty() || m_inFlight > 0) {
-                auto *thumbs = new QHBoxLayout;
-                thumbs->setSpacing(6);
+                // Eighteen tiles do not fit one line of the dialog: they wrap, 6 px apart both ways.
+                QList<QWidget *> thumbs;
                 for (const QString &url : std::as_const(m_images)) {
                     auto *tile = new QWidget;
+                    tile->setObjectName(QStringLiteral("ownImage"));
                     tile->setFixedSize(64, 64);
                     NetImg::Settings s;
                     s.url = url;
@@ -275,17 +277,16 @@ private:
                     }, tile);
                     remove->setObjectName(QStringLiteral("ownRemove"));
                     remove->setGeometry(46, 2, 16, 16);
-                    thumbs->addWidget(tile);
+                    thumbs << tile;
                 }
                 if (m_inFlight > 0) {
                     QLabel *t = kit::text(QStringLiteral("传 ") + QString::number(m_inFlight), 12, 500, AT::textMut);
                     t->setObjectName(QStringLiteral("ownInFlight"));
                     t->setFixedSize(64, 64);
                     t->setAlignment(Qt::AlignCenter);
-                    thumbs->addWidget(t);
+                    thumbs << t;
                 }
-                thumbs->addStretch(1);
-                bl->addLayout(thumbs);
+                bl->addWidget(kit::flowRow(thumbs, 6, 6));
             }
             auto *row = new QHBoxLayout;
             row->setSpacing(8);

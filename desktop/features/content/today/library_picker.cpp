@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/content/today/content_chips.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -26,6 +27,31 @@ using namespace kit::pieces;
 namespace {
 
 constexpr int kPickerSide = 560;
+
+// The list of the picker: it asks for the height of all its rows, up to `cap` (a scroll area
+// asks for a few rows only), so that the dialog is as high as its rows, never higher.
+class RowsScroll : public QScrollArea {
+public:
+    explicit RowsScroll(int cap) : m_cap(cap)
+    {
+        setObjectName(QStringLiteral("pickerList"));
+        setFrameShape(QFrame::NoFrame);
+        kit::scrollLook(this);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QScrollArea::sizeHint();
+        if (widget())
+            s.setHeight(std::min(widget()->sizeHint().height(), m_cap));
+        return s;
+    }
+
+private:
+    int m_cap;
+};
 
 QWidget *pickerRow(const ContentLibraryItem &item, std::function<void()> onTap)
 {
@@ -77,6 +103,8 @@ LibraryPicker::LibraryPicker(DialogRoute *route, const QString &title,
     hl->addWidget(close);
     col->addWidget(head);
     col->addWidget(kit::rule(AT::hairline));
+    // The list asks for all its rows up to the dialog's height (a scroll area alone asks for a few).
+    const int listCap = kPickerSide - head->sizeHint().height() - 1;
 
     auto *box = new AsyncBox<QList<ContentLibraryItem>>(
         {.loader = []() -> QCoro::Task<QList<ContentLibraryItem>> {
@@ -88,7 +116,7 @@ LibraryPicker::LibraryPicker(DialogRoute *route, const QString &title,
              const ContentLibraryPage page = co_await std::move(loading);
              co_return postable(page.items);
          },
-         .builder = [self](QWidget *, const QList<ContentLibraryItem> &items) -> QWidget * {
+         .builder = [self, listCap](QWidget *, const QList<ContentLibraryItem> &items) -> QWidget * {
              if (items.isEmpty())
                  return emptyBento(QStringLiteral("库里还没有可发的内容 · 先导入历史作品,或从相册与记录里扫一批"),
                                    {.compact = true});
@@ -103,7 +131,7 @@ LibraryPicker::LibraryPicker(DialogRoute *route, const QString &title,
                      self->m_route->pop(true);
                  }));
              ll->addStretch(1);
-             QScrollArea *scroll = kit::scrollArea(QStringLiteral("pickerList"));
+             auto *scroll = new RowsScroll(listCap);
              scroll->setWidget(list);
              return scroll;
          },
@@ -119,7 +147,7 @@ LibraryPicker::LibraryPicker(DialogRoute *route, const QString &title,
 QSize LibraryPicker::sizeHint() const
 {
     const QSize s = QWidget::sizeHint();
-    return {kPickerSide, qMin(kPickerSide, qMax(s.height(), 200))};
+    return {kPickerSide, qMin(kPickerSide, s.height())};
 }
 
 QCoro::Task<std::optional<ContentLibraryItem>> pickLibraryItem(QWidget *context, QString title)

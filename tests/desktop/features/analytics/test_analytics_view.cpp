@@ -210,7 +210,8 @@ private Q_SLOTS:
         BackendFixture f;
         f.server.on("GET", "/api/admin/orders", [](const RecordedRequest &r) {
             const QJsonArray orders{QJsonObject{{"status", 3}, {"pay_price", 200}, {"refund_price", "20"},
-                                                {"items", QJsonArray{QJsonObject{{"goods_name", "猫粮"}, {"total_amount", 200}, {"quantity", 2}}}}},
+                                                {"items", QJsonArray{QJsonObject{{"goods_name", "成猫全价冻干双拼猫粮(鸡肉三文鱼配方)家庭装三袋组合特惠"},
+                                                                      {"total_amount", 200}, {"quantity", 2}}}}},
                                     QJsonObject{{"status", 4}, {"pay_price", 80}}};
             return Answer::json(QJsonObject{{"code", 0}, {"list", r.queryValue("page_size") == u"300" ? orders : QJsonArray{}}});
         });
@@ -224,6 +225,13 @@ private Q_SLOTS:
         QCOMPARE(block->findChildren<QWidget *>("stat-funnel").size(), 4);
         QCOMPARE(block->findChildren<QWidget *>("rank-row").size(), 1);
         QCOMPARE(f.server.requestsTo("/api/admin/orders").first().queryValue("page_num"), u"0"_qs);
+        // The funnel and the goods TOP: two equal columns 32 px apart, however long a goods name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget *left = block->findChild<QWidget *>("stat-funnel")->parentWidget();
+        QWidget *right = block->findChild<QWidget *>("rank-row")->parentWidget();
+        const QRect l(left->mapTo(block, QPoint()), left->size()), r(right->mapTo(block, QPoint()), right->size());
+        QVERIFY2(qAbs(l.width() - r.width()) <= 1 && r.left() - l.right() - 1 == 32 && l.top() == r.top(),
+                 qPrintable(QStringLiteral("%1..%2 and %3..%4").arg(l.left()).arg(l.right()).arg(r.left()).arg(r.right())));
     }
 
     // Hostile but well-formed orders: money no whole yuan of 64 bits holds shows the "too large"

@@ -6,6 +6,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -82,6 +83,17 @@ private Q_SLOTS:
         QVERIFY(!s.companion->mascot()->isVisible());
         QCOMPARE(Prefs::companionSide(), QStringLiteral("right"));
         const double y = *s.companion->posY();
+        // The tab, 26 × 44 against the right edge, its top at the stored height of the stage less
+        // 96, held 12 from the top and 60 from the bottom.
+        // Read from its picture: the opaque box inside its shadow.
+        const QImage drawn = drawnAlone(s.companion->tab());
+        QRect box;
+        for (int py = 0; py < drawn.height(); ++py)
+            for (int px = 0; px < drawn.width(); ++px)
+                if (qAlpha(drawn.pixel(px, py)) == 255)
+                    box |= QRect(px, py, 1, 1);
+        box.translate(s.companion->tab()->mapTo(s.stage, QPoint()));
+        QCOMPARE(box, QRect(1000 - 26, qRound(std::clamp(y * (700 - 96), 12.0, 700 - 60.0)), 26, 44));
         Prefs::resetForTests();
         Prefs::markReady();
         QVERIFY(Prefs::companionDocked());

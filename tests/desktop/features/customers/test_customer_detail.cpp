@@ -226,6 +226,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, oneRow);
         DetailWindow t;
+        t.record.insert("total_spent", 129786.5); // a long figure does not widen its cell
         t.open();
         t.detail->resize(width, 900);
         QTRY_VERIFY(t.detail->findChild<QWidget *>("customerFacts"));
@@ -233,6 +234,17 @@ private Q_SLOTS:
         QWidget *last = t.detail->findChild<QWidget *>(u"customerFact-最近互动"_qs);
         QTRY_VERIFY(first->isVisible() && last->isVisible());
         QTRY_COMPARE(first->parentWidget()->y() == last->parentWidget()->y(), oneRow);
+        // The cells of a row share its width equally.
+        QWidget *card = t.detail->findChild<QWidget *>("customerFacts");
+        const int perRow = oneRow ? 5 : 3;
+        int x = 0;
+        for (const QString &label : QStringList{u"累计消费"_qs, u"钱包余额"_qs, u"积分"_qs, u"名下爱宠"_qs, u"最近互动"_qs}.mid(0, perRow)) {
+            QWidget *cell = t.detail->findChild<QWidget *>(u"customerFact-"_qs + label)->parentWidget();
+            const QRect r(cell->mapTo(card, QPoint()), cell->size());
+            QVERIFY2(qAbs(r.width() - card->width() / perRow) <= 1 && qAbs(r.left() - x) <= 1,
+                     qPrintable(QStringLiteral("%1 at %2, %3 wide in a card of %4").arg(label).arg(r.left()).arg(r.width()).arg(card->width())));
+            x = r.right() + 1;
+        }
     }
 
     // A long name and long contact texts are cut with an ellipsis on their one line: the file

@@ -4,6 +4,7 @@
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -148,6 +149,14 @@ private Q_SLOTS:
         QCOMPARE(row.value, u"¥1,234.50"_qs);
         QCOMPARE(row.badge->text, u"储值客户"_qs);
         QCOMPARE(row.actions.size(), 1);
+        // Both extra tags: two chips after the name, 4 px apart, in both densities.
+        const QJsonObject both{{"id", 10}, {"nickname", "周先生"}, {"tags", QJsonArray{"stored_value", "goods_buyer"}}};
+        const EntityRow tagged = t.view->row(both, false);
+        for (const ListDensity density : {ListDensity::compact, ListDensity::standard}) {
+            const entity_row::TitleLineLayout l = entity_row::rowTitleLine(QRectF(0, 0, 600, 64), tagged, density, false);
+            QVERIFY(!l.badgeRect.isNull() && !l.flagRect.isNull());
+            QCOMPARE(l.flagRect.left() - l.badgeRect.right(), 4.0);
+        }
         Backend::setReadOnly(true);
         row = t.view->row(c, false);
         Backend::setReadOnly(false);

@@ -128,6 +128,13 @@ private Q_SLOTS:
         QVERIFY(pets.at(0)->findChild<QLabel *>("offerRegular")->font().strikeOut());
         QVERIFY(!pets.at(1)->findChild<QLabel *>("offerDiscount")); // the pet could not be read
         QCOMPARE(pets.at(1)->findChild<QLabel *>("offerPrice")->text(), u"¥500"_qs);
+        // The kind's content and the campaign's facts share the width 2 : 1.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget *content = detail->findChild<QWidget *>("campaignContent");
+        const QWidget *info = detail->findChild<QWidget *>("campaignInfo");
+        const int both = content->width() + info->width();
+        QVERIFY2(qAbs(content->width() - both * 2 / 3) <= 1 && content->y() == info->y(),
+                 qPrintable(QStringLiteral("%1 and %2").arg(content->width()).arg(info->width())));
     }
 
     void aLitterWithoutMaterials()

@@ -466,6 +466,29 @@ private Q_SLOTS:
         QTRY_COMPARE(d.textOf("makeDropText"), u"拖入或点击"_qs);
     }
 
+    // No material: under the empty-state box its two buttons side by side, then the large upload
+    // tile (320 × 160), both centred across the panel.
+    void theEmptyViewCentresItsButtonsAndTile()
+    {
+        Desk d;
+        d.serve({}, {});
+        d.open();
+        QTRY_VERIFY(d.shown("makeEmpty"));
+        QVERIFY(mewstead::test::settleFor(0));
+        QWidget *box = d.shown("makeEmpty"), *tile = d.shown("makeDropTile");
+        QWidget *pick = d.shown("makePickFiles"), *library = d.shown("makeEmptyToLibrary");
+        QVERIFY(box && tile && pick && library);
+        const auto rect = [&d](QWidget *w) { return QRect(w->mapTo(d.view, QPoint()), w->size()); };
+        const int middle = rect(box).left() + rect(box).right();
+        QCOMPARE(tile->size(), QSize(320, 160));
+        const int buttons = rect(pick).left() + rect(library).right();
+        QVERIFY2(qAbs(rect(tile).left() + rect(tile).right() - middle) <= 1 && qAbs(buttons - middle) <= 1,
+                 qPrintable(QStringLiteral("box %1..%2, buttons %3..%4, tile %5..%6")
+                                .arg(rect(box).left()).arg(rect(box).right()).arg(rect(pick).left()).arg(rect(library).right())
+                                .arg(rect(tile).left()).arg(rect(tile).right())));
+        QVERIFY(rect(pick).top() == rect(library).top() && rect(pick).top() > rect(box).bottom() && rect(tile).top() > rect(pick).bottom());
+    }
+
     void uploadingTileCountsUploadsInFlight()
     {
         Desk d;

@@ -3,6 +3,7 @@
 #include "desktop/features/content/publish/mp_channels_panel.h"
 #include "desktop/features/content/publish/own_content_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/text/clamped_text.h"
 #include "desktop/web/web_host.h"
@@ -127,6 +128,24 @@ private Q_SLOTS:
         mewstead::test::tap(child<QWidget>(dialog, QStringLiteral("ownPickLocal")));
         QTRY_COMPARE(child<QLabel>(dialog, QStringLiteral("ownCount"))->text(), QStringLiteral("18 / 18 张"));
         QCOMPARE(uploads, 19); // the failed one does not count
+        // The eighteen 64 × 64 tiles wrap inside the 560-wide dialog, 6 px apart, none over another.
+        auto *shell = dialog->findChild<DialogShell *>();
+        QVERIFY(mewstead::test::settleFor(0));
+        QCOMPARE(shell->width(), 560);
+        const QList<QWidget *> tiles = dialog->findChildren<QWidget *>(QStringLiteral("ownImage"));
+        QCOMPARE(tiles.size(), 18);
+        for (int i = 0; i < tiles.size(); ++i) {
+            const QRect r(tiles[i]->mapTo(shell, QPoint()), tiles[i]->size());
+            QVERIFY2(tiles[i]->isVisible() && r.size() == QSize(64, 64) && shell->rect().contains(r),
+                     qPrintable(QStringLiteral("tile %1 at %2,%3 %4×%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+            if (i == 0)
+                continue;
+            const QRect p(tiles[i - 1]->mapTo(shell, QPoint()), tiles[i - 1]->size());
+            const bool sameLine = r.top() == p.top() && r.left() == p.right() + 1 + 6;
+            const bool nextLine = r.top() == p.bottom() + 1 + 6 && r.left() == QRect(tiles[0]->mapTo(shell, QPoint()), QSize()).left();
+            QVERIFY2(sameLine || nextLine, qPrintable(QStringLiteral("tile %1 at %2,%3 after one at %4,%5")
+                                                          .arg(i).arg(r.x()).arg(r.y()).arg(p.x()).arg(p.y())));
+        }
         f.server.on("POST", QStringLiteral("/api/admin/content/projects"), Answer::json(QJsonObject{{"project", QJsonObject{{"id", 55}}}}));
         child<QLineEdit>(dialog, QStringLiteral("ownTitle"))->setText(QStringLiteral("标题"));
         mewstead::test::tap(dialog->findChild<DialogShell *>()->primaryButton());
@@ -190,6 +209,29 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpKv:接口发文"))->text(), QStringLiteral("不可用(用复制)"));
         QVERIFY(child<QWidget>(&panel, QStringLiteral("mpDegraded")));
         QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("mpRow:3")));
+        // Inside a 20-px margin: four figure cards of one width, 16 px apart, across the top; under
+        // them the records and the 320-wide side bar, 20 px apart, the bar at the right margin.
+        QVERIFY(mewstead::test::settleFor(0));
+        const auto rectIn = [&panel](QWidget *w) { return QRect(w->mapTo(&panel, QPoint()), w->size()); };
+        QRect before;
+        for (const QString &label : {u"本月发文"_qs, u"公众号草稿"_qs, u"官网收录"_qs, u"AI 引用检出"_qs}) {
+            QWidget *card = child<QLabel>(&panel, QStringLiteral("mpStat:") + label);
+            while (card && !qobject_cast<Bento *>(card))
+                card = card->parentWidget();
+            QVERIFY(card);
+            const QRect r = rectIn(card);
+            const int each = (1100 - 40 - 3 * 16) / 4;
+            QVERIFY2(qAbs(r.width() - each) <= 1 && (before.isNull() ? r.left() == 20 : r.left() - before.right() - 1 == 16),
+                     qPrintable(QStringLiteral("%1 at %2, %3 wide").arg(label).arg(r.left()).arg(r.width())));
+            before = r;
+        }
+        QCOMPARE(before.right(), 1100 - 20 - 1);
+        const QRect records = rectIn(child<QWidget>(&panel, QStringLiteral("mpRecords")));
+        const QRect side = rectIn(child<QWidget>(&panel, QStringLiteral("mpSide")));
+        QCOMPARE(side.width(), 320);
+        QCOMPARE(side.left() - records.right() - 1, 20);
+        QCOMPARE(side.right(), 1100 - 20 - 1);
+        QCOMPARE(records.left(), 20);
         mewstead::test::tap(child<QWidget>(&panel, QStringLiteral("mpRow:2")));
         QCOMPARE(controller.intent().viewId, QStringLiteral("articleNote"));
         QCOMPARE(controller.intent().params.value("title").toString(), QString());

@@ -261,6 +261,29 @@ private Q_SLOTS:
             QCOMPARE(s.top() - p.bottom() - 1, 12);
     }
 
+    // Nothing to publish: the two ways out stand side by side, centred below the empty state.
+    void anEmptyListCentresItsButtons()
+    {
+        Desk d(QJsonArray{});
+        d.open();
+        const auto shown = [&d](const QString &name) -> QWidget * {
+            for (QWidget *w : d.view->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        QWidget *empty = nullptr;
+        QTRY_VERIFY((empty = shown(QStringLiteral("publishEmpty"))));
+        QWidget *own = shown(QStringLiteral("publishOwnEmpty")), *make = shown(QStringLiteral("publishMake"));
+        QVERIFY(own && make && own->isVisible() && make->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const auto rect = [&d](QWidget *w) { return QRect(w->mapTo(d.view, QPoint()), w->size()); };
+        const QRect e = rect(empty), a = rect(own), b = rect(make);
+        QVERIFY2(a.top() == b.top() && a.top() > e.bottom() && a.right() < b.left() &&
+                     qAbs((a.left() + b.right()) - (e.left() + e.right())) <= 1,
+                 qPrintable(QStringLiteral("empty %1..%2, buttons %3..%4").arg(e.left()).arg(e.right()).arg(a.left()).arg(b.right())));
+    }
+
     void aLongHandoffTitleTakesThreeLines()
     {
         // The card's title wraps over three lines at most, the last cut with an ellipsis, in both

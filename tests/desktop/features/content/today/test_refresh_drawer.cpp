@@ -2,6 +2,9 @@
 // an unchanged version, written titles and their refusal, the frames and the
 // source fetch, and answers that arrive after the drawer closed.
 #include "desktop/features/content/today/refresh_drawer.h"
+#include "desktop/features/content/today/content_chips.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/theme/at.h"
@@ -329,10 +332,30 @@ private Q_SLOTS:
         const mewstead::test::Drawn shot(&d.win.w);
         QVERIFY(shot.save(mewstead::test::screenshotDir(QStringLiteral("content")) + name));
         // At most 840 wide, centred, on the panel colour, the primary button on the accent.
-        const QString faults =
-            mewstead::test::dialogShellFaults(shot, d.drawer->findChild<DialogShell *>(), 840, mode, QStringLiteral("改一下再发"));
+        QStringList faults{
+            mewstead::test::dialogShellFaults(shot, d.drawer->findChild<DialogShell *>(), 840, mode, QStringLiteral("改一下再发"))};
+        // The note's pictures: tiles 96 wide; the video's four frames: tiles of one width with
+        // pictures 118 high. Both 10 px apart, the picked one in a 2-px gold border.
+        const int count = note ? 3 : 4;
+        QRect before;
+        for (int i = 0; i < count; ++i) {
+            QWidget *tile = d.find(QStringLiteral("%1:%2").arg(note ? "refreshImage" : "refreshFrame").arg(i));
+            const QRect r = shot.rectOf(tile);
+            auto *frame = tile->findChild<kit::Box *>();
+            const QString name = QStringLiteral("tile %1 (%2,%3 %4×%5)").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            if (note && r.width() != 96)
+                faults << name + QStringLiteral(" is not 96 wide");
+            if (!note && frame->findChild<NetImg *>()->height() != 118)
+                faults << name + QStringLiteral(": its picture is not 118 high");
+            if (i > 0 && (r.left() - before.right() - 1 != 10 || r.top() != before.top() || (!note && qAbs(r.width() - before.width()) > 1)))
+                faults << name + QStringLiteral(" does not stand 10 px after the one before, as wide");
+            if (i == 1)
+                faults << mewstead::test::tintDiffers(shot.at(frame, QPoint(1, frame->height() / 2)), contentchips::gold());
+            before = r;
+        }
+        faults.removeAll(QString());
         AT::applyMode(QStringLiteral("dark"));
-        MEWSTEAD_VERIFY_NO_FAULTS(faults);
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
     }
 };
 

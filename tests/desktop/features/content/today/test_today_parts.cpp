@@ -17,6 +17,8 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/look.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -24,6 +26,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -314,6 +318,46 @@ private Q_SLOTS:
         QTRY_VERIFY(picked->done);
         QVERIFY(picked->item);
         QCOMPARE(picked->item->id, 1);
+    }
+
+    // At most 560 × 560 and no higher than its rows, centred in the window, opaque.
+    void pickerSizeFollowsItsRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("windowHeight");
+        QTest::newRow("three") << 3 << 800;
+        QTest::newRow("forty") << 40 << 800;
+        QTest::newRow("forty in a low window") << 40 << 520;
+    }
+    void pickerSizeFollowsItsRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, windowHeight);
+        BackendFixture f;
+        QJsonArray items;
+        for (int i = 1; i <= rows; ++i)
+            items << libraryItem(i);
+        f.server.on("GET", "/api/admin/content/library", Answer::json(QJsonObject{{"items", items}}));
+        OverlayWindow win({.size = QSize(1000, windowHeight)});
+        auto picked = std::make_shared<Picked>();
+        async::detach(pickInto(&win.w, picked));
+        QTRY_COMPARE(win.route()->findChildren<QWidget *>("pickRow").size(), rows);
+        QVERIFY(mewstead::test::settleFor(0));
+        auto *picker = win.route()->findChild<LibraryPicker *>();
+        MEWSTEAD_VERIFY_NO_FAULTS(mewstead::test::boxFaults(mewstead::test::Drawn(&win.w), picker, QSize(560, 0)));
+        QVERIFY2(picker->height() <= 560, qPrintable(QString::number(picker->height())));
+        // Its list shows every row with no blank under the last, or fills the 560 and scrolls.
+        auto *list = picker->findChild<QScrollArea *>("pickerList");
+        const QWidget *last = win.route()->findChildren<QWidget *>("pickRow").last();
+        const int lastBottom = last->mapTo(list->viewport(), QPoint(0, last->height())).y();
+        if (rows == 3)
+            QVERIFY2(lastBottom <= list->viewport()->height() && list->viewport()->height() - lastBottom <= 8,
+                     qPrintable(QStringLiteral("the last row ends at %1 in a list %2 high").arg(lastBottom).arg(list->viewport()->height())));
+        else
+            QVERIFY2((picker->height() == 560 || windowHeight < 600) && list->verticalScrollBar()->maximum() > 0,
+                     qPrintable(QString::number(picker->height())));
+        win.route()->pop();
+        QTRY_VERIFY(picked->done);
     }
 
     void pickerFailureThenDismissGivesNothing()

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using mewstead::test::Answer;
@@ -229,6 +231,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!b.toasts->shown.isEmpty());
         QVERIFY(b.toasts->shown.last().startsWith(QStringLiteral("保存失败,下次改动会再试:")));
         QTRY_VERIFY(!b.panel->saving());
+    }
+
+    // The shot list's box is 86 px a row for one to five rows; more scroll inside it.
+    void shotListHeightFollowsItsRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one") << 1;
+        QTest::newRow("five") << 5;
+        QTest::newRow("seven") << 7;
+    }
+    void shotListHeightFollowsItsRows()
+    {
+        QFETCH(int, rows);
+        QStringList shots;
+        QList<QJsonObject> clips;
+        for (int i = 1; i <= rows; ++i) {
+            shots << QStringLiteral("{\"no\":%1,\"say\":\"\",\"dur\":\"3s\"}").arg(i);
+            clips << QJsonObject{{"id", 100 + i}, {"shot_no", i}, {"raw_url", QStringLiteral("https://m/%1.mp4").arg(i)}};
+        }
+        Bench b;
+        b.open({}, QStringLiteral("{\"shots\":[%1]}").arg(shots.join(u',')).toUtf8(), clips);
+        auto *box = qobject_cast<QScrollArea *>(b.named(QStringLiteral("pfRowScroll")));
+        QVERIFY(box);
+        QCOMPARE(box->height(), std::clamp(rows, 1, 5) * 86);
+        QVERIFY(mewstead::test::settleFor(0));
+        QCOMPARE(box->verticalScrollBar()->maximum() > 0, rows > 5);
     }
 
     void stepperAndLines()

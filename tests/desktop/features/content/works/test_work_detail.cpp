@@ -426,10 +426,23 @@ private Q_SLOTS:
         QTRY_COMPARE(d.shownPanel(), QStringLiteral("result"));
         QWidget *columns = d.named(QStringLiteral("detailColumns"));
         QVERIFY(columns);
+        // Stacked 12 px apart at full width; side by side 16 px apart, tops aligned.
+        const auto parts = [columns] {
+            columns->layout()->activate();
+            QWidget *left = columns->layout()->itemAt(0)->widget(), *right = columns->layout()->itemAt(1)->widget();
+            return std::pair{left->geometry(), right->geometry()};
+        };
         columns->resize(859, columns->height());
         QVERIFY(!columns->property("sideBySide").toBool());
+        auto [left, right] = parts();
+        QCOMPARE(right.top() - left.bottom() - 1, 12);
+        QVERIFY(left.width() == 859 && right.width() == 859);
         columns->resize(860, columns->height());
         QVERIFY(columns->property("sideBySide").toBool());
+        std::tie(left, right) = parts();
+        QCOMPARE(right.left() - left.right() - 1, 16);
+        QCOMPARE(right.top(), left.top());
+        QCOMPARE(right.right(), 859);
     }
 
     void screenshots_data()
