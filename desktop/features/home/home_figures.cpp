@@ -391,6 +391,7 @@ QWidget *kpiBand(HomeDashboard *d)
              auto *row = new QWidget;
              auto *h = new QHBoxLayout(row);
              h->setContentsMargins(24, 0, 24, 0);
+             h->setSpacing(0); // four equal columns, each block at its left
              for (int i = 0; i < 4; ++i) {
                  h->addWidget(new Skeleton(72, 30, 8), 0, Qt::AlignVCenter);
                  h->addStretch(1);
