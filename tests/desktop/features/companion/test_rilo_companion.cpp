@@ -203,6 +203,17 @@ private Q_SLOTS:
             s.companion->dragStart();
             return seenUnder(s.companion, 200);
         }) << 200 << "linear";
+        // The pointer resting on the mascot (its 1.2 s brought forward) fades it to 30 %.
+        QTest::newRow("faded under a resting pointer") << std::function<Seen(Stage &)>([](Stage &s) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(s.companion->mascot(), &enter);
+            for (QTimer *t : s.companion->findChildren<QTimer *>())
+                if (t->isSingleShot() && t->isActive() && t->interval() == 1200)
+                    t->start(0);
+            RiloRig *rig = s.companion->rig();
+            QTest::qWaitFor([s = &s] { return runningUnder(s->companion, 200).eased != nullptr; });
+            return seenUnder(s.companion, 200, [rig] { return (1 - rig->opacity()) / 0.7; });
+        }) << 200 << "linear";
         QTest::newRow("bubble fading in") << std::function<Seen(Stage &)>([](Stage &s) {
             s.companion->say(QStringLiteral("今天没有需要盯的事。"));
             auto *fade = s.companion->bubble()->findChild<FadeIn *>();
