@@ -307,9 +307,10 @@ QWidget *pregSeg(const std::optional<BreedingPlan> &plan)
         const QString figure = c < 0 ? QStringLiteral("已超") : c == 0 ? QStringLiteral("今日") : QString::number(c);
         auto *value = kit::monoText(figure, 24, AT::rose, 600);
         value->setObjectName(QStringLiteral("home-kpi-preg"));
-        line->addWidget(value, 0, Qt::AlignBaseline);
+        QList<std::pair<QLabel *, int>> parts{{value, 0}};
         if (c > 0)
-            line->addWidget(kit::text(QStringLiteral(" 天到预产"), 11, 400, AT::textDim), 0, Qt::AlignBaseline);
+            parts.append({kit::text(QStringLiteral(" 天到预产"), 11, 400, AT::textDim), 0});
+        kit::addOnBaseline(line, parts);
         line->addStretch(1);
         v->addLayout(line);
     }

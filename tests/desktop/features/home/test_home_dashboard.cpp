@@ -32,6 +32,7 @@
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/png_bytes.h"
+#include "tests/support/screen/screen_texts.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "tests/support/test_registry.h"
 
@@ -806,6 +807,17 @@ private Q_SLOTS:
         QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 63 天"));
         QTRY_VERIFY(home.label("home-kpi-preg"));
         QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("3"));
+        // The countdown and " 天到预产" after it share a baseline.
+        QVERIFY(settleFor(0));
+        std::optional<qreal> figure, words;
+        for (const ScreenText &t : screenTexts(home.label("home-kpi-preg")->parentWidget())) {
+            if (t.text == u"3")
+                figure = t.baseline;
+            else if (t.text.trimmed() == u"天到预产")
+                words = t.baseline;
+        }
+        QVERIFY(figure && words);
+        QVERIFY2(qAbs(*figure - *words) <= 0.5, qPrintable(QStringLiteral("figure on %1, words on %2").arg(*figure).arg(*words)));
     }
 
     // The mother's photo covers the whole card, under the shade (not a strip at its top).
