@@ -987,6 +987,7 @@ void HomeDashboard::relayout(bool force)
         auto *cl = new QVBoxLayout(centre);
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(0);
+        cl->addStretch(0);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
         row->addStretch(0);

@@ -307,9 +307,10 @@ QWidget *pregSeg(const std::optional<BreedingPlan> &plan)
         const QString figure = c < 0 ? QStringLiteral("已超") : c == 0 ? QStringLiteral("今日") : QString::number(c);
         auto *value = kit::monoText(figure, 24, AT::rose, 600);
         value->setObjectName(QStringLiteral("home-kpi-preg"));
-        line->addWidget(value, 0, Qt::AlignBaseline);
+        QList<std::pair<QLabel *, int>> parts{{value, 0}};
         if (c > 0)
-            line->addWidget(kit::text(QStringLiteral(" 天到预产"), 11, 400, AT::textDim), 0, Qt::AlignBaseline);
+            parts.append({kit::text(QStringLiteral(" 天到预产"), 11, 400, AT::textDim), 0});
+        kit::addOnBaseline(line, parts);
         line->addStretch(1);
         v->addLayout(line);
     }
@@ -391,6 +392,7 @@ QWidget *kpiBand(HomeDashboard *d)
              auto *row = new QWidget;
              auto *h = new QHBoxLayout(row);
              h->setContentsMargins(24, 0, 24, 0);
+             h->setSpacing(0); // four equal columns, each block at its left
              for (int i = 0; i < 4; ++i) {
                  h->addWidget(new Skeleton(72, 30, 8), 0, Qt::AlignVCenter);
                  h->addStretch(1);

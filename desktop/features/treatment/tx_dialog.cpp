@@ -72,11 +72,13 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     close->setAccessibleName(QStringLiteral("关闭"));
     hl->addWidget(close, 0, Qt::AlignTop);
     lay->addWidget(header);
+    int chrome = header->sizeHint().height();
     if (!subtitle.isEmpty()) {
         QLabel *s = kit::text(subtitle, 12, 400, AT::textDim);
         s->setObjectName(QStringLiteral("tx-dialog-subtitle"));
         s->setContentsMargins(20, 0, 20, 12);
         lay->addWidget(s);
+        chrome += s->sizeHint().height();
     }
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("tx-dialog-body"));
@@ -88,16 +90,6 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     scroll->setWidget(body);
     // The body shows the card through it (a scroll area makes its widget fill itself).
     body->setAutoFillBackground(false);
-    // The card takes the height its content needs, up to the used maximum.
-    // Wrapped lines and chip rows need the width they get to say their height: asked for its
-    // height at the card's width, the body is shown whole when it fits (its size hint fell short).
-    const int chrome = subtitle.isEmpty() ? 120 : 140;
-    const int usedW = int(usedWidth(width, screen.width()));
-    const int need = body->hasHeightForWidth() ? body->heightForWidth(usedW) : body->sizeHint().height();
-    scroll->setMinimumHeight(
-        std::max(0, std::min(need, int(usedMaxHeight(maxHeight, screen.height())) - chrome)));
-    lay->addWidget(scroll, 1);
-
     class Footer : public QWidget {
     protected:
         void paintEvent(QPaintEvent *) override
@@ -110,6 +102,17 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     auto *fl = new QHBoxLayout(footer);
     fl->setContentsMargins(20, 12, 20, 14);
     fl->addWidget(actions);
+    chrome += footer->sizeHint().height();
+    // The card takes the height its content needs, up to the used maximum: the body gets what
+    // the title, the subtitle and the footer leave of it.
+    // Wrapped lines and chip rows need the width they get to say their height: asked for its
+    // height at the card's width, the body is shown whole when it fits (its size hint fell short).
+    const int usedW = int(usedWidth(width, screen.width()));
+    const int need = body->hasHeightForWidth() ? body->heightForWidth(usedW) : body->sizeHint().height();
+    scroll->setMinimumHeight(
+        std::max(0, std::min(need, int(usedMaxHeight(maxHeight, screen.height())) - chrome)));
+    lay->addWidget(scroll, 1);
+
     lay->addWidget(footer);
 }
 

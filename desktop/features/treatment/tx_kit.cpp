@@ -501,7 +501,11 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
 
 QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selected, TxTap onTap)
 {
-    const int h = subtitle.isEmpty() ? 40 : 56;
+    // 10 above and below the title's line and the subtitle's under it.
+    const QFont titleFont = font(12.5, 600), subFont = font(11.5);
+    const qreal titleH = std::ceil(QFontMetricsF(titleFont).height());
+    const qreal subH = subtitle.isEmpty() ? 0 : std::ceil(QFontMetricsF(subFont).height());
+    const int h = int(10 + titleH + subH + 10);
     auto level = std::make_shared<qreal>(selected ? 1.0 : 0.0);
     auto *face = new Face(QSize(160, h), [=](QPainter &p, const QRectF &r, qreal hover) {
         const qreal s = *level;
@@ -515,15 +519,15 @@ QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selecte
         p.setPen(QPen(mix(AT::zinc700, AT::text, s), pen));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(dot.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
-        p.setFont(font(12.5, 600));
+        p.setFont(titleFont);
         p.setPen(AT::text);
-        const QRectF titleBox(dot.right() + 10, r.top() + 10, r.width() - dot.right() - 22, 18);
+        const QRectF titleBox(dot.right() + 10, r.top() + 10, r.width() - dot.right() - 22, titleH);
         p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(p.font()).elidedText(title, Qt::ElideRight, titleBox.width()));
         if (!subtitle.isEmpty()) {
-            p.setFont(font(11.5));
+            p.setFont(subFont);
             p.setPen(AT::textDim);
-            const QRectF sub(titleBox.left(), titleBox.bottom() + 2, titleBox.width(), 18);
+            const QRectF sub(titleBox.left(), titleBox.bottom(), titleBox.width(), subH);
             p.drawText(sub, Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(p.font()).elidedText(subtitle, Qt::ElideRight, sub.width()));
         }

@@ -7,7 +7,9 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_curves.h"
 
+#include <QBoxLayout>
 #include <QEasingCurve>
+#include <QFontMetricsF>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -76,6 +78,19 @@ QString plainToolTip(const QString &text)
     if (text.isEmpty())
         return QString();
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+void addOnBaseline(QBoxLayout *row, const QList<std::pair<QLabel *, int>> &labels)
+{
+    qreal top = 0;
+    for (const auto &[label, stretch] : labels)
+        top = std::max(top, QFontMetricsF(label->font()).ascent());
+    for (const auto &[label, stretch] : labels) {
+        QMargins m = label->contentsMargins();
+        m.setTop(qRound(top - QFontMetricsF(label->font()).ascent()));
+        label->setContentsMargins(m);
+        row->addWidget(label, stretch, Qt::AlignTop);
+    }
 }
 
 void setColor(QLabel *label, const QColor &color)

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLineEdit;
 class QPainter;
 class QScrollArea;
@@ -28,6 +29,10 @@ QLabel *text(const QString &text, const QFont &font, const QColor &color, QWidge
 // A plain-text label in the mono face (figures, versions, amounts).
 QLabel *monoText(const QString &text, qreal px, const QColor &color, int weight = 400,
                  QWidget *parent = nullptr);
+// One-line labels of different sizes added to `row` on one baseline (a box layout takes
+// Qt::AlignBaseline for a centring): each stands at the row's top, pushed down by what its
+// font's ascent lacks of the largest one's. The second of each pair is its stretch.
+void addOnBaseline(QBoxLayout *row, const QList<std::pair<QLabel *, int>> &labels);
 // A plain widget stacking `parts` top to bottom, `spacing` apart, without margins; null parts are
 // left out.
 QWidget *column(const QList<QWidget *> &parts, int spacing);

@@ -560,13 +560,16 @@ QWidget *TxRecipesPage::editor()
 
 namespace {
 
-// The eight cells of a table line: fixed widths and shares of the rest.
+// The eight cells of a table line: fixed widths and shares of the rest, 14 apart but for the
+// actions, which follow the trial column directly.
 void tableCells(QWidget *rowHost, const QList<QWidget *> &c)
 {
-    auto *h = txRowLayout(rowHost, 14);
+    auto *h = txRowLayout(rowHost, 0);
     const int fixedWidths[8] = {0, 92, 112, 0, 56, 70, 0, 56};
     const int shares[8] = {11, 0, 0, 13, 0, 0, 12, 0};
     for (int i = 0; i < 8; ++i) {
+        if (i > 0 && i < 7)
+            h->addSpacing(14);
         if (fixedWidths[i] > 0)
             c[i]->setFixedWidth(fixedWidths[i]);
         h->addWidget(c[i], shares[i]);

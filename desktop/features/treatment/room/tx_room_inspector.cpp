@@ -548,9 +548,10 @@ QWidget *TxRoomPage::inspSingle(const TxCat &cat)
     head->setSpacing(8);
     QLabel *name = oneLine(QStringLiteral("开药 · ") + cat.row.name + sexMark(cat), 15, 600, AT::text);
     name->setObjectName(QStringLiteral("tx-insp-head"));
-    head->addWidget(name, 1, Qt::AlignBaseline);
+    QList<std::pair<QLabel *, int>> headParts{{name, 1}};
     if (cat.catNo && !cat.catNo->isEmpty())
-        head->addWidget(txMono(*cat.catNo, 11.5, AT::textDim), 0, Qt::AlignBaseline);
+        headParts.append({txMono(*cat.catNo, 11.5, AT::textDim), 0});
+    kit::addOnBaseline(head, headParts);
     v->addLayout(head);
 
     QStringList sub{roomName(m_room.value_or(TxRoomKey::unassigned()))};

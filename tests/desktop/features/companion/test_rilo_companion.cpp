@@ -2,9 +2,12 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/companion/rilo_companion.h"
+#include "desktop/features/companion/rilo_rig.h"
+#include "desktop/kit/overlay/moments.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -16,6 +19,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
+
+#include <functional>
 
 using namespace mewstead::test;
 
@@ -61,7 +67,26 @@ struct Stage {
         clock.setNow(QDateTime(QDate(2024, 6, 3), QTime(hour, minute), QTimeZone(8 * 3600)));
     }
 };
+// The animation of `root` running for `ms`, seen through `read` (what the piece paints with)
+// at each point of its run; as it eases itself without one.
+Seen seenUnder(QObject *root, int ms, std::function<qreal()> read = {})
+{
+    Seen seen = runningUnder(root, ms);
+    if (!read || !seen.eased)
+        return seen;
+    for (QVariantAnimation *a : root->findChildren<QVariantAnimation *>())
+        if (a->state() == QAbstractAnimation::Running && a->duration() == ms) {
+            seen.eased = [a, read](qreal x) {
+                a->setCurrentTime(qRound(x * a->duration()));
+                return read();
+            };
+            break;
+        }
+    return seen;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<Seen(Stage &)>)
 
 class TestRiloCompanion : public QObject {
     Q_OBJECT
@@ -170,6 +195,80 @@ private Q_SLOTS:
         QVERIFY(!s.companion->aside());
         QCOMPARE(s.companion->mascot()->pos(), corner);
         AT::setReduceMotion(false);
+    }
+
+    // Each row drives the companion's real event and reads the motion it starts, against the
+    // written time and curve (the times the text gives without a curve run evenly).
+    void motionRunsAsWritten_data()
+    {
+        QTest::addColumn<std::function<Seen(Stage &)>>("start");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("curve");
+        QTest::newRow("moving to its new place") << std::function<Seen(Stage &)>([](Stage &s) {
+            s.companion->dragStart();
+            s.companion->dragBy(QPointF(-400, -200));
+            s.companion->dragEnd();
+            s.companion->choose(QStringLiteral("reset"));
+            return seenUnder(s.companion, 260);
+        }) << 260 << "ease-out-cubic";
+        QTest::newRow("lifted while dragged") << std::function<Seen(Stage &)>([](Stage &s) {
+            s.companion->dragStart();
+            return seenUnder(s.companion, 200);
+        }) << 200 << "linear";
+        // The pointer resting on the mascot (its 1.2 s brought forward) fades it to 30 %.
+        QTest::newRow("faded under a resting pointer") << std::function<Seen(Stage &)>([](Stage &s) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(s.companion->mascot(), &enter);
+            for (QTimer *t : s.companion->findChildren<QTimer *>())
+                if (t->isSingleShot() && t->isActive() && t->interval() == 1200)
+                    t->start(0);
+            RiloRig *rig = s.companion->rig();
+            QTest::qWaitFor([s = &s] { return runningUnder(s->companion, 200).eased != nullptr; });
+            return seenUnder(s.companion, 200, [rig] { return (1 - rig->opacity()) / 0.7; });
+        }) << 200 << "linear";
+        QTest::newRow("bubble fading in") << std::function<Seen(Stage &)>([](Stage &s) {
+            s.companion->say(QStringLiteral("今天没有需要盯的事。"));
+            auto *fade = s.companion->bubble()->findChild<FadeIn *>();
+            return fade ? seenUnder(fade, 260, [fade] { return fade->value(); }) : Seen{};
+        }) << 260 << "ease-out-cubic";
+        QTest::newRow("patted: squash") << std::function<Seen(Stage &)>([](Stage &s) {
+            s.win.clickOn(s.companion->rig());
+            return seenUnder(s.companion->rig(), 420);
+        }) << 420 << "linear";
+        QTest::newRow("patted: cheer") << std::function<Seen(Stage &)>([](Stage &s) {
+            s.win.clickOn(s.companion->rig());
+            return seenUnder(s.companion->rig(), 900);
+        }) << 900 << "linear";
+        QTest::newRow("falling asleep") << std::function<Seen(Stage &)>([](Stage &s) {
+            s.companion->choose(QStringLiteral("quiet"));
+            return seenUnder(s.companion->rig(), 260);
+        }) << 260 << "ease-in-out-cubic";
+        // The next blink's timer (2.8 to 6.2 s) brought forward.
+        QTest::newRow("blinking") << std::function<Seen(Stage &)>([](Stage &s) {
+            RiloRig *rig = s.companion->rig();
+            for (QTimer *t : rig->findChildren<QTimer *>())
+                if (t->isSingleShot() && t->isActive() && t->interval() >= 2800 && t->interval() < 6200)
+                    t->start(0);
+            if (!QTest::qWaitFor([rig] { return rig->blinkAnimating(); }))
+                return Seen{};
+            return seenUnder(rig, 140);
+        }) << 140 << "linear";
+    }
+    void motionRunsAsWritten()
+    {
+        QFETCH(std::function<Seen(Stage &)>, start);
+        QFETCH(int, ms);
+        QFETCH(QString, curve);
+        const QHash<QString, Bezier> curves{{QStringLiteral("linear"), kLinear},
+                                            {QStringLiteral("ease-out-cubic"), kEaseOutCubic},
+                                            {QStringLiteral("ease-in-out-cubic"), kEaseInOutCubic}};
+        AT::setReduceMotion(false);
+        Stage s;
+        s.at(10);
+        s.start();
+        QVERIFY(s.companion->mascot()->isVisible());
+        const QString differ = differs(start(s), ms, curves.value(curve));
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
     }
 
     void bubbleSide()

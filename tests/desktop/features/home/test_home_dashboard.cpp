@@ -15,6 +15,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
@@ -25,10 +26,13 @@
 #include "shared/data/services/home/event_reminder_api_service.h"
 #include "shared/data/services/home/todo_event_service.h"
 #include "shared/domain/finance/finance_period.h"
+#include "shared/domain/home/home_rules.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/png_bytes.h"
+#include "tests/support/screen/screen_texts.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "tests/support/test_registry.h"
 
@@ -137,6 +141,7 @@ private Q_SLOTS:
         QTest::newRow("820") << 820 << int(home::Layout::tri);
         QTest::newRow("1150") << 1150 << int(home::Layout::wide);
         QTest::newRow("1200") << 1200 << int(home::Layout::wide);
+        QTest::newRow("1800") << 1800 << int(home::Layout::wide);
     }
     void layoutFollowsTheWidth()
     {
@@ -148,11 +153,54 @@ private Q_SLOTS:
         home.dash->resize(width, 1000);
         QTRY_COMPARE(int(home.dash->layoutKind()), layout);
         QVERIFY(home.dash->block());
-        if (layout == int(home::Layout::wide))
-            QVERIFY(home.dash->block()->maximumHeight() <= int(0.62 * width));
+        if (layout == int(home::Layout::wide)) {
+            // Centred, at most 1560 wide and min(0.62 × width, 900) high; the band 24 in from
+            // the sides and 20 from the top.
+            QWidget *block = home.dash->block();
+            const int w = std::min(width, 1560), h = std::min(1000, int(home::wideMaxHeight(width)));
+            const auto centred = [&] {
+                const QPoint at = block->mapTo(home.dash, QPoint()) - QPoint((width - w) / 2, (1000 - h) / 2);
+                return block->size() == QSize(w, h) && qAbs(at.x()) <= 1 && qAbs(at.y()) <= 1;
+            };
+            QTRY_VERIFY2(centred(), qPrintable(QStringLiteral("block at %1,%2, %3 × %4")
+                                                   .arg(block->mapTo(home.dash, QPoint()).x())
+                                                   .arg(block->mapTo(home.dash, QPoint()).y())
+                                                   .arg(block->width())
+                                                   .arg(block->height())));
+            for (home::FadeUp *fade : block->findChildren<home::FadeUp *>())
+                fade->finish();
+            QWidget *band = block->findChild<QWidget *>(QStringLiteral("home-kpi"));
+            QVERIFY(band);
+            const QRect kpi(band->mapTo(block, QPoint()), band->size());
+            QCOMPARE(kpi.topLeft(), QPoint(24, 20));
+            QCOMPARE(w - kpi.right() - 1, 24);
+        }
         // Every kept part moved into the new block.
         for (int i = 0; i < 4; ++i)
             QVERIFY(home.dash->block()->isAncestorOf(home.dash->slotFrame(i)));
+    }
+
+    // While the figures load, the band holds four blocks of 72 × 30, each at the left of one of
+    // four equal columns inside its 24 px sides.
+    void kpiPlaceholdersStandInFourColumns()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        f.server.on("GET", "/api/admin/work/statis", Answer::status(200).held());
+        Home home(QSize(1300, 860));
+        QWidget *band = nullptr;
+        QTRY_VERIFY((band = visibleChild<QWidget>(home.dash, QStringLiteral("home-kpi"))));
+        QList<Skeleton *> blocks;
+        QTRY_COMPARE((blocks = band->findChildren<Skeleton *>()).size(), 4);
+        QVERIFY(settleFor(0));
+        std::sort(blocks.begin(), blocks.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        const QWidget *row = blocks.first()->parentWidget();
+        const qreal column = (row->width() - 48) / 4.0;
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(blocks.at(k)->size(), QSize(72, 30));
+            QVERIFY2(qAbs(blocks.at(k)->x() - (24 + k * column)) <= 1,
+                     qPrintable(QStringLiteral("block %1 at %2, column at %3").arg(k).arg(blocks.at(k)->x()).arg(24 + k * column)));
+        }
     }
 
     void droppedSlotSwapsAndStores()
@@ -759,6 +807,17 @@ private Q_SLOTS:
         QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 63 天"));
         QTRY_VERIFY(home.label("home-kpi-preg"));
         QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("3"));
+        // The countdown and " 天到预产" after it share a baseline.
+        QVERIFY(settleFor(0));
+        std::optional<qreal> figure, words;
+        for (const ScreenText &t : screenTexts(home.label("home-kpi-preg")->parentWidget())) {
+            if (t.text == u"3")
+                figure = t.baseline;
+            else if (t.text.trimmed() == u"天到预产")
+                words = t.baseline;
+        }
+        QVERIFY(figure && words);
+        QVERIFY2(qAbs(*figure - *words) <= 0.5, qPrintable(QStringLiteral("figure on %1, words on %2").arg(*figure).arg(*words)));
     }
 
     // The mother's photo covers the whole card, under the shade (not a strip at its top).

@@ -2,6 +2,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "tests/support/await.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -25,7 +26,9 @@ void key(QWidget *w, int k, Qt::KeyboardModifiers m = {}, bool repeat = false)
 QWidget *tallBody()
 {
     auto *body = new QWidget;
-    body->setMinimumHeight(2000);
+    auto *rows = new QWidget;
+    rows->setMinimumHeight(2000);
+    (new QVBoxLayout(body))->addWidget(rows);
     return body;
 }
 
@@ -127,7 +130,12 @@ private Q_SLOTS:
         QTRY_VERIFY(keys->hasFocus());
         auto *frame = keys->findChild<TxDialog *>();
         QCOMPARE(frame->minimumWidth(), 320);
-        QVERIFY(frame->maximumHeight() <= 640);
+        // The tall body leaves the card at the used maximum height, in the middle of the window.
+        QVERIFY(settleFor(300));
+        const QRect card(frame->mapTo(&win.w, QPoint()), frame->size());
+        QCOMPARE(card.height(), 640);
+        QVERIFY2((card.center() - QRect(QPoint(), win.w.size()).center()).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("card at %1,%2").arg(card.x()).arg(card.y())));
         QVERIFY(frame->findChild<QLabel *>(QStringLiteral("tx-dialog-subtitle")));
         key(keys, Qt::Key_P, Qt::ControlModifier);
         key(keys, Qt::Key_P, Qt::MetaModifier);

@@ -2,6 +2,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "tests/support/screen/motion_seen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>
@@ -12,6 +13,8 @@
 #include <QPromise>
 #include <QTest>
 #include <QVariantAnimation>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -30,7 +33,20 @@ Interactive *tapTarget(QWidget *w, const QString &name = {})
                           : w->findChild<QWidget *>(name)->findChild<Interactive *>();
 }
 
+// Where one text run of a control lands: its distances from the control's edges (NaN: not
+// written for this run).
+struct Inset {
+    QString run;
+    qreal left = qQNaN();
+    qreal top = qQNaN();
+    qreal right = qQNaN();
+    qreal bottom = qQNaN();
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<QWidget *()>)
+Q_DECLARE_METATYPE(QList<Inset>)
 
 // The treatment kit's controls: stateless, a control without a handler is disabled.
 class TestTxKit : public QObject {
@@ -173,6 +189,65 @@ private Q_SLOTS:
         QCOMPARE(minus->accessibleName(), QStringLiteral("少一天"));
         QCOMPARE(s->findChild<QLabel *>(QStringLiteral("tx-stepper-value"))->text(), QStringLiteral("1 天"));
         QCOMPARE(s->findChild<QLabel *>(QStringLiteral("tx-stepper-value"))->width(), 66);
+    }
+
+    // Each control's words stand at its written padding: read off the runs it paints.
+    void wordsStandAtTheirPadding_data()
+    {
+        QTest::addColumn<std::function<QWidget *()>>("make");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<Inset>>("insets");
+        const auto tap = [] {};
+        QTest::newRow("chip") << std::function<QWidget *()>([tap] { return txChip(QStringLiteral("按房间"), false, tap); })
+                              << 26 << QList<Inset>{{.run = QStringLiteral("按房间"), .left = 10, .right = 10}};
+        QTest::newRow("pill 26 high") << std::function<QWidget *()>([tap] {
+            return txPill(QStringLiteral("今天"), 3, false, tap, 26);
+        }) << 26 << QList<Inset>{{.run = QStringLiteral("今天"), .left = 10}, {.run = QStringLiteral("3"), .right = 10}};
+        QTest::newRow("pill 28 high") << std::function<QWidget *()>([tap] {
+            return txPill(QStringLiteral("用药中"), std::nullopt, true, tap, 28);
+        }) << 28 << QList<Inset>{{.run = QStringLiteral("用药中"), .left = 13, .right = 13}};
+        // The key cap keeps 4 inside its outline.
+        QTest::newRow("button with a key cap") << std::function<QWidget *()>([tap] {
+            return txBtn(QStringLiteral("打印小票"), TxBtnKind::ghost, tap, QStringLiteral("Ctrl P"));
+        }) << 30 << QList<Inset>{{.run = QStringLiteral("打印小票"), .left = 14}, {.run = QStringLiteral("Ctrl P"), .right = 14 + 4}};
+        // The ring at 12, 2 below the top padding; the title 10 after it.
+        QTest::newRow("radio card") << std::function<QWidget *()>([tap] {
+            return txRadioCard(QStringLiteral("每只一张"), QStringLiteral("标签 50×70"), false, tap);
+        }) << -1 << QList<Inset>{{.run = QStringLiteral("每只一张"), .left = 12 + 14 + 10, .top = 10},
+                                 {.run = QStringLiteral("标签 50×70"), .left = 12 + 14 + 10, .bottom = 10}};
+        QTest::newRow("radio card without a subtitle") << std::function<QWidget *()>([tap] {
+            return txRadioCard(QStringLiteral("每只一张"), QString(), true, tap);
+        }) << -1 << QList<Inset>{{.run = QStringLiteral("每只一张"), .top = 10, .bottom = 10}};
+    }
+    void wordsStandAtTheirPadding()
+    {
+        QFETCH(std::function<QWidget *()>, make);
+        QFETCH(int, height);
+        QFETCH(QList<Inset>, insets);
+        std::unique_ptr<QWidget> control(make());
+        control->resize(std::max(control->minimumWidth(), 240), control->sizeHint().height());
+        if (control->minimumWidth() == control->maximumWidth())
+            control->resize(control->minimumWidth(), control->height());
+        if (height > 0)
+            QCOMPARE(control->height(), height);
+        const QList<mewstead::test::ScreenText> runs = mewstead::test::screenTexts(control.get());
+        const QRectF box(control->rect());
+        for (const Inset &want : insets) {
+            const auto run = std::find_if(runs.begin(), runs.end(),
+                                          [&](const mewstead::test::ScreenText &t) { return t.text == want.run; });
+            QVERIFY2(run != runs.end(), qPrintable(want.run));
+            const QRectF r = run->rect;
+            const auto near = [&](qreal got, qreal wanted, const char *edge) {
+                if (std::isnan(wanted))
+                    return;
+                QVERIFY2(qAbs(got - wanted) <= 0.5,
+                         qPrintable(QStringLiteral("%1 %2: %3, want %4").arg(want.run, QLatin1String(edge)).arg(got).arg(wanted)));
+            };
+            near(r.left() - box.left(), want.left, "left");
+            near(r.top() - box.top(), want.top, "top");
+            near(box.right() - r.right(), want.right, "right");
+            near(box.bottom() - r.bottom(), want.bottom, "bottom");
+        }
     }
 
     void listWidth_data()

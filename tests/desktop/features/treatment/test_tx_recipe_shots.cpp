@@ -132,6 +132,29 @@ private Q_SLOTS:
                          qPrintable(colourText(drawn.at(QPoint(r.right(), r.center().y()))) + u" / "_qs + colourText(drawn.at(QPoint(r.right() + 1, r.center().y())))));
             }
             listColumn(page->findChild<QWidget *>(QStringLiteral("tx-recipe-list")), 280);
+            {
+                // A drug line's eight cells: spec 92, rule 112, times 56, use 70, actions 56; the
+                // name, amount and trial share the rest 11 : 13 : 12; 14 between the first seven,
+                // the actions right after the trial.
+                QWidget *line = page->findChild<QWidget *>(QStringLiteral("tx-rx-row-1"));
+                QVERIFY(line && line->layout());
+                QList<QRect> cells;
+                for (int i = 0; i < line->layout()->count(); ++i)
+                    if (QWidget *w = line->layout()->itemAt(i)->widget())
+                        cells.append(w->geometry());
+                QCOMPARE(cells.size(), 8);
+                const int fixed[8] = {0, 92, 112, 0, 56, 70, 0, 56};
+                const int shares[8] = {11, 0, 0, 13, 0, 0, 12, 0};
+                const int free = line->width() - (92 + 112 + 56 + 70 + 56) - 6 * 14;
+                for (int i = 0; i < 8; ++i) {
+                    const int want = fixed[i] > 0 ? fixed[i] : free * shares[i] / 36;
+                    QVERIFY2(qAbs(cells.at(i).width() - want) <= 1,
+                             qPrintable(QStringLiteral("cell %1: %2 wide, want %3").arg(i).arg(cells.at(i).width()).arg(want)));
+                    if (i > 0)
+                        QCOMPARE(cells.at(i).left() - cells.at(i - 1).right() - 1, i < 7 ? 14 : 0);
+                }
+                QVERIFY(line->width() >= 860 && line->width() <= 980);
+            }
             const TxPhotoDraft draft = TxPhotoDraft::fromJson(json(kDraft).toObject());
             desk.command(TxCommand{QStringLiteral("newRecipe"), {}, {}, draft.draft, draft.warnings});
             QTRY_COMPARE(page->form().openId, 0);

@@ -412,11 +412,25 @@ private Q_SLOTS:
             BackendFixture f;
             OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .themed = true, .wait = WindowSetup::Wait::none});
             TxShop shop(f);
+            shop.cats[0].catNo = QStringLiteral("MX-0017");
             TxDesk desk;
             auto *page = new TxRoomPage(&desk, &win.w);
             page->resize(1280, 760);
             page->show();
             QTRY_VERIFY(page->canStart());
+            QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("tx-insp-head")));
+            {
+                // The heading's name and the cat number at its right stand on one baseline.
+                std::optional<qreal> head, number;
+                for (const ScreenText &t : screenTexts(page)) {
+                    if (t.text.startsWith(u"开药 · "))
+                        head = t.baseline;
+                    else if (t.text == u"MX-0017")
+                        number = t.baseline;
+                }
+                QVERIFY(head && number);
+                QVERIFY2(qAbs(*head - *number) <= 0.5, qPrintable(QStringLiteral("name on %1, number on %2").arg(*head).arg(*number)));
+            }
             const QString dir = screenshotDir(QStringLiteral("treatment"));
             const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
             QTest::qWait(50); // layout, for the picture only

@@ -25,6 +25,7 @@ struct ShopCat {
     int sex;
     std::optional<double> kg;
     qint64 daysAgo;
+    std::optional<QString> catNo = std::nullopt;
 };
 
 struct ShopPlan {
@@ -116,6 +117,8 @@ public:
                             {"name", c.name},
                             {"sex", c.sex},
                             {"room", QJsonObject{{"tag_id", 31}, {"name", "1 号房"}}}};
+            if (c.catNo)
+                row.insert("cat_no", *c.catNo);
             if (c.kg)
                 row.insert("weight", QJsonObject{{"kg", *c.kg}, {"days_ago", c.daysAgo}});
             for (const ShopPlan &p : plans) {
