@@ -126,6 +126,7 @@ private Q_SLOTS:
             {gvui::kStepReached, "check_circle"}, {gvui::kStepAhead, "radio_button_unchecked"},
             {shoot::kFilmGlyph, "movie"}, {shoot::kVideoGlyph, "videocam"}, {shoot::kPlayGlyph, "play_arrow"},
             {shoot::kAudioGlyph, "music_note"}, {shoot::kUndoGlyph, "undo"}, {shoot::kRedoGlyph, "redo"},
+            {shoot::kMinusGlyph, "remove"}, {shoot::kPlusGlyph, "add"}, {shoot::kTargetGlyph, "gps_fixed"},
             {creation::kRadarGlyph, "track_changes"}, {creation::kBriefHookGlyph, "flash_on"},
             {creation::kTipGlyph, "edit"}, {creation::kRiseGlyph, "arrow_upward"}, {creation::kFallGlyph, "arrow_downward"},
             // Kept beside their one view: the growth editor's export, the dossier's more menu, the

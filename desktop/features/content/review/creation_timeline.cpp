@@ -15,6 +15,7 @@
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/shaped_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
@@ -687,9 +688,9 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
             p.restore();
     }
     if (sel == seg.no) {
-        p.setPen(QPen(AT::accent, 1.4));
-        p.drawEllipse(QPointF(r.right() - 14, r.top() + 14), 5, 5);
-        p.drawPoint(QPointF(r.right() - 14, r.top() + 14));
+        p.setFont(Glyphs::font(14));
+        p.setPen(AT::accent);
+        p.drawText(QRectF(r.right() - 22, r.top() + 6, 16, 16), Qt::AlignCenter, Glyphs::text(shoot::kTargetGlyph));
     }
     p.setFont(fonts.mono);
     p.setPen(pictured ? QColor(Qt::white) : AT::textMut);
@@ -711,8 +712,9 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
         p.setPen(Qt::NoPen);
         p.setBrush(alpha(Qt::black, 0.55));
         p.drawEllipse(c, 16, 16);
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF{c + QPointF(-4, -6), c + QPointF(-4, 6), c + QPointF(7, 0)});
+        p.setFont(Glyphs::font(20));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(c.x() - 16, c.y() - 16, 32, 32), Qt::AlignCenter, Glyphs::text(shoot::kPlayGlyph));
     }
     // The tag at the bottom right.
     {
@@ -1227,10 +1229,9 @@ protected:
 };
 
 // A square bordered button with a 13-px mark: 22 px in the shot panel, 18 px for the zoom.
-QWidget *stepButton(const QString &name, const QString &glyph, std::function<void()> onTap, int side = 22)
+QWidget *stepButton(const QString &name, char32_t glyph, std::function<void()> onTap, int side = 22)
 {
-    auto *look = shoot::plainLabel(glyph, 13, QStringLiteral("text"), 600);
-    look->setAlignment(Qt::AlignCenter);
+    auto *look = shoot::glyphLabel(glyph, 13, QStringLiteral("text"));
     look->setFixedSize(side, side);
     look->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px;").arg(AT::hairline.name(QColor::HexArgb)));
     return shoot::control(name, look, std::move(onTap));
@@ -1263,7 +1264,7 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
     head->addWidget(m_badge);
     head->addSpacing(8);
     QPointer<CreationTimeline> self(this);
-    head->addWidget(stepButton(QStringLiteral("zoomOut"), QStringLiteral("−"), [self] {
+    head->addWidget(stepButton(QStringLiteral("zoomOut"), shoot::kMinusGlyph, [self] {
         if (self)
             self->zoomStep(0.8);
     }, 18), 0, Qt::AlignVCenter);
@@ -1275,7 +1276,7 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
         if (self)
             self->zoomFit();
     }));
-    head->addWidget(stepButton(QStringLiteral("zoomIn"), QStringLiteral("+"), [self] {
+    head->addWidget(stepButton(QStringLiteral("zoomIn"), shoot::kPlusGlyph, [self] {
         if (self)
             self->zoomStep(1.25);
     }, 18), 0, Qt::AlignVCenter);
@@ -1662,7 +1663,7 @@ void CreationTimeline::rebuildPanel()
     row->addStretch(1);
     row->addWidget(shoot::plainLabel(QStringLiteral("时长"), 11, QStringLiteral("dim")));
     const qint64 dur = shot->durMs;
-    row->addWidget(stepButton(QStringLiteral("durMinus"), QStringLiteral("−"), [self, no, dur] {
+    row->addWidget(stepButton(QStringLiteral("durMinus"), shoot::kMinusGlyph, [self, no, dur] {
         if (self && self->m_in.editor)
             self->m_in.editor->apply(SetDur(no, clampDur(dur - 1000)));
     }));
@@ -1670,7 +1671,7 @@ void CreationTimeline::rebuildPanel()
     durText->setObjectName(QStringLiteral("panelDur"));
     durText->setFont(AT::monoStyle(AT::text, 13).font);
     row->addWidget(durText);
-    row->addWidget(stepButton(QStringLiteral("durPlus"), QStringLiteral("+"), [self, no, dur] {
+    row->addWidget(stepButton(QStringLiteral("durPlus"), shoot::kPlusGlyph, [self, no, dur] {
         if (self && self->m_in.editor)
             self->m_in.editor->apply(SetDur(no, clampDur(dur + 1000)));
     }));
@@ -1683,7 +1684,7 @@ void CreationTimeline::rebuildPanel()
         row->addSpacing(12);
         row->addWidget(shoot::plainLabel(QStringLiteral("起点"), 11, QStringLiteral("dim")));
         const qint64 in = shot->srcInMs;
-        row->addWidget(stepButton(QStringLiteral("inMinus"), QStringLiteral("−"), [self, no, in] {
+        row->addWidget(stepButton(QStringLiteral("inMinus"), shoot::kMinusGlyph, [self, no, in] {
             if (self && self->m_in.editor)
                 self->m_in.editor->apply(SetSrcIn(no, std::max<qint64>(in - 500, 0)));
         }));
@@ -1692,7 +1693,7 @@ void CreationTimeline::rebuildPanel()
         inText->setObjectName(QStringLiteral("panelIn"));
         inText->setFont(AT::monoStyle(in > 0 ? AT::accent : AT::textDim, 11).font);
         row->addWidget(inText);
-        row->addWidget(stepButton(QStringLiteral("inPlus"), QStringLiteral("+"), [self, no, in] {
+        row->addWidget(stepButton(QStringLiteral("inPlus"), shoot::kPlusGlyph, [self, no, in] {
             if (self && self->m_in.editor)
                 self->m_in.editor->apply(SetSrcIn(no, std::min<qint64>(in + 500, 600000)));
         }));
