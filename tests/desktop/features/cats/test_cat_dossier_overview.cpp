@@ -68,6 +68,12 @@ private Q_SLOTS:
             QTRY_VERIFY2(t->width() > 60 && t->height() == t->width() && t->width() == squares.first()->width(),
                          qPrintable(QStringLiteral("%1 × %2").arg(t->width()).arg(t->height())));
         }
+        // Side by side, 6 apart, on one line.
+        std::sort(squares.begin(), squares.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        for (qsizetype i = 1; i < squares.size(); ++i) {
+            QCOMPARE(squares[i]->x() - squares[i - 1]->geometry().right() - 1, 6);
+            QCOMPARE(squares[i]->y(), squares.first()->y());
+        }
         if (plus) {
             QCOMPARE(plus->findChild<QLabel *>()->text(), more);
             OverlayWindow::tap(plus);
@@ -80,16 +86,44 @@ private Q_SLOTS:
         }
     }
 
+    void twoTracksFrom860_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("side");
+        // From 860: the main track takes what the 320-wide side track and the 32 between leave;
+        // narrower: one column, the side blocks 30 below the main ones; blocks 30 apart in a track.
+        QTest::newRow("860") << 860 << QRect(0, 0, 508, 40) << QRect(540, 0, 320, 40);
+        QTest::newRow("1200") << 1200 << QRect(0, 0, 848, 40) << QRect(880, 0, 320, 40);
+        QTest::newRow("859") << 859 << QRect(0, 0, 859, 40) << QRect(0, 140, 859, 40);
+    }
     void twoTracksFrom860()
     {
-        dossier::TwoTrack wide({new QWidget}, {new QWidget});
-        wide.resize(860, 300);
+        QFETCH(int, width);
+        QFETCH(QRect, main);
+        QFETCH(QRect, side);
+        const auto block = [] {
+            auto *b = new QWidget;
+            b->setFixedHeight(40);
+            return b;
+        };
+        QWidget *mainFirst = block(), *sideFirst = block();
+        dossier::TwoTrack wide({mainFirst, block()}, {sideFirst, block()});
+        wide.resize(width == 859 ? 860 : 859, 400);
         wide.show();
-        QTRY_VERIFY(wide.twoTracks());
-        wide.resize(859, 300);
-        QTRY_VERIFY(!wide.twoTracks());
-        wide.resize(860, 300);
-        QTRY_VERIFY(wide.twoTracks());
+        wide.resize(width, 400);
+        QTRY_COMPARE(wide.twoTracks(), width >= 860);
+        wide.resize(width, wide.sizeHint().height()); // as tall as its column lets it be
+        QTRY_COMPARE(QRect(mainFirst->mapTo(&wide, QPoint()), mainFirst->size()), main);
+        QTRY_COMPARE(QRect(sideFirst->mapTo(&wide, QPoint()), sideFirst->size()), side);
+        for (QWidget *first : {mainFirst, sideFirst}) {
+            QWidget *column = first->parentWidget();
+            QList<QWidget *> blocks;
+            for (QWidget *w : column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                blocks << w;
+            QCOMPARE(blocks.size(), 2);
+            QCOMPARE(blocks[1]->y() - blocks[0]->geometry().bottom() - 1, 30);
+        }
     }
 
     void unknownTabsShowTheOverview()
