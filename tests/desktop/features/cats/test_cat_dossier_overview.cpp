@@ -3,6 +3,8 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -349,6 +351,50 @@ private Q_SLOTS:
         win.panel->bump();
         QTRY_COMPARE(win.panel->auxStored(), 2);
         QVERIFY(win.panel->showEmptyRows());
+    }
+
+    // The microchip row: the number on the label's baseline, the implant line 3 px under it and
+    // "复制" 10 px after that; the footer's 2-px bar 12 px under the rows, its line 6 px under the bar.
+    void dossierListPlaces()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"microchip_no", "900123456789012"}, {"microchip_at", "2025-03-01"}});
+        win.settle();
+        win.w.resize(760, 2000); // room for the whole tab
+        win.panel->setGeometry(0, 0, 760, 2000);
+        QVERIFY(settleFor(100));
+        QWidget *list = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-list"));
+        QVERIFY(list);
+        const Drawn shot(&win.w);
+        const qreal label = shot.baselineOf(u"芯片号"), number = shot.baselineOf(u"900 123 456 789 012");
+        QVERIFY2(qAbs(label - number) < 0.5, qPrintable(u"label on %1, number on %2: "_qs.arg(label).arg(number) + shot.wordsText()));
+        const QRectF numberAt = shot.placeOf(u"900 123 456 789 012"), copy = shot.placeOf(u"复制");
+        QVERIFY2(!copy.isNull(), qPrintable(shot.wordsText()));
+        QRectF sub;
+        for (const ScreenText &t : shot.words())
+            if (t.text.contains(u"2025") && t.rect.top() > numberAt.top())
+                sub = t.rect;
+        QVERIFY2(!sub.isNull(), qPrintable(shot.wordsText()));
+        const QWidget *value = nullptr;
+        for (QWidget *r : list->findChildren<QWidget *>(QStringLiteral("dossier-row")))
+            if (r->accessibleName() == u"芯片号")
+                value = r->findChild<QWidget *>(QStringLiteral("dossier-row-value"));
+        QVERIFY(value);
+        const QRect valueBox = shot.rectOf(value);
+        const QRect copyBox = shot.rectOf(list->findChild<QWidget *>(QStringLiteral("dossier-copy-chip")));
+        QCOMPARE(copyBox.top() - valueBox.bottom() - 1, 3);
+        QVERIFY2(qAbs(copyBox.left() - sub.right() - 10) < 1,
+                 qPrintable(u"复制 %1 after the implant line"_qs.arg(copyBox.left() - sub.right())));
+        QList<QWidget *> rows = list->findChildren<QWidget *>(QStringLiteral("dossier-row"));
+        QWidget *bar = nullptr;
+        for (QWidget *c : list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->height() == 2)
+                bar = c;
+        QVERIFY(bar);
+        int rowsBottom = 0;
+        for (QWidget *r : rows)
+            rowsBottom = std::max(rowsBottom, shot.rectOf(r).bottom());
+        QCOMPARE(shot.rectOf(bar).top() - rowsBottom - 1, 12);
+        QCOMPARE(shot.rectOf(list->findChild<QWidget *>(QStringLiteral("dossier-completeness"))).top() - shot.rectOf(bar).bottom() - 1, 6);
     }
 };
 
