@@ -2,6 +2,8 @@
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/pieces/monogram_seal.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
@@ -351,6 +353,55 @@ private Q_SLOTS:
         win.panel->bump();
         QTRY_COMPARE(win.panel->auxStored(), 2);
         QVERIFY(win.panel->showEmptyRows());
+    }
+
+    // The side track's pieces: the parents' 36-px faces, "编辑父母" 10 px under the cards and
+    // aligned with them, a link's 12-px icon 4 px before its text; the tags 8 px apart both ways.
+    void sideBlocksPlaces()
+    {
+        QJsonArray tags;
+        for (int i = 0; i < 10; ++i)
+            tags.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("性格标签%1").arg(i)}});
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"tags", tags},
+                                            {"father", QJsonObject{{"id", 3}, {"name", "墨砚"}, {"thumb", "https://cdn.example/f.jpg"}}}},
+                          {}, {}, 0, 1200);
+        win.settle();
+        win.w.resize(1200, 2000);
+        win.panel->setGeometry(0, 0, 1200, 2000);
+        QVERIFY(settleFor(100));
+        QWidget *tab = win.panel->tabBody();
+        const Drawn shot(&win.w);
+        QWidget *father = tab->findChild<QWidget *>(QStringLiteral("kin-父"));
+        QWidget *mother = tab->findChild<QWidget *>(QStringLiteral("kin-母"));
+        QWidget *edit = tab->findChild<QWidget *>(QStringLiteral("kin-edit"));
+        QVERIFY(father && mother && edit);
+        QCOMPARE(father->findChild<NetImg *>()->size(), QSize(36, 36));
+        QCOMPARE(mother->findChild<MonogramSeal *>()->size(), QSize(36, 36));
+        const QRect m = shot.rectOf(mother), e = shot.rectOf(edit);
+        QCOMPARE(e.top() - m.bottom() - 1, 10);
+        QCOMPARE(e.left(), m.left());
+        QList<QLabel *> parts = edit->findChildren<QLabel *>();
+        std::sort(parts.begin(), parts.end(), [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0]->size(), QSize(12, 12));
+        QCOMPARE(shot.rectOf(parts[1]).left() - shot.rectOf(parts[0]).right() - 1, 4);
+        QWidget *box = tab->findChild<QWidget *>(QStringLiteral("dossier-tags"));
+        QVERIFY(box);
+        QList<QRect> chips;
+        for (QWidget *c : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            chips << shot.rectOf(c);
+        QCOMPARE(chips.size(), 10);
+        int rows = 1;
+        for (qsizetype i = 1; i < chips.size(); ++i) {
+            if (chips[i].top() == chips[i - 1].top()) {
+                QCOMPARE(chips[i].left() - chips[i - 1].right() - 1, 8);
+            } else {
+                ++rows;
+                QCOMPARE(chips[i].left(), chips.first().left());
+                QCOMPARE(chips[i].top() - chips[i - 1].bottom() - 1, 8);
+            }
+        }
+        QVERIFY(rows >= 2);
     }
 
     // The microchip row: the number on the label's baseline, the implant line 3 px under it and
