@@ -15,6 +15,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
@@ -313,6 +314,13 @@ private Q_SLOTS:
                 MEWSTEAD_VERIFY_NO_FAULTS(listPagePlaces(shot, view->findChild<QWidget *>(QStringLiteral("studContent")),
                                                          QStringLiteral("studRow"),
                                                          {QStringLiteral("studPrice"), QStringLiteral("studStatus")}, {8}));
+            if (name == u"wishes") {
+                // Each wish leads with its cat's 44-px thumbnail.
+                const QList<QWidget *> rows = view->findChildren<QWidget *>(QStringLiteral("wishRow"));
+                QCOMPARE(rows.size(), 3);
+                for (QWidget *row : rows)
+                    QCOMPARE(shot.rectOf(row->findChild<NetImg *>()).size(), QSize(44, 44));
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }
