@@ -169,6 +169,13 @@ private Q_SLOTS:
             MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, form->findChild<DialogShell *>(), 760, mode,
                                                         edit ? u"编辑繁育计划"_qs : u"新建繁育计划"_qs));
             QVERIFY(shot.shows(edit ? u"保存" : u"创建计划"));
+            if (QWidget *badge = form->findChild<QWidget *>(QStringLiteral("externalBadge"))) {
+                // An outside sire's badge stands right after his name, not at the card's end.
+                const QRectF name = shot.placeOf(u"父(种公) · 可乐");
+                QVERIFY2(!name.isNull(), qPrintable(shot.wordsText()));
+                const int gap = shot.rectOf(badge).left() - int(std::ceil(name.right()));
+                QVERIFY2(gap >= 0 && gap <= 8, qPrintable(u"the badge %1 px after the name"_qs.arg(gap)));
+            }
             const QString seen = seeThroughText(win.route()->view());
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             const QString fill = fillDiffers(win.route()->view(), AT::panel);
