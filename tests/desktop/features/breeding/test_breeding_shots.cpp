@@ -370,6 +370,15 @@ private Q_SLOTS:
         QCOMPARE(widths.size(), 4);
         QVERIFY2(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()) <= 1,
                  qPrintable(QString::number(widths.first())));
+        // The cards 12 apart, each led by the mother's 40-px photo.
+        QList<QRect> cards;
+        for (QWidget *c : view->findChildren<QWidget *>("pregCard")) {
+            cards << shot.rectOf(c);
+            QCOMPARE(c->findChild<NetImg *>()->size(), QSize(40, 40));
+        }
+        QCOMPARE(cards.size(), 4);
+        for (qsizetype i = 1; i < cards.size(); ++i)
+            QCOMPARE(cards[i].top() - cards[i - 1].bottom() - 1, 12);
         // One card per pregnant plan, each with its progress bar 8 high, filled in rose.
         const QList<QWidget *> bars = view->findChildren<QWidget *>("pregProgress");
         QCOMPARE(bars.size(), 4);
