@@ -539,14 +539,17 @@ QWidget *PlaneFormDialog::parentCard(bool isFather)
         l->addWidget(new NetImg(s));
         auto *nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
+        // The name as wide as its text (cut when the card is short of room), the badge right after it.
         ElidedText *name = elided(label + QStringLiteral(" · ") + nameOr(*cat, QStringLiteral("—")), 13, 600, AT::text);
         name->setObjectName(isFather ? QStringLiteral("fatherName") : QStringLiteral("motherName"));
-        nameRow->addWidget(name, 1);
+        name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        nameRow->addWidget(name);
         if (mapInt(*cat, QStringLiteral("data_source")) != 0) {
             QWidget *badge = tagW(QStringLiteral("外部"));
             badge->setObjectName(QStringLiteral("externalBadge"));
             nameRow->addWidget(badge);
         }
+        nameRow->addStretch(1);
         auto *text = new QVBoxLayout;
         text->setSpacing(2);
         text->addLayout(nameRow);

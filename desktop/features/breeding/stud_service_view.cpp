@@ -179,8 +179,11 @@ QWidget *StudServiceView::content(const QList<QJsonObject> &all)
             tl->setContentsMargins(0, 0, 0, 0);
             tl->setSpacing(8);
             const QString price = studPriceText(d);
-            if (!price.isEmpty())
-                tl->addWidget(kit::text(price, AT::monoStyle(AT::textBody, 12).font, AT::textBody));
+            if (!price.isEmpty()) {
+                QLabel *figure = kit::text(price, AT::monoStyle(AT::textBody, 12).font, AT::textBody);
+                figure->setObjectName(QStringLiteral("studPrice"));
+                tl->addWidget(figure);
+            }
             QWidget *tag = tagW(status.label, toneColor(status.tone));
             tag->setObjectName(QStringLiteral("studStatus"));
             tl->addWidget(tag);

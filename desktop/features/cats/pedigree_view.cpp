@@ -36,6 +36,7 @@ QWidget *card(const QString &title, const QString &subtitle, std::function<void(
 QWidget *hLine()
 {
     auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("pedigree-line"));
     line->setFixedSize(36, 1);
     QPalette pal = line->palette();
     pal.setColor(QPalette::Window, AT::hairline);
@@ -136,9 +137,13 @@ QWidget *pedigreeView(QWidget *context, const QJsonObject &params)
     tree->setObjectName(QStringLiteral("pedigree-tree-icon"));
     head->addWidget(tree);
     head->addSpacing(8);
-    head->addWidget(kit::text(name + QStringLiteral(" · 血统树"), 15, 500, AT::text));
+    QLabel *title = kit::text(name + QStringLiteral(" · 血统树"), 15, 500, AT::text);
+    title->setObjectName(QStringLiteral("pedigree-title"));
+    head->addWidget(title);
     head->addSpacing(12);
-    head->addWidget(kit::monoText(QStringLiteral("3 代谱系 · 点节点下钻"), 11, AT::textDim));
+    QLabel *note = kit::monoText(QStringLiteral("3 代谱系 · 点节点下钻"), 11, AT::textDim);
+    note->setObjectName(QStringLiteral("pedigree-note"));
+    head->addWidget(note);
     head->addStretch(1);
     v->addLayout(head);
     v->addSpacing(20);

@@ -182,10 +182,10 @@ void PetIntroDialog::refresh()
         holder->setLayout(ph);
         b->addWidget(holder);
     } else {
-        QFont f = AT::baseFont();
-        f.setPointSizeF(13);
-        // The version as plain text with lines 1.75 apart, its own line breaks kept.
-        auto *text = kit::text(QStringLiteral("<p style=\"line-height:175%; white-space:pre-wrap\">")
+        // The version as plain text at 13 px with lines 1.75 × 13 apart, its own line breaks kept.
+        // The pitch is given in pixels: a proportional line height would multiply the face's own line.
+        const QFont f = kit::uiFont(13);
+        auto *text = kit::text(QStringLiteral("<p style=\"line-height:%1px; white-space:pre-wrap\">").arg(13 * 1.75)
                                    + m_result->toHtmlEscaped() + QStringLiteral("</p>"),
                                f, AT::textBody);
         text->setObjectName(QStringLiteral("intro-text"));

@@ -9,6 +9,8 @@
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "desktop/theme/at.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/png_bytes.h"
@@ -164,6 +166,69 @@ QString errorOf(const CatOutputSection *s)
 QByteArray stageReport(const CatOutputSection *s)
 {
     return "stage " + QByteArray::number(int(s->stage())) + ", error \"" + errorOf(s).toUtf8() + '"';
+}
+
+// Where the tab's parts stand: the stage with a 300-wide column 20 to its right (wide) or 20
+// below it and its buttons (narrow); the purpose cards 176 wide, 12 apart; the style strip 18
+// under them, its tiles 116 wide, 10 apart; the stage at least 220 high with an image.
+QString outputPlaces(const Drawn &shot, const CatOutputSection *section, bool wide)
+{
+    QStringList faults;
+    const auto expect = [&faults](bool ok, const QString &what) {
+        if (!ok)
+            faults << what;
+    };
+    const QWidget *stageW = section->findChild<QWidget *>(QStringLiteral("output-stage"));
+    const QWidget *columnW = section->findChild<QWidget *>(QStringLiteral("output-column"));
+    if (!stageW || !columnW)
+        return QStringLiteral("no stage or column");
+    const QRect stage = shot.rectOf(stageW), left = shot.rectOf(stageW->parentWidget()), column = shot.rectOf(columnW);
+    const QRect whole = shot.rectOf(section);
+    expect(stage.height() >= 220, u"stage %1 high"_qs.arg(stage.height()));
+    if (wide) {
+        expect(column.width() == 300, u"column %1 wide"_qs.arg(column.width()));
+        expect(column.left() - stage.right() - 1 == 20, u"column %1 after the stage"_qs.arg(column.left() - stage.right() - 1));
+        expect(column.right() == whole.right() && stage.left() == whole.left(), QStringLiteral("stage and column fill the width"));
+        expect(column.top() == stage.top(), QStringLiteral("column and stage tops apart"));
+    } else {
+        expect(column.width() == whole.width() && stage.width() == whole.width(), QStringLiteral("stacked parts not full width"));
+        expect(column.top() - left.bottom() - 1 == 20, u"column %1 under the stage"_qs.arg(column.top() - left.bottom() - 1));
+    }
+    QList<QRect> cards;
+    for (const QWidget *c : columnW->findChildren<QWidget *>())
+        if (c->objectName().startsWith(u"output-purpose-"))
+            cards << shot.rectOf(c);
+    std::sort(cards.begin(), cards.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    expect(cards.size() >= 3, u"%1 purpose cards"_qs.arg(cards.size()));
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        expect(cards[i].width() == 176, u"card %1 wide"_qs.arg(cards[i].width()));
+        if (i == 0)
+            continue;
+        const bool sameRow = cards[i].top() == cards[i - 1].top();
+        const int gap = sameRow ? cards[i].left() - cards[i - 1].right() - 1 : cards[i].top() - cards[i - 1].bottom() - 1;
+        expect(gap == 12, u"cards %1 apart"_qs.arg(gap));
+    }
+    const QWidget *strip = columnW->findChild<QWidget *>(QStringLiteral("output-styles"));
+    int cardsBottom = 0;
+    for (const QRect &c : cards)
+        cardsBottom = std::max(cardsBottom, c.bottom());
+    expect(strip && shot.rectOf(strip).top() - cardsBottom - 1 == 18, QStringLiteral("style strip not 18 under the cards"));
+    QList<QRect> tiles;
+    for (const QWidget *t : columnW->findChildren<QWidget *>(QStringLiteral("output-style")))
+        tiles << shot.rectOf(t);
+    std::sort(tiles.begin(), tiles.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    expect(tiles.size() >= 2, u"%1 style tiles"_qs.arg(tiles.size()));
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        expect(tiles[i].width() == 116, u"tile %1 wide"_qs.arg(tiles[i].width()));
+        if (i > 0 && tiles[i].top() == tiles[i - 1].top())
+            expect(tiles[i].left() - tiles[i - 1].right() - 1 == 10,
+                   u"tiles %1 apart"_qs.arg(tiles[i].left() - tiles[i - 1].right() - 1));
+    }
+    return faults.join(QStringLiteral("; "));
 }
 
 #define WAIT_FOR_STAGE(section, wanted)                                                                          \
@@ -397,10 +462,35 @@ private Q_SLOTS:
             WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::working);
             win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-working.png"));
             WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
-            win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-image.png"));
+            QVERIFY(settleFor(150));
+            {
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(dir + u'/' + mode + QStringLiteral("-output-image.png")));
+                MEWSTEAD_VERIFY_NO_FAULTS(outputPlaces(shot, win.section, true));
+                // The tall picture (6 × 8) is scaled to the stage's width up to 460 high.
+                QCOMPARE(shot.rectOf(win.section->findChild<QWidget *>(QStringLiteral("output-image"))).height(), 460);
+            }
+            // Narrower than 880: the column goes 20 under the stage and its buttons.
+            win.section->setGeometry(0, 0, 879, 800);
+            QTRY_VERIFY(win.section->findChild<QWidget *>(QStringLiteral("output-column"))->width() > 300);
+            QVERIFY(settleFor(150));
+            MEWSTEAD_VERIFY_NO_FAULTS(outputPlaces(Drawn(&win.w), win.section, false));
+            win.section->setGeometry(0, 0, 1000, 800);
             win.section->pickTemplate(13);
             WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::error);
-            win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-error.png"));
+            QVERIFY(settleFor(150));
+            {
+                const Drawn shot(&win.w);
+                QVERIFY(shot.save(dir + u'/' + mode + QStringLiteral("-output-error.png")));
+                // The error text at most 420 wide, centred on the stage.
+                const QRect stage = shot.rectOf(win.section->findChild<QWidget *>(QStringLiteral("output-stage")));
+                const QRectF why = shot.placeOf(u"字体缺失");
+                QVERIFY2(!why.isNull(), qPrintable(shot.wordsText()));
+                QVERIFY(why.width() <= 420);
+                QVERIFY2(qAbs(why.center().x() - QRectF(stage).center().x()) <= 1,
+                         qPrintable(u"error text centred at %1 on a stage centred at %2"_qs.arg(why.center().x())
+                                        .arg(QRectF(stage).center().x())));
+            }
         }
         {
             OutputWindow win({}, {});

@@ -19,6 +19,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/tap_control.h"
+#include "desktop/kit/overlay/menu_entry.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/at.h"
@@ -38,12 +39,10 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWidgetAction>
 #include <QJsonArray>
 #include <QLabel>
-#include <QIcon>
 #include <QMenu>
-#include <QPixmap>
-#include <QStyleOptionMenuItem>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -806,20 +805,39 @@ QCoro::Task<> CatDetailPanel::editLevel()
 
 namespace {
 
-// The more menu: each entry a glyph of 15 px and its label at 13 px, in the
-// body tone; the entries marked dangerous (deleting) in the rose tone.
-class DossierMoreMenu : public QMenu {
+// An entry of the more menu: its glyph at 15 px, 8 px, and its label at 13 px, in the body tone;
+// the dangerous one (deleting) in the rose tone. The pointer and the arrow keys share the
+// menu's one active entry.
+class DossierMenuRow : public kit::MenuEntry {
 public:
-    using QMenu::QMenu;
+    static constexpr int kHeight = 32;
+    static constexpr qreal kLeft = 12, kGlyph = 15, kGap = 8, kRight = 16;
+
+    DossierMenuRow(QAction *action, QMenu *menu, char32_t glyph, bool danger)
+        : kit::MenuEntry(action, menu, kHeight), m_glyph(glyph), m_danger(danger)
+    {
+        const qreal label = QFontMetricsF(kit::uiFont(13)).horizontalAdvance(action->text());
+        setMinimumWidth(std::max(minimumWidth(), qCeil(kLeft + kGlyph + kGap + label + kRight)));
+    }
 
 protected:
-    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    void paintEvent(QPaintEvent *) override
     {
-        QMenu::initStyleOption(option, action);
-        const QColor tone = action && action->property("danger").toBool() ? AT::rose : AT::textBody;
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            option->palette.setColor(role, tone);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintActiveWash(p, 6);
+        const QColor tone = m_danger ? AT::rose : AT::textBody;
+        p.setPen(tone);
+        p.setFont(Glyphs::font(kGlyph));
+        p.drawText(QRectF(kLeft, 0, kGlyph, height()), Qt::AlignCenter, Glyphs::text(m_glyph));
+        p.setFont(kit::uiFont(13));
+        const qreal x = kLeft + kGlyph + kGap;
+        p.drawText(QRectF(x, 0, width() - x - kRight, height()), Qt::AlignLeft | Qt::AlignVCenter, action()->text());
     }
+
+private:
+    char32_t m_glyph;
+    bool m_danger;
 };
 
 char32_t menuGlyph(const QString &value)
@@ -835,23 +853,11 @@ char32_t menuGlyph(const QString &value)
     return glyphs.value(value, icons::add);
 }
 
-QIcon glyphIcon(char32_t glyph, const QColor &color, qreal dpr)
-{
-    QPixmap pm(QSize(16, 16) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setFont(Glyphs::font(15));
-    p.setPen(color);
-    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, Glyphs::text(glyph));
-    return QIcon(pm);
-}
-
 } // namespace
 
 QMenu *CatDetailPanel::buildMoreMenu(QWidget *anchor)
 {
-    auto *menu = new DossierMoreMenu(anchor);
+    auto *menu = new QMenu(anchor);
     menu->setFont(kit::uiFont(13));
     menu->setPalette(AT::palette());
     menu->setObjectName(QStringLiteral("dossier-more-menu"));
@@ -867,15 +873,25 @@ QMenu *CatDetailPanel::buildMoreMenu(QWidget *anchor)
             if (e.value == value)
                 label = e.label;
         const bool danger = value == u"delete";
-        QAction *act = menu->addAction(glyphIcon(menuGlyph(value), danger ? AT::rose : AT::textBody, devicePixelRatioF()),
-                                       label);
+        auto *act = new QWidgetAction(menu);
+        act->setText(label);
         act->setData(value);
         act->setProperty("danger", danger);
+        auto *row = new DossierMenuRow(act, menu, menuGlyph(value), danger);
+        row->setObjectName(QStringLiteral("dossier-menu-") + value);
+        act->setDefaultWidget(row);
+        menu->addAction(act);
         QObject::connect(act, &QAction::triggered, this, [self, value] {
             if (self)
                 async::detach(self->runMenuEntry(value));
         });
     }
+    // The arrow keys move the active entry: each entry paints whether it is the one.
+    QObject::connect(menu, &QMenu::hovered, menu, [menu] {
+        for (QAction *a : menu->actions())
+            if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget())
+                w->defaultWidget()->update();
+    });
     return menu;
 }
 

@@ -722,6 +722,7 @@ QWidget *CatOutputSection::buildColumn()
 {
     QPointer<CatOutputSection> self(this);
     auto *col = new QWidget;
+    col->setObjectName(QStringLiteral("output-column"));
     auto *v = new QVBoxLayout(col);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(18);

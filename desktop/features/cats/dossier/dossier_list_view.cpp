@@ -84,7 +84,8 @@ QWidget *row(CatDetailPanel *panel, const DossierEntry &e, bool last)
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 9, 0, 9);
     line->setSpacing(8);
-    line->addWidget(kit::text(e.label, 12, 400, AT::textDim), 0, Qt::AlignTop);
+    QLabel *label = kit::text(e.label, 12, 400, AT::textDim);
+    line->addWidget(label, 0, Qt::AlignTop);
     auto *valueCol = new QVBoxLayout;
     valueCol->setSpacing(3);
     // One line cut with an ellipsis: a long registered name must not widen the dossier.
@@ -94,6 +95,17 @@ QWidget *row(CatDetailPanel *panel, const DossierEntry &e, bool last)
     value->setObjectName(QStringLiteral("dossier-row-value"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     valueCol->addWidget(value);
+    // Label and value share their first baseline, whatever their faces: the value is centred
+    // in its box, the label sits at the top of its own.
+    {
+        const QFontMetricsF lm(label->font()), vm(value->font());
+        const qreal box = std::max<qreal>(value->minimumHeight(), value->sizeHint().height());
+        const int dy = qRound((box - vm.height()) / 2 + vm.ascent() - lm.ascent());
+        if (dy > 0)
+            label->setContentsMargins(0, dy, 0, 0);
+        else if (dy < 0)
+            valueCol->setContentsMargins(0, -dy, 0, 0);
+    }
     const bool chip = e.label == u"芯片号";
     if (chip && (!e.sub.isEmpty() || !e.copyText.isEmpty())) {
         auto *second = new QHBoxLayout;
@@ -116,6 +128,7 @@ QWidget *row(CatDetailPanel *panel, const DossierEntry &e, bool last)
         }
         valueCol->addLayout(second);
     }
+    valueCol->addStretch(1); // the value keeps its own height in a taller row
     line->addLayout(valueCol, 1);
     std::function<void()> onEdit = actionFor(panel, e);
     if (onEdit)

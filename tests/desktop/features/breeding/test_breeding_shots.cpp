@@ -14,11 +14,14 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -32,6 +35,44 @@
 using namespace mewstead::test;
 
 namespace {
+
+// A list page of the breeding views: the counters, 32 px, the header row, 16 px, the card of
+// rows with 8 px inside; in each row's right end, `gaps` between its parts (named in order).
+QString listPagePlaces(const Drawn &shot, QWidget *content, const QString &rowName, const QStringList &parts,
+                       const QList<int> &gaps)
+{
+    QStringList faults;
+    QList<QWidget *> blocks;
+    for (int i = 0; content->layout() && i < content->layout()->count(); ++i)
+        if (QWidget *w = content->layout()->itemAt(i)->widget())
+            blocks << w;
+    if (blocks.size() < 3)
+        return QStringLiteral("%1 blocks").arg(blocks.size());
+    const QRect counters = shot.rectOf(blocks[0]), header = shot.rectOf(blocks[1]), card = shot.rectOf(blocks[2]);
+    if (header.top() - counters.bottom() - 1 != 32)
+        faults << QStringLiteral("header %1 under the counters").arg(header.top() - counters.bottom() - 1);
+    if (card.top() - header.bottom() - 1 != 16)
+        faults << QStringLiteral("card %1 under the header").arg(card.top() - header.bottom() - 1);
+    const QList<QWidget *> rows = content->findChildren<QWidget *>(rowName);
+    if (rows.isEmpty())
+        return faults.join(u"; ") + u"; no rows";
+    const QRect first = shot.rectOf(rows.first()), last = shot.rectOf(rows.last());
+    const QPoint inset = first.topLeft() - card.topLeft(), outset = card.bottomRight() - last.bottomRight();
+    // (In the light look the card's shadow takes its last 2 px, under the padding.)
+    if (inset != QPoint(8, 8) || outset != QPoint(8, 8 + Bento::shadowRoom()))
+        faults << QStringLiteral("rows %1,%2 and %3,%4 inside the card")
+                      .arg(inset.x()).arg(inset.y()).arg(outset.x()).arg(outset.y());
+    for (QWidget *row : rows)
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QWidget *a = row->findChild<QWidget *>(parts[i - 1]), *b = row->findChild<QWidget *>(parts[i]);
+            if (!a || !b)
+                continue;
+            const int gap = shot.rectOf(b).left() - shot.rectOf(a).right() - 1;
+            if (gap != gaps[i - 1])
+                faults << QStringLiteral("%1 %2 after %3").arg(parts[i]).arg(gap).arg(parts[i - 1]);
+        }
+    return faults.join(u"; ");
+}
 
 qint64 day(int y, int m, int d)
 {
@@ -128,6 +169,13 @@ private Q_SLOTS:
             MEWSTEAD_VERIFY_NO_FAULTS(dialogShellFaults(shot, form->findChild<DialogShell *>(), 760, mode,
                                                         edit ? u"编辑繁育计划"_qs : u"新建繁育计划"_qs));
             QVERIFY(shot.shows(edit ? u"保存" : u"创建计划"));
+            if (QWidget *badge = form->findChild<QWidget *>(QStringLiteral("externalBadge"))) {
+                // An outside sire's badge stands right after his name, not at the card's end.
+                const QRectF name = shot.placeOf(u"父(种公) · 可乐");
+                QVERIFY2(!name.isNull(), qPrintable(shot.wordsText()));
+                const int gap = shot.rectOf(badge).left() - int(std::ceil(name.right()));
+                QVERIFY2(gap >= 0 && gap <= 8, qPrintable(u"the badge %1 px after the name"_qs.arg(gap)));
+            }
             const QString seen = seeThroughText(win.route()->view());
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             const QString fill = fillDiffers(win.route()->view(), AT::panel);
@@ -261,7 +309,25 @@ private Q_SLOTS:
             else
                 QTRY_VERIFY(static_cast<AsyncBoxBase *>(view->findChild<AsyncBoxBase *>())->content());
             QVERIFY(settleFor(400)); // fades and figures
-            page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + name + QStringLiteral(".png"));
+            const Drawn shot(&page);
+            QVERIFY(shot.save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + name + QStringLiteral(".png")));
+            if (name == u"estrus")
+                MEWSTEAD_VERIFY_NO_FAULTS(listPagePlaces(shot, view->findChild<QWidget *>(QStringLiteral("estrusContent")),
+                                                         QStringLiteral("estrusRow"),
+                                                         {QStringLiteral("estrusResult"), QStringLiteral("estrusStatus"),
+                                                          QStringLiteral("estrusDelete")},
+                                                         {8, 12}));
+            if (name == u"deals")
+                MEWSTEAD_VERIFY_NO_FAULTS(listPagePlaces(shot, view->findChild<QWidget *>(QStringLiteral("studContent")),
+                                                         QStringLiteral("studRow"),
+                                                         {QStringLiteral("studPrice"), QStringLiteral("studStatus")}, {8}));
+            if (name == u"wishes") {
+                // Each wish leads with its cat's 44-px thumbnail.
+                const QList<QWidget *> rows = view->findChildren<QWidget *>(QStringLiteral("wishRow"));
+                QCOMPARE(rows.size(), 3);
+                for (QWidget *row : rows)
+                    QCOMPARE(shot.rectOf(row->findChild<NetImg *>()).size(), QSize(44, 44));
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }
@@ -304,6 +370,15 @@ private Q_SLOTS:
         QCOMPARE(widths.size(), 4);
         QVERIFY2(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()) <= 1,
                  qPrintable(QString::number(widths.first())));
+        // The cards 12 apart, each led by the mother's 40-px photo.
+        QList<QRect> cards;
+        for (QWidget *c : view->findChildren<QWidget *>("pregCard")) {
+            cards << shot.rectOf(c);
+            QCOMPARE(c->findChild<NetImg *>()->size(), QSize(40, 40));
+        }
+        QCOMPARE(cards.size(), 4);
+        for (qsizetype i = 1; i < cards.size(); ++i)
+            QCOMPARE(cards[i].top() - cards[i - 1].bottom() - 1, 12);
         // One card per pregnant plan, each with its progress bar 8 high, filled in rose.
         const QList<QWidget *> bars = view->findChildren<QWidget *>("pregProgress");
         QCOMPARE(bars.size(), 4);

@@ -15,6 +15,7 @@
 #include "tests/support/screen/opaque.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -249,6 +250,33 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/api/admin/genetic/breeding/simulate").size(), 0);
         win.route()->pop();
         QVERIFY(!await(std::move(showing)));
+    }
+
+    // An outside sire with a long name: the name is cut so that its badge still follows it inside
+    // the card, and the dialog keeps its width.
+    void aLongOutsideNameIsCutBeforeItsBadge()
+    {
+        BackendFixture f;
+        serveBasics(f.server);
+        QJsonObject sire = cat(3, "");
+        sire.insert("name", QString(40, QChar(0x732B)));
+        sire.insert("data_source", 1);
+        FormWindow win;
+        auto showing = PlaneFormDialog::show(&win.w, plan(0, QJsonObject{{"father", sire}, {"father_id", 3}}));
+        QTRY_VERIFY(win.form());
+        PlaneFormDialog *form = win.form();
+        QVERIFY(settleFor(350));
+        QVERIFY(form->width() <= 760);
+        auto *name = form->findChild<QLabel *>("fatherName");
+        QWidget *badge = form->findChild<QWidget *>("externalBadge");
+        QWidget *clear = form->findChild<QWidget *>("clearFather");
+        QVERIFY(name && badge && clear && badge->isVisible());
+        QVERIFY(name->width() < name->fontMetrics().horizontalAdvance(name->text()));
+        const int badgeRight = badge->mapTo(form, QPoint(badge->width(), 0)).x();
+        QVERIFY(badgeRight <= clear->mapTo(form, QPoint()).x());
+        QVERIFY(badge->mapTo(form, QPoint()).x() >= name->mapTo(form, QPoint(name->width(), 0)).x());
+        win.route()->pop();
+        (void)await(std::move(showing));
     }
 
     void historySuggestsTheGestationOfTheCurrentMother()

@@ -3,11 +3,17 @@
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/look.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
@@ -242,6 +248,62 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->width() > 600);
         QCOMPARE(panel->tabRect("overview").left(), 0);
         QVERIFY(!wheel(QPoint(0, -120)));
+    }
+
+    // The dossier in its 28-px sides and 24-px top; the bar 18 under the facts, its labels 22
+    // apart (after a count, which stands 4 after its label), the current one underlined 2 high
+    // in the primary tone; the tab's body 8 under the bar's hairline.
+    void tabBarPlaces_data()
+    {
+        QTest::addColumn<bool>("scroll");
+        QTest::newRow("scrolling") << true;
+        QTest::newRow("in the drawer") << false;
+    }
+    void tabBarPlaces()
+    {
+        QFETCH(bool, scroll);
+        QJsonArray photos;
+        for (int i = 0; i < 3; ++i)
+            photos.append(QStringLiteral("https://cdn.example/%1.jpg").arg(i));
+        dossier_test::DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "墨砚"}, {"photos", photos}}, {}, {}, 0, 900,
+                                        scroll);
+        win.settle();
+        QVERIFY(settleFor(150));
+        CatDetailPanel *panel = win.panel;
+        const Drawn shot(&win.w);
+        const QRect header = shot.rectOf(panel->header()), bar = shot.rectOf(panel->tabBar());
+        QCOMPARE(header.topLeft(), QPoint(28, 24));
+        QCOMPARE(bar.left(), 28);
+        QCOMPARE(bar.right(), 900 - 28 - 1 - (scroll ? panel->findChild<QScrollArea *>()->verticalScrollBar()->width() : 0));
+        QCOMPARE(bar.top() - header.bottom() - 1, 18);
+        QCOMPARE(shot.rectOf(panel->tabBody()).top() - bar.top(), 41 + 8);
+        const QList<ScreenText> runs = shot.words();
+        const auto onBar = [&](QStringView text) {
+            for (const ScreenText &t : runs)
+                if (t.text == text && bar.contains(t.rect.center().toPoint()))
+                    return t.rect;
+            return QRectF();
+        };
+        const QStringList labels{"概览", "相册", "健康", "记录", "血统", "交易", "出图"};
+        qreal end = 0;
+        for (const QString &label : labels) {
+            const QRectF at = onBar(label);
+            QVERIFY2(!at.isNull(), qPrintable(label));
+            if (end > 0)
+                QVERIFY2(qAbs(at.left() - end - 22) < 0.5, qPrintable(label + u" %1 after the tab before"_qs.arg(at.left() - end)));
+            end = at.right();
+            if (label == u"相册") {
+                const QRectF count = onBar(u"3");
+                QVERIFY2(!count.isNull() && qAbs(count.left() - at.right() - 4) < 0.5, qPrintable(shot.wordsText()));
+                end = count.right();
+            }
+        }
+        const QRectF overview = onBar(u"概览");
+        const QColor primary = lookOf(AT::isDark() ? QStringLiteral("dark") : QStringLiteral("light")).primary;
+        for (int y : {38, 39})
+            QCOMPARE(shot.at(QPoint(int(overview.center().x()), bar.top() + y)).rgb(), primary.rgb());
+        QVERIFY(shot.at(QPoint(int(overview.center().x()), bar.top() + 37)).rgb() != primary.rgb());
+        QVERIFY(shot.at(QPoint(int(onBar(u"健康").center().x()), bar.top() + 39)).rgb() != primary.rgb());
     }
 
     void idsStayOneSegment_data()

@@ -12,6 +12,7 @@
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "desktop/theme/motion_curves.h"
@@ -43,6 +44,30 @@ QStringList labels(QWidget *root)
     for (QLabel *l : root->findChildren<QLabel *>())
         out << l->text();
     return out;
+}
+
+// Tiles of a wrap: `side` wide, each showing a `side`-square picture at its top, `gap` apart in
+// both directions; empty when they stand so.
+QString tilePlaces(QWidget *root, const QList<QWidget *> &tiles, int side, int gap)
+{
+    QStringList faults;
+    QList<QRect> rects;
+    for (QWidget *t : tiles) {
+        const QRect r(t->mapTo(root, QPoint()), t->size());
+        rects << r;
+        if (r.width() != side)
+            faults << u"a tile %1 wide"_qs.arg(r.width());
+        const NetImg *img = t->findChild<NetImg *>();
+        if (!img || QRect(img->mapTo(t, QPoint()), img->size()) != QRect(0, 0, side, side))
+            faults << u"a picture at %1"_qs.arg(img ? QString::number(img->mapTo(t, QPoint()).y()) : u"none"_qs);
+    }
+    for (qsizetype i = 1; i < rects.size(); ++i) {
+        const QRect &a = rects[i - 1], &b = rects[i];
+        const int apart = b.top() == a.top() ? b.left() - a.right() - 1 : b.top() - a.bottom() - 1;
+        if (apart != gap)
+            faults << u"tiles %1 apart"_qs.arg(apart);
+    }
+    return faults.join(u"; "_qs);
 }
 
 QJsonArray urls(const QString &stem, int n)
@@ -197,6 +222,9 @@ private Q_SLOTS:
         CatRecordMediaSection *media = tab->recordMedia();
         QTRY_COMPARE(media->box()->phase(), AsyncBoxBase::Phase::Shown);
         QCOMPARE(media->findChildren<QWidget *>("record-media-tile").size(), 2 * shown);
+        // 112-px tiles of 112-px square pictures, 10 apart.
+        const QString places = tilePlaces(media, media->findChildren<QWidget *>("record-media-tile"), 112, 10);
+        QVERIFY2(places.isEmpty(), qPrintable(places));
     }
 
     void recordMediaTakesAPictureInOnce()
@@ -619,6 +647,13 @@ private Q_SLOTS:
         win.settle();
         CatOutputsSection *section = album(win)->outputs();
         QTRY_COMPARE(section->findChildren<QWidget *>("output-tile").size(), 30);
+        {
+            // 112-px tiles of 112-px square pictures, 10 apart, wrapping in rows.
+            const QList<QWidget *> tiles = section->findChildren<QWidget *>("output-tile");
+            QTRY_VERIFY(tiles.last()->y() > tiles.first()->y());
+            const QString places = tilePlaces(section, tiles, 112, 10);
+            QVERIFY2(places.isEmpty(), qPrintable(places));
+        }
         QCOMPARE(win.f.server.requestsTo("/api/admin/cats/12/outputs").first().queryValue("page_size"), QStringLiteral("30"));
         QWidget *first = section->findChildren<QWidget *>("output-tile").first();
         QCOMPARE(first->findChild<QWidget *>("output-purpose")->accessibleName(), QStringLiteral("图"));

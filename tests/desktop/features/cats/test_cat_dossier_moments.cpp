@@ -3,6 +3,8 @@
 #include "desktop/features/cats/dossier/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier/dossier_moments.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include "desktop/kit/base/interactive.h"
@@ -148,12 +150,47 @@ private Q_SLOTS:
         DossierWindow win("12", QJsonObject{{"id", 12}}, QJsonArray{weighing(3000, kDayMs), weighing(3100, 2 * kDayMs)});
         win.f.server.on("GET", "/api/admin/cat/record/v2",
                         Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"event_name", "喂药"}, {"event_date", 5}},
-                                                                     QJsonObject{{"event_name", "美容"}, {"event_date", 6}}}}}));
+                                                                     QJsonObject{{"event_name", "美容"}, {"event_date", 6},
+                                                                                 {"photos", QJsonArray{"https://x/1", "https://x/2"}}}}}}));
         win.settle();
         win.panel->setCurrentTab("records");
         QWidget *tab = win.panel->tabBody();
         QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-records"));
         QCOMPARE(tab->findChildren<QWidget *>(QStringLiteral("dossier-moment")).size(), 4);
+        QVERIFY(settleFor(100));
+        {
+            // A row: the date in a 52-px column, the texts 12 px after it and 10 px under the row's
+            // top, a weighing's value 8 px after its title; the pictures 56 px square, 6 apart.
+            const Drawn shot(&win.w);
+            const QList<ScreenText> runs = shot.words();
+            for (QWidget *row : tab->findChildren<QWidget *>(QStringLiteral("dossier-moment"))) {
+                const QRect r = shot.rectOf(row);
+                const QRect title = shot.rectOf(row->findChild<QWidget *>(QStringLiteral("dossier-moment-title")));
+                QCOMPARE(title.left() - r.left(), 52 + 12);
+                QCOMPARE(title.top() - r.top(), 10);
+                QRectF name, value;
+                for (const ScreenText &t : runs) {
+                    if (!title.contains(t.rect.center().toPoint()) && r.contains(t.rect.center().toPoint())
+                        && t.rect.left() > title.left() && qAbs(t.rect.center().y() - title.center().y()) < 3)
+                        value = t.rect;
+                    if (t.text == row->accessibleName() && title.contains(t.rect.center().toPoint()))
+                        name = t.rect;
+                }
+                QVERIFY2(!name.isNull(), qPrintable(row->accessibleName()));
+                if (row->accessibleName() == u"体重")
+                    QVERIFY2(!value.isNull() && qAbs(value.left() - name.right() - 8) < 0.5,
+                             qPrintable(u"a weighing's value %1 after its title"_qs.arg(value.left() - name.right())));
+            }
+            QList<QRect> thumbs;
+            for (QWidget *t : tab->findChildren<QWidget *>(QStringLiteral("dossier-moment-thumb")))
+                thumbs << shot.rectOf(t);
+            QCOMPARE(thumbs.size(), 2);
+            std::sort(thumbs.begin(), thumbs.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+            QCOMPARE(thumbs[0].size(), QSize(56, 56));
+            QCOMPARE(thumbs[1].size(), QSize(56, 56));
+            QCOMPARE(thumbs[1].left() - thumbs[0].right() - 1, 6);
+            QCOMPARE(thumbs[1].top(), thumbs[0].top());
+        }
         QVERIFY(titles(tab).contains(QStringLiteral("4 条")));
         // The tab's figure counts what the tab lists: the records and the weighings.
         QCOMPARE(win.panel->tabText("records"), QStringLiteral("记录 4"));

@@ -2,7 +2,11 @@
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/pieces/monogram_seal.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -68,6 +72,12 @@ private Q_SLOTS:
             QTRY_VERIFY2(t->width() > 60 && t->height() == t->width() && t->width() == squares.first()->width(),
                          qPrintable(QStringLiteral("%1 × %2").arg(t->width()).arg(t->height())));
         }
+        // Side by side, 6 apart, on one line.
+        std::sort(squares.begin(), squares.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        for (qsizetype i = 1; i < squares.size(); ++i) {
+            QCOMPARE(squares[i]->x() - squares[i - 1]->geometry().right() - 1, 6);
+            QCOMPARE(squares[i]->y(), squares.first()->y());
+        }
         if (plus) {
             QCOMPARE(plus->findChild<QLabel *>()->text(), more);
             OverlayWindow::tap(plus);
@@ -80,16 +90,44 @@ private Q_SLOTS:
         }
     }
 
+    void twoTracksFrom860_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("side");
+        // From 860: the main track takes what the 320-wide side track and the 32 between leave;
+        // narrower: one column, the side blocks 30 below the main ones; blocks 30 apart in a track.
+        QTest::newRow("860") << 860 << QRect(0, 0, 508, 40) << QRect(540, 0, 320, 40);
+        QTest::newRow("1200") << 1200 << QRect(0, 0, 848, 40) << QRect(880, 0, 320, 40);
+        QTest::newRow("859") << 859 << QRect(0, 0, 859, 40) << QRect(0, 140, 859, 40);
+    }
     void twoTracksFrom860()
     {
-        dossier::TwoTrack wide({new QWidget}, {new QWidget});
-        wide.resize(860, 300);
+        QFETCH(int, width);
+        QFETCH(QRect, main);
+        QFETCH(QRect, side);
+        const auto block = [] {
+            auto *b = new QWidget;
+            b->setFixedHeight(40);
+            return b;
+        };
+        QWidget *mainFirst = block(), *sideFirst = block();
+        dossier::TwoTrack wide({mainFirst, block()}, {sideFirst, block()});
+        wide.resize(width == 859 ? 860 : 859, 400);
         wide.show();
-        QTRY_VERIFY(wide.twoTracks());
-        wide.resize(859, 300);
-        QTRY_VERIFY(!wide.twoTracks());
-        wide.resize(860, 300);
-        QTRY_VERIFY(wide.twoTracks());
+        wide.resize(width, 400);
+        QTRY_COMPARE(wide.twoTracks(), width >= 860);
+        wide.resize(width, wide.sizeHint().height()); // as tall as its column lets it be
+        QTRY_COMPARE(QRect(mainFirst->mapTo(&wide, QPoint()), mainFirst->size()), main);
+        QTRY_COMPARE(QRect(sideFirst->mapTo(&wide, QPoint()), sideFirst->size()), side);
+        for (QWidget *first : {mainFirst, sideFirst}) {
+            QWidget *column = first->parentWidget();
+            QList<QWidget *> blocks;
+            for (QWidget *w : column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                blocks << w;
+            QCOMPARE(blocks.size(), 2);
+            QCOMPARE(blocks[1]->y() - blocks[0]->geometry().bottom() - 1, 30);
+        }
     }
 
     void unknownTabsShowTheOverview()
@@ -315,6 +353,99 @@ private Q_SLOTS:
         win.panel->bump();
         QTRY_COMPARE(win.panel->auxStored(), 2);
         QVERIFY(win.panel->showEmptyRows());
+    }
+
+    // The side track's pieces: the parents' 36-px faces, "编辑父母" 10 px under the cards and
+    // aligned with them, a link's 12-px icon 4 px before its text; the tags 8 px apart both ways.
+    void sideBlocksPlaces()
+    {
+        QJsonArray tags;
+        for (int i = 0; i < 10; ++i)
+            tags.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("性格标签%1").arg(i)}});
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"tags", tags},
+                                            {"father", QJsonObject{{"id", 3}, {"name", "墨砚"}, {"thumb", "https://cdn.example/f.jpg"}}}},
+                          {}, {}, 0, 1200);
+        win.settle();
+        win.w.resize(1200, 2000);
+        win.panel->setGeometry(0, 0, 1200, 2000);
+        QVERIFY(settleFor(100));
+        QWidget *tab = win.panel->tabBody();
+        const Drawn shot(&win.w);
+        QWidget *father = tab->findChild<QWidget *>(QStringLiteral("kin-父"));
+        QWidget *mother = tab->findChild<QWidget *>(QStringLiteral("kin-母"));
+        QWidget *edit = tab->findChild<QWidget *>(QStringLiteral("kin-edit"));
+        QVERIFY(father && mother && edit);
+        QCOMPARE(father->findChild<NetImg *>()->size(), QSize(36, 36));
+        QCOMPARE(mother->findChild<MonogramSeal *>()->size(), QSize(36, 36));
+        const QRect m = shot.rectOf(mother), e = shot.rectOf(edit);
+        QCOMPARE(e.top() - m.bottom() - 1, 10);
+        QCOMPARE(e.left(), m.left());
+        QList<QLabel *> parts = edit->findChildren<QLabel *>();
+        std::sort(parts.begin(), parts.end(), [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0]->size(), QSize(12, 12));
+        QCOMPARE(shot.rectOf(parts[1]).left() - shot.rectOf(parts[0]).right() - 1, 4);
+        QWidget *box = tab->findChild<QWidget *>(QStringLiteral("dossier-tags"));
+        QVERIFY(box);
+        QList<QRect> chips;
+        for (QWidget *c : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            chips << shot.rectOf(c);
+        QCOMPARE(chips.size(), 10);
+        int rows = 1;
+        for (qsizetype i = 1; i < chips.size(); ++i) {
+            if (chips[i].top() == chips[i - 1].top()) {
+                QCOMPARE(chips[i].left() - chips[i - 1].right() - 1, 8);
+            } else {
+                ++rows;
+                QCOMPARE(chips[i].left(), chips.first().left());
+                QCOMPARE(chips[i].top() - chips[i - 1].bottom() - 1, 8);
+            }
+        }
+        QVERIFY(rows >= 2);
+    }
+
+    // The microchip row: the number on the label's baseline, the implant line 3 px under it and
+    // "复制" 10 px after that; the footer's 2-px bar 12 px under the rows, its line 6 px under the bar.
+    void dossierListPlaces()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"microchip_no", "900123456789012"}, {"microchip_at", "2025-03-01"}});
+        win.settle();
+        win.w.resize(760, 2000); // room for the whole tab
+        win.panel->setGeometry(0, 0, 760, 2000);
+        QVERIFY(settleFor(100));
+        QWidget *list = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-list"));
+        QVERIFY(list);
+        const Drawn shot(&win.w);
+        const qreal label = shot.baselineOf(u"芯片号"), number = shot.baselineOf(u"900 123 456 789 012");
+        QVERIFY2(qAbs(label - number) < 0.5, qPrintable(u"label on %1, number on %2: "_qs.arg(label).arg(number) + shot.wordsText()));
+        const QRectF numberAt = shot.placeOf(u"900 123 456 789 012"), copy = shot.placeOf(u"复制");
+        QVERIFY2(!copy.isNull(), qPrintable(shot.wordsText()));
+        QRectF sub;
+        for (const ScreenText &t : shot.words())
+            if (t.text.contains(u"2025") && t.rect.top() > numberAt.top())
+                sub = t.rect;
+        QVERIFY2(!sub.isNull(), qPrintable(shot.wordsText()));
+        const QWidget *value = nullptr;
+        for (QWidget *r : list->findChildren<QWidget *>(QStringLiteral("dossier-row")))
+            if (r->accessibleName() == u"芯片号")
+                value = r->findChild<QWidget *>(QStringLiteral("dossier-row-value"));
+        QVERIFY(value);
+        const QRect valueBox = shot.rectOf(value);
+        const QRect copyBox = shot.rectOf(list->findChild<QWidget *>(QStringLiteral("dossier-copy-chip")));
+        QCOMPARE(copyBox.top() - valueBox.bottom() - 1, 3);
+        QVERIFY2(qAbs(copyBox.left() - sub.right() - 10) < 1,
+                 qPrintable(u"复制 %1 after the implant line"_qs.arg(copyBox.left() - sub.right())));
+        QList<QWidget *> rows = list->findChildren<QWidget *>(QStringLiteral("dossier-row"));
+        QWidget *bar = nullptr;
+        for (QWidget *c : list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->height() == 2)
+                bar = c;
+        QVERIFY(bar);
+        int rowsBottom = 0;
+        for (QWidget *r : rows)
+            rowsBottom = std::max(rowsBottom, shot.rectOf(r).bottom());
+        QCOMPARE(shot.rectOf(bar).top() - rowsBottom - 1, 12);
+        QCOMPARE(shot.rectOf(list->findChild<QWidget *>(QStringLiteral("dossier-completeness"))).top() - shot.rectOf(bar).bottom() - 1, 6);
     }
 };
 

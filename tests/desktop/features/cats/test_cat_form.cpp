@@ -8,6 +8,8 @@
 #include "shared/data/services/assistant/agent_api_service.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/test_registry.h"
@@ -543,6 +545,29 @@ private Q_SLOTS:
         QCOMPARE(dim()->startValue().toReal(), 0.35);
         QCOMPARE(dim()->endValue().toReal(), 1.0);
         d->use();
+        await(std::move(showing));
+    }
+
+    // A version reads at 13 px, like the dialog's other texts, its lines 1.75 × 13 apart: read off
+    // the painted lines of a long one.
+    void aVersionReadsAt13WithRoomyLines()
+    {
+        BackendFixture f;
+        f.server.on("POST", "/api/agent/pet-intro/enrich", Answer::json(QJsonObject{{"text", QString(120, QChar(0x732B))}}));
+        FormWindow win;
+        auto showing = PetIntroDialog::show(&win.w, std::nullopt, QStringLiteral("很亲人的"), QJsonObject{});
+        QTRY_VERIFY(win.intro() && win.intro()->result());
+        QVERIFY(settleFor(200));
+        auto *text = win.intro()->findChild<QLabel *>(QStringLiteral("intro-text"));
+        QVERIFY(text);
+        QCOMPARE(text->font().pixelSize(), 13);
+        QImage img = text->grab().toImage();
+        const QList<int> tops = inkedBandTops(img);
+        QVERIFY2(tops.size() >= 3, qPrintable(QString::number(tops.size()) + u" lines painted"_qs));
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            QVERIFY2(qAbs(tops[i] - tops[i - 1] - 22.75) < 1.0,
+                     qPrintable(u"line %1 starts %2 px below the one above"_qs.arg(i + 1).arg(tops[i] - tops[i - 1])));
+        win.intro()->use();
         await(std::move(showing));
     }
 

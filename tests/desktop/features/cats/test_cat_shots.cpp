@@ -23,6 +23,9 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QWidgetAction>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -220,8 +223,48 @@ private Q_SLOTS:
             QMenu *menu = panel->buildMoreMenu(panel);
             menu->popup(QPoint(0, 0));
             QVERIFY(settleFor(200));
-            menu->grab().save(shotPath(mode + QStringLiteral("-dossier-more-menu")));
-            menu->close();
+            {
+                // Each entry: its 15-px glyph, then 8 px, then its label.
+                const Drawn drawn(menu);
+                QVERIFY(drawn.save(shotPath(mode + QStringLiteral("-dossier-more-menu"))));
+                const QList<ScreenText> runs = drawn.words();
+                int rows = 0;
+                for (QAction *a : menu->actions()) {
+                    auto *entry = qobject_cast<QWidgetAction *>(a);
+                    if (a->isSeparator() || !entry)
+                        continue;
+                    ++rows;
+                    const QRect r = drawn.rectOf(entry->defaultWidget());
+                    QList<QRectF> inRow;
+                    QRectF label;
+                    for (const ScreenText &t : runs) {
+                        if (!r.contains(t.rect.center().toPoint()))
+                            continue;
+                        if (t.text == a->text())
+                            label = t.rect;
+                        else
+                            inRow << t.rect;
+                    }
+                    QVERIFY2(!label.isNull() && inRow.size() == 1, qPrintable(a->text()));
+                    const QRectF glyph = inRow.first();
+                    QVERIFY2(qAbs(glyph.width() - 15) < 0.5 && qAbs(label.left() - glyph.right() - 8) < 0.5,
+                             qPrintable(a->text() + u": glyph %1 wide, label %2 after it"_qs.arg(glyph.width()).arg(label.left() - glyph.right())));
+                }
+                QVERIFY(rows >= 10);
+            }
+            {
+                // A click on an entry runs it and closes the menu.
+                QPointer<QMenu> open(menu);
+                QAction *link = nullptr;
+                for (QAction *a : menu->actions())
+                    if (a->data().toString() == u"link")
+                        link = a;
+                QVERIFY(link);
+                QSignalSpy ran(link, &QAction::triggered);
+                QTest::mouseClick(qobject_cast<QWidgetAction *>(link)->defaultWidget(), Qt::LeftButton);
+                QCOMPARE(ran.size(), 1);
+                QTRY_VERIFY(!open || !open->isVisible());
+            }
             auto editing = panel->editTags();
             QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("tag-2")));
             QVERIFY(settleFor(300));

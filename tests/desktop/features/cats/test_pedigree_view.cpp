@@ -2,9 +2,13 @@
 #include "desktop/features/cats/pedigree_view.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/drawn.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -47,6 +51,43 @@ private Q_SLOTS:
         view->show();
         QTRY_COMPARE(cards(view.get()).size(), 7);
         QCOMPARE(f.server.requests().size(), 7);
+        QVERIFY(settleFor(100));
+        {
+            // Three columns of 156-wide cards, each card's 36-long connector running from its right
+            // edge to the next column; a father's branch 20 above the mother's; the header's note
+            // 12 after the title, the tree 20 below the header.
+            const Drawn shot(view.get());
+            QMap<int, QList<QRect>> columns;
+            for (QWidget *c : view->findChildren<QWidget *>(QStringLiteral("pedigree-card")))
+                columns[shot.rectOf(c).left()] << shot.rectOf(c);
+            QCOMPARE(columns.size(), 3);
+            const QList<int> lefts = columns.keys();
+            QCOMPARE(lefts[1] - lefts[0], 156 + 36);
+            QCOMPARE(lefts[2] - lefts[1], 156 + 36);
+            QList<QRect> elders = columns.value(lefts[2]);
+            std::sort(elders.begin(), elders.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+            QCOMPARE(elders.size(), 4);
+            for (int i = 1; i < 4; ++i)
+                QCOMPARE(elders[i].top() - elders[i - 1].bottom() - 1, 20);
+            for (const QList<QRect> &column : columns)
+                for (const QRect &r : column)
+                    QCOMPARE(r.width(), 156);
+            QList<QRect> lines;
+            for (QWidget *l : view->findChildren<QWidget *>(QStringLiteral("pedigree-line")))
+                lines << shot.rectOf(l);
+            QCOMPARE(lines.size(), 3);
+            for (const QRect &l : lines) {
+                QCOMPARE(l.size(), QSize(36, 1));
+                QVERIFY2(columns.contains(l.left() - 156) && columns.contains(l.right() + 1),
+                         qPrintable(u"a connector at %1"_qs.arg(l.left())));
+            }
+            const QRect title = shot.rectOf(view->findChild<QLabel *>(QStringLiteral("pedigree-title")));
+            const QRect note = shot.rectOf(view->findChild<QLabel *>(QStringLiteral("pedigree-note")));
+            QCOMPARE(note.left() - title.right() - 1, 12);
+            const QRect tree = shot.rectOf(view->findChild<QScrollArea *>(QStringLiteral("pedigree-scroll")));
+            QCOMPARE(tree.top() - std::max(title.bottom(), note.bottom()) - 1, 20);
+            QCOMPARE(elders.first().top(), tree.top());
+        }
         QVERIFY(cards(view.get()).contains(QStringLiteral("猫7|母|tap")));
         QVERIFY(!cards(view.get()).contains(QStringLiteral("猫8|公|tap")));
         // A node opens the list on that cat, by its id.
