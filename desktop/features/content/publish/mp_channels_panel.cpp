@@ -51,9 +51,10 @@ QWidget *statCard(const QString &label, const QString &value, const QString &tip
     row->setSpacing(6);
     QLabel *v = kit::monoText(value, 28, hero ? AT::accent : AT::text, 600);
     v->setObjectName(QStringLiteral("mpStat:") + label);
-    row->addWidget(v, 0, Qt::AlignBaseline);
+    QList<std::pair<QLabel *, int>> parts{{v, 0}};
     if (hero)
-        row->addWidget(kit::text(QStringLiteral("篇文章"), 12, 400, AT::textMut), 0, Qt::AlignBaseline);
+        parts.append({kit::text(QStringLiteral("篇文章"), 12, 400, AT::textMut), 0});
+    kit::addOnBaseline(row, parts);
     row->addStretch(1);
     l->addLayout(row);
     if (!tip.isEmpty()) {

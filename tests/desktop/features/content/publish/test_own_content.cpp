@@ -10,6 +10,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -209,6 +210,17 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpKv:接口发文"))->text(), QStringLiteral("不可用(用复制)"));
         QVERIFY(child<QWidget>(&panel, QStringLiteral("mpDegraded")));
         QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("mpRow:3")));
+        // The month's count and "篇文章" after it share a baseline (to the whole pixel a label stands on).
+        QVERIFY(mewstead::test::settleFor(0));
+        std::optional<qreal> figure, words;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(hero->parentWidget())) {
+            if (t.text == u"2")
+                figure = t.baseline;
+            else if (t.text == u"篇文章")
+                words = t.baseline;
+        }
+        QVERIFY(figure && words);
+        QVERIFY2(qAbs(*figure - *words) < 1, qPrintable(QStringLiteral("figure on %1, words on %2").arg(*figure).arg(*words)));
         // Inside a 20-px margin: four figure cards of one width, 16 px apart, across the top; under
         // them the records and the 320-wide side bar, 20 px apart, the bar at the right margin.
         QVERIFY(mewstead::test::settleFor(0));
