@@ -122,7 +122,7 @@ void WeightView::rebuildHeader()
         cl->addWidget(new NetImg(s));
         cl->addWidget(kit::text(catName(*m_cat), 14, 600, AT::text));
     } else {
-        cl->addWidget(Glyphs::label(Glyph::pets, 16, AT::textMut));
+        cl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xE3F4)), 16, AT::textMut)); // image: no cat yet
         cl->addWidget(kit::text(QStringLiteral("选择猫咪…"), 14, 400, AT::textMut));
     }
     cl->addWidget(Glyphs::label(Glyph::caretDown, 12, AT::textDim));

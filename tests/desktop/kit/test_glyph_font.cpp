@@ -130,8 +130,9 @@ private Q_SLOTS:
             {creation::kRadarGlyph, "track_changes"}, {creation::kBriefHookGlyph, "flash_on"},
             {creation::kTipGlyph, "edit"}, {creation::kRiseGlyph, "arrow_upward"}, {creation::kFallGlyph, "arrow_downward"},
             // Kept beside their one view: the growth editor's export, the dossier's more menu, the
-            // treatment room's density switch.
+            // treatment room's density switch, the weight view's cat chip with no cat.
             {0xE2C6, "file_upload"}, {0xE5D3, "more_horiz"}, {0xE8EE, "view_headline"}, {0xE8F2, "view_stream"},
+            {0xE3F4, "image"},
         };
         for (const auto &[code, icon] : icons)
             QTest::newRow(icon) << uint(code) << QString::fromLatin1(icon);
