@@ -153,19 +153,21 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(m_box->parentWidget()->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
         paintCardShadow(p, r, 14);
-        // Corners of 14, the one nearest the mascot 4.
+        // Circular corners of 14, the one nearest the mascot 4.
         const qreal big = 14, small = 4;
         const qreal bl = m_onRight ? small : big, br = m_onRight ? big : small;
+        const auto arc = [](qreal x, qreal y, qreal radius) { return QRectF(x, y, 2 * radius, 2 * radius); };
         QPainterPath path;
         path.moveTo(r.left() + big, r.top());
         path.lineTo(r.right() - big, r.top());
-        path.quadTo(r.topRight(), QPointF(r.right(), r.top() + big));
+        path.arcTo(arc(r.right() - 2 * big, r.top(), big), 90, -90);
         path.lineTo(r.right(), r.bottom() - br);
-        path.quadTo(r.bottomRight(), QPointF(r.right() - br, r.bottom()));
+        path.arcTo(arc(r.right() - 2 * br, r.bottom() - 2 * br, br), 0, -90);
         path.lineTo(r.left() + bl, r.bottom());
-        path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - bl));
+        path.arcTo(arc(r.left(), r.bottom() - 2 * bl, bl), 270, -90);
         path.lineTo(r.left(), r.top() + big);
-        path.quadTo(r.topLeft(), QPointF(r.left() + big, r.top()));
+        path.arcTo(arc(r.left(), r.top(), big), 180, -90);
+        path.closeSubpath();
         p.setPen(QPen(AT::hairline, 1));
         p.setBrush(AT::surface);
         p.drawPath(path);

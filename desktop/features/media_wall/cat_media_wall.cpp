@@ -707,7 +707,8 @@ QWidget *CatMediaWall::stateWidget()
         return new EmptyState({.rilo = Rilo::search(), .title = QStringLiteral("没有指定是哪只猫"),
                                .body = QStringLiteral("从宠物档案的「日常影像 · 查看全部」进来")});
     if (m_loading && m_items.isEmpty()) {
-        // Three rows of tiles at the grid's width, not scrollable.
+        // Three rows of tiles at the grid's width from the area's top, not scrollable. The area
+        // gives the shape its whole height, so rows of any tile size show whole; it asks for none.
         return new SkeletonShape(
             [](qreal width) {
                 const WallLayout l = WallLayout::build({16}, width);
@@ -715,11 +716,11 @@ QWidget *CatMediaWall::stateWidget()
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < l.cols; ++c)
                         blocks.append({QRectF(WallLayout::kPad + c * (l.tile + WallLayout::kGap),
-                                              WallLayout::kHeaderH + r * (l.tile + WallLayout::kGap), l.tile, l.tile),
+                                              r * (l.tile + WallLayout::kGap), l.tile, l.tile),
                                        10});
                 return blocks;
             },
-            WallLayout::kHeaderH + 3 * 130);
+            0);
     }
     if (m_loadFailed && m_items.isEmpty())
         return new EmptyState({.rilo = Rilo::offline(), .title = QStringLiteral("没加载出来"),

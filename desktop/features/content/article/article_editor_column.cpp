@@ -97,15 +97,10 @@ QWidget *ArticleWorkbench::leftColumn()
     m_titleEdit = columnField(QStringLiteral("≤26 字,前 13 字含关键词"), m_s.title, QStringLiteral("articleTitleField"));
     l->addWidget(articlekit::fieldBox(m_titleEdit));
     l->addWidget(gap(16));
-    auto *digestRow = new QWidget;
-    auto *dl = new QHBoxLayout(digestRow);
-    dl->setContentsMargins(0, 0, 0, 6);
-    dl->addWidget(articlekit::label(QStringLiteral("摘要(≤54 字)"), 15, AT::textMut, 500));
-    dl->addStretch(1);
+    // The summary's label is a section label like the title's, its counter at the right end.
     m_counter = articlekit::label(QString(), 11, AT::textDim);
     m_counter->setObjectName(QStringLiteral("digestCounter"));
-    dl->addWidget(m_counter);
-    l->addWidget(digestRow);
+    l->addWidget(sectionLabel(QStringLiteral("摘要(≤54 字)"), m_counter));
     m_digestEdit = columnField(QStringLiteral("一句话给出数据 + 行动理由"), m_s.digest, QStringLiteral("articleDigestField"));
     l->addWidget(articlekit::fieldBox(m_digestEdit));
     l->addWidget(gap(20));

@@ -7,6 +7,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/look.h"
 #include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
@@ -15,12 +16,15 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 using namespace mewstead::test;
@@ -83,6 +87,65 @@ Seen seenUnder(QObject *root, int ms, std::function<qreal()> read = {})
             break;
         }
     return seen;
+}
+
+// The area (logical px²) a corner of `img` leaves clear in the square of side r + 1 at corner c
+// (top-left, top-right, bottom-left, bottom-right) of `box`: each pixel's ink read from its red
+// (outline 0xE4, fill 0xFF in the light look) times its alpha, which a black shadow does not add to;
+// only the band along the outline and beyond it is read.
+qreal clearInCorner(const QImage &img, const QRect &box, int c, qreal r)
+{
+    const qreal dpr = img.devicePixelRatio();
+    const int side = qCeil((r + 1) * dpr);
+    const int x0 = c % 2 == 1 ? qRound((box.left() + box.width()) * dpr) - side : qRound(box.left() * dpr);
+    const int y0 = c >= 2 ? qRound((box.top() + box.height()) * dpr) - side : qRound(box.top() * dpr);
+    // The corner's centre; what lies well inside the outline (the text, the close mark) is not read.
+    const QPointF centre(c % 2 == 1 ? box.left() + box.width() - 0.5 - r : box.left() + 0.5 + r,
+                         c >= 2 ? box.top() + box.height() - 0.5 - r : box.top() + 0.5 + r);
+    qreal clear = 0;
+    for (int y = y0; y < y0 + side; ++y)
+        for (int x = x0; x < x0 + side; ++x) {
+            if (QLineF(centre, QPointF((x + 0.5) / dpr, (y + 0.5) / dpr)).length() < r - 1.5)
+                continue;
+            const QColor px = img.pixelColor(x, y);
+            clear += 1 - std::min<qreal>(1, px.red() * px.alpha() / (255.0 * 0xE4));
+        }
+    return clear / (dpr * dpr);
+}
+
+// Which corners of the bubble, drawn alone in the light look, do not turn on circles of the given
+// radii (top-left, top-right, bottom-left, bottom-right): each must leave as much clear as the corner
+// of a rounded rectangle of that radius drawn with the same 1-px outline. Empty when all do.
+QString bubbleCornerFaults(QWidget *bubble, const std::array<qreal, 4> &radii)
+{
+    auto *box = bubble ? bubble->findChild<FadeIn *>() : nullptr;
+    if (!box)
+        return QStringLiteral("no bubble");
+    const QImage img = drawnAlone(bubble);
+    QStringList faults;
+    for (int c = 0; c < 4; ++c) {
+        const qreal r = radii[c];
+        const QRect refBox(0, 0, qCeil(2 * r) + 8, qCeil(2 * r) + 8);
+        QImage ref(refBox.size() * img.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        ref.setDevicePixelRatio(img.devicePixelRatio());
+        ref.fill(Qt::transparent);
+        {
+            QPainter p(&ref);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0xE4E4E7), 1));
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(refBox).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        }
+        const qreal seen = clearInCorner(img, box->geometry(), c, r);
+        const qreal circle = clearInCorner(ref.convertToFormat(QImage::Format_ARGB32), refBox, c, r);
+        if (qAbs(seen - circle) > 1)
+            faults << QStringLiteral("corner %1 leaves %2 px² clear, one of radius %3 %4")
+                          .arg(c)
+                          .arg(seen, 0, 'f', 1)
+                          .arg(r)
+                          .arg(circle, 0, 'f', 1);
+    }
+    return faults.join(u'\n');
 }
 } // namespace
 
@@ -278,10 +341,18 @@ private Q_SLOTS:
         s.companion->say(QStringLiteral("喵"));
         const QSizeF size(120, 40);
         QVERIFY(s.companion->bubblePlace(size).x() + size.width() <= s.companion->place().x());
+        // Left of the mascot its bottom-right corner is the small one.
+        AT::applyMode(QStringLiteral("light"));
+        auto dark = qScopeGuard([] { AT::applyMode(QStringLiteral("dark")); });
+        QVERIFY(settleFor(260));
+        MEWSTEAD_VERIFY_NO_FAULTS(bubbleCornerFaults(s.companion->bubble(), {14, 14, 14, 4}));
         s.companion->dragStart();
         s.companion->dragBy(QPointF(-700, 0));
         s.companion->dragEnd();
         QCOMPARE(s.companion->bubblePlace(size).x(), s.companion->place().x() + RiloCompanion::kW + 8);
+        s.companion->say(QStringLiteral("喵"));
+        QVERIFY(settleFor(260));
+        MEWSTEAD_VERIFY_NO_FAULTS(bubbleCornerFaults(s.companion->bubble(), {14, 14, 4, 14}));
     }
 
     void clicksAndQuietHours()

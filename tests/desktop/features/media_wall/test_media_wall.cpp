@@ -14,6 +14,8 @@
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
+#include "shared/domain/media_wall/wall_layout.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/features/media_wall/media_save.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/utils/calendar_date.h"
@@ -22,6 +24,7 @@
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/net/loopback_server.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/toast_log.h"
@@ -682,6 +685,36 @@ private Q_SLOTS:
         auto *bar = rig.wall->findChild<QScrollArea *>("wallToolbar");
         QVERIFY(bar);
         QTRY_VERIFY(bar->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // While the first page loads, three rows of tile-sized blocks stand from the grid area's top,
+    // whole even where tiles are large (three columns of 125 px at this width), and nothing below.
+    void theLoadingSkeletonShowsThreeWholeRowsFromTheTop()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, Answer::status(200).held());
+        rig.open();
+        rig.w.resize(680, 700);
+        QTRY_COMPARE(rig.wall->width(), 680);
+        QVERIFY(rig.wall->loading());
+        auto *shape = rig.wall->findChild<SkeletonShape *>();
+        QVERIFY(shape && shape->isVisible());
+        QVERIFY(settleFor(0));
+        const WallLayout l = WallLayout::build({16}, shape->width());
+        QCOMPARE(l.cols, 3);
+        QVERIFY(l.tile > 122);
+        // Drawn alone on a clear picture: a block shows its shade, the gaps show nothing.
+        const QImage img = drawnAlone(shape);
+        const auto blockAt = [&](qreal y) {
+            const QPoint at(int(WallLayout::kPad + l.tile / 2), int(y));
+            return img.pixelColor(at * img.devicePixelRatio()).alpha() > 0;
+        };
+        const qreal bottom = 3 * l.tile + 2 * WallLayout::kGap;
+        QVERIFY2(bottom < shape->height() - 4, qPrintable(QString::number(shape->height())));
+        QVERIFY2(blockAt(2), "the first row starts below the area's top");
+        QVERIFY2(blockAt(bottom - 2), "the third row is cut");
+        QVERIFY2(!blockAt(bottom + 3), "blocks stand below the third row");
+        rig.f.server.releaseHeld();
     }
 
     // The loader decodes a picture a little larger than its tile; the tile shrinks it smoothly.

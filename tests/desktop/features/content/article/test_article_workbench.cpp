@@ -13,6 +13,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/article_shop.h"
+#include "tests/support/screen/drawn.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/screen_texts.h"
@@ -714,6 +715,16 @@ private Q_SLOTS:
         QVERIFY(counter);
         QCOMPARE(counter->text(), text);
         QCOMPARE(counter->palette().color(QPalette::WindowText) == AT::rose, warning);
+        // The summary's label is a section label: it starts where the title's does, the counter at
+        // the column's right end, level with it.
+        QVERIFY(mewstead::test::settleFor(0));
+        const mewstead::test::Drawn drawn(&win.w);
+        const QRectF label = drawn.placeOf(u"摘要"), title = drawn.placeOf(u"标题");
+        QVERIFY2(!label.isNull() && !title.isNull(), qPrintable(drawn.wordsText()));
+        QCOMPARE(label.left(), title.left());
+        const QRectF count = drawn.placeOf(text);
+        QVERIFY(count.left() > label.right());
+        QVERIFY(qAbs(count.center().y() - label.center().y()) < 2);
         delete wb;
     }
 
