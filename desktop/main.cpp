@@ -114,8 +114,6 @@ QCoro::Task<> start(Program *program)
     QCoro::Task<> init = Backend::init();
     QFuture<void> fonts = fontsReady(readFontDatabase);
     prefaultHeap(kFirstScreenHeap);
-    co_await fonts;
-    setApplicationFont();
     try {
         co_await std::move(init);
     } catch (...) {
@@ -124,12 +122,16 @@ QCoro::Task<> start(Program *program)
         QCoreApplication::exit(1);
         co_return;
     }
+    // What needs no font is done while the fonts are still being read (the credential store
+    // answers before them): the hooks and the areas' registrations.
     // Ended growth videos are told by the growth-video desk's presenter.
     GrowthTaskCenter::instance().onEnded = [](const GrowthTaskEnd &end) { presentGrowthTaskEnded(end); };
     // The session-expired handler.
     registerSessionHooks();
     // The areas register their views before the first view is built.
     registerAllAreas();
+    co_await fonts;
+    setApplicationFont();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());
