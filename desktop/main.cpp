@@ -114,11 +114,17 @@ QCoro::Task<> start(Program *program)
     QCoro::Task<> init = Backend::init();
     QFuture<void> fonts = fontsReady(readFontDatabase);
     prefaultHeap(kFirstScreenHeap);
+    bool servicesReady = true;
     try {
         co_await std::move(init);
     } catch (...) {
-        // Nothing after this step can run without the core services: report and stop.
         async::reportUncaught(std::current_exception());
+        servicesReady = false;
+    }
+    if (!servicesReady) {
+        // Nothing after this step can run without the core services: report and stop, once
+        // the fonts' reading (which uses the application object) has ended.
+        co_await fonts;
         QCoreApplication::exit(1);
         co_return;
     }
