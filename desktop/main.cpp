@@ -100,8 +100,10 @@ void setApplicationFont()
     QApplication::setFont(appFont);
 }
 
-// About what the heap takes from here to the login screen's first paint (its heap is some 10 MiB then).
-constexpr std::size_t kFirstScreenHeap = 6 * 1024 * 1024;
+// About what the heap takes from here to the login screen's first paint (its heap is some 10 MiB
+// then, 5 of them the window's backing store, taken as it is shown): what is not faulted here is
+// cleared by the kernel, a huge page at a time, while the screen is shown and painted.
+constexpr std::size_t kFirstScreenHeap = 11 * 1024 * 1024;
 
 struct Program {
     std::unique_ptr<RootView> root;
