@@ -4,9 +4,9 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#include <QLibrary>
-
 #include <QPromise>
+
+#include <fontconfig/fontconfig.h>
 
 #include <future>
 #include <pthread.h>
@@ -46,47 +46,28 @@ void runThen(const std::function<void()> &then, QPromise<void> &promise)
 // configuration file at all.
 void loadFontconfig()
 {
-    // The library Qt's font database loads with the program: found, not loaded anew.
-    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
-    using Create = void *(*)();
-    using ParseAndLoad = int (*)(void *, const unsigned char *, int);
-    using BuildFonts = int (*)(void *);
-    using SetCurrent = int (*)(void *);
-    using Destroy = void (*)(void *);
-    using CacheDirs = void *(*)(void *);
-    using StrListNext = unsigned char *(*)(void *);
-    using StrListDone = void (*)(void *);
-    const auto create = reinterpret_cast<Create>(fontconfig.resolve("FcConfigCreate"));
-    const auto parseAndLoad = reinterpret_cast<ParseAndLoad>(fontconfig.resolve("FcConfigParseAndLoad"));
-    const auto buildFonts = reinterpret_cast<BuildFonts>(fontconfig.resolve("FcConfigBuildFonts"));
-    const auto setCurrent = reinterpret_cast<SetCurrent>(fontconfig.resolve("FcConfigSetCurrent"));
-    const auto destroy = reinterpret_cast<Destroy>(fontconfig.resolve("FcConfigDestroy"));
-    const auto cacheDirs = reinterpret_cast<CacheDirs>(fontconfig.resolve("FcConfigGetCacheDirs"));
-    const auto next = reinterpret_cast<StrListNext>(fontconfig.resolve("FcStrListNext"));
-    const auto done = reinterpret_cast<StrListDone>(fontconfig.resolve("FcStrListDone"));
-    const auto init = reinterpret_cast<int (*)()>(fontconfig.resolve("FcInit"));
-    if (create && parseAndLoad && buildFonts && setCurrent && destroy && cacheDirs && next && done) {
-        if (void *config = create()) {
-            // A null name is the configuration fontconfig would read itself (FONTCONFIG_FILE, or
-            // its fonts.conf with conf.d). Without a cache folder named, FcInit would add its
-            // default one; that case is left to FcInit.
-            bool made = parseAndLoad(config, nullptr, 1) != 0;
-            if (made) {
-                void *dirs = cacheDirs(config);
-                made = dirs && next(dirs) != nullptr;
-                if (dirs)
-                    done(dirs);
-            }
-            // The current configuration holds a reference of its own since fontconfig 2.13;
-            // the one made here is kept (a single configuration, for the process's life), so that
-            // older versions, which took it over, are served as well.
-            if (made && buildFonts(config) && setCurrent(config))
-                return;
-            destroy(config);
+    // Called directly (the library is Qt's font database's, loaded with the program): resolving
+    // by name waits for the loader's lock, which the window's thread holds while Qt loads its
+    // platform plugin.
+    if (FcConfig *config = FcConfigCreate()) {
+        // A null name is the configuration fontconfig would read itself (FONTCONFIG_FILE, or
+        // its fonts.conf with conf.d). Without a cache folder named, FcInit would add its
+        // default one; that case is left to FcInit.
+        bool made = FcConfigParseAndLoad(config, nullptr, FcTrue) != FcFalse;
+        if (made) {
+            FcStrList *dirs = FcConfigGetCacheDirs(config);
+            made = dirs && FcStrListNext(dirs) != nullptr;
+            if (dirs)
+                FcStrListDone(dirs);
         }
+        // The current configuration holds a reference of its own since fontconfig 2.13;
+        // the one made here is kept (a single configuration, for the process's life), so that
+        // older versions, which took it over, are served as well.
+        if (made && FcConfigBuildFonts(config) && FcConfigSetCurrent(config))
+            return;
+        FcConfigDestroy(config);
     }
-    if (init)
-        init();
+    FcInit();
 }
 
 // The warm-up's own work: the configuration, then what `fontsReady` handed over meanwhile.
