@@ -101,9 +101,22 @@ void setApplicationFont()
 }
 
 // About what the heap takes from here to the login screen's first paint (its heap is some 10 MiB
-// then, 5 of them the window's backing store, taken as it is shown): what is not faulted here is
-// cleared by the kernel, a huge page at a time, while the screen is shown and painted.
+// then, 5 of them the window's backing store, taken as it is shown): what is not faulted in
+// before is cleared by the kernel, a huge page at a time, while the screen is shown and painted.
 constexpr std::size_t kFirstScreenHeap = 11 * 1024 * 1024;
+constexpr std::size_t kHeapStep = 2 * 1024 * 1024;
+
+// Faults in the first screen's heap while the window's thread waits for the credential store and
+// the fonts, a huge page a turn of the event loop: all of it at once held the loop 1.1 ms, and the
+// credential store's answers waited (on X11 its answer is the last the first screen waits for).
+// It stops when the fonts are read: what is left is faulted in as it is taken.
+void prefaultWhileWaiting(const QFuture<void> &fonts, std::size_t done = 0)
+{
+    if (done >= kFirstScreenHeap || fonts.isFinished())
+        return;
+    prefaultHeap(kHeapStep, done);
+    QTimer::singleShot(0, [fonts, done] { prefaultWhileWaiting(fonts, done + kHeapStep); });
+}
 
 struct Program {
     std::unique_ptr<RootView> root;
@@ -115,7 +128,7 @@ QCoro::Task<> start(Program *program)
     // answers through the event loop while fontconfig and Qt read the fonts on a thread.
     QCoro::Task<> init = Backend::init();
     QFuture<void> fonts = fontsReady(readFontDatabase);
-    prefaultHeap(kFirstScreenHeap);
+    prefaultWhileWaiting(fonts);
     bool servicesReady = true;
     try {
         co_await std::move(init);
