@@ -100,8 +100,23 @@ void setApplicationFont()
     QApplication::setFont(appFont);
 }
 
-// About what the heap takes from here to the login screen's first paint (its heap is some 10 MiB then).
-constexpr std::size_t kFirstScreenHeap = 6 * 1024 * 1024;
+// About what the heap takes from here to the login screen's first paint (its heap is some 10 MiB
+// then, 5 of them the window's backing store, taken as it is shown): what is not faulted in
+// before is cleared by the kernel, a huge page at a time, while the screen is shown and painted.
+constexpr std::size_t kFirstScreenHeap = 11 * 1024 * 1024;
+constexpr std::size_t kHeapStep = 2 * 1024 * 1024;
+
+// Faults in the first screen's heap while the window's thread waits for the credential store and
+// the fonts, a huge page a turn of the event loop: all of it at once held the loop 1.1 ms, and the
+// credential store's answers waited (on X11 its answer is the last the first screen waits for).
+// It stops when the fonts are read: what is left is faulted in as it is taken.
+void prefaultWhileWaiting(const QFuture<void> &fonts, std::size_t done = 0)
+{
+    if (done >= kFirstScreenHeap || fonts.isFinished())
+        return;
+    prefaultHeap(kHeapStep, done);
+    QTimer::singleShot(0, [fonts, done] { prefaultWhileWaiting(fonts, done + kHeapStep); });
+}
 
 struct Program {
     std::unique_ptr<RootView> root;
@@ -113,23 +128,31 @@ QCoro::Task<> start(Program *program)
     // answers through the event loop while fontconfig and Qt read the fonts on a thread.
     QCoro::Task<> init = Backend::init();
     QFuture<void> fonts = fontsReady(readFontDatabase);
-    prefaultHeap(kFirstScreenHeap);
-    co_await fonts;
-    setApplicationFont();
+    prefaultWhileWaiting(fonts);
+    bool servicesReady = true;
     try {
         co_await std::move(init);
     } catch (...) {
-        // Nothing after this step can run without the core services: report and stop.
         async::reportUncaught(std::current_exception());
+        servicesReady = false;
+    }
+    if (!servicesReady) {
+        // Nothing after this step can run without the core services: report and stop, once
+        // the fonts' reading (which uses the application object) has ended.
+        co_await fonts;
         QCoreApplication::exit(1);
         co_return;
     }
+    // What needs no font is done while the fonts are still being read (the credential store
+    // answers before them): the hooks and the areas' registrations.
     // Ended growth videos are told by the growth-video desk's presenter.
     GrowthTaskCenter::instance().onEnded = [](const GrowthTaskEnd &end) { presentGrowthTaskEnded(end); };
     // The session-expired handler.
     registerSessionHooks();
     // The areas register their views before the first view is built.
     registerAllAreas();
+    co_await fonts;
+    setApplicationFont();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

@@ -44,7 +44,7 @@ void reserveHeapOnHugePages()
 } // namespace
 #endif
 
-void prefaultHeap(std::size_t bytes)
+void prefaultHeap(std::size_t bytes, std::size_t from)
 {
 #if defined(__GLIBC__) && defined(__linux__)
 #ifndef MADV_POPULATE_WRITE
@@ -55,12 +55,13 @@ void prefaultHeap(std::size_t bytes)
     if (end == std::uintptr_t(-1) || free > end || bytes == 0)
         return;
     // Whole pages of the free top only: the top chunk's own header stays as it is.
-    const std::uintptr_t from = (end - free + 4096) & ~std::uintptr_t(4095);
-    const std::uintptr_t to = std::min<std::uintptr_t>(from + bytes, end & ~std::uintptr_t(4095));
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE); // an older kernel says no
+    const std::uintptr_t start = ((end - free + 4096) & ~std::uintptr_t(4095)) + (from & ~std::size_t(4095));
+    const std::uintptr_t to = std::min<std::uintptr_t>(start + bytes, end & ~std::uintptr_t(4095));
+    if (to > start)
+        madvise(reinterpret_cast<void *>(start), to - start, MADV_POPULATE_WRITE); // an older kernel says no
 #else
     (void)bytes;
+    (void)from;
 #endif
 }
 

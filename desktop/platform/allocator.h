@@ -28,6 +28,7 @@ void tuneAllocator();
 // Faults in the first `bytes` of the main heap's free top now, its contents untouched (they stay
 // free memory): the window's thread calls it while it waits anyway, so that the pages the first
 // screen fills are not faulted in, a 2-MiB page cleared at a time, while it builds and paints.
-// Resident memory grows only by what the heap would have taken by then. A no-op where the C
-// library is not glibc or the kernel cannot (before Linux 5.14).
-void prefaultHeap(std::size_t bytes);
+// Resident memory grows only by what the heap would have taken by then. `from` skips that much of
+// the free top first, for the pages faulted in a call before (in steps, between turns of the event
+// loop). A no-op where the C library is not glibc or the kernel cannot (before Linux 5.14).
+void prefaultHeap(std::size_t bytes, std::size_t from = 0);

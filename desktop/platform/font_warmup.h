@@ -4,9 +4,10 @@
 // thread, in the middle of building the first screen. `startFontWarmup()`, the
 // program's first line, has a thread of its own do that reading while the window's
 // thread builds the application. `fontsReady(then)`, once the application object
-// exists, runs `then` on a thread as soon as that reading has ended (what needs the
-// font database but no widget: Qt's list of the fonts, the program's own faces), and
-// its future is ready when `then` has returned; the window's thread awaits it (its
+// exists, runs `then` as soon as that reading has ended (what needs the font database
+// but no widget: Qt's list of the fonts, the program's own faces), on the warm-up's own
+// thread when it is still reading (no other thread is woken for it), else on one of
+// Qt's pool; its future is ready when `then` has returned; the window's thread awaits it (its
 // event loop running, so the credential store goes on answering) before its first
 // widget, so that the two never read the configuration or the list side by side
 // (each would read it whole, and one result be thrown away). Where Qt does not use

@@ -83,7 +83,9 @@ QString timestamp()
 QString newSessionId()
 {
     const qint64 micros = Clock::instance().now().toMSecsSinceEpoch() * 1000;
-    const quint32 r = QRandomGenerator::global()->bounded(1u << 30);
+    // One number from the system's source: the global generator's first use fills its whole
+    // state from that source (half a millisecond here, in the middle of the start).
+    const quint32 r = QRandomGenerator::system()->bounded(1u << 30);
     return QString::number(micros, 36) + QString::number(r, 36);
 }
 } // namespace

@@ -96,6 +96,18 @@ private Q_SLOTS:
         std::vector<unsigned char> resident((kAhead - 4 * 4096) / 4096);
         QCOMPARE(mincore(reinterpret_cast<void *>(first), resident.size() * 4096, resident.data()), 0);
         QVERIFY(std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+        // A call that skips what was faulted in goes on from there (a huge page's worth left for
+        // the rounding of the first), and stops at its own end.
+        constexpr std::size_t kHuge = 2 * 1024 * 1024;
+        prefaultHeap(kAhead, kAhead);
+        const quintptr next = (from + kAhead + kHuge + 4096) & ~quintptr(4095);
+        std::vector<unsigned char> nextResident((from + 2 * kAhead - 4096 - next) / 4096);
+        QCOMPARE(mincore(reinterpret_cast<void *>(next), nextResident.size() * 4096, nextResident.data()), 0);
+        QVERIFY(std::all_of(nextResident.begin(), nextResident.end(), [](unsigned char r) { return r & 1; }));
+        const quintptr beyond = (from + 2 * kAhead + 2 * kHuge) & ~quintptr(4095);
+        std::vector<unsigned char> beyondResident(kHuge / 4096);
+        QCOMPARE(mincore(reinterpret_cast<void *>(beyond), beyondResident.size() * 4096, beyondResident.data()), 0);
+        QVERIFY(std::none_of(beyondResident.begin(), beyondResident.end(), [](unsigned char r) { return r & 1; }));
         // ...and still free memory of the heap, as clear as before: calloc counts on fresh top
         // memory being zero and does not clear it again.
         auto *fresh = static_cast<unsigned char *>(std::calloc(1, 3 * 1024 * 1024));

@@ -9,6 +9,9 @@
 
 #include <QLibrary>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -80,11 +83,28 @@ private Q_SLOTS:
             QSKIP("Qt's fonts come without fontconfig here");
         QVERIFY(fc.load());
         startFontWarmup();
-        bool ran = false;
-        fontsReady([&ran] { ran = true; }).waitForFinished();
-        QVERIFY(ran);
+        // The work given meanwhile runs once the configuration is made, with it current; work given
+        // again runs only after that work has ended, never beside it.
+        void *seenFirst = nullptr;
+        void *seenAgain = nullptr;
+        std::atomic<bool> firstEnded = false;
+        bool againAfterFirst = false;
+        QFuture<void> first = fontsReady([&] {
+            seenFirst = fc.current();
+            QThread::msleep(20);
+            firstEnded = true;
+        });
+        QFuture<void> again = fontsReady([&] {
+            againAfterFirst = firstEnded;
+            seenAgain = fc.current();
+        });
+        first.waitForFinished();
+        again.waitForFinished();
+        QVERIFY(againAfterFirst);
 
         void *warmed = fc.current();
+        QCOMPARE(seenFirst, warmed);
+        QCOMPARE(seenAgain, warmed);
         void *own = fc.ownConfig();
         QVERIFY(warmed && own);
         QVERIFY(fc.fontCount(warmed) > 0);
