@@ -7,6 +7,7 @@
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
 #include "tests/support/screen/icon_names.h"
@@ -129,9 +130,24 @@ private Q_SLOTS:
             {shoot::kMinusGlyph, "remove"}, {shoot::kPlusGlyph, "add"}, {shoot::kTargetGlyph, "gps_fixed"},
             {creation::kRadarGlyph, "track_changes"}, {creation::kBriefHookGlyph, "flash_on"},
             {creation::kTipGlyph, "edit"}, {creation::kRiseGlyph, "arrow_upward"}, {creation::kFallGlyph, "arrow_downward"},
-            // Kept beside their one view: the growth editor's export, the dossier's more menu, the
-            // treatment room's density switch.
-            {0xE2C6, "file_upload"}, {0xE5D3, "more_horiz"}, {0xE8EE, "view_headline"}, {0xE8F2, "view_stream"},
+            // The growth editor's own icons.
+            {geglyph::kFilm, "movie"}, {geglyph::kPicture, "image"}, {geglyph::kExport, "file_upload"},
+            {geglyph::kExportFailed, "error_outline"}, {geglyph::kDrafts, "description"}, {geglyph::kUndo, "undo"},
+            {geglyph::kRedo, "redo"}, {geglyph::kCollapse, "chevron_left"}, {geglyph::kTabText, "text_fields"},
+            {geglyph::kMusic, "music_note"}, {geglyph::kTabVoice, "record_voice_over"}, {geglyph::kTabStyle, "palette"},
+            {geglyph::kData, "insert_chart"}, {geglyph::kTabHookEnd, "flag"}, {geglyph::kLaneText, "title"},
+            {geglyph::kVoice, "mic"}, {geglyph::kSplit, "content_cut"}, {geglyph::kCopy, "content_copy"},
+            {geglyph::kFreeze, "ac_unit"}, {geglyph::kZoomOut, "zoom_out"}, {geglyph::kZoomIn, "zoom_in"},
+            {geglyph::kFit, "aspect_ratio"}, {geglyph::kMinus, "remove"}, {geglyph::kPlay, "play_arrow"},
+            {geglyph::kPause, "pause"}, {geglyph::kStop, "stop"}, {geglyph::kToStart, "skip_previous"},
+            {geglyph::kToEnd, "skip_next"}, {geglyph::kEdit, "edit"}, {geglyph::kReroll, "autorenew"},
+            {geglyph::kSpeak, "volume_up"}, {geglyph::kMute, "volume_off"}, {geglyph::kRefresh, "refresh"},
+            {geglyph::kReplay, "replay"}, {geglyph::kBeat, "graphic_eq"}, {geglyph::kHide, "visibility_off"},
+            {geglyph::kDuration, "schedule"}, {geglyph::kReplace, "swap_horiz"}, {geglyph::kCrop, "crop"},
+            {geglyph::kRadioOn, "radio_button_checked"}, {geglyph::kRadioOff, "radio_button_unchecked"},
+            {geglyph::kMore, "more_horiz"}, {geglyph::kLanguage, "translate"}, {geglyph::kNoMusic, "music_off"},
+            // Kept beside their one view: the dossier's more menu, the treatment room's density switch.
+            {0xE5D3, "more_horiz"}, {0xE8EE, "view_headline"}, {0xE8F2, "view_stream"},
         };
         for (const auto &[code, icon] : icons)
             QTest::newRow(icon) << uint(code) << QString::fromLatin1(icon);
