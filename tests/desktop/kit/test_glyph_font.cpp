@@ -4,6 +4,7 @@
 // private-use range written in the sources (`\uE5CD`, `0xE5CD`) and holds it
 // against the font file itself.
 
+#include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
@@ -146,6 +147,7 @@ private Q_SLOTS:
             {geglyph::kDuration, "schedule"}, {geglyph::kReplace, "swap_horiz"}, {geglyph::kCrop, "crop"},
             {geglyph::kRadioOn, "radio_button_checked"}, {geglyph::kRadioOff, "radio_button_unchecked"},
             {geglyph::kMore, "more_horiz"}, {geglyph::kLanguage, "translate"}, {geglyph::kNoMusic, "music_off"},
+            {dossier::kRegisterSaleGlyph, "handshake"},
             // Kept beside their one view: the dossier's more menu, the treatment room's density switch.
             {0xE5D3, "more_horiz"}, {0xE8EE, "view_headline"}, {0xE8F2, "view_stream"},
         };
