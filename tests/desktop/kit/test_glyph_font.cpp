@@ -61,6 +61,21 @@ QList<Found> symbolTextsIn(const QString &text, const QString &file)
     return out;
 }
 
+// Texts that begin with a symbol of the symbol class and a space ("✓ 已导出", "↻ "): the symbol
+// stands for an icon before the words. Returns the symbol with the rest of the literal.
+QList<std::pair<Found, QString>> symbolLeadsIn(const QString &text, const QString &file)
+{
+    static const QRegularExpression form(QStringLiteral("\"(\\p{So})\\x{FE0F}? ([^\"\\n]*)\""));
+    QList<std::pair<Found, QString>> out;
+    auto it = form.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const int line = int(QStringView(text).left(m.capturedStart()).count(u'\n')) + 1;
+        out.append({{file + u':' + QString::number(line), m.capturedView(1).at(0).unicode()}, m.captured(2)});
+    }
+    return out;
+}
+
 template <typename Each>
 void eachSource(Each each)
 {
@@ -129,6 +144,8 @@ private Q_SLOTS:
             {shoot::kFilmGlyph, "movie"}, {shoot::kVideoGlyph, "videocam"}, {shoot::kPlayGlyph, "play_arrow"},
             {shoot::kAudioGlyph, "music_note"}, {shoot::kUndoGlyph, "undo"}, {shoot::kRedoGlyph, "redo"},
             {shoot::kMinusGlyph, "remove"}, {shoot::kPlusGlyph, "add"}, {shoot::kTargetGlyph, "gps_fixed"},
+            {shoot::kSettingsGlyph, "settings"}, {creation::kRefreshGlyph, "refresh"},
+            {creation::kMaterialGlyph, "photo_library"},
             {creation::kRadarGlyph, "track_changes"}, {creation::kBriefHookGlyph, "flash_on"},
             {creation::kTipGlyph, "edit"}, {creation::kRiseGlyph, "arrow_upward"}, {creation::kFallGlyph, "arrow_downward"},
             // The growth editor's own icons.
@@ -194,6 +211,39 @@ private Q_SLOTS:
         for (const QString &f : found)
             qWarning("a text symbol drawn for an icon: %s", qPrintable(f));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u", ")));
+    }
+
+    // Words led by a symbol drawn for an icon ("✓ 成片就绪") take the icon from the font beside
+    // them. Left are the texts whose symbol is part of the words themselves.
+    void noTextLeadsWithAnIconSymbol()
+    {
+        const QHash<QString, QString> asText = {
+            {QStringLiteral("⚠ 回复中断"), QStringLiteral("an interrupted reply's words")},
+            {QStringLiteral("⚠ 只用于氛围/过渡镜"), QStringLiteral("the AI fill's caution, its sign part of it")},
+            {QStringLiteral("★ "), QStringLiteral("the certificate ribbon's stars around its status")},
+            {QStringLiteral("⇧ "), QStringLiteral("a key's name")},
+            {QStringLiteral("⌘ "), QStringLiteral("a key's name")},
+        };
+        const auto found = symbolLeadsIn(QStringLiteral("a(\"✓ 已导出\"); b(\"↻ \"); c(\"⚠️ 小心\"); d(\"焦点 ✓\"); e(\"▶\")"),
+                                         QStringLiteral("f"));
+        QCOMPARE(found.size(), 3);
+        QCOMPARE(found[1].second, QString());
+        QCOMPARE(found[2].first.code, char32_t(u'⚠'));
+        QStringList left;
+        eachSource([&](const QString &rel, const QString &text) {
+            if (!rel.startsWith(u"desktop/"))
+                return; // the lower layers draw nothing; their symbols lead log lines
+            for (const auto &[f, rest] : symbolLeadsIn(text, rel)) {
+                const QString words = QString(QChar(char16_t(f.code))) + u' ' + rest;
+                const bool kept = std::any_of(asText.keyBegin(), asText.keyEnd(),
+                                              [&words](const QString &k) { return words.startsWith(k); });
+                if (!kept)
+                    left << f.where + u' ' + words;
+            }
+        });
+        for (const QString &l : left)
+            qWarning("words led by a text symbol for an icon: %s", qPrintable(l));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     void everyCodePointInTheSourcesIsInTheFont()

@@ -472,7 +472,11 @@ QWidget *resultCard(ShootBoard *board, const QJsonObject &project, const QString
     }
     (new PlayOver(thumb))->setGeometry(0, 0, 34, 44);
     l->addWidget(shoot::control(QStringLiteral("resultThumb"), thumb, play));
-    l->addWidget(shoot::plainLabel(QStringLiteral("✓ 成片就绪"), 13, QStringLiteral("accent"), 600));
+    QLabel *ready = shoot::glyphLabel(Glyphs::codePoint(Glyph::check), 15, QStringLiteral("accent"));
+    ready->setObjectName(QStringLiteral("resultReadyMark"));
+    l->addWidget(ready);
+    l->addSpacing(4);
+    l->addWidget(shoot::plainLabel(QStringLiteral("成片就绪"), 13, QStringLiteral("accent"), 600));
     const QJsonObject cr = project.value(QStringLiteral("compose_result")).toObject();
     if (cr.value(QStringLiteral("duration")).isDouble()) {
         auto *d = shoot::plainLabel(QString::number(cr.value(QStringLiteral("duration")).toDouble(), 'f', 1) + u's', 12,
