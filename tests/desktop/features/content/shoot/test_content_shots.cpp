@@ -8,10 +8,12 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "tests/desktop/features/content/content_shop.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QLabel>
 #include <QJsonArray>
 
 using namespace mewstead::test;
@@ -90,6 +92,10 @@ private Q_SLOTS:
             QCOMPARE(tip.top(), visual.bottom() + 1);
             QCOMPARE(done.top(), tip.bottom() + 1 + 8);
             QCOMPARE(fill.left(), upload.right() + 1 + 4);
+            // A collected slot's line leads with the font's check mark, 4 px before its words.
+            QVERIFY(drawsIcon(slots[0]->findChild<QLabel *>(QStringLiteral("slotDoneMark"))->text().toUcs4().value(0),
+                              QStringLiteral("check")));
+            QCOMPARE(in(slots[0], "slotDoneMark").right() + 1 + 4, done.left());
         }
 
         std::optional<QCoro::Task<>> batch;
