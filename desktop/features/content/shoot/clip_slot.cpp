@@ -137,14 +137,9 @@ protected:
         p.setPen(QPen(QColor(255, 255, 255, 150), 1.2));
         p.setBrush(QColor(0, 0, 0, 120));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        QPainterPath tri;
-        tri.moveTo(16, 12.5);
-        tri.lineTo(28.5, 20);
-        tri.lineTo(16, 27.5);
-        tri.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(tri);
+        p.setFont(Glyphs::font(24));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, Glyphs::text(shoot::kPlayGlyph));
     }
 };
 

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -409,15 +408,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c = QRectF(rect()).center();
-        QPainterPath tri;
-        tri.moveTo(c.x() - 4, c.y() - 6);
-        tri.lineTo(c.x() + 6, c.y());
-        tri.lineTo(c.x() - 4, c.y() + 6);
-        tri.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(tri);
+        p.setFont(Glyphs::font(20));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, Glyphs::text(shoot::kPlayGlyph));
     }
 };
 
