@@ -76,6 +76,7 @@ public:
     StatusMark(ToolPhase phase, bool animate) : m_phase(phase)
     {
         setFixedSize(16, 16);
+        setObjectName(QStringLiteral("tool-mark"));
         if (phase == ToolPhase::running) {
             auto *h = new QHBoxLayout(this);
             h->setContentsMargins(1, 1, 1, 1);
@@ -102,14 +103,10 @@ protected:
         const qreal s = m_anim ? m_anim->currentValue().toReal() : 1.0;
         p.translate(8, 8);
         p.scale(s, s);
-        const QColor c = m_phase == ToolPhase::done ? AT::emerald : AT::rose;
-        p.setPen(QPen(c, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (m_phase == ToolPhase::done) {
-            p.drawPolyline(QPolygonF{QPointF(-4.5, 0.2), QPointF(-1.3, 3.4), QPointF(4.6, -3.4)});
-        } else {
-            p.drawLine(QPointF(-3.6, -3.6), QPointF(3.6, 3.6));
-            p.drawLine(QPointF(-3.6, 3.6), QPointF(3.6, -3.6));
-        }
+        const bool done = m_phase == ToolPhase::done;
+        p.setPen(done ? AT::emerald : AT::rose);
+        p.setFont(Glyphs::font(done ? 15 : 14));
+        p.drawText(QRectF(-8, -8, 16, 16), Qt::AlignCenter, Glyphs::text(done ? Glyph::check : Glyph::close));
     }
 
 private:

@@ -168,6 +168,7 @@ protected:
             }
             p.restore();
             QString right;
+            std::optional<Glyph> mark; // drawn before the words, in their colour
             QColor color = AT::textMut;
             qreal barW = 0;
             switch (item.state) {
@@ -176,19 +177,29 @@ protected:
                 right = QString::number(std::llround(item.progress * 100)) + u'%';
                 barW = 40;
                 break;
-            case ExportItemState::done: right = QStringLiteral("✓ 已导出"); color = AT::accent; break;
+            case ExportItemState::done:
+                right = QStringLiteral("已导出");
+                mark = Glyph::check;
+                color = AT::accent;
+                break;
             case ExportItemState::failed:
-                right = QStringLiteral("! ") + item.error.value_or(QStringLiteral("没导出"));
+                right = item.error.value_or(QStringLiteral("没导出"));
+                mark = Glyph::warning;
                 color = AT::rose;
                 break;
             case ExportItemState::skipped: right = QStringLiteral("已有,跳过"); break;
             case ExportItemState::cancelled: right = QStringLiteral("已取消"); break;
             }
             const QFont small = kit::uiFont(12);
-            const qreal rightW = QFontMetricsF(small).horizontalAdvance(right) + 2;
+            qreal rightW = QFontMetricsF(small).horizontalAdvance(right) + 2;
             p.setFont(small);
             p.setPen(color);
             p.drawText(QRectF(w - rightW, row.top(), rightW, 44), Qt::AlignVCenter | Qt::AlignRight, right);
+            if (mark) {
+                p.setFont(Glyphs::font(13));
+                p.drawText(QRectF(w - rightW - 17, row.top(), 13, 44), Qt::AlignCenter, Glyphs::text(*mark));
+                rightW += 17;
+            }
             if (barW > 0) {
                 const QRectF bar(w - rightW - 8 - barW, row.center().y() - 2, barW, 4);
                 p.setPen(Qt::NoPen);
@@ -684,8 +695,13 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
     v->addLayout(header);
     const bool clean = t.state == ExportTaskState::done && t.failedCount() == 0;
     auto *line = new QHBoxLayout;
-    QLabel *progress = kit::text((clean ? QStringLiteral("✓ ") : QString()) + progressText(t), 12, 500,
-                                 clean ? AT::accent : AT::textMut);
+    if (clean) {
+        QLabel *check = Glyphs::label(Glyph::check, 14, AT::accent);
+        check->setObjectName(QStringLiteral("dockProgressCheck"));
+        line->addWidget(check);
+        line->addSpacing(4);
+    }
+    QLabel *progress = kit::text(progressText(t), 12, 500, clean ? AT::accent : AT::textMut);
     progress->setObjectName(QStringLiteral("dockProgress"));
     line->addWidget(progress, 1);
     if (t.bytesTotal() > 0)

@@ -1,12 +1,13 @@
 #include "desktop/features/storefront/pc_module_state.h"
 
+#include "desktop/features/storefront/pc_centred_box.h"
 #include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/storefront/pets/pet_settings.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -113,45 +114,38 @@ NodeP pcBlock(const PcScope &scope, std::optional<qreal> height, qreal radius)
     return b;
 }
 
+namespace {
+
+constexpr char32_t kRefreshGlyph = 0xE5D5; // refresh
+
+// A symbol of the icon font, `size` px, centred in a square of that edge.
+NodeP fontIcon(char32_t code, qreal size, const QColor &color, const QString &tag)
+{
+    TextStyle s;
+    s.color = color;
+    s.size = size;
+    s.height = 1;
+    s.families = {Glyphs::family()};
+    NodeP glyph = textNode(Glyphs::text(code), s, 1, false);
+    glyph->tag = tag;
+    return pcCentredBox(glyph, size, size);
+}
+
+} // namespace
+
 NodeP pcChevron(qreal size, const QColor &color)
 {
-    return custom(size, size, [color](QPainter &p, const QRectF &r) {
-        QPainterPath path;
-        path.moveTo(r.left() + r.width() * 0.38, r.top() + r.height() * 0.22);
-        path.lineTo(r.left() + r.width() * 0.66, r.center().y());
-        path.lineTo(r.left() + r.width() * 0.38, r.top() + r.height() * 0.78);
-        p.setPen(QPen(color, std::max<qreal>(1, r.width() / 10), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-    });
+    return fontIcon(Glyphs::codePoint(Glyph::caretRight), size, color, QStringLiteral("icon-chevron"));
 }
 
 NodeP pcPawIcon(qreal size, const QColor &color)
 {
-    return custom(size, size, [color](QPainter &p, const QRectF &r) {
-        const qreal u = r.width() / 24;
-        p.setPen(QPen(color, 1.5 * u));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(r.left() + 7 * u, r.top() + 11 * u, 10 * u, 9 * u));
-        for (const QPointF c : {QPointF(5, 9), QPointF(9.5, 5), QPointF(14.5, 5), QPointF(19, 9)})
-            p.drawEllipse(QRectF(r.left() + (c.x() - 2) * u, r.top() + (c.y() - 2.2) * u, 4 * u, 4.4 * u));
-    });
+    return fontIcon(Glyphs::codePoint(Glyph::pets), size, color, QStringLiteral("icon-paw"));
 }
 
 NodeP pcRefreshIcon(qreal size, const QColor &color)
 {
-    return custom(size, size, [color](QPainter &p, const QRectF &r) {
-        const qreal u = r.width() / 24;
-        const QRectF ring(r.left() + 5 * u, r.top() + 5 * u, 14 * u, 14 * u);
-        p.setPen(QPen(color, 1.6 * u, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(ring, 30 * 16, 290 * 16);
-        QPainterPath head;
-        head.moveTo(r.left() + 19.5 * u, r.top() + 4.5 * u);
-        head.lineTo(r.left() + 19 * u, r.top() + 9.5 * u);
-        head.lineTo(r.left() + 14.2 * u, r.top() + 8.6 * u);
-        p.drawPath(head);
-    });
+    return fontIcon(kRefreshGlyph, size, color, QStringLiteral("icon-refresh"));
 }
 
 NodeP pcTextLink(const QString &text, const QColor &color)

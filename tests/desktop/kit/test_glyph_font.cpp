@@ -4,9 +4,11 @@
 // private-use range written in the sources (`\uE5CD`, `0xE5CD`) and holds it
 // against the font file itself.
 
+#include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
 #include "tests/support/screen/icon_names.h"
@@ -55,6 +57,21 @@ QList<Found> symbolTextsIn(const QString &text, const QString &file)
             continue;
         out.append({file + u':' + QString::number(line), text.at(i + 1).unicode()});
         i += 2;
+    }
+    return out;
+}
+
+// Texts that begin with a symbol of the symbol class and a space ("✓ 已导出", "↻ "): the symbol
+// stands for an icon before the words. Returns the symbol with the rest of the literal.
+QList<std::pair<Found, QString>> symbolLeadsIn(const QString &text, const QString &file)
+{
+    static const QRegularExpression form(QStringLiteral("\"(\\p{So})\\x{FE0F}? ([^\"\\n]*)\""));
+    QList<std::pair<Found, QString>> out;
+    auto it = form.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const int line = int(QStringView(text).left(m.capturedStart()).count(u'\n')) + 1;
+        out.append({{file + u':' + QString::number(line), m.capturedView(1).at(0).unicode()}, m.captured(2)});
     }
     return out;
 }
@@ -127,12 +144,30 @@ private Q_SLOTS:
             {shoot::kFilmGlyph, "movie"}, {shoot::kVideoGlyph, "videocam"}, {shoot::kPlayGlyph, "play_arrow"},
             {shoot::kAudioGlyph, "music_note"}, {shoot::kUndoGlyph, "undo"}, {shoot::kRedoGlyph, "redo"},
             {shoot::kMinusGlyph, "remove"}, {shoot::kPlusGlyph, "add"}, {shoot::kTargetGlyph, "gps_fixed"},
+            {shoot::kSettingsGlyph, "settings"}, {creation::kRefreshGlyph, "refresh"},
+            {creation::kMaterialGlyph, "photo_library"},
             {creation::kRadarGlyph, "track_changes"}, {creation::kBriefHookGlyph, "flash_on"},
             {creation::kTipGlyph, "edit"}, {creation::kRiseGlyph, "arrow_upward"}, {creation::kFallGlyph, "arrow_downward"},
-            // Kept beside their one view: the growth editor's export, the dossier's more menu, the
-            // treatment room's density switch, the weight view's cat chip with no cat.
-            {0xE2C6, "file_upload"}, {0xE5D3, "more_horiz"}, {0xE8EE, "view_headline"}, {0xE8F2, "view_stream"},
-            {0xE3F4, "image"},
+            // The growth editor's own icons.
+            {geglyph::kFilm, "movie"}, {geglyph::kPicture, "image"}, {geglyph::kExport, "file_upload"},
+            {geglyph::kExportFailed, "error_outline"}, {geglyph::kDrafts, "description"}, {geglyph::kUndo, "undo"},
+            {geglyph::kRedo, "redo"}, {geglyph::kCollapse, "chevron_left"}, {geglyph::kTabText, "text_fields"},
+            {geglyph::kMusic, "music_note"}, {geglyph::kTabVoice, "record_voice_over"}, {geglyph::kTabStyle, "palette"},
+            {geglyph::kData, "insert_chart"}, {geglyph::kTabHookEnd, "flag"}, {geglyph::kLaneText, "title"},
+            {geglyph::kVoice, "mic"}, {geglyph::kSplit, "content_cut"}, {geglyph::kCopy, "content_copy"},
+            {geglyph::kFreeze, "ac_unit"}, {geglyph::kZoomOut, "zoom_out"}, {geglyph::kZoomIn, "zoom_in"},
+            {geglyph::kFit, "aspect_ratio"}, {geglyph::kMinus, "remove"}, {geglyph::kPlay, "play_arrow"},
+            {geglyph::kPause, "pause"}, {geglyph::kStop, "stop"}, {geglyph::kToStart, "skip_previous"},
+            {geglyph::kToEnd, "skip_next"}, {geglyph::kEdit, "edit"}, {geglyph::kReroll, "autorenew"},
+            {geglyph::kSpeak, "volume_up"}, {geglyph::kMute, "volume_off"}, {geglyph::kRefresh, "refresh"},
+            {geglyph::kReplay, "replay"}, {geglyph::kBeat, "graphic_eq"}, {geglyph::kHide, "visibility_off"},
+            {geglyph::kDuration, "schedule"}, {geglyph::kReplace, "swap_horiz"}, {geglyph::kCrop, "crop"},
+            {geglyph::kRadioOn, "radio_button_checked"}, {geglyph::kRadioOff, "radio_button_unchecked"},
+            {geglyph::kMore, "more_horiz"}, {geglyph::kLanguage, "translate"}, {geglyph::kNoMusic, "music_off"},
+            {dossier::kRegisterSaleGlyph, "handshake"},
+            // Kept beside their one view: the dossier's more menu, the treatment room's density switch,
+            // the weight view's cat chip with no cat.
+            {0xE5D3, "more_horiz"}, {0xE8EE, "view_headline"}, {0xE8F2, "view_stream"}, {0xE3F4, "image"},
         };
         for (const auto &[code, icon] : icons)
             QTest::newRow(icon) << uint(code) << QString::fromLatin1(icon);
@@ -177,6 +212,39 @@ private Q_SLOTS:
         for (const QString &f : found)
             qWarning("a text symbol drawn for an icon: %s", qPrintable(f));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u", ")));
+    }
+
+    // Words led by a symbol drawn for an icon ("✓ 成片就绪") take the icon from the font beside
+    // them. Left are the texts whose symbol is part of the words themselves.
+    void noTextLeadsWithAnIconSymbol()
+    {
+        const QHash<QString, QString> asText = {
+            {QStringLiteral("⚠ 回复中断"), QStringLiteral("an interrupted reply's words")},
+            {QStringLiteral("⚠ 只用于氛围/过渡镜"), QStringLiteral("the AI fill's caution, its sign part of it")},
+            {QStringLiteral("★ "), QStringLiteral("the certificate ribbon's stars around its status")},
+            {QStringLiteral("⇧ "), QStringLiteral("a key's name")},
+            {QStringLiteral("⌘ "), QStringLiteral("a key's name")},
+        };
+        const auto found = symbolLeadsIn(QStringLiteral("a(\"✓ 已导出\"); b(\"↻ \"); c(\"⚠️ 小心\"); d(\"焦点 ✓\"); e(\"▶\")"),
+                                         QStringLiteral("f"));
+        QCOMPARE(found.size(), 3);
+        QCOMPARE(found[1].second, QString());
+        QCOMPARE(found[2].first.code, char32_t(u'⚠'));
+        QStringList left;
+        eachSource([&](const QString &rel, const QString &text) {
+            if (!rel.startsWith(u"desktop/"))
+                return; // the lower layers draw nothing; their symbols lead log lines
+            for (const auto &[f, rest] : symbolLeadsIn(text, rel)) {
+                const QString words = QString(QChar(char16_t(f.code))) + u' ' + rest;
+                const bool kept = std::any_of(asText.keyBegin(), asText.keyEnd(),
+                                              [&words](const QString &k) { return words.startsWith(k); });
+                if (!kept)
+                    left << f.where + u' ' + words;
+            }
+        });
+        for (const QString &l : left)
+            qWarning("words led by a text symbol for an icon: %s", qPrintable(l));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     void everyCodePointInTheSourcesIsInTheFont()

@@ -108,9 +108,9 @@ QWidget *bigCard(const QString &label, const QString &value, const QString &sub,
     return new kit::Box(inner, {AT::surface, AT::hairline, 12, 1}, QMargins(16, 14, 16, 14));
 }
 
-QWidget *button(const QString &label, bool primary, std::function<void()> onTap)
+QWidget *button(const QString &label, GlyphMark icon, bool primary, std::function<void()> onTap)
 {
-    HoverBuilder *look = primary ? primaryButton(label) : ghostButton(label);
+    HoverBuilder *look = primary ? primaryButton(label, true, false, icon) : ghostButton(label, true, icon);
     look->setFixedHeight(32);
     auto *c = new Clickable(look, std::move(onTap));
     c->setAccessibleName(label);
@@ -234,7 +234,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
                                AT::textDim);
         note->setWordWrap(true);
         v->addWidget(note);
-        v->addWidget(button(QStringLiteral("登记成交"), true,
+        v->addWidget(button(QStringLiteral("登记成交"), GlyphMark(dossier::kRegisterSaleGlyph), true,
                             [guard, category] {
                                 if (guard)
                                     async::detach(guard->registerSale(category));

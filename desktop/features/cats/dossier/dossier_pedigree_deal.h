@@ -4,6 +4,11 @@
 
 #include <QJsonObject>
 
+namespace dossier {
+// The deal tab's "登记成交" button: a deal struck.
+inline constexpr char32_t kRegisterSaleGlyph = 0xEBCB; // handshake
+} // namespace dossier
+
 class CatDetailPanel;
 class QWidget;
 

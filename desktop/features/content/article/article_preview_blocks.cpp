@@ -3,6 +3,7 @@
 // (gallery, videos, checks, flow, the mini-program card).
 
 #include "desktop/features/content/article/article_preview.h"
+#include "desktop/theme/glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -74,17 +75,14 @@ void paintCircle(QPainter &p, const QRectF &r, const QColor &fill)
     p.drawEllipse(r);
 }
 
+// The icon font's check mark, `size` px, centred in `r`.
 void paintCheck(QPainter &p, const QRectF &r, const QColor &color, qreal size)
 {
-    const QPointF c = r.center();
-    const qreal s = size / 2;
-    QPainterPath path;
-    path.moveTo(c.x() - s * 0.8, c.y());
-    path.lineTo(c.x() - s * 0.2, c.y() + s * 0.6);
-    path.lineTo(c.x() + s * 0.85, c.y() - s * 0.55);
-    p.setPen(QPen(color, qMax<qreal>(1.5, size / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    p.save();
+    p.setFont(Glyphs::font(size));
+    p.setPen(color);
+    p.drawText(r, Qt::AlignCenter, Glyphs::text(Glyph::check));
+    p.restore();
 }
 
 } // namespace

@@ -60,7 +60,11 @@ const QList<Stage> &stages()
 class StepDot : public QWidget {
 public:
     enum class Mark { none, check, cross };
-    StepDot(QColor color, Mark mark) : m_color(color), m_mark(mark) { setFixedSize(18, 18); }
+    StepDot(QColor color, Mark mark) : m_color(color), m_mark(mark)
+    {
+        setFixedSize(18, 18);
+        setObjectName(QStringLiteral("syncStepDot"));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -72,13 +76,11 @@ protected:
         p.setBrush(fill);
         p.setPen(QPen(m_color, 1.2));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        p.setPen(QPen(m_color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (m_mark == Mark::check) {
-            p.drawLine(QPointF(5, 9.5), QPointF(8, 12.5));
-            p.drawLine(QPointF(8, 12.5), QPointF(13, 6.5));
-        } else if (m_mark == Mark::cross) {
-            p.drawLine(QPointF(6, 6), QPointF(12, 12));
-            p.drawLine(QPointF(12, 6), QPointF(6, 12));
+        if (m_mark != Mark::none) {
+            // The icon font's check or close mark, in the dot's colour.
+            p.setPen(m_color);
+            p.setFont(Glyphs::font(12));
+            p.drawText(rect(), Qt::AlignCenter, Glyphs::text(m_mark == Mark::check ? Glyph::check : Glyph::close));
         }
     }
 

@@ -317,9 +317,20 @@ QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap)
     return c;
 }
 
-QWidget *link(const QString &name, const QString &text, const QColor &color, std::function<void()> onTap)
+QWidget *link(const QString &name, const QString &text, const QColor &color, std::function<void()> onTap,
+              std::optional<GlyphMark> icon)
 {
-    QWidget *w = tap(name, label(text, 12, color, 500), std::move(onTap));
+    QWidget *look = label(text, 12, color, 500);
+    if (icon) {
+        QWidget *words = look;
+        look = new QWidget;
+        auto *row = new QHBoxLayout(look);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(Glyphs::label(icon->text(), 13, color));
+        row->addWidget(words);
+    }
+    QWidget *w = tap(name, look, std::move(onTap));
     w->setProperty("text", text);
     return w;
 }

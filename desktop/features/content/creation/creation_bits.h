@@ -56,6 +56,8 @@ QString scriptCopyText(const ojson::Map &script);
 // Icons of the creation views, by meaning (the bundled icon font's code points).
 inline constexpr char32_t kRadarGlyph = 0xE8E1; // track_changes: the topic radar's empty states
 inline constexpr char32_t kBriefHookGlyph = 0xE3E7;  // flash_on: a brief's opening hook
+inline constexpr char32_t kRefreshGlyph = 0xE5D5;  // refresh: load the picks or the schedule again
+inline constexpr char32_t kMaterialGlyph = 0xE413; // photo_library: the footage a topic can be shot from
 inline constexpr char32_t kTipGlyph = 0xE3C9;   // edit: a shot's shooting tip
 inline constexpr char32_t kRiseGlyph = 0xE5D8;  // arrow_upward: a topic's heat rising
 inline constexpr char32_t kFallGlyph = 0xE5DB;  // arrow_downward: falling
@@ -80,7 +82,9 @@ QWidget *iconChip(Glyph icon, const QString &text, const QColor &color);
 // A tappable control named `name` over `look`; inert without a handler.
 QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap);
 // A text link in `color`.
-QWidget *link(const QString &name, const QString &text, const QColor &color, std::function<void()> onTap);
+// With an icon, the icon (13 px, in the link's colour) and 4 px before the words.
+QWidget *link(const QString &name, const QString &text, const QColor &color, std::function<void()> onTap,
+              std::optional<GlyphMark> icon = std::nullopt);
 
 // A rounded box painted with a fill and a border.
 class Box : public QWidget {

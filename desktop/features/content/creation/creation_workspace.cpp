@@ -234,13 +234,13 @@ QWidget *CreationWorkspace::topBar()
     sub->setObjectName(QStringLiteral("topSubtitle"));
     l->addWidget(sub, 1);
     if (m_radarMode == u"picks")
-        l->addWidget(link(QStringLiteral("rematch"), QStringLiteral("↻ 重新匹配"), AT::accent, [this] {
-            QTimer::singleShot(0, this, [this] { rematch(); });
-        }));
+        l->addWidget(link(
+            QStringLiteral("rematch"), QStringLiteral("重新匹配"), AT::accent,
+            [this] { QTimer::singleShot(0, this, [this] { rematch(); }); }, GlyphMark(creation::kRefreshGlyph)));
     else
-        l->addWidget(link(QStringLiteral("refreshPlaza"), QStringLiteral("↻ 刷新广场"), AT::accent, [this] {
-            QTimer::singleShot(0, this, [this] { refreshPlaza(); });
-        }));
+        l->addWidget(link(
+            QStringLiteral("refreshPlaza"), QStringLiteral("刷新广场"), AT::accent,
+            [this] { QTimer::singleShot(0, this, [this] { refreshPlaza(); }); }, GlyphMark(creation::kRefreshGlyph)));
     return bar;
 }
 
@@ -467,7 +467,7 @@ QWidget *CreationWorkspace::briefCard(const ojson::Map &brief)
     QList<QWidget *> chips;
     const bool material = brief.value(QStringLiteral("have_material")).toBool();
     if (material)
-        chips << chip(QStringLiteral("✓ 可直接拍"), AT::accent);
+        chips << iconChip(Glyph::check, QStringLiteral("可直接拍"), AT::accent);
     if (!brief.value(QStringLiteral("borrow_mode")).isNull())
         chips << borrowChipOf(ostr(brief, QStringLiteral("borrow_mode")));
     for (const QString &d : otexts(brief.value(QStringLiteral("matched_dims"))))
@@ -476,8 +476,15 @@ QWidget *CreationWorkspace::briefCard(const ojson::Map &brief)
     auto *flow = kit::flowRow(chips, 5, 5);
     flow->setObjectName(QStringLiteral("briefChips"));
     l->addWidget(flow);
-    if (material && !ostr(brief, QStringLiteral("material_note")).isEmpty())
-        l->addWidget(clamped(QStringLiteral("▸ ") + ostr(brief, QStringLiteral("material_note")), 11, AT::accent, 2));
+    if (material && !ostr(brief, QStringLiteral("material_note")).isEmpty()) {
+        auto *note = new QHBoxLayout;
+        note->setSpacing(4);
+        QLabel *mark = Glyphs::label(Glyphs::text(creation::kMaterialGlyph), 12, AT::accent);
+        mark->setObjectName(QStringLiteral("briefMaterialMark"));
+        note->addWidget(mark, 0, Qt::AlignTop);
+        note->addWidget(clamped(ostr(brief, QStringLiteral("material_note")), 11, AT::accent, 2), 1);
+        l->addLayout(note);
+    }
     QPointer<CreationWorkspace> self(this);
     ojson::Map kept = brief;
     QWidget *card = tap(QStringLiteral("briefCard"), box, [self, kept] {

@@ -104,7 +104,9 @@ CreationSchedule::CreationSchedule(PickSlot onPickSlot, QWidget *parent) : QWidg
     l->setSpacing(12);
     auto *top = new QHBoxLayout;
     top->addWidget(elided(QStringLiteral("这周排好的格子 · 点一格就去出题"), 12, AT::textDim), 1);
-    top->addWidget(link(QStringLiteral("reschedule"), QStringLiteral("↻ 重排本周"), AT::accent, [this] { reschedule(); }));
+    top->addWidget(link(
+        QStringLiteral("reschedule"), QStringLiteral("重排本周"), AT::accent, [this] { reschedule(); },
+        GlyphMark(creation::kRefreshGlyph)));
     l->addLayout(top);
     auto *box = new AsyncBox<QJsonObject>({.loader = [] { return Backend::obj(QStringLiteral("/api/admin/content/schedule")); },
                                            .builder = [this](QWidget *, const QJsonObject &a) { return board(a); },

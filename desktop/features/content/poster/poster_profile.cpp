@@ -168,7 +168,7 @@ QWidget *PosterDialog::profileSection()
         auto *fl = new QHBoxLayout(face);
         fl->setContentsMargins(10, 4, 10, 4);
         fl->addWidget(Glyphs::label(Glyph::sparkle, 14, AT::accent));
-        fl->addWidget(label(QStringLiteral("✦ AI 起草"), 12, AT::accent, 600));
+        fl->addWidget(label(QStringLiteral("AI 起草"), 12, AT::accent, 600));
         draftFace = face;
     }
     auto *draftRow = new QHBoxLayout;

@@ -137,14 +137,9 @@ protected:
         p.setPen(QPen(QColor(255, 255, 255, 150), 1.2));
         p.setBrush(QColor(0, 0, 0, 120));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        QPainterPath tri;
-        tri.moveTo(16, 12.5);
-        tri.lineTo(28.5, 20);
-        tri.lineTo(16, 27.5);
-        tri.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(tri);
+        p.setFont(Glyphs::font(24));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, Glyphs::text(shoot::kPlayGlyph));
     }
 };
 
@@ -273,7 +268,11 @@ void ClipSlot::refresh()
     row->setSpacing(0); // the gaps are the row's own: 8 before "替换", 4 between the empty slot's actions
     if (m_clip) {
         // One line, cut with an ellipsis: a long "dur" never widens the slot and its grid column.
-        auto *done = new ElidedText(QStringLiteral("✓ 已回收 · ") + mapStr(m_shot, QStringLiteral("dur")), 12, 400, AT::accent);
+        QLabel *mark = shoot::glyphLabel(Glyphs::codePoint(Glyph::check), 13, QStringLiteral("accent"));
+        mark->setObjectName(QStringLiteral("slotDoneMark"));
+        row->addWidget(mark);
+        row->addSpacing(4);
+        auto *done = new ElidedText(QStringLiteral("已回收 · ") + mapStr(m_shot, QStringLiteral("dur")), 12, 400, AT::accent);
         done->setObjectName(QStringLiteral("slotDone"));
         row->addWidget(done, 1);
         const EditorController *ed = board->editor();
@@ -313,9 +312,12 @@ void ClipSlot::refresh()
         auto *fillLook = new QWidget;
         auto *fl = new QHBoxLayout(fillLook);
         fl->setContentsMargins(4, 2, 4, 2);
+        fl->setSpacing(4);
         if (busy)
             fl->addWidget(new Spinner(12, 1.6));
-        fl->addWidget(shoot::plainLabel(busy ? QStringLiteral("AI 补镜中…") : QStringLiteral("✦ AI 补镜(图→视频)"), 12,
+        else
+            fl->addWidget(shoot::glyphLabel(Glyphs::codePoint(Glyph::sparkle), 13, QStringLiteral("accent")));
+        fl->addWidget(shoot::plainLabel(busy ? QStringLiteral("AI 补镜中…") : QStringLiteral("AI 补镜(图→视频)"), 12,
                                         busy ? QStringLiteral("dim") : QStringLiteral("accent")));
         row->addWidget(shoot::control(QStringLiteral("slotAiFill"), fillLook, fill));
         row->addStretch();

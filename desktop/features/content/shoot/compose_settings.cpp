@@ -114,7 +114,11 @@ QWidget *ReviewDesk::settingsPanel()
     l->setContentsMargins(14, 12, 14, 12);
     l->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(shoot::plainLabel(QStringLiteral("⚙ 审片台 · 出片配置"), 13, QStringLiteral("text"), 600));
+    QLabel *mark = shoot::glyphLabel(shoot::kSettingsGlyph, 15, QStringLiteral("text"));
+    mark->setObjectName(QStringLiteral("composeSettingsMark"));
+    head->addWidget(mark);
+    head->addSpacing(4);
+    head->addWidget(shoot::plainLabel(QStringLiteral("审片台 · 出片配置"), 13, QStringLiteral("text"), 600));
     head->addStretch();
     int focused = 0;
     for (const EdlShot &s : d.shots)

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -409,15 +408,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c = QRectF(rect()).center();
-        QPainterPath tri;
-        tri.moveTo(c.x() - 4, c.y() - 6);
-        tri.lineTo(c.x() + 6, c.y());
-        tri.lineTo(c.x() - 4, c.y() + 6);
-        tri.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(tri);
+        p.setFont(Glyphs::font(20));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, Glyphs::text(shoot::kPlayGlyph));
     }
 };
 
@@ -472,7 +465,11 @@ QWidget *resultCard(ShootBoard *board, const QJsonObject &project, const QString
     }
     (new PlayOver(thumb))->setGeometry(0, 0, 34, 44);
     l->addWidget(shoot::control(QStringLiteral("resultThumb"), thumb, play));
-    l->addWidget(shoot::plainLabel(QStringLiteral("✓ 成片就绪"), 13, QStringLiteral("accent"), 600));
+    QLabel *ready = shoot::glyphLabel(Glyphs::codePoint(Glyph::check), 15, QStringLiteral("accent"));
+    ready->setObjectName(QStringLiteral("resultReadyMark"));
+    l->addWidget(ready);
+    l->addSpacing(4);
+    l->addWidget(shoot::plainLabel(QStringLiteral("成片就绪"), 13, QStringLiteral("accent"), 600));
     const QJsonObject cr = project.value(QStringLiteral("compose_result")).toObject();
     if (cr.value(QStringLiteral("duration")).isDouble()) {
         auto *d = shoot::plainLabel(QString::number(cr.value(QStringLiteral("duration")).toDouble(), 'f', 1) + u's', 12,

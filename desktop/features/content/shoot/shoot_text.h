@@ -37,6 +37,7 @@ inline constexpr char32_t kRedoGlyph = 0xE15A;
 inline constexpr char32_t kMinusGlyph = 0xE15B;  // remove: a step down
 inline constexpr char32_t kPlusGlyph = 0xE145;   // add: a step up
 inline constexpr char32_t kTargetGlyph = 0xE1B3; // gps_fixed: the selected shot
+inline constexpr char32_t kSettingsGlyph = 0xE8B8; // settings: the compose settings' heading
 // The same on one line: it asks for its text's width and, given less, cuts the text with "…"
 // (`text()` keeps it whole), so a long name never widens the row it sits in.
 QLabel *oneLine(const QString &text, qreal size, const QString &colorRole = {}, int weight = 400);

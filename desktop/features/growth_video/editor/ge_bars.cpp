@@ -1,15 +1,16 @@
 #include "desktop/features/growth_video/editor/ge_bars.h"
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/editor/cover/ge_cover_dialog.h"
 #include "desktop/features/growth_video/editor/ge_ask.h"
-#include "desktop/features/growth_video/editor/tabs/ge_audio_tab.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
-#include "desktop/features/growth_video/editor/cover/ge_cover_dialog.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
+#include "desktop/features/growth_video/editor/inspector/ge_text_editor.h"
+#include "desktop/features/growth_video/editor/tabs/ge_audio_tab.h"
 #include "desktop/features/growth_video/editor/tabs/ge_data_tab.h"
 #include "desktop/features/growth_video/editor/tabs/ge_hook_end_tab.h"
 #include "desktop/features/growth_video/editor/tabs/ge_style_tab.h"
-#include "desktop/features/growth_video/editor/inspector/ge_text_editor.h"
 #include "desktop/features/growth_video/editor/tabs/ge_text_tab.h"
 #include "desktop/features/growth_video/editor/tabs/ge_voice_tab.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -29,27 +30,25 @@
 
 namespace {
 
-constexpr char32_t kExportGlyph = 0xE2C6; // file_upload: the film goes out
-
 char32_t geTabGlyph(GeDeskTab tab)
 {
     switch (tab) {
     case GeDeskTab::text:
-        return 0xe262;
+        return geglyph::kTabText;
     case GeDeskTab::audio:
-        return 0xe405;
+        return geglyph::kMusic;
     case GeDeskTab::voice:
-        return 0xe91f;
+        return geglyph::kTabVoice;
     case GeDeskTab::style:
-        return 0xe40a;
+        return geglyph::kTabStyle;
     case GeDeskTab::data:
-        return 0xe24b;
+        return geglyph::kData;
     case GeDeskTab::hookEnd:
-        return 0xe153;
+        return geglyph::kTabHookEnd;
     case GeDeskTab::cover:
-        return 0xe3f4;
+        return geglyph::kPicture;
     }
-    return 0xe262;
+    return geglyph::kTabText;
 }
 
 // One tab of the rail: icon over label on a rounded wash.
@@ -133,7 +132,7 @@ GeTopBar::Look GeTopBar::lookNow() const
 QWidget *GeTopBar::undoButton(bool can) const
 {
     QPointer<DeskGrowthEditorController> guard = m_c;
-    auto *b = new GeIconBtn(0xe166, {.tooltip = can ? QStringLiteral("撤销(%1)").arg(shortcutText(QStringLiteral("Z"))) : QStringLiteral("没有可撤销的"),
+    auto *b = new GeIconBtn(geglyph::kUndo, {.tooltip = can ? QStringLiteral("撤销(%1)").arg(shortcutText(QStringLiteral("Z"))) : QStringLiteral("没有可撤销的"),
                                      .onTap = can ? std::function<void()>([guard] {
                                          if (guard)
                                              guard->undo();
@@ -147,7 +146,7 @@ QWidget *GeTopBar::undoButton(bool can) const
 QWidget *GeTopBar::redoButton(bool can) const
 {
     QPointer<DeskGrowthEditorController> guard = m_c;
-    auto *b = new GeIconBtn(0xe15a, {.tooltip = can ? QStringLiteral("重做(%1)").arg(shortcutText(QStringLiteral("Shift+Z"))) : QStringLiteral("没有可重做的"),
+    auto *b = new GeIconBtn(geglyph::kRedo, {.tooltip = can ? QStringLiteral("重做(%1)").arg(shortcutText(QStringLiteral("Shift+Z"))) : QStringLiteral("没有可重做的"),
                                      .onTap = can ? std::function<void()>([guard] {
                                          if (guard)
                                              guard->redo();
@@ -164,7 +163,7 @@ QWidget *GeTopBar::exportButton(const Look &look) const
     auto *b = new GvButton(QStringLiteral("导出"), [guard] {
         if (guard)
             async::detach(guard->openExport());
-    }, {.busy = look.busy, .enabled = !look.readOnly, .height = 34, .icon = Glyphs::text(kExportGlyph), .primary = true});
+    }, {.busy = look.busy, .enabled = !look.readOnly, .height = 34, .icon = Glyphs::text(geglyph::kExport), .primary = true});
     b->setObjectName(QStringLiteral("geExport"));
     // The button's hint leaves 3 px too little for its icon's slot: the label would be cut.
     b->setMinimumWidth(b->sizeHint().width() + 4);
@@ -181,7 +180,7 @@ void GeTopBar::build(const Look &look)
     h->setContentsMargins(12, 0, 12, 0);
     h->setSpacing(0);
     QPointer<DeskGrowthEditorController> guard = m_c;
-    auto *back = new GeIconBtn(0xe5c4, {.tooltip = QStringLiteral("返回(改动会先存好)"), .onTap = [guard] {
+    auto *back = new GeIconBtn(Glyphs::codePoint(Glyph::arrowLeft), {.tooltip = QStringLiteral("返回(改动会先存好)"), .onTap = [guard] {
                                             if (guard)
                                                 async::detach(guard->requestLeave());
                                         },
@@ -204,7 +203,7 @@ void GeTopBar::build(const Look &look)
     titles->addWidget(m_sub);
     titles->addStretch(1);
     h->addLayout(titles, 1);
-    auto *drafts = new GeIconBtn(0xe873, {.tooltip = QStringLiteral("草稿"), .onTap = m_onDrafts, .box = 32, .icon = 17});
+    auto *drafts = new GeIconBtn(geglyph::kDrafts, {.tooltip = QStringLiteral("草稿"), .onTap = m_onDrafts, .box = 32, .icon = 17});
     drafts->setObjectName(QStringLiteral("geDraftsBtn"));
     h->addWidget(drafts);
     h->addSpacing(2);
@@ -303,12 +302,12 @@ QWidget *geTabPanel(DeskGrowthEditorController *controller, GeDeskTab tab, std::
                 if (c)
                     c->addFreeText();
             };
-        QWidget *link = geLink(QStringLiteral("新建文字"), add, AT::text, char32_t(0xe145));
+        QWidget *link = geLink(QStringLiteral("新建文字"), add, AT::text, Glyphs::codePoint(Glyph::plus));
         link->setObjectName(QStringLiteral("geNewText"));
         th->addWidget(link);
         th->addSpacing(6);
     }
-    auto *close = new GeIconBtn(0xe5cb, {.tooltip = QStringLiteral("收起面板"), .onTap = std::move(onClose), .box = 26, .icon = 14});
+    auto *close = new GeIconBtn(geglyph::kCollapse, {.tooltip = QStringLiteral("收起面板"), .onTap = std::move(onClose), .box = 26, .icon = 14});
     close->setObjectName(QStringLiteral("geTabClose"));
     th->addWidget(close);
     v->addWidget(gePanelHead(geDeskTabLabel(tab), std::nullopt, trailing));

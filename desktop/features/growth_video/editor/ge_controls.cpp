@@ -1,5 +1,6 @@
 #include "desktop/features/growth_video/editor/ge_controls.h"
 
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -409,12 +410,12 @@ QWidget *geStepper(const QString &label, const QString &value, std::function<voi
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
     h->addWidget(geLabelOf(label, AT::body(AT::text)), 1);
-    h->addWidget(new GeIconBtn(0xe15b, {.onTap = std::move(onMinus), .bordered = true, .box = 28, .icon = 14}));
+    h->addWidget(new GeIconBtn(geglyph::kMinus, {.onTap = std::move(onMinus), .bordered = true, .box = 28, .icon = 14}));
     QLabel *v = kit::monoText(value, 13, AT::text, 500);
     v->setAlignment(Qt::AlignCenter);
     v->setFixedWidth(64);
     h->addWidget(v);
-    h->addWidget(new GeIconBtn(0xe145, {.onTap = std::move(onPlus), .bordered = true, .box = 28, .icon = 14}));
+    h->addWidget(new GeIconBtn(Glyphs::codePoint(Glyph::plus), {.onTap = std::move(onPlus), .bordered = true, .box = 28, .icon = 14}));
     return w;
 }
 

@@ -5,13 +5,14 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
-#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
@@ -172,7 +173,7 @@ public:
         } else {
             p->setFont(Glyphs::font(16));
             p->setPen(AT::textFaint);
-            p->drawText(thumb, Qt::AlignCenter, Glyphs::text(url.isEmpty() ? char32_t(0xe02c) : char32_t(0xe3f4)));
+            p->drawText(thumb, Qt::AlignCenter, Glyphs::text(url.isEmpty() ? geglyph::kFilm : geglyph::kPicture));
         }
 
         // The right end: "正在剪" or the delete button.
@@ -196,7 +197,7 @@ public:
             }
             p->setFont(Glyphs::font(16));
             p->setPen(active ? AT::textMut : AT::textFaint);
-            p->drawText(del, Qt::AlignCenter, Glyphs::text(char32_t(0xe872)));
+            p->drawText(del, Qt::AlignCenter, Glyphs::text(Glyph::trash));
             right = del.left();
         }
 
@@ -371,7 +372,7 @@ GeDraftsPanel::GeDraftsPanel(DialogRoute *route, std::function<void(const GvDraf
     titles->addWidget(geDraftText(QStringLiteral("成长视频草稿"), AT::title().font, AT::text));
     titles->addWidget(geDraftText(QStringLiteral("剪辑器自动存的,点一行接着剪"), AT::caption().font, AT::textDim));
     head->addLayout(titles, 1);
-    auto *close = new GeIconBtn(0xe5cd, {.tooltip = QStringLiteral("关闭(Esc)"), .onTap = [this] { m_route->pop(); },
+    auto *close = new GeIconBtn(Glyphs::codePoint(Glyph::close), {.tooltip = QStringLiteral("关闭(Esc)"), .onTap = [this] { m_route->pop(); },
                                          .box = 30, .icon = 16});
     close->setObjectName(QStringLiteral("geDraftsClose"));
     head->addWidget(close, 0, Qt::AlignTop);

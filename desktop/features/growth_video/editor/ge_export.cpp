@@ -3,6 +3,7 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -88,7 +89,7 @@ protected:
         } else if (m_error) {
             p.setFont(Glyphs::font(18));
             p.setPen(AT::rose);
-            p.drawText(rect(), Qt::AlignCenter, Glyphs::text(char32_t(0xe001)));
+            p.drawText(rect(), Qt::AlignCenter, Glyphs::text(geglyph::kExportFailed));
         }
     }
 

@@ -3,16 +3,17 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
-#include "desktop/features/growth_video/editor/ge_bars.h"
 #include "desktop/features/growth_video/editor/canvas/ge_canvas.h"
-#include "desktop/features/growth_video/editor/ge_controller.h"
+#include "desktop/features/growth_video/editor/canvas/ge_drafting.h"
+#include "desktop/features/growth_video/editor/canvas/ge_fullscreen.h"
 #include "desktop/features/growth_video/editor/cover/ge_cover_dialog.h"
+#include "desktop/features/growth_video/editor/ge_bars.h"
+#include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/growth_video/editor/ge_desk_services.h"
-#include "desktop/features/growth_video/editor/canvas/ge_drafting.h"
 #include "desktop/features/growth_video/editor/ge_drafts.h"
 #include "desktop/features/growth_video/editor/ge_export.h"
-#include "desktop/features/growth_video/editor/canvas/ge_fullscreen.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/inspector/ge_inspector.h"
 #include "desktop/features/growth_video/editor/inspector/ge_text_editor.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
@@ -85,7 +86,7 @@ QWidget *geEmpty(const QString &title, const QString &message)
     auto *iv = new QVBoxLayout(inner);
     iv->setContentsMargins(0, 0, 0, 0);
     iv->setSpacing(0);
-    iv->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe02c)), 32, AT::textFaint), 0, Qt::AlignHCenter);
+    iv->addWidget(Glyphs::label(Glyphs::text(geglyph::kFilm), 32, AT::textFaint), 0, Qt::AlignHCenter);
     iv->addSpacing(12);
     QLabel *t = geDeskText(title, AT::title(AT::text));
     t->setObjectName(QStringLiteral("geEmptyTitle"));

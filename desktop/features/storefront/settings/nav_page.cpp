@@ -62,6 +62,9 @@ void navErrorToast(QWidget *context, const QString &text)
 
 // A pill with its label; selected ones are gold with a mark before the label.
 class NavChip : public PtTapArea {
+    static constexpr int kMarkPx = 13;
+    static constexpr int kMarkGap = 4;
+
 public:
     NavChip(const QString &label, bool selected, std::function<void()> onTap) : m_label(label), m_selected(selected)
     {
@@ -71,7 +74,7 @@ public:
         setOnTap(std::move(onTap));
         setCursor(tappable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
         const QFontMetrics fm(font());
-        setFixedSize(fm.horizontalAdvance((selected ? QStringLiteral("✓ ") : QString()) + label) + 24, 30);
+        setFixedSize(fm.horizontalAdvance(label) + (selected ? kMarkPx + kMarkGap : 0) + 24, 30);
     }
 
 protected:
@@ -85,7 +88,17 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setPen(tappable() ? PT::t1() : PT::t3());
-        p.drawText(rect(), Qt::AlignCenter, (m_selected ? QStringLiteral("✓ ") : QString()) + m_label);
+        // A selected chip: the check mark, then the label, centred together.
+        const int labelW = fontMetrics().horizontalAdvance(m_label);
+        const int markW = m_selected ? kMarkPx + kMarkGap : 0;
+        const int left = (width() - labelW - markW) / 2;
+        if (m_selected) {
+            p.save();
+            p.setFont(Glyphs::font(kMarkPx));
+            p.drawText(QRect(left, 0, kMarkPx, height()), Qt::AlignCenter, Glyphs::text(Glyph::check));
+            p.restore();
+        }
+        p.drawText(QRect(left + markW, 0, labelW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
     }
 
 private:

@@ -1,8 +1,9 @@
 #include "desktop/features/treatment/plans/tx_dose_grid.h"
 
+#include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
-#include "desktop/features/treatment/tx_dialog.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/treatment/treatment_dates.h"
 
 #include <QAccessibleWidget>
@@ -31,13 +32,14 @@ void dashedCircle(QPainter &p, const QPointF &c, qreal d, const QColor &color)
     p.drawEllipse(c, d / 2 - 0.7, d / 2 - 0.7);
 }
 
+// The icon font's check mark, `size` px, centred in a 28-px area around `c`.
 void checkMark(QPainter &p, const QPointF &c, qreal size, const QColor &color)
 {
-    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const qreal s = size / 15.0;
-    p.drawPolyline(QPolygonF{c + QPointF(-6 * s, 0), c + QPointF(-2 * s, 4 * s), c + QPointF(6 * s, -4.5 * s)});
+    p.save();
+    p.setFont(Glyphs::font(size));
+    p.setPen(color);
+    p.drawText(QRectF(c - QPointF(14, 14), QSizeF(28, 28)), Qt::AlignCenter, Glyphs::text(Glyph::check));
+    p.restore();
 }
 
 QString elided(const QString &text, const QFont &font, qreal width)

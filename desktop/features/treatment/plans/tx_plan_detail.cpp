@@ -2,14 +2,15 @@
 // its legend and the footer; rebuilt from the page state on every redraw.
 
 #include "desktop/features/treatment/plans/tx_dose_grid.h"
-#include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/plans/tx_plan_dialogs.h"
 #include "desktop/features/treatment/plans/tx_plans_page.h"
+#include "desktop/features/treatment/tx_kit.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/treatment/treatment_dates.h"
@@ -45,8 +46,10 @@ protected:
         const QPointF c(9, 9);
         switch (m_kind) {
         case check:
-            p.setPen(QPen(AT::emerald, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPolyline(QPolygonF{c + QPointF(-5, 0), c + QPointF(-1.5, 3.5), c + QPointF(5, -4)});
+            // The dose grid's done mark: the icon font's check.
+            p.setFont(Glyphs::font(15));
+            p.setPen(AT::emerald);
+            p.drawText(rect(), Qt::AlignCenter, Glyphs::text(Glyph::check));
             break;
         case circle:
             p.setPen(QPen(AT::text, 1.4));

@@ -1410,9 +1410,9 @@ QWidget *TxRoomPage::catRow(const TxCat &cat)
             p.setBrush(picked ? AT::primary : Qt::transparent);
             p.drawRoundedRect(box, 5, 5);
             if (picked) {
-                p.setPen(QPen(AT::onPrimary, 1.8));
-                const QPointF c = box.center();
-                p.drawPolyline(QPolygonF{c + QPointF(-4, 0), c + QPointF(-1, 3), c + QPointF(4, -3)});
+                p.setPen(AT::onPrimary);
+                p.setFont(Glyphs::font(14));
+                p.drawText(box, Qt::AlignCenter, Glyphs::text(Glyph::check));
             }
         };
     }

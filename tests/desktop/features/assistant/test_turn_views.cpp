@@ -6,6 +6,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/assistant/assistant_fixture.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/on_screen.h"
@@ -35,6 +36,16 @@ QString textOf(QWidget *root, const QString &name)
 {
     auto *l = root->findChild<QLabel *>(name);
     return l ? l->text() : QString();
+}
+
+// True when the tool row's status mark paints the icon font's glyph of `icon`.
+bool markDraws(QWidget *row, const QString &icon)
+{
+    QWidget *mark = row->findChild<QWidget *>(QStringLiteral("tool-mark"));
+    if (!mark)
+        return false;
+    const QList<ScreenText> runs = screenTexts(mark);
+    return runs.size() == 1 && drawsIcon(runs.first().text.toUcs4().value(0), icon);
 }
 
 // What shows: each block's role, text and look, and each run's font and colour.
@@ -546,6 +557,7 @@ private Q_SLOTS:
         turn->setElapsedMs(340);
         ToolTurnView row(turn, c);
         QCOMPARE(row.linkText(), link);
+        QVERIFY(markDraws(&row, QStringLiteral("check")));
         QCOMPARE(textOf(&row, QStringLiteral("tool-ms")), QStringLiteral("340ms"));
         row.followLink();
         if (link.startsWith(QStringLiteral("查看"))) {
@@ -587,6 +599,7 @@ private Q_SLOTS:
         auto *status = row.findChild<QLabel *>(QStringLiteral("tool-status"));
         QVERIFY(status);
         QCOMPARE(status->palette().color(QPalette::WindowText), AT::rose);
+        QVERIFY(markDraws(&row, QStringLiteral("close")));
         QVERIFY(row.linkText().isEmpty());
     }
 };

@@ -3,6 +3,9 @@
 #include "shared/core/utils/calendar_date.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/screen/icon_names.h"
+#include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -60,22 +63,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("cat");
         QTest::addColumn<QStringList>("shown");
+        // The icons the tab's buttons draw, by the font's names.
+        QTest::addColumn<QStringList>("icons");
         QTest::newRow("for sale unpriced") << QJsonObject{{"category", 1}, {"price", "0"}}
-                                           << QStringList{"未定价", "定价后才好上架"};
+                                           << QStringList{"未定价", "定价后才好上架"} << QStringList{"handshake"};
         QTest::newRow("for sale") << QJsonObject{{"category", 1}, {"price", "3500.00"}}
-                                  << QStringList{"¥3,500", "小程序按发布设置对外展示"};
-        QTest::newRow("sold") << QJsonObject{{"category", 5}, {"sold_price", "8800"}} << QStringList{"¥8,800"};
+                                  << QStringList{"¥3,500", "小程序按发布设置对外展示"} << QStringList{"handshake"};
+        QTest::newRow("sold") << QJsonObject{{"category", 5}, {"sold_price", "8800"}} << QStringList{"¥8,800"}
+                              << QStringList{};
         QTest::newRow("sold for 0") << QJsonObject{{"category", 5}, {"sold_price", "0"}, {"buyer_city", "杭州"}}
-                                    << QStringList{"¥0", "成交日未登记 · 去了 杭州", "还没有登记家长"};
-        QTest::newRow("breeding") << QJsonObject{{"category", 3}} << QStringList{"种猫不上架"};
+                                    << QStringList{"¥0", "成交日未登记 · 去了 杭州", "还没有登记家长"} << QStringList{};
+        QTest::newRow("breeding") << QJsonObject{{"category", 3}} << QStringList{"种猫不上架"} << QStringList{};
         QTest::newRow("retired, priced") << QJsonObject{{"category", 4}, {"price", "800"}}
-                                         << QStringList{"已定价,未上架"};
-        QTest::newRow("growing") << QJsonObject{{"category", 0}} << QStringList{"还没定价"};
+                                         << QStringList{"已定价,未上架"} << QStringList{};
+        QTest::newRow("growing") << QJsonObject{{"category", 0}} << QStringList{"还没定价"} << QStringList{};
     }
     void dealTab()
     {
         QFETCH(QJsonObject, cat);
         QFETCH(QStringList, shown);
+        QFETCH(QStringList, icons);
         cat.insert("id", 12);
         DossierWindow win("12", cat);
         win.settle();
@@ -83,6 +90,13 @@ private Q_SLOTS:
         const QStringList got = texts(win.panel->tabBody());
         for (const QString &t : shown)
             QVERIFY2(got.contains(t), qPrintable(t + u" in " + got.join(u'/')));
+        QVERIFY(mewstead::test::settleFor(0));
+        QStringList drawn;
+        for (const ScreenText &t : mewstead::test::screenTexts(win.panel->tabBody()))
+            for (const QString &icon : icons)
+                if (t.text.size() == 1 && mewstead::test::drawsIcon(t.text.at(0).unicode(), icon))
+                    drawn << icon;
+        QCOMPARE(drawn, icons);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/await.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -641,6 +642,19 @@ private Q_SLOTS:
         QCOMPARE(visibleChild<GeIconBtn>(r.area, QStringLiteral("geZoomOut"))->toolTip(), kit::plainToolTip(QStringLiteral("缩小(Ctrl+−)")));
         QVERIFY(visibleChild<GeActionBtn>(r.area, QStringLiteral("geFit"))->enabled());
         QVERIFY(visibleChild<GeActionBtn>(r.area, QStringLiteral("geAddMaterial"))->enabled());
+        // Each button draws the icon of what it does, the freeze frame the clip pane's snowflake.
+        const std::pair<const char *, const char *> icons[] = {
+            {"geSplit", "content_cut"}, {"geDuplicate", "content_copy"}, {"geFreeze", "ac_unit"},
+            {"geDelete", "delete"},     {"geAddMaterial", "add"},        {"geZoomOut", "zoom_out"},
+            {"geZoomIn", "zoom_in"},    {"geFit", "aspect_ratio"},
+        };
+        for (const auto &[name, icon] : icons) {
+            QWidget *button = visibleChild<QWidget>(r.area, QString::fromLatin1(name));
+            bool drawn = false;
+            for (const ScreenText &t : screenTexts(button))
+                drawn = drawn || (t.text.size() == 1 && drawsIcon(t.text.at(0).unicode(), QString::fromLatin1(icon)));
+            QVERIFY2(drawn, name);
+        }
         const double px = r.tl()->state().pxPerMs;
         visibleChild<GeIconBtn>(r.area, QStringLiteral("geZoomIn"))->onTap();
         QCOMPARE(r.tl()->state().pxPerMs, std::clamp(px * 1.25, 0.02, 0.4));

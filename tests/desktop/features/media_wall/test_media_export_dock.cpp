@@ -7,8 +7,10 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/base/interactive.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 
@@ -134,7 +136,22 @@ private Q_SLOTS:
         dock->select("1");
         QVERIFY(!dock->findChild<QWidget *>("dockPrev")->property("actionEnabled").toBool());
         QVERIFY(dock->findChild<QWidget *>("dockDismiss"));
-        QCOMPARE(dock->findChild<QLabel *>("dockProgress")->text(), QStringLiteral("✓ 已导出 2 项"));
+        QCOMPARE(dock->findChild<QLabel *>("dockProgress")->text(), QStringLiteral("已导出 2 项"));
+        // The finished line and each exported row: the font's check mark before the words.
+        QVERIFY(mewstead::test::drawsIcon(dock->findChild<QLabel *>("dockProgressCheck")->text().toUcs4().value(0),
+                                          QStringLiteral("check")));
+        QVERIFY(mewstead::test::settleFor(0));
+        const QList<mewstead::test::ScreenText> runs = mewstead::test::screenTexts(dock);
+        int marked = 0;
+        for (const auto &words : runs) {
+            if (words.text != u"已导出")
+                continue;
+            for (const auto &mark : runs)
+                if (mark.text.size() == 1 && mewstead::test::drawsIcon(mark.text.at(0).unicode(), QStringLiteral("check"))
+                    && mark.rect.right() <= words.rect.left() && qAbs(mark.rect.center().y() - words.rect.center().y()) < 3)
+                    ++marked;
+        }
+        QCOMPARE(marked, 2);
         dock->setCollapsed(true);
         QCOMPARE(dock->findChild<QLabel *>("dockChipText")->text(), QStringLiteral("已导出 2 项"));
         center.tasks.first()->hidden = true;

@@ -14,6 +14,8 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/pets/pet_record.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/theme/glyphs.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/png_bytes.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/net/loopback_server.h"
@@ -340,6 +342,18 @@ private Q_SLOTS:
         NodeP error = pcModuleState(p, PcScope());
         QCOMPARE(find(*error, QStringLiteral("error-box"))->borderWidth, 1.0);
         QVERIFY(laidOut(error, QStringLiteral("retry"), 375).width() >= 150);
+        // The empty box's paw, the error box's refresh and a link's chevron are the icon font's.
+        const NodeP link = pcActionLink(QStringLiteral("更多"), Qt::black);
+        const std::pair<const Node *, const char *> icons[] = {
+            {find(*empty, QStringLiteral("icon-paw")), "pets"},
+            {find(*error, QStringLiteral("icon-refresh")), "refresh"},
+            {find(*link, QStringLiteral("icon-chevron")), "chevron_right"},
+        };
+        for (const auto &[node, name] : icons) {
+            QVERIFY2(node, name);
+            QVERIFY2(mewstead::test::drawsIcon(node->text.toUcs4().value(0), QString::fromLatin1(name)), name);
+            QCOMPARE(node->style.font().family(), Glyphs::family());
+        }
     }
 
     void frameStates_data()

@@ -10,6 +10,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/treatment/tx_plan_shop.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/opaque.h"
@@ -643,6 +644,24 @@ private Q_SLOTS:
                 ++heads;
             }
             QVERIFY(heads >= 10);
+            // A done dose shows the icon font's check mark in the middle of its cell.
+            const QRectF done = grid->cellRect(1, 1);
+            const QList<ScreenText> runs = screenTexts(grid);
+            QVERIFY(std::any_of(runs.begin(), runs.end(), [&done](const ScreenText &t) {
+                return t.text.size() == 1 && drawsIcon(t.text.at(0).unicode(), QStringLiteral("check"))
+                       && qAbs(t.rect.center().x() - done.center().x()) <= 1 && done.contains(t.rect.center());
+            }));
+            // The legend's "已记" follows the same mark.
+            const QList<ScreenText> page = screenTexts(&ps.win->w);
+            bool legend = false;
+            for (const ScreenText &words : page)
+                for (const ScreenText &mark : page)
+                    legend = legend
+                             || (words.text == u"已记" && mark.text.size() == 1
+                                 && drawsIcon(mark.text.at(0).unicode(), QStringLiteral("check"))
+                                 && mark.rect.right() <= words.rect.left() && words.rect.left() - mark.rect.right() < 12
+                                 && qAbs(mark.rect.center().y() - words.rect.center().y()) < 3);
+            QVERIFY(legend);
             QVERIFY(grid->todaySeq());
             // The corner of today's first cell against the same corner one column on: the accent
             // at 12 % over what that column shows.

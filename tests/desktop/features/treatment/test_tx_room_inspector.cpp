@@ -10,6 +10,7 @@
 #include "tests/desktop/features/treatment/tx_shop.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/opaque.h"
@@ -343,8 +344,19 @@ private Q_SLOTS:
         Room r(f);
         QTRY_VERIFY(r.page->canStart());
         r.page->weights()[3] = 2.5;
+        // Each picked cat's box shows the icon font's check mark.
+        const auto checks = [&r] {
+            int n = 0;
+            if (!settleFor(0))
+                return -1;
+            for (const ScreenText &t : screenTexts(r.page))
+                n += t.text.size() == 1 && drawsIcon(t.text.at(0).unicode(), QStringLiteral("check"));
+            return n;
+        };
+        const int before = checks();
         r.page->togglePick(3);
         r.page->togglePick(1);
+        QCOMPARE(checks(), before + 2);
         QVERIFY(r.page->findChild<QWidget *>(QStringLiteral("tx-insp-multi")));
         QCOMPARE(r.text("tx-insp-head"), QStringLiteral("一起开药 · 2 只"));
         QVERIFY(r.page->findChild<QWidget *>(QStringLiteral("tx-mrow-3")));

@@ -2,6 +2,7 @@
 
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/ge_touch.h"
 #include "desktop/features/growth_video/editor/ge_wheel.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-constexpr char32_t kGlyphPlay = 0xE037;
-constexpr char32_t kGlyphPause = 0xE034;
-constexpr char32_t kGlyphToStart = 0xE045;
-constexpr char32_t kGlyphToEnd = 0xE044;
 const QColor kFilmBg = QColor::fromRgba(0xFF111111);
 // A pointer that moved this far (screen px) from its press drags (a finger: kGeTouchSlop).
 constexpr double kMouseSlop = 3;
@@ -275,7 +272,7 @@ protected:
             p.drawEllipse(c, 24, 24);
             p.setFont(Glyphs::font(30));
             p.setPen(Qt::white);
-            p.drawText(QRectF(c.x() - 24, c.y() - 24, 48, 48), Qt::AlignCenter, Glyphs::text(kGlyphPlay));
+            p.drawText(QRectF(c.x() - 24, c.y() - 24, 48, 48), Qt::AlignCenter, Glyphs::text(geglyph::kPlay));
         }
     }
 
@@ -933,11 +930,11 @@ void GeTransport::build()
         return b;
     };
     const bool playing = m_player->playing();
-    row->addWidget(btn([this] { toStart(); }, QStringLiteral("回到开头(Home)"), kGlyphToStart));
+    row->addWidget(btn([this] { toStart(); }, QStringLiteral("回到开头(Home)"), geglyph::kToStart));
     row->addSpacing(4);
-    row->addWidget(btn([this] { playPause(); }, playTooltip(), playing ? kGlyphPause : kGlyphPlay, 20));
+    row->addWidget(btn([this] { playPause(); }, playTooltip(), playing ? geglyph::kPause : geglyph::kPlay, 20));
     row->addSpacing(4);
-    row->addWidget(btn([this] { toEnd(); }, QStringLiteral("到结尾(End)"), kGlyphToEnd));
+    row->addWidget(btn([this] { toEnd(); }, QStringLiteral("到结尾(End)"), geglyph::kToEnd));
     if (!compact()) {
         row->addSpacing(16);
         m_ratio = kit::text(ratioText(), AT::caption().font, AT::textDim);

@@ -3,6 +3,7 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
@@ -16,7 +17,6 @@
 namespace {
 
 // The kit names no minus; the icon font's "remove".
-constexpr char32_t kGlyphMinus = 0xE15B;
 
 } // namespace
 
@@ -42,7 +42,7 @@ void GeDraftMark::paintEvent(QPaintEvent *)
     p.drawEllipse(QRectF(0, 0, 20, 20));
     p.setFont(Glyphs::font(13));
     p.setPen(AT::onPrimary);
-    p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, m_failed ? Glyphs::text(kGlyphMinus) : Glyphs::text(Glyph::check));
+    p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, m_failed ? Glyphs::text(geglyph::kMinus) : Glyphs::text(Glyph::check));
 }
 
 GeDraftingOverlay::GeDraftingOverlay(DeskGrowthEditorController *controller, QWidget *parent)

@@ -6,6 +6,7 @@
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/player/gv_player_view.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/gv4/player/gv_player.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QPainter>
 
 namespace {
-constexpr char32_t kGlyphClose = 0xE5CD;
 }
 
 GeFullscreenPreview::GeFullscreenPreview(DeskGrowthEditorController *controller, QWidget *window,
@@ -32,7 +32,7 @@ GeFullscreenPreview::GeFullscreenPreview(DeskGrowthEditorController *controller,
     o.box = 36;
     o.icon = 22;
     o.color = Qt::white;
-    m_close = new GeIconBtn(kGlyphClose, o, this);
+    m_close = new GeIconBtn(Glyphs::codePoint(Glyph::close), o, this);
     m_close->setObjectName(QStringLiteral("geFullscreenClose"));
     QColor dim = Qt::white;
     dim.setAlphaF(0.7);

@@ -1,4 +1,5 @@
 #include "desktop/features/growth_video/editor/cover/ge_cover_dialog.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline_geom.h"
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
@@ -32,11 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr char32_t kGlyphClose = 0xE5CD;
-constexpr char32_t kGlyphImage = 0xE3F4;
-constexpr char32_t kGlyphEdit = 0xE3C9;
-constexpr char32_t kGlyphReset = 0xE042;
 
 QLabel *line(const QString &text, const TextStyle &style, bool wrap = true)
 {
@@ -278,7 +274,7 @@ void GeCoverOptions::rebuild()
     }
     if (c->picksFromWall()) {
         top->addSpacing(8);
-        auto *wall = new GeActionBtn(QStringLiteral("从照片视频里换一张"), kGlyphImage,
+        auto *wall = new GeActionBtn(QStringLiteral("从照片视频里换一张"), geglyph::kPicture,
                                      {.onTap = [cv] { async::detach(cv->pickFromWall()); }});
         wall->setObjectName(QStringLiteral("geCoverFromWall"));
         top->addWidget(wall, 0, Qt::AlignLeft);
@@ -304,7 +300,7 @@ void GeCoverOptions::rebuild()
     std::function<void()> reset;
     if (w.title.pos || w.title.scale != 1)
         reset = [cv] { cv->resetTitle(); };
-    QWidget *resetLink = geLink(QStringLiteral("复位位置"), reset, std::nullopt, kGlyphReset);
+    QWidget *resetLink = geLink(QStringLiteral("复位位置"), reset, std::nullopt, geglyph::kReplay);
     resetLink->setObjectName(QStringLiteral("geCoverResetTitle"));
     auto *styles = new QWidget;
     auto *sh = new QHBoxLayout(styles);
@@ -350,7 +346,7 @@ GeCoverDialog::GeCoverDialog(DialogRoute *route, DeskGrowthEditorController *con
     hh->setSpacing(10);
     hh->addWidget(line(QStringLiteral("封面"), AT::title(AT::text), false));
     hh->addWidget(line(QStringLiteral("抖音 · 视频号 9:16 / 小红书 3:4,导出时各出一张"), AT::caption(AT::textDim), false), 1);
-    auto *close = new GeIconBtn(kGlyphClose, {.tooltip = QStringLiteral("关闭(Esc)"), .onTap = [this] { m_route->pop(); }, .box = 30, .icon = 16});
+    auto *close = new GeIconBtn(Glyphs::codePoint(Glyph::close), {.tooltip = QStringLiteral("关闭(Esc)"), .onTap = [this] { m_route->pop(); }, .box = 30, .icon = 16});
     close->setObjectName(QStringLiteral("geCoverClose"));
     hh->addWidget(close);
     v->addWidget(head);
@@ -615,7 +611,7 @@ void GeCoverTab::rebuild()
     }
     v->addWidget(cards);
     v->addSpacing(14);
-    auto *edit = new GvButton(QStringLiteral("编辑封面"), m_edit, {.expand = true, .height = 34, .icon = Glyphs::text(kGlyphEdit)});
+    auto *edit = new GvButton(QStringLiteral("编辑封面"), m_edit, {.expand = true, .height = 34, .icon = Glyphs::text(geglyph::kEdit)});
     edit->setObjectName(QStringLiteral("geCoverEdit"));
     v->addWidget(edit);
     v->addSpacing(12);

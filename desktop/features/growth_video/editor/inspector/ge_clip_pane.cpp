@@ -4,15 +4,17 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/timeline/ge_transition_glyph.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/player/gv_player.h"
-#include "desktop/theme/motion_curves.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -25,9 +27,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr char32_t kIconSplit = 0xe14e, kIconReplace = 0xe8d4, kIconCopy = 0xe14d, kIconFreeze = 0xeb3b,
-                   kIconDelete = 0xe872, kIconReset = 0xe5d5, kIconCrop = 0xe3be;
 
 QString percent(double f)
 {
@@ -217,7 +216,7 @@ QWidget *GeClipPane::buildSplit()
             if (g)
                 g->explainClipLimit();
         };
-    auto *b = new GeActionBtn(QStringLiteral("分割"), kIconSplit, o);
+    auto *b = new GeActionBtn(QStringLiteral("分割"), geglyph::kSplit, o);
     b->setObjectName(QStringLiteral("geClipSplit"));
     return b;
 }
@@ -253,7 +252,7 @@ QWidget *GeClipPane::buildActions(int index, const GvClip &clip)
             if (g)
                 async::detach(g->replaceClip());
         };
-    auto *replaceBtn = new GeActionBtn(QStringLiteral("替换"), kIconReplace, replace);
+    auto *replaceBtn = new GeActionBtn(QStringLiteral("替换"), geglyph::kReplace, replace);
     replaceBtn->setObjectName(QStringLiteral("geClipReplace"));
 
     GeActionBtnOptions dup{.tooltip = QStringLiteral("复制这一段(%1)").arg(shortcutText(QStringLiteral("D")))};
@@ -264,7 +263,7 @@ QWidget *GeClipPane::buildActions(int index, const GvClip &clip)
         };
     else if (limit)
         dup.onDisabledTap = explain;
-    auto *dupBtn = new GeActionBtn(QStringLiteral("复制"), kIconCopy, dup);
+    auto *dupBtn = new GeActionBtn(QStringLiteral("复制"), geglyph::kCopy, dup);
     dupBtn->setObjectName(QStringLiteral("geClipDuplicate"));
 
     GeActionBtnOptions freeze{.tooltip = QStringLiteral("在播放头处取这一帧,插一段 2 秒定格")};
@@ -275,7 +274,7 @@ QWidget *GeClipPane::buildActions(int index, const GvClip &clip)
         };
     else if (limit && moving)
         freeze.onDisabledTap = explain;
-    auto *freezeBtn = new GeActionBtn(QStringLiteral("定格"), kIconFreeze, freeze);
+    auto *freezeBtn = new GeActionBtn(QStringLiteral("定格"), geglyph::kFreeze, freeze);
     freezeBtn->setObjectName(QStringLiteral("geClipFreeze"));
 
     GeActionBtnOptions del{.tooltip = QStringLiteral("删除这一段(Delete)"), .danger = true};
@@ -284,7 +283,7 @@ QWidget *GeClipPane::buildActions(int index, const GvClip &clip)
             if (g)
                 g->deleteClip();
         };
-    auto *delBtn = new GeActionBtn(QStringLiteral("删除"), kIconDelete, del);
+    auto *delBtn = new GeActionBtn(QStringLiteral("删除"), Glyphs::codePoint(Glyph::trash), del);
     delBtn->setObjectName(QStringLiteral("geClipDelete"));
 
     return geColumn({geGap(10), geWrap({m_splitHolder.data(), replaceBtn, dupBtn, freezeBtn, delBtn}, 6, 6)});
@@ -304,7 +303,7 @@ QWidget *GeClipPane::buildFrame(const GvClip &clip)
             if (g)
                 g->resetFrame();
         };
-    QWidget *resetLink = geLink(QStringLiteral("复位"), reset, std::nullopt, kIconReset);
+    QWidget *resetLink = geLink(QStringLiteral("复位"), reset, std::nullopt, geglyph::kRefresh);
     resetLink->setObjectName(QStringLiteral("geClipFrameReset"));
     QList<QWidget *> parts{geSection(QStringLiteral("取景"), QMargins(0, 18, 0, 8), resetLink)};
 
@@ -337,7 +336,7 @@ QWidget *GeClipPane::buildFrame(const GvClip &clip)
                 if (g)
                     g->togglePanel();
             };
-        auto *b = new GeActionBtn(open ? QStringLiteral("调好了") : QStringLiteral("在画面上调"), kIconCrop, o);
+        auto *b = new GeActionBtn(open ? QStringLiteral("调好了") : QStringLiteral("在画面上调"), geglyph::kCrop, o);
         b->setObjectName(QStringLiteral("geClipFramePanel"));
         fh->addWidget(b);
     }
@@ -588,7 +587,7 @@ QWidget *GeClipPane::buildTransition(int i)
             if (g)
                 g->applyTransitionToAllFrom(i);
         };
-    auto *allBtn = new GeActionBtn(QStringLiteral("应用到全部"), kIconCopy, all);
+    auto *allBtn = new GeActionBtn(QStringLiteral("应用到全部"), geglyph::kCopy, all);
     allBtn->setObjectName(QStringLiteral("geTransitionApplyAll"));
     rh->addWidget(allBtn);
     parts << row;

@@ -4,6 +4,7 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/inspector/ge_tokens.h"
 #include "desktop/features/growth_video/editor/tabs/ge_data_tab.h"
@@ -26,11 +27,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr char32_t kPaneEdit = 0xe3c9, kPaneReroll = 0xe863, kPaneSpeak = 0xe050, kPaneMute = 0xe04f,
-                   kPaneReset = 0xe5d5, kPaneDelete = 0xe872, kPaneMusic = 0xe405, kPaneBeat = 0xe1b8,
-                   kPaneHide = 0xe8f5, kPanePlayhead = 0xe037, kPaneVoice = 0xe029,
-                   kPaneRetry = 0xe5d5, kPaneRange = 0xe8b5;
 
 GeActionBtn *action(const QString &name, const QString &label, char32_t icon, std::function<void()> tap,
                     const QString &tooltip = {}, bool danger = false)
@@ -70,7 +66,7 @@ public:
                                  nullptr, 1.4, Qt::AlignLeft);
         l->setObjectName(QStringLiteral("geTextWording"));
         h->addWidget(l, 1);
-        auto *icon = new QLabel(Glyphs::text(kPaneEdit));
+        auto *icon = new QLabel(Glyphs::text(geglyph::kEdit));
         icon->setFont(Glyphs::font(15));
         kit::setColor(icon, tap ? AT::textMut : AT::textFaint);
         h->addWidget(icon, 0, Qt::AlignTop);
@@ -212,17 +208,17 @@ QWidget *GeTextPane::buildActions()
     const QString id = m_textId;
     QList<QWidget *> buttons;
     if (t->isCaption() && c->aiSession())
-        buttons << action(QStringLiteral("geTextReroll"), QStringLiteral("换个说法"), kPaneReroll,
+        buttons << action(QStringLiteral("geTextReroll"), QStringLiteral("换个说法"), geglyph::kReroll,
                           when(!ro && !c->aiWriting(), g, [id](DeskGrowthEditorController *x) { async::detach(x->reroll(id)); }));
-    buttons << (t->speak ? action(QStringLiteral("geTextSpeak"), QStringLiteral("配音:念"), kPaneSpeak,
+    buttons << (t->speak ? action(QStringLiteral("geTextSpeak"), QStringLiteral("配音:念"), geglyph::kSpeak,
                                   when(!ro, g, [id](DeskGrowthEditorController *x) { x->toggleSpeak(id); }),
                                   QStringLiteral("这一句要念;点了改成不念"))
-                         : action(QStringLiteral("geTextSpeak"), QStringLiteral("配音:不念"), kPaneMute,
+                         : action(QStringLiteral("geTextSpeak"), QStringLiteral("配音:不念"), geglyph::kMute,
                                   when(!ro, g, [id](DeskGrowthEditorController *x) { x->toggleSpeak(id); }),
                                   QStringLiteral("这一句不念;点了改成要念")));
-    buttons << action(QStringLiteral("geTextResetPos"), QStringLiteral("复位位置"), kPaneReset,
+    buttons << action(QStringLiteral("geTextResetPos"), QStringLiteral("复位位置"), geglyph::kRefresh,
                       when(!ro && (t->pos || t->scale != 1), g, [id](DeskGrowthEditorController *x) { x->resetTextPos(id); }));
-    buttons << action(QStringLiteral("geTextDelete"), QStringLiteral("删除"), kPaneDelete,
+    buttons << action(QStringLiteral("geTextDelete"), QStringLiteral("删除"), Glyphs::codePoint(Glyph::trash),
                       when(!ro, g, [id](DeskGrowthEditorController *x) { x->removeText(id); }), {}, true);
     return geColumn({geSection(QStringLiteral("操作")), geWrap(buttons, 6, 6)});
 }
@@ -300,7 +296,7 @@ QWidget *GeTextPane::buildTime()
     auto *row = new QWidget;
     auto *rh = new QHBoxLayout(row);
     rh->setContentsMargins(0, 0, 0, 0);
-    rh->addWidget(action(QStringLiteral("geTextFromPlayhead"), QStringLiteral("从播放头开始"), kPanePlayhead, fromHead));
+    rh->addWidget(action(QStringLiteral("geTextFromPlayhead"), QStringLiteral("从播放头开始"), geglyph::kPlay, fromHead));
     rh->addStretch(1);
     parts << row << geGap(4) << geNote(note);
     return geColumn(parts);
@@ -414,10 +410,10 @@ void GeMusicPane::refresh()
         std::function<void()> change;
         if (m_goTab)
             change = [go = m_goTab] { go(GeDeskTab::audio); };
-        return geColumn({geGap(10), geWrap({action(QStringLiteral("geMusicChange"), QStringLiteral("换曲"), kPaneMusic, change),
-                                         action(QStringLiteral("geMusicBeat"), QStringLiteral("一键卡点"), kPaneBeat,
+        return geColumn({geGap(10), geWrap({action(QStringLiteral("geMusicChange"), QStringLiteral("换曲"), geglyph::kMusic, change),
+                                         action(QStringLiteral("geMusicBeat"), QStringLiteral("一键卡点"), geglyph::kBeat,
                                                 when(!ro && beats, g, [](DeskGrowthEditorController *x) { x->beatSync(); })),
-                                         action(QStringLiteral("geMusicRemove"), QStringLiteral("去掉音乐"), kPaneDelete,
+                                         action(QStringLiteral("geMusicRemove"), QStringLiteral("去掉音乐"), Glyphs::codePoint(Glyph::trash),
                                                 when(!ro && music.has_value(), g, [](DeskGrowthEditorController *x) { x->noMusic(); }),
                                                 {}, true)},
                                         6, 6)});
@@ -477,11 +473,11 @@ void GeStickerPane::refresh()
             };
         return geColumn({geGap(10),
                        geWrap({action(QStringLiteral("geStickerRange"),
-                                      QStringLiteral("显示范围 · ") + geStickerRangeText(c, kind), kPaneRange, range),
-                               action(QStringLiteral("geStickerResetPos"), QStringLiteral("复位位置"), kPaneReset,
+                                      QStringLiteral("显示范围 · ") + geStickerRangeText(c, kind), geglyph::kDuration, range),
+                               action(QStringLiteral("geStickerResetPos"), QStringLiteral("复位位置"), geglyph::kRefresh,
                                       when(!ro && (s.pos || s.scale != 1), g,
                                            [kind](DeskGrowthEditorController *x) { x->resetStickerPos(kind); })),
-                               action(QStringLiteral("geStickerHide"), QStringLiteral("隐藏"), kPaneHide,
+                               action(QStringLiteral("geStickerHide"), QStringLiteral("隐藏"), geglyph::kHide,
                                       when(!ro, g, [kind](DeskGrowthEditorController *x) { x->setStickerOn(kind, false); }))},
                               6, 6),
                        geGap(10), geNote(QStringLiteral("在画面上拖动改位置,%1 + 滚轮缩放;数据按记录自动算。").arg(shortcutModifierText()))});
@@ -546,16 +542,16 @@ void GeVoicePane::refresh()
                              failed ? std::optional<QColor>(AT::rose) : std::nullopt);
         row->setObjectName(QStringLiteral("geVoiceStatus"));
         parts << row;
-        QList<QWidget *> buttons{action(QStringLiteral("geVoiceRetry"), QStringLiteral("重新合成"), kPaneRetry,
+        QList<QWidget *> buttons{action(QStringLiteral("geVoiceRetry"), QStringLiteral("重新合成"), geglyph::kRefresh,
                                         when(!ro, g, [](DeskGrowthEditorController *x) { x->retryVoice(); }))};
         if (t)
             buttons << action(QStringLiteral("geVoiceSpeak"), t->speak ? QStringLiteral("这一句不念") : QStringLiteral("这一句要念"),
-                              t->speak ? kPaneMute : kPaneSpeak,
+                              t->speak ? geglyph::kMute : geglyph::kSpeak,
                               when(!ro, g, [id](DeskGrowthEditorController *x) { x->toggleSpeak(id); }));
         std::function<void()> tab;
         if (m_goTab)
             tab = [go = m_goTab] { go(GeDeskTab::voice); };
-        buttons << action(QStringLiteral("geVoiceTab"), QStringLiteral("音色与语速"), kPaneVoice, tab);
+        buttons << action(QStringLiteral("geVoiceTab"), QStringLiteral("音色与语速"), geglyph::kVoice, tab);
         parts << geGap(8) << geWrap(buttons, 6, 6);
         return geColumn(parts);
     });
@@ -584,10 +580,10 @@ void GeHookPane::refresh()
     QPointer<DeskGrowthEditorController> g = c;
     fill(m_actions, [&]() -> QWidget * {
         return geColumn({geGap(10),
-                         geWrap({action(QStringLiteral("geHookResetPos"), QStringLiteral("复位位置"), kPaneReset,
+                         geWrap({action(QStringLiteral("geHookResetPos"), QStringLiteral("复位位置"), geglyph::kRefresh,
                                         when(!ro && hook && (hook->pos || hook->scale != 1), g,
                                              [](DeskGrowthEditorController *x) { x->resetHookPos(); })),
-                                 action(QStringLiteral("geHookRemove"), QStringLiteral("去掉开头"), kPaneDelete,
+                                 action(QStringLiteral("geHookRemove"), QStringLiteral("去掉开头"), Glyphs::codePoint(Glyph::trash),
                                         when(!ro && hook.has_value(), g, [](DeskGrowthEditorController *x) { x->removeHook(); }),
                                         {}, true)},
                                 6, 6)});
@@ -618,7 +614,7 @@ void GeEndCardPane::refresh()
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 10, 0, 0);
-        h->addWidget(action(QStringLiteral("geEndCardOff"), QStringLiteral("去掉片尾"), kPaneDelete,
+        h->addWidget(action(QStringLiteral("geEndCardOff"), QStringLiteral("去掉片尾"), Glyphs::codePoint(Glyph::trash),
                             when(!ro && on, g, [](DeskGrowthEditorController *x) { x->setEndCardOn(false); }), {}, true));
         h->addStretch(1);
         return row;

@@ -3,6 +3,7 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/inspector/ge_element_panes.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/text/elided_text.h"
@@ -16,9 +17,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr char32_t kAudioPlay = 0xe037, kAudioStop = 0xe047, kAudioCheck = 0xe5ca, kAudioNoMusic = 0xe440, kAudioAi = 0xe65f,
-                   kAudioBeat = 0xe3a1;
 
 struct GeMood {
     const char *key;
@@ -36,7 +34,7 @@ const QList<GeMood> &geMoods()
 
 QLabel *geCheckMark()
 {
-    QLabel *l = geTabText(Glyphs::text(kAudioCheck), {Glyphs::font(16), AT::primary});
+    QLabel *l = geTabText(Glyphs::text(Glyphs::codePoint(Glyph::check)), {Glyphs::font(16), AT::primary});
     l->setObjectName(QStringLiteral("geCheck"));
     return l;
 }
@@ -205,7 +203,7 @@ void GeAudioTab::build(QVBoxLayout *column)
     auto *nh = new QHBoxLayout(noMusic);
     nh->setContentsMargins(8, 8, 8, 8);
     nh->setSpacing(10);
-    nh->addWidget(new GeRoundBtn({.ring = AT::hairline, .glyph = kAudioNoMusic, .glyphPx = 15}, {}));
+    nh->addWidget(new GeRoundBtn({.ring = AT::hairline, .glyph = geglyph::kNoMusic, .glyphPx = 15}, {}));
     nh->addLayout(geTitleColumn(QStringLiteral("不要音乐"), none, QStringLiteral("只留原声")), 1);
     if (none)
         nh->addWidget(geCheckMark());
@@ -231,7 +229,7 @@ void GeAudioTab::build(QVBoxLayout *column)
                 if (c)
                     c->beatSync();
             };
-        auto *sync = new GeActionBtn(QStringLiteral("一键卡点"), kAudioBeat, o);
+        auto *sync = new GeActionBtn(QStringLiteral("一键卡点"), geglyph::kBeat, o);
         sync->setObjectName(QStringLiteral("geBeatSync"));
         tail << geRow(QStringLiteral("卡点"),
                       beats ? QStringLiteral("把每段的交界挪到最近的节拍上,每段不短于 1.2 秒;可以撤销")
@@ -258,7 +256,7 @@ QWidget *GeAudioTab::track(const GrowthMusic &entry, const GeAudioState &s)
     const bool playing = s.previewing && *s.previewing == entry.id;
     GeRoundLook look{.fill = playing ? AT::accent : AT::surface,
                      .ring = playing ? QColor() : AT::hairline,
-                     .glyph = playing ? kAudioStop : kAudioPlay,
+                     .glyph = playing ? geglyph::kStop : geglyph::kPlay,
                      .glyphPx = 16,
                      .glyphColor = playing ? AT::onAccent : AT::text};
     auto *preview = new GeRoundBtn(look, [c, entry] {
@@ -295,7 +293,7 @@ QWidget *GeAudioTab::aiRow(const GeAudioState &s)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(8, 8, 8, 8);
     h->setSpacing(10);
-    h->addWidget(new GeRoundBtn({.ring = AT::hairline, .ringWidth = 1.5, .glyph = kAudioAi, .glyphPx = 15,
+    h->addWidget(new GeRoundBtn({.ring = AT::hairline, .ringWidth = 1.5, .glyph = Glyphs::codePoint(Glyph::sparkle), .glyphPx = 15,
                                  .glyphColor = AT::text, .spinner = running},
                                 {}));
     h->addLayout(geTitleColumn(QStringLiteral("AI 按这条现写一首"), true,

@@ -4,11 +4,13 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/tabs/ge_range_slider.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 
 #include <QHBoxLayout>
@@ -74,7 +76,7 @@ GeStickerRow::GeStickerRow(DeskGrowthEditorController *controller, const QString
             if (c)
                 c->resetStickerPos(kind);
         };
-    QWidget *link = geLink(QStringLiteral("复位位置"), reset, std::nullopt, char32_t(0xe5d5));
+    QWidget *link = geLink(QStringLiteral("复位位置"), reset, std::nullopt, geglyph::kRefresh);
     link->setObjectName(QStringLiteral("geStickerReset"));
     v->addWidget(geWrap({pill, link}));
     v->addSpacing(6);

@@ -3,6 +3,7 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/pieces/rolling_number.h"
@@ -21,8 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr char32_t kRadioOn = 0xe837, kRadioOff = 0xe836;
 
 const QString kHookRequest = QStringLiteral("hook");
 const QString kEndTitleRequest = QStringLiteral("endTitle");
@@ -105,7 +104,7 @@ GeRadioRow::GeRadioRow(const QString &label, const QString &tag, bool checked, s
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(0, 7, 0, 7);
     h->setSpacing(10);
-    auto *mark = new QLabel(Glyphs::text(checked ? kRadioOn : kRadioOff));
+    auto *mark = new QLabel(Glyphs::text(checked ? geglyph::kRadioOn : geglyph::kRadioOff));
     mark->setObjectName(QStringLiteral("geRadioMark"));
     mark->setFont(Glyphs::font(17));
     kit::setColor(mark, checked ? AT::text : AT::textFaint);

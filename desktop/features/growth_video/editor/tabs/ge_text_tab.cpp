@@ -4,10 +4,11 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
-#include "desktop/kit/text/clamped_text.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr char32_t kTextMore = 0xe5d3, kTextReroll = 0xe863, kTextLanguage = 0xe8e2, kTextAi = 0xe65f;
 
 struct GeKeyLabel {
     QString key, label;
@@ -188,7 +187,7 @@ void GeCaptionRow::buildView()
                 if (cp)
                     async::detach(cp->reroll(id));
             };
-        auto *b = new GeIconBtn(kTextReroll, {.tooltip = QStringLiteral("换个说法"), .onTap = reroll, .box = 26, .icon = 14});
+        auto *b = new GeIconBtn(geglyph::kReroll, {.tooltip = QStringLiteral("换个说法"), .onTap = reroll, .box = 26, .icon = 14});
         b->setObjectName(QStringLiteral("geReroll"));
         h->addWidget(b);
     }
@@ -199,7 +198,7 @@ void GeCaptionRow::buildView()
         const std::optional<QString> clipId = m_text ? std::nullopt : std::optional<QString>(m_clip.id);
         more = [open, textId, clipId] { open(textId, clipId); };
     }
-    auto *m = new GeIconBtn(kTextMore, {.tooltip = QStringLiteral("改字、标重点"), .onTap = more, .box = 26, .icon = 15});
+    auto *m = new GeIconBtn(geglyph::kMore, {.tooltip = QStringLiteral("改字、标重点"), .onTap = more, .box = 26, .icon = 15});
     m->setObjectName(QStringLiteral("geMore"));
     h->addWidget(m);
     kit::setContent(m_body, w);
@@ -497,7 +496,7 @@ QWidget *GeTextTab::header()
     if (c->aiStale())
         v->addWidget(geNote(QStringLiteral("换了语言,AI 写的句子要重新生成"), AT::rose));
 
-    QList<QWidget *> langs{Glyphs::label(Glyphs::text(kTextLanguage), 15, AT::textMut)};
+    QList<QWidget *> langs{Glyphs::label(Glyphs::text(geglyph::kLanguage), 15, AT::textMut)};
     for (const GeKeyLabel &l : geLanguages()) {
         const QString key = l.key;
         auto *pill = new GvPill(l.label, d.style.language == key, !refreshing, [c, key] {
@@ -522,7 +521,7 @@ QWidget *GeTextTab::header()
                                        async::detach(c->generateAiCaptions());
                                },
                                {.busy = c->aiWriting(), .enabled = !c->aiWriting(), .expand = true, .height = 32,
-                                .icon = Glyphs::text(kTextAi), .primary = pending});
+                                .icon = Glyphs::text(Glyphs::codePoint(Glyph::sparkle)), .primary = pending});
         b->setObjectName(QStringLiteral("geAiCaptions"));
         v->addWidget(b);
     }

@@ -2,10 +2,11 @@
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/editor/ge_ask.h"
-#include "desktop/features/growth_video/editor/tabs/ge_audio_tab.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/growth_editor_desk.h"
+#include "desktop/features/growth_video/editor/tabs/ge_audio_tab.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/tween.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 
 namespace {
-constexpr char32_t kVoicePlay = 0xe037, kVoiceStop = 0xe047, kVoiceRetry = 0xe5d5, kVoiceFit = 0xe8b5;
 constexpr int kFirstVoices = 8;
 } // namespace
 
@@ -69,7 +69,7 @@ GeVoiceTile::GeVoiceTile(const GrowthVoiceOption &voice, bool selected, bool sam
     h->setContentsMargins(6, 0, 6, 0);
     GeRoundLook look{.size = 24,
                      .fill = selected ? AT::primary : AT::sunken,
-                     .glyph = sampling ? kVoiceStop : kVoicePlay,
+                     .glyph = sampling ? geglyph::kStop : geglyph::kPlay,
                      .glyphPx = 12,
                      .glyphColor = selected ? AT::onPrimary : AT::text,
                      .opacity = opacity()};
@@ -220,7 +220,7 @@ void GeVoiceTab::build(QVBoxLayout *column)
         trailing = new Spinner(12, 1.6);
         trailing->setObjectName(QStringLiteral("geVoiceSpinner"));
     } else if (!s.failed.isEmpty()) {
-        trailing = new GeActionBtn(QStringLiteral("重试"), kVoiceRetry, {.onTap = [c] {
+        trailing = new GeActionBtn(QStringLiteral("重试"), geglyph::kRefresh, {.onTap = [c] {
                                                                  if (c)
                                                                      c->retryVoice();
                                                              }});
@@ -240,7 +240,7 @@ void GeVoiceTab::build(QVBoxLayout *column)
             if (c)
                 c->fitVoice();
         };
-    auto *fit = new GeActionBtn(QStringLiteral("调整段长"), kVoiceFit, fitO);
+    auto *fit = new GeActionBtn(QStringLiteral("调整段长"), geglyph::kDuration, fitO);
     fit->setObjectName(QStringLiteral("geVoiceFit"));
     column->addWidget(geRow(QStringLiteral("让画面等配音念完"), QStringLiteral("按每句配音的长短把段拉长,只拉长不缩短;可以撤销"),
                             std::nullopt, fit, canFit));

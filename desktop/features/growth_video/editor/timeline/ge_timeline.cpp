@@ -1,4 +1,5 @@
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/ge_wheel.h"
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
@@ -242,10 +243,10 @@ void GeDeskTimeline::rebuild()
             char32_t glyph;
             QString name;
             int y, h;
-        } lanes[] = {{0xe264, QStringLiteral("文字"), m_lay.textY, 22},
-                     {0xe24b, QStringLiteral("数据"), m_lay.dataY, 16},
-                     {0xe405, keep ? QStringLiteral("音乐 · 原声") : QStringLiteral("音乐"), m_lay.musicY, 26},
-                     {0xe029, QStringLiteral("配音"), m_lay.voiceY, 16}};
+        } lanes[] = {{geglyph::kLaneText, QStringLiteral("文字"), m_lay.textY, 22},
+                     {geglyph::kData, QStringLiteral("数据"), m_lay.dataY, 16},
+                     {geglyph::kMusic, keep ? QStringLiteral("音乐 · 原声") : QStringLiteral("音乐"), m_lay.musicY, 26},
+                     {geglyph::kVoice, QStringLiteral("配音"), m_lay.voiceY, 16}};
         for (const auto &l : lanes) {
             auto *label = new GeTlLaneLabel(l.glyph, l.name, m_labels);
             label->setGeometry(0, l.y, 63, l.h);

@@ -2,12 +2,14 @@
 
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_glyphs.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/player/gv_player.h"
 
@@ -19,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr char32_t kGlyphSplit = 0xe14e;
-constexpr char32_t kGlyphDuplicate = 0xe14d;
-constexpr char32_t kGlyphFreeze = 0xe412;
-constexpr char32_t kGlyphDelete = 0xe872;
-constexpr char32_t kGlyphAdd = 0xe145;
-constexpr char32_t kGlyphZoomOut = 0xe900;
-constexpr char32_t kGlyphZoomIn = 0xe8ff;
-constexpr char32_t kGlyphFit = 0xe85b;
 
 GeIconBtn *geBarIcon(const QString &name, char32_t glyph, QString tooltip, std::function<void()> onTap,
                      std::function<void()> onDisabledTap = {}, bool danger = false)
@@ -144,7 +137,7 @@ void GeTimelineBar::rebuildSplit()
                 guard->explainClipLimit();
         };
     qDeleteAll(m_splitSlot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    QWidget *b = geBarIcon(QStringLiteral("geSplit"), kGlyphSplit, tooltip, tap, disabledTap);
+    QWidget *b = geBarIcon(QStringLiteral("geSplit"), geglyph::kSplit, tooltip, tap, disabledTap);
     b->setParent(m_splitSlot);
     b->show();
 }
@@ -206,7 +199,7 @@ void GeTimelineBar::rebuild()
             if (guard)
                 guard->explainClipLimit();
         };
-    h->addWidget(geBarIcon(QStringLiteral("geDuplicate"), kGlyphDuplicate, QStringLiteral("复制选中的段(%1)").arg(shortcutText(QStringLiteral("D"))), dup, dupDisabled));
+    h->addWidget(geBarIcon(QStringLiteral("geDuplicate"), geglyph::kCopy, QStringLiteral("复制选中的段(%1)").arg(shortcutText(QStringLiteral("D"))), dup, dupDisabled));
 
     std::function<void()> freeze;
     if (!ro && canFreeze && !limit)
@@ -214,12 +207,12 @@ void GeTimelineBar::rebuild()
             if (guard)
                 guard->freezeAtPlayhead();
         };
-    h->addWidget(geBarIcon(QStringLiteral("geFreeze"), kGlyphFreeze, QStringLiteral("定格:在播放头处插一段 2 秒定格"), freeze));
+    h->addWidget(geBarIcon(QStringLiteral("geFreeze"), geglyph::kFreeze, QStringLiteral("定格:在播放头处插一段 2 秒定格"), freeze));
 
     std::function<void()> del;
     if (!ro && canDelete)
         del = [guard] { geDeleteSelection(guard); };
-    h->addWidget(geBarIcon(QStringLiteral("geDelete"), kGlyphDelete, QStringLiteral("删除选中的(Delete)"), del, {}, true));
+    h->addWidget(geBarIcon(QStringLiteral("geDelete"), Glyphs::codePoint(Glyph::trash), QStringLiteral("删除选中的(Delete)"), del, {}, true));
 
     h->addSpacing(8);
     h->addWidget(kit::rule(AT::hairline));
@@ -233,7 +226,7 @@ void GeTimelineBar::rebuild()
             if (guard)
                 async::detach(guard->addFromWall());
         };
-    auto *addBtn = new GeActionBtn(QStringLiteral("加素材"), kGlyphAdd, add);
+    auto *addBtn = new GeActionBtn(QStringLiteral("加素材"), Glyphs::codePoint(Glyph::plus), add);
     addBtn->setObjectName(QStringLiteral("geAddMaterial"));
     h->addWidget(addBtn);
     h->addStretch(1);
@@ -251,11 +244,11 @@ void GeTimelineBar::rebuild()
     h->addSpacing(12);
 
     QPointer<GeDeskTimeline> tl = m_timeline;
-    h->addWidget(geBarIcon(QStringLiteral("geZoomOut"), kGlyphZoomOut, QStringLiteral("缩小(%1)").arg(shortcutTableText(QStringLiteral("-")).replace(u'-', u'−')), [tl] {
+    h->addWidget(geBarIcon(QStringLiteral("geZoomOut"), geglyph::kZoomOut, QStringLiteral("缩小(%1)").arg(shortcutTableText(QStringLiteral("-")).replace(u'-', u'−')), [tl] {
         if (tl)
             tl->zoomBy(0.8);
     }));
-    h->addWidget(geBarIcon(QStringLiteral("geZoomIn"), kGlyphZoomIn, QStringLiteral("放大(%1)").arg(shortcutTableText(QStringLiteral("+"))), [tl] {
+    h->addWidget(geBarIcon(QStringLiteral("geZoomIn"), geglyph::kZoomIn, QStringLiteral("放大(%1)").arg(shortcutTableText(QStringLiteral("+"))), [tl] {
         if (tl)
             tl->zoomBy(1.25);
     }));
@@ -266,7 +259,7 @@ void GeTimelineBar::rebuild()
         if (tl)
             tl->fit();
     };
-    auto *fitBtn = new GeActionBtn(QStringLiteral("适合"), kGlyphFit, fit);
+    auto *fitBtn = new GeActionBtn(QStringLiteral("适合"), geglyph::kFit, fit);
     fitBtn->setObjectName(QStringLiteral("geFit"));
     h->addWidget(fitBtn);
     m_row->show();

@@ -2,6 +2,8 @@
 // read from the painted tree), and a picture of each theme for a person.
 #include "desktop/features/content/article/article_preview.h"
 #include "shared/core/json/ordered_json.h"
+#include "tests/support/screen/icon_names.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -237,6 +239,19 @@ private Q_SLOTS:
             view.page()->paint(p, 360, {});
             p.end();
             QVERIFY(img.save(QStringLiteral("%1/article-preview-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content")), theme)));
+            {
+                // The check list's mark is the icon font's check, beside its text.
+                const QList<mewstead::test::ScreenText> runs = mewstead::test::screenTexts(view.canvas());
+                const auto words = std::find_if(runs.begin(), runs.end(), [](const auto &t) { return t.text == u"疫苗按时"; });
+                QVERIFY2(words != runs.end(), qPrintable(theme));
+                QVERIFY2(std::any_of(runs.begin(), runs.end(),
+                                     [&words](const auto &t) {
+                                         return t.text.size() == 1
+                                                && mewstead::test::drawsIcon(t.text.at(0).unicode(), QStringLiteral("check"))
+                                                && t.rect.right() <= words->rect.left() && words->rect.left() - t.rect.right() < 20;
+                                     }),
+                         qPrintable(theme));
+            }
             const QColor bg = theme == u"royale" ? QColor(0x0A1F44) : theme == u"whiteview" ? QColor(0xFFFFFF) : QColor(0xFDF8F5);
             const QColor accent = theme == u"royale" ? QColor(0xC5A059) : theme == u"whiteview" ? QColor(0xB0BEC5) : QColor(0xFF9E80);
             QCOMPARE(img.pixelColor(4, 4), bg);

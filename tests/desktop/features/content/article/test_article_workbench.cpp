@@ -14,6 +14,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/content/article_shop.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/screen_texts.h"
@@ -755,15 +756,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("toast"); // empty: none
         QTest::addColumn<bool>("retry");
-        QTest::newRow("running, running, done") << QStringList{"running", "running", "done"} << "已进入公众号草稿箱 · 未推送粉丝" << false;
-        QTest::newRow("failed") << QStringList{"running", "failed"} << "草稿箱已满" << true;
-        QTest::newRow("none is silent") << QStringList{"running", "none"} << "" << false;
+        QTest::addColumn<QString>("mark"); // the icon the step dots end with; empty: none
+        QTest::newRow("running, running, done") << QStringList{"running", "running", "done"} << "已进入公众号草稿箱 · 未推送粉丝" << false
+                                                << "check";
+        QTest::newRow("failed") << QStringList{"running", "failed"} << "草稿箱已满" << true << "close";
+        QTest::newRow("none is silent") << QStringList{"running", "none"} << "" << false << "";
     }
     void syncFollowsToItsEnd()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, toast);
         QFETCH(bool, retry);
+        QFETCH(QString, mark);
         BackendFixture f;
         ArticleShop shop(f);
         shop.bind = QJsonObject{{"bound", true}, {"verified", true}, {"nick_name", "暖阳"}};
@@ -791,6 +795,16 @@ private Q_SLOTS:
             QVERIFY(shop.toasts->shown.isEmpty());
         QCOMPARE(bool(wb->findChild<QWidget *>(QStringLiteral("syncRetry"))), retry);
         QCOMPARE(bool(wb->findChild<QWidget *>(QStringLiteral("syncButton"))), steps.last() == u"none");
+        if (!mark.isEmpty()) {
+            // The last marked step dot draws the icon font's check, or its close mark for a failure.
+            QString last;
+            for (QWidget *dot : wb->findChildren<QWidget *>(QStringLiteral("syncStepDot")))
+                for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(dot))
+                    for (const char *icon : {"check", "close"})
+                        if (t.text.size() == 1 && mewstead::test::drawsIcon(t.text.at(0).unicode(), QString::fromLatin1(icon)))
+                            last = QString::fromLatin1(icon);
+            QCOMPARE(last, mark);
+        }
         delete wb;
     }
 

@@ -16,6 +16,7 @@
 #include "tests/desktop/features/content/review_fakes.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/opaque.h"
@@ -754,6 +755,13 @@ private Q_SLOTS:
         QVERIFY(card);
         QTRY_VERIFY(card->isVisible());
         QVERIFY(board->findChild<QWidget *>(QStringLiteral("resultDecisions")));
+        // "成片就绪" follows the font's check mark; the thumbnail shows the font's play icon.
+        QVERIFY(drawsIcon(board->findChild<QLabel *>(QStringLiteral("resultReadyMark"))->text().toUcs4().value(0),
+                          QStringLiteral("check")));
+        const QList<ScreenText> thumb = screenTexts(board->findChild<QWidget *>(QStringLiteral("resultThumb")));
+        QVERIFY(std::any_of(thumb.begin(), thumb.end(), [](const ScreenText &t) {
+            return t.text.size() == 1 && drawsIcon(t.text.at(0).unicode(), QStringLiteral("play_arrow"));
+        }));
         QCOMPARE(board->findChild<QLabel *>(QStringLiteral("publishedBadge"))->text(), QStringLiteral("小红书 · 爆了 🔥"));
         QTest::qWait(100);
         win.w.grab().save(QStringLiteral("%1/result-card.png").arg(screenshotDir(QStringLiteral("content"))));

@@ -8,10 +8,13 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "tests/desktop/features/content/content_shop.h"
+#include "tests/support/screen/icon_names.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QLabel>
 #include <QJsonArray>
 
 using namespace mewstead::test;
@@ -90,6 +93,13 @@ private Q_SLOTS:
             QCOMPARE(tip.top(), visual.bottom() + 1);
             QCOMPARE(done.top(), tip.bottom() + 1 + 8);
             QCOMPARE(fill.left(), upload.right() + 1 + 4);
+            // A collected slot's line leads with the font's check mark, 4 px before its words.
+            QVERIFY(drawsIcon(slots[0]->findChild<QLabel *>(QStringLiteral("slotDoneMark"))->text().toUcs4().value(0),
+                              QStringLiteral("check")));
+            QCOMPARE(in(slots[0], "slotDoneMark").right() + 1 + 4, done.left());
+            // Its round play button draws the font's play icon.
+            const QList<ScreenText> play = screenTexts(slots[0]->findChild<QWidget *>(QStringLiteral("slotPlay")));
+            QVERIFY(play.size() == 1 && drawsIcon(play.first().text.toUcs4().value(0), QStringLiteral("play_arrow")));
         }
 
         std::optional<QCoro::Task<>> batch;

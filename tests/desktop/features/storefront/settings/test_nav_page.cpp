@@ -9,6 +9,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/lifted.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -136,6 +137,31 @@ private Q_SLOTS:
         QStringList paths;
         for (QWidget *c : rig.all<QWidget>(QStringLiteral("navChip")))
             paths << c->property("path").toString();
+        // The selected chip shows the font's check mark before its label, the others none.
+        const auto marked = [&rig] {
+            int n = 0;
+            if (!mewstead::test::settleFor(0))
+                return -1;
+            for (QWidget *c : rig.all<QWidget>(QStringLiteral("navChip"))) {
+                bool check = false;
+                QString words; // a line whose script changes comes in several runs
+                for (const auto &t : mewstead::test::screenTexts(c)) {
+                    if (t.text.size() == 1 && mewstead::test::drawsIcon(t.text.at(0).unicode(), u"check"_qs))
+                        check = true;
+                    else
+                        words += t.text;
+                }
+                if (words != c->property("label").toString() || check != c->property("selected").toBool())
+                    return -1;
+                n += check;
+            }
+            return n;
+        };
+        QCOMPARE(marked(), 0);
+        b = rig.page->builds();
+        QTest::mouseClick(rig.all<QWidget>(QStringLiteral("navChip")).first(), Qt::LeftButton);
+        rig.rebuilt(b);
+        QCOMPARE(marked(), 1);
         QVERIFY(!paths.contains(u"/pages/introduction/index"_qs));
         QVERIFY(paths.contains(u"/pages/introduction/custom?id=7"_qs));
     }
