@@ -2,6 +2,7 @@
 
 #include "desktop/features/storefront/pc_centred_box.h"
 #include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/storefront/pets/pet_settings.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
@@ -118,17 +119,12 @@ namespace {
 
 constexpr char32_t kRefreshGlyph = 0xE5D5; // refresh
 
-// A symbol of the icon font, `size` px, centred in a square of that edge.
+// A symbol of the icon font, `size` px, centred in a square of that edge, named `tag`.
 NodeP fontIcon(char32_t code, qreal size, const QColor &color, const QString &tag)
 {
-    TextStyle s;
-    s.color = color;
-    s.size = size;
-    s.height = 1;
-    s.families = {Glyphs::family()};
-    NodeP glyph = textNode(Glyphs::text(code), s, 1, false);
+    NodeP glyph = pcGlyph(code, size, color);
     glyph->tag = tag;
-    return pcCentredBox(glyph, size, size);
+    return glyph;
 }
 
 } // namespace

@@ -349,8 +349,11 @@ private Q_SLOTS:
             {find(*error, QStringLiteral("icon-refresh")), "refresh"},
             {find(*link, QStringLiteral("icon-chevron")), "chevron_right"},
         };
-        for (const auto &[node, name] : icons) {
-            QVERIFY2(node, name);
+        for (const auto &[box, name] : icons) {
+            QVERIFY2(box, name);
+            const Node *node = box; // the glyph's text, inside the square it is centred in
+            while (node->text.isEmpty() && !node->children.empty())
+                node = node->children.front().get();
             QVERIFY2(mewstead::test::drawsIcon(node->text.toUcs4().value(0), QString::fromLatin1(name)), name);
             QCOMPARE(node->style.font().family(), Glyphs::family());
         }
