@@ -293,8 +293,11 @@ private Q_SLOTS:
         board->editor()->apply(SetCaption(QStringLiteral("bar")));
         QByteArray statuses[] = {"composing", "composing", "done"};
         int served = 0;
+        bool polledWhilePolling = false; // a reload after the compose came while the board said it polls
         f.server.on("GET", "/api/admin/content/projects/*", [&](const RecordedRequest &) {
             const bool composed = !shop.writes("POST", "/compose").isEmpty();
+            if (composed)
+                polledWhilePolling = polledWhilePolling || board->polling();
             const QByteArray status = composed ? statuses[qMin(served++, 2)] : QByteArray("shooting");
             return Answer::bytes(threeShots("{\"voice_mode\":\"voiceover\",\"voiceover_url\":\"http://a/v.m4a\"}", "[]", status),
                                  "application/json");
@@ -312,8 +315,10 @@ private Q_SLOTS:
                  QByteArray("{\"caption\":\"bar\",\"voice_mode\":\"voiceover\",\"voiceover_url\":\"http://a/v.m4a\","
                             "\"voiceover_offset\":2.0}"));
         QTRY_VERIFY(log->shown.contains(u"开始成片 · 剪辑师排片中(字幕/声音/画面)"_qs));
-        QVERIFY(board->polling());
+        // The three answers can all come while the toast is awaited (a slow machine): the board's
+        // polling is read as each reload arrives, not after.
         QTRY_VERIFY(!board->polling());
+        QVERIFY(polledWhilePolling);
         QVERIFY(served >= 3);
         // Ticks already on their way still reload once each; then nothing more comes, where
         // a poll that went on would ask every 20 ms.
