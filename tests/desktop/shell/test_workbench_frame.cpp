@@ -656,7 +656,7 @@ private Q_SLOTS:
         QVERIFY(showExposed(root, QSize(1440, 900)));
         const QString dir = mewstead::test::screenshotDir(QStringLiteral("frame"));
         auto shoot = [&](const QString &name) {
-            QTest::qWait(300); // past the entrance and the breadcrumb switch
+            QVERIFY(mewstead::test::settleFor(300)); // past the entrance, the breadcrumb switch and the drawer's slide
             QVERIFY(root.grab().save(dir + u'/' + name + QStringLiteral(".png")));
             StageFrame *frame = root.findChild<StageFrame *>();
             QVERIFY(frame);

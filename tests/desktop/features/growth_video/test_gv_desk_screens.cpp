@@ -661,8 +661,15 @@ private Q_SLOTS:
         QVERIFY(frame && room);
         QCOMPARE(captions.size(), 2 - int(drawer));
         QTRY_VERIFY(frame->isVisible());
+        // One column: the settings stand below the table, scrolled to once the page has its height
+        // (rows and settings still arriving can lay it out taller after a first scroll).
         if (auto *page = desk->findChild<QScrollArea *>(QStringLiteral("gvComposeScroll")); page && !drawer)
-            page->ensureWidgetVisible(captions.last(), 0, 0); // one column: the settings stand below the table
+            QTRY_VERIFY([&] {
+                page->ensureWidgetVisible(captions.last(), 0, 0);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return captions.last()->visibleRegion().boundingRect().height() == captions.last()->height();
+            }());
+        QVERIFY(mewstead::test::settleFor(0));
         const Drawn shot(&win->w);
         QStringList faults;
         const auto off = [&](const QString &what, qreal middle, const QRect &in) {
@@ -702,6 +709,7 @@ private Q_SLOTS:
         QWidget *end = desk->findChild<QWidget *>(QStringLiteral("gvEndRow"));
         QVERIFY(hook && end);
         QTRY_VERIFY(hook->isVisible());
+        QVERIFY(mewstead::test::settleFor(0)); // the rows' places once their pending layouts ran
         const auto at = [](const QWidget *w, const QWidget *in) { return QRect(w->mapTo(in, QPoint()), w->size()); };
         QWidget *type = hook->findChild<QWidget *>(QStringLiteral("gvHookType"));
         QLabel *dur = nullptr;
