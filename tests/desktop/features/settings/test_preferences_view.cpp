@@ -154,6 +154,7 @@ private Q_SLOTS:
         QWidget *button = visibleChild<QWidget>(p.view, QStringLiteral("updateButton"));
         QTRY_VERIFY(button = visibleChild<QWidget>(p.view, QStringLiteral("updateButton")));
         QVERIFY(!static_cast<Interactive *>(button)->isActive());
+        QTRY_COMPARE(p.f.server.count("/desktop/latest.json"), 1); // the check's one request, on its way meanwhile
         p.win.clickOn(button);
         QTest::qWait(50);
         QCOMPARE(p.f.server.count("/desktop/latest.json"), 1);

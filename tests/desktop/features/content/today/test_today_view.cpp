@@ -189,7 +189,7 @@ private Q_SLOTS:
         d.f.server.on("GET", "/api/admin/content/queue", Answer::json(QJsonObject{{"items", weekSlots()}}, status).held());
         d.open();
         QTRY_VERIFY(d.shown("todayCard"));
-        QCOMPARE(d.f.server.heldCount(), 1); // the queue, unanswered
+        QTRY_COMPARE(d.f.server.heldCount(), 1); // the queue, asked (on its way meanwhile) and unanswered
         const QList<RecordedRequest> asked = d.f.server.requests();
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.at(0).path, u"/api/admin/content/today"_qs);
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(columns->property("wide").toBool());
         QWidget *rail = d.shown("rightRail");
         QTRY_COMPARE(rail->width(), 320);
-        QVERIFY(rail->x() > d.shown("todayMain")->x());
+        QTRY_VERIFY(rail->x() > d.shown("todayMain")->x());
         d.view->resize(1039, 880);
         QTRY_VERIFY(!columns->property("wide").toBool());
         QTRY_VERIFY(rail->y() > d.shown("todayMain")->y());
