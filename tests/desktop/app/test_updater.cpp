@@ -5,6 +5,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -372,8 +373,9 @@ private Q_SLOTS:
         QObject::disconnect(&Updater::I(), &Updater::progressChanged, nullptr, nullptr);
         QCOMPARE(seen.last(), 1.0);
         if (manifestSize) {
-            QVERIFY(seen.size() > 2);
-            QVERIFY(seen[seen.size() - 2] > 0.0);
+            // A share of the manifest's size shows before the end (how many, the network's
+            // batching decides).
+            QVERIFY(std::any_of(seen.cbegin(), seen.cend() - 1, [](double v) { return v > 0.0 && v < 1.0; }));
         } else {
             QCOMPARE(seen, QList<double>{1.0});
         }

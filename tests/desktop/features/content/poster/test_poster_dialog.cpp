@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(d.f.server.count("/api/admin/poster/tasks/5") >= 3);
         QCOMPARE(p->resultUrl(), u"http://img.test/poster.jpg"_qs);
         QTRY_COMPARE(d.visible("posterRegen").size(), 1);
-        QCOMPARE(d.frameAlpha(), 255);
+        QTRY_COMPARE(d.frameAlpha(), 255); // once the preview's fade has run
         // The poll stops at "done": once the polls already sent have their answers, none follows.
         QTRY_COMPARE(d.f.client->openReplies(), 0);
         const int polls = d.f.server.count("/api/admin/poster/tasks/5");
