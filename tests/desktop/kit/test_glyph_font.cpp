@@ -142,7 +142,7 @@ private Q_SLOTS:
             {gvui::kVideo, "videocam"}, {gvui::kPhoto, "photo"}, {gvui::kMusic, "music_note"},
             {gvui::kStepReached, "check_circle"}, {gvui::kStepAhead, "radio_button_unchecked"},
             {shoot::kFilmGlyph, "movie"}, {shoot::kVideoGlyph, "videocam"}, {shoot::kPlayGlyph, "play_arrow"},
-            {shoot::kAudioGlyph, "music_note"}, {shoot::kUndoGlyph, "undo"}, {shoot::kRedoGlyph, "redo"},
+            {shoot::kAudioGlyph, "music_note"}, {shoot::kPauseGlyph, "pause"}, {shoot::kReplayGlyph, "replay"}, {shoot::kUndoGlyph, "undo"}, {shoot::kRedoGlyph, "redo"},
             {shoot::kMinusGlyph, "remove"}, {shoot::kPlusGlyph, "add"}, {shoot::kTargetGlyph, "gps_fixed"},
             {shoot::kSettingsGlyph, "settings"}, {creation::kRefreshGlyph, "refresh"},
             {creation::kMaterialGlyph, "photo_library"},

@@ -143,11 +143,6 @@ private:
 
 namespace {
 
-// Icons of the font the glyph table has no role for.
-constexpr char32_t kPlayGlyph = 0xe037;   // play_arrow
-constexpr char32_t kPauseGlyph = 0xe034;  // pause
-constexpr char32_t kReplayGlyph = 0xe042; // replay
-
 // The round play button: replay when ended, pause while playing, else play.
 class PlayButton : public QWidget {
 public:
@@ -175,7 +170,7 @@ protected:
         p.setBrush(fill);
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         // The 18-px icon of what a press does.
-        const char32_t icon = m_player && m_player->ended() ? kReplayGlyph : m_player && m_player->playing() ? kPauseGlyph : kPlayGlyph;
+        const char32_t icon = m_player && m_player->ended() ? shoot::kReplayGlyph : m_player && m_player->playing() ? shoot::kPauseGlyph : shoot::kPlayGlyph;
         p.setFont(Glyphs::font(18));
         p.setPen(AT::zinc100);
         p.drawText(QRectF(rect()), Qt::AlignCenter, Glyphs::text(icon));

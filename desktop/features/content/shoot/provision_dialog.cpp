@@ -32,7 +32,6 @@ namespace {
 
 // Icons of the font the glyph table has no role for.
 constexpr char32_t kWaitingGlyph = 0xe8b5; // schedule: a row not started yet
-constexpr char32_t kFilmGlyph = 0xe02c;    // movie: a shot that must be filmed
 
 QString catLabel(const QJsonObject &cat)
 {
@@ -198,7 +197,7 @@ QWidget *ProvisionDialog::body()
                  failed ? mapStr(row, QStringLiteral("_err"), QStringLiteral("失败")) : todoText(row), failed ? AT::rose : AT::textBody);
         }
         for (const QJsonObject &row : m_shoot) {
-            auto *film = Glyphs::label(Glyphs::text(kFilmGlyph), 14, AT::textDim);
+            auto *film = Glyphs::label(Glyphs::text(shoot::kFilmGlyph), 14, AT::textDim);
             line(film, QStringLiteral("镜 ") + json::textOrEmpty(row.value(QStringLiteral("shot_no"))) + QStringLiteral(" · 需实拍"),
                  json::textOrEmpty(row.value(QStringLiteral("reason"))), AT::textFaint);
         }
