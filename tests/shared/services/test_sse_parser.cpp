@@ -137,7 +137,10 @@ private Q_SLOTS:
             // Escapes: an unknown one stands for its character; \u needs four hex digits.
             {"{\"a\":\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\u00e9 \\ud83d\\ude00 \\ud800\"}", true},
             {"{\"a\":\"\\q\"}", true}, {"{\"a\":\"\\u00G9\"}", false}, {"{\"a\":\"\\u00\"}", false},
-            {"{\"a\":\"\\\xE5\x96\xB5\"}", false}, {"{\"a\":\"\x01\t\"}", true}, {"{\"\xE5\x96\xB5\":\"\xF0\x9F\x98\x80\"}", true},
+            {"{\"a\":\"\\\xE5\x96\xB5\"}", false},
+            // Bytes that are no UTF-8: overlong, a surrogate, past U+10FFFF, cut short.
+            {"{\"a\":\"\xC0\x80\"}", false}, {"{\"a\":\"\xE0\x80\xAF\"}", false}, {"{\"a\":\"\xED\xA0\x80\"}", false},
+            {"{\"a\":\"\xF4\x90\x80\x80\"}", false}, {"{\"a\":\"\xE5\x96\"}", false}, {"{\"a\":\"\xB5\"}", false}, {"{\"a\":\"\x01\t\"}", true}, {"{\"\xE5\x96\xB5\":\"\xF0\x9F\x98\x80\"}", true},
             // Numbers as Qt's scan and conversion take them.
             {"{\"a\":.5}", true}, {"{\"a\":1.}", true}, {"{\"a\":-0}", true}, {"{\"a\":01}", false},
             {"{\"a\":-}", false}, {"{\"a\":+1}", false}, {"{\"a\":1e}", false}, {"{\"a\":0x1}", false},
