@@ -186,6 +186,34 @@ const Byte *skipScalar(const Byte *p, const Byte *e)
     }
 }
 
+// The character an escape stands for; `p` is just past its backslash, and moves past it. An
+// unknown escape stands for the character escaped; \\u takes four hex digits (what is missing or
+// no digit counts as 0: the text was checked before).
+char32_t escaped(const Byte *&p, const Byte *e)
+{
+    const Byte x = *p++;
+    switch (x) {
+    case 'b':
+        return 0x08;
+    case 'f':
+        return 0x0C;
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'u': {
+        char32_t c = 0;
+        for (int k = 0; k < 4 && p < e; ++k)
+            c = (c << 4) | char32_t(std::max(hexValue(*p++), 0));
+        return c;
+    }
+    default:
+        return x;
+    }
+}
+
 // Whether the raw key between `p` and `e` (inside its quotes, escapes as written) decodes to `key`.
 bool keyIs(const Byte *p, const Byte *e, QLatin1StringView key)
 {
@@ -193,20 +221,7 @@ bool keyIs(const Byte *p, const Byte *e, QLatin1StringView key)
     while (p < e) {
         char32_t c = *p++;
         if (c == '\\' && p < e) {
-            const Byte x = *p++;
-            switch (x) {
-            case 'b': c = 0x08; break;
-            case 'f': c = 0x0C; break;
-            case 'n': c = '\n'; break;
-            case 'r': c = '\r'; break;
-            case 't': c = '\t'; break;
-            case 'u':
-                c = 0;
-                for (int k = 0; k < 4 && p < e; ++k)
-                    c = (c << 4) | char32_t(std::max(hexValue(*p++), 0));
-                break;
-            default: c = x; break;
-            }
+            c = escaped(p, e);
         } else if (c >= 0x80) {
             return false; // the keys looked for are plain ASCII
         }
@@ -249,22 +264,7 @@ template <bool Write> qsizetype decodeString(const Byte *p, const Byte *e, char1
         if (*p == '\\') {
             if (++p == e)
                 break;
-            const Byte x = *p++;
-            char32_t c = x;
-            switch (x) {
-            case 'b': c = 0x08; break;
-            case 'f': c = 0x0C; break;
-            case 'n': c = '\n'; break;
-            case 'r': c = '\r'; break;
-            case 't': c = '\t'; break;
-            case 'u':
-                c = 0;
-                for (int k = 0; k < 4 && p < e; ++k)
-                    c = (c << 4) | char32_t(std::max(hexValue(*p++), 0));
-                break;
-            default: break;
-            }
-            put(c);
+            put(escaped(p, e));
             continue;
         }
         const Byte lead = *p++;
