@@ -1,13 +1,16 @@
 // Event-stream reading: 50,000 small events and one event of 5 and of 50 MiB, fed
-// in 16 KiB chunks as the network delivers them, then the same small events end to
+// in 16 KiB chunks as the network delivers them; one delta of 50 MiB through the
+// parser and the assistant's read of its piece; then the same small events end to
 // end through the assistant client against loopback. Prints time and the process's
-// peak resident memory (VmHWM) after each part, and for the parser's parts the peak
-// above the memory resident when it began (the peak is reset first), as a multiple
-// of the event; the reader should stay linear in the bytes and hold one event about
-// once as text (its parsed object is the other copy).
+// peak resident memory (VmHWM) after each part, and for the parser's and the
+// reader's parts the peak above the memory resident when it began (the peak is
+// reset first), as a multiple of the event (and of the piece, UTF-16). The parser
+// should stay linear in the bytes and hold one event once, as its text; the reader
+// that text and the piece it keeps.
 //
 //   build/bench/bench_sse
 
+#include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/backend/backend.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
@@ -93,6 +96,38 @@ int main(int argc, char **argv)
         parse(what.constData(), body, 1, body.size());
     }
 
+    {
+        // The reader's path: the delta's piece read as the assistant's chat reads it and kept as
+        // the reply shows it. Its own size (UTF-16) is the floor; the event's text once is the rest.
+        QByteArray body;
+        const qint64 n = 50ll * 1024 * 1024;
+        body.reserve(n + 64);
+        body += "event: content_delta\ndata: {\"delta\":\"";
+        body += QByteArray(n, 'a');
+        body += "\"}\n\n";
+        resetPeak();
+        const long before = peakKib();
+        QElapsedTimer t;
+        t.start();
+        SseParser parser;
+        QList<SseEvent> out;
+        QString shown;
+        for (qsizetype at = 0; at <= body.size(); at += 16384) {
+            if (at < body.size())
+                parser.feed(QByteArrayView(body.constData() + at, std::min<qsizetype>(16384, body.size() - at)), out);
+            else
+                parser.finish(out);
+            for (const SseEvent &e : out) {
+                shown += agentDeltaPiece(e);
+            }
+            out.clear();
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
+        const double above = (peakKib() - before) * 1024.0;
+        std::printf("%-30s %8.1f ms  %7.1f MB/s  chars %lld  peak %lld KiB (+%lld, %.2fx the event, %.2fx the piece)\n",
+                    "reader, one 50 MiB delta", ms, body.size() / 1e6 / (ms / 1000.0), (long long)shown.size(),
+                    peakKib(), peakKib() - before, above / body.size(), above / (shown.size() * 2.0));
+    }
     {
         TempHome home;
         LoopbackServer server;

@@ -6,6 +6,7 @@
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/app/workbench/view_phrases.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "shared/core/json/json_text.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/http_types.h"
 #include "shared/core/services/analytics.h"
@@ -32,17 +33,6 @@ QString textFormOf(const std::exception_ptr &error)
     return errorTextOf(error);
 }
 
-// The first of the data's "text", "delta" and "content" that is a non-empty text.
-QString pieceOf(const QJsonObject &data)
-{
-    for (const char *key : {"text", "delta", "content"}) {
-        const QJsonValue v = data.value(QLatin1String(key));
-        if (v.isString() && !v.toString().isEmpty())
-            return v.toString();
-    }
-    return QString();
-}
-
 // The value under `key`, or under `fallback` when the first is absent or null.
 QJsonValue eitherOf(const QJsonObject &data, const char *key, const char *fallback)
 {
@@ -52,12 +42,18 @@ QJsonValue eitherOf(const QJsonObject &data, const char *key, const char *fallba
 
 std::optional<QString> msgOf(const SseEvent &event)
 {
-    const QJsonValue v = eitherOf(event.data, "message", "error");
+    const QJsonValue v = eitherOf(event.data(), "message", "error");
     if (v.isString() && !v.toString().isEmpty())
         return v.toString();
     return std::nullopt;
 }
 } // namespace
+
+QString agentDeltaPiece(const SseEvent &event)
+{
+    return json::firstText(event.dataText, {QLatin1StringView("text"), QLatin1StringView("delta"),
+                                            QLatin1StringView("content")});
+}
 
 QString agentHumanError(const std::exception_ptr &error)
 {
@@ -419,7 +415,7 @@ void AgentChat::_readEvent(const SseEvent &event, Turn &turn)
     } else if (name == QLatin1String("tool_result")) {
         _onToolResult(event, turn.calls);
     } else if (name == QLatin1String("thinking_delta") || name == QLatin1String("content_delta")) {
-        const QString piece = pieceOf(event.data);
+        const QString piece = agentDeltaPiece(event);
         if (piece.isEmpty())
             return;
         if (!turn.reply)
@@ -429,7 +425,7 @@ void AgentChat::_readEvent(const SseEvent &event, Turn &turn)
         else
             turn.reply->appendText(piece);
     } else if (name == QLatin1String("turn_end")) {
-        const QJsonValue id = eitherOf(event.data, "sessionId", "session_id");
+        const QJsonValue id = eitherOf(event.data(), "sessionId", "session_id");
         if (json::isInteger(id))
             setSessionId(id.toInteger());
     } else if (name == QLatin1String("error")) {

@@ -49,6 +49,10 @@ private:
     QByteArray m_utf8;
 };
 
+// The text a content or thinking delta adds to the reply: the first of its data's "text", "delta"
+// and "content" that is a non-empty string, read from the event's text (a large piece is not
+// held a second time in the data's object).
+QString agentDeltaPiece(const SseEvent &event);
 // The text shown for a failed turn.
 QString agentHumanError(const std::exception_ptr &error);
 // One line of at most 60 characters (and "…") for a failure.

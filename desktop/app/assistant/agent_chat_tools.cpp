@@ -60,11 +60,11 @@ std::optional<ojson::Value> inOrder(const SseEvent &event, const QString &key)
 
 ToolTurnPtr AgentChat::_onToolUse(const SseEvent &event)
 {
-    const QString id = json::textOrEmpty(event.data.value(QStringLiteral("id")));
-    const QString name = json::textOrEmpty(event.data.value(QStringLiteral("name")));
+    const QString id = json::textOrEmpty(event.data().value(QStringLiteral("id")));
+    const QString name = json::textOrEmpty(event.data().value(QStringLiteral("name")));
     if (name.isEmpty())
         return nullptr;
-    const QJsonValue inputValue = event.data.value(QStringLiteral("input"));
+    const QJsonValue inputValue = event.data().value(QStringLiteral("input"));
     QJsonObject input;
     if (inputValue.isObject())
         input = inputValue.toObject();
@@ -92,18 +92,18 @@ ToolTurnPtr AgentChat::_onToolUse(const SseEvent &event)
 void AgentChat::_onToolPending(const SseEvent &event, ToolCalls &calls)
 {
     // The approval request names the call by "id".
-    const ToolTurnPtr turn = calls.byId.value(json::textOrEmpty(event.data.value(QStringLiteral("id"))));
+    const ToolTurnPtr turn = calls.byId.value(json::textOrEmpty(event.data().value(QStringLiteral("id"))));
     if (!turn)
         return;
     turn->setPhase(ToolPhase::pending);
-    const QJsonValue risk = event.data.value(QStringLiteral("risk"));
+    const QJsonValue risk = event.data().value(QStringLiteral("risk"));
     turn->setRisk(json::isAbsent(risk) ? QStringLiteral("normal") : json::textForm(risk));
     setPendingTool(turn);
 }
 
 void AgentChat::_onToolProgress(const SseEvent &event, ToolCalls &calls)
 {
-    const QJsonObject &data = event.data;
+    const QJsonObject &data = event.data();
     if (const ToolTurnPtr turn = calls.byId.value(callIdOf(data))) {
         const QJsonValue message = data.value(QStringLiteral("message"));
         if (message.isString() && !message.toString().isEmpty())
@@ -127,7 +127,7 @@ void AgentChat::_onToolProgress(const SseEvent &event, ToolCalls &calls)
 
 void AgentChat::_onToolResult(const SseEvent &event, ToolCalls &calls)
 {
-    const QJsonObject &data = event.data;
+    const QJsonObject &data = event.data();
     const ToolTurnPtr turn = calls.byId.value(callIdOf(data));
     if (!turn)
         return;

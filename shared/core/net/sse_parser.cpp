@@ -1,9 +1,9 @@
 #include "shared/core/net/sse_parser.h"
 
+#include "shared/core/json/json_text.h"
 #include "shared/core/text/text.h"
 
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <algorithm>
 
@@ -47,6 +47,13 @@ bool startsWith(const char *d, qsizetype n, QByteArrayView prefix)
 }
 
 } // namespace
+
+const QJsonObject &SseEvent::data() const
+{
+    if (!m_data)
+        m_data = QJsonDocument::fromJson(dataText).object();
+    return *m_data;
+}
 
 SseParser::SseParser() : m_decoder(QStringConverter::Utf8) {}
 
@@ -151,10 +158,8 @@ qsizetype SseParser::line(qsizetype end, qsizetype next, QList<SseEvent> &out)
         } else {
             json = QByteArray(d + from, to - from);
         }
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-        if (err.error == QJsonParseError::NoError && doc.isObject())
-            out.append(SseEvent{*m_event, doc.object(), std::move(json)});
+        if (json::isObjectText(json))
+            out.append(SseEvent(*m_event, std::move(json)));
         m_event.reset();
         return rest;
     }

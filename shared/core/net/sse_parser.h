@@ -6,8 +6,9 @@
 //
 // The stream is kept as the bytes that came: each chunk is checked as UTF-8 as it
 // arrives and appended, line ends are looked for only in what is new, and a long
-// data line becomes the event's `dataText` without being copied. One large event
-// is held about once as text (plus its parsed object), never as UTF-16.
+// data line becomes the event's `dataText` without being copied. The data line is
+// checked to be one JSON object without building it: one large event is held once,
+// as its text; its object is made only when a reader asks for it.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -15,13 +16,23 @@
 #include <QString>
 #include <QStringDecoder>
 #include <optional>
+#include <utility>
 
 struct SseEvent {
+    SseEvent() = default;
+    SseEvent(QString event, QByteArray dataText) : event(std::move(event)), dataText(std::move(dataText)) {}
+
     QString event;
-    QJsonObject data;
-    // The data line's JSON text as it came (UTF-8): `data` sorts its keys, and
-    // where the order the service wrote matters the text is read again.
+    // The data line's JSON text as it came (UTF-8), one JSON object. A reader of one large
+    // member reads it from here (json::firstText) rather than through `data()`.
     QByteArray dataText;
+
+    // The data as Qt's object, read from the text on first use and kept. It sorts its keys:
+    // where the order the service wrote matters the text is read again.
+    const QJsonObject &data() const;
+
+private:
+    mutable std::optional<QJsonObject> m_data;
 };
 
 class SseParser {

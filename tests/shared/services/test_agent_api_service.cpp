@@ -96,7 +96,7 @@ private Q_SLOTS:
         auto first = await(stream->next());
         QVERIFY(first);
         QCOMPARE(first->event, QStringLiteral("content_delta"));
-        QCOMPARE(first->data.value(QStringLiteral("t")).toString(), QStringLiteral("喵"));
+        QCOMPARE(first->data().value(QStringLiteral("t")).toString(), QStringLiteral("喵"));
 
         // Written before anyone reads: kept in order.
         sse->write("event: tool_use\ndata: {\"n\":1}\n\nevent: turn_end\ndata: {}\n\n");

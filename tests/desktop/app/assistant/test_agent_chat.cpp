@@ -51,6 +51,21 @@ private Q_SLOTS:
         QCOMPARE(*s.c.sessionId(), 1);
     }
 
+    // A delta's piece is read from the event's text as the service wrote it: escapes, pairs
+    // of surrogates, a key written twice (the last one counts), members nested inside.
+    void aPieceReadsAsWritten()
+    {
+        ChatFixture s;
+        s.answer("event: thinking_delta\ndata: {\"text\":\"\xE6\x83\xB3\",\"text\":\"\\u60f3\\n\"}\n\n"
+                 "event: content_delta\ndata: {\"text\":{\"text\":\"no\"},\"delta\":\"\\\"\\ud83d\\ude00\\\\\"}\n\n"
+                 "event: content_delta\ndata: {\"delta\":\"no\",\"delta\":\"\",\"content\":\"\xE5\x96\xB5\"}\n\n");
+        await(s.c.send(QStringLiteral("你好")));
+        const auto reply = s.item<AgentTextTurn>(1);
+        QVERIFY(reply);
+        QCOMPARE(reply->thinking(), u"想\n"_qs);
+        QCOMPARE(reply->text(), u"\"😀\\喵"_qs);
+    }
+
     void toolsOnlyLeaveNoEmptyReply()
     {
         ChatFixture s;
