@@ -10,25 +10,30 @@
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/platform/allocator.h"
+#include "desktop/platform/font_matches.h"
 #include "desktop/platform/font_warmup.h"
 #include "desktop/platform/keychain_secret_store.h"
 #include "desktop/platform/qt_translations.h"
+#include "desktop/features/account/login_screen.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/shell/window_usage.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
+#include "shared/core/storage/storage_service.h"
 #include "shared/data/services/api_service.h"
 #include "shared/domain/category/category_icons.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <future>
 #include <memory>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
@@ -90,6 +95,29 @@ void readFontDatabase()
     CategoryIcons::fontFamily();
 }
 
+// What the login screen's font engines will ask fontconfig, worked out on the warm-up's thread
+// while the window's thread builds the screen (3.5 ms of fontconfig's work there otherwise). The
+// answers are kept for the start's first second, long enough for the first screen.
+constexpr int kFontAnswersKeptMs = 1000;
+
+// Told once the window's thread builds its first view (or will build none): the answers are worked
+// out beside that building, not beside the application object's making, which on X11 ends long
+// after the fonts are read and would only share its cores with them.
+std::promise<void> g_building;
+const std::shared_future<void> g_built = g_building.get_future().share();
+
+void prepareFontAnswers()
+{
+    g_built.wait();
+    const QList<QFont> fonts = LoginScreen::fontsOfTheFirstPaint();
+    // The texts' faces have their fallback lists read (for a character a face lacks); the icon face not.
+    QList<QFont> texts;
+    for (const QFont &f : fonts)
+        if (f.family() != Glyphs::family())
+            texts.append(f);
+    fontmatches::prepare(fonts, texts);
+}
+
 // Widgets that set no font of their own (a line edit before its style is set, Qt's dialogs)
 // take the theme's face rather than Qt's "Sans Serif", which fontconfig resolves by sorting
 // every font it has.
@@ -127,7 +155,7 @@ QCoro::Task<> start(Program *program)
     // The core services and the font database get ready side by side: the credential store
     // answers through the event loop while fontconfig and Qt read the fonts on a thread.
     QCoro::Task<> init = Backend::init();
-    QFuture<void> fonts = fontsReady(readFontDatabase);
+    QFuture<void> fonts = fontsReady(readFontDatabase, prepareFontAnswers);
     prefaultWhileWaiting(fonts);
     bool servicesReady = true;
     try {
@@ -137,12 +165,17 @@ QCoro::Task<> start(Program *program)
         servicesReady = false;
     }
     if (!servicesReady) {
+        fontmatches::end();
+        g_building.set_value();
         // Nothing after this step can run without the core services: report and stop, once
         // the fonts' reading (which uses the application object) has ended.
         co_await fonts;
         QCoreApplication::exit(1);
         co_return;
     }
+    // A stored session opens the workbench, not the login screen: its fonts need no answers ahead.
+    if (StorageService::getToken())
+        fontmatches::end();
     // What needs no font is done while the fonts are still being read (the credential store
     // answers before them): the hooks and the areas' registrations.
     // Ended growth videos are told by the growth-video desk's presenter.
@@ -152,6 +185,7 @@ QCoro::Task<> start(Program *program)
     // The areas register their views before the first view is built.
     registerAllAreas();
     co_await fonts;
+    QTimer::singleShot(kFontAnswersKeptMs, [] { fontmatches::end(); });
     setApplicationFont();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
@@ -159,6 +193,7 @@ QCoro::Task<> start(Program *program)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { async::detach(Analytics::flushNow()); });
 
     // The root view is the window; it creates and starts the workbench controller.
+    g_building.set_value();
     program->root = std::make_unique<RootView>();
     RootView *window = program->root.get();
     auto *guard = new ExitGuard(programQueues(), window, window);
@@ -187,6 +222,7 @@ int main(int argc, char **argv)
 {
     // Before any thread: the network thread's download buffers are used again, not refaulted.
     tuneAllocator();
+    fontmatches::begin();
     startFontWarmup();
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");

@@ -1,6 +1,7 @@
 #include "desktop/platform/font_warmup.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -24,6 +25,7 @@ struct Handover {
     std::mutex lock;
     bool loaded = false; // the configuration is made
     std::function<void()> then;
+    std::function<void()> afterwards;
     std::shared_ptr<QPromise<void>> promise;
 };
 Handover g_handover;
@@ -75,15 +77,20 @@ void warmUp()
 {
     loadFontconfig();
     std::function<void()> then;
+    std::function<void()> afterwards;
     std::shared_ptr<QPromise<void>> promise;
     {
         std::lock_guard guard(g_handover.lock);
         g_handover.loaded = true;
         then = std::move(g_handover.then);
+        afterwards = std::move(g_handover.afterwards);
         promise = std::move(g_handover.promise);
     }
-    if (promise)
+    if (promise) {
         runThen(then, *promise);
+        if (afterwards)
+            afterwards();
+    }
 }
 
 struct Aside {
@@ -142,7 +149,7 @@ void startFontWarmup()
     });
 }
 
-QFuture<void> fontsReady(std::function<void()> then)
+QFuture<void> fontsReady(std::function<void()> then, std::function<void()> afterwards)
 {
     std::shared_future<void> warmup;
     {
@@ -153,22 +160,43 @@ QFuture<void> fontsReady(std::function<void()> then)
             g_handover.promise = std::make_shared<QPromise<void>>();
             g_handover.promise->start();
             g_handover.then = std::move(then);
+            g_handover.afterwards = std::move(afterwards);
             return g_handover.promise->future();
         }
         warmup = g_warmup;
     }
     // Later, or again: on a thread of Qt's pool, once the warm-up (and any work handed to it) has ended.
-    return QtConcurrent::run([warmup = std::move(warmup), then = std::move(then)] {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> ready = promise->future();
+    QThreadPool::globalInstance()->start([warmup = std::move(warmup), then = std::move(then),
+                                          afterwards = std::move(afterwards), promise] {
         if (warmup.valid())
             warmup.wait();
-        then();
+        runThen(then, *promise);
+        if (afterwards)
+            afterwards();
     });
+    return ready;
 }
 #else
 void startFontWarmup() {}
 
-QFuture<void> fontsReady(std::function<void()> then)
+QFuture<void> fontsReady(std::function<void()> then, std::function<void()> afterwards)
 {
-    return QtConcurrent::run(std::move(then));
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> ready = promise->future();
+    QThreadPool::globalInstance()->start([then = std::move(then), afterwards = std::move(afterwards), promise] {
+        try {
+            then();
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+        if (afterwards)
+            afterwards();
+    });
+    return ready;
 }
 #endif

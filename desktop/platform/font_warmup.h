@@ -17,4 +17,6 @@
 #include <functional>
 
 void startFontWarmup();
-QFuture<void> fontsReady(std::function<void()> then);
+// `afterwards`, where given, runs on the same thread once the future is ready: work the window's
+// thread may profit from but need not wait for.
+QFuture<void> fontsReady(std::function<void()> then, std::function<void()> afterwards = {});

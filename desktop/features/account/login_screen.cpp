@@ -378,6 +378,23 @@ void trackFail(const QString &method, const QString &reason)
 
 } // namespace
 
+QList<QFont> LoginScreen::fontsOfTheFirstPaint()
+{
+    const auto sans = [](int px, int weight) {
+        QFont f = AT::baseFont();
+        f.setPixelSize(px);
+        f.setWeight(QFont::Weight(weight));
+        return f;
+    };
+    QFont title = sans(34, 700);
+    title.setFamilies(AT::serifFamilies());
+    // A line edit lays its text out in the application's font (the theme's face at Qt's default
+    // size) as it is made; then the fields, the notes, the heading, the glyphs, the button, the
+    // tabs and the title.
+    return {sans(12, 400), sans(15, 400), sans(11, 400), sans(24, 700), Glyphs::font(16),
+            sans(15, 600), sans(13, 400), sans(13, 600), title};
+}
+
 LoginScreen::LoginScreen(WorkbenchController &controller, QWidget *parent)
     : QWidget(parent), controller_(controller)
 {

@@ -30,6 +30,11 @@ public:
     explicit LoginScreen(WorkbenchController &controller, QWidget *parent = nullptr);
     ~LoginScreen() override;
 
+    // The fonts the screen's first paint lays out, in the order it first does (what the start has
+    // fontconfig answer for ahead, on another thread). Reads only the theme's faces: callable
+    // before the application's font is set, from any thread.
+    static QList<QFont> fontsOfTheFirstPaint();
+
     // --- state, for the shell and the tests ---
     bool codeMode() const { return m_codeMode; }
     bool qrMode() const { return m_qrMode; }

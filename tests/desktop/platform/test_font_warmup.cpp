@@ -4,14 +4,24 @@
 // The requests are the program's own kinds (the CJK sans and serif at its weights, the mono face,
 // Latin at small sizes, where the hinting rules differ) plus the generic names.
 
+#include "desktop/platform/font_matches.h"
 #include "desktop/platform/font_warmup.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "tests/support/test_registry.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
 
 #include <QLibrary>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+
+// The program's own, which answers Qt's asks while the start keeps answers (fontconfig's types
+// left out, as this file reaches fontconfig by name).
+extern "C" void *FcFontMatch(void *config, void *pattern, int *result);
 
 namespace {
 
@@ -29,6 +39,7 @@ struct Fontconfig {
     unsigned char *(*unparse)(void *) = nullptr;
     void (*patternDestroy)(void *) = nullptr;
     void (*strFree)(unsigned char *) = nullptr;
+    int (*patternEqual)(void *, void *) = nullptr;
 
     bool load()
     {
@@ -40,7 +51,7 @@ struct Fontconfig {
             && get(destroy, "FcConfigDestroy") && get(fonts, "FcConfigGetFonts") && get(nameParse, "FcNameParse")
             && get(substitute, "FcConfigSubstitute") && get(defaults, "FcDefaultSubstitute")
             && get(match, "FcFontMatch") && get(unparse, "FcNameUnparse") && get(patternDestroy, "FcPatternDestroy")
-            && get(strFree, "FcStrFree");
+            && get(strFree, "FcStrFree") && get(patternEqual, "FcPatternEqual");
     }
 
     // The number of fonts a configuration holds (FcFontSet's first field).
@@ -116,6 +127,68 @@ private Q_SLOTS:
               "sans-serif:lang=zh-cn:weight=light:pixelsize=12", "sans-serif:lang=ja:slant=italic:pixelsize=16"})
             QCOMPARE(fc.resolve(warmed, request), fc.resolve(own, request));
         fc.destroy(own);
+    }
+
+    // The start's kept answers: what is worked out ahead is what Qt asks, value for value (a thread
+    // with no engines yet makes the first screen's kinds of engine, and fontconfig works none of
+    // its asks out again), and an answer handed out is fontconfig's own.
+    void answersWorkedOutAheadAreTheOnesQtAsksFor()
+    {
+        Fontconfig fc;
+        if (!fc.lib.load())
+            QSKIP("Qt's fonts come without fontconfig here");
+        QVERIFY(fc.load());
+        (void)QFontDatabase::families(); // the font list read, as before the first screen
+        const auto sans = [](int px, int weight) {
+            QFont f = AT::baseFont();
+            f.setPixelSize(px);
+            f.setWeight(QFont::Weight(weight));
+            return f;
+        };
+        QFont title = sans(29, 700);
+        title.setFamilies(AT::serifFamilies());
+        const QList<QFont> fonts{sans(17, 400), sans(17, 600), sans(23, 700), Glyphs::font(19), title};
+
+        fontmatches::begin();
+        fontmatches::prepare(fonts, {sans(17, 400), title});
+        const fontmatches::Tally prepared = fontmatches::tally();
+        QVERIFY(prepared.workedOut > 0);
+        QCOMPARE(prepared.workedOutByBeginner, prepared.workedOut); // worked out here, on this thread
+
+        QThread *fresh = QThread::create([&fonts] {
+            // Each in what it draws: the texts' faces the program's words, the icon face its icons.
+            for (const QFont &f : fonts)
+                (void)QFontMetricsF(f).horizontalAdvance(f.family() == Glyphs::family()
+                                                             ? Glyphs::text(Glyph::lock) + Glyphs::text(Glyph::info)
+                                                             : QStringLiteral("栖爪工坊 Aa 138"));
+        });
+        fresh->start();
+        QVERIFY(fresh->wait(10000));
+        delete fresh;
+        const fontmatches::Tally drawn = fontmatches::tally();
+        QCOMPARE(drawn.workedOut, prepared.workedOut);
+        QVERIFY(drawn.answeredFromKept >= fonts.size());
+
+        // The same ask again: a copy of the kept answer, equal to what fontconfig answers itself.
+        void *ask = fc.nameParse(reinterpret_cast<const unsigned char *>("Noto Sans CJK SC:pixelsize=31"));
+        QVERIFY(ask);
+        fc.substitute(nullptr, ask, 0 /* FcMatchPattern */);
+        fc.defaults(ask);
+        int result = 0;
+        void *first = FcFontMatch(nullptr, ask, &result);
+        void *again = FcFontMatch(nullptr, ask, &result);
+        void *own = fc.match(nullptr, ask, &result);
+        QVERIFY(first && again && own && first != again);
+        QVERIFY(fc.patternEqual(first, own));
+        QVERIFY(fc.patternEqual(again, own));
+        QCOMPARE(fontmatches::tally().answeredFromKept, drawn.answeredFromKept + 1);
+        fontmatches::end();
+        // Once ended, every ask is fontconfig's again.
+        void *after = FcFontMatch(nullptr, ask, &result);
+        QVERIFY(after && fc.patternEqual(after, own));
+        QCOMPARE(fontmatches::tally().answeredFromKept, drawn.answeredFromKept + 1);
+        for (void *p : {first, again, own, after, ask})
+            fc.patternDestroy(p);
     }
 };
 
