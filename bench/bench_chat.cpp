@@ -50,7 +50,7 @@ Run baseline(BackendFixture &f, const QByteArray &stream)
     auto sse = await(Backend::agent()->chat(req));
     QString text;
     while (auto e = await(sse->next(), 60000))
-        text += e->data.value(QStringLiteral("text")).toString();
+        text += e->data().value(QStringLiteral("text")).toString();
     Run r;
     r.ms = t.nsecsElapsed() / 1e6;
     r.peakGrowthKib = peakKib() - before;
