@@ -30,13 +30,7 @@ bool isDigit(Byte c)
 
 int hexValue(Byte c)
 {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return json::hexDigitValue(char(c));
 }
 
 // Where the run of plain ASCII string bytes at `p` ends: at the first quote, backslash or
@@ -280,6 +274,17 @@ template <bool Write> qsizetype decodeString(const Byte *p, const Byte *e, char1
 } // namespace
 
 namespace json {
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 bool isObjectText(QByteArrayView utf8)
 {

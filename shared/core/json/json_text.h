@@ -27,4 +27,7 @@ bool isObjectText(QByteArrayView utf8);
 // never a read outside it.
 QString firstText(QByteArrayView utf8, std::initializer_list<QLatin1StringView> keys);
 
+// The value of one hexadecimal digit of a \u escape, or -1.
+int hexDigitValue(char c);
+
 } // namespace json

@@ -1,5 +1,6 @@
 #include "shared/core/json/ordered_json.h"
 
+#include "shared/core/json/json_text.h"
 #include "shared/core/json/json_value.h"
 
 #include <QHash>
@@ -211,24 +212,13 @@ private:
         }
     }
 
-    static int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     std::optional<char16_t> hex4()
     {
         if (pos + 4 > s.size())
             return std::nullopt;
         int v = 0;
         for (int i = 0; i < 4; ++i) {
-            const int d = hexDigit(s[pos + i]);
+            const int d = json::hexDigitValue(s[pos + i]);
             if (d < 0)
                 return std::nullopt;
             v = v * 16 + d;
