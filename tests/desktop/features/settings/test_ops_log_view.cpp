@@ -92,12 +92,15 @@ private Q_SLOTS:
         deleted = visibleChild<ChipW>(o.view, QStringLiteral("method:删除"));
         QVERIFY(all->selected() && deleted && !deleted->selected());
         o.tap(QStringLiteral("method:删除"));
-        QTRY_COMPARE(o.f.server.count(kLogs), 2);
+        // Read as the tap lands: a slow turn of the loop later the 120 ms may have run out.
         QVERIFY(all && deleted);
-        QVERIFY(deleted->selected() && !all->selected());
         for (ChipW *chip : {all.data(), deleted.data()})
             QVERIFY2(differs(runningUnder(chip, 120), 120, kEaseOutCubic).isEmpty(),
                      qPrintable(differs(runningUnder(chip, 120), 120, kEaseOutCubic)));
+        // The reload leaves the same chips in place.
+        QTRY_COMPARE(o.f.server.count(kLogs), 2);
+        QVERIFY(all && deleted);
+        QVERIFY(deleted->selected() && !all->selected());
     }
 
     // A row keeps what it shows, not the rest of the service's entry.
