@@ -2,6 +2,8 @@
 
 #include "shared/core/async/signal_answer.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -18,8 +20,24 @@ QCoro::Task<Job *> runJob(Job *job)
 }
 } // namespace
 
+bool KeychainSecretStore::sessionBusReachable()
+{
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return true;
+    return !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty();
+#else
+    return true;
+#endif
+}
+
 QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString key)
 {
+    if (!sessionBusReachable())
+        co_return ReadResult{}; // unavailable
     auto *job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);
     auto running = runJob(job);
@@ -37,6 +55,8 @@ QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString key)
 
 QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
 {
+    if (!sessionBusReachable())
+        co_return false;
     auto *job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setTextData(value);
@@ -49,6 +69,8 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
 
 QCoro::Task<bool> KeychainSecretStore::remove(QString key)
 {
+    if (!sessionBusReachable())
+        co_return false;
     auto *job = new QKeychain::DeletePasswordJob(kService);
     job->setKey(key);
     auto running = runJob(job);
