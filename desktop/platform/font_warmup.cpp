@@ -2,6 +2,8 @@
 
 #include <QPromise>
 #include <QThreadPool>
+
+#include <thread>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -174,8 +176,10 @@ QFuture<void> fontsReady(std::function<void()> then, std::function<void()> after
         if (warmup.valid())
             warmup.wait();
         runThen(then, *promise);
+        // On a thread of its own, never one of the pool's: it may wait for the window's thread,
+        // which may be waiting for the pool.
         if (afterwards)
-            afterwards();
+            std::thread(afterwards).detach();
     });
     return ready;
 }
@@ -195,7 +199,7 @@ QFuture<void> fontsReady(std::function<void()> then, std::function<void()> after
         }
         promise->finish();
         if (afterwards)
-            afterwards();
+            std::thread(afterwards).detach(); // as above: never on the pool
     });
     return ready;
 }

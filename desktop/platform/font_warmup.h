@@ -17,6 +17,7 @@
 #include <functional>
 
 void startFontWarmup();
-// `afterwards`, where given, runs on the same thread once the future is ready: work the window's
-// thread may profit from but need not wait for.
+// `afterwards`, where given, runs once the future is ready, on the warm-up's thread (or a thread
+// of its own, never one of Qt's pool): work the window's thread may profit from but need not
+// wait for, which may itself wait for the window's thread.
 QFuture<void> fontsReady(std::function<void()> then, std::function<void()> afterwards = {});

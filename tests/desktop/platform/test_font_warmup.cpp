@@ -15,9 +15,12 @@
 
 #include <QLibrary>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QThread>
 
 #include <atomic>
+#include <future>
 
 // The program's own, which answers Qt's asks while the start keeps answers (fontconfig's types
 // left out, as this file reaches fontconfig by name).
@@ -127,6 +130,32 @@ private Q_SLOTS:
               "sans-serif:lang=zh-cn:weight=light:pixelsize=12", "sans-serif:lang=ja:slant=italic:pixelsize=16"})
             QCOMPARE(fc.resolve(warmed, request), fc.resolve(own, request));
         fc.destroy(own);
+    }
+
+    // Work given to run afterwards may wait for the window's thread; where the reading runs on Qt's
+    // pool (given after the warm-up ended), that work must not hold a thread of the pool, for which
+    // the window's thread may be waiting.
+    void workAfterwardsHoldsNoThreadOfThePool()
+    {
+        startFontWarmup();
+        fontsReady([] {}).waitForFinished(); // the warm-up has ended: what comes now runs on the pool
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        std::promise<void> windowGoesOn;
+        std::shared_future<void> goesOn = windowGoesOn.get_future().share();
+        std::atomic<bool> ranAfterwards = false;
+        QFuture<void> fonts = fontsReady([] {}, [goesOn, &ranAfterwards] {
+            goesOn.wait();
+            ranAfterwards = true;
+        });
+        fonts.waitForFinished();
+        // The window's thread waits for work of the pool before it goes on.
+        QFuture<void> poolWork = QtConcurrent::run([] {});
+        QTRY_VERIFY_WITH_TIMEOUT(poolWork.isFinished(), 5000);
+        windowGoesOn.set_value();
+        QTRY_VERIFY(ranAfterwards);
+        pool->setMaxThreadCount(threads);
     }
 
     // The start's kept answers: what is worked out ahead is what Qt asks, value for value (a thread
