@@ -48,22 +48,32 @@ void resetPeak()
         f.write("5");
 }
 
+// Feeds `body` to a parser in 16 KiB chunks, as the network delivers it, then its end; each
+// event read goes to `take` as soon as its chunk is in.
+template <typename Take>
+void feedInChunks(const QByteArray &body, Take take)
+{
+    SseParser parser;
+    QList<SseEvent> out;
+    for (qsizetype at = 0; at < body.size(); at += 16384) {
+        parser.feed(QByteArrayView(body.constData() + at, std::min<qsizetype>(16384, body.size() - at)), out);
+        for (const SseEvent &e : out)
+            take(e);
+        out.clear();
+    }
+    parser.finish(out);
+    for (const SseEvent &e : out)
+        take(e);
+}
+
 void parse(const char *what, const QByteArray &body, int expected, qint64 eventBytes = 0)
 {
     resetPeak();
     const long before = peakKib();
     QElapsedTimer t;
     t.start();
-    SseParser parser;
-    QList<SseEvent> out;
     int events = 0;
-    for (qsizetype at = 0; at < body.size(); at += 16384) {
-        parser.feed(QByteArrayView(body.constData() + at, std::min<qsizetype>(16384, body.size() - at)), out);
-        events += int(out.size());
-        out.clear();
-    }
-    parser.finish(out);
-    events += int(out.size());
+    feedInChunks(body, [&events](const SseEvent &) { ++events; });
     const double ms = t.nsecsElapsed() / 1e6;
     std::printf("%-30s %8.1f ms  %7.1f MB/s  events %d/%d  peak %lld KiB (+%lld", what, ms,
                 body.size() / 1e6 / (ms / 1000.0), events, expected, peakKib(), peakKib() - before);
@@ -109,19 +119,8 @@ int main(int argc, char **argv)
         const long before = peakKib();
         QElapsedTimer t;
         t.start();
-        SseParser parser;
-        QList<SseEvent> out;
         QString shown;
-        for (qsizetype at = 0; at <= body.size(); at += 16384) {
-            if (at < body.size())
-                parser.feed(QByteArrayView(body.constData() + at, std::min<qsizetype>(16384, body.size() - at)), out);
-            else
-                parser.finish(out);
-            for (const SseEvent &e : out) {
-                shown += agentDeltaPiece(e);
-            }
-            out.clear();
-        }
+        feedInChunks(body, [&shown](const SseEvent &e) { shown += agentDeltaPiece(e); });
         const double ms = t.nsecsElapsed() / 1e6;
         const double above = (peakKib() - before) * 1024.0;
         std::printf("%-30s %8.1f ms  %7.1f MB/s  chars %lld  peak %lld KiB (+%lld, %.2fx the event, %.2fx the piece)\n",
