@@ -225,50 +225,51 @@ void begin()
     g_on.store(true, std::memory_order_release);
 }
 
+namespace {
+
 // The asks are made as Qt's fontconfig database makes them: an engine's for its face's file and
 // size, a fallback list's for the family upright in the system's language; then substituted as
 // Qt substitutes them, so that they equal Qt's, value for value.
-void prepare(const QList<EngineAsk> &engines, const QStringList &fallbackFamilies)
+
+// What an engine of `family`'s face in `file` (face `index` of it) at `pixelSize` asks.
+void matchAhead(const QString &family, const QByteArray &file, int index, double pixelSize)
 {
-    if (!g_on.load(std::memory_order_acquire))
-        return;
-    for (const EngineAsk &e : engines) {
-        if (!g_on.load(std::memory_order_acquire))
-            return;
-        FcPattern *p = FcPatternCreate();
-        const QByteArray family = e.family.toUtf8();
-        FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
-        FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8 *>(e.file.constData()));
-        FcPatternAddInteger(p, FC_INDEX, e.index);
-        FcPatternAddDouble(p, FC_PIXEL_SIZE, e.pixelSize);
-        FcConfigSubstitute(nullptr, p, FcMatchPattern);
-        FcDefaultSubstitute(p);
-        FcResult r;
-        if (FcPattern *m = FcFontMatch(nullptr, p, &r))
-            FcPatternDestroy(m);
-        FcPatternDestroy(p);
-    }
-    for (const QString &name : fallbackFamilies) {
-        if (!g_on.load(std::memory_order_acquire))
-            return;
-        FcPattern *p = FcPatternCreate();
-        const QByteArray family = name.toUtf8();
-        FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
-        FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
-        FcPattern *defaults = FcPatternCreate();
-        FcDefaultSubstitute(defaults);
-        FcChar8 *lang = nullptr;
-        if (FcPatternGetString(defaults, FC_LANG, 0, &lang) == FcResultMatch)
-            FcPatternAddString(p, FC_LANG, lang);
-        FcPatternDestroy(defaults);
-        FcConfigSubstitute(nullptr, p, FcMatchPattern);
-        FcDefaultSubstitute(p);
-        FcResult r;
-        if (FcFontSet *s = FcFontSort(nullptr, p, FcFalse, nullptr, &r))
-            FcFontSetDestroy(s);
-        FcPatternDestroy(p);
-    }
+    FcPattern *p = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8 *>(file.constData()));
+    FcPatternAddInteger(p, FC_INDEX, index);
+    FcPatternAddDouble(p, FC_PIXEL_SIZE, pixelSize);
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult r;
+    if (FcPattern *m = FcFontMatch(nullptr, p, &r))
+        FcPatternDestroy(m);
+    FcPatternDestroy(p);
 }
+
+// What the fallback list of `family` asks.
+void sortAhead(const QString &family)
+{
+    FcPattern *p = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
+    FcPattern *defaults = FcPatternCreate();
+    FcDefaultSubstitute(defaults);
+    FcChar8 *lang = nullptr;
+    if (FcPatternGetString(defaults, FC_LANG, 0, &lang) == FcResultMatch)
+        FcPatternAddString(p, FC_LANG, lang);
+    FcPatternDestroy(defaults);
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult r;
+    if (FcFontSet *s = FcFontSort(nullptr, p, FcFalse, nullptr, &r))
+        FcFontSetDestroy(s);
+    FcPatternDestroy(p);
+}
+
+} // namespace
 
 void prepare(const QList<QFont> &fonts, const QList<QFont> &fallbacksOf)
 {
@@ -283,13 +284,15 @@ void prepare(const QList<QFont> &fonts, const QList<QFont> &fallbacksOf)
             return;
         const double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
         for (const QString &family : font.families()) {
-            EngineAsk ask{family, {}, 0, px};
-            if (!faceOf(family, font.weight(), font.style() != QFont::StyleNormal, &ask.file, &ask.index))
+            QByteArray file;
+            int index = 0;
+            if (!faceOf(family, font.weight(), font.style() != QFont::StyleNormal, &file, &index))
                 continue;
-            const bool listFallbacks = wanted.contains(family) && !listed.contains(family);
-            if (listFallbacks)
+            matchAhead(family, file, index, px);
+            if (wanted.contains(family) && !listed.contains(family)) {
                 listed.append(family);
-            prepare({ask}, listFallbacks ? QStringList{family} : QStringList{});
+                sortAhead(family);
+            }
             break;
         }
     }
@@ -317,7 +320,6 @@ Tally tally()
 #else
 namespace fontmatches {
 void begin() {}
-void prepare(const QList<EngineAsk> &, const QStringList &) {}
 void prepare(const QList<QFont> &, const QList<QFont> &) {}
 void end() {}
 Tally tally() { return {}; }

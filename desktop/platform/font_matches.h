@@ -8,32 +8,20 @@
 // window's thread finds the answers made. The program defines fontconfig's `FcFontMatch` and
 // `FcFontSort` itself for this (the loader binds Qt's calls to them); outside the start they
 // call fontconfig's own at once.
-#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QString>
 
 namespace fontmatches {
 
-// What an engine of `family`'s face in `file` (face `index` of it) at `pixelSize` asks.
-struct EngineAsk {
-    QString family;
-    QByteArray file;
-    int index = 0;
-    double pixelSize = 0;
-};
-
 // Keeps answers from now until `end`.
 void begin();
-// Works out, here and in this order, what engines and fallback lists would ask: first each
-// engine of `engines`, then the fallback list of each family of `fallbackFamilies`. An ask of
-// another thread that comes meanwhile waits for the answer being worked out rather than working
-// it out beside it. Nothing while answers are not kept.
-void prepare(const QList<EngineAsk> &engines, const QStringList &fallbackFamilies);
-// The same for engines of `fonts`, in their order, each face as Qt's font database picks it (the
-// first of the font's families fontconfig has, the face nearest its weight and slant), and the
-// fallback lists of the families of `fallbacksOf` (read where a text has a character its face
-// lacks), each right after its family's first engine.
+// Works out, here and in their order, what engines of `fonts` would ask (each face as Qt's font
+// database picks it: the first of the font's families fontconfig has, the face nearest its weight
+// and slant) and the fallback lists of the families of `fallbacksOf` (read where a text has a
+// character its face lacks), each right after its family's first engine. An ask of another
+// thread that comes meanwhile waits for the answer being worked out rather than working it out
+// beside it. Nothing while answers are not kept.
 void prepare(const QList<QFont> &fonts, const QList<QFont> &fallbacksOf);
 // Forgets every answer kept: asks go straight to fontconfig again. An answer still being worked
 // out is waited for.

@@ -2,19 +2,32 @@
 
 #include <QPromise>
 #include <QThreadPool>
-
-#include <thread>
 #include <QtGlobal>
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#include <QPromise>
+#include <memory>
+#include <thread>
 
+namespace {
+
+// Runs `then`, its exception (if any) going to the promise, which is finished.
+void runThen(const std::function<void()> &then, QPromise<void> &promise)
+{
+    try {
+        then();
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+} // namespace
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <fontconfig/fontconfig.h>
 
 #include <future>
 #include <pthread.h>
 #include <sched.h>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -31,16 +44,6 @@ struct Handover {
     std::shared_ptr<QPromise<void>> promise;
 };
 Handover g_handover;
-
-void runThen(const std::function<void()> &then, QPromise<void> &promise)
-{
-    try {
-        then();
-    } catch (...) {
-        promise.setException(std::current_exception());
-    }
-    promise.finish();
-}
 
 // fontconfig's own start (FcInit) reads the configuration, then parses every file of its folder of
 // optional configurations as well, only to describe them to its listing tools (a quarter of its
@@ -192,12 +195,7 @@ QFuture<void> fontsReady(std::function<void()> then, std::function<void()> after
     promise->start();
     QFuture<void> ready = promise->future();
     QThreadPool::globalInstance()->start([then = std::move(then), afterwards = std::move(afterwards), promise] {
-        try {
-            then();
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
+        runThen(then, *promise);
         if (afterwards)
             std::thread(afterwards).detach(); // as above: never on the pool
     });
