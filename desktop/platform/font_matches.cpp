@@ -73,6 +73,8 @@ Kept *find(Kind kind, FcConfig *config, int appFonts, FcBool trim, FcPattern *as
 // fontconfig's sorted list holds references to its fonts' own patterns; so does the copy.
 FcFontSet *copyOf(const FcFontSet *set)
 {
+    if (!set)
+        return nullptr;
     FcFontSet *out = FcFontSetCreate();
     if (!out)
         return nullptr;
@@ -87,6 +89,21 @@ FcFontSet *copyOf(const FcFontSet *set)
     return out;
 }
 
+FcPattern *copyOf(const FcPattern *match)
+{
+    return match ? FcPatternDuplicate(match) : nullptr;
+}
+
+// Where a kept answer of this kind is.
+template <typename Answer>
+Answer *&keptAnswer(Kept *k)
+{
+    if constexpr (std::is_same_v<Answer, FcPattern>)
+        return k->match;
+    else
+        return k->sorted;
+}
+
 void forget(Kept *k)
 {
     FcPatternDestroy(k->ask);
@@ -99,9 +116,10 @@ void forget(Kept *k)
 
 // The answer to `ask`: a copy of one kept (waited for while another thread works it out), or
 // worked out here and kept. The caller owns what it is handed, as with fontconfig's own.
-template <typename Answer, typename Work, typename Copy>
-Answer *answer(Kind kind, FcConfig *config, FcBool trim, FcPattern *ask, FcResult *result, Work work, Copy copy)
+template <typename Answer, typename Work>
+Answer *answer(FcConfig *config, FcBool trim, FcPattern *ask, FcResult *result, Work work)
 {
+    constexpr Kind kind = std::is_same_v<Answer, FcPattern> ? Kind::Match : Kind::Sort;
     const int appFonts = appFontCount(config);
     std::unique_lock guard(g_lock);
     if (!g_on.load(std::memory_order_relaxed)) { // ended meanwhile
@@ -118,7 +136,7 @@ Answer *answer(Kind kind, FcConfig *config, FcBool trim, FcPattern *ask, FcResul
         ++g_tally.answeredFromKept;
         if (result)
             *result = k->result;
-        Answer *handed = copy(k);
+        Answer *handed = copyOf(keptAnswer<Answer>(k));
         --k->waiting;
         g_changed.notify_all();
         return handed;
@@ -133,10 +151,7 @@ Answer *answer(Kind kind, FcConfig *config, FcBool trim, FcPattern *ask, FcResul
     Answer *made = work(&r);
     guard.lock();
     k->result = r;
-    if constexpr (std::is_same_v<Answer, FcPattern>)
-        k->match = made ? FcPatternDuplicate(made) : nullptr;
-    else
-        k->sorted = made ? copyOf(made) : nullptr;
+    keptAnswer<Answer>(k) = copyOf(made);
     k->ready = true;
     g_changed.notify_all();
     if (result)
@@ -153,9 +168,7 @@ FcPattern *FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result)
     const MatchFn own = fontconfigMatch();
     if (!g_on.load(std::memory_order_acquire) || !p)
         return own(config, p, result);
-    return answer<FcPattern>(
-        Kind::Match, config, FcFalse, p, result, [&](FcResult *r) { return own(config, p, r); },
-        [](const Kept *k) { return k->match ? FcPatternDuplicate(k->match) : nullptr; });
+    return answer<FcPattern>(config, FcFalse, p, result, [&](FcResult *r) { return own(config, p, r); });
 }
 
 FcFontSet *FcFontSort(FcConfig *config, FcPattern *p, FcBool trim, FcCharSet **csp, FcResult *result)
@@ -164,9 +177,7 @@ FcFontSet *FcFontSort(FcConfig *config, FcPattern *p, FcBool trim, FcCharSet **c
     // An ask for the fonts' joined character set as well is fontconfig's alone.
     if (!g_on.load(std::memory_order_acquire) || !p || csp)
         return own(config, p, trim, csp, result);
-    return answer<FcFontSet>(
-        Kind::Sort, config, trim, p, result, [&](FcResult *r) { return own(config, p, trim, nullptr, r); },
-        [](const Kept *k) { return k->sorted ? copyOf(k->sorted) : nullptr; });
+    return answer<FcFontSet>(config, trim, p, result, [&](FcResult *r) { return own(config, p, trim, nullptr, r); });
 }
 
 } // extern "C"
