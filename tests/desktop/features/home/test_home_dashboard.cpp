@@ -356,7 +356,8 @@ private Q_SLOTS:
     void theTodoCardFollowsANewTodo()
     {
         BackendFixture f;
-        const QDateTime now = QDateTime::currentDateTime();
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        const QDateTime now = clock.now();
         serveHome(f.server);
         bool made = false;
         f.server.on("GET", "/api/admin/common/event/reminds", [&](const RecordedRequest &) {
@@ -415,8 +416,10 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         BackendFixture f;
+        // A fixed Beijing afternoon: the ten to-dos, a minute apart, all fall within its day.
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
         QJsonArray todos;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = clock.now();
         for (int i = 0; i < count; ++i)
             todos.append(todo(i + 1, QStringLiteral("事%1").arg(i), now.addSecs(60 * i)));
         serveHome(f.server, todos);
@@ -473,7 +476,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         BackendFixture f;
-        const QDateTime now = QDateTime::currentDateTime();
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        const QDateTime now = clock.now();
         serveHome(f.server);
         bool done = false;
         f.server.on("GET", "/api/admin/common/event/reminds", [&](const RecordedRequest &) {
@@ -679,8 +683,9 @@ private Q_SLOTS:
     void longFiguresShrinkAndLongNamesAreCut()
     {
         BackendFixture f;
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
         const QString name = QStringLiteral("给三号房的阿花、小黑和团子一起做第二针疫苗加驱虫并复称体重");
-        serveHome(f.server, QJsonArray{todo(1, name, QDateTime::currentDateTime().addSecs(600))});
+        serveHome(f.server, QJsonArray{todo(1, name, clock.now().addSecs(600))});
         f.server.on("GET", "/api/admin/accounting/statistics",
                     Answer::json(envelope(QJsonObject{{"net_income", 123456789012.0},
                                                       {"total_income", 987654321098.0},
