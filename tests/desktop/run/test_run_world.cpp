@@ -155,6 +155,30 @@ private Q_SLOTS:
         QCOMPARE(visitors.value("visitors").toArray().size(), 10);
     }
 
+    // Today's traffic is never an empty day only because of the hour: a world made just after
+    // midnight has visits today, and one that lives on past midnight has them on the new day too.
+    void todaysTrafficSurvivesMidnight()
+    {
+        const QTimeZone beijing(8 * 3600);
+        FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(0, 0, 40), beijing));
+        const auto todaysViews = [] {
+            return await(Backend::obj(QStringLiteral("/api/admin/analytics/overview"))).value("today").toObject().value("pv").toInteger();
+        };
+        {
+            SignedInWorld world;
+            QVERIFY(todaysViews() > 0);
+        }
+        clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 50), beijing));
+        SignedInWorld world;
+        const qint64 lastDay = todaysViews();
+        QVERIFY(lastDay > 0);
+        clock.setNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30), beijing));
+        QVERIFY(todaysViews() > 0);
+        const QJsonArray week =
+            await(Backend::obj(QStringLiteral("/api/admin/analytics/trend"), QJsonObject{{"days", 7}})).value("pv").toArray();
+        QCOMPARE(week.at(week.size() - 2).toInteger(), lastDay);
+    }
+
     // The points ledger's filters split 全部流水: 消费 holds the points shop's redemptions, each
     // naming its customer and costing what its product costs.
     void pointFiltersSplitTheLedger()

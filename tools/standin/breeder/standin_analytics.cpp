@@ -9,6 +9,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/net/loopback_server.h"
+#include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
@@ -59,7 +60,7 @@ QDate dayOf(const QJsonValue &v)
 // days the program counts, whatever the machine's zone.
 QDateTime beijingNow()
 {
-    return CalendarDate::beijingTime(QDateTime::currentMSecsSinceEpoch());
+    return CalendarDate::beijingTime(Clock::instance().now().toMSecsSinceEpoch());
 }
 QDateTime beijingAt(const QDate &day, const QTime &time)
 {
@@ -76,12 +77,21 @@ struct Visitor {
 };
 
 // Four weeks and two days of visits, the same on every run seeded on the same day: each day a
-// few of the visitors look at a cat for sale, a plan or only the pages around them.
+// few of the visitors look at a cat for sale, a plan or only the pages around them. A day is
+// seeded once; a world that lives past midnight seeds each new day as it comes, so today's
+// figures never read an empty day only because the world was made yesterday.
 void seedVisits(State &state)
 {
-    if (state.values.value("visits_seeded").toBool())
+    const QDateTime now = beijingNow();
+    const QDate today = now.date();
+    // A world kept from before days were seeded one by one holds its visits as they are.
+    if (state.values.value("visits_seeded").toBool() && !state.values.contains("visits_through"))
+        state.values.insert("visits_through", today.toString(Qt::ISODate));
+    const QDate through = QDate::fromString(state.values.value("visits_through").toString(), Qt::ISODate);
+    if (through.isValid() && through >= today)
         return;
     state.values.insert("visits_seeded", true);
+    state.values.insert("visits_through", today.toString(Qt::ISODate));
     QList<Visitor> visitors;
     const QStringList channels{QStringLiteral("朋友圈"), QStringLiteral("分享卡片"), QString(), QStringLiteral("搜索"),
                                QStringLiteral("公众号")};
@@ -101,19 +111,18 @@ void seedVisits(State &state)
         if (v.toObject().value("status").toInt() <= 1)
             plans << v.toObject().value("id").toInteger();
     QJsonArray &visits = table(state, "visits");
-    const QDateTime now = beijingNow();
-    const QDate today = now.date();
-    for (int daysAgo = 29; daysAgo >= 0; --daysAgo) {
-        const QDate day = today.addDays(-daysAgo);
+    const QDate first = through.isValid() ? std::max(through.addDays(1), today.addDays(-29)) : today.addDays(-29);
+    const QDateTime todayStart = beijingAt(today, QTime(0, 0));
+    for (QDate day = first; day <= today; day = day.addDays(1)) {
         const int julian = int(day.toJulianDay() % 997);
         const int count = 4 + (julian * 7) % 7;
         for (int n = 0; n < count; ++n) {
             const int who = (julian * 5 + n * 11) % int(visitors.size());
             const Visitor &v = visitors.at(who);
-            // Today's visits lie before now, spread over the hours gone by.
+            // Today's visits lie before now, spread over the part of the day gone by.
             QDateTime at = beijingAt(day, QTime(8 + (n * 3 + julian) % 13, (n * 17 + julian) % 60));
             if (at > now)
-                at = now.addSecs(-600 * (n + 1));
+                at = todayStart.addMSecs(todayStart.msecsTo(now) * (n + 1) / (count + 1));
             QJsonObject visit{{"at", at.toMSecsSinceEpoch()},
                               {"visitor", v.key},
                               {"name", v.name},
