@@ -555,7 +555,7 @@ private Q_SLOTS:
             {"works", worksView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
             {"work detail", workDetailView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}}}}},
             {"content calendar", creationCalendarView,
-             QJsonObject{{"cal_date", Clock::instance().now().date().toString(u"yyyy-MM-dd")}, {"brief", L},
+             QJsonObject{{"cal_date", "today()"}, {"brief", L},
                          {"event_ref", QJsonObject{{"label", L}}}}},
             {"note", creationNoteView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}}}}},
             {"article", creationArticleView, QJsonObject{{"topic_title", L}, {"script", QJsonObject{{"title", L}, {"body", L}, {"content", L}, {"digest", L}}}}},
@@ -612,10 +612,14 @@ private:
                               "father_name", "mother_name", "customer_name", "items_summary", "variety", "product_name",
                               "source", "detail", "user_nickname", "lead_type_name", "desc"})
             row.insert(QString::fromLatin1(k), longText);
-        // "…" anywhere in the shape, nested objects and lists too, stands for the long text.
+        // "…" anywhere in the shape, nested objects and lists too, stands for the long text, and
+        // "today()" for the Beijing day the view is built on (the rows are made well before).
+        const QString today = CalendarDate::beijingToday().toString(u"yyyy-MM-dd");
         const std::function<QJsonValue(const QJsonValue &)> filled = [&](const QJsonValue &v) -> QJsonValue {
             if (v == QJsonValue(QStringLiteral("…")))
                 return longText;
+            if (v == QJsonValue(QStringLiteral("today()")))
+                return today;
             if (v.isArray()) {
                 QJsonArray a = v.toArray();
                 for (auto it = a.begin(); it != a.end(); ++it)
