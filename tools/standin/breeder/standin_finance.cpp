@@ -8,6 +8,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/net/loopback_server.h"
+#include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
@@ -107,11 +108,18 @@ void seed(State &state)
     for (const auto &[category, amount, note] : costs)
         records(state).append(QJsonObject{{"id", id++}, {"type", 0}, {"category_id", category},
                                           {"amount", QString::number(amount, 'f', 2)}, {"note", note},
-                                          {"record_date", dayMs(today.addDays(-(k++ * 5 + 2)))}, {"pet_ids", QJsonArray{}}});
-    // Each was booked on its own day, that evening.
+                                          {"record_date", dayMs(today.addDays(-(k++ * 5)))}, {"pet_ids", QJsonArray{}}});
+    // A boarding paid for today: with the first cost, this month's figures and their shares are
+    // never empty only because the month is young.
+    records(state).append(QJsonObject{{"id", id++}, {"type", 1}, {"category_id", 13}, {"amount", "180.00"},
+                                      {"note", QStringLiteral("寄养三天")}, {"record_date", dayMs(today)},
+                                      {"pet_ids", QJsonArray{}}});
+    // Each was booked on its own day, that evening; today's as the world is made.
+    const qint64 now = Clock::instance().now().toMSecsSinceEpoch();
     for (qsizetype i = 0; i < records(state).size(); ++i) {
         QJsonObject r = records(state).at(i).toObject();
-        r.insert("created_at", bookedAt(r.value("record_date").toInteger() + (9 * 60 + r.value("id").toInteger() * 7) * 60'000LL));
+        const qint64 booked = r.value("record_date").toInteger() + (9 * 60 + r.value("id").toInteger() * 7) * 60'000LL;
+        r.insert("created_at", bookedAt(std::min(booked, now)));
         records(state)[i] = r;
     }
 }
