@@ -184,8 +184,10 @@ QJsonArray recordPage(State &state, const RecordedRequest &r)
         rec.insert("category_icon_code", cat.value("icon_code"));
         rows << rec;
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value("record_date").toInteger() > b.value("record_date").toInteger();
+    // Newest first: by the day, then the later booked of one day.
+    std::sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return std::pair{a.value("record_date").toInteger(), a.value("id").toInteger()} >
+               std::pair{b.value("record_date").toInteger(), b.value("id").toInteger()};
     });
     const int size = std::max(1, r.queryValue("page_size").toInt());
     const int page = std::max(1, r.queryValue("page").toInt()) - 1;
