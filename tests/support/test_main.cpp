@@ -61,8 +61,10 @@ int runRegistered(int argc, char **argv)
     // added one while a lookup of an earlier test began crashed the lookup's thread. The names the
     // fixtures set and give back exist from the start (empty reads as unset everywhere), and the
     // resolver is set up once here, before any thread runs.
-    for (const char *name : {"MEWSTEAD_API_BASE", "USERPROFILE", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                             "XDG_CACHE_HOME"}) {
+    for (const char *name : {"MEWSTEAD_API_BASE", "MEWSTEAD_WEB_HOST", "MEWSTEAD_CDN_HOST", "MEWSTEAD_OSS_HOST",
+                             "MEWSTEAD_SITE_ORIGIN", "MEWSTEAD_UPDATE_MANIFEST", "MEWSTEAD_CREATOR_HOST_DOUYIN",
+                             "MEWSTEAD_CREATOR_HOST_XHS", "MEWSTEAD_CREATOR_HOST_BILIBILI", "USERPROFILE",
+                             "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
         if (!qEnvironmentVariableIsSet(name))
             qputenv(name, QByteArray(""));
     }

@@ -153,8 +153,8 @@ private Q_SLOTS:
         QFETCH(QString, bucket);
         QFETCH(QString, address);
         const auto restore = qScopeGuard([] {
-            qunsetenv("MEWSTEAD_CDN_HOST");
-            qunsetenv("MEWSTEAD_OSS_HOST");
+            qputenv("MEWSTEAD_CDN_HOST", QByteArray());
+            qputenv("MEWSTEAD_OSS_HOST", QByteArray());
         });
         if (!cdnSetting.isEmpty())
             qputenv("MEWSTEAD_CDN_HOST", cdnSetting.toUtf8());

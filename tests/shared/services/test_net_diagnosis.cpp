@@ -28,7 +28,7 @@ struct DiagEnv {
     }
     ~DiagEnv()
     {
-        qunsetenv("MEWSTEAD_API_BASE");
+        qputenv("MEWSTEAD_API_BASE", QByteArray());
         SystemProxy::setEnvironmentForTests(std::nullopt);
         (void)await(SystemProxy::refresh());
         NetDiagnosis::setTimeoutMsForTests(5000);

@@ -26,7 +26,7 @@ public:
         if (m_previous)
             qputenv("MEWSTEAD_WEB_HOST", *m_previous);
         else
-            qunsetenv("MEWSTEAD_WEB_HOST");
+            qputenv("MEWSTEAD_WEB_HOST", QByteArray());
     }
 
 private:

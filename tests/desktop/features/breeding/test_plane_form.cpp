@@ -499,6 +499,8 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         QFETCH(QString, mode);
         AT::applyMode(mode);
+        // The cycle below is recent only within 60 days of it.
+        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC));
         BackendFixture f;
         serveBasics(f.server);
         f.server.on("GET", "/api/admin/estrus/cycles",

@@ -47,7 +47,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         if (m_oss.isEmpty())
-            qunsetenv("MEWSTEAD_OSS_HOST");
+            qputenv("MEWSTEAD_OSS_HOST", QByteArray());
         else
             qputenv("MEWSTEAD_OSS_HOST", m_oss);
     }

@@ -233,7 +233,7 @@ private Q_SLOTS:
         // Plain http only to loopback: anything else keeps the built-in host.
         qputenv("MEWSTEAD_CREATOR_HOST_BILIBILI", "http://member.example.com");
         QCOMPARE(publishPlatformOf(QStringLiteral("bilibili"))->host, builtIn);
-        qunsetenv("MEWSTEAD_CREATOR_HOST_BILIBILI");
+        qputenv("MEWSTEAD_CREATOR_HOST_BILIBILI", QByteArray());
     }
 };
 MEWSTEAD_TEST(TestPublishPayload)
