@@ -432,15 +432,22 @@ private Q_SLOTS:
             QTRY_VERIFY(page->canStart());
             QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("tx-insp-head")));
             {
-                // The heading's name and the cat number at its right stand on one baseline.
+                // The heading's name and the cat number at its right stand on one baseline. The
+                // placeholder shown before a cat is chosen has the heading's name too: wait for the
+                // two texts themselves.
                 std::optional<qreal> head, number;
-                for (const ScreenText &t : screenTexts(page)) {
-                    if (t.text.startsWith(u"开药 · "))
-                        head = t.baseline;
-                    else if (t.text == u"MX-0017")
-                        number = t.baseline;
-                }
-                QVERIFY(head && number);
+                const auto read = [&] {
+                    head.reset();
+                    number.reset();
+                    for (const ScreenText &t : screenTexts(page)) {
+                        if (t.text.startsWith(u"开药 · "))
+                            head = t.baseline;
+                        else if (t.text == u"MX-0017")
+                            number = t.baseline;
+                    }
+                    return head && number;
+                };
+                QTRY_VERIFY(read());
                 QVERIFY2(qAbs(*head - *number) <= 0.5, qPrintable(QStringLiteral("name on %1, number on %2").arg(*head).arg(*number)));
             }
             const QString dir = screenshotDir(QStringLiteral("treatment"));
