@@ -9,7 +9,6 @@
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/net/loopback_server.h"
-#include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
@@ -56,12 +55,8 @@ QDate dayOf(const QJsonValue &v)
     return CalendarDate::beijingDay(stampOf(v));
 }
 
-// Now on Beijing's wall clock, and a moment of a Beijing day: the world's days are the business
-// days the program counts, whatever the machine's zone.
-QDateTime beijingNow()
-{
-    return CalendarDate::beijingTime(Clock::instance().now().toMSecsSinceEpoch());
-}
+// A moment of a Beijing day: the world's days are the business days the program counts,
+// whatever the machine's zone (now is `CalendarDate::beijingNow()`).
 QDateTime beijingAt(const QDate &day, const QTime &time)
 {
     return CalendarDate::beijingTime(CalendarDate::beijingMs(day, time));
@@ -82,7 +77,7 @@ struct Visitor {
 // figures never read an empty day only because the world was made yesterday.
 void seedVisits(State &state)
 {
-    const QDateTime now = beijingNow();
+    const QDateTime now = CalendarDate::beijingNow();
     const QDate today = now.date();
     // A world kept from before days were seeded one by one holds its visits as they are.
     if (state.values.value("visits_seeded").toBool() && !state.values.contains("visits_through"))
@@ -90,7 +85,6 @@ void seedVisits(State &state)
     const QDate through = QDate::fromString(state.values.value("visits_through").toString(), Qt::ISODate);
     if (through.isValid() && through >= today)
         return;
-    state.values.insert("visits_seeded", true);
     state.values.insert("visits_through", today.toString(Qt::ISODate));
     QList<Visitor> visitors;
     const QStringList channels{QStringLiteral("朋友圈"), QStringLiteral("分享卡片"), QString(), QStringLiteral("搜索"),
@@ -202,7 +196,7 @@ QString rate(int now, int before)
 
 QJsonObject overview(State &state)
 {
-    const QDateTime now = beijingNow();
+    const QDateTime now = CalendarDate::beijingNow();
     const QDateTime midnight = beijingAt(now.date(), QTime(0, 0));
     const QDateTime yesterday = midnight.addDays(-1);
     const Traffic today = trafficOf(visitsBetween(state, midnight, now.addSecs(1)));
@@ -279,7 +273,7 @@ struct Popularity {
 QHash<qint64, Popularity> popularity(State &state, const char *key, int days)
 {
     QHash<qint64, Popularity> out;
-    const QDateTime now = beijingNow();
+    const QDateTime now = CalendarDate::beijingNow();
     for (const QJsonObject &v : visitsBetween(state, beijingAt(now.date().addDays(-(days - 1)), QTime(0, 0)), now.addSecs(1))) {
         if (!v.contains(QLatin1String(key)))
             continue;

@@ -33,6 +33,12 @@ qint64 day(int y, int m, int d)
     return *CalendarDate::encode(QDate(y, m, d));
 }
 
+// The moment most checks run at: the plans' and cycles' days below lie around it.
+QDateTime midDecember()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+}
+
 QJsonObject cat(qint64 id, const char *name)
 {
     return QJsonObject{{"id", id}, {"name", QString::fromUtf8(name)}, {"thumb", ""}, {"variety", "英短"}};
@@ -117,7 +123,7 @@ private Q_SLOTS:
     {
         BackendFixture f;
         serveBasics(f.server);
-        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC));
+        FakeClock clock(midDecember());
         FormWindow win;
         win.fakePickers();
         auto showing = PlaneFormDialog::show(&win.w);
@@ -433,7 +439,7 @@ private Q_SLOTS:
         QFETCH(bool, sireReadable);
         BackendFixture f;
         serveBasics(f.server);
-        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC));
+        FakeClock clock(midDecember());
         const qint64 start = day(2026, 12, 1);
         f.server.on("GET", "/api/admin/estrus/cycles",
                     Answer::json(QJsonObject{{"code", 0},
@@ -499,8 +505,8 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         QFETCH(QString, mode);
         AT::applyMode(mode);
-        // The cycle below is recent only within 60 days of it.
-        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC));
+        // The cycle below is recent only within 60 days of now.
+        FakeClock clock(midDecember());
         BackendFixture f;
         serveBasics(f.server);
         f.server.on("GET", "/api/admin/estrus/cycles",

@@ -57,6 +57,12 @@ QJsonObject envelope(const QJsonValue &data)
     return QJsonObject{{"code", 0}, {"data", data}};
 }
 
+// The tests' usual moment, a Beijing afternoon: to-dos a few minutes or hours apart stay in its day.
+QDateTime anAfternoon()
+{
+    return QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600));
+}
+
 QJsonObject todo(qint64 id, const QString &name, const QDateTime &at, QJsonArray cats = {}, qint64 eventId = 0)
 {
     return QJsonObject{{"id", QString::number(id)}, {"name", name},          {"event_status", 0},
@@ -246,7 +252,7 @@ private Q_SLOTS:
     void redrawSendsNoRequestAndMovesTheRing()
     {
         BackendFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        FakeClock clock(anAfternoon());
         const QDate day(2026, 3, 11);
         serveHome(f.server, QJsonArray{todo(1, "a", QDateTime(day, QTime(8, 0), QTimeZone(8 * 3600))), todo(2, "b", QDateTime(day, QTime(9, 0), QTimeZone(8 * 3600))),
                                        todo(3, "c", QDateTime(day, QTime(15, 0), QTimeZone(8 * 3600))),
@@ -287,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, count);
         QFETCH(QString, line);
         BackendFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        FakeClock clock(anAfternoon());
         serveHome(f.server, todos);
         Home home;
         QTRY_VERIFY(home.label("home-ring-next"));
@@ -356,7 +362,7 @@ private Q_SLOTS:
     void theTodoCardFollowsANewTodo()
     {
         BackendFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        FakeClock clock(anAfternoon());
         const QDateTime now = clock.now();
         serveHome(f.server);
         bool made = false;
@@ -416,8 +422,7 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         BackendFixture f;
-        // A fixed Beijing afternoon: the ten to-dos, a minute apart, all fall within its day.
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        FakeClock clock(anAfternoon());
         QJsonArray todos;
         const QDateTime now = clock.now();
         for (int i = 0; i < count; ++i)
@@ -476,7 +481,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         BackendFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        FakeClock clock(anAfternoon());
         const QDateTime now = clock.now();
         serveHome(f.server);
         bool done = false;
@@ -683,7 +688,7 @@ private Q_SLOTS:
     void longFiguresShrinkAndLongNamesAreCut()
     {
         BackendFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20), QTimeZone(8 * 3600)));
+        FakeClock clock(anAfternoon());
         const QString name = QStringLiteral("给三号房的阿花、小黑和团子一起做第二针疫苗加驱虫并复称体重");
         serveHome(f.server, QJsonArray{todo(1, name, clock.now().addSecs(600))});
         f.server.on("GET", "/api/admin/accounting/statistics",

@@ -430,7 +430,6 @@ private Q_SLOTS:
             page->resize(1280, 760);
             page->show();
             QTRY_VERIFY(page->canStart());
-            QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("tx-insp-head")));
             {
                 // The heading's name and the cat number at its right stand on one baseline. The
                 // placeholder shown before a cat is chosen has the heading's name too: wait for the
