@@ -1,7 +1,9 @@
 // The program's real start: `bench_start_program` is desktop/main.cpp linked as
 // the program is (the areas, the export dock, the exit guard, the keychain), with
 // a watch that reports its first screens; `bench_frame_bare` a Qt Widgets window
-// that paints once. Each run starts both, one after the other (paired, so that the
+// that paints once, and the same window drawing the login screen's lines of text in
+// its faces (`--text`: what Qt's text stack costs, which the plain window does not
+// pay). Each run starts all three, one after the other (paired, so that the
 // load of a shared machine falls on both), in a fresh home, against the stand-in.
 // Prints the medians: time from process start to the first painted frame of the
 // login screen against the bare window's, resident (RSS) and proportional (PSS)
@@ -50,15 +52,20 @@ QProcessEnvironment childEnvironment(const QString &platform, const QString &hom
 void measure(const QString &platform, int runs, const QString &standIn)
 {
     std::vector<double> bareMs, bareRss, barePss, bareLibs, ratio, loginMs, loginRss, loginPss, loginLibs, inRss,
-        inPss, viewsRss, viewsPss, bareLastMs, loginLastMs, otherMs, otherLastMs, otherRatio, otherLastRatio;
+        inPss, viewsRss, viewsPss, textMs, textRatio, loginToText, bareLastMs, loginLastMs, otherMs, otherLastMs, otherRatio, otherLastRatio;
     // Another build of the program, started in turn with these (its path in BENCH_START_OTHER):
     // builds compared in the same minutes, as the machine's load falls on all three alike.
     const QString other = qEnvironmentVariable("BENCH_START_OTHER");
     const auto mib = [](qint64 kib) { return double(kib) / 1024.0; };
     for (int i = 0; i < runs; ++i) {
-        QTemporaryDir h1, h2, h3, h4;
+        QTemporaryDir h1, h2, h3, h4, h6;
         const bench::ChildLines bare = bench::runChild(QStringLiteral(BENCH_FRAME_BARE), {}, childEnvironment(platform, h1.path(), standIn));
         const bench::ChildLines login = bench::runChild(QStringLiteral(BENCH_START_PROGRAM), {}, childEnvironment(platform, h2.path(), standIn));
+        const bench::ChildLines text = bench::runChild(QStringLiteral(BENCH_FRAME_BARE), {QStringLiteral("--text")},
+                                                       childEnvironment(platform, h6.path(), standIn));
+        textMs.push_back(text.value("painted").ms);
+        textRatio.push_back(text.value("painted").ms / std::max(1.0, bare.value("painted").ms));
+        loginToText.push_back(login.value("login").ms / std::max(1.0, text.value("painted").ms));
         bareMs.push_back(bare.value("painted").ms);
         bareRss.push_back(mib(bare.value("painted").value));
         barePss.push_back(mib(bare.value("painted-pss").value));
@@ -91,6 +98,9 @@ void measure(const QString &platform, int runs, const QString &standIn)
     std::printf("  start to the first paint: bare window %.1f ms, login screen %.1f ms; ratio %.2f "
                 "(median of the pairs' ratios; goal <= 2%s)\n",
                 bench::median(bareMs), bench::median(loginMs), bench::median(ratio), platform == u"xcb" ? ", <= 1.5 on X11" : "");
+    std::printf("  the bare window drawing the login screen's text: %.1f ms, ratio %.2f to the bare window; "
+                "the login screen %.2f times it\n",
+                bench::median(textMs), bench::median(textRatio), bench::median(loginToText));
     std::printf("  to the report's last line: bare window %.1f ms, login screen %.1f ms\n", bench::median(bareLastMs),
                 bench::median(loginLastMs));
     if (!other.isEmpty())
