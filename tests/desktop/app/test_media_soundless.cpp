@@ -7,6 +7,7 @@
 // Skipped where the module cannot be loaded or the machine has a sound device.
 
 #include "desktop/app/system/media_engine.h"
+#include "tests/desktop/app/media_samples.h"
 #include "tests/support/test_registry.h"
 
 #include <QDataStream>
@@ -20,32 +21,8 @@
 
 namespace {
 
-// Two seconds of a 440-Hz tone, 16-bit PCM, mono, 16 kHz.
-QString writeTone(const QString &dir)
-{
-    const int rate = 16000;
-    const int samples = rate * 2;
-    QByteArray pcm;
-    QDataStream out(&pcm, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    for (int i = 0; i < samples; ++i)
-        out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
-    QByteArray wav;
-    QDataStream w(&wav, QIODevice::WriteOnly);
-    w.setByteOrder(QDataStream::LittleEndian);
-    w.writeRawData("RIFF", 4);
-    w << quint32(36 + pcm.size());
-    w.writeRawData("WAVEfmt ", 8);
-    w << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    w.writeRawData("data", 4);
-    w << quint32(pcm.size());
-    wav += pcm;
-    const QString path = dir + QStringLiteral("/tone.wav");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())
-        return {};
-    return path;
-}
+using mewstead::test::writeTone;
+
 
 // A 2-s VP8 clip with a Vorbis sound track, as a film of the review desk has; empty without ffmpeg.
 QString writeClipWithSound(const QString &dir)
