@@ -20,7 +20,9 @@
 #include <memory>
 
 // What a player tells its owner. Every hook may be empty; all are called on the
-// thread the player was made on.
+// thread the player was made on. The player's calls return at once (the module opens
+// and plays the media on a thread of its own): its readings are what it was last told,
+// and a call's effect is read at once, before the media has carried it out.
 struct MediaPlayerHooks {
     // The position, the length, the buffered part or playing/paused changed.
     std::function<void()> changed;
