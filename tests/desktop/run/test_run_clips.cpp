@@ -9,13 +9,11 @@
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_video.h"
 
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -186,9 +184,9 @@ private Q_SLOTS:
         QVERIFY(!standin::readAvi(avi).valid);
     }
 
-    // Where Qt Multimedia's module loads, the player reads the clip: its length and its
-    // pictures. The FFmpeg backend of Qt 6.4 opens its source inside setSource, on this
-    // thread, so the clip is played from a file: a loopback server here could not answer.
+    // Where Qt Multimedia's module loads, the player reads the clip from the stand-in, as the
+    // program does: its length and its pictures. The module opens it on a thread of its own,
+    // so the loopback server on this thread answers meanwhile.
     void theProgramPlaysAClip()
     {
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
@@ -212,13 +210,7 @@ private Q_SLOTS:
         std::unique_ptr<MediaModulePlayer> player = media->createPlayer(true, hooks);
         if (!player)
             QSKIP("the media module makes no player here");
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("clip.avi"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(fetch(firstVideoOf(server, state, 1001)).body);
-        file.close();
-        player->setSource(QUrl::fromLocalFile(path));
+        player->setSource(QUrl(firstVideoOf(server, state, 1001)));
         player->play();
         QVERIFY(QTest::qWaitFor([&] { return loaded.has_value() || !error.isEmpty(); }, 20000));
         if (!error.isEmpty() && error.contains(QStringLiteral("backend"), Qt::CaseInsensitive))
