@@ -25,19 +25,23 @@ struct Fetched {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    QByteArray contentRange;
 };
 
-Fetched fetch(const QString &url, const QByteArray &token = {})
+Fetched fetch(const QString &url, const QByteArray &token = {}, const QByteArray &range = {})
 {
     QNetworkAccessManager net;
     QNetworkRequest request{QUrl(url)};
     if (!token.isEmpty())
         request.setRawHeader("Authorization", token);
+    if (!range.isEmpty())
+        request.setRawHeader("Range", range);
     QNetworkReply *reply = net.get(request);
     if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000))
         return {};
     Fetched f{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-              reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+              reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll(),
+              reply->rawHeader("Content-Range")};
     reply->deleteLater();
     return f;
 }
@@ -182,6 +186,46 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(!standin::readAvi(avi).valid);
+    }
+
+    // A player seeks, and plays a clip again from its start, by asking for a part of it.
+    void clipsAreServedInParts_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("first"); // -1: none
+        QTest::addColumn<qint64>("length"); // -1: to the end
+        QTest::newRow("none") << QByteArray() << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("a stretch") << QByteArray("bytes=100-199") << 206 << qint64(100) << qint64(100);
+        QTest::newRow("from a byte on") << QByteArray("bytes=224-") << 206 << qint64(224) << qint64(-1);
+        QTest::newRow("the last bytes") << QByteArray("bytes=-50") << 206 << qint64(-50) << qint64(50);
+        QTest::newRow("past the end") << QByteArray("bytes=99999999-") << 416 << qint64(-1) << qint64(0);
+        QTest::newRow("not bytes") << QByteArray("lines=1-2") << 200 << qint64(0) << qint64(-1);
+    }
+    void clipsAreServedInParts()
+    {
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(qint64, first);
+        QFETCH(qint64, length);
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        const QString url = firstVideoOf(server, state, 1001);
+        const QByteArray whole = fetch(url).body;
+        QVERIFY(standin::readAvi(whole).valid);
+        const Fetched part = fetch(url, {}, range);
+        QCOMPARE(part.status, status);
+        const QByteArray size = QByteArray::number(whole.size());
+        if (status == 416) {
+            QCOMPARE(part.contentRange, "bytes */" + size);
+            return;
+        }
+        const qint64 from = first < 0 ? whole.size() + first : first;
+        QCOMPARE(part.body, whole.mid(from, length));
+        if (status == 206)
+            QCOMPARE(part.contentRange, "bytes " + QByteArray::number(from) + '-' +
+                                            QByteArray::number(from + part.body.size() - 1) + '/' + size);
     }
 
     // Where Qt Multimedia's module loads, the player reads the clip from the stand-in, as the

@@ -228,14 +228,40 @@ Answer picture(State &state, QString name)
     return Answer::bytes(standin::pictureOf(name, QString(), variant), "image/jpeg");
 }
 
+// A medium's bytes as a file host serves them: a request for a part of them ("Range: bytes=a-b",
+// "bytes=a-", "bytes=-n") gets that part (206); one past the end gets 416. A player seeks through
+// it, and plays a clip again from its start once it has reached the end.
+Answer ranged(const RecordedRequest &r, const QByteArray &body, const QByteArray &type)
+{
+    const QByteArray size = QByteArray::number(body.size());
+    static const QRegularExpression one(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch m = one.match(QString::fromLatin1(r.header("range").trimmed()));
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+        return Answer::bytes(body, type).header("Accept-Ranges", "bytes");
+    qint64 first = 0;
+    qint64 last = body.size() - 1;
+    if (m.captured(1).isEmpty()) {
+        first = std::max<qint64>(0, body.size() - m.captured(2).toLongLong());
+    } else {
+        first = m.captured(1).toLongLong();
+        if (!m.captured(2).isEmpty())
+            last = std::min(last, m.captured(2).toLongLong());
+    }
+    if (first >= body.size() || first > last)
+        return Answer::bytes({}, type, 416).header("Content-Range", "bytes */" + size);
+    return Answer::bytes(body.mid(first, last - first + 1), type, 206)
+        .header("Accept-Ranges", "bytes")
+        .header("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + size);
+}
+
 // The clip of a video's name ("v_1001_3.avi", "v_1001_3_lite.avi"): the cat's, or one of the seed's name;
 // a rendered film ("film_1001_180x320_75.avi") at its shape.
-Answer clip(State &state, QString name)
+Answer clip(State &state, const RecordedRequest &r)
 {
-    name = name.section(u'/', -1);
+    QString name = r.rest.section(u'/', -1);
     if (const auto film = standin::filmShape(name))
-        return Answer::bytes(standin::filmOf(state, QStringLiteral("cat-") + QString::number(film->first), film->second),
-                             "video/x-msvideo");
+        return ranged(r, standin::filmOf(state, QStringLiteral("cat-") + QString::number(film->first), film->second),
+                      "video/x-msvideo");
     name = name.section(u'.', 0, 0);
     if (name.endsWith(QLatin1String("_lite")))
         name.chop(5);
@@ -243,7 +269,7 @@ Answer clip(State &state, QString name)
     bool ok = false;
     const qint64 id = parts.value(1).toLongLong(&ok);
     const QString seed = ok && standin::catById(state, id) ? QStringLiteral("cat-") + QString::number(id) : name;
-    return Answer::bytes(standin::videoOf(state, seed, parts.value(2).toInt()), "video/x-msvideo");
+    return ranged(r, standin::videoOf(state, seed, parts.value(2).toInt()), "video/x-msvideo");
 }
 
 void install(LoopbackServer &server, standin::State &state)
@@ -261,16 +287,16 @@ void install(LoopbackServer &server, standin::State &state)
     // (an address of an older world, ".mp4", gets the same clip); its poster is a picture.
     server.on("GET", QStringLiteral("/standin-media/*"), [&state](const RecordedRequest &r) {
         if (r.rest.endsWith(QStringLiteral(".avi")) || r.rest.endsWith(QStringLiteral(".mp4")))
-            return clip(state, r.rest);
+            return clip(state, r);
         return picture(state, r.rest);
     });
     // The sample pictures the retouch variants and the growth drafts show.
     server.on("GET", QStringLiteral("/oss/mewstead-mini/sample/*"), [&state](const RecordedRequest &r) {
         if (r.rest.endsWith(QStringLiteral(".avi")) || r.rest.endsWith(QStringLiteral(".mp4")))
-            return clip(state, r.rest);
+            return clip(state, r);
         // The tunes, as WAV (an address of an older world, ".mp3", gets the same tune).
         if (r.rest.endsWith(QStringLiteral(".wav")) || r.rest.endsWith(QStringLiteral(".mp3")))
-            return Answer::bytes(standin::melodyWav(r.rest.section(u'.', 0, 0)), "audio/wav");
+            return ranged(r, standin::melodyWav(r.rest.section(u'.', 0, 0)), "audio/wav");
         return picture(state, r.rest);
     });
 }
