@@ -455,7 +455,8 @@ public:
     }
     qint64 position() const override
     {
-        if (!m_now.playing)
+        // Before the medium is known (no length yet) it stands where it was set.
+        if (!m_now.playing || m_now.duration <= 0)
             return m_now.position;
         // On from the last news at the playing rate, for a short while: a medium that stalls stands still.
         const qint64 since = std::min<qint64>(m_sinceNews.elapsed(), kRunOnMs);
