@@ -279,12 +279,13 @@ private:
             QMutexLocker lock(&t.m_mutex);
             t.m_ended = true;
         }
+        // The thread ends once it has let the engines go, after what was handed over before.
         QMetaObject::invokeMethod(t.m_receiver, [] {
             for (std::unique_ptr<Engine> *engine : engines())
                 engine->reset();
             engines().clear();
+            QThread::currentThread()->quit();
         }, Qt::QueuedConnection);
-        t.m_thread->quit();
         // A medium still being opened holds the thread until its host answers: the process then
         // ends without waiting for it.
         if (t.m_thread->wait(QDeadlineTimer(2000))) {
