@@ -4,7 +4,7 @@
 // that paints once, and the same window drawing the login screen's lines of text in
 // its faces (`--text`: what Qt's text stack costs, which the plain window does not
 // pay). Each run starts all three, one after the other (paired, so that the
-// load of a shared machine falls on both), in a fresh home, against the stand-in.
+// load of a shared machine falls on all), in a fresh home, against the stand-in.
 // Prints the medians: time from process start to the first painted frame of the
 // login screen against the bare window's, resident (RSS) and proportional (PSS)
 // memory at the login screen, after signing in, and after the cat register with a

@@ -10,19 +10,15 @@
 #include "tests/desktop/app/media_samples.h"
 #include "tests/support/test_registry.h"
 
-#include <QDataStream>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QtMath>
 
 namespace {
 
 using mewstead::test::writeTone;
-
 
 // A 2-s VP8 clip with a Vorbis sound track, as a film of the review desk has; empty without ffmpeg.
 QString writeClipWithSound(const QString &dir)

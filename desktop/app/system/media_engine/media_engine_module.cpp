@@ -5,9 +5,9 @@
 #include "desktop/app/system/media_engine.h"
 
 #include <QAudioDevice>
+#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMediaMetaData>
@@ -28,8 +28,7 @@
 
 namespace {
 
-
-// What a player is and does, on the media thread. It tells its owner through `Told`.
+// What a player is and does, on the media thread. It tells its owner through its hooks.
 class Engine {
 public:
     // Without a sound device the player gets no output and plays muted: Qt's FFmpeg backend
@@ -171,8 +170,6 @@ public:
         const QSize known = m_player.metaData().value(QMediaMetaData::Resolution).toSize();
         return known.isValid() && !known.isEmpty() ? known : m_sink.videoSize();
     }
-    double rate() const { return m_rate; }
-    bool looping() const { return m_loop; }
     // Tells the owner where it stands now.
     void tell()
     {
@@ -308,8 +305,6 @@ struct Standing {
     qint64 duration = 0;
     qint64 buffered = 0;
     bool playing = false;
-    bool loop = false;
-    double rate = 1;
     QSize videoSize;
     // The owner's last call the engine had carried out when this was taken.
     quint64 call = 0;
@@ -333,8 +328,6 @@ struct Link {
         s.duration = engine->duration();
         s.buffered = engine->bufferedTo();
         s.playing = engine->isPlaying();
-        s.loop = engine->looping();
-        s.rate = engine->rate();
         s.videoSize = engine->videoSize();
         s.call = callsDone;
         return s;
@@ -359,16 +352,15 @@ public:
         m_link->owner = m_owner.get();
         m_sinceNews.start();
         Link *link = m_link.get();
-        const auto news = [this](const Standing &s, bool tell) { hear(s, tell); };
         MediaPlayerHooks engineHooks;
-        engineHooks.changed = [link, news] {
+        engineHooks.changed = [this, link] {
             const Standing s = link->standing();
-            link->toOwner([news, s] { news(s, true); });
+            link->toOwner([this, s] { hear(s, true); });
         };
-        engineHooks.loaded = [this, link, news](bool ready) {
+        engineHooks.loaded = [this, link](bool ready) {
             const Standing s = link->standing();
-            link->toOwner([this, news, s, ready] {
-                news(s, false);
+            link->toOwner([this, s, ready] {
+                hear(s, false);
                 if (m_hooks.loaded)
                     m_hooks.loaded(ready);
             });
@@ -381,8 +373,7 @@ public:
         };
         if (video) {
             // Pictures faster than the owner takes them are dropped for the newest.
-            engineHooks.frame = [this, link, news](const QImage &frame) {
-                const Standing s = link->standing();
+            engineHooks.frame = [this, link](const QImage &frame) {
                 {
                     QMutexLocker lock(&link->mutex);
                     link->frame = frame;
@@ -390,7 +381,8 @@ public:
                         return;
                     link->framePending = true;
                 }
-                link->toOwner([this, link, news, s] {
+                const Standing s = link->standing();
+                link->toOwner([this, link, s] {
                     QImage newest;
                     {
                         QMutexLocker lock(&link->mutex);
@@ -398,7 +390,7 @@ public:
                         link->frame = QImage();
                         link->framePending = false;
                     }
-                    news(s, false);
+                    hear(s, false);
                     if (m_hooks.frame && !newest.isNull())
                         m_hooks.frame(newest);
                 });
@@ -461,10 +453,10 @@ public:
             return m_now.position;
         // On from the last news at the playing rate, for a short while: a medium that stalls stands still.
         const qint64 since = std::min<qint64>(m_sinceNews.elapsed(), kRunOnMs);
-        qint64 t = m_now.position + qint64(double(since) * m_now.rate);
+        qint64 t = m_now.position + qint64(double(since) * m_rate);
         const qint64 d = m_now.duration;
         if (d > 0 && t >= d)
-            t = m_now.loop ? t % d : d;
+            t = m_loop ? t % d : d;
         return t;
     }
     qint64 duration() const override { return m_now.duration; }
@@ -476,13 +468,13 @@ public:
     }
     void setLooping(bool on) override
     {
-        m_now.loop = on;
+        m_loop = on;
         call([on](Engine &e) { e.setLooping(on); });
     }
     void setPlaybackRate(double rate) override
     {
         m_now.position = position();
-        m_now.rate = rate > 0 ? rate : 1;
+        m_rate = rate > 0 ? rate : 1;
         call([rate](Engine &e) { e.setPlaybackRate(rate); });
     }
     QSize videoSize() const override { return m_now.videoSize; }
@@ -522,6 +514,9 @@ private:
     std::unique_ptr<QObject> m_owner;
     std::shared_ptr<Link> m_link;
     Standing m_now;
+    // What the owner set: the engine keeps the same.
+    bool m_loop = false;
+    double m_rate = 1;
     QElapsedTimer m_sinceNews;
     quint64 m_calls = 0;
 };
