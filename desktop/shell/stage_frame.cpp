@@ -350,6 +350,9 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     controller.setLeaveGuard(this, [this](const ViewIntent &next, std::function<void()> leave) {
         return holdLeaving(next, std::move(leave));
     });
+    // Every view's unsaved work, shown or kept behind: after the change it would be stored under
+    // another identity, or lost with the workbench.
+    controller.setIdentityGuard(this, [this] { return settleUnsaved(window(), unsaved::pendingWithin()); });
     connect(&controller, &WorkbenchController::historyChanged, this, &StageFrame::refreshHeader);
     connect(&controller, &WorkbenchController::authEpochChanged, this, &StageFrame::refreshBody);
     connect(&controller, &WorkbenchController::canEditChanged, this, &StageFrame::refreshBanner);

@@ -173,6 +173,22 @@ void WorkbenchController::setLeaveGuard(QObject *owner, LeaveGuard guard)
     m_leaveGuard = std::move(guard);
 }
 
+void WorkbenchController::setIdentityGuard(QObject *owner, IdentityGuard guard)
+{
+    m_identityGuardOwner = owner;
+    m_identityGuard = std::move(guard);
+}
+
+QCoro::Task<bool> WorkbenchController::settleBeforeIdentityChange()
+{
+    if (!m_identityGuardOwner || !m_identityGuard)
+        co_return true;
+    // The guard may go with its owner while it asks: run a copy.
+    const IdentityGuard guard = m_identityGuard;
+    QCoro::Task<bool> settling = guard();
+    co_return co_await std::move(settling);
+}
+
 bool WorkbenchController::leavingHeld(const ViewIntent &next, std::function<void()> again)
 {
     if (m_leaveLetGo || !m_leaveGuardOwner || !m_leaveGuard)

@@ -68,6 +68,13 @@ public:
     // it go. The stage that owns it sets it; it goes with `owner`.
     using LeaveGuard = std::function<bool(const ViewIntent &next, std::function<void()> leave)>;
     void setLeaveGuard(QObject *owner, LeaveGuard guard);
+    // Asked before the identity changes (a logout, another merchant, a cattery created): work a
+    // view holds unsaved belongs to the merchant it was made under, so it is stored or dropped
+    // first. True when the change may go on. The stage that owns it sets it; it goes with `owner`.
+    using IdentityGuard = std::function<QCoro::Task<bool>()>;
+    void setIdentityGuard(QObject *owner, IdentityGuard guard);
+    // True at once without a guard.
+    QCoro::Task<bool> settleBeforeIdentityChange();
 
     void dispatch(const ViewIntent &intent);
     void goBack();
@@ -242,5 +249,7 @@ private:
     bool m_recorderInstalled = false;
     QPointer<QObject> m_leaveGuardOwner;
     LeaveGuard m_leaveGuard;
+    QPointer<QObject> m_identityGuardOwner;
+    IdentityGuard m_identityGuard;
     bool m_leaveLetGo = false;
 };

@@ -597,8 +597,17 @@ QCoro::Task<> AccountSheet::runSwitch(qint64 merchantId, QString name)
 {
     QPointer<AccountSheet> self(this);
     m_switching = true;
-    rebuildBody();
     QPointer<WorkbenchController> controller(&m_controller);
+    // Unsaved work belongs to this merchant: stored or dropped before the switch, or no switch.
+    QCoro::Task<bool> settling = controller->settleBeforeIdentityChange();
+    const bool free = co_await std::move(settling);
+    if (!self)
+        co_return;
+    if (!free || !controller) {
+        m_switching = false;
+        co_return;
+    }
+    rebuildBody();
     std::exception_ptr failure;
     try {
         auto pending = controller->switchTenant(merchantId, name);
@@ -630,13 +639,23 @@ void AccountSheet::showFailure(const QString &prefix, const std::exception_ptr &
 void AccountSheet::createMerchant()
 {
     QPointer<OverlayHost> host(OverlayHost::of(this));
+    QPointer<WorkbenchController> controller(&m_controller);
     if (DialogRoute *r = DialogRoute::of(this))
         r->pop();
-    // After the next frame, once the sheet has gone.
-    QTimer::singleShot(16, qApp, [host] {
-        if (host && merchantOnboardingOpener)
-            merchantOnboardingOpener(host->window());
-    });
+    // The new cattery becomes the current one: unsaved work of this one is settled first.
+    auto open = [](QPointer<OverlayHost> host, QPointer<WorkbenchController> controller) -> QCoro::Task<> {
+        if (!controller)
+            co_return;
+        QCoro::Task<bool> settling = controller->settleBeforeIdentityChange();
+        if (!co_await std::move(settling))
+            co_return;
+        // After the next frame, once the sheet has gone.
+        QTimer::singleShot(16, qApp, [host] {
+            if (host && merchantOnboardingOpener)
+                merchantOnboardingOpener(host->window());
+        });
+    };
+    async::detach(open(host, controller));
 }
 
 void AccountSheet::logoutNow()
@@ -644,8 +663,16 @@ void AccountSheet::logoutNow()
     QPointer<WorkbenchController> controller(&m_controller);
     if (DialogRoute *r = DialogRoute::of(this))
         r->pop();
-    if (controller)
-        controller->logout();
+    // Unsaved work is stored or dropped while the session still holds; "留在这里" stays logged in.
+    auto leave = [](QPointer<WorkbenchController> controller) -> QCoro::Task<> {
+        if (!controller)
+            co_return;
+        QCoro::Task<bool> settling = controller->settleBeforeIdentityChange();
+        const bool free = co_await std::move(settling);
+        if (free && controller)
+            controller->logout();
+    };
+    async::detach(leave(controller));
 }
 
 void AccountSheet::paintEvent(QPaintEvent *)

@@ -1,8 +1,10 @@
-// Leaving the page designer with unsaved changes asks first, on the stage and when the window
-// closes: "保存" stores the page and goes, "不保存" goes without it, "留在这里" stays.
+// Leaving the page designer with unsaved changes asks first, on the stage, when the window
+// closes, on a logout and on a switch to another cattery: "保存" stores the page and goes,
+// "不保存" goes without it, "留在这里" stays.
 
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/account/account_sheet.h"
 #include "desktop/features/storefront/module_forms/module_forms.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
 #include "desktop/shell/exit_guard.h"
@@ -11,9 +13,11 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/await.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/view_intents.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
@@ -71,18 +75,22 @@ struct Rig : OverlayWindow {
         return editor;
     }
     int puts() const { return f.server.count("PUT", QStringLiteral("/api/admin/shops/update/10")); }
+    // The question's button, over whatever else is open (the account sheet stays under it).
     QWidget *choice(const QString &name) const
     {
-        DialogRoute *r = route();
-        return r ? r->findChild<QWidget *>(name) : nullptr;
+        for (DialogRoute *r : routes())
+            if (QWidget *button = r->findChild<QWidget *>(name))
+                return button;
+        return nullptr;
     }
     bool choose(const QString &name)
     {
         QWidget *button = nullptr;
         if (!QTest::qWaitFor([&] { return (button = choice(name)) && button->isVisible(); }, 3000))
             return false;
+        QPointer<QWidget> question(button);
         clickOn(button);
-        return QTest::qWaitFor([&] { return !route(); }, 3000);
+        return QTest::qWaitFor([&] { return !question || !choice(name); }, 3000);
     }
 };
 
@@ -127,6 +135,68 @@ private Q_SLOTS:
         QCOMPARE(rig.c.intent().viewId, leaves ? QStringLiteral("calendar") : QStringLiteral("miniEditor"));
         QCOMPARE(rig.frame->askingLeave(), !leaves);
         QTRY_COMPARE(bool(rig.route()), !leaves);
+    }
+
+    // The designer's page belongs to the cattery it was opened under: a logout or a switch asks
+    // before it, so the page is never kept behind to be saved under another identity.
+    void changingIdentityAsks_data()
+    {
+        QTest::addColumn<bool>("logout");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("changes");
+        QTest::addColumn<int>("puts");
+        for (const bool logout : {true, false}) {
+            const char *what = logout ? "logout" : "switch";
+            QTest::addRow("%s, stay", what) << logout << QStringLiteral("unsavedStay") << false << 0;
+            QTest::addRow("%s, discard", what) << logout << QStringLiteral("unsavedDiscard") << true << 0;
+            QTest::addRow("%s, save", what) << logout << QStringLiteral("unsavedSave") << true << 1;
+        }
+    }
+    void changingIdentityAsks()
+    {
+        QFETCH(bool, logout);
+        QFETCH(QString, answer);
+        QFETCH(bool, changes);
+        QFETCH(int, puts);
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        rig.f.server.on("GET", "/api/admin/structure/merchants",
+                        Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"merchant_id", 7}, {"mewstead_name", "暖阳猫舍"}},
+                                                                     QJsonObject{{"merchant_id", 8}, {"mewstead_name", "新猫舍"}}}}}));
+        rig.f.server.on("GET", "/api/admin/structure/current",
+                        Answer::json(QJsonObject{{"data", QJsonObject{{"current_merchant_id", 7}}}}));
+        rig.f.server.on("PUT", "/api/admin/structure/merchant/switch", Answer::json(QJsonObject{{"code", 0}}));
+        rig.f.server.on("GET", "/api/admin/user", Answer::json(QJsonObject{{"data", QJsonObject{{"name", "林晓"}, {"role", "owner"}}}}));
+        QPointer<storefront::ShopEditor> editor = rig.openChanged();
+        QVERIFY(editor && editor->dirty());
+
+        auto shown = showAccountDialog(&rig.w, rig.c);
+        AccountSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = rig.inRoute<AccountSheet>()) && !sheet->loading());
+        if (logout) {
+            rig.clickOn(sheet->findChild<QWidget *>(QStringLiteral("logout")));
+        } else {
+            QCOMPARE(sheet->rows().size(), 2);
+            rig.clickOn(sheet->rows().at(1));
+        }
+        QTRY_VERIFY(rig.choice(answer));
+        // Nothing has changed while the question stands.
+        QVERIFY(rig.c.loggedIn());
+        QCOMPARE(rig.f.server.count("/api/admin/structure/merchant/switch"), 0);
+        QVERIFY(rig.choose(answer));
+        QTRY_COMPARE(rig.puts(), puts);
+        if (logout)
+            QTRY_COMPARE(rig.c.loggedIn(), !changes);
+        else
+            QTRY_COMPARE(rig.f.server.count("/api/admin/structure/merchant/switch"), changes ? 1 : 0);
+        if (!changes) {
+            QVERIFY(editor && editor->dirty());
+            QCOMPARE(rig.c.intent().viewId, QStringLiteral("miniEditor"));
+        }
+        // The sheet goes with a switch; after "留在这里" it is still open.
+        if (DialogRoute *r = rig.route())
+            r->pop();
+        await(std::move(shown));
     }
 
     void closingTheWindowAsks()

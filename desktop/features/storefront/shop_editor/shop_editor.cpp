@@ -160,6 +160,7 @@ ShopEditor::ShopEditor(ojson::Map record, QWidget *parent) : QWidget(parent), m_
         connect(undo, &QShortcut::activated, this, [this] { undoLast(); });
     }
 
+    m_storedStamp = storedPageStamp(m_record);
     firstShow();
 
     // Another page set as the default (in its own editor): this page may have stopped being it.
@@ -936,6 +937,43 @@ QCoro::Task<> ShopEditor::save()
         if (!self || !ok || m_saving || m_contentError)
             co_return;
     }
+    // The page as stored now. A version saved since this editor read it (in another editor, or
+    // by this one left open under another cattery) is overwritten only when the merchant says so.
+    m_saving = true;
+    scheduleRefresh();
+    std::exception_ptr failure;
+    ojson::Map stored;
+    try {
+        auto reading = fetchShopPage(QString::number(pageId()));
+        stored = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    if (failure) {
+        toast(this, QStringLiteral("保存失败:") + Backend::humanError(failure), {.error = true});
+        scheduleRefresh();
+        co_return;
+    }
+    if (storedPageStamp(stored) != m_storedStamp) {
+        scheduleRefresh();
+        ConfirmOptions options;
+        options.confirmLabel = QStringLiteral("仍然覆盖");
+        options.cancelLabel = QStringLiteral("先不保存");
+        options.danger = true;
+        const QString storedName = mapStr(qtRecord(stored), QStringLiteral("name"));
+        options.message = QStringLiteral("「") + (storedName.isEmpty() ? QStringLiteral("这一页") : storedName) +
+                          QStringLiteral("」在这里打开之后,又有人保存过一版(现有 ") +
+                          QString::number(parseShopContent(stored.value(QStringLiteral("content"))).modules.size()) +
+                          QStringLiteral(" 个模块)。保存会用这里的版本整页覆盖它;先不保存的话,这里的修改还留着。");
+        auto asking = confirmDialog(this, QStringLiteral("页面已在别处改过"), options);
+        const bool ok = co_await std::move(asking);
+        if (!self || !ok || m_saving || m_contentError)
+            co_return;
+        m_storedStamp = storedPageStamp(stored);
+    }
     const ojson::List sentModules = modules();
     const int sent = int(sentModules.size());
     const ojson::Map body{
@@ -946,7 +984,6 @@ QCoro::Task<> ShopEditor::save()
     const quint64 revision = m_page->revision();
     m_saving = true;
     scheduleRefresh();
-    std::exception_ptr failure;
     try {
         auto writing = saveShopPage(pageId(), ojson::write(body));
         co_await std::move(writing);
@@ -960,6 +997,7 @@ QCoro::Task<> ShopEditor::save()
         toast(this, QStringLiteral("保存失败:") + Backend::humanError(failure), {.error = true});
     } else {
         toast(this, QStringLiteral("已保存"));
+        m_storedStamp = storedPageStamp(body);
         // Edits made while the request ran stay unsaved.
         if (m_page->revision() == revision)
             m_dirty = false;
@@ -989,6 +1027,32 @@ bool ShopEditor::readOnly()
 QCoro::Task<> ShopEditor::setDefault()
 {
     QPointer<ShopEditor> self(this);
+    // The buyers' home is the page as stored: changes still here are saved first, or the default
+    // waits; a page with no module is made the home only when the merchant says so.
+    if (m_dirty) {
+        ConfirmOptions options;
+        options.confirmLabel = QStringLiteral("保存并设为默认");
+        options.danger = false;
+        options.message = QStringLiteral("买家打开店铺看到的是保存过的版本,这一页还有修改没保存。先保存,再设为默认?");
+        auto asking = confirmDialog(this, QStringLiteral("先保存这一页"), options);
+        const bool ok = co_await std::move(asking);
+        if (!self || !ok)
+            co_return;
+        QCoro::Task<> saving = save();
+        co_await std::move(saving);
+        if (!self || m_dirty)
+            co_return;
+    }
+    if (modules().isEmpty()) {
+        ConfirmOptions options;
+        options.confirmLabel = QStringLiteral("仍设为默认");
+        options.danger = false;
+        options.message = QStringLiteral("这一页还没有模块,设为默认后,买家打开店铺会看到一个空白页。确定?");
+        auto asking = confirmDialog(this, QStringLiteral("这一页是空的"), options);
+        const bool ok = co_await std::move(asking);
+        if (!self || !ok)
+            co_return;
+    }
     std::exception_ptr failure;
     try {
         auto writing = setDefaultShopPage(pageId());

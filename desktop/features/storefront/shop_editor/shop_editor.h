@@ -169,6 +169,9 @@ private:
     void rebuildSettings();
 
     ojson::Map m_record;
+    // The page as stored when this editor read it or last saved it: a save first reads the page
+    // again and asks before it overwrites a version saved since.
+    QByteArray m_storedStamp;
     ojson::Page *m_page;
     ShopUndoStack m_undo;
     std::optional<DecorClicks> m_clicks;

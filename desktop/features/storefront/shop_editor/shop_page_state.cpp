@@ -82,6 +82,17 @@ ojson::Map parsePageConfig(const ojson::Value &value)
     return decoded && decoded->isMap() ? decoded->toMap() : ojson::Map();
 }
 
+QByteArray storedPageStamp(const ojson::Map &record)
+{
+    const ShopContentParse content = parseShopContent(record.value(QStringLiteral("content")));
+    const ojson::Value name = record.value(QStringLiteral("name"));
+    ojson::Map stamp;
+    stamp.insert(QStringLiteral("name"), name.isString() ? name.toString() : QString());
+    stamp.insert(QStringLiteral("content"), content.error ? ojson::Value(content.raw) : ojson::Value(content.modules));
+    stamp.insert(QStringLiteral("global_config"), parsePageConfig(record.value(QStringLiteral("global_config"))));
+    return ojson::write(stamp);
+}
+
 bool pageUsesGoods(const ojson::List &modules)
 {
     return anyType(modules, {24, 200, 201}) || ojson::write(modules).contains("\"linkType\":\"goods");

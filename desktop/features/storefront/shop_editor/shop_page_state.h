@@ -28,6 +28,11 @@ ShopContentParse parseShopContent(const ojson::Value &value);
 // The record's "global_config": the map a JSON text holds, else a new empty map.
 ojson::Map parsePageConfig(const ojson::Value &value);
 
+// What a page record holds as stored (its name, module list and configuration), written out one
+// way whatever spacing the texts were kept in: two records with one stamp hold the same page. A
+// module list that cannot be read stamps as its raw text.
+QByteArray storedPageStamp(const ojson::Map &record);
+
 // Whether the modules need the goods (or the coupon) catalogue: a module of those kinds, or a
 // goods (coupon) link anywhere in them.
 bool pageUsesGoods(const ojson::List &modules);

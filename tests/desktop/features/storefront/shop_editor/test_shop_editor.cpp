@@ -39,6 +39,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,11 +97,27 @@ struct Rig : OverlayWindow {
     ShopEditor *editor = nullptr;
     ToastLog *log = nullptr;
 
+    // The pages as the service holds them: a save reads its page again first, and writes it.
+    QHash<QString, QJsonObject> stored;
+
     explicit Rig(QSize size = QSize(1280, 860)) : OverlayWindow(WindowSetup{.size = size, .themed = true, .activate = true})
     {
         log = new ToastLog(host()->toastLayer());
         installModuleForms();
-        f.server.on("PUT", "/api/admin/shops/update/*", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("GET", "/api/admin/shops/detail/*", [this](const RecordedRequest &r) {
+            if (!stored.contains(r.rest))
+                return Answer::json(QJsonObject{{"code", 404}, {"message", "not found"}}, 404);
+            return Answer::json(QJsonObject{{"code", 0}, {"data", stored.value(r.rest)}});
+        });
+        f.server.on("PUT", "/api/admin/shops/update/*", [this](const RecordedRequest &r) {
+            if (stored.contains(r.rest)) {
+                const QJsonObject body = r.jsonObject();
+                QJsonObject &page = stored[r.rest];
+                for (const char *key : {"name", "content", "global_config"})
+                    page.insert(QLatin1String(key), body.value(QLatin1String(key)));
+            }
+            return Answer::json(QJsonObject{{"code", 0}});
+        });
         f.server.on("GET", "/api/admin/marketing/settings",
                     Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"special_zone", false}}}}));
     }
@@ -116,6 +133,7 @@ struct Rig : OverlayWindow {
         const QJsonObject more = QJsonDocument::fromJson(extra.toUtf8()).object();
         for (auto it = more.begin(); it != more.end(); ++it)
             record.insert(it.key(), it.value());
+        stored.insert(QString::number(record.value("id").toInteger()), record);
         editor = new ShopEditor(ojson::fromQt(record).toMap(), &w);
         editor->setGeometry(0, 0, w.width(), w.height());
         editor->show();
@@ -556,6 +574,73 @@ private Q_SLOTS:
         async::detach(rig.editor->save());
         QTRY_COMPARE(rig.puts().size(), 2);
         QVERIFY(!rig.route());
+    }
+
+    // A version saved since the editor read the page (in another editor, or by this one left
+    // open under another cattery) is overwritten only when the merchant says so; after that, and
+    // after each own save, the editor's version is the stored one again.
+    void aPageSavedSinceIsOverwrittenOnlyWhenAsked()
+    {
+        Rig rig;
+        rig.open(titles(2));
+        rig.editor->moduleChanged();
+        rig.stored[u"10"_qs].insert("content", titles(3, 5));
+        async::detach(rig.editor->save());
+        QTRY_VERIFY(rig.route());
+        QVERIFY2(rig.dialogText().contains(u"页面已在别处改过"_qs), qPrintable(rig.dialogText()));
+        QVERIFY2(rig.dialogText().contains(u"现有 3 个模块"_qs), qPrintable(rig.dialogText()));
+        QVERIFY(rig.answer(false));
+        QTRY_VERIFY(!rig.editor->saving());
+        QCOMPARE(rig.puts().size(), 0);
+        QVERIFY(rig.editor->dirty());
+        QCOMPARE(rig.stored.value(u"10"_qs).value("content").toString(), titles(3, 5));
+
+        async::detach(rig.editor->save());
+        QVERIFY(rig.answer(true));
+        QTRY_COMPARE(rig.puts().size(), 1);
+        QTRY_VERIFY(!rig.editor->dirty());
+        QCOMPARE(rig.editor->modules().size(), 2);
+        QCOMPARE(ojson::read(rig.stored.value(u"10"_qs).value("content").toString().toUtf8())->toList().size(), 2);
+
+        // Its own save is the version it starts from next.
+        rig.editor->moduleChanged();
+        await(rig.editor->save());
+        QCOMPARE(rig.puts().size(), 2);
+        QVERIFY(!rig.route());
+    }
+
+    // The buyers' home is the page as stored: 设默认 on a changed page saves it first (or waits),
+    // and a page with no module becomes the home only when the merchant says so.
+    void theDefaultIsAStoredPage()
+    {
+        Rig rig;
+        auto defaults = [&rig] { return rig.f.server.count("PUT", u"/api/admin/shops/update/10/default"_qs); };
+        rig.open(titles(2), kV2, QStringLiteral("{\"is_default\":0}"));
+        rig.editor->moduleChanged();
+        async::detach(rig.editor->setDefault());
+        QTRY_VERIFY(rig.route());
+        QVERIFY2(rig.dialogText().contains(u"先保存这一页"_qs), qPrintable(rig.dialogText()));
+        QVERIFY(rig.answer(false));
+        QCOMPARE(rig.puts().size(), 0);
+        QCOMPARE(defaults(), 0);
+        QVERIFY(!rig.editor->isDefault());
+
+        async::detach(rig.editor->setDefault());
+        QVERIFY(rig.answer(true));
+        QTRY_COMPARE(defaults(), 1);
+        QCOMPARE(rig.puts().size(), 1);
+        QVERIFY(!rig.editor->dirty());
+        QTRY_VERIFY(rig.editor->isDefault());
+
+        rig.open(QStringLiteral("[]"), kV2, QStringLiteral("{\"is_default\":0}"));
+        async::detach(rig.editor->setDefault());
+        QTRY_VERIFY(rig.route());
+        QVERIFY2(rig.dialogText().contains(u"买家打开店铺会看到一个空白页"_qs), qPrintable(rig.dialogText()));
+        QVERIFY(rig.answer(false));
+        QCOMPARE(defaults(), 1);
+        async::detach(rig.editor->setDefault());
+        QVERIFY(rig.answer(true));
+        QTRY_COMPARE(defaults(), 2);
     }
 
     void readOnlyAndEditsDuringTheRequest()
