@@ -261,6 +261,7 @@ QCoro::Task<std::optional<UpdateInfo>> Updater::check(bool manual)
                 co_return info;
             }
             trackBuild("desk.update.suppressed", info->build);
+            setOffered(std::nullopt, info);
             co_return std::nullopt;
         }
         setOffered(std::nullopt);
@@ -282,7 +283,7 @@ void Updater::skip(const UpdateInfo &info)
     trackBuild("desk.update.skip", info.build);
     Prefs::setUpdateSkippedBuild(info.build);
     if (m_offered && m_offered->build == info.build)
-        setOffered(std::nullopt);
+        setOffered(std::nullopt, info.build > m_build ? std::optional<UpdateInfo>(info) : std::nullopt);
 }
 
 QString Updater::downloadFolder(qint64 build)
@@ -567,6 +568,7 @@ void Updater::resetForTests()
     delete m_periodic;
     m_firstCheck = m_periodic = nullptr;
     m_offered.reset();
+    m_passedOver.reset();
     m_status.clear();
     m_progress = 0.0;
     m_error.clear();
@@ -581,9 +583,10 @@ void Updater::resetForTests()
     m_client.reset();
 }
 
-void Updater::setOffered(std::optional<UpdateInfo> info)
+void Updater::setOffered(std::optional<UpdateInfo> info, std::optional<UpdateInfo> passedOver)
 {
     m_offered = std::move(info);
+    m_passedOver = std::move(passedOver);
     Q_EMIT offeredChanged();
 }
 

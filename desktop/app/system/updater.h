@@ -69,6 +69,10 @@ public:
     static QString _humanNetError(const std::exception &error);
 
     const std::optional<UpdateInfo> &offered() const { return m_offered; }
+    // A newer build that is out but not offered, because the user chose "这个版本不再提醒" for it
+    // (`skip`, or a later check that kept quiet about it); none once a check offers a build or
+    // finds none newer. Told with `offeredChanged`.
+    const std::optional<UpdateInfo> &passedOver() const { return m_passedOver; }
     const QString &status() const { return m_status; }
     double progress() const { return m_progress; }
     const QString &error() const { return m_error; }
@@ -101,13 +105,14 @@ private:
     Updater();
     ~Updater() override;
     ApiClient *client();
-    void setOffered(std::optional<UpdateInfo> info);
+    void setOffered(std::optional<UpdateInfo> info, std::optional<UpdateInfo> passedOver = std::nullopt);
     void setStatus(const QString &status);
     void setProgress(double progress);
     void setError(const QString &error);
     QCoro::Task<QString> download(const UpdateInfo &info, QString partPath);
 
     std::optional<UpdateInfo> m_offered;
+    std::optional<UpdateInfo> m_passedOver;
     QString m_status;
     double m_progress = 0.0;
     QString m_error;

@@ -126,7 +126,11 @@ QString PreferencesView::updateLine()
     if (!u.lastCheck())
         return QStringLiteral("开机后自动检查,之后每 6 小时一次");
     const QTime t = CalendarDate::beijingTime(u.lastCheck()->toMSecsSinceEpoch()).time();
-    return QStringLiteral("已是最新 · 上次检查 ") + twoDigits(t.hour()) + u':' + twoDigits(t.minute());
+    const QString checked = QStringLiteral("上次检查 ") + twoDigits(t.hour()) + u':' + twoDigits(t.minute());
+    // A build the merchant chose not to be reminded of is still out: a manual check offers it.
+    if (const auto &passed = u.passedOver())
+        return QStringLiteral("有新版本 ") + passed->version + QStringLiteral("(已设为不再提醒,点「检查更新」可再看)· ") + checked;
+    return QStringLiteral("已是最新 · ") + checked;
 }
 
 QString PreferencesView::updateButtonLabel()

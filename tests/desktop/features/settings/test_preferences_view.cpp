@@ -9,6 +9,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/motion_seen.h"
@@ -17,6 +18,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -161,6 +163,33 @@ private Q_SLOTS:
         hold->complete(Answer::bytes("{\"build\": 57}", "application/json"));
         await(std::move(checking));
         QTRY_VERIFY(p.toasts->shown.contains(QStringLiteral("已是最新版本")));
+        QVERIFY(PreferencesView::updateLine().startsWith(QStringLiteral("已是最新 · 上次检查 ")));
+    }
+
+    // "这个版本不再提醒" keeps quiet about a build; it does not make the program the newest: the
+    // about line names the build that is out until a manual check offers it again.
+    void aSkippedBuildIsStillNamed()
+    {
+        Preferences p;
+        const auto reset = qScopeGuard([] { Prefs::setUpdateSkippedBuild(0); });
+        p.f.server.on("GET", "/desktop/latest.json",
+                      Answer::bytes(R"({"build": 60, "version": "3.8.30", "windows": {"url": "https://example.invalid/s.exe"}})",
+                                    "application/json"));
+        QVERIFY(await(Updater::I().check()).has_value());
+        Updater::I().skip(*Updater::I().offered());
+        QVERIFY(!Updater::I().offered());
+        QVERIFY2(PreferencesView::updateLine().startsWith(QStringLiteral("有新版本 3.8.30(已设为不再提醒")),
+                 qPrintable(PreferencesView::updateLine()));
+        // The periodic check keeps quiet about it, and the line keeps naming it.
+        QVERIFY(!await(Updater::I().check()).has_value());
+        QVERIFY(PreferencesView::updateLine().startsWith(QStringLiteral("有新版本 3.8.30")));
+        QCOMPARE(PreferencesView::updateButtonLabel(), QStringLiteral("检查更新"));
+        // Asked by hand, it is offered again.
+        QVERIFY(await(Updater::I().check(true)).has_value());
+        QVERIFY(PreferencesView::updateLine().startsWith(QStringLiteral("可更新到 3.8.30")));
+        // Once the manifest names nothing newer, the program is the newest.
+        p.f.server.on("GET", "/desktop/latest.json", Answer::bytes(R"({"build": 57})", "application/json"));
+        QVERIFY(!await(Updater::I().check(true)).has_value());
         QVERIFY(PreferencesView::updateLine().startsWith(QStringLiteral("已是最新 · 上次检查 ")));
     }
 
