@@ -102,6 +102,7 @@ AutoBackupCard::AutoBackupCard(QWidget *parent)
     col->setContentsMargins(0, 0, 0, 0);
     m_body = kit::holder();
     col->addWidget(m_body);
+    connect(m_email, &TextController::textChanged, this, &AutoBackupCard::refreshVerified);
     rebuild();
 }
 
@@ -119,9 +120,25 @@ QJsonObject AutoBackupCard::body() const
     AutoBackupConfig c = m_cfg;
     c.email = m_email->text();
     c.retention = m_retention->text();
-    // Verified means this very address: an edited one is not.
-    c.emailVerified = m_cfg.emailVerified && !m_verifiedEmail.isEmpty() && text::trim(c.email) == m_verifiedEmail;
+    c.emailVerified = addressVerified();
     return c.toJson();
+}
+
+bool AutoBackupCard::addressVerified() const
+{
+    // Verified means this very address: an edited one is not.
+    return m_cfg.emailVerified && !m_verifiedEmail.isEmpty() && text::trim(m_email->text()) == m_verifiedEmail;
+}
+
+void AutoBackupCard::refreshVerified()
+{
+    const bool verified = addressVerified();
+    if (m_verifiedTag)
+        m_verifiedTag->setVisible(verified);
+    if (m_sendHolder)
+        m_sendHolder->setVisible(!verified);
+    if (m_codeRow)
+        m_codeRow->setVisible(!verified);
 }
 
 QCoro::Task<> AutoBackupCard::load()
@@ -359,20 +376,19 @@ QWidget *AutoBackupCard::form()
     auto *emailField = new LabeledText(QStringLiteral("接收邮箱"), m_email, {.hint = QStringLiteral("name@example.com")});
     emailField->setObjectName(QStringLiteral("email"));
     ml->addWidget(emailField, 1);
-    if (m_cfg.emailVerified) {
-        m_sendHolder = nullptr;
-        QWidget *tag = tagW(QStringLiteral("已验证"), AT::emerald);
-        tag->setObjectName(QStringLiteral("verified"));
-        ml->addWidget(tag, 0, Qt::AlignBottom);
-    } else {
-        auto *holder = kit::holder();
-        m_sendHolder = holder;
-        ml->addWidget(holder, 0, Qt::AlignBottom);
-    }
+    // Both are built; the address as typed shows one of them.
+    QWidget *tag = tagW(QStringLiteral("已验证"), AT::emerald);
+    tag->setObjectName(QStringLiteral("verified"));
+    m_verifiedTag = tag;
+    ml->addWidget(tag, 0, Qt::AlignBottom);
+    auto *holder = kit::holder();
+    m_sendHolder = holder;
+    ml->addWidget(holder, 0, Qt::AlignBottom);
     parts << mail;
-    if (!m_cfg.emailVerified) {
+    {
         refreshSendButton();
         auto *codeRow = new QWidget;
+        m_codeRow = codeRow;
         auto *cl = new QHBoxLayout(codeRow);
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(8);
@@ -387,6 +403,7 @@ QWidget *AutoBackupCard::form()
                       0, Qt::AlignBottom);
         parts << codeRow;
     }
+    refreshVerified();
 
     auto *schedule = new Segmented({{QStringLiteral("daily"), QStringLiteral("每天")},
                                     {QStringLiteral("weekly"), QStringLiteral("每周")},

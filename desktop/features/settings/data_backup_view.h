@@ -49,6 +49,9 @@ public:
     TextController *retentionField() const { return m_retention; }
     // The body a save sends now.
     QJsonObject body() const;
+    // Whether the address in the field is the one the service or a verification vouched for: an
+    // edited address is not, and the card offers to verify it.
+    bool addressVerified() const;
     // One second of the send button's countdown.
     void tick();
     void toggleKind(const QString &key);
@@ -59,6 +62,8 @@ protected:
 private:
     void rebuild();
     void refreshSendButton();
+    // Shows "已验证" or the code row for the address as it is typed; the fields keep focus.
+    void refreshVerified();
     QWidget *form();
 
     settings_rules::AutoBackupConfig m_cfg;
@@ -77,6 +82,8 @@ private:
     TextController *m_retention;
     QWidget *m_body = nullptr;
     QPointer<QWidget> m_sendHolder;
+    QPointer<QWidget> m_verifiedTag;
+    QPointer<QWidget> m_codeRow;
 };
 
 class DataBackupView : public QWidget {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -267,7 +268,9 @@ private Q_SLOTS:
         QCOMPARE(b.card()->countdown(), 0);
     }
 
-    // Verified means that address: once edited it goes out unverified, though the tag stays.
+    // Verified means that address: once edited it goes out unverified, the tag goes and the card
+    // offers to verify the new one (in the same field, not a card built anew); typed back, it is
+    // verified again.
     void verifiedAddressOnly()
     {
         Backups b;
@@ -279,9 +282,22 @@ private Q_SLOTS:
         QTRY_VERIFY(b.inCard(QStringLiteral("verified")));
         QVERIFY(b.toasts->shown.contains(QStringLiteral("邮箱验证成功")));
         QCOMPARE(b.card()->body().value("email_verified").toBool(), true);
-        b.card()->emailField()->setText(QStringLiteral("other@b.cn"));
+        auto *edit = b.inCard(QStringLiteral("email"))->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("not-an-email"));
+        QCOMPARE(b.card()->emailField()->text(), QStringLiteral("not-an-email"));
         QCOMPARE(b.card()->body().value("email_verified").toBool(), false);
+        QVERIFY(!b.inCard(QStringLiteral("verified")));
+        QVERIFY(b.inCard(QStringLiteral("sendCode")));
+        QVERIFY(b.inCard(QStringLiteral("code")));
+        QVERIFY(edit->isVisible()); // the same field: the card was not built again
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("a@b.cn"));
         QVERIFY(b.inCard(QStringLiteral("verified")));
+        QVERIFY(!b.inCard(QStringLiteral("sendCode")));
+        QCOMPARE(b.card()->body().value("email_verified").toBool(), true);
+        b.card()->emailField()->setText(QStringLiteral("other@b.cn"));
         // The service does not vouch for the address: after a reload the code row is back.
         await(b.card()->load());
         QVERIFY(!b.card()->config().emailVerified);
