@@ -385,8 +385,8 @@ QJsonArray miniTools(standin::State &state)
                            tool(6, QStringLiteral("寄养服务"), 1, QStringLiteral("寄养")),
                            tool(7, QStringLiteral("水印"), 1, QStringLiteral("图片水印")),
                            tool(8, QStringLiteral("转发封面"), 0, QStringLiteral("自定义转发封面")),
-                           tool(9, QStringLiteral("砍价"), 0, QStringLiteral("砍价活动")),
-                           tool(10, QStringLiteral("AI 识猫"), 0, QStringLiteral("上传照片自动认出是哪只猫"))};
+                           tool(9, QStringLiteral("砍价"), 0, QStringLiteral("砍价活动"))};
+    // No image recognition is connected in this world (工具 › AI 识图 says so): no switch offers it.
     state.values.insert("mini_tools", tools);
     return tools;
 }
