@@ -191,7 +191,10 @@ QByteArray exportFile(standin::State &state, const QStringList &kinds)
                                  QStringLiteral("生日"), QStringLiteral("分类")}};
         for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
             const QJsonObject c = v.toObject();
-            rows << QStringList{QString::number(c.value("id").toInteger()), c.value("name").toString(), c.value("variety").toString(),
+            // The cat's number as its dossier shows it; its record id only where it has none.
+            const QString number = c.value("cat_no").toString();
+            rows << QStringList{number.isEmpty() ? QString::number(c.value("id").toInteger()) : number, c.value("name").toString(),
+                                c.value("variety").toString(),
                                 c.value("sex").toInt() == 1 ? QStringLiteral("公") : QStringLiteral("母"),
                                 dayText(c.value("birthday").toInteger()), categories.value(c.value("category").toInt())};
         }

@@ -1056,6 +1056,29 @@ private Q_SLOTS:
 
     // A download ticket for a growth video's keys hands out the project's own film and covers
     // (the save and the export of its result card fetch through it), and a gone one is missing.
+    // A backup names each cat by the number its dossier shows.
+    void theBackupNumbersCatsAsTheDossierDoes()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QJsonObject cat;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+            if (v.toObject().value("id").toInteger() == 1053)
+                cat = v.toObject();
+        QCOMPARE(cat.value("cat_no").toString(), QStringLiteral("NY-053"));
+        const QList<QJsonObject> tasks = await(Backend::list(QStringLiteral("/api/admin/export/tasks")));
+        QVERIFY(!tasks.isEmpty());
+        const QUrl file(tasks.first().value("file_path").toString());
+        const RawAnswer book = send(f.server.port(), "GET", file.path(QUrl::FullyEncoded).toUtf8(), {{"Host", hostOf(f.server)}});
+        QCOMPARE(book.status, 200);
+        // The sheets are stored uncompressed: the row is there as written.
+        const QByteArray row = "<row><c t=\"inlineStr\"><is><t>NY-053</t></is></c><c t=\"inlineStr\"><is><t>" +
+                               cat.value("name").toString().toUtf8() + "</t>";
+        QVERIFY2(book.body.contains(row), book.body.left(600).constData());
+    }
+
     void growthVideoTicketHandsOutItsFiles()
     {
         BackendFixture f;
