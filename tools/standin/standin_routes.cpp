@@ -84,6 +84,14 @@ qint64 linkedRecordCount(const QJsonArray &linkedRecords)
     return ids.size();
 }
 
+QJsonValue areaRecords(State &state, const QString &area)
+{
+    for (const Registered &a : areas())
+        if (a.dump && QLatin1String(a.name) == area)
+            return a.dump(state);
+    return QJsonValue(QJsonValue::Null);
+}
+
 Area::Area(const char *name, AreaInstaller install, AreaDump dump, AreaRestore restore)
 {
     areas().push_back({name, install, dump, restore});

@@ -10,6 +10,7 @@
 
 #include "desktop/features/breeding/plan_requests.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/care/record_form_dialog.h"
@@ -47,6 +48,7 @@
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
+#include "tools/standin/standin_agent_answers.h"
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_video.h"
 
@@ -191,6 +193,22 @@ public:
         }, 10000);
         return find(name).value_or(QJsonObject{});
     }
+
+    // The turn's whole answer once it has ended, and whether an error came instead.
+    QString said()
+    {
+        (void)event(QStringLiteral("turn_end"));
+        QString text;
+        static const QRegularExpression framed(QStringLiteral("event: (\\w+)\ndata: (\\{[^\n]*\\})\n"));
+        for (auto it = framed.globalMatch(QString::fromUtf8(m_read)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1) == u"content_delta")
+                text += QJsonDocument::fromJson(m.captured(2).toUtf8()).object().value("text").toString();
+        }
+        return text;
+    }
+    bool failed() const { return find(QStringLiteral("error")).has_value(); }
+    bool called() const { return find(QStringLiteral("tool_use")).has_value(); }
 
 private:
     std::optional<QJsonObject> find(const QString &name) const
@@ -523,9 +541,10 @@ private Q_SLOTS:
         QVERIFY(merchant.value("wechat_qrcode").toString() != before);
     }
 
-    // The assistant's delete acts on the world: its card names the journal's newest record, and
-    // approved, that record is gone from the journal; a record gone before the approval makes the
-    // tool fail, never say done.
+    // The assistant's delete acts on the record the request names by its day, amount and words
+    // (the seeded 零食 · 冻干 of five days ago, never the journal's newest): its card names it, and
+    // approved, that record alone is gone; a record gone before the approval makes the tool fail,
+    // never say done.
     void assistantDeletesWhatItNames_data()
     {
         QTest::addColumn<bool>("goneFirst");
@@ -545,25 +564,115 @@ private Q_SLOTS:
         const QList<QJsonObject> before = journal();
         QVERIFY(!before.isEmpty());
         const QJsonObject newest = before.first(); // newest first
-        ChatTurn turn(server, state.token, QStringLiteral("删掉那笔账"));
+        std::optional<QJsonObject> named;
+        for (const QJsonObject &r : before)
+            if (r.value("note").toString() == u"冻干")
+                named = r;
+        QVERIFY(named);
+        QVERIFY(named->value("id") != newest.value("id"));
+        const QDate day = *CalendarDate::decode(CalendarDate::normalize(named->value("record_date").toInteger()));
+        ChatTurn turn(server, state.token,
+                      QStringLiteral("帮我删掉%1月%2日那笔零食冻干128.5元的支出记账").arg(day.month()).arg(day.day()));
         const QJsonObject use = turn.event(QStringLiteral("tool_use"));
         QCOMPARE(use.value("name").toString(), QStringLiteral("delete_accounting_record"));
         const QJsonObject input = use.value("input").toObject();
-        QCOMPARE(input.value("record_id").toInteger(), newest.value("id").toInteger());
-        QVERIFY2(input.value("record").toString().contains(newest.value("note").toString()), qPrintable(input.value("record").toString()));
+        QCOMPARE(input.value("record_id").toInteger(), named->value("id").toInteger());
+        QVERIFY2(input.value("record").toString().contains(QStringLiteral("¥128.50 · 冻干")), qPrintable(input.value("record").toString()));
         QVERIFY(!turn.event(QStringLiteral("tool_pending")).isEmpty());
         if (goneFirst)
-            await(Backend::del(QStringLiteral("/api/admin/accounting/records/%1").arg(newest.value("id").toInteger())));
+            await(Backend::del(QStringLiteral("/api/admin/accounting/records/%1").arg(named->value("id").toInteger())));
         await(Backend::post(QStringLiteral("/api/agent/tool-decision"), QJsonObject{{"toolUseId", use.value("id")}, {"approved", true}}));
         const QJsonObject result = turn.event(QStringLiteral("tool_result"));
         QCOMPARE(result.value("isError").toBool(), goneFirst);
         if (!goneFirst)
-            QCOMPARE(result.value("data").toObject().value("id").toInteger(), newest.value("id").toInteger());
+            QCOMPARE(result.value("data").toObject().value("id").toInteger(), named->value("id").toInteger());
         QVERIFY(!turn.event(QStringLiteral("turn_end")).isEmpty());
         const QList<QJsonObject> after = journal();
         QCOMPARE(after.size(), before.size() - 1);
         for (const QJsonObject &r : after)
-            QVERIFY(r.value("id").toInteger() != newest.value("id").toInteger());
+            QVERIFY(r.value("id").toInteger() != named->value("id").toInteger());
+    }
+
+    // A request that names no record, or several, or one the journal does not hold, gets no card:
+    // the answer says it cannot tell which and lists the candidates, and nothing is deleted.
+    void assistantDeletesNothingItCannotTell_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("names none") << QStringLiteral("删掉那笔账") << QStringLiteral("寄养三天");
+        QTest::newRow("names several") << QStringLiteral("删掉幼猫出售那笔") << QStringLiteral("接走");
+        QTest::newRow("names none there") << QStringLiteral("删掉零食 999 元那笔") << QStringLiteral("寄养三天");
+    }
+
+    void assistantDeletesNothingItCannotTell()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, listed);
+        SignedInWorld world;
+        const auto journal = [] {
+            return await(Backend::list(QStringLiteral("/api/admin/accounting/records"), QJsonObject{{"page", 1}, {"page_size", 100}}));
+        };
+        const qsizetype before = journal().size();
+        QVERIFY(before > 5);
+        ChatTurn turn(world.f.server, world.state.token, message);
+        const QString said = turn.said();
+        QVERIFY(!turn.called());
+        QVERIFY2(said.contains(QStringLiteral("什么都没删")) || said.contains(QStringLiteral("要删哪一笔")), qPrintable(said));
+        QVERIFY2(said.contains(listed), qPrintable(said));
+        QCOMPARE(journal().size(), before);
+    }
+
+    // "把梅子的价格改成3999": the card names 梅子 and the price; approved, the register holds it.
+    void assistantChangesTheNamedCatsPrice()
+    {
+        SignedInWorld world;
+        qint64 meizi = 0;
+        for (const QJsonValue &v : standin::table(world.state, QStringLiteral("cats")))
+            if (v.toObject().value("name").toString() == u"梅子")
+                meizi = v.toObject().value("id").toInteger();
+        QVERIFY(meizi > 0);
+        ChatTurn turn(world.f.server, world.state.token, QStringLiteral("把梅子的价格改成3999"));
+        const QJsonObject use = turn.event(QStringLiteral("tool_use"));
+        QCOMPARE(use.value("name").toString(), QStringLiteral("update_cat_price"));
+        QCOMPARE(use.value("input").toObject().value("cat_id").toInteger(), meizi);
+        QCOMPARE(use.value("input").toObject().value("price").toString(), QStringLiteral("3999.00"));
+        QVERIFY(!turn.event(QStringLiteral("tool_pending")).isEmpty());
+        await(Backend::post(QStringLiteral("/api/agent/tool-decision"), QJsonObject{{"toolUseId", use.value("id")}, {"approved", true}}));
+        QVERIFY(!turn.event(QStringLiteral("tool_result")).value("isError").toBool());
+        QVERIFY2(turn.said().contains(QStringLiteral("¥3999.00")), qPrintable(turn.said()));
+        QCOMPARE(standin::catById(world.state, meizi)->value("price").toString(), QStringLiteral("3999.00"));
+    }
+
+    // Every quick prompt the assistant panel offers gets an answer counted from the world: no
+    // error, no list of what else to ask.
+    void quickPromptsAreAnswered()
+    {
+        SignedInWorld world;
+        QStringList prompts;
+        const QStringList modules{QStringLiteral("home"),    QStringLiteral("population"), QStringLiteral("breeding"),
+                                  QStringLiteral("health"),  QStringLiteral("finance"),    QStringLiteral("service"),
+                                  QStringLiteral("customer"), QStringLiteral("marketing"), QStringLiteral("elsewhere")};
+        for (const QString &module : modules)
+            for (const QString &p : AgentPanel::quickPrompts(module))
+                if (!prompts.contains(p))
+                    prompts << p;
+        QVERIFY(prompts.size() >= 20);
+        int faults = 0;
+        // One of them the whole way, as the panel sends it (the areas seed their records on a request).
+        ChatTurn turn(world.f.server, world.state.token, prompts.first());
+        const QString said = turn.said();
+        if (turn.failed() || said != standin::agent::worldAnswer(world.state, prompts.first())) {
+            qWarning("%s → %s", qPrintable(prompts.first()), qPrintable(said));
+            ++faults;
+        }
+        for (const QString &prompt : std::as_const(prompts)) {
+            const std::optional<QString> answer = standin::agent::worldAnswer(world.state, prompt);
+            if (!answer || answer->isEmpty()) {
+                qWarning("%s has no answer of the world", qPrintable(prompt));
+                ++faults;
+            }
+        }
+        QCOMPARE(faults, 0);
     }
 
     // The assistant's shop edit changes the home page it says it changed.
