@@ -2,19 +2,28 @@
 // messages, and chat turns streamed as server-sent events the way the service
 // frames them (one "event:" line, one "data:" line with a JSON object).
 //
-// What a message gets back depends on its words, so that each kind of turn
-// can be tried by hand:
-//   "猫"        a cat query (tool call and result), then the answer
-//   "删"        deleting the journal's newest record, named on the approval card; approved,
-//               the record goes from the world (already gone: the tool fails)
+// What a message gets back depends on its words (no model: fixed rules over the
+// world, `standin_agent_answers`):
+//   "删"        deleting the journal record the message names by its day, amount and
+//               category or note; approved (the card names it), it goes from the world
+//               (already gone: the tool fails). A message that names none, or several,
+//               gets the candidates listed and no card
+//   "改" + "价"  a cat's price: the cat the message names, the amount it gives; approved,
+//               the register holds the new price
 //   "装修"      a shop edit with progress messages: the default home page follows the
 //               theme's colours and shows its footprint section
-//   "错"        an error event in the middle of the answer
-//   anything    a thinking piece and an answer written a few characters at a time
+//   a question of the panel's quick prompts (to-dos, boarding, pregnancies, cats on sale,
+//               studs, breeds, litters, pairings, vaccines, deworming, records, the month's
+//               and year's money, grooming, the queue, customers, members, campaigns,
+//               orders): its answer counted from the world
+//   "猫"        the cats on sale, by a tool call
+//   anything    what the assistant can be asked, written a few characters at a time
 
+#include "tools/standin/standin_agent_answers.h"
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/storefront/standin_storefront.h"
 
+#include "shared/core/utils/calendar_date.h"
 #include "tests/support/net/loopback_server.h"
 
 #include <QDateTime>
@@ -192,33 +201,122 @@ QString toolId(AgentArea &a)
     return QStringLiteral("toolu_") + QString::number(a.nextTool++);
 }
 
-// The journal's newest record (by its day, then its id), or nothing.
-std::optional<QJsonObject> newestAccountingRecord(standin::State &state)
+void endTurn(QList<TurnPlayer::Step> &steps, qint64 sessionId)
 {
-    std::optional<QJsonObject> newest;
-    for (const QJsonValue &v : standin::table(state, QStringLiteral("accounting_records"))) {
-        const QJsonObject r = v.toObject();
-        const auto key = [](const QJsonObject &o) { return std::pair{o.value("record_date").toInteger(), o.value("id").toInteger()}; };
-        if (!newest || key(r) > key(*newest))
-            newest = r;
-    }
-    return newest;
+    steps.append({100, event("turn_end", QJsonObject{{"sessionId", sessionId}}), {}, {}});
 }
 
-// A journal record as a person names it: its category, amount and note ("房租水电 ¥3200.00 · 本月房租").
-QString accountingRecordName(standin::State &state, const QJsonObject &record)
+// A tool call the user approves or declines on its card; `act` runs in the decision's request,
+// on the world, and answers the tool's result and the reply (an error result says why).
+struct Outcome {
+    bool failed = false;
+    QJsonValue data;
+    QString reply;
+};
+void approvedCall(QList<TurnPlayer::Step> &steps, const std::shared_ptr<AgentArea> &area, qint64 sessionId,
+                  const QString &tool, const QJsonObject &input, const QString &declined,
+                  std::function<Outcome(standin::State &)> act)
 {
-    QString category;
-    for (const QJsonValue &c : standin::table(state, QStringLiteral("accounting_categories")))
-        if (c.toObject().value("id").toInteger() == record.value("category_id").toInteger())
-            category = c.toObject().value("name").toString();
-    const QJsonValue amount = record.value("amount");
-    QString named = (category.isEmpty() ? QStringLiteral("记账") : category) + QStringLiteral(" ¥") +
-                    QString::number(amount.isString() ? amount.toString().toDouble() : amount.toDouble(), 'f', 2);
-    const QString note = record.value("note").toString().trimmed();
-    if (!note.isEmpty())
-        named += QStringLiteral(" · ") + note;
-    return named;
+    const QString id = toolId(*area);
+    steps.append({300, event("tool_use", QJsonObject{{"id", id}, {"name", tool}, {"input", input}}), {}, {}});
+    TurnPlayer::Step wait;
+    wait.delayMs = 200;
+    wait.bytes = event("tool_pending", QJsonObject{{"id", id}, {"risk", "high"}});
+    wait.awaitDecision = id;
+    wait.decided = [id, sessionId, declined, act, kept = std::weak_ptr<AgentArea>(area)](bool approved,
+                                                                                    standin::State &world) -> QByteArray {
+        Outcome o;
+        if (!approved)
+            o = Outcome{true, QStringLiteral("用户已取消"), declined};
+        else
+            o = act(world);
+        QJsonObject result{{"toolUseId", id}, {"data", o.data}};
+        if (o.failed)
+            result.insert("isError", true);
+        QByteArray out = event("tool_result", result);
+        const std::shared_ptr<AgentArea> a = kept.lock();
+        if (StoredSession *s = a ? a->find(sessionId) : nullptr)
+            s->messages.append(QJsonObject{{"role", "assistant"}, {"content", o.reply}});
+        out += event("content_delta", QJsonObject{{"text", o.reply}});
+        out += event("turn_end", QJsonObject{{"sessionId", sessionId}});
+        return out;
+    };
+    steps.append(wait);
+}
+
+QString candidates(standin::State &state, const QList<QJsonObject> &records)
+{
+    QStringList lines;
+    for (const QJsonObject &r : records.mid(0, 8))
+        lines << QStringLiteral("· ") + standin::agent::journalRecordName(state, r);
+    return lines.join(u'\n');
+}
+
+// "删…": the journal record the message names, on an approval card; never another.
+QString deleteRecord(standin::State &state, QList<TurnPlayer::Step> &steps, const std::shared_ptr<AgentArea> &area,
+                     const QString &message, qint64 sessionId)
+{
+    const standin::agent::Named found = standin::agent::journalRecordsNamed(state, message);
+    if (standin::table(state, QStringLiteral("accounting_records")).isEmpty())
+        return QStringLiteral("流水里还没有账,没有可删的。");
+    if (!found.named)
+        return QStringLiteral("要删哪一笔?说一下它的日期、金额或名目。最近的几笔:\n") + candidates(state, found.records);
+    if (found.records.isEmpty())
+        return QStringLiteral("流水里没有对得上的记账,什么都没删。最近的几笔:\n") +
+               candidates(state, standin::agent::journalRecordsNamed(state, QString()).records);
+    if (found.records.size() > 1)
+        return QStringLiteral("对得上的有 %1 笔,没法确定是哪一笔,什么都没删。再说清日期或金额:\n").arg(found.records.size()) +
+               candidates(state, found.records);
+    const QJsonObject record = found.records.first();
+    const qint64 recordId = record.value("id").toInteger();
+    const QString named = standin::agent::journalRecordName(state, record);
+    approvedCall(steps, area, sessionId, QStringLiteral("delete_accounting_record"),
+                 QJsonObject{{"record_id", recordId}, {"record", named}}, QStringLiteral("好的,这笔账先不删。"),
+                 [recordId, named](standin::State &world) {
+                     QJsonArray &journal = standin::table(world, QStringLiteral("accounting_records"));
+                     const qsizetype at = standin::indexById(journal, recordId);
+                     if (at < 0)
+                         return Outcome{true, QStringLiteral("记账记录不存在"), QStringLiteral("没删成:这笔账已经不在流水里了。")};
+                     journal.removeAt(at);
+                     return Outcome{false, QJsonObject{{"id", recordId}, {"title", named}},
+                                    QStringLiteral("已经删掉了这笔账:") + named + QStringLiteral("。")};
+                 });
+    return {};
+}
+
+// "把梅子的价格改成3999": the cat the message names, at the price it gives, on an approval card.
+QString changePrice(standin::State &state, QList<TurnPlayer::Step> &steps, const std::shared_ptr<AgentArea> &area,
+                    const QString &message, qint64 sessionId)
+{
+    const QList<QJsonObject> cats = standin::agent::catsNamed(state, message);
+    if (cats.isEmpty())
+        return QStringLiteral("档案里没找到你说的这只猫,什么都没改。说一下它的名字。");
+    if (cats.size() > 1) {
+        QStringList lines;
+        for (const QJsonObject &c : cats)
+            lines << QStringLiteral("· ") + c.value("name").toString() + QStringLiteral("(") + c.value("cat_no").toString() +
+                         QStringLiteral(")");
+        return QStringLiteral("你说到的猫有 %1 只,没法确定改哪一只,什么都没改:\n").arg(cats.size()) + lines.join(u'\n');
+    }
+    QString rest = message;
+    rest.remove(cats.first().value("name").toString());
+    const standin::agent::Asked asked = standin::agent::parseAsked(rest, CalendarDate::beijingToday());
+    const QJsonObject cat = cats.first();
+    if (!asked.amount || *asked.amount <= 0)
+        return QStringLiteral("要把") + cat.value("name").toString() + QStringLiteral("的价格改成多少?说一个金额。");
+    const qint64 catId = cat.value("id").toInteger();
+    const QString name = cat.value("name").toString();
+    const QString price = QString::number(*asked.amount, 'f', 2);
+    approvedCall(steps, area, sessionId, QStringLiteral("update_cat_price"),
+                 QJsonObject{{"cat_id", catId}, {"cat", name}, {"price", price}},
+                 QStringLiteral("好的,") + name + QStringLiteral("的价格先不改。"),
+                 [catId, name, price](standin::State &world) {
+                     if (!standin::updateCat(world, catId, QJsonObject{{"price", price}}))
+                         return Outcome{true, QStringLiteral("猫咪不存在"), QStringLiteral("没改成:档案里已经没有") + name + QStringLiteral("了。")};
+                     return Outcome{false, QJsonObject{{"id", catId}, {"name", name}, {"price", price}},
+                                    QStringLiteral("已把") + name + QStringLiteral("的价格改成 ¥") + price + QStringLiteral("。")};
+                 });
+    return {};
 }
 
 QList<TurnPlayer::Step> script(standin::State &state, const std::shared_ptr<AgentArea> &area, const QString &message,
@@ -231,82 +329,15 @@ QList<TurnPlayer::Step> script(standin::State &state, const std::shared_ptr<Agen
                   {}});
 
     if (message.contains(QStringLiteral("删"))) {
-        // "那笔账": the newest record of the journal, named on the card; deleted once approved.
-        const std::optional<QJsonObject> record = newestAccountingRecord(state);
-        if (!record) {
-            answer = QStringLiteral("流水里还没有账,没有可删的。");
-            addText(steps, answer);
-            steps.append({100, event("turn_end", QJsonObject{{"sessionId", sessionId}}), {}, {}});
+        // A card only for the one record the message names; else the answer lists the candidates.
+        answer = deleteRecord(state, steps, area, message, sessionId);
+        if (answer.isEmpty())
+            return steps; // the card's decision writes the reply and ends the turn
+    } else if ((message.contains(QStringLiteral("改")) || message.contains(QStringLiteral("调"))) &&
+               message.contains(QStringLiteral("价"))) {
+        answer = changePrice(state, steps, area, message, sessionId);
+        if (answer.isEmpty())
             return steps;
-        }
-        const qint64 recordId = record->value("id").toInteger();
-        const QString named = accountingRecordName(state, *record);
-        const QString id = toolId(*area);
-        steps.append({300,
-                      event("tool_use", QJsonObject{{"id", id},
-                                                    {"name", "delete_accounting_record"},
-                                                    {"input", QJsonObject{{"record_id", recordId}, {"record", named}}}}),
-                      {},
-                      {}});
-        TurnPlayer::Step wait;
-        wait.delayMs = 200;
-        wait.bytes = event("tool_pending", QJsonObject{{"id", id}, {"risk", "high"}});
-        wait.awaitDecision = id;
-        wait.decided = [id, sessionId, recordId, named, kept = std::weak_ptr<AgentArea>(area)](bool approved,
-                                                                                           standin::State &world) -> QByteArray {
-            QByteArray out;
-            QString reply;
-            if (!approved) {
-                reply = QStringLiteral("好的,这笔账先不删。");
-                out = event("tool_result", QJsonObject{{"toolUseId", id}, {"isError", true}, {"data", QStringLiteral("用户已取消")}});
-            } else if (QJsonArray &journal = standin::table(world, QStringLiteral("accounting_records"));
-                       standin::indexById(journal, recordId) >= 0) {
-                journal.removeAt(standin::indexById(journal, recordId));
-                reply = QStringLiteral("已经删掉了这笔账:") + named + QStringLiteral("。");
-                out = event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"id", recordId}, {"title", named}}}});
-            } else {
-                reply = QStringLiteral("没删成:这笔账已经不在流水里了。");
-                out = event("tool_result", QJsonObject{{"toolUseId", id}, {"isError", true}, {"data", QStringLiteral("记账记录不存在")}});
-            }
-            const std::shared_ptr<AgentArea> a = kept.lock();
-            if (StoredSession *s = a ? a->find(sessionId) : nullptr)
-                s->messages.append(QJsonObject{{"role", "assistant"}, {"content", reply}});
-            out += event("content_delta", QJsonObject{{"text", reply}});
-            out += event("turn_end", QJsonObject{{"sessionId", sessionId}});
-            return out;
-        };
-        steps.append(wait);
-        return steps;
-    } else if (message.contains(QStringLiteral("猫"))) {
-        const QString id = toolId(*area);
-        steps.append(
-            {300,
-             event("tool_use",
-                   QJsonObject{{"id", id}, {"name", "query_cats"}, {"input", QJsonObject{{"category", 1}}}}),
-             {},
-             {}});
-        // The cats on sale in the register (the first three by name).
-        QJsonArray cats;
-        QStringList names;
-        int total = 0;
-        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
-            const QJsonObject cat = v.toObject();
-            if (cat.value("category").toInt() != 1)
-                continue;
-            if (++total <= 3) {
-                cats.append(QJsonObject{{"id", cat.value("id")}, {"name", cat.value("name")}});
-                names << cat.value("name").toString();
-            }
-        }
-        steps.append({600,
-                      event("tool_result", QJsonObject{{"toolUseId", id},
-                                                       {"data", QJsonObject{{"total", total}, {"cats", cats}}}}),
-                      {},
-                      {}});
-        if (total == 0)
-            answer = QStringLiteral("现在没有在售的猫。");
-        else
-            answer = QStringLiteral("在售的猫有 %1 只,比如%2。需要我把它们的档案打开吗?").arg(total).arg(names.join(QStringLiteral("、")));
     } else if (message.contains(QStringLiteral("装修"))) {
         // The edit is made as the call starts (the service runs it at once); the events report it.
         QJsonObject home = standin::homeDocument(state);
@@ -337,17 +368,44 @@ QList<TurnPlayer::Step> script(standin::State &state, const std::shared_ptr<Agen
              {},
              {}});
         answer = QStringLiteral("首页的装修改好了:配色跟随小程序主题,已回家下面打开了「足迹」一段。");
-    } else if (message.contains(QStringLiteral("错"))) {
-        addText(steps, QStringLiteral("我试一下……"));
+    } else if (const std::optional<QString> counted = standin::agent::worldAnswer(state, message)) {
+        answer = *counted;
+    } else if (message.contains(QStringLiteral("猫"))) {
+        const QString id = toolId(*area);
         steps.append(
-            {300, event("error", QJsonObject{{"message", QStringLiteral("演示:模型调用失败")}}), {}, {}});
-        return steps;
+            {300,
+             event("tool_use",
+                   QJsonObject{{"id", id}, {"name", "query_cats"}, {"input", QJsonObject{{"category", 1}}}}),
+             {},
+             {}});
+        // The cats on sale in the register (the first three by name).
+        QJsonArray cats;
+        QStringList names;
+        int total = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            if (cat.value("category").toInt() != 1)
+                continue;
+            if (++total <= 3) {
+                cats.append(QJsonObject{{"id", cat.value("id")}, {"name", cat.value("name")}});
+                names << cat.value("name").toString();
+            }
+        }
+        steps.append({600,
+                      event("tool_result", QJsonObject{{"toolUseId", id},
+                                                       {"data", QJsonObject{{"total", total}, {"cats", cats}}}}),
+                      {},
+                      {}});
+        if (total == 0)
+            answer = QStringLiteral("现在没有在售的猫。");
+        else
+            answer = QStringLiteral("在售的猫有 %1 只,比如%2。需要我把它们的档案打开吗?").arg(total).arg(names.join(QStringLiteral("、")));
     } else {
-        answer = QStringLiteral("这里是本地演示服务。你说的是「") + message.left(40) +
-                 QStringLiteral("」。试试问我「在售的猫」「删掉那笔账」「改一下装修」。");
+        answer = QStringLiteral("我可以帮你查:今天的待办、在售的猫、待产的猫还有几天、本周到期的疫苗、这个月的收支、"
+                                "今天的洗护和寄养;也可以删一笔记账(说清日期、金额和名目),或改一只猫的价格。");
     }
     addText(steps, answer);
-    steps.append({100, event("turn_end", QJsonObject{{"sessionId", sessionId}}), {}, {}});
+    endTurn(steps, sessionId);
     return steps;
 }
 

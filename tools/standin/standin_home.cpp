@@ -131,13 +131,47 @@ QJsonObject plans(State &state)
     return QJsonObject{{"list", list}};
 }
 
-// A reminder as the detail endpoint answers it (the body itself, no envelope).
+// A priority as the reminder views write it: "low", "normal" or "high" (a world saved
+// before held 0, 1 and 2).
+QJsonValue priorityWord(const QJsonValue &v)
+{
+    if (v.isString() || v.isNull() || v.isUndefined())
+        return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v;
+    const qint64 n = v.toInteger();
+    return n >= 2 ? QStringLiteral("high") : n == 1 ? QStringLiteral("normal") : QStringLiteral("low");
+}
+
+// A reminder as the detail endpoint answers it (the body itself, no envelope), every key
+// the detail's reader requires there with its kind: the service's status word, a text
+// icon and priority, the linked records as the record form wrote them.
 std::optional<QJsonObject> detailOf(State &state, qint64 id)
 {
     const qsizetype at = standin::indexById(reminders(state), id);
     if (at < 0)
         return std::nullopt;
-    return reminders(state).at(at).toObject();
+    QJsonObject r = reminders(state).at(at).toObject();
+    const bool done = r.value("event_status").toInt() == 1;
+    r.insert("id", id);
+    r.insert("admin_id", r.value("admin_id").toInteger(state.user.value("id").toInteger(1)));
+    r.insert("name", r.value("name").toString());
+    r.insert("icon", r.value("icon").toString());
+    const qint64 when = r.value("event_time").isDouble() ? r.value("event_time").toInteger() : r.value("event_date").toInteger();
+    r.insert("event_time", when);
+    r.insert("need_remind", r.value("need_remind").toInteger());
+    r.insert("event_status", done ? 1 : 0);
+    r.insert("status", done ? QStringLiteral("completed") : QStringLiteral("pending"));
+    r.insert("priority", priorityWord(r.value("priority")));
+    if (!r.value("notify_time").isDouble())
+        r.remove("notify_time");
+    if (!r.value("extra").isObject())
+        r.insert("extra", QJsonObject{});
+    QJsonArray linked;
+    for (const QJsonValue &v : r.value("linked_records").toArray())
+        if (v.isObject())
+            linked.append(v);
+    r.insert("linked_records", linked);
+    r.insert("linked_count", standin::linkedRecordCount(linked));
+    return r;
 }
 
 // A cat linked to a reminder, as the list and the detail answer it.
@@ -162,6 +196,8 @@ QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
     r.insert("need_remind", body.value("need_remind").toBool() ? 1 : 0);
     if (body.contains("event_id"))
         r.insert("event_id", body.value("event_id"));
+    if (body.value("extra").isObject())
+        r.insert("extra", body.value("extra"));
     r.insert("priority", body.value("priority"));
     const qint64 assignee = body.value("assignee_id").toInteger();
     r.insert("assignee_id", assignee > 0 ? QJsonValue(assignee) : QJsonValue(QJsonValue::Null));

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
@@ -74,6 +75,22 @@ Answer unauthorized()
     return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
 }
 } // namespace
+
+qint64 linkedRecordCount(const QJsonArray &linkedRecords)
+{
+    QSet<qint64> ids;
+    for (const QJsonValue &v : linkedRecords)
+        ids.insert(v.toObject().value("id").toInteger());
+    return ids.size();
+}
+
+QJsonValue areaRecords(State &state, const QString &area)
+{
+    for (const Registered &a : areas())
+        if (a.dump && QLatin1String(a.name) == area)
+            return a.dump(state);
+    return QJsonValue(QJsonValue::Null);
+}
 
 Area::Area(const char *name, AreaInstaller install, AreaDump dump, AreaRestore restore)
 {

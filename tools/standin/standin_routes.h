@@ -159,6 +159,11 @@ const QJsonArray &sampleGoods(State &state);
 // count them).
 const QJsonArray &customerRows(State &state);
 const QJsonArray &shopOrders(State &state);
+// The daily records among a to-do's linked records (one brief per record and cat).
+qint64 linkedRecordCount(const QJsonArray &linkedRecords);
+// What an area keeps of its own, as it is written to the world's file (its dump; null for an
+// area without one): a read of another area's records for the assistant's answers.
+QJsonValue areaRecords(State &state, const QString &area);
 // The article and note works (the article area's), as the works list lists them.
 QJsonArray articleWorkRows(State &state);
 // A work's publication record after a registration (PUT ".../projects/<id>/publish" with

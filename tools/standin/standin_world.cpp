@@ -535,7 +535,7 @@ void seedReminders(State &state, const QDate &today)
         int eventId;
         int inDays;
         QList<qint64> cats;
-        int priority;
+        const char *priority;
         QString desc;
     };
     qint64 pregnant = 0;
@@ -545,12 +545,12 @@ void seedReminders(State &state, const QDate &today)
             break;
         }
     const QList<Seeded> list{
-        {QStringLiteral("第二针疫苗"), 1, 1, second, 2, QStringLiteral("猫三联第二针,打完观察半小时")},
-        {QStringLiteral("全舍驱虫"), 2, -1, {}, 1, QStringLiteral("体内外同驱,幼猫按体重减量")},
-        {QStringLiteral("幼猫周称重"), 5, 0, youngest, 1, QString()},
-        {QStringLiteral("产前检查"), 4, 3, {pregnant}, 2, QStringLiteral("B 超看胎数,备好产箱")},
-        {QStringLiteral("猫砂全换"), 5, 2, {}, 0, QString()},
-        {QStringLiteral("年度体检"), 4, 9, {1001, 1006}, 0, QStringLiteral("血常规 + 心脏彩超")},
+        {QStringLiteral("第二针疫苗"), 1, 1, second, "high", QStringLiteral("猫三联第二针,打完观察半小时")},
+        {QStringLiteral("全舍驱虫"), 2, -1, {}, "normal", QStringLiteral("体内外同驱,幼猫按体重减量")},
+        {QStringLiteral("幼猫周称重"), 5, 0, youngest, "normal", QString()},
+        {QStringLiteral("产前检查"), 4, 3, {pregnant}, "high", QStringLiteral("B 超看胎数,备好产箱")},
+        {QStringLiteral("猫砂全换"), 5, 2, {}, "low", QString()},
+        {QStringLiteral("年度体检"), 4, 9, {1001, 1006}, "low", QStringLiteral("血常规 + 心脏彩超")},
     };
     qint64 id = 31;
     for (const Seeded &s : list) {
@@ -568,7 +568,7 @@ void seedReminders(State &state, const QDate &today)
                                      {"event_date", when},
                                      {"notify_time", when - 3'600'000},
                                      {"need_remind", 1},
-                                     {"priority", s.priority},
+                                     {"priority", QString::fromLatin1(s.priority)},
                                      {"event_status", 0},
                                      {"task_status", s.cats.size() > 2 ? "in_progress" : "pending"},
                                      {"cats", cats(s.cats)},

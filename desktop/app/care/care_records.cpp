@@ -8,6 +8,7 @@
 #include "shared/domain/care/weighing.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 namespace care_api {
@@ -70,12 +71,27 @@ void tellChanged(const QString &id, const QJsonObject &body)
 
 } // namespace
 
+namespace {
+// A record that asks for its next vaccination or deworming has the service make (or move) a
+// to-do of it: the views of to-dos follow.
+void tellNextCare(const QJsonObject &body)
+{
+    // The form writes the extra as a JSON text.
+    const QJsonValue given = body.value(QStringLiteral("extra"));
+    const QJsonObject extra =
+        given.isString() ? QJsonDocument::fromJson(given.toString().toUtf8()).object() : given.toObject();
+    if (extra.value(QStringLiteral("vaccine_remind")).toBool() || extra.value(QStringLiteral("generic_remind")).toBool())
+        RecordChanges::instance().tell(RecordChanges::reminder, QString());
+}
+} // namespace
+
 QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObject body)
 {
     if (!recordId) {
         auto sending = Backend::post(QStringLiteral("/api/admin/cat/record/v2"), body);
         const QJsonObject answer = co_await std::move(sending);
         tellChanged(care::pathId(answered(answer).value(QStringLiteral("id"))).value_or(QString()), answer);
+        tellNextCare(body);
         co_return answer;
     }
     const std::optional<QString> id = care::pathId(*recordId);
@@ -84,6 +100,7 @@ QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObj
     auto sending = Backend::put(QStringLiteral("/api/admin/cat/record/") + *id, body);
     const QJsonObject answer = co_await std::move(sending);
     tellChanged(*id, answer);
+    tellNextCare(body);
     co_return answer;
 }
 

@@ -1245,7 +1245,7 @@ QWidget *PlaneFormDialog::dueField()
     QList<QWidget *> parts{kit::text(planDateText(due), 14, 600, AT::text)};
     parts.first()->setObjectName(QStringLiteral("dueDate"));
     if (due > 0) {
-        QLabel *rel = kit::text(planDueRelative(due, nowMs()), 11, 400, AT::textDim);
+        QLabel *rel = kit::text(planDueRelative(m_d, CalendarDate::beijingToday()), 11, 400, AT::textDim);
         rel->setObjectName(QStringLiteral("dueRelative"));
         parts << rel;
     }

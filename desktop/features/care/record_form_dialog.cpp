@@ -331,8 +331,10 @@ QWidget *RecordFormDialog::todoStrip(const QJsonObject &todo)
     l->addWidget(Glyphs::label(Glyph::checkCircle, 16, AT::amber), 0, Qt::AlignTop);
     auto *line = new ElidedText(QStringLiteral("这条记录对应待办「") + name + QStringLiteral("」"), 13, 600, AT::text);
     line->setObjectName(QStringLiteral("todoLine"));
-    QLabel *sub = kit::text(m_d.completeTodo ? QStringLiteral("保存后自动把它标记完成,不用再去待办里点一次")
-                                             : QStringLiteral("仅记录,不动这条待办"),
+    const QList<qint64> recordCats = m_d.catIds();
+    const qsizetype done = care::todoCatsToConfirm(todo, recordCats).size();
+    const qsizetype left = care::todoCatsLeft(todo, recordCats).size();
+    QLabel *sub = kit::text(m_d.completeTodo ? care::linkedTodoNote(done, left) : QStringLiteral("仅记录,不动这条待办"),
                             11, 400, AT::textDim);
     sub->setObjectName(QStringLiteral("todoNote"));
     l->addWidget(column({line, sub}, 2), 1);
@@ -730,8 +732,12 @@ QCoro::Task<> RecordFormDialog::submit()
         setError(QStringLiteral("保存失败:") + Backend::humanError(failure));
         co_return;
     }
+    // The toast says what the to-do now is: done, done for the record's cats with others
+    // still open, or not marked at all.
     if (linked && context)
-        toast(context, confirmed ? linkedTodoToast(linked->value(QStringLiteral("name")).toString())
+        toast(context, confirmed ? linkedTodoToast(linked->value(QStringLiteral("name")).toString(),
+                                                   todoCatsToConfirm(*linked, draft.catIds()).size(),
+                                                   todoCatsLeft(*linked, draft.catIds()).size())
                                  : kTodoNotConfirmedToast);
     else if (!draft.isEdit && food && !food->isEmpty() && context)
         toast(context, QStringLiteral("已记给 ") + QString::number(draft.cats.size()) + QStringLiteral(" 只 · ") +

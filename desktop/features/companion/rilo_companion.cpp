@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -344,6 +345,14 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
     });
     connect(m_bubbleTimer, &QTimer::timeout, this, &RiloCompanion::hideBubble);
     connect(&Updater::I(), &Updater::offeredChanged, this, [this] { async::detach(patrol(true)); });
+    // A to-do or a plan changed in this window: the duties are read again, so that neither the
+    // next tap nor a bubble still open speaks of what is done.
+    const auto follow = [this](const QString &kind) {
+        if (kind == RecordChanges::reminder || kind == RecordChanges::breedingPlan)
+            async::detach(patrol(false));
+    };
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, follow);
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this, follow);
 
     if (OverlayHost *host = OverlayHost::of(stage)) {
         m_dialogLayer = host->dialogLayer();
@@ -660,10 +669,17 @@ QCoro::Task<> RiloCompanion::patrol(bool announce)
     QPointer<RiloCompanion> self(this);
     if (!Backend::ready())
         co_return;
+    const quint64 scan = ++m_scans;
     auto scanning = scanDuty();
     const QList<DutyItem> found = co_await std::move(scanning);
-    if (!self)
+    if (!self || scan != m_scans)
         co_return;
+    // A bubble that tells a duty the new scan no longer has (done, or counted otherwise) goes.
+    const auto says = [this](const QList<DutyItem> &items) {
+        return std::any_of(items.cbegin(), items.cend(), [this](const DutyItem &d) { return d.text == m_bubbleText; });
+    };
+    if (m_bubbleOn && says(m_duties) && !says(found))
+        hideBubble();
     m_duties = found;
     m_ctl->set(found.isEmpty() ? RiloState::idle : found.first().mood);
     refreshTab();

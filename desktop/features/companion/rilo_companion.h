@@ -130,6 +130,7 @@ private:
     QString m_bubbleText;
     QString m_bubbleAction;
     QList<DutyItem> m_duties;
+    quint64 m_scans = 0; // the latest scan's number: an older one's answer is dropped
     std::optional<QDateTime> m_mutedUntil;
     int m_warmUps = 0;
     QTimer *m_warmTimer;

@@ -3,6 +3,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/figure_text.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/pregnancy_days.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -53,9 +54,12 @@ qint64 planDueMs(const PlanDraft &d)
     return base < 1 ? 0 : base + d.days * kPlanDayMs;
 }
 
-QString planDueRelative(qint64 dueMs, qint64 nowMs)
+QString planDueRelative(const PlanDraft &d, const QDate &today)
 {
-    const qint64 n = (dueMs - nowMs) / kPlanDayMs; // C++ division truncates toward zero
+    // The one count of a pregnancy's days: Beijing's calendar days from today to the due day,
+    // as the plan detail, the pregnancy board and the home count them (the hour plays no part).
+    const qint64 base = d.actualBreed >= 1 ? d.actualBreed : d.planeDate;
+    const qint64 n = pregnancy::of(base >= 1 ? std::optional<QDate>(dayOf(base)) : std::nullopt, d.days, today).toDue;
     if (n > 0)
         return QStringLiteral("还有 ") + QString::number(n) + QStringLiteral(" 天");
     if (n < 0)

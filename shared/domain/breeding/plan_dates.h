@@ -23,8 +23,9 @@ QString planStatusTip(qint64 status);
 
 // The base (first mating, else the planned date) plus the gestation; 0 without a base.
 qint64 planDueMs(const PlanDraft &draft);
-// "还有 N 天", "已过 N 天" or "就在今天", whole days toward zero from `nowMs`.
-QString planDueRelative(qint64 dueMs, qint64 nowMs);
+// "还有 N 天", "已过 N 天" or "就在今天": the calendar days from `today` (Beijing's) to the due
+// day, counted as every view counts a pregnancy's days (`pregnancy::Days`).
+QString planDueRelative(const PlanDraft &draft, const QDate &today);
 
 // Linked changes; each answers whether the due box should flash.
 bool planSetStatus(PlanDraft &draft, qint64 status, qint64 todayDay);

@@ -300,6 +300,18 @@ std::optional<QJsonObject> todoMatch(const QList<QJsonObject> &todos, qint64 eve
     return best;
 }
 
+QList<qint64> todoCatsLeft(const QJsonObject &todo, const QList<qint64> &recordCatIds)
+{
+    QSet<qint64> done(recordCatIds.begin(), recordCatIds.end());
+    for (const QJsonValue &v : todo.value(QStringLiteral("completed_cat_ids")).toArray())
+        done.insert(looseInt(v));
+    QList<qint64> out;
+    for (qint64 id : reminderCatIds(todo))
+        if (!done.contains(id))
+            out.append(id);
+    return out;
+}
+
 QList<qint64> todoCatsToConfirm(const QJsonObject &todo, const QList<qint64> &recordCatIds)
 {
     QList<qint64> out;
@@ -432,6 +444,22 @@ std::optional<QString> recordPriceText(const QJsonObject &record)
 QString linkedTodoToast(const QString &todoName)
 {
     return QStringLiteral("已记录,并把待办「") + todoName + QStringLiteral("」标记完成");
+}
+
+QString linkedTodoToast(const QString &todoName, qsizetype done, qsizetype left)
+{
+    if (left <= 0)
+        return linkedTodoToast(todoName);
+    return QStringLiteral("已记录,待办「") + todoName + QStringLiteral("」里 ") + QString::number(done) +
+           QStringLiteral(" 只标记完成,还剩 ") + QString::number(left) + QStringLiteral(" 只");
+}
+
+QString linkedTodoNote(qsizetype done, qsizetype left)
+{
+    if (left <= 0)
+        return QStringLiteral("保存后自动把它标记完成,不用再去待办里点一次");
+    return QStringLiteral("保存后把其中 ") + QString::number(done) + QStringLiteral(" 只标记完成,还剩 ") +
+           QString::number(left) + QStringLiteral(" 只留在待办里");
 }
 
 // ---- the draft ----

@@ -70,6 +70,9 @@ std::optional<QJsonObject> todoMatch(const QList<QJsonObject> &todos, qint64 eve
 // The cats of `todo` to confirm one by one (its cats among the record's, in the
 // to-do's order); empty when the whole to-do is confirmed at once.
 QList<qint64> todoCatsToConfirm(const QJsonObject &todo, const QList<qint64> &recordCatIds);
+// The cats of `todo` still open once the record's are confirmed on it (those its
+// "completed_cat_ids" names left out too); empty when the link completes the whole to-do.
+QList<qint64> todoCatsLeft(const QJsonObject &todo, const QList<qint64> &recordCatIds);
 
 // The colour family of an event type's tag: 疫苗/驱虫 emerald, 洗/美容 accent,
 // 大事 amber, 异常/就医 rose, others neutral (the first test that holds).
@@ -95,8 +98,12 @@ std::optional<QString> recordPriceText(const QJsonObject &record);
 // The text shown when a record cannot be opened.
 extern const QString kRecordGone; // "这条记录打不开了 · 可能已被删除,回列表看看"
 
-// Toasts after saving.
+// Toasts after saving: the to-do done as a whole, or done for `done` of its cats with `left`
+// still open (the whole one when `left` is 0).
 QString linkedTodoToast(const QString &todoName);
+QString linkedTodoToast(const QString &todoName, qsizetype done, qsizetype left);
+// The to-do strip's note while completion is on, by the same counts.
+QString linkedTodoNote(qsizetype done, qsizetype left);
 extern const QString kTodoNotConfirmedToast; // "已记录 · 待办没标上,去待办里点一下"
 
 // The values of the record form.

@@ -10,8 +10,17 @@
 
 #include "desktop/features/breeding/plan_requests.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/breeding/plan_detail.h"
+#include "desktop/app/workbench/record_changes.h"
+#include "desktop/features/care/record_form_dialog.h"
 #include "desktop/features/home/calendar_view.h"
+#include "desktop/features/home/home_cards.h"
+#include "desktop/features/home/home_dashboard.h"
+#include "desktop/features/home/todo_complete.h"
+#include "shared/data/services/home/event_reminder_api_service.h"
+#include "shared/data/services/home/todo_event_service.h"
+#include "shared/domain/reminders/event_reminder.h"
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/kit/lists/async_box.h"
@@ -37,7 +46,9 @@
 #include "tests/support/await.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
+#include "tools/standin/standin_agent_answers.h"
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_video.h"
 
@@ -53,6 +64,8 @@
 #include <QLabel>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -180,6 +193,22 @@ public:
         }, 10000);
         return find(name).value_or(QJsonObject{});
     }
+
+    // The turn's whole answer once it has ended, and whether an error came instead.
+    QString said()
+    {
+        (void)event(QStringLiteral("turn_end"));
+        QString text;
+        static const QRegularExpression framed(QStringLiteral("event: (\\w+)\ndata: (\\{[^\n]*\\})\n"));
+        for (auto it = framed.globalMatch(QString::fromUtf8(m_read)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1) == u"content_delta")
+                text += QJsonDocument::fromJson(m.captured(2).toUtf8()).object().value("text").toString();
+        }
+        return text;
+    }
+    bool failed() const { return find(QStringLiteral("error")).has_value(); }
+    bool called() const { return find(QStringLiteral("tool_use")).has_value(); }
 
 private:
     std::optional<QJsonObject> find(const QString &name) const
@@ -512,9 +541,10 @@ private Q_SLOTS:
         QVERIFY(merchant.value("wechat_qrcode").toString() != before);
     }
 
-    // The assistant's delete acts on the world: its card names the journal's newest record, and
-    // approved, that record is gone from the journal; a record gone before the approval makes the
-    // tool fail, never say done.
+    // The assistant's delete acts on the record the request names by its day, amount and words
+    // (the seeded 零食 · 冻干 of five days ago, never the journal's newest): its card names it, and
+    // approved, that record alone is gone; a record gone before the approval makes the tool fail,
+    // never say done.
     void assistantDeletesWhatItNames_data()
     {
         QTest::addColumn<bool>("goneFirst");
@@ -534,25 +564,115 @@ private Q_SLOTS:
         const QList<QJsonObject> before = journal();
         QVERIFY(!before.isEmpty());
         const QJsonObject newest = before.first(); // newest first
-        ChatTurn turn(server, state.token, QStringLiteral("删掉那笔账"));
+        std::optional<QJsonObject> named;
+        for (const QJsonObject &r : before)
+            if (r.value("note").toString() == u"冻干")
+                named = r;
+        QVERIFY(named);
+        QVERIFY(named->value("id") != newest.value("id"));
+        const QDate day = *CalendarDate::decode(CalendarDate::normalize(named->value("record_date").toInteger()));
+        ChatTurn turn(server, state.token,
+                      QStringLiteral("帮我删掉%1月%2日那笔零食冻干128.5元的支出记账").arg(day.month()).arg(day.day()));
         const QJsonObject use = turn.event(QStringLiteral("tool_use"));
         QCOMPARE(use.value("name").toString(), QStringLiteral("delete_accounting_record"));
         const QJsonObject input = use.value("input").toObject();
-        QCOMPARE(input.value("record_id").toInteger(), newest.value("id").toInteger());
-        QVERIFY2(input.value("record").toString().contains(newest.value("note").toString()), qPrintable(input.value("record").toString()));
+        QCOMPARE(input.value("record_id").toInteger(), named->value("id").toInteger());
+        QVERIFY2(input.value("record").toString().contains(QStringLiteral("¥128.50 · 冻干")), qPrintable(input.value("record").toString()));
         QVERIFY(!turn.event(QStringLiteral("tool_pending")).isEmpty());
         if (goneFirst)
-            await(Backend::del(QStringLiteral("/api/admin/accounting/records/%1").arg(newest.value("id").toInteger())));
+            await(Backend::del(QStringLiteral("/api/admin/accounting/records/%1").arg(named->value("id").toInteger())));
         await(Backend::post(QStringLiteral("/api/agent/tool-decision"), QJsonObject{{"toolUseId", use.value("id")}, {"approved", true}}));
         const QJsonObject result = turn.event(QStringLiteral("tool_result"));
         QCOMPARE(result.value("isError").toBool(), goneFirst);
         if (!goneFirst)
-            QCOMPARE(result.value("data").toObject().value("id").toInteger(), newest.value("id").toInteger());
+            QCOMPARE(result.value("data").toObject().value("id").toInteger(), named->value("id").toInteger());
         QVERIFY(!turn.event(QStringLiteral("turn_end")).isEmpty());
         const QList<QJsonObject> after = journal();
         QCOMPARE(after.size(), before.size() - 1);
         for (const QJsonObject &r : after)
-            QVERIFY(r.value("id").toInteger() != newest.value("id").toInteger());
+            QVERIFY(r.value("id").toInteger() != named->value("id").toInteger());
+    }
+
+    // A request that names no record, or several, or one the journal does not hold, gets no card:
+    // the answer says it cannot tell which and lists the candidates, and nothing is deleted.
+    void assistantDeletesNothingItCannotTell_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("names none") << QStringLiteral("删掉那笔账") << QStringLiteral("寄养三天");
+        QTest::newRow("names several") << QStringLiteral("删掉幼猫出售那笔") << QStringLiteral("接走");
+        QTest::newRow("names none there") << QStringLiteral("删掉零食 999 元那笔") << QStringLiteral("寄养三天");
+    }
+
+    void assistantDeletesNothingItCannotTell()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, listed);
+        SignedInWorld world;
+        const auto journal = [] {
+            return await(Backend::list(QStringLiteral("/api/admin/accounting/records"), QJsonObject{{"page", 1}, {"page_size", 100}}));
+        };
+        const qsizetype before = journal().size();
+        QVERIFY(before > 5);
+        ChatTurn turn(world.f.server, world.state.token, message);
+        const QString said = turn.said();
+        QVERIFY(!turn.called());
+        QVERIFY2(said.contains(QStringLiteral("什么都没删")) || said.contains(QStringLiteral("要删哪一笔")), qPrintable(said));
+        QVERIFY2(said.contains(listed), qPrintable(said));
+        QCOMPARE(journal().size(), before);
+    }
+
+    // "把梅子的价格改成3999": the card names 梅子 and the price; approved, the register holds it.
+    void assistantChangesTheNamedCatsPrice()
+    {
+        SignedInWorld world;
+        qint64 meizi = 0;
+        for (const QJsonValue &v : standin::table(world.state, QStringLiteral("cats")))
+            if (v.toObject().value("name").toString() == u"梅子")
+                meizi = v.toObject().value("id").toInteger();
+        QVERIFY(meizi > 0);
+        ChatTurn turn(world.f.server, world.state.token, QStringLiteral("把梅子的价格改成3999"));
+        const QJsonObject use = turn.event(QStringLiteral("tool_use"));
+        QCOMPARE(use.value("name").toString(), QStringLiteral("update_cat_price"));
+        QCOMPARE(use.value("input").toObject().value("cat_id").toInteger(), meizi);
+        QCOMPARE(use.value("input").toObject().value("price").toString(), QStringLiteral("3999.00"));
+        QVERIFY(!turn.event(QStringLiteral("tool_pending")).isEmpty());
+        await(Backend::post(QStringLiteral("/api/agent/tool-decision"), QJsonObject{{"toolUseId", use.value("id")}, {"approved", true}}));
+        QVERIFY(!turn.event(QStringLiteral("tool_result")).value("isError").toBool());
+        QVERIFY2(turn.said().contains(QStringLiteral("¥3999.00")), qPrintable(turn.said()));
+        QCOMPARE(standin::catById(world.state, meizi)->value("price").toString(), QStringLiteral("3999.00"));
+    }
+
+    // Every quick prompt the assistant panel offers gets an answer counted from the world: no
+    // error, no list of what else to ask.
+    void quickPromptsAreAnswered()
+    {
+        SignedInWorld world;
+        QStringList prompts;
+        const QStringList modules{QStringLiteral("home"),    QStringLiteral("population"), QStringLiteral("breeding"),
+                                  QStringLiteral("health"),  QStringLiteral("finance"),    QStringLiteral("service"),
+                                  QStringLiteral("customer"), QStringLiteral("marketing"), QStringLiteral("elsewhere")};
+        for (const QString &module : modules)
+            for (const QString &p : AgentPanel::quickPrompts(module))
+                if (!prompts.contains(p))
+                    prompts << p;
+        QVERIFY(prompts.size() >= 20);
+        int faults = 0;
+        // One of them the whole way, as the panel sends it (the areas seed their records on a request).
+        ChatTurn turn(world.f.server, world.state.token, prompts.first());
+        const QString said = turn.said();
+        if (turn.failed() || said != standin::agent::worldAnswer(world.state, prompts.first())) {
+            qWarning("%s → %s", qPrintable(prompts.first()), qPrintable(said));
+            ++faults;
+        }
+        for (const QString &prompt : std::as_const(prompts)) {
+            const std::optional<QString> answer = standin::agent::worldAnswer(world.state, prompt);
+            if (!answer || answer->isEmpty()) {
+                qWarning("%s has no answer of the world", qPrintable(prompt));
+                ++faults;
+            }
+        }
+        QCOMPARE(faults, 0);
     }
 
     // The assistant's shop edit changes the home page it says it changed.
@@ -1277,6 +1397,154 @@ private Q_SLOTS:
         QTRY_VERIFY(todos->findChild<QWidget *>(QStringLiteral("reminder-card-") + QString::number(id)));
         QTRY_COMPARE(static_cast<AsyncBox<QJsonObject> *>(calendar->dayPanel())->value()->value("events").toArray().size(),
                      before + 1);
+    }
+
+    // 首页: the ✓ of a 今日待办 row with cats reads the to-do's detail and completes it, as 提醒
+    // does, for a seeded to-do and one made since.
+    void theHomeCompletesAToDo_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("seeded") << false;
+        QTest::newRow("made since") << true;
+    }
+    void theHomeCompletesAToDo()
+    {
+        QFETCH(bool, made);
+        World w;
+        todoEventService().setApiService(std::make_unique<EventReminderApiService>(w.f.client.get()));
+        const auto reset = qScopeGuard([] { todoEventService().resetForTests(); });
+        qint64 id = 0;
+        if (made) {
+            // Yesterday's: on the home's list at every hour of the day, as overdue.
+            const qint64 at = CalendarDate::beijingMs(CalendarDate::beijingToday().addDays(-1), QTime(10, 0));
+            const QJsonObject body{{"event_date", at},     {"remind_date", QJsonValue::Null}, {"need_remind", false},
+                                   {"name", QStringLiteral("补称体重")}, {"desc", QJsonValue::Null}, {"icon", ""},
+                                   {"cats", QJsonArray{1001, 1002}}, {"event_id", 5}, {"extra", QJsonObject{}},
+                                   {"assignee_id", QJsonValue::Null}, {"priority", QJsonValue::Null}};
+            id = createdId(await(Backend::post(QStringLiteral("/api/admin/common/event/add"), body)));
+        } else {
+            for (const QJsonValue &v : standin::table(w.state, QStringLiteral("reminders")))
+                if (v.toObject().value("name").toString() == u"幼猫周称重")
+                    id = v.toObject().value("id").toInteger();
+        }
+        QVERIFY(id > 0);
+        AT::setReduceMotion(true);
+        const auto motion = qScopeGuard([] { AT::setReduceMotion(false); });
+        OverlayWindow page(WindowSetup{.size = QSize(1300, 860)});
+        auto *home = new HomeDashboard(&page.w);
+        home->setGeometry(0, 0, 1300, 860);
+        home->show();
+        QWidget *tick = nullptr;
+        QTRY_VERIFY((tick = home->findChild<QWidget *>(QStringLiteral("home-todo-done-") + QString::number(id))) &&
+                    tick->isVisible());
+        const auto resting = [home] {
+            const QList<home::FadeUp *> fades = home->findChildren<home::FadeUp *>();
+            return std::none_of(fades.cbegin(), fades.cend(), [](const home::FadeUp *f) { return f->running(); });
+        };
+        QTRY_VERIFY(resting());
+        page.clickOn(tick);
+        TodoCompleteDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = page.inRoute<TodoCompleteDialog>()));
+        dialog->confirm();
+        QTRY_COMPARE(w.todo(id)->value("event_status").toInt(), 1);
+        QCOMPARE(w.f.server.count("GET", QStringLiteral("/api/admin/common/event/reminds/detail/") + QString::number(id)), 1);
+        QCOMPARE(w.f.server.count(QStringLiteral("/api/admin/common/event/add")), made ? 1 : 0);
+        // Every to-do of the world reads as the detail's reader reads it.
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("reminders"))) {
+            const qint64 each = v.toObject().value("id").toInteger();
+            const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/common/event/reminds/detail/") + QString::number(each)));
+            try {
+                (void)EventReminderWithCats::fromJson(detail);
+            } catch (const std::exception &e) {
+                QFAIL(qPrintable(QStringLiteral("to-do %1: %2").arg(each).arg(QString::fromUtf8(e.what()))));
+            }
+        }
+    }
+
+    // 提醒 → 去记一条 with "这条记录对应待办" on: the record is linked to the to-do, the to-do is done
+    // for the record's cats (whole once they are all of them), the toast says which, and the
+    // reminder list beside the form shows the record.
+    void aLinkedRecordCompletesItsToDo_data()
+    {
+        QTest::addColumn<bool>("allCats");
+        QTest::newRow("all its cats") << true;
+        QTest::newRow("one of its cats") << false;
+    }
+    void aLinkedRecordCompletesItsToDo()
+    {
+        QFETCH(bool, allCats);
+        World w;
+        Page page;
+        qint64 id = 0;
+        QList<QJsonObject> cats;
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("reminders")))
+            if (v.toObject().value("name").toString() == u"幼猫周称重") {
+                id = v.toObject().value("id").toInteger();
+                for (const QJsonValue &c : v.toObject().value("cats").toArray())
+                    cats << standin::catBrief(w.state, c.toObject().value("id").toInteger());
+            }
+        QVERIFY(id > 0 && cats.size() > 1);
+        const qsizetype litter = cats.size();
+        if (!allCats)
+            cats = cats.mid(0, 1);
+        auto *todos = new ReminderView(&page.w);
+        todos->setGeometry(0, 0, 1100, 900);
+        todos->show();
+        QTRY_VERIFY(todos->findChild<QWidget *>(QStringLiteral("reminder-card-") + QString::number(id)));
+        auto showing = RecordFormDialog::show(&page.w, RecordFormArgs{.preselectedCats = cats, .initialEventId = 5});
+        RecordFormDialog *form = nullptr;
+        QTRY_VERIFY((form = page.inRoute<RecordFormDialog>()));
+        QTRY_VERIFY(form->todoStripShown());
+        QCOMPARE(form->draft().matchedTodoId, std::optional<qint64>(id));
+        auto *log = new ToastLog(page.host()->toastLayer());
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject todo = *w.todo(id);
+        QCOMPARE(todo.value("event_status").toInt(), allCats ? 1 : 0);
+        QCOMPARE(todo.value("completed_cat_ids").toArray().size(), cats.size());
+        QCOMPARE(todo.value("linked_count").toInt(), 1);
+        const QString said = allCats ? QStringLiteral("已记录,并把待办「幼猫周称重」标记完成")
+                                     : QStringLiteral("已记录,待办「幼猫周称重」里 1 只标记完成,还剩 %1 只").arg(litter - 1);
+        QTRY_VERIFY2(log->shown.contains(said), qPrintable(log->shown.join(u'|')));
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = todos->findChild<QWidget *>(QStringLiteral("reminder-card-") + QString::number(id))) &&
+                    textsIn(card).contains(QStringLiteral("已记录 1")));
+    }
+
+    // 下次驱虫提醒 on a deworming record: a to-do of the record's cats that many days after its day,
+    // which the reminder list is told of.
+    void aDewormingReminderIsAToDo()
+    {
+        World w;
+        Page page;
+        QSignalSpy told(&RecordChanges::instance(), &RecordChanges::changed);
+        auto showing = RecordFormDialog::show(
+            &page.w, RecordFormArgs{.preselectedCats = {standin::catBrief(w.state, 1001)}, .initialEventId = 2});
+        RecordFormDialog *form = nullptr;
+        QTRY_VERIFY((form = page.inRoute<RecordFormDialog>()));
+        // The seeded 全舍驱虫 matches by its type: left alone here, so that only the reminder is told.
+        QTRY_VERIFY(form->todoStripShown());
+        form->setCompleteTodo(false);
+        form->setChoice(QStringLiteral("deworm_type"), QStringLiteral("内驱"));
+        form->setChoice(QStringLiteral("deworm_medicine"), QStringLiteral("海乐妙"));
+        form->setRemind(true, 30);
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject record = standin::table(w.state, QStringLiteral("records")).last().toObject();
+        QList<QJsonObject> made;
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("reminders")))
+            if (v.toObject().value("extra").toObject().value("record_id").toInteger() == record.value("id").toInteger())
+                made << v.toObject();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first().value("event_id").toInt(), 2);
+        QCOMPARE(catIdsOf(made.first()), (QList<qint64>{1001}));
+        const QDate recordDay = *CalendarDate::decode(CalendarDate::normalize(record.value("event_date").toInteger()));
+        QCOMPARE(CalendarDate::beijingDay(made.first().value("event_time").toInteger()), recordDay.addDays(30));
+        QVERIFY(w.todo(made.first().value("id").toInteger()));
+        bool toldTodo = false;
+        for (const QList<QVariant> &c : told)
+            toldTodo = toldTodo || c.at(0).toString() == RecordChanges::reminder;
+        QVERIFY(toldTodo);
     }
 
     // AI 备料's plan: its photo shots show the pets picked for the video, in turn, and the

@@ -144,6 +144,103 @@ Answer listRecords(State &state, const RecordedRequest &r)
     return Answer::json(QJsonObject{{"code", 0}, {"list", list}, {"total", matching.size()}});
 }
 
+// A record written against a to-do ("related_type" "reminder", "related_id") joins that
+// to-do's linked records, one brief per cat; "linked_count" counts the records.
+void linkToTodo(State &state, const QJsonObject &record)
+{
+    if (record.value("related_type").toString() != u"reminder")
+        return;
+    const QJsonValue related = record.value("related_id");
+    const qsizetype i = todoIndex(state, related.isString() ? idOf(related.toString()) : std::optional<qint64>(related.toInteger()));
+    if (i < 0)
+        return;
+    QJsonObject todo = todos(state).at(i).toObject();
+    QJsonArray linked = todo.value("linked_records").toArray();
+    const qint64 day = CalendarDate::normalize(record.value("event_date").toInteger());
+    for (const QJsonValue &c : record.value("cats").toArray())
+        linked.append(QJsonObject{{"id", record.value("id")}, {"cat_id", c.toObject().value("id")},
+                                  {"cat_name", c.toObject().value("name")}, {"event_date", day}});
+    todo.insert("linked_records", linked);
+    todo.insert("linked_count", standin::linkedRecordCount(linked));
+    todos(state)[i] = todo;
+}
+
+// The next vaccination or deworming a record asks to be reminded of ("vaccine_remind" or
+// "generic_remind" with its days in the extra) is a to-do of the world: that many days after
+// the record's day, at 09:00 in Beijing, for the record's cats, of the record's event type.
+// One per record: an edit moves it while it is open, switching the reminder off takes it away.
+void nextCareTodo(State &state, const QJsonObject &record)
+{
+    // The form sends the extra as a JSON text; an older client as a map.
+    const QJsonValue given = record.value("extra");
+    const QJsonObject extra = given.isString() ? QJsonDocument::fromJson(given.toString().toUtf8()).object() : given.toObject();
+    // A vaccine's keys for a type named with 疫苗, else the deworming's (as the form writes them).
+    const bool vaccine = record.value("event_name").toString().contains(QStringLiteral("疫苗"));
+    const bool on = extra.value(vaccine ? "vaccine_remind" : "generic_remind").toBool();
+    const qint64 days = extra.value(vaccine ? "vaccine_remind_days" : "generic_remind_days").toInteger();
+    const qint64 recordId = record.value("id").toInteger();
+    qsizetype existing = -1;
+    for (qsizetype i = 0; i < todos(state).size(); ++i) {
+        const QJsonObject e = todos(state).at(i).toObject().value("extra").toObject();
+        if (e.value("source").toString() == u"care_record" && e.value("record_id").toInteger() == recordId)
+            existing = i;
+    }
+    if (existing >= 0 && todos(state).at(existing).toObject().value("event_status").toInt() == 1)
+        return; // done already: it stays as it was
+    if (!on || days < 1) {
+        if (existing >= 0)
+            todos(state).removeAt(existing);
+        return;
+    }
+    const QDate day = CalendarDate::decode(CalendarDate::normalize(record.value("event_date").toInteger()))
+                          .value_or(CalendarDate::beijingToday())
+                          .addDays(days);
+    const qint64 when = CalendarDate::beijingMs(day, QTime(9, 0));
+    const qint64 eventId = record.value("event_id").toInteger();
+    const QString kind = vaccine ? QStringLiteral("疫苗") : QStringLiteral("驱虫");
+    const QString what = vaccine ? extra.value("vaccine_name").toString() : extra.value("deworm_medicine").toString();
+    QJsonArray cats;
+    QStringList ids;
+    for (const QJsonValue &c : record.value("cats").toArray()) {
+        const QJsonObject cat = c.toObject();
+        cats.append(QJsonObject{{"cat_id", cat.value("id")}, {"cat_name", cat.value("name")}, {"id", cat.value("id")},
+                                {"name", cat.value("name")}, {"thumb", cat.value("thumb")}});
+        ids << QString::number(cat.value("id").toInteger());
+    }
+    QJsonObject todo = existing >= 0 ? todos(state).at(existing).toObject()
+                                     : QJsonObject{{"id", standin::nextId(state, QStringLiteral("reminder"), 31)},
+                                                   {"admin_id", state.user.value("id")},
+                                                   {"creator_id", state.user.value("id")},
+                                                   {"event_status", 0},
+                                                   {"task_status", "pending"},
+                                                   {"priority", "normal"},
+                                                   {"assignee_id", QJsonValue::Null},
+                                                   {"completed_cat_ids", QJsonArray{}},
+                                                   {"linked_records", QJsonArray{}},
+                                                   {"linked_count", 0},
+                                                   {"extra", QJsonObject{{"source", "care_record"}, {"record_id", recordId}}}};
+    todo.insert("name", QString(QStringLiteral("下次") + kind));
+    todo.insert("desc", what.isEmpty() ? QString() : what);
+    todo.insert("icon", QString());
+    todo.insert("event_id", eventId);
+    todo.insert("event_time", when);
+    todo.insert("event_date", when);
+    todo.insert("notify_time", when - 3'600'000);
+    todo.insert("need_remind", 1);
+    todo.insert("cats", cats);
+    todo.insert("cat_ids", ids.join(u','));
+    if (existing >= 0)
+        todos(state)[existing] = todo;
+    else
+        todos(state).append(todo);
+}
+
+bool remindsNext(const QJsonObject &record)
+{
+    const QString name = record.value("event_name").toString();
+    return name.contains(QStringLiteral("疫苗")) || name.contains(QStringLiteral("驱虫"));
+}
+
 Answer createRecord(State &state, const RecordedRequest &r)
 {
     QJsonObject record = r.jsonObject();
@@ -152,6 +249,9 @@ Answer createRecord(State &state, const RecordedRequest &r)
     record.insert("id", standin::nextId(state, QStringLiteral("record"), 20001));
     record = joined(state, record);
     records(state).append(record);
+    linkToTodo(state, record);
+    if (remindsNext(record))
+        nextCareTodo(state, record);
     return ok(record);
 }
 
@@ -170,6 +270,8 @@ Answer updateRecord(State &state, const RecordedRequest &r)
         stored.remove("event_name");
     stored = joined(state, stored);
     records(state)[at] = stored;
+    if (remindsNext(stored))
+        nextCareTodo(state, stored);
     return ok(stored);
 }
 

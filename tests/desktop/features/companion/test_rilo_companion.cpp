@@ -1,5 +1,6 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/companion/rilo_companion.h"
 #include "desktop/features/companion/rilo_rig.h"
@@ -421,6 +422,25 @@ private Q_SLOTS:
         QCOMPARE(s.companion->bubbleText(), QStringLiteral("今天没有需要盯的事。"));
         QCOMPARE(s.companion->bubbleAction(), QString());
         QVERIFY(!visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
+    }
+
+    // A to-do completed in this window (from the home, the reminder list, a record's link) is
+    // told: the bubble that said it was overdue goes, and the next tap no longer says it.
+    void aDoneToDoIsNoLongerSaid()
+    {
+        Stage s(1);
+        Backend::setReadyForTests(true);
+        s.f.server.on("GET", "/api/admin/leads", Answer::json(envelope(QJsonObject{{"unhandled_count", 0}})));
+        s.at(10);
+        s.start();
+        QTRY_VERIFY(s.companion->bubbleOn());
+        QCOMPARE(s.companion->bubbleText(), QStringLiteral("1 项待办超期了。"));
+        s.f.server.on("GET", "/api/admin/common/event/reminds", Answer::json(envelope(QJsonObject{{"list", QJsonArray{}}})));
+        RecordChanges::instance().tell(RecordChanges::reminder, QStringLiteral("0"));
+        QTRY_VERIFY(!s.companion->bubbleOn());
+        QTRY_VERIFY(s.companion->duties().isEmpty());
+        s.companion->onTap();
+        QCOMPARE(s.companion->bubbleText(), QStringLiteral("今天没有需要盯的事。"));
     }
 
     void warmUpWaitsForTheBackend()

@@ -1,8 +1,10 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
+#include "shared/domain/cat/pregnancy_days.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <cmath>
 #include <QTest>
 
 namespace {
@@ -100,22 +102,33 @@ private Q_SLOTS:
         QCOMPARE(planDateText(0), QStringLiteral("—"));
     }
 
+    // The days to the due day are Beijing's calendar days, the count of every other view of a
+    // pregnancy (the plan form said "还有 1 天" in an afternoon when the board said 2).
     void dueRelative_data()
     {
-        QTest::addColumn<qint64>("aheadMs");
+        QTest::addColumn<int>("matedDaysAgo");
         QTest::addColumn<QString>("text");
-        const qint64 h = 3'600'000;
-        QTest::newRow("30 hours ahead") << 30 * h << "还有 1 天";
-        QTest::newRow("10 hours ahead") << 10 * h << "就在今天";
-        QTest::newRow("10 hours past") << -10 * h << "就在今天";
-        QTest::newRow("50 hours past") << -50 * h << "已过 2 天";
+        QTest::newRow("due in two days") << 61 << "还有 2 天";
+        QTest::newRow("due tomorrow") << 62 << "还有 1 天";
+        QTest::newRow("due today") << 63 << "就在今天";
+        QTest::newRow("two days past") << 65 << "已过 2 天";
+        QTest::newRow("mated today") << 0 << "还有 63 天";
     }
     void dueRelative()
     {
-        QFETCH(qint64, aheadMs);
+        QFETCH(int, matedDaysAgo);
         QFETCH(QString, text);
-        const qint64 now = day(2026, 12, 15) + 5 * 3'600'000;
-        QCOMPARE(planDueRelative(now + aheadMs, now), text);
+        const QDate today(2026, 12, 15);
+        PlanDraft d = PlanDraft::fromPlan(std::nullopt, day(2026, 12, 15));
+        d.days = 63;
+        d.actualBreed = day(2026, 12, 15) - matedDaysAgo * kPlanDayMs;
+        QCOMPARE(planDueRelative(d, today), text);
+        const qint64 toDue = pregnancy::of(today.addDays(-matedDaysAgo), 63, today).toDue;
+        QCOMPARE(text.contains(QString::number(std::abs(toDue))) || toDue == 0, true);
+        // Without a mating day the planned one counts.
+        d.planeDate = d.actualBreed;
+        d.actualBreed = 0;
+        QCOMPARE(planDueRelative(d, today), text);
     }
 
     void linkedDates()
