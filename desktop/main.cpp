@@ -26,11 +26,13 @@
 #include "shared/core/config/test_mode.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
+#include "shared/core/storage/storage_notice.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/data/services/api_service.h"
 #include "shared/domain/category/category_icons.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <future>
@@ -146,6 +148,9 @@ void prefaultWhileWaiting(const QFuture<void> &fonts, std::size_t done = 0)
     QTimer::singleShot(0, [fonts, done] { prefaultWhileWaiting(fonts, done + kHeapStep); });
 }
 
+// A text about the merchant's stored data stays long enough to be read.
+constexpr int kStorageNoticeMs = 6000;
+
 struct Program {
     std::unique_ptr<RootView> root;
 };
@@ -215,6 +220,15 @@ QCoro::Task<> start(Program *program)
     window->show();
     window->raise();
     window->activateWindow();
+    // What the stored containers met (one not readable, one set right from its backup, a save that
+    // did not land) is told on the window from now on, what was met before it showed at once.
+    storagenotice::setPresenter([window = QPointer<QWidget>(window)](const QString &text) {
+        if (!window) {
+            AppLogger::w(text);
+            return;
+        }
+        toast(window, text, {.duration = kStorageNoticeMs, .error = true});
+    });
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
 #include "shared/core/storage/kv_box.h"
+#include "shared/core/storage/own_file.h"
+#include "shared/core/storage/storage_notice.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,14 +38,11 @@ QString documentsDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+// Written as a fresh file of ours renamed into place: a link or anything else at the name is
+// never written through.
 bool writeFlushed(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    f.close();
-    return ok;
+    return ownfile::replace(path, bytes, false).ok;
 }
 
 QCoro::Task<std::optional<QString>> runPrepare()
@@ -106,9 +105,15 @@ QCoro::Task<QStringList> StoragePaths::copyStorageFiles(QString source, QString 
         if (!name.endsWith(QLatin1String(".gs")) && !name.endsWith(QLatin1String(".bak")))
             continue;
         const QString dest = target + u'/' + name;
-        if (QFileInfo::exists(dest))
+        const QFileInfo there(dest);
+        if (there.exists() || there.isSymLink())
             continue;
-        if (QFile::copy(info.filePath(), dest))
+        const ownfile::ReadResult from = ownfile::read(info.filePath());
+        if (from.state != ownfile::ReadResult::State::Read)
+            continue;
+        // A container limited to its owner (one holding the session token) stays so.
+        const bool ownerOnly = !(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        if (ownfile::replace(dest, from.bytes, ownerOnly).ok)
             copied << name;
     }
     co_return copied;
@@ -127,28 +132,34 @@ bool StoragePaths::isJsonObject(const QByteArray &bytes)
 
 QCoro::Task<std::optional<QString>> StoragePaths::repairIfCorrupt(QString directory, QString name)
 {
+    using State = ownfile::ReadResult::State;
     const QString mainPath = directory + u'/' + name + QStringLiteral(".gs");
     const QString backupPath = directory + u'/' + name + QStringLiteral(".bak");
-    QFile main(mainPath);
-    if (!main.exists() || !main.open(QIODevice::ReadOnly))
+    // A main file that cannot be read is no damaged one: it is left to the container, which holds it.
+    const ownfile::ReadResult main = ownfile::read(mainPath);
+    if (main.state != State::Read || main.bytes.isEmpty() || isJsonObject(main.bytes))
         co_return std::nullopt;
-    const QByteArray bytes = main.readAll();
-    main.close();
-    if (bytes.isEmpty() || isJsonObject(bytes))
+    const ownfile::ReadResult b = ownfile::read(backupPath);
+    const bool backupRead = b.state == State::Read && !b.bytes.isEmpty();
+    // The damaged file is kept under a new name before anything is written over it; when it
+    // cannot be moved, both files stay as they are.
+    const auto aside = ownfile::keepAside(mainPath, QStringLiteral("damaged"));
+    if (!aside)
         co_return std::nullopt;
-    QByteArray backup;
-    QFile b(backupPath);
-    if (b.exists() && b.open(QIODevice::ReadOnly))
-        backup = b.readAll();
-    b.close();
-    if (!backup.isEmpty() && isJsonObject(backup)) {
-        if (!writeFlushed(mainPath, backup))
+    if (backupRead && isJsonObject(b.bytes)) {
+        if (!writeFlushed(mainPath, b.bytes))
             co_return std::nullopt;
+        storagenotice::tell(name, storagenotice::Problem::DamagedRestored,
+                            mainPath + QStringLiteral(" does not parse; kept as ") + *aside);
         co_return QStringLiteral("backup");
     }
+    if (backupRead)
+        ownfile::keepAside(backupPath, QStringLiteral("damaged"));
     if (!writeFlushed(mainPath, QByteArrayLiteral("{}")))
         co_return std::nullopt;
     writeFlushed(backupPath, QByteArrayLiteral("{}"));
+    storagenotice::tell(name, storagenotice::Problem::DamagedReset,
+                        mainPath + QStringLiteral(" does not parse; kept as ") + *aside);
     co_return QStringLiteral("empty");
 }
 

@@ -171,6 +171,7 @@ QCoro::Task<> StorageService::initToken()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (StoragePaths::directory() && *StoragePaths::directory() != documents) {
         KvBox legacy(StoragePaths::kDefaultName, documents);
+        legacy.setQuiet();
         legacy.load();
         scrubToken(&legacy);
     }

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -178,6 +179,34 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.cache->activeDownloads(), 0);
         QVERIFY(!rig.cache->fileFor(rig.url("/v/bad.mp4")));
         QCOMPARE(filesIn(rig.dir()), QStringList{});
+    }
+
+    // What sits at a download's part name is never written through: a link left there (to the
+    // merchant's own file) is taken away and the download lands in a fresh file of the cache's.
+    void aLinkAtThePartNameIsNeverWrittenThrough()
+    {
+        CacheRig rig;
+        const QByteArray video(4096, 'v');
+        rig.server.on("GET", "/v/a.mp4", Answer::bytes(video, "video/mp4"));
+        await(rig.cache->open());
+        const QString outside = rig.tmp.path() + "/notes.txt";
+        QFile notes(outside);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the merchant's own notes");
+        notes.close();
+        const QString name = GvMediaCache::fileNameOf(rig.url("/v/a.mp4"));
+        QVERIFY(QFile::link(outside, rig.dir() + u'/' + name + ".part"));
+        rig.cache->prefetch({rig.url("/v/a.mp4")});
+        QTRY_COMPARE(rig.cache->activeDownloads(), 0);
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), QByteArray("the merchant's own notes"));
+        const QString cached = rig.cache->fileFor(rig.url("/v/a.mp4")).value_or(QString());
+        QVERIFY(!cached.isEmpty());
+        QVERIFY(!QFileInfo(cached).isSymLink());
+        QFile got(cached);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), video);
+        QCOMPARE(filesIn(rig.dir()), QStringList{name});
     }
 
     void noFolderFailsTheDownloadAloud()

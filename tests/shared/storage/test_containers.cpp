@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace mewstead::test;
 
 namespace {
@@ -77,6 +79,22 @@ private Q_SLOTS:
         QCOMPARE(got.value_or(QString()), result);
         QCOMPARE(readBytes(dir + "/box.gs"), mainAfter);
         QCOMPARE(readBytes(dir + "/box.bak"), backupAfter);
+        // A damaged file is kept under a new name before anything is written over it.
+        QStringList aside = QDir(dir).entryList({"box.*-*"}, QDir::Files);
+        aside.sort();
+        QStringList expected;
+        if (!result.isEmpty())
+            expected << "box.gs.damaged-";
+        if (result == "backup" || backup == "<none>" || backup.isEmpty())
+            ; // a good, missing or empty backup is nothing to keep
+        else if (!result.isEmpty())
+            expected << "box.bak.damaged-";
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(aside.size(), expected.size());
+        for (int i = 0; i < aside.size(); ++i) {
+            QVERIFY2(aside.at(i).startsWith(expected.at(i)), qPrintable(aside.at(i)));
+            QCOMPARE(readBytes(dir + u'/' + aside.at(i)), aside.at(i).startsWith("box.gs") ? main : backup);
+        }
     }
 
     void missingMainIsNotRepaired()
@@ -109,8 +127,11 @@ private Q_SLOTS:
         await(StoragePaths::open());
         QVERIFY(StoragePaths::takeRepaired().isEmpty());
         QCOMPARE(StoragePaths::defaultBox()->value("user_info").toObject().value("n").toInt(), 1);
-        // The store wrote what it loaded back into the main file.
+        // The store wrote what it loaded back into the main file, the damaged one kept aside.
         QVERIFY(StoragePaths::isJsonObject(readBytes(main)));
+        const QStringList aside = QDir(home.documents()).entryList({StoragePaths::kDefaultName + ".gs.damaged-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readBytes(home.documents() + '/' + aside.first()), QByteArray("[]"));
     }
 
     void zeroLengthMainOpensEmpty()

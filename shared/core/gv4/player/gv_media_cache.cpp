@@ -3,6 +3,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/net/http_types.h"
 #include "shared/core/net/reply_watch.h"
+#include "shared/core/storage/own_file.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -48,9 +49,12 @@ QCoro::Task<> downloadTo(QString url, QString path, GvMediaCache::Progress progr
 {
     if (!gvIsWebAddress(url))
         throw DownloadFailed("not a web address");
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DownloadFailed(file->errorString().toStdString());
+    // The part file is made anew as a regular file of ours: a link left at its name is removed,
+    // never written through, and a folder, a pipe or a device there fails the download.
+    auto file = std::make_shared<QFile>();
+    QString refused;
+    if (!ownfile::openFresh(*file, path, &refused))
+        throw DownloadFailed(refused.toStdString());
     QNetworkRequest req{QUrl(url)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QPointer<QNetworkReply> reply = downloadManager().get(req);
