@@ -8,15 +8,21 @@
 #include "shared/domain/growth/growth_config.h"
 #include "shared/domain/growth/growth_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr qsizetype kMaxClips = 60;
 
+// Seconds from the service as whole ms, held within a track's reach (a figure past
+// 64 bits would round to the lowest one).
 qint64 msOfSeconds(double s)
 {
-    return qint64(std::llround(s * 1000));
+    const double ms = s * 1000;
+    if (!(ms > 0))
+        return 0;
+    return qint64(std::llround(std::min(ms, 2147483648.0)));
 }
 
 } // namespace

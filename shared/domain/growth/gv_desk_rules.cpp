@@ -249,11 +249,36 @@ QString gvPostText(const GrowthProject &project, const QString &catName, const Q
     return out;
 }
 
-QList<MediaWallItem> gvExportItems(const GrowthProject &project, bool withVideo)
+GvFilmFacts gvFilmFacts(const QList<GrowthSegInfo> &materials)
+{
+    GvFilmFacts f;
+    const GrowthSegInfo *last = nullptr;
+    for (const GrowthSegInfo &m : materials) {
+        if (m.date && (!last || *m.date >= *last->date))
+            last = &m;
+    }
+    if (!last)
+        return f;
+    f.date = last->date;
+    f.dayNo = last->dayNo ? last->dayNo : last->slots.day;
+    const GrowthSegInfo *weighed = nullptr;
+    for (const GrowthSegInfo &m : materials) {
+        if (m.weightG && *m.weightG > 0 && m.date && *m.date <= *f.date && (!weighed || *m.date >= *weighed->date))
+            weighed = &m;
+    }
+    if (weighed)
+        f.weightG = weighed->weightG;
+    return f;
+}
+
+QList<MediaWallItem> gvExportItems(const GrowthProject &project, bool withVideo, const GvFilmFacts &film)
 {
     QList<MediaWallItem> items;
     const QString id = QString::number(project.id);
     const QString thumb = project.coverUrl.value_or(QString());
+    QString note = trimmedOr(project.hook);
+    if (note.isEmpty())
+        note = text::trim(project.title);
     const auto add = [&](const QString &prefix, const char *kind, const std::optional<QString> &url,
                          const std::optional<QString> &name, bool video) {
         const QString address = trimmedOr(url);
@@ -264,6 +289,14 @@ QList<MediaWallItem> gvExportItems(const GrowthProject &project, bool withVideo)
                            QStringLiteral("growth"), false, file, file);
         if (video)
             item.duration = project.duration;
+        item.date = film.date;
+        item.dayNo = film.dayNo;
+        item.weightG = film.weightG;
+        if (!note.isEmpty()) {
+            MediaWallRecord record;
+            record.note = note;
+            item.record = record;
+        }
         items.append(item);
     };
     if (withVideo)

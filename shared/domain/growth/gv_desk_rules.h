@@ -5,6 +5,7 @@
 // finished video.
 
 #include "shared/domain/growth/growth_config.h"
+#include "shared/domain/growth/growth_draft.h"
 #include "shared/domain/growth/growth_results.h"
 #include "shared/domain/growth/growth_task.h"
 #include "shared/domain/media_wall/media_wall.h"
@@ -54,7 +55,17 @@ QString gvQueueText(const GrowthTask &task, const QDateTime &now);
 double gvProgress(const GrowthTask &task, const QDateTime &now);
 
 QString gvPostText(const GrowthProject &project, const QString &catName, const QString &fallbackTitle);
-QList<MediaWallItem> gvExportItems(const GrowthProject &project, bool withVideo);
+// What the export's manifest says of a film's files: the growth its materials reach (the
+// latest material's day and the cat's day number then, the latest weighing up to that day).
+struct GvFilmFacts {
+    std::optional<QDate> date;
+    std::optional<qint64> dayNo;
+    std::optional<qint64> weightG;
+};
+GvFilmFacts gvFilmFacts(const QList<GrowthSegInfo> &materials);
+// The film and its covers for the export queue, each with the film's facts and, as its note,
+// the film's hook (else its title).
+QList<MediaWallItem> gvExportItems(const GrowthProject &project, bool withVideo, const GvFilmFacts &film = {});
 
 // The records are values: a copy shares nothing with its source. The voice-over
 // settings travel with the rest.

@@ -124,6 +124,49 @@ private Q_SLOTS:
         QCOMPARE(double(info.frames) / info.fps, 10.0);
     }
 
+    // The film is as long as the editor's film: the plan's segments, the end card among them,
+    // less the overlaps of its junctions; up to the 180 s a film holds.
+    void renderedFilmIsAsLongAsItsPlan_data()
+    {
+        QTest::addColumn<QList<int>>("segments"); // ms; a last negative one is the end card
+        QTest::addColumn<QStringList>("transitions");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("cuts only") << QList<int>{4000, 3000, 3000} << QStringList{"cut", "cut"} << 10.0;
+        QTest::newRow("a fade into the end card") << QList<int>{4000, 3000, 3000, -3000}
+                                                  << QStringList{"cut", "cut", "fade"} << 12.434;
+        QTest::newRow("90 s of clips") << QList<int>(30, 3000) << QStringList(29, QStringLiteral("cut")) << 90.0;
+    }
+    void renderedFilmIsAsLongAsItsPlan()
+    {
+        QFETCH(QList<int>, segments);
+        QFETCH(QStringList, transitions);
+        QFETCH(double, seconds);
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        QJsonArray clips, segs, junctions;
+        for (const int ms : segments) {
+            if (ms > 0)
+                clips.append(QJsonObject{{"id", QStringLiteral("c%1").arg(clips.size())}, {"kind", "photo"}, {"in", 0}, {"dur", ms}});
+            segs.append(ms > 0 ? QJsonObject{{"kind", "photo"}, {"dur", ms}} : QJsonObject{{"kind", "card"}, {"dur", -ms}});
+        }
+        for (const QString &t : transitions)
+            junctions.append(QJsonObject{{"type", t}, {"dur", t == u"cut" ? 0 : 500}});
+        const QJsonObject started = posted(server, state, QStringLiteral("/api/admin/cats/1001/growth-video/v2/render"),
+                                           QJsonObject{{"sample", false},
+                                                       {"doc", QJsonObject{{"v", 2}, {"clips", clips}}},
+                                                       {"plan", QJsonObject{{"segments", segs}, {"transitions", junctions}}}});
+        const QString task = QString::number(started.value("task").toObject().value("id").toInteger());
+        QJsonObject done;
+        for (int i = 0; i < 5 && done.value("status").toString() != u"done"; ++i)
+            done = QJsonDocument::fromJson(fetch(server.baseUrl() + QStringLiteral("/api/admin/growth-video/tasks/") + task, state.token.toUtf8()).body)
+                       .object().value("data").toObject();
+        QCOMPARE(done.value("duration").toDouble(), seconds);
+        const standin::AviInfo info = standin::readAvi(fetch(done.value("result_url").toString()).body);
+        QVERIFY(info.valid);
+        QCOMPARE(qRound(double(info.frames) / info.fps), qRound(seconds));
+    }
+
     void wallVideosAreClips()
     {
         LoopbackServer server;

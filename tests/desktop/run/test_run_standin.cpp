@@ -37,6 +37,8 @@
 #include "shared/domain/content/editing/article_script.h"
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
+#include "shared/domain/growth/gv_desk_rules.h"
+#include "shared/domain/media_wall/media_export_plan.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/storefront/preview_cats.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
@@ -1172,6 +1174,52 @@ private Q_SLOTS:
         await(api.deleteProject(seeded.last().id));
         QCOMPARE(await(api.listForCat(1001)).size(), 1);
         QVERIFY(state.unserved.isEmpty());
+    }
+
+    // A finished growth video as its card uses it: "加入视频集" puts the film in the cat's 视频集
+    // (once); its two covers are pictures in their own frames; the files the ticket hands out
+    // bear the names the export dialog shows as its example.
+    void growthVideoCardWrites()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        GrowthVideoApiService &api = *Backend::growth();
+        const GrowthProject p = await(api.listForCat(1001)).first();
+        const auto albumUrls = [] {
+            const QJsonObject cat = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/1001")));
+            QStringList urls;
+            for (const QJsonValue &v : QJsonDocument::fromJson(cat.value("videos").toString().toUtf8()).array())
+                urls.append(v.toObject().value("url").toString());
+            return urls;
+        };
+        const QStringList before = albumUrls();
+        QVERIFY(!before.contains(*p.url));
+        const qint64 video = await(api.addToAlbum(p.id));
+        QVERIFY(video > 0);
+        QCOMPARE(albumUrls(), QStringList(before) << *p.url);
+        QCOMPARE(await(api.addToAlbum(p.id)), video);
+        QCOMPARE(albumUrls().size(), before.size() + 1);
+
+        const auto sizeOf = [&f](const QString &url) {
+            QImage image;
+            image.loadFromData(send(f.server.port(), "GET", QUrl(url).path().toUtf8(), {{"Host", hostOf(f.server)}}).body);
+            return image.size();
+        };
+        QCOMPARE(sizeOf(*p.coverUrl), QSize(540, 960));
+        QCOMPARE(sizeOf(*p.coverXhsUrl), QSize(720, 960));
+
+        const QString catName = standin::catName(state, 1001);
+        const QList<MediaWallItem> items = gvExportItems(p, true);
+        const QStringList keys{items.at(0).key, items.at(1).key, items.at(2).key};
+        const MediaTicketResult ticket = await(Backend::media()->createTicket({1001}, keys, QStringLiteral("raw")));
+        QCOMPARE(ticket.items.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QString shown = mediaexport::exportFileName(items.at(i), catName, true);
+            QCOMPARE(ticket.items.at(i).name, shown);
+            QVERIFY2(shown.startsWith(catName + u'_'), qPrintable(shown));
+        }
     }
 
     // A download ticket for a growth video's keys hands out the project's own film and covers

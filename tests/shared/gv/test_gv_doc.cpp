@@ -135,13 +135,24 @@ private Q_SLOTS:
                                           << QByteArray("clips.0.transition") << QByteArray(R"({"type":"fade","dur":400})");
         QTest::newRow("fade dur not clamped") << QByteArray(R"({"clips":[{"id":"c","transition":{"type":"fade","dur":5}}]})")
                                               << QByteArray("clips.0.transition") << QByteArray(R"({"type":"fade","dur":5})");
+        QTest::newRow("fade dur past a film") << QByteArray(R"({"clips":[{"id":"c","transition":{"type":"fade","dur":1e12}}]})")
+                                               << QByteArray("clips.0.transition") << QByteArray(R"({"type":"fade","dur":180000})");
+        QTest::newRow("caption end past a film") << QByteArray(R"({"texts":[{"id":"t","clip":"c","end":9223372036854775000}]})")
+                                                 << QByteArray("texts.0.end") << QByteArray("180000");
+        QTest::newRow("music duration near 2^63")
+            << QByteArray(R"({"music":{"id":1,"duration":9223372036854775000}})") << QByteArray("music.duration")
+            << QByteArray("2147483648");
+        QTest::newRow("music duration below 0") << QByteArray(R"({"music":{"id":1,"duration":-5}})")
+                                                << QByteArray("music.duration") << QByteArray("0");
+        QTest::newRow("music end past a film") << QByteArray(R"({"music":{"id":1,"end":1e18}})") << QByteArray("music.end")
+                                               << QByteArray("180000");
         QTest::newRow("unknown transition") << QByteArray(R"({"clips":[{"id":"c","transition":{"type":"spin","dur":5}}]})")
                                             << QByteArray("clips.0.transition") << QByteArray("null");
         QTest::newRow("clips object is no list") << QByteArray(R"({"clips":{"id":"c"}})") << QByteArray("clips") << QByteArray("[]");
         QTest::newRow("free text loses clip")
             << QByteArray(R"({"texts":[{"id":"t_a","role":"free","clip":"c_1","start":-4,"end":99999999,"text":7}]})")
             << QByteArray("texts.0")
-            << QByteArray(R"({"id":"t_a","role":"free","clip":null,"start":0,"end":99999999,"text":"7","emphasis":[],)"
+            << QByteArray(R"({"id":"t_a","role":"free","clip":null,"start":0,"end":180000,"text":"7","emphasis":[],)"
                           R"("pos":null,"scale":1.0,"ai":false,"edited":false,"speak":false})");
         QTest::newRow("caption spoken")
             << QByteArray(R"({"texts":[{"id":"t_b","clip":"c_1","emphasis":["a",null,"",3],"pos":{"x":1.5,"y":"0.2"},"ai":"yes"}]})")

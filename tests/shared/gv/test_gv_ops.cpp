@@ -4,6 +4,7 @@
 
 #include "shared/core/gv4/compile/gv_compiler.h"
 #include "shared/core/gv4/edit/gv_editor.h"
+#include "shared/core/gv4/edit/gv_limits.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "shared/core/gv4/model/gv_id.h"
 #include "shared/core/gv4/model/gv_json.h"
@@ -639,6 +640,81 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(bool, ok);
         QCOMPARE(SetVoice::isVoiceId(id), ok);
+    }
+
+    // A document read from elsewhere is cut to what a film holds: the row's clips
+    // (id, ms) give the kept durations; captions, voice lines, ranges and the
+    // cover follow the clips that went.
+    void keptWithinLimits_data()
+    {
+        QTest::addColumn<int>("clips");
+        QTest::addColumn<qint64>("clipMs");
+        QTest::addColumn<bool>("endCard");
+        QTest::addColumn<QList<qint64>>("kept");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("within") << 3 << qint64(2500) << false << QList<qint64>{2500, 2500, 2500} << false;
+        QList<qint64> sixty(60, 2500);
+        QTest::newRow("100 clips") << 100 << qint64(2500) << false << sixty << false;
+        QTest::newRow("10,000 clips") << 10000 << qint64(2500) << false << sixty << false;
+        QTest::newRow("past 180 s, the crossing clip shortened")
+            << 10 << qint64(25000) << false << QList<qint64>{25000, 25000, 25000, 25000, 25000, 25000, 25000, 5000} << true;
+        QTest::newRow("past 180 s with an end card of 3 s")
+            << 8 << qint64(30000) << true << QList<qint64>{30000, 30000, 30000, 30000, 30000, 27000} << true;
+        QTest::newRow("less than 300 ms left: the crossing clip goes")
+            << 4 << qint64(59950) << false << QList<qint64>{59950, 59950, 59950} << false;
+    }
+    void keptWithinLimits()
+    {
+        QFETCH(int, clips);
+        QFETCH(qint64, clipMs);
+        QFETCH(bool, endCard);
+        QFETCH(QList<qint64>, kept);
+        QFETCH(bool, shortened);
+        GvDoc d;
+        d.endCard.title = endCard ? QStringLiteral("完") : QString();
+        for (int i = 0; i < clips; ++i) {
+            GvClip c = photo(QStringLiteral("c_%1").arg(i), clipMs);
+            c.asset = QStringLiteral("a%1").arg(i);
+            d.clips.append(c);
+            GvText t;
+            t.id = QStringLiteral("t_%1").arg(i);
+            t.clip = c.id;
+            t.text = QStringLiteral("字");
+            d.texts.append(t);
+            d.voice.lines.append(GvVoiceLine{t.id, t.text, QStringLiteral("https://cdn.test/v.mp3"), 800, QString()});
+        }
+        GvText free;
+        free.id = QStringLiteral("t_free");
+        free.role = QStringLiteral("free");
+        free.text = QStringLiteral("自由");
+        d.texts.append(free);
+        const QString last = QStringLiteral("c_%1").arg(clips - 1);
+        d.ensureSticker(QStringLiteral("day")).range = QStringList{QStringLiteral("c_1"), last};
+        d.ensureSticker(QStringLiteral("weight")).range = QStringList{last, last};
+        GvCover cover;
+        cover.asset = QStringLiteral("a%1").arg(clips - 1);
+        d.cover = cover;
+
+        const GvLimitCut cut = gvKeepWithinLimits(d);
+        QList<qint64> durs;
+        for (const GvClip &c : d.clips)
+            durs.append(c.dur);
+        QCOMPARE(durs, kept);
+        QCOMPARE(cut.clipsDropped, clips - int(kept.size()));
+        QCOMPARE(cut.lastShortened, shortened);
+        const bool dropped = kept.size() < clips;
+        QCOMPARE(d.texts.size(), kept.size() + 1);
+        QCOMPARE(d.texts.last().id, QStringLiteral("t_free"));
+        QCOMPARE(d.voice.lines.size(), kept.size());
+        const QString lastKept = d.clips.last().id;
+        QCOMPARE(d.stickerOf(QStringLiteral("day")).range, (QStringList{QStringLiteral("c_1"), lastKept}));
+        QCOMPARE(d.stickerOf(QStringLiteral("weight")).on, !dropped);
+        QCOMPARE(d.stickerOf(QStringLiteral("weight")).range.has_value(), !dropped);
+        QCOMPARE(d.cover->asset.has_value(), !dropped);
+        qint64 sum = d.endCard.visible() ? d.endCard.dur : 0;
+        for (const GvClip &c : d.clips)
+            sum += c.dur;
+        QVERIFY(sum <= 180000 && d.clips.size() <= 60);
     }
 
 private:

@@ -4,8 +4,12 @@
 
 #include "shared/core/gv4/player/gv_player.h"
 #include "shared/core/gv4/session/gv_edit_session.h"
+#include "shared/core/gv4/export/gv_draft_store.h"
 #include "shared/core/json/ordered_json.h"
+#include "shared/core/storage/kv_box.h"
+#include "shared/core/storage/storage_paths.h"
 #include "tests/shared/gv/gv_session_rig.h"
+#include "tests/support/await.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -178,6 +182,51 @@ private Q_SLOTS:
         GvEditSession &s = rig.open();
         QTRY_COMPARE(rig.host.resumeAsked, 2);
         QTRY_COMPARE(s.doc().ratio, QStringLiteral("1:1"));
+    }
+
+    // A document past what a film holds, from the service or a local copy, opens cut
+    // to 60 clips with a note saying so; before, every recompute grew with it.
+    void overLimitDocumentIsCutWithANote_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("clips");
+        QTest::newRow("a draft of 10,000 clips") << QStringLiteral("draft") << 10000;
+        QTest::newRow("a project of 100 clips") << QStringLiteral("project") << 100;
+        QTest::newRow("a local copy of 100 clips") << QStringLiteral("local") << 100;
+    }
+    void overLimitDocumentIsCutWithANote()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, clips);
+        QStringList assets;
+        for (int i = 0; i < clips; ++i)
+            assets.append(QStringLiteral("p") + QString::number(1 + i % 5));
+        const QJsonObject big = jsonOf(docOf(assets));
+        SessionRig rig(source == u"local");
+        QVariantMap args{{"draft_id", 5}};
+        if (source == u"project") {
+            rig.fix.server.on("GET", "/api/admin/growth-video/projects/7", data(QJsonObject{{"doc", big}}));
+            args = {{"project_id", 7}};
+        } else {
+            rig.fix.server.on("GET", "/api/admin/growth-video/v2/drafts/5",
+                              data(QJsonObject{{"draft_id", 5},
+                                               {"doc", source == u"draft" ? big : jsonOf(docOf({"p1", "p2", "p3"}))}}));
+        }
+        if (source == u"local") {
+            await(StoragePaths::open(GvDraftStore::kBoxName));
+            const QJsonObject entry{{"v", 1}, {"cat_id", 9}, {"draft_id", 5}, {"at", 1}, {"doc", big}};
+            StoragePaths::box(GvDraftStore::kBoxName)
+                ->put(GvDraftStore::keyOf(9, 5, std::nullopt), QString::fromUtf8(QJsonDocument(entry).toJson()));
+            rig.host.resume = {true};
+        }
+        GvEditSession &s = rig.open(args);
+        QVERIFY(!s.loadError());
+        const QString note = QStringLiteral("这份草稿超出了一条成片的上限(最多 60 段、共 3 分钟),只打开了前 60 段、"
+                                            "到 3 分钟为止;再保存时,多出的部分不会留下");
+        QTRY_COMPARE(rig.host.texts(), QStringList{note});
+        QCOMPARE(s.doc().clips.size(), 60);
+        QCOMPARE(s.timeline().segments.size(), 60);
+        QCOMPARE(s.model().clips.size(), 60);
     }
 
     void startVoiceSpeedIsClamped()

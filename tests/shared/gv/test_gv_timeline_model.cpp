@@ -5,6 +5,7 @@
 #include "shared/core/gv4/model/gv_doc.h"
 #include "shared/core/gv4/model/gv_timeline.h"
 #include "shared/core/gv4/timeline/gv_timeline_model.h"
+#include "shared/core/json/ordered_json.h"
 #include "tests/shared/gv/gv_fixtures.h"
 #include "tests/support/test_registry.h"
 
@@ -279,6 +280,64 @@ private Q_SLOTS:
         }
         QCOMPARE(got, want);
         QCOMPARE(GvTimelineModel::filmBeats(beats, 20000, 4000, false, 10000, 0), (QList<qint64>{0, 1000, 2000, 3000, 4000, 5000}));
+    }
+
+    // Music as a document from elsewhere may hold it: each row's beats come out
+    // inside the film, ascending, at most one a frame, whatever the figures.
+    void beatsOfMusicAsRead_data()
+    {
+        QTest::addColumn<int>("clips");
+        QTest::addColumn<qint64>("clipMs");
+        QTest::addColumn<QByteArray>("music");
+        QTest::addColumn<QList<double>>("beats");
+        QTest::addColumn<QList<qint64>>("want"); // empty: only the bounds are checked
+        QList<double> zeros;
+        for (int i = 0; i < 100; ++i)
+            zeros.append(0);
+        QList<double> seconds;
+        for (int i = 0; i < 10; ++i)
+            seconds.append(i);
+        QTest::newRow("1 ms track, looped, 100 zero beats, 60 clips of 180 s")
+            << 60 << qint64(180000) << QByteArray(R"({"id":4,"duration":1,"loop":true})") << zeros << QList<qint64>{};
+        QTest::newRow("1 ms track, looped, one zero beat, 60 clips of 180 s")
+            << 60 << qint64(180000) << QByteArray(R"({"id":4,"duration":1,"loop":true})") << QList<double>{0}
+            << QList<qint64>{};
+        QTest::newRow("a duration near 2^63")
+            << 3 << qint64(3000) << QByteArray(R"({"id":4,"start":1000,"duration":9223372036854775000,"loop":true})")
+            << seconds << QList<qint64>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000};
+        QTest::newRow("a beat of 1e300, repeats, out of order")
+            << 2 << qint64(10000) << QByteArray(R"({"id":4,"duration":10000,"loop":true})")
+            << QList<double>{2, 1, 1e300, 1, -3} << QList<qint64>{1000, 2000, 11000, 12000};
+    }
+    void beatsOfMusicAsRead()
+    {
+        QFETCH(int, clips);
+        QFETCH(qint64, clipMs);
+        QFETCH(QByteArray, music);
+        QFETCH(QList<double>, beats);
+        QFETCH(QList<qint64>, want);
+        QByteArray json = R"({"endCard":{"on":false},"clips":[)";
+        for (int i = 0; i < clips; ++i)
+            json += (i ? "," : "") + QStringLiteral(R"({"id":"c_%1","asset":"v1","kind":"video","dur":%2})")
+                                          .arg(i)
+                                          .arg(clipMs)
+                                          .toUtf8();
+        json += R"(],"music":)" + music + "}";
+        const GvDoc d = GvDoc::fromJson(ojson::read(json)->toMap());
+        const GvFacts facts = gvtest::factsOf({Material{QStringLiteral("v1"), QStringLiteral("video"), 200.0}},
+                                              {gvtest::musicOf(4, QStringLiteral("https://cdn.test/m4.mp3"), 1.0, beats)});
+        const GvTimeline t = GvCompiler::compile(d, facts, QStringLiteral("tencent"));
+        const GvTimelineModel m = GvTimelineModel::build(d, t, facts);
+        QVERIFY(m.music);
+        const QList<qint64> &got = m.music->beats;
+        if (!want.isEmpty())
+            QCOMPARE(got, want);
+        QVERIFY2(got.size() <= 180000 / 33 + 1, qPrintable(QString::number(got.size())));
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QVERIFY(got.at(i) >= 0 && got.at(i) < 180000 && got.at(i) < m.music->end);
+            if (i > 0)
+                QVERIFY(got.at(i) - got.at(i - 1) >= 33);
+        }
     }
 
     void voiceEstimates_data()

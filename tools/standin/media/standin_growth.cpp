@@ -44,6 +44,7 @@ struct GrowthArea {
         qint64 projectId = 0;
         // The film a render makes: the document's length and frame (two seconds of the cat's clip otherwise).
         std::optional<standin::ClipShape> film;
+        qint64 filmMs = 0; // the render's length as its plan says, the film's frames the nearest
     };
     QMap<qint64, Task> tasks;
     QMap<qint64, QJsonObject> projects;
@@ -280,17 +281,46 @@ QString filmUrl(const GrowthArea::Task &t, const QString &base)
 
 double filmSeconds(const GrowthArea::Task &t)
 {
+    if (t.filmMs > 0)
+        return double(std::min<qint64>(t.filmMs, 180000)) / 1000;
     return t.film ? double(t.film->frames) / t.film->fps : 2.0;
 }
 
-// The film a render of `doc` makes: as long as its clips, in its frame ("ratio", 9:16 unless it says another).
-standin::ClipShape renderShape(const QJsonObject &doc)
+// The length of the film a render makes, in ms: the plan's segments (the end card among them)
+// less what its junctions overlap, as the compiler lays them out (a cut overlaps by one frame
+// once any junction fades, none otherwise); without a plan, the document's clips end to end.
+qint64 renderMs(const QJsonObject &body)
 {
+    const QJsonObject plan = body.value("plan").toObject();
+    const QJsonArray segments = plan.value("segments").toArray();
     qint64 ms = 0;
-    for (const QJsonValue &c : doc.value("clips").toArray())
-        ms += std::max<qint64>(0, qint64(c.toObject().value("dur").toDouble()));
+    if (segments.isEmpty()) {
+        for (const QJsonValue &c : body.value("doc").toObject().value("clips").toArray())
+            ms += std::max<qint64>(0, qint64(c.toObject().value("dur").toDouble()));
+        return ms;
+    }
+    for (const QJsonValue &seg : segments)
+        ms += std::max<qint64>(0, qint64(seg.toObject().value("dur").toDouble()));
+    const QJsonArray transitions = plan.value("transitions").toArray();
+    const bool fades = std::any_of(transitions.begin(), transitions.end(), [](const QJsonValue &t) {
+        return t.toObject().value("type").toString(QStringLiteral("cut")) != u"cut";
+    });
+    if (fades) {
+        for (const QJsonValue &t : transitions) {
+            const QJsonObject o = t.toObject();
+            ms -= o.value("type").toString(QStringLiteral("cut")) == u"cut" ? 33 : std::max<qint64>(0, qint64(o.value("dur").toDouble()));
+        }
+    }
+    return std::max<qint64>(ms, 0);
+}
+
+// The film a render makes: as long as its plan (at most the 180 s a film holds), in the
+// document's frame ("ratio", 9:16 unless it says another).
+standin::ClipShape renderShape(const QJsonObject &body, qint64 ms)
+{
+    const QJsonObject doc = body.value("doc").toObject();
     standin::ClipShape shape;
-    shape.frames = int(std::clamp<qint64>((ms * shape.fps + 999) / 1000, 1, 60 * shape.fps));
+    shape.frames = int(std::clamp<qint64>((ms * shape.fps + 500) / 1000, 1, 180 * shape.fps));
     const QStringList ratio = doc.value("ratio").toString(QStringLiteral("9:16")).split(u':');
     const double w = ratio.value(0).toDouble(), h = ratio.value(1).toDouble();
     const double aspect = w > 0 && h > 0 ? w / h : 9.0 / 16.0;
@@ -317,13 +347,14 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
 }
 
 QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base,
-                      std::optional<standin::ClipShape> film = std::nullopt)
+                      std::optional<standin::ClipShape> film = std::nullopt, qint64 filmMs = 0)
 {
     GrowthArea &a = areaOf(state);
     GrowthArea::Task t;
     t.catId = catId;
     t.sample = sample;
     t.film = film;
+    t.filmMs = filmMs;
     t.projectId = a.nextProject++;
     const qint64 id = a.nextTask++;
     a.tasks.insert(id, t);
@@ -334,18 +365,31 @@ QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QS
     return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
 }
 
+// The two covers of a project, in their frames: 9:16 for 抖音 and 视频号, 3:4 for 小红书.
+QString coverName(qint64 project, bool xhs)
+{
+    return QStringLiteral("gvcover_%1_%2.jpg").arg(project).arg(xhs ? QStringLiteral("34") : QStringLiteral("916"));
+}
+
 // A finished project's addresses are the stand-in's own, filled in as it answers
-// (the world outlives its port): the render's film, else the cat's clip, as the film, its photo as the covers.
-QJsonObject projectAnswer(const standin::State &state, const QString &base, QJsonObject p)
+// (the world outlives its port): the render's film, else the cat's clip, as the film; its
+// covers in their own frames; the files' names as an export names them (the cat's name, "_",
+// the download key), so that the export dialog's example and the files agree.
+QJsonObject projectAnswer(standin::State &state, const QString &base, QJsonObject p)
 {
     if (p.value("status").toString() != u"done" || p.contains("url"))
         return p;
     const qint64 cat = p.value("cat_id").toInteger();
-    const QString cover = standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(cat));
+    const qint64 id = p.value("project_id").toInteger();
     const QString film = p.take(QStringLiteral("film")).toString(QStringLiteral("v_%1_0.avi").arg(cat));
     p.insert(QStringLiteral("url"), QString(base + QStringLiteral("/standin-media/") + film));
-    p.insert(QStringLiteral("cover_url"), cover);
-    p.insert(QStringLiteral("cover_xhs_url"), cover);
+    p.insert(QStringLiteral("cover_url"), QString(base + QStringLiteral("/standin-media/") + coverName(id, false)));
+    p.insert(QStringLiteral("cover_xhs_url"), QString(base + QStringLiteral("/standin-media/") + coverName(id, true)));
+    const QString who = standin::catName(state, cat);
+    const QString stem = (who.isEmpty() ? QStringLiteral("cat") : who) + QStringLiteral("_gv");
+    p.insert(QStringLiteral("names"), QJsonObject{{"video", QString(stem + QStringLiteral("_%1.avi").arg(id))},
+                                                  {"cover", QString(stem + QStringLiteral("c_%1.jpg").arg(id))},
+                                                  {"cover_xhs", QString(stem + QStringLiteral("x_%1.jpg").arg(id))}});
     if (!p.contains("duration"))
         p.insert(QStringLiteral("duration"), 2.0);
     return p;
@@ -367,6 +411,9 @@ void seedProjects(standin::State &state, GrowthArea &a)
     for (const auto &seed : seeds) {
         const qint64 id = a.nextProject++;
         const qint64 at = now - seed.daysAgo * 86'400'000;
+        // A film of its own, twelve seconds in its frame, not the cat's clip of its album.
+        const standin::ClipShape film =
+            renderShape(QJsonObject{{"doc", QJsonObject{{"ratio", QString::fromLatin1(seed.ratio)}}}}, 12000);
         a.projects.insert(id, QJsonObject{{"project_id", id},
                                           {"cat_id", cat},
                                           {"cat_name", name},
@@ -374,6 +421,8 @@ void seedProjects(standin::State &state, GrowthArea &a)
                                           {"hook", QString::fromUtf8(seed.hook)},
                                           {"ratio", QString::fromLatin1(seed.ratio)},
                                           {"status", "done"},
+                                          {"film", standin::filmName(cat, film)},
+                                          {"duration", double(film.frames) / film.fps},
                                           {"decisions", QJsonArray{QStringLiteral("按日期排了 3 段素材"), QStringLiteral("配了暖色音乐")}},
                                           {"created_at", at},
                                           {"updated_at", at}});
@@ -405,6 +454,16 @@ void seedProjects(standin::State &state, GrowthArea &a)
 // The exact DELETE of one growth project: the project goes, and its tasks with it (their polls answer "gone").
 void routeProject(LoopbackServer &server, standin::State &state, qint64 id)
 {
+    // Its covers: the cat's picture in each frame, with the film's title.
+    for (const bool xhs : {false, true}) {
+        server.on("GET", QStringLiteral("/standin-media/") + coverName(id, xhs), [&state, id, xhs](const RecordedRequest &) {
+            const QJsonObject p = areaOf(state).projects.value(id);
+            const qint64 cat = p.value("cat_id").toInteger();
+            return Answer::bytes(standin::pictureOf(QStringLiteral("cat-%1").arg(cat), p.value("title").toString(), 1,
+                                                    xhs ? 720 : 540, 960),
+                                 "image/jpeg");
+        });
+    }
     server.on("DELETE", QStringLiteral("/api/admin/content/projects/%1").arg(id), [&state, id](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
@@ -486,7 +545,9 @@ void install(LoopbackServer &server, standin::State &state)
                       return started(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
                   }));
         server.on("POST", cat + QStringLiteral("/growth-video/v2/render"), guarded([&state, base, catId, started](const RecordedRequest &r) {
-                      return started(startTask(state, catId, false, base, renderShape(r.jsonObject().value("doc").toObject())));
+                      const QJsonObject body = r.jsonObject();
+                      const qint64 ms = renderMs(body);
+                      return started(startTask(state, catId, false, base, renderShape(body, ms), ms));
                   }));
         server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([&state, base, catId](const RecordedRequest &) {
                       QJsonArray items;
@@ -558,8 +619,28 @@ void install(LoopbackServer &server, standin::State &state)
                   const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
                   if (r.rest.section(u'/', 1) != u"album" || !area.projects.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  QJsonObject &project = area.projects[id];
+                  const qint64 had = project.value("album_video_id").toInteger();
+                  if (had > 0)
+                      return ok(QJsonObject{{"video_id", had}});
+                  const QJsonObject shown = projectAnswer(state, state.base, project);
+                  if (!shown.contains("url"))
+                      return Answer::json(QJsonObject{{"message", QStringLiteral("这条还没生成好")}}, 400);
+                  // The film joins the cat's 视频集 (the list its dossier and wall read).
+                  const qint64 cat = project.value("cat_id").toInteger();
+                  QJsonObject &media = standin::catMedia(state, cat);
+                  QJsonArray videos = QJsonDocument::fromJson(media.value("videos").toString().toUtf8()).array();
+                  const bool there = std::any_of(videos.begin(), videos.end(), [&shown](const QJsonValue &v) {
+                      return v.toObject().value("url") == shown.value("url");
+                  });
+                  if (!there)
+                      videos.append(QJsonObject{{"url", shown.value("url")},
+                                            {"thumb_url", shown.value("cover_url")},
+                                            {"name", shown.value("names").toObject().value("video")},
+                                                {"duration", shown.value("duration")}});
+                  media.insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
                   const qint64 video = 9000 + id;
-                  area.projects[id].insert(QStringLiteral("album_video_id"), video);
+                  project.insert(QStringLiteral("album_video_id"), video);
                   return ok(QJsonObject{{"video_id", video}});
               }));
     server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts"), guarded([&state](const RecordedRequest &r) {

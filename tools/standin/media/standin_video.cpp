@@ -262,8 +262,8 @@ std::optional<std::pair<qint64, ClipShape>> filmShape(const QString &name)
         return std::nullopt;
     ClipShape shape;
     shape.frame = QSize(std::clamp(m.captured(2).toInt(), 16, 640), std::clamp(m.captured(3).toInt(), 16, 640));
-    // At most a minute of film.
-    shape.frames = std::clamp(m.captured(4).toInt(), 1, 60 * shape.fps);
+    // At most the 180 s a growth film holds.
+    shape.frames = std::clamp(m.captured(4).toInt(), 1, 180 * shape.fps);
     return std::pair{m.captured(1).toLongLong(), shape};
 }
 

@@ -358,7 +358,13 @@ QCoro::Task<> GrowthVideoDesk::_exportToFolder(bool video)
     MediaExportRequest request;
     request.catId = m_params.catId;
     request.catName = m_catName;
-    request.items = gvExportItems(*m_project, video);
+    QList<GrowthSegInfo> materials;
+    for (const GrowthSegCfg &seg : m_editor.config.segments) {
+        const auto it = m_editor.infos.constFind(seg.key);
+        if (it != m_editor.infos.cend())
+            materials.append(*it);
+    }
+    request.items = gvExportItems(*m_project, video, gvFilmFacts(materials));
     if (request.items.isEmpty())
         co_return;
     if (links.exportToFolder)

@@ -219,6 +219,8 @@ QCoro::Task<bool> GrowthVideoDesk::_rerenderV2(std::optional<QString> dropAsset)
         }
     } catch (const GvRerenderTooFew &) {
         tooFew = true;
+    } catch (const GvRerenderOverLimits &e) {
+        failure = e.message();
     } catch (const GvRenderRejected &e) {
         failure = e.message();
     } catch (...) {

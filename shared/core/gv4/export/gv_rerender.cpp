@@ -1,6 +1,7 @@
 #include "shared/core/gv4/export/gv_rerender.h"
 
 #include "shared/core/gv4/compile/gv_compiler.h"
+#include "shared/core/gv4/edit/gv_limits.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "shared/core/gv4/overlay/gv_fonts.h"
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
@@ -15,6 +16,11 @@ QCoro::Task<std::optional<GvExportResult>> GvRerender::run(qint64 catId, qint64 
     if (!stored)
         co_return std::nullopt;
     GvDoc doc = GvDoc::fromJson(*stored);
+    {
+        GvDoc within = doc;
+        if (gvKeepWithinLimits(within).any())
+            throw GvRerenderOverLimits();
+    }
     if (dropAsset) {
         QStringList ids;
         for (const GvClip &c : doc.clips)

@@ -19,6 +19,16 @@ public:
     GvRerenderTooFew() : AppError(QStringLiteral("GvRerenderTooFew")) {}
 };
 
+// The stored document holds more than a film can (over 60 clips or 180 s): it is
+// not rendered cut short behind the merchant's back.
+class GvRerenderOverLimits : public AppError {
+public:
+    GvRerenderOverLimits()
+        : AppError(QStringLiteral("这条成片超出了上限(最多 60 段、共 3 分钟),进剪辑器剪短后再生成"))
+    {
+    }
+};
+
 class GvRerender {
 public:
     // (cat id, asset keys, caption language) → the service's draft for those assets.

@@ -22,6 +22,16 @@ qint64 intOr(const Value &v, qint64 fallback)
     return gvInt(v).value_or(fallback);
 }
 
+// An end in film time, or in a clip's slot: never past what a film holds, so
+// that nothing downstream adds or loops past 64 bits.
+std::optional<qint64> filmTime(const Value &v)
+{
+    const std::optional<qint64> t = gvInt(v);
+    if (!t)
+        return std::nullopt;
+    return gvClampInt(*t, 0, kMaxFilmMs);
+}
+
 double doubleOr(const Value &v, double fallback)
 {
     return gvDouble(v).value_or(fallback);
@@ -110,7 +120,7 @@ std::optional<GvTransition> GvTransition::fromJson(const Value &v)
         return std::nullopt;
     if (*type == u"cut")
         return GvTransition{*type, 0};
-    return GvTransition{*type, intOr(m.value(QStringLiteral("dur")), 400)};
+    return GvTransition{*type, gvClampInt(intOr(m.value(QStringLiteral("dur")), 400), 0, kMaxFilmMs)};
 }
 
 Map GvTransition::toJson() const
@@ -213,7 +223,7 @@ GvText GvText::fromJson(const Map &m)
     if (caption)
         t.clip = gvStr(m.value(QStringLiteral("clip")));
     t.start = gvClampInt(intOr(m.value(QStringLiteral("start")), 0), 0, kMaxFilmMs);
-    t.end = gvInt(m.value(QStringLiteral("end")));
+    t.end = filmTime(m.value(QStringLiteral("end")));
     t.text = gvStrOrEmpty(m.value(QStringLiteral("text")));
     t.emphasis = gvStrList(m.value(QStringLiteral("emphasis")));
     t.pos = GvPos::fromJson(m.value(QStringLiteral("pos")));
@@ -316,10 +326,11 @@ std::optional<GvMusic> GvMusic::fromJson(const Value &v)
     mu.id = *id;
     mu.url = gvStrOrEmpty(m.value(QStringLiteral("url")));
     mu.title = gvStrOrEmpty(m.value(QStringLiteral("title")));
-    mu.duration = gvInt(m.value(QStringLiteral("duration")));
+    if (const std::optional<qint64> dur = gvInt(m.value(QStringLiteral("duration"))))
+        mu.duration = gvClampInt(*dur, 0, kMaxInMs);
     mu.inMs = gvClampInt(intOr(m.value(QStringLiteral("in")), 0), 0, kMaxInMs);
     mu.start = gvClampInt(intOr(m.value(QStringLiteral("start")), 0), 0, kMaxFilmMs);
-    mu.end = gvInt(m.value(QStringLiteral("end")));
+    mu.end = filmTime(m.value(QStringLiteral("end")));
     mu.volume = gvClampDouble(doubleOr(m.value(QStringLiteral("volume")), 0.5), 0, 1);
     mu.fadeIn = gvClampInt(intOr(m.value(QStringLiteral("fadeIn")), 500), 0, 10000);
     mu.fadeOut = gvClampInt(intOr(m.value(QStringLiteral("fadeOut")), 1500), 0, 10000);

@@ -2,6 +2,7 @@
 
 #include "shared/core/gv4/model/growth_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 GvFacts::GvFacts(GrowthDraft d) : draft(std::move(d))
@@ -76,10 +77,20 @@ const GrowthMusic &GvFacts::putMusic(GrowthMusic entry)
 
 QList<qint64> GvFacts::beatsOf(qint64 id) const
 {
+    // A track's beats as the service lists them may be in any order, repeated or
+    // outside any track (negative, past 64 bits once in ms): the times kept are
+    // whole ms inside a track's reach, ascending, each once.
+    constexpr double kMaxTrackMs = 2147483648.0;
     QList<qint64> out;
     if (const std::optional<GrowthMusic> m = musicById(id)) {
-        for (const double b : m->beats)
-            out.append(qint64(std::llround(b * 1000)));
+        out.reserve(m->beats.size());
+        for (const double b : m->beats) {
+            const double ms = b * 1000;
+            if (std::isfinite(ms) && ms >= 0 && ms <= kMaxTrackMs)
+                out.append(qint64(std::llround(ms)));
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
     return out;
 }

@@ -449,6 +449,12 @@ GvLayerPlan GvOverlayPlanner::plan(const GvTimeline &timeline, const GvDoc &doc,
     ctx.timeline = &timeline;
     ctx.safe = GvConst::safeOf(doc.style.platform, int(gvRoundHalfAway(ctx.h)));
     GvLayerPlan out;
+    // Each clip's first caption, found in one pass over the texts.
+    QHash<QString, const GvText *> captionOf;
+    for (const GvText &t : doc.texts) {
+        if (t.role == u"caption" && t.clip && !captionOf.contains(*t.clip))
+            captionOf.insert(*t.clip, &t);
+    }
     const GvSegment *prev = nullptr;
     for (qsizetype i = 0; i < timeline.segments.size(); ++i) {
         const GvSegment &seg = timeline.segments.at(i);
@@ -456,13 +462,7 @@ GvLayerPlan GvOverlayPlanner::plan(const GvTimeline &timeline, const GvDoc &doc,
             out.layers += endCard(ctx, seg);
             continue;
         }
-        const GvText *caption = nullptr;
-        for (const GvText &t : doc.texts) {
-            if (t.role == u"caption" && t.clip == seg.id) {
-                caption = &t;
-                break;
-            }
-        }
+        const GvText *caption = captionOf.value(seg.id);
         SegPlanner sp(ctx, seg);
         sp.first = i == 0;
         sp.isOn = [&ctx, i](const QString &kind) { return ctx.stickerOn(kind, i); };

@@ -46,6 +46,7 @@ class GvTtsVoiceSynth;
 class GrowthVideoApiService;
 class GrowthVideoV2ApiService;
 class GvRenderRejected;
+struct GvLimitCut;
 
 // Makes the autosave of a loaded document: cat id, draft id, project id, the saved
 // document (none for a fresh one) and the metadata function.
@@ -396,6 +397,7 @@ private:
     // Facts.
     QCoro::Task<std::shared_ptr<GvFacts>> factsForDoc(GvDoc doc);
     static int dropMissing(GvDoc &doc, const GvFacts &facts);
+    void noticeCut(const GvLimitCut &cut, const GvDoc &kept);
     QCoro::Task<> ensureFacts(QStringList keys);
     QCoro::Task<> fetchFocal(std::shared_ptr<GvFacts> facts, QStringList keys, bool wait);
     QCoro::Task<> focalRun(LifeRef life, std::shared_ptr<GvFacts> facts, QStringList keys);

@@ -4,6 +4,7 @@
 // the one-tap first draft.
 
 #include "shared/core/gv4/compile/gv_compiler.h"
+#include "shared/core/gv4/edit/gv_limits.h"
 #include "shared/core/gv4/gv_migrate.h"
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/gv4/overlay/gv_fonts.h"
@@ -54,6 +55,7 @@ QCoro::Task<> GvEditSession::loadSteps(LifeRef l)
     std::optional<GvDoc> saved;
     std::shared_ptr<GvFacts> facts;
     int missing = 0;
+    GvLimitCut cut;
     bool fresh = false;
     bool haveDoc = false;
     if (m_draftId) {
@@ -65,6 +67,7 @@ QCoro::Task<> GvEditSession::loadSteps(LifeRef l)
             m_projectId = full.projectId;
         d = GvDoc::fromJson(ojson::deepCopy(full.doc).toMap());
         saved = GvDoc::fromJson(ojson::deepCopy(full.doc).toMap());
+        cut = gvKeepWithinLimits(d);
         haveDoc = true;
     } else if (m_projectId) {
         std::optional<ojson::Map> projectDoc;
@@ -80,6 +83,7 @@ QCoro::Task<> GvEditSession::loadSteps(LifeRef l)
         alive(l);
         if (projectDoc) {
             d = GvDoc::fromJson(*projectDoc);
+            cut = gvKeepWithinLimits(d);
             haveDoc = true;
         }
     } else {
@@ -109,6 +113,7 @@ QCoro::Task<> GvEditSession::loadSteps(LifeRef l)
         co_await std::move(focal);
         alive(l);
         d = GvMigrate::fromDraft(draft, *facts);
+        cut = gvKeepWithinLimits(d);
         missing = int(draft.missing.size());
         if (fresh)
             applyStartChoices(d, *facts);
@@ -169,7 +174,9 @@ QCoro::Task<> GvEditSession::loadSteps(LifeRef l)
 
     const std::optional<QString> focus = std::exchange(m_focusKey, std::nullopt);
     const bool focusFound = focus && markFailed(*focus);
-    if (focus && !focusFound)
+    if (cut.any())
+        noticeCut(cut, m_editor->doc());
+    else if (focus && !focusFound)
         notice(GvStr::segGone);
     else if (parentDropped > 0)
         notice(GvStr::parentDropped, {parentDropped});
@@ -188,6 +195,15 @@ QCoro::Task<> GvEditSession::loadSteps(LifeRef l)
         auto running = runOneTap();
         co_await std::move(running);
     }
+}
+
+void GvEditSession::noticeCut(const GvLimitCut &cut, const GvDoc &kept)
+{
+    qDebug().noquote() << QStringLiteral("[GrowthEditor] over the limits: %1 clips, %2 dropped%3")
+                              .arg(cut.clipsBefore)
+                              .arg(cut.clipsDropped)
+                              .arg(cut.lastShortened ? QStringLiteral(", the last shortened") : QString());
+    notice(GvStr::overLimitCut, {qint64(kept.clips.size())});
 }
 
 void GvEditSession::applyStartChoices(GvDoc &d, const GvFacts &facts)
@@ -273,6 +289,7 @@ QCoro::Task<bool> GvEditSession::offerResume()
         }
         if (l->closed)
             co_return false;
+        const GvLimitCut cut = gvKeepWithinLimits(local);
         QStringList keys;
         for (const GvClip &c : local.clips)
             keys.append(c.asset);
@@ -282,6 +299,8 @@ QCoro::Task<bool> GvEditSession::offerResume()
             co_return false;
         seedVoiceCache(local);
         m_editor->replaceDoc(local);
+        if (cut.any())
+            noticeCut(cut, m_editor->doc());
         if (m_draftStore)
             m_draftStore->onChanged(effectiveOf(m_editor->doc()));
         setDraftStep(std::nullopt);

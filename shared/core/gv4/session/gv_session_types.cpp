@@ -83,6 +83,9 @@ QString gvStrZh(GvStr key, const QVariantList &args)
     case GvStr::parentDropped: return QStringLiteral("已去掉 ") + a(0) + QStringLiteral(" 段,生成后再发给家长");
     case GvStr::missingDropped:
         return QStringLiteral("有 ") + a(0) + QStringLiteral(" 段素材已经不在了(可能被删除),已从编排里去掉");
+    case GvStr::overLimitCut:
+        return QStringLiteral("这份草稿超出了一条成片的上限(最多 60 段、共 3 分钟),只打开了前 ") + a(0) +
+               QStringLiteral(" 段、到 3 分钟为止;再保存时,多出的部分不会留下");
     case GvStr::undone: return QStringLiteral("已撤销:") + a(0);
     case GvStr::redone: return QStringLiteral("已重做:") + a(0);
     case GvStr::clipsAtMax: return QStringLiteral("一条成片最多 ") + a(0) + QStringLiteral(" 段,先去掉几段再加");

@@ -65,6 +65,7 @@ enum class GvStr {
     segGone,
     parentDropped,
     missingDropped,
+    overLimitCut,
     undone,
     redone,
     clipsAtMax,

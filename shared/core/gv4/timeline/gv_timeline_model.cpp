@@ -15,6 +15,18 @@ namespace {
 
 constexpr qint64 kMinClipMs = 300;
 constexpr qint64 kMaxStillMs = 30000;
+constexpr qint64 kMaxFilmMs = 180000;
+constexpr qint64 kMaxTrackMs = 2147483648LL;
+constexpr qint64 kFrameMs = 33;
+
+// A length in seconds from the service as whole ms, none past a track's reach.
+std::optional<qint64> trackMs(double seconds)
+{
+    const double ms = seconds * 1000;
+    if (!std::isfinite(ms) || ms < 0)
+        return std::nullopt;
+    return gvRoundHalfAway(std::min(ms, double(kMaxTrackMs)));
+}
 
 // Fingerprints: one running hash over a list of values.
 class Sig {
@@ -146,21 +158,35 @@ QString GvTimelineModel::labelOf(const QString &text)
 QList<qint64> GvTimelineModel::filmBeats(const QList<qint64> &beats, qint64 filmEnd, qint64 inMs, bool loop,
                                          std::optional<qint64> durationMs, qint64 filmStart)
 {
+    // Film times within what a film holds and track times within a track's reach, so
+    // that no sum passes 64 bits and a loop makes at most a film's length of passes;
+    // a beat less than a frame after the one before it is the same cut and is left out.
+    filmStart = std::clamp<qint64>(filmStart, 0, kMaxFilmMs);
+    filmEnd = std::clamp<qint64>(filmEnd, filmStart, kMaxFilmMs);
+    inMs = std::clamp<qint64>(inMs, 0, kMaxTrackMs);
+    if (durationMs)
+        durationMs = std::clamp<qint64>(*durationMs, 0, kMaxTrackMs);
     QList<qint64> out;
+    const auto add = [&out](qint64 t) {
+        if (out.isEmpty() || t - out.last() >= kFrameMs)
+            out.append(t);
+    };
     for (const qint64 b : beats) {
         if (b < inMs)
             continue;
         const qint64 t = b - inMs + filmStart;
         if ((durationMs && b >= *durationMs) || t >= filmEnd)
             break;
-        out.append(t);
+        add(t);
     }
     if (loop && durationMs && *durationMs > 0 && *durationMs > inMs) {
         for (qint64 c = filmStart + *durationMs - inMs; c < filmEnd; c += *durationMs) {
             for (const qint64 b : beats) {
+                if (b < 0)
+                    continue;
                 if (b >= *durationMs || c + b >= filmEnd)
                     break;
-                out.append(c + b);
+                add(c + b);
             }
         }
     }
@@ -180,14 +206,30 @@ GvTimelineModel GvTimelineModel::build(const GvDoc &doc, const GvTimeline &tl, c
         return gvRoundHalfAway((next + double(std::max(segEnd(segs.at(i)), segs.at(i + 1).start))) / 2);
     };
 
+    // The first clip of each id and the first caption of each clip, found once: a
+    // lookup per segment scanned every clip and every text.
+    QHash<QString, const GvClip *> clipOfId;
+    clipOfId.reserve(doc.clips.size());
+    for (const GvClip &c : doc.clips)
+        if (!clipOfId.contains(c.id))
+            clipOfId.insert(c.id, &c);
+    QHash<QString, const GvText *> captionOfClip;
+    for (const GvText &t : doc.texts) {
+        if (t.isCaption() && t.clip && !captionOfClip.contains(*t.clip))
+            captionOfClip.insert(*t.clip, &t);
+    }
+
     // 1. Clip items.
     QHash<QString, qsizetype> segOfClip;
+    QHash<QString, qsizetype> itemOfClip;
     for (qsizetype i = 0; i < n; ++i) {
         const GvSegment &s = segs.at(i);
         if (s.kind == u"card")
             continue;
-        const GvClip *clip = doc.clipById(s.id);
-        const GvText *caption = doc.captionOf(s.id);
+        const GvClip *clip = clipOfId.value(s.id);
+        const GvText *caption = captionOfClip.value(s.id);
+        if (!itemOfClip.contains(s.id))
+            itemOfClip.insert(s.id, m.clips.size());
         if (!segOfClip.contains(s.id))
             segOfClip.insert(s.id, i);
         GvTrackClip c;
@@ -204,7 +246,7 @@ GvTimelineModel GvTimelineModel::build(const GvDoc &doc, const GvTimeline &tl, c
         c.freeze = s.freeze;
         const GrowthSegInfo *info = facts.assetOf(c.asset);
         if (c.kind == u"video" && info && info->duration)
-            c.srcDurMs = gvRoundHalfAway(*info->duration * 1000);
+            c.srcDurMs = trackMs(*info->duration);
         c.thumbUrl = info ? info->thumbUrl : QString();
         c.hasCaption = caption && !text::trim(caption->text).isEmpty();
         c.hookEnd = s.hookEnd;
@@ -220,11 +262,8 @@ GvTimelineModel GvTimelineModel::build(const GvDoc &doc, const GvTimeline &tl, c
 
     // 4. Texts.
     const auto clipItem = [&](const QString &id) -> const GvTrackClip * {
-        for (const GvTrackClip &c : m.clips) {
-            if (c.id == id)
-                return &c;
-        }
-        return nullptr;
+        const auto it = itemOfClip.constFind(id);
+        return it == itemOfClip.cend() ? nullptr : &m.clips.at(*it);
     };
     QList<GvTrackText> placed;
     for (const GvText &t : doc.texts) {
@@ -364,7 +403,7 @@ GvTimelineModel GvTimelineModel::build(const GvDoc &doc, const GvTimeline &tl, c
         if (mu.duration)
             bar.durationMs = mu.duration;
         else if (entry && entry->duration)
-            bar.durationMs = gvRoundHalfAway(*entry->duration * 1000);
+            bar.durationMs = trackMs(*entry->duration);
         bar.title = !mu.title.isEmpty() ? mu.title : entry ? entry->title : QString();
         bar.beats = filmBeats(facts.beatsOf(mu.id), bar.end, bar.inMs, bar.loop, bar.durationMs, bar.start);
         m.music = bar;

@@ -5,6 +5,7 @@
 // on request bodies and recording fakes.
 
 #include "desktop/app/backend/backend.h"
+#include "shared/core/utils/calendar_date.h"
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
@@ -1227,6 +1228,68 @@ private Q_SLOTS:
         QTRY_COMPARE(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->label(), QStringLiteral("已在视频集"));
         QVERIFY(!desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->active());
         QCOMPARE(desk->project()->albumVideoId, std::optional<qint64>(1));
+    }
+
+    // "存到文件夹" hands the film and its covers over with what the manifest writes of them:
+    // the day its materials reach, the cat's day number and the weight then, the hook as note.
+    void doneCardExportCarriesTheFilmsFacts()
+    {
+        QJsonObject draft = draftOf(3);
+        QJsonArray infos;
+        const struct {
+            const char *day;
+            int dayNo;
+            int grams;
+        } shots[] = {{"2026-03-01", 30, 600}, {"2026-04-20", 80, 1250}, {"2026-04-10", 70, 0}};
+        for (int i = 0; i < 3; ++i) {
+            QJsonObject o = info(QStringLiteral("m%1").arg(i + 1));
+            o.insert("date", *CalendarDate::encode(QDate::fromString(QString::fromLatin1(shots[i].day), Qt::ISODate)));
+            o.insert("day_no", shots[i].dayNo);
+            if (shots[i].grams > 0)
+                o.insert("weight_g", shots[i].grams);
+            infos.append(o);
+        }
+        draft.insert("segments", infos);
+        f->server.on("POST", kDraft, ok(draft));
+        const QJsonObject work{{"project_id", 91},
+                               {"status", "done"},
+                               {"title", "小橘的成长"},
+                               {"hook", " 80 天长到 1.25 kg "},
+                               {"url", "https://v.example/91.mp4"},
+                               {"cover_url", "https://v.example/91c.jpg"},
+                               {"cover_xhs_url", "https://v.example/91x.jpg"}};
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/91"), ok(work));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        GrowthConfig film;
+        for (const char *key : {"m1", "m2", "m3"}) {
+            GrowthSegCfg seg;
+            seg.key = QString::fromLatin1(key);
+            film.segments.append(seg);
+        }
+        s->config = film;
+        s->projectId = 91;
+        s->stage = QStringLiteral("done");
+        QList<MediaExportRequest> exports;
+        GrowthVideoDesk::links.exportToFolder = [&exports](QWidget *, MediaExportRequest r) -> QCoro::Task<bool> {
+            exports.append(r);
+            co_return true;
+        };
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        QTRY_COMPARE(desk->stage(), GvStage::done);
+        QTRY_VERIFY(desk->findChild<GvButton *>(QStringLiteral("gvExportFolder")));
+        QTRY_COMPARE(desk->editor().config.segments.size(), 3);
+        tap(desk->findChild<GvButton *>(QStringLiteral("gvExportFolder")));
+        QTRY_COMPARE(exports.size(), 1);
+        QCOMPARE(exports.first().items.size(), 3);
+        for (const MediaWallItem &item : exports.first().items) {
+            QCOMPARE(item.date, std::optional<QDate>(QDate(2026, 4, 20)));
+            QCOMPARE(item.dayNo, std::optional<qint64>(80));
+            QCOMPARE(item.weightG, std::optional<qint64>(1250));
+            QVERIFY(item.record);
+            QCOMPARE(item.record->note, std::optional<QString>(QStringLiteral("80 天长到 1.25 kg")));
+        }
     }
 
     // The finished card's writes are told: "加入视频集" leaves its button on "已在视频集" and the
