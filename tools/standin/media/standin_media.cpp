@@ -207,6 +207,8 @@ Answer picture(State &state, QString name)
             return Answer::json(QJsonObject{{"code", 404}}, 404);
         return Answer::bytes(code, "image/jpeg");
     }
+    if (const QByteArray retouched = standin::backdropPicture(name); !retouched.isEmpty())
+        return Answer::bytes(retouched, "image/jpeg");
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[-_]")));
     bool ok = false;
     const qint64 id = parts.value(1).toLongLong(&ok);
