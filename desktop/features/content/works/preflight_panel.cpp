@@ -340,6 +340,11 @@ QByteArray PreflightPanel::saveBody()
         if (const std::optional<qint64> no = numberOf(s.value(QStringLiteral("no"))))
             if (TextController *c = m_say.value(*no))
                 s.insert(QStringLiteral("say"), text::trim(c->text()));
+        // A shot on the film with a line is as long as the line: the plan says so, so that the
+        // timeline, the review desk and the film count what this panel shows.
+        if (clipOf(s))
+            if (const std::optional<QString> dur = preflight::lineDur(ojText(s.value(QStringLiteral("say")))))
+                s.insert(QStringLiteral("dur"), *dur);
         shots.append(s);
     }
     m_script.insert(QStringLiteral("titles"), titleList);
@@ -481,7 +486,7 @@ QWidget *PreflightPanel::durCell(qint64 no, const ojson::Map &shot)
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("pfDur:") + QString::number(no));
     if (!line.isEmpty()) {
-        const QString secs = QString::number(estSpeechSeconds(line), 'f', 1);
+        const QString secs = QString::number(preflight::shotSeconds(line, QJsonValue()), 'f', 1);
         auto *v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
@@ -593,8 +598,7 @@ void PreflightPanel::refreshHints()
         m_hint->setText(lengthHintText());
     if (m_missing) {
         m_missing->setVisible(without > 0);
-        m_missing->setText(QStringLiteral("还有 ") + QString::number(without) +
-                           QStringLiteral(" 镜没有素材,会跳过;想补可以去审片台补,不补也能出。"));
+        m_missing->setText(preflight::skippedShotsNote(without, QStringLiteral("去审片台补")));
     }
     Q_EMIT changed();
 }
@@ -631,7 +635,7 @@ void PreflightPanel::refreshCompose()
     l->addWidget(intro);
     const QString label = !m_composing ? QStringLiteral("出片")
                                        : (m_generatingBgm ? QStringLiteral("正在生成配乐…") : QStringLiteral("正在提交…"));
-    const bool enabled = anyClip && !m_composing;
+    const bool enabled = preflight::canCompose(anyClip ? 1 : 0) && !m_composing;
     l->addWidget(pfTap(QStringLiteral("pfCompose"), primaryButton(label, enabled, true),
                        enabled ? std::function<void()>([this] { async::detach(compose()); }) : std::function<void()>{}));
     l->addWidget(pfTap(QStringLiteral("pfToReview"), ghostButton(QStringLiteral("去审片台细调 · 时间线与预览")),

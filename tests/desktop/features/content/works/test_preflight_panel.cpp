@@ -10,6 +10,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
+#include "shared/domain/content/editing/edl_doc.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/hand_timers.h"
 #include "tests/support/screen/on_screen.h"
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 using mewstead::test::Answer;
@@ -219,6 +221,32 @@ private Q_SLOTS:
         b.panel = nullptr;
         QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 4);
         QCOMPARE(pfSays(b.lastSaved()).at(1), QStringLiteral("最后一句"));
+    }
+
+    // What the check says the film will last is what the saved plan lasts, as the timeline and
+    // the service count it: a shot with a line is stored as long as its line.
+    void theSavedPlanLastsWhatTheHintSays()
+    {
+        Bench b;
+        b.open();
+        b.type(2, QStringLiteral("先吃早饭"));
+        b.timers.advance(600);
+        QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 1);
+        const QJsonArray shots = b.lastSaved().value("shots").toArray();
+        QStringList durs;
+        for (const QJsonValue &v : shots)
+            durs << v.toObject().value("dur").toString();
+        // 早上好 speaks 2.1 s, 先吃早饭 2.2 s; shot 3 has no line, shot 4 no clip.
+        QCOMPARE(durs, (QStringList{"2.1s", "2.2s", "20", "2s"}));
+        qint64 filmMs = 0;
+        const QSet<qint64> clipped{1, 2, 3};
+        for (const QJsonValue &v : shots)
+            if (clipped.contains(v.toObject().value("no").toInteger()))
+                filmMs += EdlShot::parseDurMs(ojson::fromQt(v.toObject().value("dur")));
+        QLabel *hint = b.named<QLabel>(QStringLiteral("pfLengthHint"));
+        QVERIFY(hint);
+        QVERIFY2(hint->text().startsWith(QStringLiteral("整片约 ") + QString::number(qRound(filmMs / 1000.0)) + QStringLiteral(" 秒")),
+                 qPrintable(hint->text() + QStringLiteral(" / ") + QString::number(filmMs)));
     }
 
     void saveFailureToasts()
