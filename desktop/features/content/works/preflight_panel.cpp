@@ -655,16 +655,40 @@ QCoro::Task<> PreflightPanel::toReview()
     const QJsonObject params{{QStringLiteral("id"), m_id}, {QStringLiteral("title"), m_title->text()}};
     const QString work = QStringLiteral("/api/admin/content/projects/") + QString::number(m_id);
     const QString caption = m_caption, voiceMode = m_voiceMode, bgmMode = m_bgmMode;
+    const QString lastUrl = m_lastBgmUrl, lastLabel = m_lastBgmLabel;
     // The desk shows the work's compose config: the choices made here go into it first, or the
     // desk would show its own defaults (or an older compose's) instead of what this panel shows.
     // The config is read afresh (a compose or the desk may have written it since this panel read
-    // the work) and only the choices change in it.
+    // the work) and only the choices change in it. AI music the config does not hold yet is made
+    // now, as a compose would make it, so that the desk shows the music this panel promised.
     try {
         auto reading = Backend::obj(work);
         const QJsonObject answer = co_await std::move(reading);
+        if (!self)
+            co_return;
         const QJsonObject stored =
             answer.value(QStringLiteral("project")).toObject().value(QStringLiteral("compose_config")).toObject();
-        const QJsonObject config = preflight::configWithChoices(stored, caption, voiceMode, bgmMode);
+        QString bgmUrl = bgmMode == QLatin1String("last") ? lastUrl : QString();
+        QString bgmLabel = bgmMode == QLatin1String("last") ? lastLabel : QString();
+        // (A compose under way makes its own music; the desk then shows what it wrote.)
+        if (!m_composing && preflight::musicToMake(stored, bgmMode)) {
+            m_composing = true;
+            refreshCompose();
+            try {
+                auto generating = generateBgm();
+                bgmUrl = co_await std::move(generating);
+                bgmLabel = QStringLiteral("AI 生成");
+            } catch (...) {
+                const QString text = creationErr(std::current_exception(), QStringLiteral("配乐没生成,这次先不配乐"));
+                if (self)
+                    toast(self, text, ToastOptions{.error = true});
+            }
+            if (!self)
+                co_return;
+            m_composing = false;
+            refreshCompose();
+        }
+        const QJsonObject config = preflight::configWithChoices(stored, caption, voiceMode, bgmMode, bgmUrl, bgmLabel);
         if (config != stored) {
             auto putting = Backend::put(work + QStringLiteral("/compose-config"), QJsonValue(config));
             co_await std::move(putting);

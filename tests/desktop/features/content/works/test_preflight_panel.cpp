@@ -394,7 +394,8 @@ private Q_SLOTS:
     // "去审片台细调" carries the choices shown here into the work's compose config (the review desk
     // shows what is there), keeping the rest of it as the service holds it now (the panel read the
     // work before it was composed), then opens the desk; a config that already holds them is not
-    // written again.
+    // written again. AI music the config lacks is made first, so that the desk shows the music
+    // this panel chose rather than "无音乐".
     void reviewDeskGetsTheChoices_data()
     {
         QTest::addColumn<QString>("stored");
@@ -402,7 +403,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("music");
         QTest::addColumn<QString>("written"); // empty: nothing written
         QTest::newRow("never composed") << "{}" << "minimal" << "ai"
-                                        << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001'}";
+                                        << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001',"
+                                           "'bgm_url':'https://m/made.mp3','bgm_label':'AI 生成'}";
         QTest::newRow("composed before, the rest kept")
             << "{'caption':'bar','voice_mode':'tts','tts_voice':'101004','bgm_url':'https://m/last.mp3','trims':{'1':0.5}}"
             << "stroke" << "none" << "{'caption':'stroke','voice_mode':'tts','tts_voice':'101004','trims':{'1':0.5}}";
@@ -413,7 +415,7 @@ private Q_SLOTS:
             << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001','bgm_url':'https://m/ai.mp3','bgm_label':'AI 生成',"
                "'trims':{'1':0.5}}";
         QTest::newRow("already there") << "{'caption':'karaoke','voice_mode':'tts','tts_voice':'101001'}" << "karaoke"
-                                       << "ai" << QString();
+                                       << "none" << QString();
     }
     void reviewDeskGetsTheChoices()
     {
@@ -426,11 +428,15 @@ private Q_SLOTS:
         b.f.server.on("PUT", path, Answer::json(QJsonObject{{"ok", true}}));
         b.f.server.on("GET", b.base,
                       Answer::json(QJsonObject{{"project", QJsonObject{{"id", 7}, {"compose_config", pfObj(stored.toUtf8().constData())}}}}));
+        b.f.server.on("POST", QStringLiteral("/api/bgm/generate"), Answer::json(QJsonObject{{"task_id", "t1"}}));
+        b.f.server.on("GET", QStringLiteral("/api/bgm/status/t1"),
+                      Answer::json(QJsonObject{{"status", "done"}, {"url", "https://m/made.mp3"}}));
         b.open();
         b.panel->setChoice(QStringLiteral("caption"), caption);
         b.panel->setChoice(QStringLiteral("music"), music);
         mewstead::test::tap(b.named(QStringLiteral("pfToReview")));
-        QTRY_COMPARE(b.controller.intent().viewId, QStringLiteral("creationReview"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.controller.intent().viewId, QStringLiteral("creationReview"), 20000);
+        QCOMPARE(b.f.server.count("POST", QStringLiteral("/api/bgm/generate")), written.contains(u"made.mp3") ? 1 : 0);
         QCOMPARE(b.controller.intent().params.value("id").toInteger(), 7);
         if (written.isEmpty()) {
             QCOMPARE(b.f.server.count("PUT", path), 0);
