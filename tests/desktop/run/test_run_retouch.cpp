@@ -93,8 +93,10 @@ private Q_SLOTS:
         QVERIFY(j && j->status == RetouchJobStatus::done);
         QCOMPARE(j->applied, picked);
         QVERIFY(!j->variants.isEmpty());
-        for (const RetouchVariant &v : j->variants)
-            QVERIFY2(v.kind == RetouchBackdropKind::scene, qPrintable(v.name)); // blurred, not replaced
+        // Blurred, not replaced: the photo's own scene.
+        QCOMPARE(j->variants.size(), 1);
+        QCOMPARE(j->variants.first().kind, RetouchBackdropKind::scene);
+        QCOMPARE(j->variants.first().url, created.sourceUrl);
 
         const RetouchBatch b = await(api->createBatch(QStringLiteral("studio:paper"), QStringLiteral("uniform"), {1001, 1002},
                                                       {RetouchTask::enhance, RetouchTask::bgReplace}));

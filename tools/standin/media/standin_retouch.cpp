@@ -60,17 +60,23 @@ QJsonArray variantsOf(const standin::State &state, const QJsonObject &job, qint6
 {
     const qint64 catId = job.value("cat_id").toInteger();
     const QJsonArray applied = FakeRetouchService::appliedOf(job);
-    if (!applied.contains(QJsonValue(QStringLiteral("bg_replace"))))
+    if (!applied.contains(QJsonValue(QStringLiteral("bg_replace")))) {
+        // The photo's own scene: the source itself when it is one of the stand-in's pictures.
+        const QString source = job.value("source_url").toString();
+        const QString own = source.startsWith(state.base + QStringLiteral("/standin-media/"))
+                                ? source
+                                : standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(catId).arg(job.value("id").toInteger() * 3));
         return QJsonArray{QJsonObject{{"id", firstId},
                                       {"job_id", job.value("id")},
                                       {"backdrop", "scene:own"},
                                       {"kind", "scene"},
                                       {"angle", "eye"},
                                       {"name", QStringLiteral("原景")},
-                                      {"url", standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(catId).arg(job.value("id").toInteger() * 3))},
+                                      {"url", own},
                                       {"recommended", true},
                                       {"sort", 1},
                                       {"adopted", QJsonArray{}}}};
+    }
     QStringList ids{QStringLiteral("studio:paper"), QStringLiteral("studio:mist"), QStringLiteral("stage:velvet")};
     QString recommended = QStringLiteral("studio:mist");
     const QString chosen = job.value("backdrop").toString();
