@@ -340,11 +340,12 @@ QByteArray PreflightPanel::saveBody()
         if (const std::optional<qint64> no = numberOf(s.value(QStringLiteral("no"))))
             if (TextController *c = m_say.value(*no))
                 s.insert(QStringLiteral("say"), text::trim(c->text()));
-        // A shot on the film with a line is as long as the line: the plan says so, so that the
-        // timeline, the review desk and the film count what this panel shows.
+        // A shot on the film is stored as long as this panel shows it (a line's spoken length, else
+        // its duration as the stepper reads it), so that the timeline, the review desk and the
+        // film count the same length.
         if (clipOf(s))
-            if (const std::optional<QString> dur = preflight::lineDur(ojText(s.value(QStringLiteral("say")))))
-                s.insert(QStringLiteral("dur"), *dur);
+            s.insert(QStringLiteral("dur"), preflight::savedDur(ojText(s.value(QStringLiteral("say"))),
+                                                                ojson::toQt(s.value(QStringLiteral("dur")))));
         shots.append(s);
     }
     m_script.insert(QStringLiteral("titles"), titleList);

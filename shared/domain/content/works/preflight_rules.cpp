@@ -51,11 +51,9 @@ double shotSeconds(const QString &say, const QJsonValue &dur)
     return std::round(estSpeechSeconds(line) * 10) / 10;
 }
 
-std::optional<QString> lineDur(const QString &say)
+QString savedDur(const QString &say, const QJsonValue &dur)
 {
-    if (text::trim(say).isEmpty())
-        return std::nullopt;
-    return QString(durText(shotSeconds(say, QJsonValue())) + u's');
+    return durText(shotSeconds(say, dur)) + u's';
 }
 
 QString lengthHint(const QList<ShotLine> &shots)

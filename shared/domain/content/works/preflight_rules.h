@@ -27,9 +27,9 @@ std::optional<double> bumpDur(double d, int delta);
 // A shot's length on the film: a line's spoken length to a tenth of a second (the shot follows
 // its line), else its planned duration (3 s when it does not read).
 double shotSeconds(const QString &say, const QJsonValue &dur);
-// The "dur" a save writes for a shot with a line: its spoken length ("3.2s", "3s"), so that the
-// script, the timeline and the film count the length the check shows; none without a line.
-std::optional<QString> lineDur(const QString &say);
+// The "dur" a save writes for a shot on the film: `shotSeconds` in the script's form ("3.2s",
+// "3s"), so that the script, the timeline and the film count the length the check shows.
+QString savedDur(const QString &say, const QJsonValue &dur);
 
 // One shot with a clip, as the length estimate reads it.
 struct ShotLine {

@@ -236,8 +236,9 @@ private Q_SLOTS:
         QStringList durs;
         for (const QJsonValue &v : shots)
             durs << v.toObject().value("dur").toString();
-        // 早上好 speaks 2.1 s, 先吃早饭 2.2 s; shot 3 has no line, shot 4 no clip.
-        QCOMPARE(durs, (QStringList{"2.1s", "2.2s", "20", "2s"}));
+        // 早上好 speaks 2.1 s, 先吃早饭 2.2 s; shot 3 has no line (its 20 in the script's form), shot 4
+        // no clip (left as it was).
+        QCOMPARE(durs, (QStringList{"2.1s", "2.2s", "20s", "2s"}));
         qint64 filmMs = 0;
         const QSet<qint64> clipped{1, 2, 3};
         for (const QJsonValue &v : shots)

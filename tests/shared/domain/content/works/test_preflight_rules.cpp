@@ -68,13 +68,15 @@ private Q_SLOTS:
                  QStringLiteral("整片约 36 秒(2 镜按台词长度自动对齐,画面短了会定格补足)"));
     }
 
-    // A shot with a line is as long as the line, to a tenth, and a save writes that as its "dur";
-    // a shot without one keeps its own.
-    void lineDur()
+    // A shot with a line is as long as the line, to a tenth, one without as its duration reads;
+    // a save writes that as its "dur" in the script's form.
+    void savedDur()
     {
-        QCOMPARE(preflight::lineDur(QStringLiteral("一二三四五六七八九十")), std::optional<QString>(QStringLiteral("3.2s")));
-        QCOMPARE(preflight::lineDur(QStringLiteral("今天的猫舍是这样的")), std::optional<QString>(QStringLiteral("3s"))); // 3.04 s
-        QCOMPARE(preflight::lineDur(QStringLiteral("  ")), std::nullopt);
+        QCOMPARE(preflight::savedDur(QStringLiteral("一二三四五六七八九十"), QJsonValue("9s")), QStringLiteral("3.2s"));
+        QCOMPARE(preflight::savedDur(QStringLiteral("今天的猫舍是这样的"), QJsonValue()), QStringLiteral("3s")); // 3.04 s
+        QCOMPARE(preflight::savedDur(QStringLiteral("  "), QJsonValue("3.5秒")), QStringLiteral("3.5s"));
+        QCOMPARE(preflight::savedDur(QString(), QJsonValue("20")), QStringLiteral("20s"));
+        QCOMPARE(preflight::savedDur(QString(), QJsonValue("很久")), QStringLiteral("3s"));
         QCOMPARE(preflight::shotSeconds(QStringLiteral("今天的猫舍是这样的"), QJsonValue("9s")), 3.0);
         QCOMPARE(preflight::shotSeconds(QString(), QJsonValue("9s")), 9.0);
     }
