@@ -11,8 +11,6 @@
 
 #include "tests/support/net/loopback_server.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
