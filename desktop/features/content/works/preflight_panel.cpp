@@ -195,12 +195,13 @@ PreflightPanel::PreflightPanel(qint64 id, const QJsonObject &project, const ojso
         m_caption = json::textOrEmpty(config.value(QLatin1String("caption")));
     if (config.contains(QLatin1String("voice_mode")))
         m_voiceMode = json::textOrEmpty(config.value(QLatin1String("voice_mode")));
-    const QString lastUrl = json::textOrEmpty(config.value(QLatin1String("bgm_url")));
-    if (lastUrl.startsWith(QLatin1String("http"))) {
-        m_lastBgmUrl = lastUrl;
+    // The music as the review desk shows it: the last compose's, none when a compose or the desk
+    // left it out, AI music for a work never composed.
+    m_bgmMode = preflight::initialMusic(config);
+    if (m_bgmMode == QLatin1String("last")) {
+        m_lastBgmUrl = json::textOrEmpty(config.value(QLatin1String("bgm_url")));
         const QJsonValue label = config.value(QLatin1String("bgm_label"));
         m_lastBgmLabel = json::isAbsent(label) ? QStringLiteral("上次的配乐") : json::textOrEmpty(label);
-        m_bgmMode = QStringLiteral("last");
     }
 
     // One save at a time; the store shows its own failure and keeps the panel's flag,

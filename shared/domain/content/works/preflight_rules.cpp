@@ -114,6 +114,16 @@ QJsonObject composeBody(const QString &caption, const QString &voiceMode, const 
     return body;
 }
 
+QString initialMusic(const QJsonObject &config)
+{
+    const QString url = json::textOrEmpty(config.value(QStringLiteral("bgm_url")));
+    if (url.startsWith(QLatin1String("http")))
+        return QStringLiteral("last");
+    if (url.isEmpty() && (config.contains(QStringLiteral("caption")) || config.contains(QStringLiteral("voice_mode"))))
+        return QStringLiteral("none");
+    return QStringLiteral("ai");
+}
+
 bool musicToMake(const QJsonObject &config, const QString &bgmMode)
 {
     return bgmMode == QLatin1String("ai") &&

@@ -63,6 +63,10 @@ QJsonObject composeBody(const QString &caption, const QString &voiceMode, const 
 // with its label; without one the music stays as it is.
 QJsonObject configWithChoices(QJsonObject config, const QString &caption, const QString &voiceMode,
                               const QString &bgmMode, const QString &bgmUrl = {}, const QString &bgmLabel = {});
+// The music choice a check starts from, as the review desk reads the work's compose config:
+// "last" for a web address there; "none" for a config a compose or the desk wrote ("caption" or
+// "voice_mode" in it) without music, which the desk shows as "无音乐"; else "ai" (never composed).
+QString initialMusic(const QJsonObject &config);
 // Whether the desk needs AI music made before it opens: "ai" is chosen and the config holds no
 // music yet (the desk would say "无音乐" where this panel said "AI 生成").
 bool musicToMake(const QJsonObject &config, const QString &bgmMode);

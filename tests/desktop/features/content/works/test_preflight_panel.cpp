@@ -163,6 +163,13 @@ private Q_SLOTS:
             QCOMPARE(b.panel->lengthHintText(), QStringLiteral("整片约 37 秒(1 镜按台词长度自动对齐,画面短了会定格补足)"));
         }
         {
+            // A compose or the review desk left the music out: the check says so too ("不配", where
+            // the desk says "无音乐"), not "AI 生成".
+            Bench b;
+            b.open(pfObj("{'compose_config': {'caption': 'bar', 'voice_mode': 'tts'}}"));
+            QCOMPARE(b.panel->bgmMode(), QStringLiteral("none"));
+        }
+        {
             Bench b;
             b.open(pfObj("{'topic_title': '话题', 'compose_config': {'bgm_url': 'oss/x.mp3'}}"), "{\"shots\":[{\"no\":1}]}", {});
             QCOMPARE(b.named<QLineEdit>(QStringLiteral("pfTitle"))->text(), QStringLiteral("话题"));

@@ -81,6 +81,24 @@ private Q_SLOTS:
         QCOMPARE(preflight::shotSeconds(QString(), QJsonValue("9s")), 9.0);
     }
 
+    // The check starts from the music the desk shows: a web address is the last compose's, a
+    // config written without music is none ("无音乐" at the desk), a work never composed AI music.
+    void initialMusic_data()
+    {
+        QTest::addColumn<QJsonObject>("config");
+        QTest::addColumn<QString>("music");
+        QTest::newRow("never composed") << QJsonObject{} << "ai";
+        QTest::newRow("the last compose's") << QJsonObject{{"caption", "bar"}, {"bgm_url", "https://m/a.mp3"}} << "last";
+        QTest::newRow("left out") << QJsonObject{{"caption", "bar"}, {"voice_mode", "tts"}} << "none";
+        QTest::newRow("no web address") << QJsonObject{{"bgm_url", "oss/x.mp3"}} << "ai";
+    }
+    void initialMusic()
+    {
+        QFETCH(QJsonObject, config);
+        QFETCH(QString, music);
+        QCOMPARE(preflight::initialMusic(config), music);
+    }
+
     void savedTitles()
     {
         const QJsonArray two{QStringLiteral("旧标题"), 12};
