@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+class QColor;
 class QImage;
 
 namespace mewstead::test {
@@ -136,6 +137,11 @@ mewstead::test::Answer ok(const QJsonValue &data = QJsonValue());
 QByteArray imageBytes(const QImage &image, const char *format, int quality = -1);
 // A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
 QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0, int width = 480, int height = 480);
+// The same cat on a ground of two colours, top to bottom (a retouched photo on its backdrop).
+QByteArray pictureOnGround(const QString &seed, const QColor &top, const QColor &bottom, int width = 480, int height = 480);
+// A retouched photo ("rt_<cat>_<job>_<kind>-<name>_<angle>", standin_retouch.cpp): the cat on a
+// built-in backdrop's colours; empty for any other name.
+QByteArray backdropPicture(const QString &name);
 // A decodable JPEG of the cattery's premises: one of its rooms (walls, a window, a cat tree), by number.
 QByteArray premisesPictureOf(int room, int width = 480, int height = 480);
 

@@ -28,6 +28,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <optional>
+#include <utility>
+
 namespace standin {
 
 namespace {
@@ -682,7 +685,10 @@ QByteArray imageBytes(const QImage &image, const char *format, int quality)
     return bytes;
 }
 
-QByteArray pictureOf(const QString &seed, const QString &label, int variant, int width, int height)
+namespace {
+// A painted cat over `ground` (none: a ground of the seed's own colours).
+QByteArray paintedCat(const QString &seed, const QString &label, int variant, int width, int height,
+                      const std::optional<std::pair<QColor, QColor>> &ground)
 {
     // FNV-1a over the text: the same on every run (qHash is seeded per process).
     uint hash = 2166136261u;
@@ -691,11 +697,18 @@ QByteArray pictureOf(const QString &seed, const QString &label, int variant, int
     QImage image(width, height, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const int hue = int((hash + uint(variant) * 47u) % 360);
-    QLinearGradient ground(0, 0, width, height);
-    ground.setColorAt(0, QColor::fromHsv(hue, 60, 240));
-    ground.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 90, 200));
-    p.fillRect(image.rect(), ground);
+    if (ground) {
+        QLinearGradient fill(0, 0, 0, height);
+        fill.setColorAt(0, ground->first);
+        fill.setColorAt(1, ground->second);
+        p.fillRect(image.rect(), fill);
+    } else {
+        const int hue = int((hash + uint(variant) * 47u) % 360);
+        QLinearGradient fill(0, 0, width, height);
+        fill.setColorAt(0, QColor::fromHsv(hue, 60, 240));
+        fill.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 90, 200));
+        p.fillRect(image.rect(), fill);
+    }
     const qreal s = std::min(width, height) / 480.0;
     p.translate(width / 2.0 + (variant % 3 - 1) * 30 * s, height / 2.0 - 20 * s);
     p.scale(s, s);
@@ -734,6 +747,17 @@ QByteArray pictureOf(const QString &seed, const QString &label, int variant, int
     }
     p.end();
     return imageBytes(image, "JPG", 82);
+}
+} // namespace
+
+QByteArray pictureOf(const QString &seed, const QString &label, int variant, int width, int height)
+{
+    return paintedCat(seed, label, variant, width, height, std::nullopt);
+}
+
+QByteArray pictureOnGround(const QString &seed, const QColor &top, const QColor &bottom, int width, int height)
+{
+    return paintedCat(seed, QString(), 0, width, height, std::pair(top, bottom));
 }
 
 QByteArray premisesPictureOf(int room, int width, int height)

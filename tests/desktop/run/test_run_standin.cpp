@@ -803,6 +803,69 @@ private Q_SLOTS:
         QVERIFY(finished >= 2);
     }
 
+    // A composed film is as long as its plan: the shots that have a clip, each its "dur" as the
+    // timeline reads it, whatever the clips' own lengths (the first shot's clip is 4.2 s, an
+    // uploaded one 5 s); a lengthened shot lengthens the film made again.
+    void composedFilmFollowsItsPlan()
+    {
+        SignedInWorld world;
+        const QString project = QStringLiteral("/api/admin/content/projects/1");
+        await(Backend::post(project + QStringLiteral("/clips"),
+                            QJsonObject{{"shot_no", 3}, {"raw_url", QString(world.f.server.baseUrl() + QStringLiteral("/standin-media/v_1001_7.mp4"))},
+                                        {"source", "desktop"}}));
+        const auto composeWith = [&](const QByteArray &third) {
+            await(Backend::putJsonText(project + QStringLiteral("/script"),
+                                       "{\"shots\":[{\"no\":1,\"dur\":\"3s\",\"say\":\"\"},{\"no\":2,\"dur\":\"2.5s\",\"say\":\"\"},"
+                                       "{\"no\":3,\"dur\":\"" + third + "\",\"say\":\"\"},{\"no\":4,\"dur\":\"2s\",\"say\":\"\"}]}"));
+            await(Backend::postJsonText(project + QStringLiteral("/compose"), "{\"caption\":\"karaoke\",\"voice_mode\":\"none\"}"));
+            QJsonObject p;
+            for (int i = 0; i < 3 && p.value("status").toString() != u"done"; ++i)
+                p = await(Backend::obj(project)).value("project").toObject();
+            const RawAnswer film = send(world.f.server.port(), "GET", QUrl(p.value("output_url").toString()).path().toUtf8(), {{"Host", hostOf(world.f.server)}});
+            const standin::AviInfo info = standin::readAvi(film.body);
+            return std::pair(p.value("compose_result").toObject().value("duration").toDouble(), info.fps ? double(info.frames) / info.fps : -1.0);
+        };
+        QCOMPARE(composeWith("3s"), std::pair(6.0, 6.0));
+        QCOMPARE(composeWith("5.5s"), std::pair(8.5, 8.5));
+    }
+
+    // A clip's filmstrip is its own frames, one a second at the asked height: the first tile is
+    // the clip's first frame (not a painted picture of some other cat).
+    void filmstripsShowTheClipsOwnFrames()
+    {
+        SignedInWorld world;
+        const QJsonArray clips = await(Backend::obj(QStringLiteral("/api/admin/content/projects/1"))).value("clips").toArray();
+        QVERIFY(!clips.isEmpty());
+        const QString clip = clips.first().toObject().value("raw_url").toString();
+        const QByteArray host = hostOf(world.f.server);
+        const RawAnswer answer = send(world.f.server.port(), "GET", "/api/filmstrip?fps=1&h=90&url=" + QUrl::toPercentEncoding(clip),
+                                      {{"Host", host}, {"Authorization", world.state.token.toUtf8()}});
+        QCOMPARE(answer.status, 200);
+        const QJsonObject strip = QJsonDocument::fromJson(answer.body).object();
+        const RawAnswer video = send(world.f.server.port(), "GET", QUrl(clip).path().toUtf8(), {{"Host", host}});
+        const standin::AviInfo info = standin::readAvi(video.body);
+        QVERIFY(info.valid);
+        QCOMPARE(strip.value("frame_h").toInt(), 90);
+        QCOMPARE(strip.value("frame_w").toInt(), 90 * info.frame.width() / info.frame.height());
+        QCOMPARE(strip.value("count").toInt(), int(std::ceil(double(info.frames) / info.fps)));
+        QCOMPARE(strip.value("interval").toDouble(), 1.0);
+        QImage sprite;
+        QVERIFY(sprite.loadFromData(send(world.f.server.port(), "GET", QUrl(strip.value("url").toString()).path().toUtf8(), {{"Host", host}}).body));
+        QImage first;
+        QVERIFY(first.loadFromData(standin::aviFrames(video.body).value(0), "JPG"));
+        const QImage tile = sprite.copy(0, 0, strip.value("frame_w").toInt(), 90).convertToFormat(QImage::Format_RGB32);
+        const QImage shrunk = first.scaled(tile.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        // Alike pixel for pixel, within what scaling and the JPEG leave.
+        qint64 off = 0;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x) {
+                const QColor a = tile.pixelColor(x, y), b = shrunk.pixelColor(x, y);
+                off += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            }
+        const double mean = double(off) / (3.0 * tile.width() * tile.height());
+        QVERIFY2(mean < 12, qPrintable(QString::number(mean)));
+    }
+
     // The library's header and today's stock panel show the one day the ready items last until.
     void contentStockLastsOneDay()
     {

@@ -44,6 +44,19 @@ QJsonArray FakeRetouchService::sampleVariants(qint64 jobId, const QString &image
                       v(firstId + 2, "stage:velvet", "stage", QStringLiteral("墨色丝绒台布"), 3, false)};
 }
 
+QJsonArray FakeRetouchService::appliedOf(const QJsonObject &job)
+{
+    const QJsonArray tasks = job.value("tasks").toArray();
+    if (!tasks.isEmpty())
+        return tasks;
+    const QString plan = job.value("plan").toString();
+    if (plan == QLatin1String("scene"))
+        return QJsonArray{"enhance", "bg_blur"};
+    if (plan == QLatin1String("cutout"))
+        return QJsonArray{"bg_replace"};
+    return QJsonArray{"enhance", "eye_clean", "bg_replace"};
+}
+
 FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase)
     : m_imageBase(std::move(imageBase))
 {
@@ -135,11 +148,12 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
                                 {"name", QStringLiteral("新背景")},
                                 {"url", QStringLiteral("%1/retouch/%2_%3.jpg").arg(m_imageBase).arg(id).arg(vid)},
                                 {"sort", 9}};
+            const QJsonObject made = composedOf ? composedOf(job, v) : v;
             QJsonArray vs = job.value("variants").toArray();
-            vs.append(v);
+            vs.append(made);
             job.insert("variants", vs);
             jobs.insert(id, job);
-            return Answer::json(v);
+            return Answer::json(made);
         }
         return notFound();
     });
@@ -207,7 +221,17 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
             QJsonObject fields{{"cat_id", c},
                                {"cat", QJsonObject{{"name", QStringLiteral("猫%1").arg(c.toInteger())}}},
                                {"source_url", QStringLiteral("%1/cats/%2.jpg").arg(m_imageBase).arg(c.toInteger())},
-                               {"tasks", b.value("tasks")}};
+                               {"tasks", b.value("tasks")},
+                               {"backdrop_mode", b.value("backdrop_mode")}};
+            if (b.contains("backdrop"))
+                fields.insert("backdrop", b.value("backdrop"));
+            // The register's cat and its cover, where there is a register.
+            const QJsonObject cat = catOf ? catOf(c.toInteger()) : QJsonObject();
+            if (cat.contains("name")) {
+                fields.insert("cat", cat);
+                if (cat.value("thumb").toString().startsWith(QLatin1String("http")))
+                    fields.insert("source_url", cat.value("thumb"));
+            }
             ids.append(addJob(fields));
         }
         const QString id = addBatch(ids);
@@ -297,7 +321,10 @@ void FakeRetouchService::finish(qint64 id, const QString &status, QJsonObject an
     job.insert("status", status);
     job.insert("stage", "done");
     job.insert("finished_at", QDateTime::currentMSecsSinceEpoch());
-    if (!job.contains("variants") || job.value("variants").toArray().isEmpty()) {
+    const QJsonArray made = variantsOf && !job.contains("variants") ? variantsOf(job, m_nextVariant) : QJsonArray();
+    if (!made.isEmpty()) {
+        job.insert("variants", made);
+    } else if (!job.contains("variants") || job.value("variants").toArray().isEmpty()) {
         QJsonArray variants = sampleVariants(id, m_imageBase, m_nextVariant);
         QStringList urls = variantUrlsOf ? variantUrlsOf(job.value("cat_id").toInteger(), id) : QStringList();
         if (urls.isEmpty())
@@ -313,7 +340,7 @@ void FakeRetouchService::finish(qint64 id, const QString &status, QJsonObject an
     if (analysis.isEmpty())
         analysis = QJsonObject{{"angle", "eye"}, {"faces", false}, {"pets", 1}, {"edge_quality", "good"}};
     job.insert("analysis", analysis);
-    job.insert("applied", QJsonArray{"enhance", "eye_clean", "bg_replace"});
+    job.insert("applied", appliedOf(job));
     jobs.insert(id, job);
 }
 

@@ -42,6 +42,11 @@ public:
     // finished job's variants for its cat (empty: `sampleUrls`).
     std::function<QJsonObject(qint64 catId)> catOf;
     std::function<QStringList(qint64 catId, qint64 jobId)> variantUrlsOf;
+    // The stand-in's pictures: a finished job's variants whole (the job as it stands, the first
+    // variant id to give; empty: the sample variants), and a composed variant made whole (the job,
+    // the variant with its id, backdrop and angle).
+    std::function<QJsonArray(const QJsonObject &job, qint64 firstId)> variantsOf;
+    std::function<QJsonObject(const QJsonObject &job, QJsonObject variant)> composedOf;
     // The register's side of an adoption (single or batch): the picture taken into the cat's
     // album ("album") or made its cover ("cover"); answers the cat as it now stands ("thumb",
     // "photos"), which the single adoption's answer carries. None: the register stays as it is.
@@ -68,6 +73,9 @@ public:
     QList<QJsonObject> createdBodies() const { return m_createBodies; }
 
     static QJsonArray sampleVariants(qint64 jobId, const QString &imageBase, qint64 firstId);
+    // The tasks a finished job carried out: the ones it was sent, else its plan's ("sale":
+    // light, tear stains and the backdrop; "scene": light and a blurred backdrop).
+    static QJsonArray appliedOf(const QJsonObject &job);
 
 private:
     QJsonObject createJob(const QJsonObject &body, const QString &scene);

@@ -15,6 +15,7 @@
 #include "tools/standin/media/standin_video.h"
 
 #include "shared/core/json/ordered_json.h"
+#include "shared/domain/content/editing/edl_doc.h"
 #include "tests/support/net/loopback_server.h"
 
 #include <QJsonArray>
@@ -168,18 +169,42 @@ Answer notFound()
     return Answer::json(QJsonObject{{"error", QStringLiteral("没有这个项目")}}, 404);
 }
 
+// The film's length is its plan's: the shots that have a clip, each as long as its "dur" reads
+// on the timeline (a shot without a clip is cut out, a clip longer or shorter than its shot is
+// cut or held to it). A project whose script has no such shot (the seeded finished films) is as
+// long as its clips together.
+double filmSeconds(const Project &p)
+{
+    const qint64 id = p.meta.value("id").toInteger();
+    QSet<qint64> filled;
+    double clipsTogether = 0;
+    for (const QJsonObject &clip : content().clips)
+        if (clip.value("project_id").toInteger() == id) {
+            filled.insert(clip.value("shot_no").toInteger());
+            clipsTogether += clip.value("duration").toDouble();
+        }
+    qint64 planMs = 0;
+    const std::optional<ojson::Value> script = ojson::read(p.script);
+    if (script && script->isMap()) {
+        try {
+            const EdlDoc doc = EdlDoc::fromV0(script->toMap(), ojson::Map());
+            for (const EdlShot &shot : doc.shots)
+                planMs += filled.contains(shot.no) ? shot.durMs : 0;
+        } catch (const EdlReadError &) {
+            planMs = 0;
+        }
+    }
+    const double seconds = planMs > 0 ? planMs / 1000.0 : clipsTogether;
+    return seconds > 0 ? std::round(seconds * 10) / 10 : 10.5;
+}
+
 // A compose runs for two reads (of the project or of the list), then the film is there.
 void advanceCompose(Project &p)
 {
     if (p.meta.value("status").toString() == u"composing" && ++p.composeReads >= 2) {
         const qint64 cat = p.meta.value("cat_ids").toArray().at(0).toInteger();
         p.meta.insert("status", "done");
-        // The film is cut from the clips there are, as long as they are together.
-        double seconds = 0;
-        for (const QJsonObject &clip : content().clips)
-            if (clip.value("project_id").toInteger() == p.meta.value("id").toInteger())
-                seconds += clip.value("duration").toDouble();
-        seconds = seconds > 0 ? std::round(seconds * 10) / 10 : 10.5;
+        const double seconds = filmSeconds(p);
         p.meta.insert("output_url", filmUrl(*g_state, cat, seconds));
         p.meta.insert("cover", standin::pictureUrl(*g_state, QStringLiteral("v_%1_12").arg(cat)));
         p.meta.insert("compose_result", QJsonObject{{"duration", seconds}, {"decisions", QJsonArray{"按脚本顺序拼接", "字幕卡拉OK"}}});

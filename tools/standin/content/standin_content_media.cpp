@@ -1,23 +1,25 @@
 // The web host's media answers for the review desk: the voices and the voice
 // preview (the sample music stands in for the synthesized voice), waveforms
-// (a steady, made-up envelope per address), filmstrips (a sprite of three
-// painted frames per clip, served under "/standin-strips/"), the AI highlight
+// (a steady, made-up envelope per address), filmstrips (a sprite of the
+// clip's own frames, one a second, served under "/standin-strips/"), the AI highlight
 // (a best start and a reason) and AI music jobs that finish at their second
 // status read with the sample music.
 
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_sound.h"
+#include "tools/standin/media/standin_video.h"
 
 #include "tests/support/net/loopback_server.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -53,24 +55,48 @@ quint32 stableHash(const QString &s)
     return h;
 }
 
-QByteArray spriteOf(const QString &key)
+// A video the stand-in serves itself, by its file name under /standin-media/; none for any other
+// address (an upload's file, another host's).
+std::optional<QString> ownVideo(const standin::State &state, const QString &url)
 {
-    const int fw = 160, fh = 90, count = 3;
+    const QString own = state.base + QStringLiteral("/standin-media/");
+    static const QRegularExpression named(QStringLiteral("^[A-Za-z0-9_-]+\\.(avi|mp4)$"));
+    const QString file = url.startsWith(own) ? url.mid(own.size()).section(u'?', 0, 0) : QString();
+    if (!named.match(file).hasMatch())
+        return std::nullopt;
+    return file;
+}
+
+// The clip's own frames, one a second from its start (`height` px high, its width by the clip's
+// aspect), side by side: what the timeline's blocks show of it.
+struct Strip {
+    QByteArray png;
+    int count = 0;
+    QSize frame;
+};
+
+Strip stripOf(standin::State &state, const QString &file, int height)
+{
+    const QByteArray &video = standin::clipBytes(state, file);
+    const standin::AviInfo info = standin::readAvi(video);
+    const QList<QByteArray> frames = standin::aviFrames(video);
+    if (!info.valid || frames.isEmpty() || info.fps <= 0 || info.frame.isEmpty())
+        return {};
+    const int fh = std::clamp(height, 16, 360);
+    const int fw = std::max(1, int(std::lround(double(fh) * info.frame.width() / info.frame.height())));
+    // A frame for every whole second the clip has begun (a 2 s clip: at 0 and 1 s).
+    const int count = std::max(1, int(std::ceil(double(frames.size()) / info.fps)));
     QImage sprite(fw * count, fh, QImage::Format_RGB32);
     sprite.fill(Qt::black);
     QPainter p(&sprite);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int k = 0; k < count; ++k) {
         QImage frame;
-        frame.loadFromData(standin::pictureOf(key, QString(), k, fw, fh));
-        if (!frame.isNull())
+        if (frame.loadFromData(frames.at(std::min<qsizetype>(qsizetype(k) * info.fps, frames.size() - 1)), "JPG"))
             p.drawImage(QRect(k * fw, 0, fw, fh), frame);
     }
     p.end();
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    sprite.save(&buf, "PNG");
-    return png;
+    return {standin::imageBytes(sprite, "PNG"), count, QSize(fw, fh)};
 }
 
 void install(LoopbackServer &server, standin::State &state)
@@ -95,21 +121,30 @@ void install(LoopbackServer &server, standin::State &state)
         }
         return Answer::json(QJsonObject{{"points", points}});
     });
+    // The filmstrip of one of the stand-in's own clips: its frames, one a second. An address the
+    // stand-in cannot read gets no filmstrip, so the block keeps its snapshot.
     server.on("GET", QStringLiteral("/api/filmstrip"), [&state](const RecordedRequest &r) {
         const QString clip = r.queryValue(QStringLiteral("url"));
-        if (!clip.startsWith(u"http"))
-            return Answer::json(QJsonObject{{"error", QStringLiteral("没有这段素材")}}, 400);
-        const QString key = QString::number(stableHash(clip), 16);
-        return Answer::json(QJsonObject{{"url", QString(state.base + QStringLiteral("/standin-strips/") + key + QStringLiteral(".png"))},
-                                        {"count", 3},
-                                        {"frame_w", 160},
-                                        {"frame_h", 90},
+        const std::optional<QString> file = ownVideo(state, clip);
+        const int height = r.queryValue(QStringLiteral("h")).toInt();
+        const Strip strip = file ? stripOf(state, *file, height > 0 ? height : 90) : Strip();
+        if (strip.count == 0)
+            return Answer::json(QJsonObject{{"error", QStringLiteral("没有这段素材的画面")}}, 404);
+        return Answer::json(QJsonObject{{"url", QString(state.base + QStringLiteral("/standin-strips/") + file->section(u'.', 0, 0) +
+                                                        QStringLiteral("_h") + QString::number(strip.frame.height()) + QStringLiteral(".png"))},
+                                        {"count", strip.count},
+                                        {"frame_w", strip.frame.width()},
+                                        {"frame_h", strip.frame.height()},
                                         {"interval", 1.0}});
     });
-    server.on("GET", QStringLiteral("/standin-strips/*"), [](const RecordedRequest &r) {
-        QString key = r.rest;
-        key.chop(4);
-        return Answer::bytes(spriteOf(key), "image/png");
+    server.on("GET", QStringLiteral("/standin-strips/*"), [&state](const RecordedRequest &r) {
+        // "<clip>_h<height>.png"
+        static const QRegularExpression named(QStringLiteral("^([A-Za-z0-9_-]+)_h(\\d+)\\.png$"));
+        const QRegularExpressionMatch m = named.match(r.rest);
+        const Strip strip = m.hasMatch() ? stripOf(state, m.captured(1) + QStringLiteral(".avi"), m.captured(2).toInt()) : Strip();
+        if (strip.count == 0)
+            return Answer::json(QJsonObject{{"error", QStringLiteral("没有这张图")}}, 404);
+        return Answer::bytes(strip.png, "image/png");
     });
     server.on("POST", QStringLiteral("/api/agent/content/highlight"), [](const RecordedRequest &r) {
         const double dur = r.jsonObject().value(QStringLiteral("paper_dur")).toDouble(3.0);

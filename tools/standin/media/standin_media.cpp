@@ -207,6 +207,8 @@ Answer picture(State &state, QString name)
             return Answer::json(QJsonObject{{"code", 404}}, 404);
         return Answer::bytes(code, "image/jpeg");
     }
+    if (const QByteArray retouched = standin::backdropPicture(name); !retouched.isEmpty())
+        return Answer::bytes(retouched, "image/jpeg");
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[-_]")));
     bool ok = false;
     const qint64 id = parts.value(1).toLongLong(&ok);
@@ -258,18 +260,7 @@ Answer ranged(const RecordedRequest &r, const QByteArray &body, const QByteArray
 // a rendered film ("film_1001_180x320_75.avi") at its shape.
 Answer clip(State &state, const RecordedRequest &r)
 {
-    QString name = r.rest.section(u'/', -1);
-    if (const auto film = standin::filmShape(name))
-        return ranged(r, standin::filmOf(state, QStringLiteral("cat-") + QString::number(film->first), film->second),
-                      "video/x-msvideo");
-    name = name.section(u'.', 0, 0);
-    if (name.endsWith(QLatin1String("_lite")))
-        name.chop(5);
-    const QStringList parts = name.split(u'_');
-    bool ok = false;
-    const qint64 id = parts.value(1).toLongLong(&ok);
-    const QString seed = ok && standin::catById(state, id) ? QStringLiteral("cat-") + QString::number(id) : name;
-    return ranged(r, standin::videoOf(state, seed, parts.value(2).toInt()), "video/x-msvideo");
+    return ranged(r, standin::clipBytes(state, r.rest.section(u'/', -1)), "video/x-msvideo");
 }
 
 void install(LoopbackServer &server, standin::State &state)
@@ -303,6 +294,20 @@ void install(LoopbackServer &server, standin::State &state)
 
 const standin::Area registered("media", install);
 } // namespace
+
+const QByteArray &standin::clipBytes(State &state, const QString &fileName)
+{
+    if (const auto film = standin::filmShape(fileName))
+        return standin::filmOf(state, QStringLiteral("cat-") + QString::number(film->first), film->second);
+    QString name = fileName.section(u'.', 0, 0);
+    if (name.endsWith(QLatin1String("_lite")))
+        name.chop(5);
+    const QStringList parts = name.split(u'_');
+    bool ok = false;
+    const qint64 id = parts.value(1).toLongLong(&ok);
+    const QString seed = ok && standin::catById(state, id) ? QStringLiteral("cat-") + QString::number(id) : name;
+    return standin::videoOf(state, seed, parts.value(2).toInt());
+}
 
 QJsonArray standin::wallItems(State &state, qint64 catId)
 {

@@ -196,6 +196,27 @@ AviInfo readAvi(const QByteArray &bytes)
     return info;
 }
 
+QList<QByteArray> aviFrames(const QByteArray &bytes)
+{
+    QList<QByteArray> frames;
+    if (!readAvi(bytes).valid)
+        return frames;
+    // The movie list's "00dc" chunks, in file order (lists entered, as readAvi walks them).
+    std::function<void(qsizetype, qsizetype)> walk = [&](qsizetype from, qsizetype to) {
+        for (qsizetype at = from; at + 8 <= to;) {
+            const QByteArray id = bytes.mid(at, 4);
+            const qsizetype size = u32(bytes, at + 4);
+            if (id == "LIST")
+                walk(at + 12, at + 8 + size);
+            else if (id == "00dc")
+                frames.append(bytes.mid(at + 8, size));
+            at += 8 + size + (size % 2);
+        }
+    };
+    walk(12, bytes.size());
+    return frames;
+}
+
 QByteArray clipOf(const QImage &still, int variant, const ClipShape &shape)
 {
     const QSize frame = shape.frame;

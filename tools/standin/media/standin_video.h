@@ -36,6 +36,10 @@ const QByteArray &filmOf(State &state, const QString &seed, const ClipShape &sha
 QString filmName(qint64 catId, const ClipShape &shape);
 std::optional<std::pair<qint64, ClipShape>> filmShape(const QString &name);
 
+// The bytes of a video under /standin-media/ by its file name ("v_1001_3.mp4", a film's name):
+// the clip of its cat (of the name's seed for any other name) or the film, made once per world.
+const QByteArray &clipBytes(State &state, const QString &fileName);
+
 // Motion-JPEG frames as an AVI file: one video stream, every frame a key frame, with an index.
 QByteArray writeMjpegAvi(const QList<QByteArray> &jpegFrames, QSize frame, int fps);
 
@@ -51,5 +55,7 @@ struct AviInfo {
     QByteArray codec;      // the stream's handler, "MJPG"
 };
 AviInfo readAvi(const QByteArray &bytes);
+// The JPEG frames of such a file, in their order (empty when it is not one).
+QList<QByteArray> aviFrames(const QByteArray &bytes);
 
 } // namespace standin

@@ -127,8 +127,11 @@ protected:
             QColor c(Qt::white);
             c.setAlphaF(0.7);
             p.setPen(c);
+            // The shot's length on the film, as the timeline and the last check count it: a clip
+            // shorter than its shot is held to it, so what the clip itself plays is not the figure.
             p.drawText(QPointF(b.left() + 12, b.top() + 10 + QFontMetricsF(mono).ascent()),
-                       QStringLiteral("镜 ") + QString::number(*no) + QStringLiteral(" · ") + secText(m_player->effectiveMs()));
+                       QStringLiteral("镜 ") + QString::number(*no) + QStringLiteral(" · ") +
+                           secText(std::max<qint64>(0, m_player->paperDurMsOf(*no))));
         }
     }
 

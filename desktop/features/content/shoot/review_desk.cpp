@@ -20,6 +20,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/content/editing/editor_controller.h"
 #include "shared/domain/content/editing/edl_doc_source.h"
+#include "shared/domain/content/works/preflight_rules.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -488,11 +489,12 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
     const auto [filled, total] = counts();
-    const bool ready = total >= 1 && filled >= total;
-    // What an off button says: the desk composes a film only when every shot has its clip.
+    // The film is the shots that have a clip, as the last check makes it: one shot with its clip
+    // is enough, the others are skipped (and the note says so). What an off button says: no shot
+    // has a clip yet.
+    const bool ready = preflight::canCompose(filled);
     const QString missing = total < 1 ? QStringLiteral("脚本里还没有镜头,先在拍摄页加镜头")
-                                      : QStringLiteral("还有 ") + QString::number(total - filled) +
-                                            QStringLiteral(" 镜没有素材:审片台出片要每一镜都有素材,回拍摄页把这几镜传上");
+                                      : QStringLiteral("还没有一镜有素材,回拍摄页传上再出片");
     const auto offSays = [&](QWidget *control) {
         if (!ready)
             control->setToolTip(missing);
@@ -544,6 +546,13 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
                                               ready ? std::function<void()>(compose) : std::function<void()>())),
                        2);
         l->addLayout(row);
+    }
+    if (ready && status != u"composing" && filled < total) {
+        QLabel *note = shoot::plainLabel(preflight::skippedShotsNote(total - filled, QStringLiteral("回拍摄页传")), 11,
+                                         QStringLiteral("dim"));
+        note->setObjectName(QStringLiteral("composeSkipNote"));
+        note->setWordWrap(true);
+        l->addWidget(note);
     }
     return w;
 }

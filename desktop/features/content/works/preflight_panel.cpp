@@ -195,12 +195,13 @@ PreflightPanel::PreflightPanel(qint64 id, const QJsonObject &project, const ojso
         m_caption = json::textOrEmpty(config.value(QLatin1String("caption")));
     if (config.contains(QLatin1String("voice_mode")))
         m_voiceMode = json::textOrEmpty(config.value(QLatin1String("voice_mode")));
-    const QString lastUrl = json::textOrEmpty(config.value(QLatin1String("bgm_url")));
-    if (lastUrl.startsWith(QLatin1String("http"))) {
-        m_lastBgmUrl = lastUrl;
+    // The music as the review desk shows it: the last compose's, none when a compose or the desk
+    // left it out, AI music for a work never composed.
+    m_bgmMode = preflight::initialMusic(config);
+    if (m_bgmMode == QLatin1String("last")) {
+        m_lastBgmUrl = json::textOrEmpty(config.value(QLatin1String("bgm_url")));
         const QJsonValue label = config.value(QLatin1String("bgm_label"));
         m_lastBgmLabel = json::isAbsent(label) ? QStringLiteral("上次的配乐") : json::textOrEmpty(label);
-        m_bgmMode = QStringLiteral("last");
     }
 
     // One save at a time; the store shows its own failure and keeps the panel's flag,
@@ -340,6 +341,12 @@ QByteArray PreflightPanel::saveBody()
         if (const std::optional<qint64> no = numberOf(s.value(QStringLiteral("no"))))
             if (TextController *c = m_say.value(*no))
                 s.insert(QStringLiteral("say"), text::trim(c->text()));
+        // A shot on the film is stored as long as this panel shows it (a line's spoken length, else
+        // its duration as the stepper reads it), so that the timeline, the review desk and the
+        // film count the same length.
+        if (clipOf(s))
+            s.insert(QStringLiteral("dur"), preflight::savedDur(ojText(s.value(QStringLiteral("say"))),
+                                                                ojson::toQt(s.value(QStringLiteral("dur")))));
         shots.append(s);
     }
     m_script.insert(QStringLiteral("titles"), titleList);
@@ -481,7 +488,7 @@ QWidget *PreflightPanel::durCell(qint64 no, const ojson::Map &shot)
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("pfDur:") + QString::number(no));
     if (!line.isEmpty()) {
-        const QString secs = QString::number(estSpeechSeconds(line), 'f', 1);
+        const QString secs = QString::number(preflight::shotSeconds(line, QJsonValue()), 'f', 1);
         auto *v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
@@ -593,8 +600,7 @@ void PreflightPanel::refreshHints()
         m_hint->setText(lengthHintText());
     if (m_missing) {
         m_missing->setVisible(without > 0);
-        m_missing->setText(QStringLiteral("还有 ") + QString::number(without) +
-                           QStringLiteral(" 镜没有素材,会跳过;想补可以去审片台补,不补也能出。"));
+        m_missing->setText(preflight::skippedShotsNote(without, QStringLiteral("去审片台补")));
     }
     Q_EMIT changed();
 }
@@ -631,7 +637,7 @@ void PreflightPanel::refreshCompose()
     l->addWidget(intro);
     const QString label = !m_composing ? QStringLiteral("出片")
                                        : (m_generatingBgm ? QStringLiteral("正在生成配乐…") : QStringLiteral("正在提交…"));
-    const bool enabled = anyClip && !m_composing;
+    const bool enabled = preflight::canCompose(anyClip ? 1 : 0) && !m_composing;
     l->addWidget(pfTap(QStringLiteral("pfCompose"), primaryButton(label, enabled, true),
                        enabled ? std::function<void()>([this] { async::detach(compose()); }) : std::function<void()>{}));
     l->addWidget(pfTap(QStringLiteral("pfToReview"), ghostButton(QStringLiteral("去审片台细调 · 时间线与预览")),
@@ -651,16 +657,40 @@ QCoro::Task<> PreflightPanel::toReview()
     const QJsonObject params{{QStringLiteral("id"), m_id}, {QStringLiteral("title"), m_title->text()}};
     const QString work = QStringLiteral("/api/admin/content/projects/") + QString::number(m_id);
     const QString caption = m_caption, voiceMode = m_voiceMode, bgmMode = m_bgmMode;
+    const QString lastUrl = m_lastBgmUrl, lastLabel = m_lastBgmLabel;
     // The desk shows the work's compose config: the choices made here go into it first, or the
     // desk would show its own defaults (or an older compose's) instead of what this panel shows.
     // The config is read afresh (a compose or the desk may have written it since this panel read
-    // the work) and only the choices change in it.
+    // the work) and only the choices change in it. AI music the config does not hold yet is made
+    // now, as a compose would make it, so that the desk shows the music this panel promised.
     try {
         auto reading = Backend::obj(work);
         const QJsonObject answer = co_await std::move(reading);
+        if (!self)
+            co_return;
         const QJsonObject stored =
             answer.value(QStringLiteral("project")).toObject().value(QStringLiteral("compose_config")).toObject();
-        const QJsonObject config = preflight::configWithChoices(stored, caption, voiceMode, bgmMode);
+        QString bgmUrl = bgmMode == QLatin1String("last") ? lastUrl : QString();
+        QString bgmLabel = bgmMode == QLatin1String("last") ? lastLabel : QString();
+        // (A compose under way makes its own music; the desk then shows what it wrote.)
+        if (!m_composing && preflight::musicToMake(stored, bgmMode)) {
+            m_composing = true;
+            refreshCompose();
+            try {
+                auto generating = generateBgm();
+                bgmUrl = co_await std::move(generating);
+                bgmLabel = QStringLiteral("AI 生成");
+            } catch (...) {
+                const QString text = creationErr(std::current_exception(), QStringLiteral("配乐没生成,这次先不配乐"));
+                if (self)
+                    toast(self, text, ToastOptions{.error = true});
+            }
+            if (!self)
+                co_return;
+            m_composing = false;
+            refreshCompose();
+        }
+        const QJsonObject config = preflight::configWithChoices(stored, caption, voiceMode, bgmMode, bgmUrl, bgmLabel);
         if (config != stored) {
             auto putting = Backend::put(work + QStringLiteral("/compose-config"), QJsonValue(config));
             co_await std::move(putting);

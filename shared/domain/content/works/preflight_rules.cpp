@@ -43,18 +43,26 @@ std::optional<double> bumpDur(double d, int delta)
     return next;
 }
 
+double shotSeconds(const QString &say, const QJsonValue &dur)
+{
+    const QString line = text::trim(say);
+    if (line.isEmpty())
+        return durOrDefault(dur);
+    return std::round(estSpeechSeconds(line) * 10) / 10;
+}
+
+QString savedDur(const QString &say, const QJsonValue &dur)
+{
+    return durText(shotSeconds(say, dur)) + u's';
+}
+
 QString lengthHint(const QList<ShotLine> &shots)
 {
     double total = 0;
     int aligned = 0;
     for (const ShotLine &s : shots) {
-        const QString line = text::trim(s.say);
-        if (!line.isEmpty()) {
-            total += estSpeechSeconds(line);
-            ++aligned;
-        } else {
-            total += durOrDefault(s.dur);
-        }
+        total += shotSeconds(s.say, s.dur);
+        aligned += text::trim(s.say).isEmpty() ? 0 : 1;
     }
     const std::optional<qint64> seconds = figure::rounded(total);
     QString out = QStringLiteral("整片约 ") +
@@ -62,6 +70,19 @@ QString lengthHint(const QList<ShotLine> &shots)
     if (aligned > 0)
         out += QStringLiteral("(") + QString::number(aligned) + QStringLiteral(" 镜按台词长度自动对齐,画面短了会定格补足)");
     return out;
+}
+
+bool canCompose(int filledShots)
+{
+    return filledShots >= 1;
+}
+
+QString skippedShotsNote(int missingShots, const QString &fillWhere)
+{
+    if (missingShots < 1)
+        return {};
+    return QStringLiteral("还有 ") + QString::number(missingShots) + QStringLiteral(" 镜没有素材,会跳过;想补可以") + fillWhere +
+           QStringLiteral(",不补也能出。");
 }
 
 QJsonArray savedTitles(const QJsonValue &titles, const QString &titleField)
@@ -93,8 +114,24 @@ QJsonObject composeBody(const QString &caption, const QString &voiceMode, const 
     return body;
 }
 
+QString initialMusic(const QJsonObject &config)
+{
+    const QString url = json::textOrEmpty(config.value(QStringLiteral("bgm_url")));
+    if (url.startsWith(QLatin1String("http")))
+        return QStringLiteral("last");
+    if (url.isEmpty() && (config.contains(QStringLiteral("caption")) || config.contains(QStringLiteral("voice_mode"))))
+        return QStringLiteral("none");
+    return QStringLiteral("ai");
+}
+
+bool musicToMake(const QJsonObject &config, const QString &bgmMode)
+{
+    return bgmMode == QLatin1String("ai") &&
+           !json::textOrEmpty(config.value(QStringLiteral("bgm_url"))).startsWith(QLatin1String("http"));
+}
+
 QJsonObject configWithChoices(QJsonObject config, const QString &caption, const QString &voiceMode,
-                              const QString &bgmMode)
+                              const QString &bgmMode, const QString &bgmUrl, const QString &bgmLabel)
 {
     config.insert(QStringLiteral("caption"), caption);
     config.insert(QStringLiteral("voice_mode"), voiceMode);
@@ -103,6 +140,12 @@ QJsonObject configWithChoices(QJsonObject config, const QString &caption, const 
     if (bgmMode == QLatin1String("none")) {
         config.remove(QStringLiteral("bgm_url"));
         config.remove(QStringLiteral("bgm_label"));
+    } else if (bgmUrl.startsWith(QLatin1String("http"))) {
+        config.insert(QStringLiteral("bgm_url"), bgmUrl);
+        if (bgmLabel.isEmpty())
+            config.remove(QStringLiteral("bgm_label"));
+        else
+            config.insert(QStringLiteral("bgm_label"), bgmLabel);
     }
     return config;
 }

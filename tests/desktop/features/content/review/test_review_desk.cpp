@@ -498,27 +498,35 @@ private Q_SLOTS:
             QCOMPARE(failure->accessibleName(), QStringLiteral("上次出片失败:镜 2 素材太短"));
     }
 
-    // A compose button that is off says why (a shot still without its clip); one that is on says nothing.
-    void offButtonsSayWhy_data()
+    // The desk composes the shots that have a clip, as the last check does: with one shot of three
+    // filled the buttons are on and a note says the others are skipped; a button is off (and says
+    // why) only while no shot has a clip.
+    void composesTheShotsThatHaveAClip_data()
     {
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<QByteArray>("clips");
         QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("says");
-        const QString two = QStringLiteral("还有 2 镜没有素材:审片台出片要每一镜都有素材,回拍摄页把这几镜传上");
+        QTest::addColumn<QString>("note");
+        const QString two = QStringLiteral("还有 2 镜没有素材,会跳过;想补可以回拍摄页传,不补也能出。");
         const QByteArray one = "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://clips.test/1.mp4\"}]";
         QTest::newRow("not composed, two shots empty")
-            << QByteArray("shooting") << one << QStringList{"composeButton", "previewFilm"} << two;
-        QTest::newRow("composed, two shots empty") << QByteArray("done") << one << QStringList{"recompose"} << two;
+            << QByteArray("shooting") << one << QStringList{"composeButton", "previewFilm"} << true << QString() << two;
+        QTest::newRow("composed, two shots empty") << QByteArray("done") << one << QStringList{"recompose"} << true << QString() << two;
         QTest::newRow("every shot has its clip") << QByteArray("shooting") << kTwoClips
-                                                 << QStringList{"composeButton", "previewFilm"} << QString();
+                                                 << QStringList{"composeButton", "previewFilm"} << true << QString() << QString();
+        QTest::newRow("no clip yet") << QByteArray("shooting") << QByteArray("[]") << QStringList{"composeButton", "previewFilm"}
+                                     << false << QStringLiteral("还没有一镜有素材,回拍摄页传上再出片") << QString();
     }
-    void offButtonsSayWhy()
+    void composesTheShotsThatHaveAClip()
     {
         QFETCH(QByteArray, status);
         QFETCH(QByteArray, clips);
         QFETCH(QStringList, buttons);
+        QFETCH(bool, on);
         QFETCH(QString, says);
+        QFETCH(QString, note);
         BackendFixture f;
         ContentShop shop(f);
         ShootSeams::instance().composePollMs = 60'000;
@@ -529,7 +537,10 @@ private Q_SLOTS:
             QWidget *button = board->findChild<QWidget *>(name);
             QVERIFY2(button, qPrintable(name));
             QCOMPARE(button->toolTip(), says);
+            QCOMPARE(button->toolTip().isEmpty(), on);
         }
+        auto *skip = board->findChild<QLabel *>(QStringLiteral("composeSkipNote"));
+        QCOMPARE(skip ? skip->text() : QString(), note);
     }
 
     // A failed save shows the chip, and a tap on it saves again.

@@ -174,6 +174,35 @@ private Q_SLOTS:
         QCOMPARE(review::fmtClock(ms), text);
     }
 
+    // The stage label names the shot's length on the film, the timeline's figure, also when its
+    // clip is shorter (2 s of clip in a 3 s shot plays faster, the film holds it to 3 s).
+    void stageLabelIsTheShotsLength()
+    {
+        FakeMedia media;
+        media.add(clipUrl(1), 2000);
+        Clips clips;
+        clips.with->insert(1);
+        ReviewPlayerSeams seams;
+        seams.open = media.opener();
+        seams.driver = [] { return std::make_unique<IdleDriver>(); };
+        ReviewPlayerController player(clips.lookup(), std::make_unique<StaticDocSource>(docOf({{1, 3000, true}})), seams);
+        QCoro::waitFor(player.ensureBooted());
+        QCOMPARE(player.effectiveMs(), 2000);
+        ReviewPlayerPane pane(&player, {});
+        pane.resize(340, 700);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        // The painted runs in order, joined (a font's fallback may split "镜 1 · 3.0s" into runs).
+        const auto painted = [&pane] {
+            QString all;
+            for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(&pane))
+                all += t.text;
+            return all;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(painted().contains(QStringLiteral("镜 1 · ")), 10000);
+        QVERIFY2(painted().contains(QStringLiteral("镜 1 · 3.0s")), qPrintable(painted()));
+    }
+
     // An empty axis: the stage message and 0/0; the scrub bar seeks only once the drag ends.
     void paneCounterAndScrub()
     {

@@ -10,6 +10,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
+#include "shared/domain/content/editing/edl_doc.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/hand_timers.h"
 #include "tests/support/screen/on_screen.h"
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 using mewstead::test::Answer;
@@ -161,6 +163,13 @@ private Q_SLOTS:
             QCOMPARE(b.panel->lengthHintText(), QStringLiteral("整片约 37 秒(1 镜按台词长度自动对齐,画面短了会定格补足)"));
         }
         {
+            // A compose or the review desk left the music out: the check says so too ("不配", where
+            // the desk says "无音乐"), not "AI 生成".
+            Bench b;
+            b.open(pfObj("{'compose_config': {'caption': 'bar', 'voice_mode': 'tts'}}"));
+            QCOMPARE(b.panel->bgmMode(), QStringLiteral("none"));
+        }
+        {
             Bench b;
             b.open(pfObj("{'topic_title': '话题', 'compose_config': {'bgm_url': 'oss/x.mp3'}}"), "{\"shots\":[{\"no\":1}]}", {});
             QCOMPARE(b.named<QLineEdit>(QStringLiteral("pfTitle"))->text(), QStringLiteral("话题"));
@@ -219,6 +228,33 @@ private Q_SLOTS:
         b.panel = nullptr;
         QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 4);
         QCOMPARE(pfSays(b.lastSaved()).at(1), QStringLiteral("最后一句"));
+    }
+
+    // What the check says the film will last is what the saved plan lasts, as the timeline and
+    // the service count it: a shot with a line is stored as long as its line.
+    void theSavedPlanLastsWhatTheHintSays()
+    {
+        Bench b;
+        b.open();
+        b.type(2, QStringLiteral("先吃早饭"));
+        b.timers.advance(600);
+        QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 1);
+        const QJsonArray shots = b.lastSaved().value("shots").toArray();
+        QStringList durs;
+        for (const QJsonValue &v : shots)
+            durs << v.toObject().value("dur").toString();
+        // 早上好 speaks 2.1 s, 先吃早饭 2.2 s; shot 3 has no line (its 20 in the script's form), shot 4
+        // no clip (left as it was).
+        QCOMPARE(durs, (QStringList{"2.1s", "2.2s", "20s", "2s"}));
+        qint64 filmMs = 0;
+        const QSet<qint64> clipped{1, 2, 3};
+        for (const QJsonValue &v : shots)
+            if (clipped.contains(v.toObject().value("no").toInteger()))
+                filmMs += EdlShot::parseDurMs(ojson::fromQt(v.toObject().value("dur")));
+        QLabel *hint = b.named<QLabel>(QStringLiteral("pfLengthHint"));
+        QVERIFY(hint);
+        QVERIFY2(hint->text().startsWith(QStringLiteral("整片约 ") + QString::number(qRound(filmMs / 1000.0)) + QStringLiteral(" 秒")),
+                 qPrintable(hint->text() + QStringLiteral(" / ") + QString::number(filmMs)));
     }
 
     void saveFailureToasts()
@@ -366,7 +402,8 @@ private Q_SLOTS:
     // "去审片台细调" carries the choices shown here into the work's compose config (the review desk
     // shows what is there), keeping the rest of it as the service holds it now (the panel read the
     // work before it was composed), then opens the desk; a config that already holds them is not
-    // written again.
+    // written again. AI music the config lacks is made first, so that the desk shows the music
+    // this panel chose rather than "无音乐".
     void reviewDeskGetsTheChoices_data()
     {
         QTest::addColumn<QString>("stored");
@@ -374,7 +411,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("music");
         QTest::addColumn<QString>("written"); // empty: nothing written
         QTest::newRow("never composed") << "{}" << "minimal" << "ai"
-                                        << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001'}";
+                                        << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001',"
+                                           "'bgm_url':'https://m/made.mp3','bgm_label':'AI 生成'}";
         QTest::newRow("composed before, the rest kept")
             << "{'caption':'bar','voice_mode':'tts','tts_voice':'101004','bgm_url':'https://m/last.mp3','trims':{'1':0.5}}"
             << "stroke" << "none" << "{'caption':'stroke','voice_mode':'tts','tts_voice':'101004','trims':{'1':0.5}}";
@@ -385,7 +423,7 @@ private Q_SLOTS:
             << "{'caption':'minimal','voice_mode':'tts','tts_voice':'101001','bgm_url':'https://m/ai.mp3','bgm_label':'AI 生成',"
                "'trims':{'1':0.5}}";
         QTest::newRow("already there") << "{'caption':'karaoke','voice_mode':'tts','tts_voice':'101001'}" << "karaoke"
-                                       << "ai" << QString();
+                                       << "none" << QString();
     }
     void reviewDeskGetsTheChoices()
     {
@@ -398,11 +436,15 @@ private Q_SLOTS:
         b.f.server.on("PUT", path, Answer::json(QJsonObject{{"ok", true}}));
         b.f.server.on("GET", b.base,
                       Answer::json(QJsonObject{{"project", QJsonObject{{"id", 7}, {"compose_config", pfObj(stored.toUtf8().constData())}}}}));
+        b.f.server.on("POST", QStringLiteral("/api/bgm/generate"), Answer::json(QJsonObject{{"task_id", "t1"}}));
+        b.f.server.on("GET", QStringLiteral("/api/bgm/status/t1"),
+                      Answer::json(QJsonObject{{"status", "done"}, {"url", "https://m/made.mp3"}}));
         b.open();
         b.panel->setChoice(QStringLiteral("caption"), caption);
         b.panel->setChoice(QStringLiteral("music"), music);
         mewstead::test::tap(b.named(QStringLiteral("pfToReview")));
-        QTRY_COMPARE(b.controller.intent().viewId, QStringLiteral("creationReview"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.controller.intent().viewId, QStringLiteral("creationReview"), 20000);
+        QCOMPARE(b.f.server.count("POST", QStringLiteral("/api/bgm/generate")), written.contains(u"made.mp3") ? 1 : 0);
         QCOMPARE(b.controller.intent().params.value("id").toInteger(), 7);
         if (written.isEmpty()) {
             QCOMPARE(b.f.server.count("PUT", path), 0);

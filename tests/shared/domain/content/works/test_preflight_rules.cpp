@@ -68,6 +68,37 @@ private Q_SLOTS:
                  QStringLiteral("整片约 36 秒(2 镜按台词长度自动对齐,画面短了会定格补足)"));
     }
 
+    // A shot with a line is as long as the line, to a tenth, one without as its duration reads;
+    // a save writes that as its "dur" in the script's form.
+    void savedDur()
+    {
+        QCOMPARE(preflight::savedDur(QStringLiteral("一二三四五六七八九十"), QJsonValue("9s")), QStringLiteral("3.2s"));
+        QCOMPARE(preflight::savedDur(QStringLiteral("今天的猫舍是这样的"), QJsonValue()), QStringLiteral("3s")); // 3.04 s
+        QCOMPARE(preflight::savedDur(QStringLiteral("  "), QJsonValue("3.5秒")), QStringLiteral("3.5s"));
+        QCOMPARE(preflight::savedDur(QString(), QJsonValue("20")), QStringLiteral("20s"));
+        QCOMPARE(preflight::savedDur(QString(), QJsonValue("很久")), QStringLiteral("3s"));
+        QCOMPARE(preflight::shotSeconds(QStringLiteral("今天的猫舍是这样的"), QJsonValue("9s")), 3.0);
+        QCOMPARE(preflight::shotSeconds(QString(), QJsonValue("9s")), 9.0);
+    }
+
+    // The check starts from the music the desk shows: a web address is the last compose's, a
+    // config written without music is none ("无音乐" at the desk), a work never composed AI music.
+    void initialMusic_data()
+    {
+        QTest::addColumn<QJsonObject>("config");
+        QTest::addColumn<QString>("music");
+        QTest::newRow("never composed") << QJsonObject{} << "ai";
+        QTest::newRow("the last compose's") << QJsonObject{{"caption", "bar"}, {"bgm_url", "https://m/a.mp3"}} << "last";
+        QTest::newRow("left out") << QJsonObject{{"caption", "bar"}, {"voice_mode", "tts"}} << "none";
+        QTest::newRow("no web address") << QJsonObject{{"bgm_url", "oss/x.mp3"}} << "ai";
+    }
+    void initialMusic()
+    {
+        QFETCH(QJsonObject, config);
+        QFETCH(QString, music);
+        QCOMPARE(preflight::initialMusic(config), music);
+    }
+
     void savedTitles()
     {
         const QJsonArray two{QStringLiteral("旧标题"), 12};
