@@ -580,6 +580,30 @@ private Q_SLOTS:
         QTest::newRow("note and link trimmed") << QString() << QString() << QStringLiteral(" 好 ") << QStringLiteral(" http://x ")
                                                << QByteArray("{\"note\":\"好\",\"performance\":\"hit\",\"platform\":\"douyin\",\"url\":\"http://x\"}");
     }
+    // What the publish record dialog refuses on 保存 rather than dropping unsaid.
+    void publishRefusal_data()
+    {
+        QTest::addColumn<QString>("play");
+        QTest::addColumn<QString>("like");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("all empty") << QString() << QString() << QString() << QString();
+        QTest::newRow("counts and a link") << QStringLiteral(" 800 ") << QStringLiteral("0") << QStringLiteral("https://v.douyin.com/x")
+                                           << QString();
+        QTest::newRow("letters for plays") << QStringLiteral("abc") << QString() << QString() << QStringLiteral("播放量要填 0 或以上的整数");
+        QTest::newRow("negative likes") << QString() << QStringLiteral("-3") << QString() << QStringLiteral("点赞要填 0 或以上的整数");
+        QTest::newRow("no address") << QString() << QString() << QStringLiteral("not a url")
+                                    << QStringLiteral("发布链接要以 http:// 或 https:// 开头");
+    }
+    void publishRefusal()
+    {
+        QFETCH(QString, play);
+        QFETCH(QString, like);
+        QFETCH(QString, url);
+        QFETCH(QString, refusal);
+        QCOMPARE(result::publishRefusal(play, like, url).value_or(QString()), refusal);
+    }
+
     void publishBody()
     {
         QFETCH(QString, play);
