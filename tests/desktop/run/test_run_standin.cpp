@@ -837,7 +837,7 @@ private Q_SLOTS:
     // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
     // when it ended in one now under way, so the two counters agree; a wish closed (已成交) names
     // a cat sold, at the price it was sold for, and a wish followed up a cat still for sale at its
-    // price; a drug's days of use are the doses its plans' grids hold.
+    // price; a drug's days of use (and the library's 用过 N 次) are the doses its plans' grids hold.
     void breedingFiguresAreTheWorlds()
     {
         SignedInWorld world;
@@ -889,10 +889,14 @@ private Q_SLOTS:
                     expected << p.value("title").toString() + u'/' + QString::number(it.key()) + u'/' + QString::number(it.value());
             }
             QStringList days;
+            qint64 given = 0;
             const QString path = QStringLiteral("/api/admin/treatment-drugs/") + QString::number(d.value("id").toInteger()) + QStringLiteral("/usage");
-            for (const QJsonValue &v : await(Backend::obj(path)).value("days").toArray())
+            for (const QJsonValue &v : await(Backend::obj(path)).value("days").toArray()) {
                 days << v.toObject().value("plan_title").toString() + u'/' + QString::number(v.toObject().value("seq").toInteger()) + u'/' +
                             QString::number(v.toObject().value("cat_count").toInteger());
+                given += v.toObject().value("cat_count").toInteger();
+            }
+            QCOMPARE(d.value("use_count").toInteger(), given); // the library's 用过 N 次
             expected.sort();
             days.sort();
             QCOMPARE(days, expected);

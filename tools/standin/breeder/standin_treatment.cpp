@@ -624,6 +624,9 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
     standin::slot<Treatment>(state, QStringLiteral("treatment")) = t;
 }
 
+QJsonArray usageDays(qint64 drugId);
+bool planUses(const Plan &p, qint64 drugId);
+
 void install(LoopbackServer &server, standin::State &state)
 {
     g_state = &state;
@@ -725,9 +728,19 @@ void install(LoopbackServer &server, standin::State &state)
         return Answer::json(QJsonObject{{"id", recipe->id}, {"name", recipe->name}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatment-drugs"), [](const RecordedRequest &) {
+        // 用过 and 进行中的方案 are counted from the plans, as its days of use are.
         QJsonArray list;
-        for (const QJsonObject &d : drugs())
+        for (QJsonObject d : drugs()) {
+            const qint64 id = d.value("id").toInteger();
+            qint64 given = 0;
+            for (const QJsonValue &day : usageDays(id))
+                given += day.toObject().value("cat_count").toInteger();
+            const auto active = std::count_if(tx().plans.begin(), tx().plans.end(),
+                                              [id](const Plan &p) { return p.status == u"active" && planUses(p, id); });
+            d.insert("use_count", given);
+            d.insert("active_plans", qint64(active));
             list.append(d);
+        }
         return Answer::json(QJsonObject{{"drugs", list}});
     });
     // Correcting a drug's spec: the fields sent replace the library's.
@@ -912,21 +925,27 @@ standin::Area area("treatment", install, dumpDesk, restoreDesk);
 // A drug's days of use, newest first, counted from the plans' dose grids: one day per dose number
 // of a plan whose recipe holds the drug on which some cat was given it (a skipped dose is no use),
 // with the cats given it that day, the plan's title as its grid shows it and its number of doses.
-QJsonArray usageDays(qint64 drugId)
+// Whether the plan's recipe holds the drug (by its id, or by its name as the seeded recipes write it).
+bool planUses(const Plan &p, qint64 drugId)
 {
+    const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+    if (!recipe)
+        return false;
     QString name;
     for (const QJsonObject &d : drugs())
         if (d.value("id").toInteger() == drugId)
             name = d.value("name").toString();
+    return std::any_of(recipe->items.begin(), recipe->items.end(), [&](const TreatmentRecipeItem &item) {
+        return item.drugId == drugId || (!name.isEmpty() && item.name == name);
+    });
+}
+
+QJsonArray usageDays(qint64 drugId)
+{
     QList<QJsonObject> days;
     for (const Plan &p : tx().plans) {
         const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
-        if (!recipe)
-            continue;
-        const bool used = std::any_of(recipe->items.begin(), recipe->items.end(), [&](const TreatmentRecipeItem &item) {
-            return item.drugId == drugId || (!name.isEmpty() && item.name == name);
-        });
-        if (!used)
+        if (!recipe || !planUses(p, drugId))
             continue;
         for (qint64 seq = 1; seq <= p.days; ++seq) {
             QSet<qint64> given;
