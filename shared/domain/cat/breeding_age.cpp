@@ -46,7 +46,12 @@ QString refusal(const QJsonObject &cat, const QDate &today)
         return named(cat) + QStringLiteral("已经卖出,不再繁育");
     if (deceased(cat))
         return named(cat) + QStringLiteral("已离世");
-    if (!ofAge(cat, today))
+    return ageRefusal(cat, today);
+}
+
+QString ageRefusal(const QJsonObject &cat, const QDate &day)
+{
+    if (!ofAge(cat, day))
         return named(cat) + QStringLiteral("还不满 ") + QString::number(kMonths) + QStringLiteral(" 个月,不到繁育年龄");
     return {};
 }

@@ -17,5 +17,7 @@ bool ofAge(const QJsonObject &cat, const QDate &today);
 bool breedable(const QJsonObject &cat, const QDate &today);
 // Why the cat cannot be bred ("「团子」还不满 8 个月,不到繁育年龄"), or empty when it can.
 QString refusal(const QJsonObject &cat, const QDate &today);
+// The age's part of it alone, on the day of a mating (a plan may record one of a cat sold since).
+QString ageRefusal(const QJsonObject &cat, const QDate &day);
 
 } // namespace breeding_age
