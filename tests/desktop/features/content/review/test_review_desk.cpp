@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -602,6 +603,49 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, refusal);
         QCOMPARE(result::publishRefusal(play, like, url).value_or(QString()), refusal);
+    }
+
+    // 发布登记 with plays that are no count stays open with the reason and sends nothing; mended,
+    // it saves.
+    void publishRecordSaysWhyItStays()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().composePollMs = 60'000;
+        shop.project = filmedWork(kTwoClips, "done");
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        QWidget *record = nullptr;
+        QTRY_VERIFY((record = board->findChild<QWidget *>(QStringLiteral("resultRecord"))));
+        win.clickOn(record);
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("publishForm")));
+        QWidget *form = win.route()->findChild<QWidget *>(QStringLiteral("publishForm"));
+        QTRY_VERIFY(form->findChild<QWidget *>(QStringLiteral("performance_hit")));
+        // The dialog rebuilds its chips and buttons after the tap: the old save did nothing.
+        QPointer<QWidget> before = form->findChild<QWidget *>(QStringLiteral("publishSave"));
+        OverlayWindow::tap(form->findChild<QWidget *>(QStringLiteral("performance_hit")));
+        QTRY_VERIFY(!before);
+        auto *play = form->findChild<QLineEdit *>(QStringLiteral("publishPlay"));
+        auto *link = form->findChild<QLineEdit *>(QStringLiteral("publishUrl"));
+        play->setText(QStringLiteral("abc"));
+        link->setText(QStringLiteral("https://v.douyin.com/x"));
+        const auto save = [&] {
+            QWidget *button = nullptr;
+            QTRY_VERIFY((button = form->findChild<QWidget *>(QStringLiteral("publishSave"))) && button->isVisible());
+            OverlayWindow::tap(button);
+        };
+        save();
+        auto *error = form->findChild<QLabel *>(QStringLiteral("publishError"));
+        QTRY_VERIFY(error && error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("播放量要填 0 或以上的整数"));
+        QVERIFY(win.route());
+        QCOMPARE(f.server.count("PUT", "/api/admin/content/projects/5/publish"), 0);
+        play->setText(QStringLiteral("800"));
+        save();
+        QTRY_COMPARE(f.server.count("PUT", "/api/admin/content/projects/5/publish"), 1);
+        const QJsonObject sent = f.server.requestsTo("/api/admin/content/projects/5/publish").first().jsonObject();
+        QCOMPARE(sent.value("play"), QJsonValue(800));
+        QCOMPARE(sent.value("url"), QJsonValue(QStringLiteral("https://v.douyin.com/x")));
     }
 
     void publishBody()
