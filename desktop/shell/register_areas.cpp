@@ -38,13 +38,13 @@ void lendCatPickersToBreeding()
             std::optional<CatPairing> p;
             if (pairing)
                 p = CatPairing{pairing->partnerId, pairing->partnerName, pairing->partnerIsDam, pairing->coiTable};
-            return pickCat(context, std::move(title), std::move(p), sex);
+            return pickCat(context, std::move(title), std::move(p), sex, true);
         };
     if (!breeding.pickCats)
         breeding.pickCats = [](QWidget *context, QString title, int sex, QList<QJsonObject> preselected) {
             return pickCatsMulti(context, std::move(title),
                                  MultiCatPickerOptions{.ledgerHints = false, .preselected = std::move(preselected),
-                                                       .sex = sex});
+                                                       .sex = sex, .breeders = true});
         };
 }
 

@@ -283,7 +283,7 @@ void seedBreeding(State &state, const QDate &today)
     }
     state.values.insert("next_plan", id);
 
-    // Estrus cycles of the active dams: one open now, the others ended with a result.
+    // Estrus cycles of the active dams: two open now, the others ended with a result.
     QJsonArray &cycles = table(state, QStringLiteral("cycles"));
     struct Cycle {
         QString dam;
@@ -297,13 +297,22 @@ void seedBreeding(State &state, const QDate &today)
         {QStringLiteral("奶糖"), 46, 39, 1, QStringLiteral("墨砚")}, {QStringLiteral("茉莉"), 20, 14, 2, QString()},
         {QStringLiteral("翡翠"), 33, 27, 2, QString()},    {QStringLiteral("雪糕"), 18, 11, 1, QStringLiteral("琥珀")},
     };
+    // A cycle that ended in a pregnancy now under way (a plan of the dam mated, not yet born) has
+    // turned into it: 已转孕期.
+    const auto pregnantNow = [&plans](qint64 dam) {
+        for (const QJsonValue &v : plans)
+            if (v.toObject().value("mother_id").toInteger() == dam && v.toObject().value("status").toInt() == 1)
+                return true;
+        return false;
+    };
     qint64 cycleId = 41;
     for (const Cycle &c : list) {
         const qint64 dam = idOf(c.dam);
+        const int status = c.endedDaysAgo < 0 ? 1 : c.result == 1 && pregnantNow(dam) ? 2 : 3;
         QJsonObject o{{"id", cycleId++},
                       {"mother_id", dam},
                       {"mother_name", c.dam},
-                      {"status", c.endedDaysAgo < 0 ? 1 : 3},
+                      {"status", status},
                       {"start_date", dayMs(today.addDays(-c.startedDaysAgo))}};
         if (c.endedDaysAgo >= 0)
             o.insert("end_date", dayMs(today.addDays(-c.endedDaysAgo)));
@@ -347,20 +356,32 @@ void seedBreeding(State &state, const QDate &today)
     }
     state.values.insert("next_deal", 81 + statuses.size());
 
-    // Buyers' wishes for cats on sale.
+    // Buyers' wishes: those followed up name cats still for sale at their asking price; the one
+    // closed (已成交) names a cat sold, at the price it was sold for.
     QJsonArray &wishes = table(state, QStringLiteral("wishes"));
     const QStringList buyers{QStringLiteral("李先生"), QStringLiteral("周小姐"), QStringLiteral("陈女士"), QStringLiteral("吴先生")};
-    int w = 0;
+    const QList<int> wishStatuses{0, 1, 2, 0};
+    QList<QJsonObject> forSale, sold;
     for (const QJsonValue &v : table(state, QStringLiteral("cats"))) {
         const QJsonObject cat = v.toObject();
-        if (cat.value("category").toInt() != 1 || w >= buyers.size())
+        if (cat.value("category").toInt() == 1)
+            forSale << cat;
+        else if (cat.value("category").toInt() == 5 && !cat.value("sold_price").toString().isEmpty())
+            sold << cat;
+    }
+    for (int w = 0; w < buyers.size(); ++w) {
+        const int status = wishStatuses.at(w);
+        QList<QJsonObject> &pool = status == 2 ? sold : forSale;
+        if (pool.isEmpty())
             continue;
+        const QJsonObject cat = pool.takeFirst();
+        const QString price = status == 2 ? cat.value("sold_price").toString() : cat.value("price").toString();
         const QJsonObject snapshot{{"name", cat.value("name")},
                                    {"variety", cat.value("variety")},
                                    {"cat_no", cat.value("cat_no")},
-                                   {"price", cat.value("price").toString().section(u'.', 0, 0)}};
+                                   {"price", price}};
         QJsonObject o{{"id", 61 + w},
-                      {"status", w % 3},
+                      {"status", status},
                       {"cat_id", cat.value("id")},
                       {"contact_name", buyers.at(w)},
                       {"contact_phone", QStringLiteral("1370000%1").arg(2000 + w * 37)},
@@ -371,7 +392,6 @@ void seedBreeding(State &state, const QDate &today)
             o.insert("note", QStringLiteral("想要性格亲人的,可以等"));
         }
         wishes.append(o);
-        ++w;
     }
 }
 

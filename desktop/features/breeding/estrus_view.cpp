@@ -23,6 +23,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/breeding/estrus.h"
+#include "shared/domain/cat/breeding_age.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,12 +167,17 @@ QCoro::Task<> EstrusView::add()
     if (!self)
         co_return;
     const qint64 today = todayDay();
-    FormSubmit submit = [today](QJsonObject values) -> QCoro::Task<> {
+    const QDate day = CalendarDate::beijingToday();
+    FormSubmit submit = [today, day, cats](QJsonObject values) -> QCoro::Task<> {
         bool ok = false;
         const QJsonValue chosen = values.value(QStringLiteral("mother_id"));
         const qint64 mother = chosen.isString() ? chosen.toString().toLongLong(&ok, 10) : 0;
         if (!ok || mother <= 0)
             throw AppError(QStringLiteral("请选择母猫"));
+        for (const QJsonObject &cat : cats)
+            if (mapInt(cat, QStringLiteral("id")) == mother)
+                if (const QString refused = breeding_age::refusal(cat, day); !refused.isEmpty())
+                    throw ValidationException(refused);
         const QJsonValue start = values.value(QStringLiteral("start_date"));
         const QJsonObject body{{QStringLiteral("mother_id"), mother},
                                {QStringLiteral("start_date"), start.isDouble() ? start : QJsonValue(today)}};
@@ -179,7 +185,7 @@ QCoro::Task<> EstrusView::add()
         co_await std::move(posting);
     };
     FieldSpec mother{QStringLiteral("mother_id"), QStringLiteral("母猫"), FieldKind::select, QJsonValue()};
-    mother.options = estrusMotherChoices(cats);
+    mother.options = estrusMotherChoices(cats, day);
     const QList<FieldSpec> fields{
         mother, {QStringLiteral("start_date"), QStringLiteral("开始日期"), FieldKind::date, QJsonValue(today)}};
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("新建发情周期"),

@@ -393,6 +393,8 @@ QCoro::Task<> StudServiceView::add()
         f.clientContact = text(values, "client_contact");
         f.damName = text(values, "dam_name");
         f.memo = text(values, "memo");
+        if (const std::optional<QString> refused = studFeeRefusal(f))
+            throw ValidationException(*refused);
         const std::optional<QByteArray> body = studCreateBody(f);
         if (!body)
             throw AppError(QStringLiteral("请选择种公"));
@@ -400,7 +402,7 @@ QCoro::Task<> StudServiceView::add()
         co_await std::move(sending);
     };
     FieldSpec stud{QStringLiteral("stud_cat_id"), QStringLiteral("种公"), FieldKind::select, QJsonValue()};
-    stud.options = studChoices(cats);
+    stud.options = studChoices(cats, CalendarDate::beijingToday());
     FieldSpec type{QStringLiteral("transaction_type"), QStringLiteral("交易类型"), FieldKind::select, QJsonValue(QStringLiteral("1"))};
     type.options = {{QStringLiteral("1"), QStringLiteral("现金交易")},
                     {QStringLiteral("2"), QStringLiteral("分窝")},

@@ -1,4 +1,6 @@
 #include "desktop/features/cats/cat_form_dialog.h"
+#include "desktop/features/cats/parent_checks.h"
+#include "shared/domain/cat/cat_money.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/cats/cat_picker.h"
@@ -581,6 +583,11 @@ QCoro::Task<> CatFormDialog::submit()
         refreshChip();
         co_return;
     }
+    for (const auto &[field, controller] : {std::pair{QStringLiteral("售价"), m_priceC}, std::pair{QStringLiteral("底价"), m_basePriceC}})
+        if (const std::optional<QString> refused = cat_money::priceRefusal(field, controller->text())) {
+            setError(*refused);
+            co_return;
+        }
     m_saving = true;
     m_chipError.reset();
     setError(std::nullopt);
@@ -663,22 +670,10 @@ QCoro::Task<cat_form::FormChecks> CatFormDialog::checksBeforeSaving()
     for (int i = 0; i < 2 && parentsChanged; ++i) {
         if (ids[i] < 1)
             continue;
-        QJsonObject cat = maps[i].value_or(QJsonObject{});
-        // A short map (the record's "father") lacks the birthday and the grandparents: read the detail.
-        if (!cat.contains(QStringLiteral("birthday")) || !cat.contains(QStringLiteral("mother_id"))) {
-            try {
-                const QString path = QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(ids[i]);
-                auto reading = Backend::obj(path);
-                const QJsonObject detail = co_await std::move(reading);
-                if (mapInt(detail, QStringLiteral("id")) == ids[i])
-                    cat = detail;
-            } catch (...) {
-            }
-            if (!self)
-                co_return cat_form::FormChecks{};
-        }
-        facts[i] = cat_form::parentFacts(cat);
-        facts[i].id = ids[i];
+        auto reading = cat_parents::readParent(catId, ids[i], maps[i]);
+        facts[i] = co_await std::move(reading);
+        if (!self)
+            co_return cat_form::FormChecks{};
     }
     QList<QJsonObject> sameName;
     if (nameChanged) {

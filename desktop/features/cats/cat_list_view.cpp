@@ -55,8 +55,10 @@ struct FilterRule {
     int sex; // 0: any
     int category;
 };
-constexpr FilterRule kFilters[] = {{"stud", 1, 2}, {"dam", 2, 2},   {"sale", 0, 1},
-                                   {"sold", 0, 5}, {"kitten", 0, 0}, {"retired", 0, 4}};
+// What each chip asks the service for; its test of a loaded row is the row's group
+// (`cat_display::catGroupKey`), so that a chip counts what its group heading counts.
+constexpr FilterRule kFilters[] = {{"stud", 1, 2},  {"dam", 2, 2},    {"reserve", 0, 3}, {"sale", 0, 1},
+                                   {"sold", 0, 5},  {"kitten", 0, 0}, {"retired", 0, 4}};
 
 const FilterRule *ruleOf(const QString &key)
 {
@@ -233,7 +235,8 @@ MasterDetailSettings CatListView::settings()
     s.idOf = [](const QJsonObject &r) { return QString::number(mapInt(r, QStringLiteral("id"))); };
     s.titleOf = [](const QJsonObject &r) { return mapStr(r, QStringLiteral("name")); };
     s.filters = {{QString(), QStringLiteral("全部")},   {QStringLiteral("stud"), QStringLiteral("种公")},
-                 {QStringLiteral("dam"), QStringLiteral("种母")},   {QStringLiteral("sale"), QStringLiteral("待售")},
+                 {QStringLiteral("dam"), QStringLiteral("种母")},   {QStringLiteral("reserve"), QStringLiteral("预备役")},
+                 {QStringLiteral("sale"), QStringLiteral("待售")},
                  {QStringLiteral("sold"), QStringLiteral("已售")},  {QStringLiteral("kitten"), QStringLiteral("幼宠")},
                  {QStringLiteral("retired"), QStringLiteral("退役")}};
     s.serverFilter = [](const QString &key) {
@@ -246,11 +249,9 @@ MasterDetailSettings CatListView::settings()
         return q;
     };
     s.filterMatches = [](const QJsonObject &row, const QString &key) {
-        const FilterRule *r = ruleOf(key);
-        if (!r)
+        if (!ruleOf(key))
             return true;
-        return (r->sex == 0 || mapInt(row, QStringLiteral("sex")) == r->sex)
-               && mapInt(row, QStringLiteral("category")) == r->category;
+        return cat_display::catGroupKey(row) == key;
     };
     s.searchOnServer = true;
     s.searchParam = QStringLiteral("name");
@@ -267,7 +268,7 @@ MasterDetailSettings CatListView::settings()
     };
     s.groupKeyOf = [](const QJsonObject &r) { return cat_display::catGroupKey(r); };
     s.groupOrder = {QStringLiteral("sale"), QStringLiteral("kitten"), QStringLiteral("dam"), QStringLiteral("stud"),
-                    QStringLiteral("sold"), QStringLiteral("retired"), QStringLiteral("other")};
+                    QStringLiteral("reserve"), QStringLiteral("sold"), QStringLiteral("retired"), QStringLiteral("other")};
     s.groupLabelOf = [](const QString &key) { return cat_display::catGroupLabel(key); };
     s.densityKey = QStringLiteral("cats");
     s.listWidth = 340;

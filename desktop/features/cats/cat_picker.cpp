@@ -9,6 +9,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/domain/cat/breeding_age.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,10 +75,10 @@ int rankOf(const PairCoi *pair)
 } // namespace
 
 QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
-                                                std::optional<CatPairing> pairing, std::optional<int> sex)
+                                                std::optional<CatPairing> pairing, std::optional<int> sex, bool breeders)
 {
-    DialogBuilder builder = [title, sex, pairing](DialogRoute *) -> QWidget * {
-        return escDismissible(new CatPicker(title, sex, pairing));
+    DialogBuilder builder = [title, sex, pairing, breeders](DialogRoute *) -> QWidget * {
+        return escDismissible(new CatPicker(title, sex, pairing, breeders));
     };
     auto showing = showDesktopDialog(context, std::move(builder));
     const QVariant result = co_await std::move(showing);
@@ -85,9 +87,9 @@ QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
     co_return result.value<QJsonObject>();
 }
 
-CatPicker::CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing,
+CatPicker::CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing, bool breeders,
                      QWidget *parent)
-    : QWidget(parent), m_sex(sex), m_pairing(std::move(pairing))
+    : QWidget(parent), m_sex(sex), m_pairing(std::move(pairing)), m_breeders(breeders)
 {
     setObjectName(QStringLiteral("catPicker"));
     setFixedSize(420, 520);
@@ -220,6 +222,14 @@ QList<CatFeedEntry> CatPicker::arrange(const QList<QJsonObject> &items) const
             return (a.pair ? a.pair->coiPercent : 0.0) < (b.pair ? b.pair->coiPercent : 0.0);
         });
     }
+    if (m_breeders) {
+        // Breeders first: a kitten of months, a cat sold or gone comes after every cat that may be bred.
+        const QDate today = CalendarDate::beijingToday();
+        std::stable_partition(main.begin(), main.end(),
+                              [&today](const Candidate &c) { return breeding_age::breedable(*c.cat, today); });
+        std::stable_partition(noParents.begin(), noParents.end(),
+                              [&today](const QJsonObject *c) { return breeding_age::breedable(*c, today); });
+    }
     QList<CatFeedEntry> out;
     out.reserve(main.size() + noParents.size() + 1);
     for (const Candidate &c : std::as_const(main))
@@ -263,7 +273,7 @@ CatFeedSettings CatPicker::feedSettings() const
             look.sexGlyph = true;
         return look;
     };
-    const bool arranged = pairingOn() && m_query.isEmpty();
+    const bool arranged = (pairingOn() || m_breeders) && m_query.isEmpty();
     s.loadAll = arranged;
     if (arranged)
         s.arrange = [self](const QList<QJsonObject> &items) {

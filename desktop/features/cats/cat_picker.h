@@ -11,6 +11,10 @@
 // declines the check the picker is a plain picker; when the check fails the
 // list stays usable and a note offers a retry. A late answer of an older check
 // is dropped (`coiSeq`).
+//
+// A picker of breeders (the breeding area's stud and queen pickers, `breeders`) also loads the
+// whole list while the search is empty and puts the cats that may be bred first
+// (`breeding_age::breedable`: of age, not sold, living), the others after them in their order.
 
 #include "desktop/features/cats/cat_feed.h"
 
@@ -36,16 +40,17 @@ struct CatPairing {
 // service sent it, or nothing when the dialog was closed without a pick.
 QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
                                                 std::optional<CatPairing> pairing = std::nullopt,
-                                                std::optional<int> sex = std::nullopt);
+                                                std::optional<int> sex = std::nullopt, bool breeders = false);
 
 class CatPicker : public QWidget {
     Q_OBJECT
 public:
-    CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing,
+    CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing, bool breeders = false,
               QWidget *parent = nullptr);
 
     // A pairing is given and the service did not decline the check.
     bool pairingOn() const { return m_pairing && !m_coiOff; }
+    bool breeders() const { return m_breeders; }
     // A pairing is given and the check has not settled.
     bool coiPending() const { return m_pairing && !m_coiOff && !m_coiLoaded && !m_coiFailed; }
 
@@ -91,6 +96,7 @@ private:
 
     std::optional<int> m_sex;
     std::optional<CatPairing> m_pairing;
+    bool m_breeders = false;
     QString m_query;
     QHash<qint64, PairCoi> m_coiById;
     qint64 m_generations = 5;

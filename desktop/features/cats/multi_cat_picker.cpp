@@ -9,6 +9,8 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/domain/cat/breeding_age.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -260,5 +262,15 @@ CatFeedSettings MultiCatPicker::feedSettings() const
         if (self && e.kind == CatFeedEntry::Kind::cat)
             self->toggle(e.cat);
     };
+    if (m_o.breeders && m_query.isEmpty()) {
+        s.loadAll = true;
+        s.arrange = [](const QList<QJsonObject> &items) {
+            const QDate today = CalendarDate::beijingToday();
+            QList<CatFeedEntry> first, after;
+            for (const QJsonObject &cat : items)
+                (breeding_age::breedable(cat, today) ? first : after).append(CatFeedEntry::ofCat(cat));
+            return first + after;
+        };
+    }
     return s;
 }

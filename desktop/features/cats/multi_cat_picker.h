@@ -27,6 +27,9 @@ struct MultiCatPickerOptions {
     QList<QJsonObject> preselected;
     QList<qint64> preselectedIds;
     std::optional<int> sex;
+    // The breeding area's sires: the whole list while the search is empty, the cats that may be
+    // bred first (`breeding_age::breedable`), as the one-cat picker of breeders orders them.
+    bool breeders = false;
 };
 
 // The selected cats in the order chosen when the user confirms (possibly an

@@ -7,6 +7,8 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
@@ -54,6 +56,8 @@ QCoro::Task<bool> showSaleConfirmSheet(QWidget *context, QString catId, QString 
          QStringLiteral("选填,如:深圳市")},
     };
     FormSubmit submit = [catId, start](QJsonObject values) -> QCoro::Task<> {
+        if (const auto refused = cat_money::priceRefusal(QStringLiteral("成交价"), json::textForm(values.value("sold_price"))))
+            throw ValidationException(*refused);
         const QString path =
             QStringLiteral("/api/admin/cats/update/") + net::pathSegment(catId) + QStringLiteral("/category/sale");
         auto sending = Backend::put(path, cat_edits::saleBody(values, start, Clock::instance().now()));

@@ -61,11 +61,32 @@ std::optional<qint64> MoneyFen::read(const QJsonObject &map)
     return std::nullopt;
 }
 
-std::optional<qint64> MoneyFen::parseYuan(const QString &typed)
+namespace {
+QString cleaned(const QString &typed)
 {
     QString s = text::trim(typed);
     s.remove(noise());
     s.replace(u'。', u'.').replace(u'．', u'.');
+    return s;
+}
+} // namespace
+
+std::optional<QString> MoneyFen::refusal(const QString &typed)
+{
+    const QString s = cleaned(typed);
+    if (s.isEmpty() || parseYuan(typed))
+        return std::nullopt;
+    const QRegularExpressionMatch m = yuanPattern().match(s);
+    if (!m.hasMatch() || s == QLatin1String("."))
+        return QStringLiteral("不是有效金额");
+    if (m.captured(1).size() > 7)
+        return QStringLiteral("最多 9,999,999.99 元");
+    return QStringLiteral("最多两位小数(到分)");
+}
+
+std::optional<qint64> MoneyFen::parseYuan(const QString &typed)
+{
+    const QString s = cleaned(typed);
     if (s.isEmpty() || s == QLatin1String("."))
         return std::nullopt;
     const QRegularExpressionMatch m = yuanPattern().match(s);

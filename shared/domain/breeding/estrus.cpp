@@ -1,6 +1,7 @@
 #include "shared/domain/breeding/estrus.h"
 
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/breeding_age.h"
 
 #include <QJsonArray>
 
@@ -95,12 +96,12 @@ EstrusCounts EstrusCounts::of(const QList<QJsonObject> &cycles)
     return n;
 }
 
-QList<std::pair<QString, QString>> estrusMotherChoices(const QList<QJsonObject> &cats)
+QList<std::pair<QString, QString>> estrusMotherChoices(const QList<QJsonObject> &cats, const QDate &today)
 {
     QList<std::pair<QString, QString>> out;
     for (qsizetype i = 0; i < cats.size() && i < 200; ++i) {
         const QJsonObject &cat = cats.at(i);
-        if (mapInt(cat, QStringLiteral("sex")) != 2)
+        if (mapInt(cat, QStringLiteral("sex")) != 2 || !breeding_age::breedable(cat, today))
             continue;
         out.append({mapStr(cat, QStringLiteral("id")), mapStr(cat, QStringLiteral("name"), QStringLiteral("母猫"))});
     }

@@ -4,6 +4,7 @@
 // dam's cycles (the current or recent one within 60 days, the newest mating
 // log). The time is an argument.
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -30,8 +31,9 @@ struct EstrusCounts {
     static EstrusCounts of(const QList<QJsonObject> &cycles);
 };
 
-// The form's choices: the female cats among the first 200, (id text, name or "母猫").
-QList<std::pair<QString, QString>> estrusMotherChoices(const QList<QJsonObject> &cats);
+// The form's choices: the female cats among the first 200 that may be bred on `today`
+// (`breeding_age::breedable`), (id text, name or "母猫").
+QList<std::pair<QString, QString>> estrusMotherChoices(const QList<QJsonObject> &cats, const QDate &today);
 
 // The cycle the plan form points out: the first one monitoring, else the first
 // when it ended (or, still open, started) at most 60 whole days before now.

@@ -3,10 +3,13 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/breeding_age.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <tuple>
 
 namespace {
 
@@ -77,6 +80,22 @@ std::optional<QString> planValidationError(const PlanDraft &d)
         for (const QJsonObject &s : d.secondary)
             if (mapInt(s, QStringLiteral("id")) == d.fatherId)
                 return QStringLiteral("次种公不能与主种公重复");
+    // A parent new to the plan is of breeding age on the mating's day (the first mating, else the
+    // planned one); one the plan already had was let through when it was chosen.
+    const std::optional<QDate> day =
+        CalendarDate::decode(CalendarDate::normalize(d.actualBreed > 0 ? d.actualBreed : d.planeDate));
+    const std::tuple<qint64, const std::optional<QJsonObject> &, const char *> parents[] = {
+        {d.motherId, d.mother, "mother"}, {d.fatherId, d.father, "father"}};
+    for (const auto &[id, cat, key] : parents) {
+        if (id < 1 || !cat || !day)
+            continue;
+        const QLatin1String side(key);
+        if (d.isEdit && (id == mapInt(d.m.value(side).toObject(), QStringLiteral("id")) ||
+                         id == mapInt(d.m, side + QStringLiteral("_id"))))
+            continue;
+        if (const QString refused = breeding_age::ageRefusal(*cat, *day); !refused.isEmpty())
+            return refused;
+    }
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/core/utils/money_fen.h"
+#include "shared/domain/cat/breeding_age.h"
 #include "shared/domain/cat/cat_money.h"
 
 #include <QJsonValue>
@@ -207,11 +209,19 @@ std::optional<QByteArray> studCreateBody(const StudCreateForm &f)
     return ojson::write(ojson::Value(body));
 }
 
-QList<std::pair<QString, QString>> studChoices(const QList<QJsonObject> &cats)
+std::optional<QString> studFeeRefusal(const StudCreateForm &f)
+{
+    for (const auto &[name, text] : {std::pair{QStringLiteral("借配费"), f.price}, std::pair{QStringLiteral("定金"), f.deposit}})
+        if (const std::optional<QString> why = MoneyFen::refusal(text))
+            return name + *why;
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QString>> studChoices(const QList<QJsonObject> &cats, const QDate &today)
 {
     QList<std::pair<QString, QString>> out;
     for (const QJsonObject &c : cats)
-        if (mapInt(c, QStringLiteral("sex")) == 1)
+        if (mapInt(c, QStringLiteral("sex")) == 1 && breeding_age::breedable(c, today))
             out.append({QString::number(mapInt(c, QStringLiteral("id"))), mapStr(c, QStringLiteral("name"), QStringLiteral("种公"))});
     return out;
 }

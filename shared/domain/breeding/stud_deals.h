@@ -6,6 +6,7 @@
 // JSON text.
 
 #include <QByteArray>
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -55,5 +56,8 @@ struct StudCreateForm {
 };
 // The create request as JSON text; nothing when no stud is chosen.
 std::optional<QByteArray> studCreateBody(const StudCreateForm &form);
-// The stud choices: cats whose "sex" reads as 1, (id text, name or "种公").
-QList<std::pair<QString, QString>> studChoices(const QList<QJsonObject> &cats);
+// The stud choices: cats whose "sex" reads as 1 and that may be bred on `today`
+// (`breeding_age::breedable`), (id text, name or "种公").
+QList<std::pair<QString, QString>> studChoices(const QList<QJsonObject> &cats, const QDate &today);
+// Why the typed fee or deposit cannot be kept ("借配费最多两位小数(到分)"), or none.
+std::optional<QString> studFeeRefusal(const StudCreateForm &form);

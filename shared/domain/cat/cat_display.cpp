@@ -86,8 +86,9 @@ QString catGroupKey(const QJsonObject &cat)
     case 1:
         return QStringLiteral("sale");
     case 2:
-    case 3:
         return sex == 1 ? QStringLiteral("stud") : sex == 2 ? QStringLiteral("dam") : QStringLiteral("other");
+    case 3:
+        return QStringLiteral("reserve");
     case 4:
         return QStringLiteral("retired");
     case 5:
@@ -107,6 +108,8 @@ QString catGroupLabel(const QString &key)
         return QStringLiteral("种母");
     if (key == u"stud")
         return QStringLiteral("种公");
+    if (key == u"reserve")
+        return QStringLiteral("预备役");
     if (key == u"sold")
         return QStringLiteral("已售");
     if (key == u"retired")

@@ -35,7 +35,9 @@ qint64 dueMs(const QJsonObject &plan);
 // future. `today` is the machine's local date unless given.
 QString ageOf(qint64 birthday, QDate today = {});
 CatStatusLabel catStatus(const QJsonObject &cat, qint64 pregDay = 0);
-// "kitten", "sale", "stud", "dam", "retired", "sold" or "other".
+// "kitten", "sale", "stud" and "dam" (active cats, category 2, by sex), "reserve" (预备役,
+// category 3), "retired", "sold" or "other". The cat list's filter chips are these keys too, so
+// that a chip and its group heading count the same cats.
 QString catGroupKey(const QJsonObject &cat);
 QString catGroupLabel(const QString &key);
 CatStatusLabel planDetailStatus(qint64 status);

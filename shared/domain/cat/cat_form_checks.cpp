@@ -31,6 +31,9 @@ ParentFacts parentFacts(const QJsonObject &cat)
     p.birthday = mapInt(cat, QStringLiteral("birthday"));
     p.fatherId = mapInt(cat, QStringLiteral("father_id"));
     p.motherId = mapInt(cat, QStringLiteral("mother_id"));
+    p.sex = int(mapInt(cat, QStringLiteral("sex")));
+    if (p.sex != 1 && p.sex != 2)
+        p.sex = 0;
     // A detail names the parents as maps too.
     if (p.fatherId < 1)
         p.fatherId = mapInt(cat.value(QStringLiteral("father")).toObject(), QStringLiteral("id"));
@@ -54,6 +57,15 @@ FormChecks checkCatForm(qint64 catId, const QString &name, qint64 birthday, cons
         }
         if (catId > 0 && (p.fatherId == catId || p.motherId == catId)) {
             out.refusal = role + named(p) + QStringLiteral("是这只猫的孩子,不能当它的") + role;
+            return out;
+        }
+        if (catId > 0 && p.ancestors.contains(catId)) {
+            out.refusal = role + named(p) + QStringLiteral("是这只猫的后代,不能当它的") + role;
+            return out;
+        }
+        const int wanted = &p == &father ? 1 : 2;
+        if (p.sex != 0 && p.sex != wanted) {
+            out.refusal = role + named(p) + (wanted == 1 ? QStringLiteral("不是公猫") : QStringLiteral("不是母猫"));
             return out;
         }
     }

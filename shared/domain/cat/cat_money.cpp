@@ -1,5 +1,7 @@
 #include "shared/domain/cat/cat_money.h"
 
+#include "shared/core/utils/money_fen.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/figure_text.h"
@@ -84,6 +86,17 @@ QString salePriceInit(const QString &text)
 QString formPriceInit(const QString &text)
 {
     return text.isEmpty() || text == u"0" ? QString() : text;
+}
+
+} // namespace cat_money
+
+namespace cat_money {
+
+std::optional<QString> priceRefusal(const QString &field, const QString &typed)
+{
+    if (const std::optional<QString> why = MoneyFen::refusal(typed))
+        return field + *why;
+    return std::nullopt;
 }
 
 } // namespace cat_money

@@ -30,5 +30,8 @@ QString fmtPrice(double x);
 QString salePriceInit(const QString &text);
 // The cat form's start price: empty for an empty text or exactly "0"; else as stored.
 QString formPriceInit(const QString &text);
+// Why a typed price cannot be kept, after its field's name ("售价最多 9,999,999.99 元",
+// "成交价最多两位小数(到分)"; `MoneyFen::refusal`); none for an empty text or one that reads.
+std::optional<QString> priceRefusal(const QString &field, const QString &typed);
 
 } // namespace cat_money

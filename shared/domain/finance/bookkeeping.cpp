@@ -1,5 +1,7 @@
 #include "shared/domain/finance/bookkeeping.h"
 
+#include "shared/core/utils/money_fen.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
@@ -197,6 +199,9 @@ std::variant<QJsonObject, QString> recordBody(const RecordDraft &draft)
     if (draft.categoryId <= 0)
         return QStringLiteral("请选择分类");
     const std::optional<double> amount = cat_money::decimalOf(draft.amountText);
+    // An amount past what the record holds, or with a third decimal, says why rather than being rounded.
+    if (const std::optional<QString> refused = MoneyFen::refusal(draft.amountText); amount && *amount > 0 && refused)
+        return QStringLiteral("金额") + *refused;
     // Checked as it is sent: an amount that rounds to 0.00 is no amount.
     if (!amount || *amount <= 0 || twoDecimals(*amount) == u"0.00")
         return QStringLiteral("请输入有效金额");

@@ -43,6 +43,10 @@
 #include "desktop/app/storefront/preview_cats.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/breeding/plan_dates.h"
+#include "shared/domain/breeding/estrus.h"
+#include "shared/domain/breeding/wishes.h"
+#include "shared/domain/cat/breeding_age.h"
+#include "shared/domain/cat/cat_money.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/run/signed_in_world.h"
 #include "tests/support/await.h"
@@ -1013,6 +1017,149 @@ private Q_SLOTS:
         const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") +
                                                       QString::number(createdId(grandchild))));
         QCOMPARE(detail.value("mother").toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
+    }
+
+    // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
+    // when it ended in one now under way, so the two counters agree; a wish closed (已成交) names
+    // a cat sold, at the price it was sold for, and a wish followed up a cat still for sale at its
+    // price; a drug's days of use (and the library's 用过 N 次) are the doses its plans' grids hold.
+    void breedingFiguresAreTheWorlds()
+    {
+        SignedInWorld world;
+        standin::State &state = world.state;
+        const QList<QJsonObject> cycles = await(Backend::list(QStringLiteral("/api/admin/estrus/cycles")));
+        const EstrusCounts n = EstrusCounts::of(cycles);
+        QVERIFY(n.confirmed > 0);
+        QCOMPARE(n.pregnant, n.confirmed);
+        for (const QJsonObject &c : cycles)
+            if (c.value("status").toInt() == 2)
+                QVERIFY(std::any_of(standin::table(state, QStringLiteral("plans")).begin(), standin::table(state, QStringLiteral("plans")).end(),
+                                    [&c](const QJsonValue &p) {
+                                        return p.toObject().value("mother_id") == c.value("mother_id") && p.toObject().value("status").toInt() == 1;
+                                    }));
+
+        const QList<QJsonObject> wishes = await(Backend::list(QStringLiteral("/api/admin/wishes"), QJsonObject{{"page_num", 0}, {"page_size", 50}}));
+        QVERIFY(std::any_of(wishes.begin(), wishes.end(), [](const QJsonObject &w) { return w.value("status").toInt() == 2; }));
+        for (const QJsonObject &w : wishes) {
+            const QJsonObject cat = standin::catById(state, w.value("cat_id").toInteger()).value_or(QJsonObject{});
+            const bool closed = w.value("status").toInt() == 2;
+            QCOMPARE(cat.value("category").toInt(), closed ? 5 : 1);
+            QCOMPARE(wishPrice(w), cat_money::yuan(cat.value(closed ? "sold_price" : "price").toString()));
+        }
+
+        QHash<qint64, QJsonObject> recipes;
+        for (const QJsonValue &r : await(Backend::obj(QStringLiteral("/api/admin/treatment-recipes"))).value("recipes").toArray())
+            recipes.insert(r.toObject().value("id").toInteger(), r.toObject());
+        QList<QJsonObject> plans;
+        const QJsonObject groups = await(Backend::obj(QStringLiteral("/api/admin/treatments"))).value("groups").toObject();
+        for (const QString &g : groups.keys())
+            for (const QJsonValue &p : groups.value(g).toArray())
+                plans << p.toObject();
+        QVERIFY(!plans.isEmpty());
+        int used = 0;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/treatment-drugs"))).value("drugs").toArray()) {
+            const QJsonObject d = v.toObject();
+            QStringList expected;
+            for (const QJsonObject &p : plans) {
+                const QJsonArray items = recipes.value(p.value("recipe_id").toInteger()).value("items").toArray();
+                if (!std::any_of(items.begin(), items.end(), [&d](const QJsonValue &i) {
+                        return i.toObject().value("drug_id") == d.value("id") || i.toObject().value("name") == d.value("name");
+                    }))
+                    continue;
+                QHash<qint64, int> given;
+                for (const QJsonValue &r : p.value("records").toArray())
+                    if (!r.toObject().value("skipped").toBool())
+                        ++given[r.toObject().value("seq").toInteger()];
+                for (auto it = given.begin(); it != given.end(); ++it)
+                    expected << p.value("title").toString() + u'/' + QString::number(it.key()) + u'/' + QString::number(it.value());
+            }
+            QStringList days;
+            qint64 given = 0;
+            const QString path = QStringLiteral("/api/admin/treatment-drugs/") + QString::number(d.value("id").toInteger()) + QStringLiteral("/usage");
+            for (const QJsonValue &v : await(Backend::obj(path)).value("days").toArray()) {
+                days << v.toObject().value("plan_title").toString() + u'/' + QString::number(v.toObject().value("seq").toInteger()) + u'/' +
+                            QString::number(v.toObject().value("cat_count").toInteger());
+                given += v.toObject().value("cat_count").toInteger();
+            }
+            QCOMPARE(d.value("use_count").toInteger(), given); // the library's 用过 N 次
+            expected.sort();
+            days.sort();
+            QCOMPARE(days, expected);
+            used += int(days.size());
+        }
+        QVERIFY(used > 0);
+    }
+
+    // The stand-in refuses what the service refuses, with the service's kind of answer: a cat with
+    // a microchip number another cat carries (typed another way), a parent who is the cat's own
+    // kitten or grandkitten or of the other sex, an estrus cycle of a kitten months old or of a cat
+    // sold; a sound write still goes through.
+    void refusesWhatTheServiceRefuses()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto answer = [](QCoro::Task<QJsonObject> task) -> QString {
+            try {
+                await(std::move(task));
+            } catch (const TransportError &e) {
+                const QJsonObject body = e.response() ? e.response()->body.toObject() : QJsonObject{};
+                return QString::number(e.status().value_or(0)) + u' ' + body.value("code").toVariant().toString();
+            }
+            return QStringLiteral("200");
+        };
+        const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
+        const QJsonObject chipped = standin::catById(state, 1001).value_or(QJsonObject{});
+        QString chip = chipped.value("microchip_no").toString();
+        QVERIFY(!chip.isEmpty());
+        chip.insert(3, u' ').insert(9, u'-');
+        QCOMPARE(answer(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                                      QJsonObject{{"name", QStringLiteral("同号")}, {"sex", 1}, {"microchip_no", chip}})),
+                 QStringLiteral("409 MICROCHIP_TAKEN"));
+        QVERIFY(!std::any_of(standin::table(state, QStringLiteral("cats")).begin(), standin::table(state, QStringLiteral("cats")).end(),
+                             [](const QJsonValue &v) { return v.toObject().value("name") == QJsonValue(QStringLiteral("同号")); }));
+
+        // A dam and her daughter, a kitten of the daughter's, and a kitten months old.
+        QJsonObject dam, daughter, grandkitten, young, sold;
+        const QDate today = CalendarDate::beijingToday();
+        for (const QJsonValue &v : cats) {
+            const QJsonObject c = v.toObject();
+            if (c.value("category").toInt() == 5 && c.value("sex").toInt() == 2 && sold.isEmpty())
+                sold = c;
+            if (c.value("sex").toInt() == 2 && !breeding_age::ofAge(c, today) && young.isEmpty())
+                young = c;
+            for (const QJsonValue &w : cats) {
+                const QJsonObject k = w.toObject();
+                if (k.value("mother_id").toInteger() == c.value("id").toInteger() && k.value("sex").toInt() == 2)
+                    for (const QJsonValue &x : cats)
+                        if (x.toObject().value("mother_id").toInteger() == k.value("id").toInteger() && grandkitten.isEmpty()) {
+                            dam = c;
+                            daughter = k;
+                            grandkitten = x.toObject();
+                        }
+            }
+        }
+        QVERIFY(!grandkitten.isEmpty() && !young.isEmpty() && !sold.isEmpty());
+        const QString update = QStringLiteral("/api/admin/cats/update/") + QString::number(dam.value("id").toInteger());
+        QJsonObject body = dam;
+        body.insert("mother_id", daughter.value("id"));
+        QCOMPARE(answer(Backend::put(update, body)), QStringLiteral("409 PARENT_LOOP"));
+        body.insert("mother_id", 0);
+        body.insert("father_id", grandkitten.value("sex").toInt() == 1 ? grandkitten.value("id") : QJsonValue(0));
+        if (grandkitten.value("sex").toInt() == 1)
+            QCOMPARE(answer(Backend::put(update, body)), QStringLiteral("409 PARENT_LOOP"));
+        body.insert("father_id", daughter.value("id"));
+        QCOMPARE(answer(Backend::put(update, body)), QStringLiteral("422 PARENT_INVALID"));
+        QCOMPARE(standin::catById(state, dam.value("id").toInteger())->value("mother_id"), dam.value("mother_id"));
+
+        const QString cycles = QStringLiteral("/api/admin/estrus/cycles");
+        const qint64 before = standin::table(state, QStringLiteral("cycles")).size();
+        for (const QJsonObject &queen : {young, sold})
+            QCOMPARE(answer(Backend::post(cycles, QJsonObject{{"mother_id", queen.value("id")}, {"start_date", 1}})),
+                     QStringLiteral("422 422"));
+        QCOMPARE(standin::table(state, QStringLiteral("cycles")).size(), before);
+        QCOMPARE(answer(Backend::post(cycles, QJsonObject{{"mother_id", dam.value("id")}, {"start_date", 1}})), QStringLiteral("200"));
     }
 
     // A created merchant is listed, may be switched to, and is then the current one, name and

@@ -94,6 +94,26 @@ private Q_SLOTS:
         QFETCH(QVariant, expected);
         QCOMPARE(asVariant(MoneyFen::parseYuan(typed)), expected);
     }
+
+    // A typed amount the record cannot hold says why; nothing is cut or rounded.
+    void refusal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason"); // empty: it reads
+        QTest::newRow("the largest") << QStringLiteral("9999999.99") << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("eleven digits") << QStringLiteral("99,999,999,999") << QStringLiteral("最多 9,999,999.99 元");
+        QTest::newRow("eleven digits, three decimals") << QStringLiteral("99999999999.999") << QStringLiteral("最多 9,999,999.99 元");
+        QTest::newRow("three decimals") << QStringLiteral("12.345") << QStringLiteral("最多两位小数(到分)");
+        QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("不是有效金额");
+        QTest::newRow("signed") << QStringLiteral("-3") << QStringLiteral("不是有效金额");
+    }
+    void refusal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        QCOMPARE(MoneyFen::refusal(typed).value_or(QString()), reason);
+    }
 };
 MEWSTEAD_TEST(TestMoneyFen)
 #include "test_money_fen.moc"

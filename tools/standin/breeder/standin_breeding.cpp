@@ -10,6 +10,7 @@
 #include "tests/support/net/loopback_server.h"
 
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/cat/breeding_age.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -331,6 +332,12 @@ void install(LoopbackServer &server, State &state)
     server.on("POST", QStringLiteral("/api/admin/estrus/cycles"), [&state](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
         const qint64 mother = body.value("mother_id").toInteger();
+        // The service keeps cycles only of the cattery's own queens that may be bred.
+        const std::optional<QJsonObject> queen = standin::catById(state, mother);
+        if (!queen || queen->value("sex").toInt() != 2)
+            return Answer::json(QJsonObject{{"code", 422}, {"message", QStringLiteral("请选择母猫")}}, 422);
+        if (const QString refused = breeding_age::refusal(*queen, CalendarDate::beijingToday()); !refused.isEmpty())
+            return Answer::json(QJsonObject{{"code", 422}, {"message", refused}}, 422);
         const qint64 next = standin::nextId(state, QStringLiteral("cycle"), 41);
         standin::table(state, QStringLiteral("cycles"))
             .prepend(QJsonObject{{"id", next}, {"mother_id", mother}, {"mother_name", standin::catName(state, mother)},

@@ -11,12 +11,15 @@
 #include "tests/support/net/loopback_server.h"
 
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/microchip.h"
 
 #include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <functional>
 #include <QJsonArray>
+#include <QSet>
+#include <tuple>
 #include <QTimer>
 #include <cmath>
 
@@ -273,6 +276,62 @@ Answer catSide(State &state, const RecordedRequest &r)
     return notFound();
 }
 
+// Whether `id` is among the ancestors of `cat` (every generation the register knows).
+bool descendsFrom(State &state, qint64 cat, qint64 id)
+{
+    QList<qint64> open{cat};
+    QSet<qint64> seen;
+    while (!open.isEmpty()) {
+        const std::optional<QJsonObject> c = standin::catById(state, open.takeLast());
+        if (!c)
+            continue;
+        for (const char *side : {"father_id", "mother_id"}) {
+            const qint64 parent = c->value(QLatin1String(side)).toInteger();
+            if (parent == id)
+                return true;
+            if (parent > 0 && !seen.contains(parent)) {
+                seen.insert(parent);
+                open << parent;
+            }
+        }
+    }
+    return false;
+}
+
+// What the service refuses of a cat's whole record (`id` 0: a new cat): a microchip number another
+// cat carries (409 "MICROCHIP_TAKEN" with that cat's name), a parent of the other sex and a parent
+// who is the cat itself or one of its descendants (409 "PARENT_LOOP" with its words).
+std::optional<Answer> recordRefusal(State &state, qint64 id, const QJsonObject &body)
+{
+    const QString chip = Microchip::normalize(body.value("microchip_no").toString());
+    if (!chip.isEmpty())
+        for (const QJsonValue &v : herd(state)) {
+            const QJsonObject other = v.toObject();
+            if (other.value("id").toInteger() != id && Microchip::normalize(other.value("microchip_no").toString()) == chip)
+                return Answer::json(QJsonObject{{"code", "MICROCHIP_TAKEN"}, {"message", ""}, {"cat_name", other.value("name")}},
+                                    409);
+        }
+    const auto refused = [](const char *code, const QString &message, int status) {
+        return Answer::json(QJsonObject{{"code", code}, {"message", message}}, status);
+    };
+    for (const auto &[side, sex, role] : {std::tuple{"father_id", 1, "父亲"}, std::tuple{"mother_id", 2, "母亲"}}) {
+        const qint64 parent = body.value(QLatin1String(side)).toVariant().toLongLong();
+        if (parent <= 0)
+            continue;
+        const QString what = QString::fromUtf8(role);
+        const std::optional<QJsonObject> p = standin::catById(state, parent);
+        if (!p)
+            return refused("PARENT_INVALID", QString(QStringLiteral("登记的") + what + QStringLiteral("不在档案里")), 422);
+        const QString name = p->value("name").toString();
+        if (p->value("sex").toInt() != sex)
+            return refused("PARENT_INVALID", QString(QStringLiteral("「") + name + QStringLiteral("」不能当") + what), 422);
+        if (id > 0 && (parent == id || descendsFrom(state, parent, id)))
+            return refused("PARENT_LOOP",
+                           QString(QStringLiteral("「") + name + QStringLiteral("」是这只猫自己或它的后代,不能当它的") + what), 409);
+    }
+    return std::nullopt;
+}
+
 // PUT "/api/admin/cats/update/<id>[/price|/category|/level|/category/sale]".
 Answer updateRoute(State &state, const RecordedRequest &r)
 {
@@ -283,15 +342,8 @@ Answer updateRoute(State &state, const RecordedRequest &r)
     const QJsonObject body = r.jsonObject();
     const QString what = parts.mid(1).join(u'/');
     if (what.isEmpty()) {
-        const QString chip = body.value("microchip_no").toString();
-        if (!chip.isEmpty())
-            for (const QJsonValue &v : herd(state)) {
-                const QJsonObject other = v.toObject();
-                if (other.value("id").toInteger() != *id && other.value("microchip_no").toString() == chip)
-                    return Answer::json(QJsonObject{{"code", "MICROCHIP_TAKEN"}, {"message", ""},
-                                                    {"cat_name", other.value("name")}},
-                                        409);
-            }
+        if (const std::optional<Answer> refused = recordRefusal(state, *id, body))
+            return *refused;
         QJsonObject changes = body;
         changes.remove("photos");
         changes.remove("videos");
@@ -366,10 +418,12 @@ Answer tagsRoute(State &state, const RecordedRequest &r)
     return ok(QJsonObject{{"id", *id}});
 }
 
-// A new cat of the register: parents are whoever the form named, so it can be one itself.
+// A new cat of the register: its parents are whoever the form named, once the service's checks let them.
 Answer addCat(State &state, const RecordedRequest &r)
 {
     QJsonObject cat = r.jsonObject();
+    if (const std::optional<Answer> refused = recordRefusal(state, 0, cat))
+        return *refused;
     const qint64 next = standin::nextId(state, QStringLiteral("cat"), 1001);
     cat.remove("photos");
     cat.remove("videos");
@@ -504,7 +558,8 @@ void install(LoopbackServer &server, State &state)
     state.perCat.append([&server, &state](qint64 id) { installCatPaths(server, state, id); });
     server.on("POST", QStringLiteral("/api/admin/cats/add"), [&state](const RecordedRequest &r) {
         const Answer answer = addCat(state, r);
-        standin::installCatRoutes(state, herd(state).first().toObject().value("id").toInteger());
+        if (answer.statusCode == 200)
+            standin::installCatRoutes(state, herd(state).first().toObject().value("id").toInteger());
         return answer;
     });
     server.on("PUT", QStringLiteral("/api/admin/cats/update/*"), [&state](const RecordedRequest &r) { return updateRoute(state, r); });

@@ -17,6 +17,7 @@
 #include "tests/support/net/loopback_server.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QHash>
 #include <QMap>
@@ -623,6 +624,9 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
     standin::slot<Treatment>(state, QStringLiteral("treatment")) = t;
 }
 
+QJsonArray usageDays(qint64 drugId);
+bool planUses(const Plan &p, qint64 drugId);
+
 void install(LoopbackServer &server, standin::State &state)
 {
     g_state = &state;
@@ -724,9 +728,19 @@ void install(LoopbackServer &server, standin::State &state)
         return Answer::json(QJsonObject{{"id", recipe->id}, {"name", recipe->name}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatment-drugs"), [](const RecordedRequest &) {
+        // 用过 and 进行中的方案 are counted from the plans, as its days of use are.
         QJsonArray list;
-        for (const QJsonObject &d : drugs())
+        for (QJsonObject d : drugs()) {
+            const qint64 id = d.value("id").toInteger();
+            qint64 given = 0;
+            for (const QJsonValue &day : usageDays(id))
+                given += day.toObject().value("cat_count").toInteger();
+            const auto active = std::count_if(tx().plans.begin(), tx().plans.end(),
+                                              [id](const Plan &p) { return p.status == u"active" && planUses(p, id); });
+            d.insert("use_count", given);
+            d.insert("active_plans", qint64(active));
             list.append(d);
+        }
         return Answer::json(QJsonObject{{"drugs", list}});
     });
     // Correcting a drug's spec: the fields sent replace the library's.
@@ -908,41 +922,52 @@ standin::Area area("treatment", install, dumpDesk, restoreDesk);
 
 // ---- the drug library's additions and the assistant's prescription reader
 
+// A drug's days of use, newest first, counted from the plans' dose grids: one day per dose number
+// of a plan whose recipe holds the drug on which some cat was given it (a skipped dose is no use),
+// with the cats given it that day, the plan's title as its grid shows it and its number of doses.
+// Whether the plan's recipe holds the drug (by its id, or by its name as the seeded recipes write it).
+bool planUses(const Plan &p, qint64 drugId)
+{
+    const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+    if (!recipe)
+        return false;
+    QString name;
+    for (const QJsonObject &d : drugs())
+        if (d.value("id").toInteger() == drugId)
+            name = d.value("name").toString();
+    return std::any_of(recipe->items.begin(), recipe->items.end(), [&](const TreatmentRecipeItem &item) {
+        return item.drugId == drugId || (!name.isEmpty() && item.name == name);
+    });
+}
+
 QJsonArray usageDays(qint64 drugId)
 {
-    QJsonArray days;
-    if (drugId == 4) {
-        days.append(QJsonObject{{"date", TreatmentDates::encode(today().addDays(-21))}, {"cat_count", 3}, {"seq", 2}, {"total", 3},
-                                {"plan_title", QStringLiteral("幼猫疫苗")}});
-        days.append(QJsonObject{{"date", TreatmentDates::encode(today().addDays(-42))}, {"cat_count", 3}, {"seq", 1}, {"total", 3},
-                                {"plan_title", QStringLiteral("幼猫疫苗")}});
-        return days;
-    }
+    QList<QJsonObject> days;
     for (const Plan &p : tx().plans) {
         const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
-        if (!recipe)
+        if (!recipe || !planUses(p, drugId))
             continue;
-        for (const QJsonObject &d : drugs()) {
-            if (d.value("id").toInteger() != drugId)
+        for (qint64 seq = 1; seq <= p.days; ++seq) {
+            QSet<qint64> given;
+            for (const Dose &d : p.doses)
+                if (d.seq == seq && !d.skipped)
+                    given.insert(d.catId);
+            if (given.isEmpty())
                 continue;
-            bool used = false;
-            for (const TreatmentRecipeItem &item : recipe->items)
-                used = used || item.drugId == drugId || item.name == d.value("name").toString();
-            if (!used)
-                continue;
-            for (qint64 n = 0; n < p.days && p.startOn.addDays(n) <= today(); ++n)
-                days.prepend(QJsonObject{{"date", TreatmentDates::encode(p.startOn.addDays(n))},
-                                         {"cat_count", p.cats.size()},
-                                         {"seq", n + 1},
-                                         {"plan_title", recipe->name}});
+            days.append(QJsonObject{{"date", TreatmentDates::encode(p.startOn.addDays(seq - 1))},
+                                    {"cat_count", given.size()},
+                                    {"seq", seq},
+                                    {"total", p.days},
+                                    {"plan_title", recipe->shortName()}});
         }
     }
-    if (days.isEmpty() && drugId == 1) {
-        for (int n = 1; n <= 3; ++n)
-            days.append(QJsonObject{{"date", TreatmentDates::encode(today().addDays(-n - 9))}, {"cat_count", 2}, {"seq", 4 - n},
-                                    {"plan_title", QStringLiteral("上呼吸道(鼻支)")}});
-    }
-    return days;
+    std::stable_sort(days.begin(), days.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("date").toString() > b.value("date").toString(); // ISO days sort as text
+    });
+    QJsonArray out;
+    for (const QJsonObject &d : days)
+        out.append(d);
+    return out;
 }
 
 void installLibrary(LoopbackServer &server, standin::State &)

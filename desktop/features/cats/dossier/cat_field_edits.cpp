@@ -5,9 +5,11 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_edits.h"
+#include "shared/domain/cat/cat_money.h"
 
 #include <cmath>
 
@@ -52,6 +54,8 @@ QCoro::Task<> editPrice(DossierEditTarget target, QJsonObject record)
     QList<FieldSpec> fields{{"price", "售价(¥)", FieldKind::number, initial, {}, {}}};
     const QString id = target.catId;
     FormSubmit submit = [id](QJsonObject values) -> QCoro::Task<> {
+        if (const auto refused = cat_money::priceRefusal(QStringLiteral("售价"), json::textForm(values.value("price"))))
+            throw ValidationException(*refused);
         const QString path = updatePath(id, "/price");
         auto sending = Backend::putJsonText(path, cat_edits::priceBody(json::textForm(values.value("price"))));
         co_await std::move(sending);
@@ -76,6 +80,8 @@ QCoro::Task<> editSaleInfo(DossierEditTarget target, QJsonObject record)
     };
     const QString id = target.catId;
     FormSubmit submit = [id](QJsonObject values) -> QCoro::Task<> {
+        if (const auto refused = cat_money::priceRefusal(QStringLiteral("成交价"), json::textForm(values.value("sold_price"))))
+            throw ValidationException(*refused);
         const QJsonObject body = cat_edits::saleInfoBody(values);
         if (body.isEmpty())
             co_return;

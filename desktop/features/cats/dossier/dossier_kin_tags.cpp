@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
+#include "desktop/features/cats/parent_checks.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -16,6 +17,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
@@ -240,9 +242,35 @@ QCoro::Task<> editParents(CatDetailPanel *panel)
          QString::number(mapInt(record, QStringLiteral("mother_id"))),
          dossier_facts::parentChoices(cats, 2, QStringLiteral("种母")), {}},
     };
-    FormSubmit submit = [id, record](QJsonObject values) -> QCoro::Task<> {
-        const QJsonObject body = dossier_facts::parentBody(record, json::textForm(values.value("father_id")),
-                                                           json::textForm(values.value("mother_id")));
+    // The cat form's checks of the parents: a loop or a parent of the other sex is refused, the
+    // rest is said once and saved on the second press.
+    auto press = std::make_shared<SecondPress>();
+    FormSubmit submit = [id, record, cats, press](QJsonObject values) -> QCoro::Task<> {
+        const QString fatherText = json::textForm(values.value("father_id"));
+        const QString motherText = json::textForm(values.value("mother_id"));
+        const QJsonObject body = dossier_facts::parentBody(record, fatherText, motherText);
+        const qint64 catId = mapInt(record, QStringLiteral("id"), id.toLongLong());
+        const qint64 ids[2] = {mapInt(body, QStringLiteral("father_id")), mapInt(body, QStringLiteral("mother_id"))};
+        if (ids[0] != mapInt(record, QStringLiteral("father_id")) || ids[1] != mapInt(record, QStringLiteral("mother_id"))) {
+            cat_form::ParentFacts facts[2];
+            for (int i = 0; i < 2; ++i) {
+                if (ids[i] < 1)
+                    continue;
+                std::optional<QJsonObject> known;
+                for (const QJsonObject &c : cats)
+                    if (mapInt(c, QStringLiteral("id")) == ids[i])
+                        known = c;
+                auto reading = cat_parents::readParent(catId, ids[i], known);
+                facts[i] = co_await std::move(reading);
+            }
+            const cat_form::FormChecks checks =
+                cat_form::checkCatForm(catId, mapStr(record, QStringLiteral("name")), mapInt(record, QStringLiteral("birthday")),
+                                       facts[0], facts[1], {});
+            if (checks.refusal)
+                throw ValidationException(*checks.refusal);
+            if (!checks.warnings.isEmpty() && press->stops(fatherText + u'/' + motherText))
+                throw ValidationException(checks.warnings.join(QStringLiteral(";")) + QStringLiteral(";再点「保存」仍然保存"));
+        }
         const QString path = QStringLiteral("/api/admin/cats/update/") + net::pathSegment(id);
         auto sending = Backend::put(path, body);
         co_await std::move(sending);

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -81,6 +82,24 @@ QJsonObject publishBody(const QString &platform, const QString &performance, con
     if (const auto n = intText(like))
         b.insert(QStringLiteral("like"), *n);
     return b;
+}
+
+std::optional<QString> publishRefusal(const QString &play, const QString &like, const QString &url)
+{
+    for (const auto &[typed, name] : {std::pair{play, QStringLiteral("播放量")}, std::pair{like, QStringLiteral("点赞")}}) {
+        if (text::trim(typed).isEmpty())
+            continue;
+        const std::optional<qint64> n = intText(typed);
+        if (!n || *n < 0)
+            return name + QStringLiteral("要填 0 或以上的整数");
+    }
+    const QString link = text::trim(url);
+    if (!link.isEmpty()) {
+        const QUrl u(link, QUrl::StrictMode);
+        if (!u.isValid() || (u.scheme() != u"http" && u.scheme() != u"https") || u.host().isEmpty())
+            return QStringLiteral("发布链接要以 http:// 或 https:// 开头");
+    }
+    return std::nullopt;
 }
 
 const QList<std::pair<QString, QString>> &platforms()
@@ -244,6 +263,13 @@ public:
         m_note->setPlainText(published.value(QStringLiteral("note")).toVariant().toString());
         m_note->setFixedHeight(56);
         l->addWidget(m_note);
+        m_error = shoot::plainLabel(QString(), 11, QStringLiteral("error"));
+        m_error->setObjectName(QStringLiteral("publishError"));
+        m_error->setWordWrap(true);
+        m_error->hide();
+        l->addWidget(m_error);
+        for (QLineEdit *f : {m_play, m_like, m_url})
+            QObject::connect(f, &QLineEdit::textEdited, m_error, &QWidget::hide);
         auto *tip = shoot::plainLabel(QStringLiteral("登记的表现会攒成你的数据 —— 雷达据此偏好你的爆款题材。\n登记后 7 天,猫详情的内容履历会自动回填「站内 +N 看猫」"),
                                       11, QStringLiteral("dim"));
         tip->setWordWrap(true);
@@ -278,7 +304,7 @@ private:
         f->setObjectName(name);
         f->setPlaceholderText(hint);
         f->setText(v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toVariant().toString());
-        // The counts ask for the number keyboard, but any text is taken (what is no integer is left out).
+        // The counts ask for the number keyboard; what is no count is refused on 保存 (`publishRefusal`).
         if (name != u"publishUrl")
             f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         return f;
@@ -329,7 +355,12 @@ private:
         }));
         const bool can = !m_platform.isEmpty() && !m_performance.isEmpty();
         bl->addWidget(shoot::control(QStringLiteral("publishSave"), primaryButton(QStringLiteral("保存"), can),
-                                     can ? std::function<void()>([r] {
+                                     can ? std::function<void()>([this, r] {
+                                         if (const auto why = result::publishRefusal(m_play->text(), m_like->text(), m_url->text())) {
+                                             m_error->setText(*why);
+                                             m_error->show();
+                                             return;
+                                         }
                                          if (r)
                                              r->pop(true);
                                      })
@@ -342,6 +373,7 @@ private:
     QWidget *m_buttons = nullptr;
     QLineEdit *m_play = nullptr, *m_like = nullptr, *m_url = nullptr;
     QPlainTextEdit *m_note = nullptr;
+    QLabel *m_error = nullptr;
 };
 
 QCoro::Task<> publishDialog(QPointer<ShootBoard> board, QJsonObject project)

@@ -22,6 +22,10 @@ QString captionText(const QJsonObject &script);
 // when not empty, and the play and like counts when they read as integers.
 QJsonObject publishBody(const QString &platform, const QString &performance, const QString &note, const QString &play,
                         const QString &like, const QString &url);
+// Why the dialog's counts or link cannot be kept, so that nothing typed is dropped unsaid: a
+// count that is no whole number of at least 0 ("播放量要填 0 或以上的整数"), a link that is no web
+// address ("发布链接要以 http:// 或 https:// 开头"); none when all can (empty fields can).
+std::optional<QString> publishRefusal(const QString &play, const QString &like, const QString &url);
 QString platformLabel(const QString &value);
 QString performanceLabel(const QString &value);
 // The badge of a publish record: "<platform> · <performance>".

@@ -7,6 +7,7 @@
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -288,6 +289,41 @@ private Q_SLOTS:
                  (QJsonObject{{"id", 12}, {"name", "雪球"}, {"price", "3500"}, {"note", QJsonValue()},
                               {"father_id", 7}, {"mother_id", 8}}));
         QTRY_COMPARE(win.panel->auxStored(), 2);
+    }
+
+    // 编辑父母 checks the parents as the cat form does: its own kitten as its mother, or a queen
+    // as its father, is refused in the sheet and nothing is sent; a mother born after the cat is
+    // said once and saved on the second press.
+    void parentsAreCheckedAsTheFormChecksThem()
+    {
+        const qint64 born = *CalendarDate::encode(QDate(2023, 5, 1));
+        const QJsonObject cat{{"id", 12}, {"name", "雪球"}, {"birthday", born}, {"father_id", 0}, {"mother_id", 0}};
+        DossierWindow win("12", cat);
+        const QJsonObject daughter{{"id", 20}, {"sex", 2}, {"name", "小满"}, {"birthday", born + 400 * CalendarDate::kDayMs},
+                                   {"father_id", 0}, {"mother_id", 12}};
+        const QJsonObject younger{{"id", 8}, {"sex", 2}, {"name", "云朵"}, {"birthday", born + 30 * CalendarDate::kDayMs},
+                                  {"father_id", 0}, {"mother_id", 0}};
+        win.f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{daughter, younger}}}));
+        win.f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        win.settle();
+        auto editing = win.panel->editParents();
+        QTRY_VERIFY(win.sheet());
+        const auto pressSave = [&win] {
+            win.sheet()->submit();
+            QTRY_VERIFY(!win.sheet()->busy());
+        };
+        win.sheet()->chooseOption("mother_id", "20");
+        pressSave();
+        QCOMPARE(win.sheet()->error(), u"母(种母)「小满」是这只猫的孩子,不能当它的母(种母)"_qs);
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12").size(), 0);
+        win.sheet()->chooseOption("mother_id", "8");
+        pressSave();
+        QVERIFY2(win.sheet()->error().contains(u"母(种母)「云朵」生于"_qs), qPrintable(win.sheet()->error()));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12").size(), 0);
+        win.sheet()->submit();
+        await(std::move(editing));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12").size(), 1);
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject().value("mother_id"), QJsonValue(8));
     }
 
     // A registered parent's card opens the list on that cat by its id (the map's, else the

@@ -375,6 +375,38 @@ private Q_SLOTS:
         QCOMPARE(f.server.count("PUT", "/api/admin/cats/update/12"), 0);
     }
 
+    // A price the record cannot hold says why in the error line; nothing is cut, rounded or sent.
+    void aPriceBeyondTheRecordIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("eleven digits") << "price" << "99999999999" << QStringLiteral("售价最多 9,999,999.99 元");
+        QTest::newRow("three decimals") << "base_price" << "1200.555" << QStringLiteral("底价最多两位小数(到分)");
+    }
+    void aPriceBeyondTheRecordIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{{"code", 0}}));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        form->text(field)->setText(typed);
+        await(form->submit());
+        QCOMPARE(form->error(), error);
+        QVERIFY(!form->saving());
+        QCOMPARE(f.server.count("PUT", "/api/admin/cats/update/12"), 0);
+        form->text(field)->setText(QStringLiteral("9999999.99"));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        QCOMPARE(f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject().value(field).toString(), QStringLiteral("9999999.99"));
+    }
+
     void chipRulesAndTakenAnswers_data()
     {
         QTest::addColumn<QString>("typed");

@@ -129,6 +129,7 @@ private Q_SLOTS:
         QTest::newRow("all") << "" << "" << "" << 4;
         QTest::newRow("stud") << "stud" << "1" << "2" << 1;
         QTest::newRow("dam") << "dam" << "2" << "2" << 1;
+        QTest::newRow("reserve") << "reserve" << "" << "3" << 1;
         QTest::newRow("sale") << "sale" << "" << "1" << 1;
         QTest::newRow("retired") << "retired" << "" << "4" << 0;
     }
@@ -155,12 +156,17 @@ private Q_SLOTS:
         QCOMPARE(r.hasQuery("sex"), !sex.isEmpty());
         QCOMPARE(win.md()->visible().size(), shown);
         if (tab.isEmpty()) {
-            // The reserve male sits in the 种公 group of the whole list.
+            // Each group heading counts what its chip counts, and the chips count every cat: the
+            // reserve male is in the 预备役 group and chip, not in 种公's heading alone.
             const VisibleRows &v = win.md()->visibleRows();
+            QTRY_VERIFY(win.md()->chipCounts());
+            int chips = 0;
+            for (auto it = win.md()->chipCounts()->begin(); it != win.md()->chipCounts()->end(); ++it)
+                chips += it.key().isEmpty() ? 0 : it.value();
+            QCOMPARE(chips, 4);
+            QCOMPARE(v.groups.size(), 4);
             for (const RowGroup &g : v.groups)
-                if (g.key == u"stud") {
-                    QCOMPARE(g.rows.size(), 2);
-                }
+                QCOMPARE(g.rows.size(), win.md()->chipCounts()->value(g.key));
         }
     }
 

@@ -12,6 +12,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/screen/drawn.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -224,6 +225,42 @@ private Q_SLOTS:
         const int top = int(s.rowGapY + s.rowPad);
         // Left of the centred glyph, clear of the rounded corners.
         QCOMPARE(row.pixelColor(int(s.sidePadding + s.rowPad) + 3, top + int(s.thumb / 2)).rgba(), AT::surface.rgba());
+    }
+
+    // The breeding area's pickers list the cats that may be bred first: the register's newest
+    // (a kitten of two months, a queen sold) come after the adults, in their order.
+    void breedersComeBeforeKittensAndCatsSold()
+    {
+        BackendFixture f;
+        const QDate today = CalendarDate::beijingToday();
+        const auto born = [&today](int monthsAgo) { return *CalendarDate::encode(today.addMonths(-monthsAgo)); };
+        QJsonObject kitten = cat(1, 2), sold = cat(2, 2), adult = cat(3, 2), older = cat(4, 2);
+        kitten.insert("birthday", born(2));
+        sold.insert("birthday", born(30));
+        sold.insert("category", 5);
+        adult.insert("birthday", born(8));
+        older.insert("birthday", born(40));
+        const QJsonArray herd{kitten, sold, adult, older};
+        f.server.on("GET", "/api/admin/cats", [herd](const RecordedRequest &r) {
+            return Answer::json(QJsonObject{{"list", r.queryValue("page_num") == u"0" ? herd : QJsonArray{}}});
+        });
+        Window win;
+        auto task = pickCat(&win.w, QStringLiteral("选母本"), std::nullopt, 2, true);
+        auto *picker = win.picker<CatPicker>();
+        QVERIFY(picker);
+        QTRY_VERIFY(idle(picker->feed()));
+        QCOMPARE(rowsOf(picker->feed()), (QStringList{"3", "4", "1", "2"}));
+        win.route()->pop();
+        QVERIFY(!await(std::move(task)));
+
+        // The sires' picker of several cats orders them the same way.
+        auto several = pickCatsMulti(&win.w, QStringLiteral("备选父本"), MultiCatPickerOptions{.ledgerHints = false, .sex = 2, .breeders = true});
+        auto *multi = win.picker<MultiCatPicker>();
+        QVERIFY(multi);
+        QTRY_VERIFY(idle(multi->feed()));
+        QCOMPARE(rowsOf(multi->feed()), (QStringList{"3", "4", "1", "2"}));
+        win.route()->pop();
+        QVERIFY(!await(std::move(several)));
     }
 
     void declinedCheckIsPlainPicker_data()

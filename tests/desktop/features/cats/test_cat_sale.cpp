@@ -66,14 +66,17 @@ private Q_SLOTS:
     void priceSendsARealNumber_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QByteArray>("body");
-        QTest::newRow("1200") << "1200" << QByteArray("{\"price\":1200.0}");
-        QTest::newRow("letters") << "abc" << QByteArray("{\"price\":0.0}");
+        QTest::addColumn<QByteArray>("body"); // empty: refused in the sheet, nothing sent
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("1200") << "1200" << QByteArray("{\"price\":1200.0}") << QString();
+        QTest::newRow("letters") << "abc" << QByteArray() << QStringLiteral("售价不是有效金额");
+        QTest::newRow("past the record") << "99999999999" << QByteArray() << QStringLiteral("售价最多 9,999,999.99 元");
     }
     void priceSendsARealNumber()
     {
         QFETCH(QString, typed);
         QFETCH(QByteArray, body);
+        QFETCH(QString, refusal);
         BackendFixture f;
         routeEverything(f.server);
         EditWindow win;
@@ -83,12 +86,37 @@ private Q_SLOTS:
         QCOMPARE(win.sheet()->controller("price")->text(), QStringLiteral("3500"));
         win.type("price", typed);
         win.sheet()->submit();
+        if (!refusal.isEmpty()) {
+            QTRY_COMPARE(win.sheet()->error(), refusal);
+            QCOMPARE(f.server.count(), 0);
+            win.route()->pop();
+            await(std::move(editing));
+            return;
+        }
         await(std::move(editing));
         const RecordedRequest r = f.server.last();
         QCOMPARE(r.method, QByteArray("PUT"));
         QCOMPARE(r.path, QStringLiteral("/api/admin/cats/update/12/price"));
         QCOMPARE(r.body, body);
         QCOMPARE(win.bumps, 1);
+    }
+
+    // The sale sheet's price is one the record holds: a third decimal says why, nothing is sent.
+    void aSalePriceBeyondTheRecordIsRefused()
+    {
+        BackendFixture f;
+        routeEverything(f.server);
+        EditWindow win;
+        auto selling = showSaleConfirmSheet(&win.w, "12", "雪球", 1, "3500", [] {});
+        QTRY_VERIFY(win.sheet());
+        win.type("sold_price", "3999.505");
+        win.sheet()->submit();
+        QTRY_COMPARE(win.sheet()->error(), QStringLiteral("成交价最多两位小数(到分)"));
+        QCOMPARE(f.server.count(), 0);
+        win.type("sold_price", "3999.50");
+        win.sheet()->submit();
+        QVERIFY(await(std::move(selling)));
+        QCOMPARE(f.server.last().jsonObject().value("sold_price").toString(), QStringLiteral("3999.5"));
     }
 
     void saleInfoSendsWhatCarriesAValue_data()

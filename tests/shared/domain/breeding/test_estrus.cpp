@@ -1,7 +1,8 @@
-// Estrus cycles: tags, titles, counters, the new-cycle choices, the cycle the
+// Estrus cycles: tags, titles, counters, the new-cycle choices (queens that may be bred), the cycle the
 // plan form points out and the newest mating log.
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/estrus.h"
+#include "shared/domain/cat/breeding_age.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -40,10 +41,25 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i)
             cats << QJsonObject{{"id", 100 + i}, {"sex", 1}};
         cats << QJsonObject{{"id", 999}, {"sex", 2}};
-        const auto choices = estrusMotherChoices(cats);
+        const QDate today(2026, 12, 15);
+        const auto choices = estrusMotherChoices(cats, today);
         QCOMPARE(choices.size(), 2);
         QCOMPARE(choices[0], (std::pair<QString, QString>{"2", "母猫"}));
         QCOMPARE(choices[1].second, u"糯米"_qs);
+
+        // Only queens that may be bred: a kitten a month old, one sold and one gone are not offered.
+        const auto born = [](int y, int m, int d) { return *CalendarDate::encode(QDate(y, m, d)); };
+        const QList<QJsonObject> herd{QJsonObject{{"id", 4}, {"sex", 2}, {"name", "小雪"}, {"birthday", born(2026, 11, 15)}},
+                                      QJsonObject{{"id", 5}, {"sex", 2}, {"name", "可颂"}, {"birthday", born(2025, 1, 1)}, {"category", 5}},
+                                      QJsonObject{{"id", 6}, {"sex", 2}, {"name", "阿花"}, {"birthday", born(2022, 1, 1)},
+                                                  {"deceased_at", born(2026, 10, 1)}},
+                                      QJsonObject{{"id", 7}, {"sex", 2}, {"name", "月亮"}, {"birthday", born(2026, 4, 15)}},
+                                      QJsonObject{{"id", 8}, {"sex", 2}, {"name", "茉莉"}, {"birthday", born(2026, 4, 16)}}};
+        const auto queens = estrusMotherChoices(herd, today);
+        QCOMPARE(queens, (QList<std::pair<QString, QString>>{{"7", "月亮"}}));
+        QCOMPARE(breeding_age::refusal(herd[0], today), u"「小雪」还不满 8 个月,不到繁育年龄"_qs);
+        QCOMPARE(breeding_age::refusal(herd[1], today), u"「可颂」已经卖出,不再繁育"_qs);
+        QCOMPARE(breeding_age::refusal(herd[3], today), QString());
     }
 
     void recentCycle_data()

@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTest::newRow("own and borrowed sire") << "visual" << "种公与借配种公只可二选一";
         QTest::newRow("secondary repeats the sire") << "repeat" << "次种公不能与主种公重复";
         QTest::newRow("borrowed and repeated") << "visual,repeat" << "种公与借配种公只可二选一";
+        QTest::newRow("a dam months old") << "kitten" << "「小雪」还不满 8 个月,不到繁育年龄";
+        QTest::newRow("a dam months old, already the plan's") << "kitten,kept" << "";
     }
     void validationOrder()
     {
@@ -111,6 +113,15 @@ private Q_SLOTS:
             d.visualFatherId = 11;
         if (parts.contains("repeat"))
             d.secondary = {QJsonObject{{"id", 12}}, QJsonObject{{"id", 6}}};
+        if (parts.contains("kitten")) {
+            // Born four months before the planned pairing.
+            const QDate planned = *CalendarDate::decode(d.planeDate);
+            d.mother = QJsonObject{{"id", 5}, {"name", "小雪"}, {"birthday", *CalendarDate::encode(planned.addMonths(-4))}};
+        }
+        if (parts.contains("kept")) {
+            d.isEdit = true;
+            d.m = QJsonObject{{"mother", QJsonObject{{"id", 5}}}};
+        }
         QCOMPARE(planValidationError(d).value_or(QString()), error);
     }
 

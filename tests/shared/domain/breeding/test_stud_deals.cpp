@@ -69,6 +69,25 @@ private Q_SLOTS:
                  QByteArray(R"({"stud_cat_id":1001,"transaction_type":1,"deposit":99.5,"external_client_name":"王女士"})"));
     }
 
+    // The 借配 form offers the studs that may be bred and keeps its fees to what the record holds.
+    void studsAndFees()
+    {
+        const QDate today(2026, 12, 15);
+        const auto born = [](int y, int m) { return *CalendarDate::encode(QDate(y, m, 1)); };
+        const QList<QJsonObject> herd{QJsonObject{{"id", 1}, {"sex", 1}, {"name", "小墨"}, {"birthday", born(2026, 10)}},
+                                      QJsonObject{{"id", 2}, {"sex", 1}, {"name", "拿铁"}, {"birthday", born(2021, 3)}},
+                                      QJsonObject{{"id", 3}, {"sex", 1}, {"name", "摩卡"}, {"birthday", born(2021, 3)}, {"category", 5}},
+                                      QJsonObject{{"id", 4}, {"sex", 2}, {"name", "云朵"}, {"birthday", born(2021, 3)}}};
+        QCOMPARE(studChoices(herd, today), (QList<std::pair<QString, QString>>{{"2", "拿铁"}}));
+        StudCreateForm f;
+        f.price = "300";
+        QVERIFY(!studFeeRefusal(f));
+        f.deposit = "99.999";
+        QCOMPARE(studFeeRefusal(f).value_or(QString()), u"定金最多两位小数(到分)"_qs);
+        f.price = "abc";
+        QCOMPARE(studFeeRefusal(f).value_or(QString()), u"借配费不是有效金额"_qs);
+    }
+
     void figuresAndTexts()
     {
         const QList<QJsonObject> deals{QJsonObject{{"status", 2}, {"price", "100"}},

@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTest::newRow("active, no sex") << c(2, 0) << qint64(0) << QStringLiteral("现役") << int(CatTone::primary)
                                         << QStringLiteral("other");
         QTest::newRow("reserve male") << c(3, 1) << qint64(0) << QStringLiteral("预备役") << int(CatTone::primary)
-                                      << QStringLiteral("stud");
+                                      << QStringLiteral("reserve");
         QTest::newRow("retired") << c(4, 2) << qint64(0) << QStringLiteral("退役") << int(CatTone::textFaint)
                                  << QStringLiteral("retired");
         QTest::newRow("sold as text") << QJsonObject{{"category", "5"}} << qint64(0) << QStringLiteral("已售")
@@ -107,6 +107,7 @@ private Q_SLOTS:
     void labels()
     {
         QCOMPARE(catGroupLabel("stud"), QStringLiteral("种公"));
+        QCOMPARE(catGroupLabel("reserve"), QStringLiteral("预备役"));
         QCOMPARE(catGroupLabel("nothing"), QStringLiteral("其他"));
         QCOMPARE(planDetailStatus(1), (CatStatusLabel{QStringLiteral("待生产"), CatTone::rose}));
         QCOMPARE(planDetailStatus(7).text, QStringLiteral("—"));

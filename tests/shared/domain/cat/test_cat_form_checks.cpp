@@ -1,4 +1,5 @@
-// What the cat form asks about before it saves: a parent that closes a loop in the pedigree is
+// What the cat form and the dossier's 编辑父母 ask about before they save: a parent that closes a
+// loop in the pedigree (at any depth its known ancestors reach) or is of the other sex is
 // refused, a parent born on or after the cat, a sire who is the dam's own son, a dam who is
 // the sire's own daughter and a second cat of one name are warned about.
 #include "shared/core/utils/calendar_date.h"
@@ -56,6 +57,14 @@ private Q_SLOTS:
                                 << u"父(种公)不能是它自己"_qs << QStringList{};
         QTest::newRow("its own kitten") << qint64(12) << sire << cat(6, "云朵", day(2026, 1, 1), 12, 0) << QJsonArray{}
                                         << u"母(种母)「云朵」是这只猫的孩子,不能当它的母(种母)"_qs << QStringList{};
+        QJsonObject grandchild = cat(7, "小满", day(2024, 1, 1), 20, 21);
+        grandchild.insert("sex", 2);
+        QTest::newRow("its own grandkitten") << qint64(12) << sire << grandchild << QJsonArray{}
+                                             << u"母(种母)「小满」是这只猫的后代,不能当它的母(种母)"_qs << QStringList{};
+        QJsonObject queen = cat(6, "云朵", day(2022, 2, 2));
+        queen.insert("sex", 2);
+        QTest::newRow("a father who is no male") << qint64(0) << queen << dam << QJsonArray{}
+                                                 << u"父(种公)「云朵」不是公猫"_qs << QStringList{};
         QTest::newRow("a second of one name") << qint64(0) << QJsonObject{} << QJsonObject{}
                                               << QJsonArray{cat(40, "团子二号", 0), cat(41, " 团子 ", 0)} << QString()
                                               << QStringList{u"已经有一只叫「团子」的猫了(#41)"_qs};
@@ -71,8 +80,12 @@ private Q_SLOTS:
         QList<QJsonObject> named;
         for (const QJsonValue &v : sameName)
             named << v.toObject();
+        ParentFacts dam = parentFacts(mother);
+        // The grandkitten's father (#20) is a kitten of the cat's.
+        if (dam.id == 7)
+            dam.ancestors = {20, 12, 21};
         const FormChecks checks = checkCatForm(catId, QStringLiteral("团子"), day(2025, 5, 1), parentFacts(father),
-                                               parentFacts(mother), named);
+                                               dam, named);
         QTEST(checks.refusal.value_or(QString()), "refusal");
         QTEST(checks.warnings, "warnings");
     }

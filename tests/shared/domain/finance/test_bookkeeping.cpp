@@ -131,7 +131,9 @@ private Q_SLOTS:
         QTest::newRow("zero decimals") << qint64(3) << "0.00" << "请输入有效金额";
         QTest::newRow("lone point") << qint64(3) << "." << "请输入有效金额";
         QTest::newRow("two points") << qint64(3) << "1.2.3" << "请输入有效金额";
-        QTest::newRow("rounds to nothing") << qint64(3) << "0.004" << "请输入有效金额";
+        QTest::newRow("a third decimal") << qint64(3) << "0.004" << "金额最多两位小数(到分)";
+        QTest::newRow("past what the record holds") << qint64(3) << "99999999999.999" << "金额最多 9,999,999.99 元";
+        QTest::newRow("the largest") << qint64(3) << "9999999.99" << "9999999.99";
         QTest::newRow("one decimal") << qint64(3) << " 12.3 " << "12.30";
         QTest::newRow("whole") << qint64(3) << "7" << "7.00";
     }

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -591,6 +592,73 @@ private Q_SLOTS:
         QTest::newRow("note and link trimmed") << QString() << QString() << QStringLiteral(" 好 ") << QStringLiteral(" http://x ")
                                                << QByteArray("{\"note\":\"好\",\"performance\":\"hit\",\"platform\":\"douyin\",\"url\":\"http://x\"}");
     }
+    // What the publish record dialog refuses on 保存 rather than dropping unsaid.
+    void publishRefusal_data()
+    {
+        QTest::addColumn<QString>("play");
+        QTest::addColumn<QString>("like");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("all empty") << QString() << QString() << QString() << QString();
+        QTest::newRow("counts and a link") << QStringLiteral(" 800 ") << QStringLiteral("0") << QStringLiteral("https://v.douyin.com/x")
+                                           << QString();
+        QTest::newRow("letters for plays") << QStringLiteral("abc") << QString() << QString() << QStringLiteral("播放量要填 0 或以上的整数");
+        QTest::newRow("negative likes") << QString() << QStringLiteral("-3") << QString() << QStringLiteral("点赞要填 0 或以上的整数");
+        QTest::newRow("no address") << QString() << QString() << QStringLiteral("not a url")
+                                    << QStringLiteral("发布链接要以 http:// 或 https:// 开头");
+    }
+    void publishRefusal()
+    {
+        QFETCH(QString, play);
+        QFETCH(QString, like);
+        QFETCH(QString, url);
+        QFETCH(QString, refusal);
+        QCOMPARE(result::publishRefusal(play, like, url).value_or(QString()), refusal);
+    }
+
+    // 发布登记 with plays that are no count stays open with the reason and sends nothing; mended,
+    // it saves.
+    void publishRecordSaysWhyItStays()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().composePollMs = 60'000;
+        shop.project = filmedWork(kTwoClips, "done");
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        QWidget *record = nullptr;
+        QTRY_VERIFY((record = board->findChild<QWidget *>(QStringLiteral("resultRecord"))));
+        win.clickOn(record);
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("publishForm")));
+        QWidget *form = win.route()->findChild<QWidget *>(QStringLiteral("publishForm"));
+        QTRY_VERIFY(form->findChild<QWidget *>(QStringLiteral("performance_hit")));
+        // The dialog rebuilds its chips and buttons after the tap: the old save did nothing.
+        QPointer<QWidget> before = form->findChild<QWidget *>(QStringLiteral("publishSave"));
+        OverlayWindow::tap(form->findChild<QWidget *>(QStringLiteral("performance_hit")));
+        QTRY_VERIFY(!before);
+        auto *play = form->findChild<QLineEdit *>(QStringLiteral("publishPlay"));
+        auto *link = form->findChild<QLineEdit *>(QStringLiteral("publishUrl"));
+        play->setText(QStringLiteral("abc"));
+        link->setText(QStringLiteral("https://v.douyin.com/x"));
+        const auto save = [&] {
+            QWidget *button = nullptr;
+            QTRY_VERIFY((button = form->findChild<QWidget *>(QStringLiteral("publishSave"))) && button->isVisible());
+            OverlayWindow::tap(button);
+        };
+        save();
+        auto *error = form->findChild<QLabel *>(QStringLiteral("publishError"));
+        QTRY_VERIFY(error && error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("播放量要填 0 或以上的整数"));
+        QVERIFY(win.route());
+        QCOMPARE(f.server.count("PUT", "/api/admin/content/projects/5/publish"), 0);
+        play->setText(QStringLiteral("800"));
+        save();
+        QTRY_COMPARE(f.server.count("PUT", "/api/admin/content/projects/5/publish"), 1);
+        const QJsonObject sent = f.server.requestsTo("/api/admin/content/projects/5/publish").first().jsonObject();
+        QCOMPARE(sent.value("play"), QJsonValue(800));
+        QCOMPARE(sent.value("url"), QJsonValue(QStringLiteral("https://v.douyin.com/x")));
+    }
+
     void publishBody()
     {
         QFETCH(QString, play);
