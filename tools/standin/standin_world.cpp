@@ -163,10 +163,7 @@ void seedHerd(State &state, const QDate &today)
         const QJsonObject father = byName.value(lit.father);
         const QString motherName = lit.mother.isEmpty() ? secondGeneration.value(l) : lit.mother;
         const QJsonObject mother = byName.value(motherName);
-        // The youngest litter turns a month old (满月) four days after the seed, for the content
-        // plans to take as an important day.
-        const QDate born = l == litters.size() - 1 ? today.addDays(4).addMonths(-1)
-                                                   : today.addMonths(-lit.monthsAgo).addDays(-(l * 5) % 11);
+        const QDate born = today.addMonths(-lit.monthsAgo).addDays(-(l * 5) % 11);
         int motherBreed = 0;
         for (int b = 0; b < breeds().size(); ++b)
             if (QString::fromUtf8(breeds().at(b).variety) == mother.value("variety").toString())

@@ -395,28 +395,49 @@ private Q_SLOTS:
     // age the register does not.
     void aFullMoonIsOneDay()
     {
+        const QTimeZone beijing(8 * 3600);
+        FakeClock clock(QDateTime(QDate(2027, 3, 10), QTime(12, 0), beijing));
+        const auto eventSlots = [] {
+            QList<QJsonObject> out;
+            for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/schedule"))).value("slots").toArray())
+                if (v.toObject().value("source").toString() == u"event")
+                    out << v.toObject();
+            return out;
+        };
+        QDate day;
+        {
+            SignedInWorld seeded;
+            const std::optional<standin::FullMoon> moon = standin::youngestFullMoon(seeded.state);
+            QVERIFY(moon);
+            QCOMPARE(moon->day, cat_display::fullMoonDay(*CalendarDate::decode(moon->cat.value("birthday").toInteger())));
+            day = moon->day;
+            // Once the day has passed, the week ahead and today hold no 满月.
+            if (day < CalendarDate::beijingToday()) {
+                QVERIFY(eventSlots().isEmpty());
+                QVERIFY(await(Backend::obj(QStringLiteral("/api/admin/content/today"))).value("events").toArray().isEmpty());
+            }
+        }
+        // The same world first read three days before the day (the seeded world's dates stay).
         SignedInWorld world;
         const std::optional<standin::FullMoon> moon = standin::youngestFullMoon(world.state);
         QVERIFY(moon);
-        const QDate born = *CalendarDate::decode(moon->cat.value("birthday").toInteger());
-        QCOMPARE(moon->day, cat_display::fullMoonDay(born));
+        QCOMPARE(moon->day, day);
+        clock.setNow(QDateTime(day.addDays(-3), QTime(12, 0), beijing));
         const QDate today = CalendarDate::beijingToday();
-        QVERIFY(moon->day > today && moon->day <= today.addDays(6));
-        const QString key = moon->day.toString(Qt::ISODate);
+        const QString key = day.toString(Qt::ISODate);
         const QJsonValue catId = moon->cat.value("id");
         const QString name = moon->cat.value("name").toString();
 
-        QJsonObject slot;
-        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/schedule"))).value("slots").toArray())
-            if (v.toObject().value("source").toString() == u"event")
-                slot = v.toObject();
+        const QList<QJsonObject> slots0 = eventSlots();
+        QCOMPARE(slots0.size(), 1);
+        const QJsonObject slot = slots0.first();
         QCOMPARE(slot.value("date_hint").toString(), key);
         QCOMPARE(slot.value("label").toString(), name + QStringLiteral("满月"));
         QCOMPARE(slot.value("cat_id"), catId);
 
         const QJsonObject month = await(Backend::obj(QStringLiteral("/api/admin/content/calendar"),
-                                                     QJsonObject{{"from", moon->day.addDays(-10).toString(Qt::ISODate)},
-                                                                 {"to", moon->day.addDays(10).toString(Qt::ISODate)}}));
+                                                     QJsonObject{{"from", day.addDays(-10).toString(Qt::ISODate)},
+                                                                 {"to", day.addDays(10).toString(Qt::ISODate)}}));
         QStringList calendarDays;
         for (const QJsonValue &v : month.value("list").toArray())
             if (v.toObject().value("event_ref").toObject().value("cat_id") == catId)
@@ -437,7 +458,7 @@ private Q_SLOTS:
                                                       QJsonObject{{"force", false}, {"slot_constraint", slot}}));
         const QJsonObject pick = radar.value("brief").toArray().first().toObject();
         QCOMPARE(pick.value("matched_cat_ids").toArray(), QJsonArray{catId});
-        QVERIFY2(pick.value("why_now").toString().contains(QStringLiteral("%1 月 %2 日").arg(moon->day.month()).arg(moon->day.day())),
+        QVERIFY2(pick.value("why_now").toString().contains(QStringLiteral("%1 月 %2 日").arg(day.month()).arg(day.day())),
                  qPrintable(pick.value("why_now").toString()));
         for (const QJsonValue &v : await(Backend::post(QStringLiteral("/api/agent/content/radar"), QJsonObject{{"force", false}})).value("brief").toArray()) {
             const QJsonObject brief = v.toObject();
