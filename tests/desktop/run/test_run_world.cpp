@@ -392,7 +392,7 @@ private Q_SLOTS:
     // The youngest litter's 满月 is one day, the day its birthday gives, wherever the studio
     // names it: the week's schedule, the content calendar, today's important day and its slot;
     // the radar's candidates for that slot are about that kitten, and no brief gives a cat an
-    // age the register does not.
+    // age or a sale the register does not.
     void aFullMoonIsOneDay()
     {
         const QTimeZone beijing(8 * 3600);
@@ -471,6 +471,8 @@ private Q_SLOTS:
                 const QString why = brief.value("why_now").toString();
                 if (why.contains(QStringLiteral("个月")))
                     QVERIFY2(why.contains(age), qPrintable(why + QStringLiteral(" / ") + age));
+                if (brief.value("why_you").toString().contains(QStringLiteral("在售")))
+                    QVERIFY2(cat.value("category").toInt() == 1, qPrintable(brief.value("why_you").toString()));
             }
         }
     }

@@ -102,8 +102,13 @@ QJsonArray hotTopics(standin::State &state)
 
 QJsonObject briefFromTopic(standin::State &state, const QJsonObject &topic)
 {
-    const QList<QJsonObject> cats = someCats(state, 2);
-    const QJsonObject cat = cats.first();
+    // The brief says the cat is for sale: the register's newest cat that is (待售).
+    QJsonObject cat = someCats(state, 1).first();
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+        if (v.toObject().value("category").toInt() == 1) {
+            cat = v.toObject();
+            break;
+        }
     const QString name = cat.value("name").toString();
     return QJsonObject{{"title", QStringLiteral("%1版:%2").arg(name, topic.value("title").toString())},
                        {"uniqueness", 82},
