@@ -448,8 +448,7 @@ QJsonObject todayReply(standin::State &state)
 // The publish desk's hand-off of a slot; a re-post of an item posted before needs a refresh.
 Answer handoff(standin::State &state, qsizetype index)
 {
-    QJsonArray &queue = standin::table(state, kTodayQueue);
-    QJsonObject slot = queue[index].toObject();
+    const QJsonObject slot = standin::table(state, kTodayQueue)[index].toObject();
     const auto item = libraryItemById(state, slot.value("library_item_id").toInteger());
     if (slot.value("kind").toString() != u"post" || !item)
         return todayRefused(QStringLiteral("这一格没有要发的内容"), 422);
@@ -478,9 +477,8 @@ Answer handoff(standin::State &state, qsizetype index)
                         {"platform", account ? account->value("platform") : QJsonValue("douyin")}};
     const QString cover = refresh.value("cover_url").toString();
     payload.insert("cover_url", cover.isEmpty() ? shown.value("cover_url") : QJsonValue(cover));
-    slot.insert("state", "pushed");
-    queue[index] = slot;
-    standin::saveWorld(state);
+    // The slot's state stays: a hand-off is no push to the phone, and the post is out only once
+    // the desk registers it.
     return todayOk(QJsonObject{{"payload", payload},
                                {"publish_job_id", standin::nextId(state, QStringLiteral("contentHandoff"), 1)}});
 }
