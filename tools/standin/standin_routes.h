@@ -19,6 +19,7 @@
 // read back at start (standin_store.cpp); without a data folder it lives in
 // memory only, as in tests.
 
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -127,6 +128,28 @@ QString pictureUrl(const State &state, const QString &name);
 // desk's videos): one album clip of each of the first eight cats, "days_ago" 0 to 5
 // (the library dates them when it answers), "cover_key" and a relative "asset_url".
 QJsonArray recentArchiveClips(State &state);
+// The posts a week of the stored posting cadence (its posting days): the one figure today's
+// 节奏, the account plan's "cadence_per_week" and the week's schedule ("weekly_slots") give.
+// Setting another count makes the cadence post that many days (the last days rest first, the
+// resting days post from Monday) and plans the days after today again.
+int contentPostsPerWeek(State &state);
+void setContentPostsPerWeek(State &state, int perWeek);
+// The youngest litter's 满月 (`cat_display::fullMoonDay` of the birthday of the register's
+// youngest kitten of a litter) and the kitten the content routes name for it: the one day the
+// week's schedule, the calendar, today's important day and the radar's slot pick all give.
+struct FullMoon {
+    QJsonObject cat;
+    QDate day;
+};
+std::optional<FullMoon> youngestFullMoon(State &state);
+// The works that went out (a publication record), as content-library rows without ids: "source"
+// "work", "project_id", "platform", "title", "cover_key", "asset_url" (relative), "duration_s",
+// "cat_ids", "cat_names", "published_at", "stats".
+QJsonArray publishedWorkRows(State &state);
+// Puts every published work into the content library (one row a work, kept when there) and
+// returns the library index of `projectId`'s row (-1: none): the library and today's plan
+// read it from there.
+qsizetype syncPublishedWorks(State &state, qint64 projectId = 0);
 // The day the content library's ready items last until at the posting days of the
 // cadence (from today in Beijing, one item a posting day): the one figure the
 // library's summary and today's stock both answer.

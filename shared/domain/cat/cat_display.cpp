@@ -50,6 +50,18 @@ QString ageOf(qint64 birthday, QDate today)
     return QString::number(years) + QStringLiteral(" 岁 ") + QString::number(rest) + QStringLiteral(" 个月");
 }
 
+QDate fullMoonDay(const QDate &born)
+{
+    if (!born.isValid())
+        return {};
+    QDate day = born.addMonths(1);
+    // addMonths keeps to the end of a shorter month (31 January + 1 = 28 February), a day
+    // before the age turns a month.
+    if (day.day() < born.day())
+        day = day.addDays(1);
+    return day;
+}
+
 CatStatusLabel catStatus(const QJsonObject &cat, qint64 pregDay)
 {
     if (pregDay > 0)

@@ -34,6 +34,10 @@ qint64 dueMs(const QJsonObject &plan);
 // "3 个月", "未满月", "2 岁", "2 岁 3 个月"; empty for no birthday or one in the
 // future. `today` is the machine's local date unless given.
 QString ageOf(qint64 birthday, QDate today = {});
+// The day a kitten born on `born` is a full month old (满月): the first day `ageOf` no
+// longer reads "未满月" (born 31 January: 1 March). Every view that names a litter's
+// 满月 (the week's schedule, the calendar, today's important day, a brief) dates it so.
+QDate fullMoonDay(const QDate &born);
 CatStatusLabel catStatus(const QJsonObject &cat, qint64 pregDay = 0);
 // "kitten", "sale", "stud" and "dam" (active cats, category 2, by sex), "reserve" (预备役,
 // category 3), "retired", "sold" or "other". The cat list's filter chips are these keys too, so

@@ -7,7 +7,9 @@
 #include "desktop/features/content/today/today_view.h"
 #include "desktop/kit/lists/async_box.h"
 #include "shared/data/services/care/cat_diet_api_service.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/cat/cat_display.h"
 #include "shared/domain/content/today/content_display.h"
 #include "shared/domain/content/works/publish_payload.h"
 #include "shared/domain/customers/customer_record.h"
@@ -30,6 +32,7 @@
 #include <QNetworkReply>
 #include <QSet>
 #include <QTest>
+#include <QTimeZone>
 #include <QtEndian>
 
 using namespace mewstead::test;
@@ -384,6 +387,211 @@ private Q_SLOTS:
         }());
         for (QWidget *c : board->findChildren<QWidget *>(QStringLiteral("dayCell")))
             QCOMPARE(c->findChild<QWidget *>(QStringLiteral("dayFace"))->property("today").toBool(), c == cell);
+    }
+
+    // The youngest litter's 满月 is one day, the day its birthday gives, wherever the studio
+    // names it: the week's schedule, the content calendar, today's important day and its slot;
+    // the radar's candidates for that slot are about that kitten, and no brief gives a cat an
+    // age or a sale the register does not.
+    void aFullMoonIsOneDay()
+    {
+        const QTimeZone beijing(8 * 3600);
+        FakeClock clock(QDateTime(QDate(2027, 3, 10), QTime(12, 0), beijing));
+        const auto eventSlots = [] {
+            QList<QJsonObject> out;
+            for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/schedule"))).value("slots").toArray())
+                if (v.toObject().value("source").toString() == u"event")
+                    out << v.toObject();
+            return out;
+        };
+        QDate day;
+        {
+            SignedInWorld seeded;
+            const std::optional<standin::FullMoon> moon = standin::youngestFullMoon(seeded.state);
+            QVERIFY(moon);
+            QCOMPARE(moon->day, cat_display::fullMoonDay(*CalendarDate::decode(moon->cat.value("birthday").toInteger())));
+            day = moon->day;
+            // Once the day has passed, the week ahead and today hold no 满月.
+            if (day < CalendarDate::beijingToday()) {
+                QVERIFY(eventSlots().isEmpty());
+                QVERIFY(await(Backend::obj(QStringLiteral("/api/admin/content/today"))).value("events").toArray().isEmpty());
+            }
+        }
+        // The same world first read three days before the day (the seeded world's dates stay).
+        SignedInWorld world;
+        const std::optional<standin::FullMoon> moon = standin::youngestFullMoon(world.state);
+        QVERIFY(moon);
+        QCOMPARE(moon->day, day);
+        clock.setNow(QDateTime(day.addDays(-3), QTime(12, 0), beijing));
+        const QDate today = CalendarDate::beijingToday();
+        const QString key = day.toString(Qt::ISODate);
+        const QJsonValue catId = moon->cat.value("id");
+        const QString name = moon->cat.value("name").toString();
+
+        const QList<QJsonObject> slots0 = eventSlots();
+        QCOMPARE(slots0.size(), 1);
+        const QJsonObject slot = slots0.first();
+        QCOMPARE(slot.value("date_hint").toString(), key);
+        QCOMPARE(slot.value("label").toString(), name + QStringLiteral("满月"));
+        QCOMPARE(slot.value("cat_id"), catId);
+
+        const QJsonObject month = await(Backend::obj(QStringLiteral("/api/admin/content/calendar"),
+                                                     QJsonObject{{"from", day.addDays(-10).toString(Qt::ISODate)},
+                                                                 {"to", day.addDays(10).toString(Qt::ISODate)}}));
+        QStringList calendarDays;
+        for (const QJsonValue &v : month.value("list").toArray())
+            if (v.toObject().value("event_ref").toObject().value("cat_id") == catId)
+                calendarDays << v.toObject().value("cal_date").toString();
+        QCOMPARE(calendarDays, QStringList{key});
+
+        const QJsonObject reply = await(Backend::obj(QStringLiteral("/api/admin/content/today")));
+        const QJsonArray events = reply.value("events").toArray();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().toObject().value("date").toString(), key);
+        QCOMPARE(events.first().toObject().value("cat_id"), catId);
+        const QJsonObject queue = await(Backend::obj(QStringLiteral("/api/admin/content/queue"), QJsonObject{{"from", key}, {"to", key}}));
+        const QJsonObject eventSlot = queue.value("items").toArray().first().toObject().value("queue").toObject();
+        if (eventSlot.value("kind").toString() != u"rest") // a resting day of the cadence takes no important day
+            QCOMPARE(eventSlot.value("event_ref").toObject().value("cat_id"), catId);
+
+        const QJsonObject radar = await(Backend::post(QStringLiteral("/api/agent/content/radar"),
+                                                      QJsonObject{{"force", false}, {"slot_constraint", slot}}));
+        const QJsonObject pick = radar.value("brief").toArray().first().toObject();
+        QCOMPARE(pick.value("matched_cat_ids").toArray(), QJsonArray{catId});
+        QVERIFY2(pick.value("why_now").toString().contains(QStringLiteral("%1 月 %2 日").arg(day.month()).arg(day.day())),
+                 qPrintable(pick.value("why_now").toString()));
+        for (const QJsonValue &v : await(Backend::post(QStringLiteral("/api/agent/content/radar"), QJsonObject{{"force", false}})).value("brief").toArray()) {
+            const QJsonObject brief = v.toObject();
+            for (const QJsonValue &id : brief.value("matched_cat_ids").toArray()) {
+                QJsonObject cat;
+                for (const QJsonValue &c : standin::table(world.state, QStringLiteral("cats")))
+                    if (c.toObject().value("id") == id)
+                        cat = c.toObject();
+                const QString age = cat_display::ageOf(cat.value("birthday").toInteger(), today);
+                const QString why = brief.value("why_now").toString();
+                if (why.contains(QStringLiteral("个月")))
+                    QVERIFY2(why.contains(age), qPrintable(why + QStringLiteral(" / ") + age));
+                if (brief.value("why_you").toString().contains(QStringLiteral("在售")))
+                    QVERIFY2(cat.value("category").toInt() == 1, qPrintable(brief.value("why_you").toString()));
+            }
+        }
+    }
+
+    // A re-post handed to the publish desk and registered there is posted, on its slot, with the
+    // title it went out with: swapping, retiring or changing it again is refused, and its library
+    // item counts the post.
+    void aPublishedPostStaysPublished()
+    {
+        SignedInWorld world;
+        const auto today = [] { return await(Backend::obj(QStringLiteral("/api/admin/content/today"))); };
+        const QJsonObject before = today();
+        const qint64 slot = before.value("queue").toObject().value("id").toInteger();
+        const qint64 item = before.value("item").toObject().value("id").toInteger();
+        const qint64 times = before.value("item").toObject().value("times_posted").toInteger();
+        QVERIFY(slot > 0 && item > 0);
+        const QString path = QStringLiteral("/api/admin/content/queue/%1").arg(slot);
+        await(Backend::put(path + QStringLiteral("/refresh"), QJsonObject{{"title", QStringLiteral("改过的标题")}}));
+        const QJsonObject handoff = await(Backend::post(path + QStringLiteral("/handoff")));
+        QCOMPARE(handoff.value("data").toObject().value("payload").toObject().value("title").toString(), QStringLiteral("改过的标题"));
+        await(Backend::put(QStringLiteral("/api/admin/content/projects/%1/publish").arg(-slot), QJsonObject{{"platform", "douyin"}}));
+
+        const auto refused = [](QCoro::Task<QJsonObject> task) {
+            try {
+                await(std::move(task));
+            } catch (const std::exception &) {
+                return true;
+            }
+            return false;
+        };
+        QVERIFY(refused(Backend::post(path + QStringLiteral("/swap"), QJsonObject{{"library_item_id", item + 1}})));
+        QVERIFY(refused(Backend::post(path + QStringLiteral("/retire"))));
+        QVERIFY(refused(Backend::post(path + QStringLiteral("/skip"))));
+        QVERIFY(refused(Backend::post(path + QStringLiteral("/handoff"))));
+        QVERIFY(refused(Backend::put(path + QStringLiteral("/refresh"), QJsonObject{{"title", QStringLiteral("再改一次")}})));
+
+        const QJsonObject after = today();
+        QCOMPARE(after.value("queue").toObject().value("id").toInteger(), slot);
+        QCOMPARE(after.value("queue").toObject().value("state").toString(), QStringLiteral("posted"));
+        QCOMPARE(after.value("item").toObject().value("id").toInteger(), item);
+        QCOMPARE(after.value("refresh").toObject().value("title").toString(), QStringLiteral("改过的标题"));
+        QCOMPARE(after.value("item").toObject().value("times_posted").toInteger(), times + 1);
+        QVERIFY(!after.value("item").toObject().value("last_posted_at").toString().isEmpty());
+    }
+
+    // A work that went out is a post of the library, the seeded film and one registered now,
+    // each once; a day planned for making one is done by it.
+    void aPublishedWorkIsInTheLibrary()
+    {
+        SignedInWorld world;
+        bool twice = false;
+        const auto works = [&twice] {
+            QMap<qint64, QJsonObject> byProject;
+            for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/library"), QJsonObject{{"size", 200}})).value("items").toArray())
+                if (v.toObject().value("source").toString() == u"work" && v.toObject().value("project_id").toInteger() > 0) {
+                    twice |= byProject.contains(v.toObject().value("project_id").toInteger());
+                    byProject.insert(v.toObject().value("project_id").toInteger(), v.toObject());
+                }
+            return byProject;
+        };
+        QMap<qint64, QJsonObject> listed = works();
+        QVERIFY(listed.contains(3));
+        QCOMPARE(listed.value(3).value("platform").toString(), QStringLiteral("douyin"));
+        QVERIFY(!listed.value(3).value("published_at").toString().isEmpty());
+        QVERIFY(!listed.contains(2));
+        await(Backend::put(QStringLiteral("/api/admin/content/projects/2/publish"), QJsonObject{{"platform", "xhs"}}));
+        listed = works();
+        QVERIFY(listed.contains(2) && listed.contains(3));
+        QVERIFY2(!twice, "a work listed twice");
+        QCOMPARE(listed.value(2).value("platform").toString(), QStringLiteral("xhs"));
+        QCOMPARE(listed.value(2).value("title").toString(),
+                 await(Backend::obj(QStringLiteral("/api/admin/content/projects/2"))).value("project").toObject().value("title").toString());
+    }
+
+    // One figure a week: today's 节奏 posts as many days as the account plan's posts a week and the
+    // schedule's slots, the queue rests only on the cadence's resting days and posts on none of
+    // them, and a plan saved with another figure changes the cadence with it.
+    void oneCadenceAWeek()
+    {
+        SignedInWorld world;
+        const auto agree = [](int expected) {
+            const QJsonArray weekdays = await(Backend::obj(QStringLiteral("/api/admin/content/today"))).value("cadence").toObject().value("weekdays").toArray();
+            QCOMPARE(weekdays.size(), expected);
+            QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/content/account-plan"))).value("plan").toObject().value("cadence_per_week").toInt(), expected);
+            QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/content/schedule"))).value("scale").toObject().value("weekly_slots").toInt(), expected);
+            QSet<int> days;
+            for (const QJsonValue &d : weekdays)
+                days.insert(d.toInt());
+            const QDate today = CalendarDate::beijingToday();
+            const QJsonObject queue = await(Backend::obj(QStringLiteral("/api/admin/content/queue"),
+                                                         QJsonObject{{"from", today.toString(Qt::ISODate)}, {"to", today.addDays(13).toString(Qt::ISODate)}}));
+            QCOMPARE(queue.value("items").toArray().size(), 14);
+            for (const QJsonValue &v : queue.value("items").toArray()) {
+                const QJsonObject slot = v.toObject().value("queue").toObject();
+                const int weekday = QDate::fromString(slot.value("slot_date").toString(), Qt::ISODate).dayOfWeek();
+                QVERIFY2((slot.value("kind").toString() == u"rest") == !days.contains(weekday), qPrintable(slot.value("slot_date").toString()));
+            }
+        };
+        agree(5);
+        await(Backend::put(QStringLiteral("/api/admin/content/account-plan"),
+                           QJsonObject{{"archetype", "owner_ip"}, {"cadence_per_week", 3}}));
+        // Today's slot was planned before; the days after it follow the new cadence.
+        const QJsonArray weekdays = await(Backend::obj(QStringLiteral("/api/admin/content/today"))).value("cadence").toObject().value("weekdays").toArray();
+        QCOMPARE(weekdays.size(), 3);
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/content/account-plan"))).value("plan").toObject().value("cadence_per_week").toInt(), 3);
+    }
+
+    // Today's post is pushed to the phone at the cadence's time, not before.
+    void todaysPostIsPushedAtItsTime()
+    {
+        const QTimeZone beijing(8 * 3600);
+        FakeClock clock(QDateTime(QDate(2027, 4, 1), QTime(8, 20), beijing));
+        SignedInWorld world;
+        const auto state = [] {
+            return await(Backend::obj(QStringLiteral("/api/admin/content/today"))).value("queue").toObject().value("state").toString();
+        };
+        QCOMPARE(state(), QStringLiteral("planned"));
+        clock.setNow(QDateTime(QDate(2027, 4, 1), QTime(8, 31), beijing));
+        QCOMPARE(state(), QStringLiteral("pushed"));
     }
 
     // Each content view has something to open: the works list holds the shoot, growth and

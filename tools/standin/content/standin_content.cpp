@@ -15,6 +15,7 @@
 #include "tools/standin/media/standin_video.h"
 
 #include "shared/core/json/ordered_json.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/content/editing/edl_doc.h"
 #include "tests/support/net/loopback_server.h"
 
@@ -121,6 +122,7 @@ Project publishedFilm(const QJsonObject &cat, const standin::State &state)
                          {"cover", standin::pictureUrl(state, QStringLiteral("v_%1_12").arg(id))},
                          {"compose_result", QJsonObject{{"duration", 12.4}, {"decisions", QJsonArray{"按脚本顺序拼接"}}}},
                          {"published", QJsonObject{{"platform", "douyin"}, {"performance", "ok"},
+                                                   {"at", QString(CalendarDate::beijingToday().addDays(-3).toString(Qt::ISODate) + QStringLiteral("T20:00:00+08:00"))},
                                                    {"platforms", QJsonObject{{"douyin", QJsonObject{}}}}}}};
     p.script = "{\"shots\":[],\"titles\":[\"" + name.toUtf8() + "的早饭\"],\"hook\":\"早饭吃什么\",\"tags\":[\"猫舍日常\",\"早饭\"]}";
     return p;
@@ -234,8 +236,8 @@ Answer projectAnswer(qint64 id)
 }
 
 // The publish desk registers a post of today's hand-off under the negative id of its queue
-// slot: the slot keeps the platform the desk saw it go out on; the profile read of the next
-// morning crosses it off as before.
+// slot: the slot is posted (on the platform the desk saw it go out on) and stays so, its
+// refresh kept; its library item counts the post, as the next morning's profile read would.
 Answer handoffPublished(qint64 queueId, const RecordedRequest &r)
 {
     QJsonArray &queue = standin::table(*g_state, QStringLiteral("contentQueue"));
@@ -246,8 +248,21 @@ Answer handoffPublished(qint64 queueId, const RecordedRequest &r)
     if (platform.isEmpty())
         return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
     QJsonObject slot = queue.at(at).toObject();
+    const bool first = slot.value("state").toString() != u"posted";
     slot.insert("desk_published", platform);
+    slot.insert("state", "posted");
     queue[at] = slot;
+    QJsonArray &library = standin::table(*g_state, QStringLiteral("contentLibrary"));
+    if (const qsizetype li = standin::indexById(library, slot.value("library_item_id").toInteger()); li >= 0 && first) {
+        QJsonObject item = library.at(li).toObject();
+        const QString now = CalendarDate::beijingNow().toString(Qt::ISODate);
+        // A post through the queue counts; a first one dates the item too.
+        if (item.value("published_at").toString().isEmpty())
+            item.insert("published_at", now);
+        item.insert("last_posted_at", now);
+        item.insert("times_posted", item.value("times_posted").toInt() + 1);
+        library[li] = item;
+    }
     standin::saveWorld(*g_state);
     return Answer::json(QJsonObject{{"ok", true}});
 }
@@ -293,7 +308,25 @@ Answer projectWrite(const RecordedRequest &r)
         const std::optional<QJsonObject> published = standin::publicationAfter(p.meta.value("published").toObject(), r.jsonObject());
         if (!published)
             return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
-        p.meta.insert("published", *published);
+        QJsonObject record = *published;
+        if (!record.contains("at"))
+            record.insert("at", CalendarDate::beijingNow().toString(Qt::ISODate));
+        p.meta.insert("published", record);
+        // The post is in the library, and a day planned for making one is done by it.
+        const qsizetype row = standin::syncPublishedWorks(*g_state, id);
+        QJsonArray &queue = standin::table(*g_state, QStringLiteral("contentQueue"));
+        const QString today = CalendarDate::beijingToday().toString(Qt::ISODate);
+        for (qsizetype i = 0; i < queue.size() && row >= 0; ++i) {
+            QJsonObject slot = queue.at(i).toObject();
+            const QString kind = slot.value("kind").toString();
+            if (slot.value("slot_date").toString() == today && (kind == u"make" || kind == u"shoot")
+                && slot.value("state").toString() != u"posted") {
+                slot.insert("state", "posted");
+                slot.insert("library_item_id", standin::table(*g_state, QStringLiteral("contentLibrary")).at(row).toObject().value("id"));
+                slot.insert("project_id", id);
+                queue[i] = slot;
+            }
+        }
         standin::saveWorld(*g_state);
         return Answer::json(QJsonObject{{"ok", true}});
     }
@@ -561,6 +594,44 @@ void install(LoopbackServer &server, standin::State &state)
 standin::Area area("content", install, dumpContent, restoreContent);
 
 } // namespace
+
+QJsonArray standin::publishedWorkRows(State &state)
+{
+    Content &c = standin::slot<Content>(state, QStringLiteral("content"));
+    if (!c.seeded)
+        seedContent(c, state);
+    QJsonArray rows;
+    for (const Project &p : std::as_const(c.projects)) {
+        const QJsonObject published = p.meta.value("published").toObject();
+        if (published.value("platform").toString().isEmpty())
+            continue;
+        const QJsonArray cats = p.meta.value("cat_ids").toArray();
+        const qint64 cat = cats.isEmpty() ? 0 : cats.first().toInteger();
+        QJsonArray names;
+        for (const QJsonValue &id : cats)
+            names.append(standin::catName(state, id.toInteger()));
+        const QString film = p.meta.value("output_url").toString();
+        QJsonObject row{{"source", "work"},
+                        {"project_id", p.meta.value("id")},
+                        {"platform", published.value("platform")},
+                        {"title", p.meta.value("title")},
+                        {"cover_key", QStringLiteral("v_%1_12").arg(cat)},
+                        {"cat_ids", cats},
+                        {"cat_names", names},
+                        {"published_at", published.value("at").toString(CalendarDate::beijingNow().toString(Qt::ISODate))},
+                        {"likes", published.value("like").toInteger()},
+                        {"tier", "unverified"},
+                        {"times_posted", 0},
+                        {"status", "active"},
+                        {"stats", QJsonObject{{"media", QJsonObject{{"kind", "video"}}}}}};
+        if (const qsizetype at = film.indexOf(QStringLiteral("/standin-media/")); at >= 0)
+            row.insert("asset_url", film.mid(at));
+        if (const QJsonValue d = p.meta.value("compose_result").toObject().value("duration"); d.isDouble())
+            row.insert("duration_s", d);
+        rows.append(row);
+    }
+    return rows;
+}
 
 std::optional<QJsonObject> standin::publicationAfter(const QJsonObject &before, const QJsonObject &body)
 {

@@ -250,6 +250,43 @@ void seedLibrary(standin::State &state)
 
 // ---- answers
 
+} // namespace
+
+qsizetype standin::syncPublishedWorks(State &state, qint64 projectId)
+{
+    if (!state.tables.contains(kLibrary))
+        seedLibrary(state);
+    QJsonArray &library = table(state, kLibrary);
+    qsizetype found = -1;
+    for (const QJsonValue &v : publishedWorkRows(state)) {
+        QJsonObject row = v.toObject();
+        const qint64 project = row.value("project_id").toInteger();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < library.size(); ++i)
+            if (library.at(i).toObject().value("source").toString() == u"work" && library.at(i).toObject().value("project_id").toInteger() == project)
+                at = i;
+        if (at < 0) {
+            row.insert("id", nextId(state, QStringLiteral("contentLibraryItem"), 1));
+            row.insert("created_at", row.value("published_at"));
+            library.append(row);
+            at = library.size() - 1;
+        } else {
+            // The library's own facts (grade, posts through the queue, status) stay; the
+            // work's own follow the work.
+            QJsonObject kept = library.at(at).toObject();
+            for (const char *key : {"platform", "title", "cover_key", "asset_url", "duration_s", "cat_ids", "cat_names"})
+                if (row.contains(QLatin1String(key)))
+                    kept.insert(QLatin1String(key), row.value(QLatin1String(key)));
+            library[at] = kept;
+        }
+        if (project == projectId)
+            found = at;
+    }
+    return found;
+}
+
+namespace {
+
 QJsonObject itemJson(const standin::State &state, QJsonObject item)
 {
     item.insert("cover_url", standin::pictureUrl(state, item.take("cover_key").toString()));
@@ -297,10 +334,11 @@ QJsonObject summary(standin::State &state)
 
 QList<int> cadenceDays(standin::State &state)
 {
+    standin::contentPostsPerWeek(state); // stores the default cadence when there is none yet
     QList<int> days;
     for (const QJsonValue &v : state.values.value("contentCadence").toObject().value("weekdays").toArray())
         days << v.toInt();
-    return days.isEmpty() ? QList<int>{1, 2, 4, 5, 7} : days;
+    return days;
 }
 
 // Books an item into the first posting day after `after` that holds no post yet.
@@ -449,6 +487,7 @@ void install(LoopbackServer &server, standin::State &state)
         seedLibrary(state);
 
     server.on("GET", QStringLiteral("/api/admin/content/library"), [&state](const RecordedRequest &r) {
+        standin::syncPublishedWorks(state);
         const QString source = r.queryValue(QStringLiteral("source"));
         const QString tier = r.queryValue(QStringLiteral("tier"));
         const QString platform = r.queryValue(QStringLiteral("platform"));
@@ -553,6 +592,9 @@ void install(LoopbackServer &server, standin::State &state)
         if (i < 0 || r.rest.section(u'/', 1) != u"refresh")
             return refused(QStringLiteral("没有这一格"), 404);
         QJsonObject slot = queue[i].toObject();
+        // A post that went out keeps the version it went out in.
+        if (slot.value("state").toString() == u"posted")
+            return refused(QStringLiteral("这一格已经发出去了"), 409);
         QJsonObject refresh = slot.value("refresh").toObject();
         const QJsonObject body = r.jsonObject();
         for (const char *key : {"title", "cover_ts", "trim_start"})

@@ -19,12 +19,16 @@
 #include "tools/standin/standin_routes.h"
 
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/cat/cat_display.h"
 
 #include "tests/support/net/loopback_server.h"
 
 #include <QDate>
 #include <QJsonArray>
 #include <QSet>
+#include <QTime>
+
+#include <algorithm>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -54,17 +58,36 @@ QString dayKeyOf(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// Five posting days a week, resting on the third and the sixth day from `today` (a Monday
+// rests on Wednesday and Saturday): the day the world is first read, and the day before it
+// whose post was seen, are posting days, as the plan has them.
+QJsonArray weekdaysAround(const QDate &today)
+{
+    QJsonArray days;
+    const int restA = today.addDays(2).dayOfWeek(), restB = today.addDays(5).dayOfWeek();
+    for (int d = 1; d <= 7; ++d)
+        if (d != restA && d != restB)
+            days.append(d);
+    return days;
+}
+
 QJsonObject defaultCadence()
 {
-    return QJsonObject{{"weekdays", QJsonArray{1, 2, 4, 5, 7}}, {"no_repeat_days", 180}, {"event_share", 20},
+    return QJsonObject{{"weekdays", weekdaysAround(CalendarDate::beijingToday())}, {"no_repeat_days", 180}, {"event_share", 20},
                        {"remind_at", "08:30"},          {"tier_first", true},       {"primary_platform", "douyin"},
                        {"shoots_per_week", 3},          {"on_camera", false}};
 }
 
+// The cadence as stored; the first read stores the default, so that the days it names stay
+// the world's own from then on.
 QJsonObject cadenceOf(standin::State &state)
 {
-    const QJsonObject stored = state.values.value("contentCadence").toObject();
-    return stored.isEmpty() ? defaultCadence() : stored;
+    QJsonObject stored = state.values.value("contentCadence").toObject();
+    if (stored.isEmpty()) {
+        stored = defaultCadence();
+        state.values.insert("contentCadence", stored);
+    }
+    return stored;
 }
 
 QList<int> postingDays(standin::State &state)
@@ -72,7 +95,7 @@ QList<int> postingDays(standin::State &state)
     QList<int> days;
     for (const QJsonValue &v : cadenceOf(state).value("weekdays").toArray())
         days << v.toInt();
-    return days.isEmpty() ? QList<int>{1, 2, 4, 5, 7} : days;
+    return days;
 }
 
 std::optional<QJsonObject> primaryAccount(standin::State &state)
@@ -139,15 +162,17 @@ QJsonObject newSlot(standin::State &state, const QDate &day, const QString &kind
     return slot;
 }
 
-// The important day of the plan: a cat of the register four days on.
-QJsonObject fullMoonEvent(standin::State &state)
+// The important day of the plan: the youngest litter's 满月, named by its kitten; none once
+// the day has passed.
+std::optional<QJsonObject> fullMoonEvent(standin::State &state)
 {
-    const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
-    const QJsonObject cat = cats.size() > 20 ? cats[20].toObject() : cats.isEmpty() ? QJsonObject{} : cats.first().toObject();
-    const QString name = cat.value("name").toString(QStringLiteral("团子"));
+    const std::optional<standin::FullMoon> moon = standin::youngestFullMoon(state);
+    if (!moon || moon->day < CalendarDate::beijingToday())
+        return std::nullopt;
+    const QString name = moon->cat.value("name").toString();
     return QJsonObject{{"kind", "full_moon"},
-                       {"date", dayKeyOf(CalendarDate::beijingToday().addDays(4))},
-                       {"cat_id", cat.value("id")},
+                       {"date", dayKeyOf(moon->day)},
+                       {"cat_id", moon->cat.value("id")},
                        {"cat_name", name},
                        {"label", ""},
                        {"note", QStringLiteral("%1这窝满月了,拍一条排排坐").arg(name)},
@@ -169,7 +194,7 @@ void planDays(standin::State &state, const QDate &from, const QDate &to)
         if (!used.contains(o.value("id").toInteger()))
             pool << o;
     const QList<int> days = postingDays(state);
-    const QJsonObject event = fullMoonEvent(state);
+    const QJsonObject event = fullMoonEvent(state).value_or(QJsonObject{});
     int posting = 0;
     for (QDate d = from; d <= to; d = d.addDays(1)) {
         if (taken.contains(dayKeyOf(d)))
@@ -180,7 +205,7 @@ void planDays(standin::State &state, const QDate &from, const QDate &to)
             continue;
         }
         ++posting;
-        if (dayKeyOf(d) == event.value("date").toString()) {
+        if (!event.isEmpty() && dayKeyOf(d) == event.value("date").toString()) {
             QJsonObject slot = newSlot(state, d, QStringLiteral("make"), QStringLiteral("event"), std::nullopt,
                                        event.value("reason").toString());
             slot.insert("event_ref", QJsonObject{{"cat_id", event.value("cat_id")}, {"cat_name", event.value("cat_name")},
@@ -206,6 +231,7 @@ void planDays(standin::State &state, const QDate &from, const QDate &to)
 // once) and the thirty days after.
 void ensurePlanned(standin::State &state)
 {
+    standin::syncPublishedWorks(state);
     if (state.values.value("contentQueuePlanned").toBool() || !primaryAccount(state))
         return;
     state.values.insert("contentQueuePlanned", true);
@@ -223,21 +249,35 @@ void ensurePlanned(standin::State &state)
         }
         return std::nullopt;
     };
-    if (const auto y = pick(false)) {
+    // Yesterday's post and today's re-post, on the days the cadence posts.
+    const QList<int> days = postingDays(state);
+    if (const auto y = days.contains(today.addDays(-1).dayOfWeek()) ? pick(false) : std::nullopt) {
         QJsonObject slot = newSlot(state, today.addDays(-1), QStringLiteral("post"), QStringLiteral("rotation"),
                                    y->value("id").toInteger(), QStringLiteral("A 级,趁热再发"));
         slot.insert("state", "posted");
         slot.insert("detected_at", QString(dayKeyOf(today.addDays(-1)) + QStringLiteral("T21:10:00+08:00")));
         queue.append(slot);
     }
-    if (const auto t = pick(true)) {
+    if (const auto t = days.contains(today.dayOfWeek()) ? pick(true) : std::nullopt) {
         QJsonObject slot = newSlot(state, today, QStringLiteral("post"), QStringLiteral("rotation"),
                                    t->value("id").toInteger(), QStringLiteral("它是你这个号点赞最多的一条,半年没发了"));
-        slot.insert("state", "pushed");
         queue.append(slot);
     }
     planDays(state, today, today.addDays(30));
     standin::saveWorld(state);
+}
+
+// "保存并重排": the planned slots after today are planned again along the stored cadence.
+void replanAfterToday(standin::State &state)
+{
+    QJsonArray &queue = standin::table(state, kTodayQueue);
+    const QString today = dayKeyOf(CalendarDate::beijingToday());
+    for (qsizetype i = queue.size() - 1; i >= 0; --i) {
+        const QJsonObject s = queue[i].toObject();
+        if (s.value("slot_date").toString() > today && s.value("state").toString() == u"planned")
+            queue.removeAt(i);
+    }
+    planDays(state, CalendarDate::beijingToday().addDays(1), CalendarDate::beijingToday().addDays(30));
 }
 
 qsizetype slotIndex(standin::State &state, qint64 id)
@@ -266,6 +306,51 @@ QJsonObject slotEntry(standin::State &state, const QJsonObject &slot)
 }
 
 } // namespace
+
+int standin::contentPostsPerWeek(State &state)
+{
+    return int(postingDays(state).size());
+}
+
+void standin::setContentPostsPerWeek(State &state, int perWeek)
+{
+    perWeek = std::clamp(perWeek, 1, 7);
+    QList<int> days = postingDays(state);
+    if (days.size() == perWeek)
+        return;
+    // Fewer: the last posting days of the week rest; more: the resting days post, Monday first.
+    while (days.size() > perWeek)
+        days.removeLast();
+    for (int d = 1; d <= 7 && days.size() < perWeek; ++d)
+        if (!days.contains(d))
+            days << d;
+    std::sort(days.begin(), days.end());
+    QJsonObject cadence = cadenceOf(state);
+    QJsonArray weekdays;
+    for (int d : std::as_const(days))
+        weekdays.append(d);
+    cadence.insert("weekdays", weekdays);
+    state.values.insert("contentCadence", cadence);
+    if (state.values.value("contentQueuePlanned").toBool())
+        replanAfterToday(state);
+}
+
+std::optional<standin::FullMoon> standin::youngestFullMoon(State &state)
+{
+    std::optional<FullMoon> youngest;
+    QDate born;
+    for (const QJsonValue &v : table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        if (cat.value("litter_id").toInteger() <= 0)
+            continue;
+        const std::optional<QDate> b = CalendarDate::decode(cat.value("birthday").toInteger());
+        if (b && (!youngest || *b > born)) {
+            born = *b;
+            youngest = FullMoon{cat, cat_display::fullMoonDay(*b)};
+        }
+    }
+    return youngest;
+}
 
 QDate standin::contentStockUntil(State &state, qint64 ready)
 {
@@ -302,9 +387,30 @@ QString captionOf(const QJsonObject &item)
     return caption.trimmed();
 }
 
+// Today's post is pushed to the phone at the cadence's "remind_at", Beijing time, and not
+// before: a slot read earlier is still "planned".
+void pushWhenDue(standin::State &state)
+{
+    const QTime at = QTime::fromString(cadenceOf(state).value("remind_at").toString(), QStringLiteral("HH:mm"));
+    if (!at.isValid() || CalendarDate::beijingNow().time() < at)
+        return;
+    QJsonArray &queue = standin::table(state, kTodayQueue);
+    const QString today = dayKeyOf(CalendarDate::beijingToday());
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        QJsonObject slot = queue[i].toObject();
+        if (slot.value("slot_date").toString() == today && slot.value("kind").toString() == u"post"
+            && slot.value("state").toString() == u"planned" && slot.value("library_item_id").toInteger() > 0) {
+            slot.insert("state", "pushed");
+            queue[i] = slot;
+            standin::saveWorld(state);
+        }
+    }
+}
+
 QJsonObject todayReply(standin::State &state)
 {
     ensurePlanned(state);
+    pushWhenDue(state);
     const QDate today = CalendarDate::beijingToday();
     QJsonObject reply{{"date", dayKeyOf(today)},
                       {"cadence", cadenceOf(state)},
@@ -332,15 +438,17 @@ QJsonObject todayReply(standin::State &state)
                                 {"posted_at", QStringLiteral("20:06")}, {"title", item ? item->value("title") : QJsonValue()}};
     }
     reply.insert("yesterday", yesterday);
-    reply.insert("events", QJsonArray{fullMoonEvent(state)});
+    QJsonArray events;
+    if (const auto event = fullMoonEvent(state))
+        events.append(*event);
+    reply.insert("events", events);
     return reply;
 }
 
 // The publish desk's hand-off of a slot; a re-post of an item posted before needs a refresh.
 Answer handoff(standin::State &state, qsizetype index)
 {
-    QJsonArray &queue = standin::table(state, kTodayQueue);
-    QJsonObject slot = queue[index].toObject();
+    const QJsonObject slot = standin::table(state, kTodayQueue)[index].toObject();
     const auto item = libraryItemById(state, slot.value("library_item_id").toInteger());
     if (slot.value("kind").toString() != u"post" || !item)
         return todayRefused(QStringLiteral("这一格没有要发的内容"), 422);
@@ -369,9 +477,8 @@ Answer handoff(standin::State &state, qsizetype index)
                         {"platform", account ? account->value("platform") : QJsonValue("douyin")}};
     const QString cover = refresh.value("cover_url").toString();
     payload.insert("cover_url", cover.isEmpty() ? shown.value("cover_url") : QJsonValue(cover));
-    slot.insert("state", "pushed");
-    queue[index] = slot;
-    standin::saveWorld(state);
+    // The slot's state stays: a hand-off is no push to the phone, and the post is out only once
+    // the desk registers it.
     return todayOk(QJsonObject{{"payload", payload},
                                {"publish_job_id", standin::nextId(state, QStringLiteral("contentHandoff"), 1)}});
 }
@@ -382,6 +489,7 @@ void install(LoopbackServer &server, standin::State &state)
               [&state](const RecordedRequest &) { return todayOk(todayReply(state)); });
     server.on("GET", QStringLiteral("/api/admin/content/queue"), [&state](const RecordedRequest &r) {
         ensurePlanned(state);
+        pushWhenDue(state);
         const QString from = r.queryValue(QStringLiteral("from")), to = r.queryValue(QStringLiteral("to"));
         QList<QJsonObject> slots;
         for (const QJsonValue &v : standin::table(state, kTodayQueue)) {
@@ -398,23 +506,15 @@ void install(LoopbackServer &server, standin::State &state)
         return todayOk(QJsonObject{{"items", items}, {"mode", "warm"}});
     });
     server.on("PUT", QStringLiteral("/api/admin/content/cadence"), [&state](const RecordedRequest &r) {
-        QJsonObject cadence = defaultCadence();
+        QJsonObject cadence = cadenceOf(state);
         const QJsonObject sent = r.jsonObject();
         for (auto it = sent.begin(); it != sent.end(); ++it)
             if (cadence.contains(it.key()))
                 cadence.insert(it.key(), it.value());
         if (cadence.value("weekdays").toArray().isEmpty())
-            cadence.insert("weekdays", QJsonArray{1, 2, 4, 5, 7});
+            cadence.insert("weekdays", weekdaysAround(CalendarDate::beijingToday()));
         state.values.insert("contentCadence", cadence);
-        // "保存并重排": the planned slots after today are planned again along the new cadence.
-        QJsonArray &queue = standin::table(state, kTodayQueue);
-        const QString today = dayKeyOf(CalendarDate::beijingToday());
-        for (qsizetype i = queue.size() - 1; i >= 0; --i) {
-            const QJsonObject s = queue[i].toObject();
-            if (s.value("slot_date").toString() > today && s.value("state").toString() == u"planned")
-                queue.removeAt(i);
-        }
-        planDays(state, CalendarDate::beijingToday().addDays(1), CalendarDate::beijingToday().addDays(30));
+        replanAfterToday(state);
         standin::saveWorld(state);
         return todayOk(cadence);
     });
@@ -447,10 +547,13 @@ void install(LoopbackServer &server, standin::State &state)
         const qsizetype i = slotIndex(state, id);
         if (i < 0)
             return todayRefused(QStringLiteral("这一格不存在"), 404);
-        if (action == u"handoff")
-            return handoff(state, i);
         QJsonArray &queue = standin::table(state, kTodayQueue);
         QJsonObject slot = queue[i].toObject();
+        // What went out stays out, on its slot and with the title it went out with.
+        if (slot.value("state").toString() == u"posted")
+            return todayRefused(QStringLiteral("这一格已经发出去了"), 409);
+        if (action == u"handoff")
+            return handoff(state, i);
         if (action == u"skip") {
             slot.insert("state", "skipped");
         } else if (action == u"swap") {

@@ -13,6 +13,7 @@
 
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/cat/cat_display.h"
 
 #include "tests/support/net/loopback_server.h"
 
@@ -101,8 +102,13 @@ QJsonArray hotTopics(standin::State &state)
 
 QJsonObject briefFromTopic(standin::State &state, const QJsonObject &topic)
 {
-    const QList<QJsonObject> cats = someCats(state, 2);
-    const QJsonObject cat = cats.first();
+    // The brief says the cat is for sale: the register's newest cat that is (待售).
+    QJsonObject cat = someCats(state, 1).first();
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+        if (v.toObject().value("category").toInt() == 1) {
+            cat = v.toObject();
+            break;
+        }
     const QString name = cat.value("name").toString();
     return QJsonObject{{"title", QStringLiteral("%1版:%2").arg(name, topic.value("title").toString())},
                        {"uniqueness", 82},
@@ -132,11 +138,24 @@ QJsonArray radarPicks(standin::State &state)
     QJsonArray out;
     const QJsonArray topics = hotTopics(state);
     out.append(briefFromTopic(state, topics.at(1).toObject()));
-    const QJsonObject c1 = cats.value(1, cats.first());
+    // The youngest kitten old enough to leave (three months), its age as the register has it.
+    QJsonObject c1 = cats.value(1, cats.first());
+    QDate c1Born;
+    const QDate today = CalendarDate::beijingToday();
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        const std::optional<QDate> born = CalendarDate::decode(cat.value("birthday").toInteger());
+        if (cat.value("litter_id").toInteger() > 0 && born && born->addMonths(3) <= today && (!c1Born.isValid() || *born > c1Born)) {
+            c1 = cat;
+            c1Born = *born;
+        }
+    }
+    const QString c1Age = cat_display::ageOf(c1.value("birthday").toInteger(), today);
     out.append(QJsonObject{{"title", QStringLiteral("%1的一天:猫舍早晨实录").arg(c1.value("name").toString())},
                            {"uniqueness", 76.5},
                            {"matched_dims", QJsonArray{"繁育", "在售"}},
-                           {"why_now", QStringLiteral("这周正好是它满 3 个月、可以接走的节点")},
+                           {"why_now", c1Age.isEmpty() ? QStringLiteral("这周正好是它可以接走的节点")
+                                                       : QStringLiteral("这周它%1了,正是可以接走的节点").arg(c1Age)},
                            {"why_you", QStringLiteral("只有你家有它从出生到现在的全部素材")},
                            {"angle", QStringLiteral("从睁眼到吃饭,一只待接走幼崽的早晨")},
                            {"hook", QStringLiteral("早上 6 点,猫舍里第一个醒的是谁?")},
@@ -185,17 +204,52 @@ QJsonObject scriptFor(const QJsonObject &body)
 
 QJsonObject schedule(standin::State &state)
 {
-    const QList<QJsonObject> cats = someCats(state, 2);
     const QDate today = CalendarDate::beijingToday();
     const auto day = [&](int d) { return today.addDays(d).toString(Qt::ISODate); };
+    QJsonArray week;
+    // The youngest litter's 满月, when it falls in the week ahead.
+    if (const auto moon = standin::youngestFullMoon(state); moon && moon->day >= today && moon->day <= today.addDays(6)) {
+        const std::optional<QDate> born = CalendarDate::decode(moon->cat.value("birthday").toInteger());
+        week.append(QJsonObject{{"source", "event"}, {"date_hint", moon->day.toString(Qt::ISODate)},
+                                 {"label", QStringLiteral("%1满月").arg(moon->cat.value("name").toString())},
+                                 {"node", QStringLiteral("满月")}, {"days_old", born ? born->daysTo(moon->day) : 30},
+                                 {"cat_id", moon->cat.value("id")}});
+    }
+    week.append(QJsonObject{{"source", "series"}, {"date_hint", day(2)}, {"label", QStringLiteral("《小猫成长记》第 4 集")}, {"series_id", 3},
+                             {"must_recover_hook", QStringLiteral("它到底会不会自己下楼梯")}});
+    week.append(QJsonObject{{"source", "free"}, {"date_hint", day(4)}, {"label", QStringLiteral("自由选题")}});
     return QJsonObject{
-        {"fuel", QJsonObject{{"events_pending", 2}, {"series_due", 1}, {"genres_fresh", 7}, {"genres_total", 12}, {"hot_fresh", 5}}},
-        {"scale", QJsonObject{{"label", QStringLiteral("起步期")}, {"weekly_slots", 4}, {"shoot_budget", QStringLiteral("每周约 3 小时")}}},
-        {"slots", QJsonArray{QJsonObject{{"source", "event"}, {"date_hint", day(1)}, {"label", QStringLiteral("%1满月").arg(cats.first().value("name").toString())},
-                                         {"node", QStringLiteral("满月")}, {"days_old", 30}},
-                             QJsonObject{{"source", "series"}, {"date_hint", day(2)}, {"label", QStringLiteral("《小猫成长记》第 4 集")}, {"series_id", 3},
-                                         {"must_recover_hook", QStringLiteral("它到底会不会自己下楼梯")}},
-                             QJsonObject{{"source", "free"}, {"date_hint", day(4)}, {"label", QStringLiteral("自由选题")}}}}};
+        {"fuel", QJsonObject{{"events_pending", week.first().toObject().value("source").toString() == u"event" ? 1 : 0}, {"series_due", 1},
+                             {"genres_fresh", 7}, {"genres_total", 12}, {"hot_fresh", 5}}},
+        {"scale", QJsonObject{{"label", QStringLiteral("起步期")}, {"weekly_slots", standin::contentPostsPerWeek(state)}, {"shoot_budget", QStringLiteral("每周约 3 小时")}}},
+        {"slots", week}};
+}
+
+// The radar's first candidate for a slot of the schedule that names a cat (an important day):
+// about that cat and its day, as the slot gives them.
+QJsonObject slotPick(standin::State &state, const QJsonObject &slot)
+{
+    const qint64 catId = slot.value("cat_id").toInteger();
+    QJsonObject cat;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+        if (v.toObject().value("id").toInteger() == catId)
+            cat = v.toObject();
+    const QString name = cat.value("name").toString();
+    const QString node = slot.value("node").toString();
+    const QDate on = QDate::fromString(slot.value("date_hint").toString().left(10), Qt::ISODate);
+    const QString when = on.isValid() ? QStringLiteral("%1 月 %2 日").arg(on.month()).arg(on.day()) : QStringLiteral("这周");
+    return QJsonObject{{"title", QStringLiteral("%1 · 候选").arg(slot.value("label").toString())},
+                       {"uniqueness", 88},
+                       {"matched_dims", QJsonArray{"繁育"}},
+                       {"why_now", QStringLiteral("%1正好是它%2的日子,错过不再来").arg(when, node)},
+                       {"why_you", QStringLiteral("只有你家有它从出生到现在的全部素材")},
+                       {"angle", QStringLiteral("%1的%2:一窝崽从巴掌大到满地跑").arg(name, node)},
+                       {"hook", QStringLiteral("一个月前它还睁不开眼")},
+                       {"matched_cats", QJsonArray{QStringLiteral("%1(%2)").arg(name, cat.value("variety").toString())}},
+                       {"matched_cat_ids", QJsonArray{catId}},
+                       {"have_material", true},
+                       {"material_note", QStringLiteral("相册里有它这个月的成长照")},
+                       {"source", "douyin"}};
 }
 
 // Three series: a litter's growth that is due (with its hook and two episodes on
@@ -286,9 +340,12 @@ void install(LoopbackServer &server, standin::State &state)
         const QJsonObject body = r.jsonObject();
         QJsonArray picks = radarPicks(state);
         if (body.value("slot_constraint").isObject()) {
-            const QString label = body.value("slot_constraint").toObject().value("label").toString();
+            const QJsonObject slot = body.value("slot_constraint").toObject();
             QJsonObject first = picks.at(1).toObject();
-            first.insert("title", QStringLiteral("%1 · 候选").arg(label));
+            if (slot.value("cat_id").toInteger() > 0)
+                first = slotPick(state, slot);
+            else
+                first.insert("title", QStringLiteral("%1 · 候选").arg(slot.value("label").toString()));
             picks = QJsonArray{first, picks.at(0)};
         }
         return Answer::json(QJsonObject{{"brief", picks}});
@@ -395,7 +452,7 @@ void install(LoopbackServer &server, standin::State &state)
         return ok(QJsonObject{{"persona", creation().persona}, {"presets", presets}});
     });
     server.on("PUT", QStringLiteral("/api/admin/content/persona"), [](const RecordedRequest &r) { return saved(r, creation().persona); });
-    server.on("GET", QStringLiteral("/api/admin/content/account-plan"), [](const RecordedRequest &) {
+    server.on("GET", QStringLiteral("/api/admin/content/account-plan"), [&state](const RecordedRequest &) {
         const QJsonArray presets{
             QJsonObject{{"key", "owner_ip"}, {"label", QStringLiteral("主理人 IP")}, {"desc", QStringLiteral("人带猫,信任感最强")}, {"recommended", true},
                         {"cadence_per_week", 4},
@@ -405,13 +462,21 @@ void install(LoopbackServer &server, standin::State &state)
                         {"pillars", QJsonArray{QJsonObject{{"key", "daily"}, {"ratio", 7}}, QJsonObject{{"key", "sale"}, {"ratio", 3}}}}},
             QJsonObject{{"key", "fun"}, {"label", QStringLiteral("搞笑段子")}, {"desc", QStringLiteral("流量大、转化弱")}, {"cadence_per_week", 7},
                         {"pillars", QJsonArray{QJsonObject{{"key", "daily"}, {"ratio", 10}}}}}};
+        // The plan posts as often as the posting cadence does: one figure a week. A plan not
+        // set up yet is the recommended positioning at that cadence.
+        QJsonObject plan = creation().plan;
+        if (!creation().configured && plan.isEmpty())
+            plan = QJsonObject{{"archetype", "owner_ip"}, {"pillars", presets.first().toObject().value("pillars")}};
+        plan.insert("cadence_per_week", standin::contentPostsPerWeek(state));
         return ok(QJsonObject{{"presets", presets},
                               {"pillar_labels", QJsonObject{{"daily", QStringLiteral("日常")}, {"science", QStringLiteral("科普")}, {"sale", QStringLiteral("在售")}}},
-                              {"plan", creation().plan},
+                              {"plan", plan},
                               {"configured", creation().configured}});
     });
-    server.on("PUT", QStringLiteral("/api/admin/content/account-plan"), [](const RecordedRequest &r) {
+    server.on("PUT", QStringLiteral("/api/admin/content/account-plan"), [&state](const RecordedRequest &r) {
         creation().configured = true;
+        if (const QJsonValue perWeek = r.jsonObject().value("cadence_per_week"); perWeek.isDouble())
+            standin::setContentPostsPerWeek(state, perWeek.toInt());
         return saved(r, creation().plan);
     });
     server.on("GET", QStringLiteral("/api/admin/content/context"), [&state](const RecordedRequest &) {

@@ -72,13 +72,15 @@ void seedMonth(standin::State &state)
         return;
     p.seeded = true;
     const QDate today = CalendarDate::beijingToday();
-    const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
-    const QJsonObject cat = cats.isEmpty() ? QJsonObject{{"id", 1001}, {"name", QStringLiteral("团子")}} : cats.first().toObject();
-    QJsonObject event = item(state, today, QStringLiteral("%1满月啦:第一次站稳的样子").arg(cat.value("name").toString()), "event", "video");
-    event.insert("brief", QStringLiteral("俯拍一窝崽排排坐,慢镜头收尾"));
-    event.insert("event_ref", QJsonObject{{"label", QStringLiteral("%1 · 满月").arg(cat.value("name").toString())}, {"cat_id", cat.value("id")}});
-    event.insert("keywords", QJsonArray{QStringLiteral("满月小猫"), QStringLiteral("布偶")});
-    p.items.append(event);
+    // The youngest litter's 满月 on its day, named by the kitten the other plans name.
+    if (const auto moon = standin::youngestFullMoon(state)) {
+        const QJsonObject &cat = moon->cat;
+        QJsonObject event = item(state, moon->day, QStringLiteral("%1满月啦:第一次站稳的样子").arg(cat.value("name").toString()), "event", "video");
+        event.insert("brief", QStringLiteral("俯拍一窝崽排排坐,慢镜头收尾"));
+        event.insert("event_ref", QJsonObject{{"label", QStringLiteral("%1 · 满月").arg(cat.value("name").toString())}, {"cat_id", cat.value("id")}});
+        event.insert("keywords", QJsonArray{QStringLiteral("满月小猫"), cat.value("variety").toString()});
+        p.items.append(event);
+    }
     QJsonObject pillar = item(state, today, QStringLiteral("新手接猫前要准备的 5 样东西"), "pillar", "image_text");
     pillar.insert("pillar", "science");
     p.items.append(pillar);

@@ -218,15 +218,17 @@ QWidget *buildPanel(const MpChannelsData &data)
     auto *l = new QVBoxLayout(root);
     l->setContentsMargins(20, 20, 20, 20);
     l->setSpacing(20);
-    int drafts = 0, site = 0;
+    int drafts = 0, site = 0, published = 0;
     for (const QJsonObject &w : data.list) {
         drafts += articleInDrafts(w) ? 1 : 0;
         site += articleOnSite(w) ? 1 : 0;
+        published += articlePublished(w) ? 1 : 0;
     }
     auto *stats = new QHBoxLayout;
     stats->setSpacing(16);
-    // Every article work the service lists: the list carries no dates to count a month by.
-    stats->addWidget(statCard(QStringLiteral("本月发文"), QString::number(data.list.size()), {}, true), 1);
+    // The articles that went out (the list carries no dates to count a month by): one still
+    // unsynced or in the draft box is not counted.
+    stats->addWidget(statCard(QStringLiteral("本月发文"), QString::number(published), {}, true), 1);
     stats->addWidget(statCard(QStringLiteral("公众号草稿"), QString::number(drafts)), 1);
     stats->addWidget(statCard(QStringLiteral("官网收录"), QString::number(site)), 1);
     stats->addWidget(statCard(QStringLiteral("AI 引用检出"), QStringLiteral("—"), QStringLiteral("次日更新")), 1);

@@ -96,7 +96,7 @@ TodayCard::TodayCard(const ContentToday &today, TodayCardActions actions, QWidge
         t->setObjectName(QStringLiteral("refreshedTag"));
         hl->addWidget(t);
     }
-    QLabel *status = kit::text(todayrules::statusLine(today, day), 12, 400, AT::textDim);
+    QLabel *status = kit::text(todayrules::statusLine(today, day, CalendarDate::beijingNow()), 12, 400, AT::textDim);
     status->setObjectName(QStringLiteral("statusLine"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hl->addWidget(status, 1);

@@ -10,6 +10,7 @@
 #include "desktop/features/content/today/today_card.h"
 #include "desktop/features/content/today/today_seams.h"
 #include "desktop/features/content/today/today_strip.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -181,6 +182,13 @@ CreationTodayView::CreationTodayView(QWidget *parent) : QWidget(parent)
             soft();
     });
     m_timer->start();
+    // A post registered on the publish desk (today's hand-off, told under its slot's negative id)
+    // or a work published elsewhere may be today's: the card, its actions and the strip follow at
+    // once, not a minute later with "去发布台" and "换一条" still offered on a post that went out.
+    workchanges::followWorks(this, [this](const QString &, const QJsonObject &) {
+        if (m_hasAccount && !m_onboarding)
+            soft();
+    });
 }
 
 QCoro::Task<TodayData> CreationTodayView::load()

@@ -24,13 +24,16 @@ QString displayTitle(const ContentToday &today)
     return {};
 }
 
-QString statusLine(const ContentToday &today, const QDate &day)
+QString statusLine(const ContentToday &today, const QDate &day, const QDateTime &now)
 {
     QStringList parts{longDay(day)};
     if (today.queue) {
         const QString &state = today.queue->state;
-        if (state == QLatin1String("pushed"))
-            parts << today.cadence.remindAt + QStringLiteral(" 已推到手机");
+        if (state == QLatin1String("pushed")) {
+            const QTime at = QTime::fromString(today.cadence.remindAt.left(5), QStringLiteral("HH:mm"));
+            const bool reached = at.isValid() && (day < now.date() || (day == now.date() && at <= now.time()));
+            parts << (reached ? today.cadence.remindAt + QStringLiteral(" 已推到手机") : QStringLiteral("已推到手机"));
+        }
         else if (state == QLatin1String("posted"))
             parts << QStringLiteral("已发出");
         else if (state == QLatin1String("skipped"))

@@ -8,6 +8,7 @@
 #include "shared/domain/content/works/content_library.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -23,7 +24,9 @@ QDate todayOf(const QString &date, const QDate &fallback);
 // The refreshed title when set, else the library item's title, else empty.
 QString displayTitle(const ContentToday &today);
 // "3 月 5 日 · 周五", then the state's part: "08:30 已推到手机", "已发出", "今天跳过了", "挪到明天".
-QString statusLine(const ContentToday &today, const QDate &day);
+// A push is dated by the cadence's "remind_at" only once that time has come on `day` by `now`
+// (Beijing's wall clock): a push whose time is still ahead (the time moved after it) reads "已推到手机".
+QString statusLine(const ContentToday &today, const QDate &day, const QDateTime &now);
 // The meta line's parts in order ("原标题：…", "1.2 万赞", "首发 …", "重发 …", "已发 2 次").
 QStringList metaParts(const ContentToday &today);
 // The account's platform when there is one and it is not empty, else the cadence's.

@@ -198,6 +198,11 @@ bool articleOnSite(const QJsonObject &work)
     return isSet(scriptOf(work).value(QLatin1String("site")).toObject(), "post_id");
 }
 
+bool articlePublished(const QJsonObject &work)
+{
+    return isSet(scriptOf(work).value(QLatin1String("mp")).toObject(), "article_url") || articleOnSite(work);
+}
+
 QString articleMpState(const QJsonObject &work)
 {
     if (isSet(scriptOf(work).value(QLatin1String("mp")).toObject(), "article_url"))

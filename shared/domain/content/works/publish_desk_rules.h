@@ -57,3 +57,7 @@ QString articleMpState(const QJsonObject &work);   // "已发布", "草稿箱", 
 QString articleSiteState(const QJsonObject &work); // "已发布", "未开"
 bool articleInDrafts(const QJsonObject &work);
 bool articleOnSite(const QJsonObject &work);
+// Published: out on the official account ("mp" has "article_url") or on the website. The
+// overview's "本月发文" counts these (the list carries no dates): an article still unsynced or
+// only in the draft box has not gone out.
+bool articlePublished(const QJsonObject &work);

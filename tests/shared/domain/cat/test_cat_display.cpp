@@ -66,6 +66,30 @@ private Q_SLOTS:
         QCOMPARE(ageOf(birthday, today), age);
     }
 
+    // The 满月 is the first day the age reads a month.
+    void fullMoon_data()
+    {
+        QTest::addColumn<QDate>("born");
+        QTest::addColumn<QDate>("fullMoon");
+        QTest::newRow("mid-month") << QDate(2026, 11, 25) << QDate(2026, 12, 25);
+        QTest::newRow("31 Jan") << QDate(2026, 1, 31) << QDate(2026, 3, 1);
+        QTest::newRow("30 Jan") << QDate(2026, 1, 30) << QDate(2026, 3, 1);
+        QTest::newRow("28 Jan") << QDate(2026, 1, 28) << QDate(2026, 2, 28);
+        QTest::newRow("31 Dec") << QDate(2026, 12, 31) << QDate(2027, 1, 31);
+        QTest::newRow("none") << QDate() << QDate();
+    }
+    void fullMoon()
+    {
+        QFETCH(QDate, born);
+        QFETCH(QDate, fullMoon);
+        QCOMPARE(fullMoonDay(born), fullMoon);
+        if (born.isValid()) {
+            const qint64 birthday = *CalendarDate::encode(born);
+            QCOMPARE(ageOf(birthday, fullMoon.addDays(-1)), QStringLiteral("未满月"));
+            QCOMPARE(ageOf(birthday, fullMoon), QStringLiteral("1 个月"));
+        }
+    }
+
     void statusAndGroups_data()
     {
         QTest::addColumn<QJsonObject>("cat");

@@ -194,7 +194,10 @@ private Q_SLOTS:
             QJsonObject{{"project", obj("{'id': 1, 'kind': 'article', 'script': {'title': 'A', 'mode': 'cat',"
                                         " 'mp': {'draft_media_id': 'd', 'article_url': 'https://u'}}}")}},
             QJsonObject{{"project", obj("{'id': 2, 'kind': 'article', 'script': {'site': {'post_id': 3}}}")}},
-            QJsonObject{{"project", obj("{'id': 3, 'kind': 'video'}")}}};
+            QJsonObject{{"project", obj("{'id': 3, 'kind': 'video'}")}},
+            // Unsynced, and only in the draft box: neither went out, neither is counted as sent.
+            QJsonObject{{"project", obj("{'id': 4, 'kind': 'article', 'script': {'title': 'D'}}")}},
+            QJsonObject{{"project", obj("{'id': 5, 'kind': 'article', 'script': {'mp': {'draft_media_id': 'e', 'article_url': null}}}")}}};
         f.server.on("GET", QStringLiteral("/api/admin/content/projects"), wrapped({{"list", list}}));
         f.server.on("GET", QStringLiteral("/api/admin/weixin/mp/bind-status"),
                     wrapped(obj("{'bound': true, 'nick_name': '猫舍', 'service_type': 1}")));
@@ -204,7 +207,7 @@ private Q_SLOTS:
         QLabel *hero = child<QLabel>(&panel, QStringLiteral("mpStat:本月发文"));
         QVERIFY(hero);
         QCOMPARE(hero->text(), QStringLiteral("2"));
-        QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpStat:公众号草稿"))->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpStat:公众号草稿"))->text(), QStringLiteral("2"));
         QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpStat:官网收录"))->text(), QStringLiteral("1"));
         QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpKv:类型"))->text(), QStringLiteral("订阅号"));
         QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpKv:接口发文"))->text(), QStringLiteral("不可用(用复制)"));

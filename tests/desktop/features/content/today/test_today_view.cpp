@@ -8,6 +8,7 @@
 #include "desktop/features/content/today/cadence_dialog.h"
 #include "desktop/features/content/today/today_seams.h"
 #include "desktop/features/content/today/today_view.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -20,6 +21,7 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QTest>
 #include <QTimer>
@@ -250,6 +252,26 @@ private Q_SLOTS:
                                               " 'asset_url': 'https://c/v.mp4', 'title': '小橘洗澡记',"
                                               " 'description': '不怕水', 'tags': ['猫舍日常'], 'platform': 'douyin'}")}}));
         QCOMPARE(d.f.server.count("POST", "/api/admin/content/queue/5/handoff"), 2);
+    }
+
+    // The desk registers today's hand-off as published (told under the slot's negative id): the
+    // card shows the post as out at once, with the next step for a post that went out.
+    void aPostRegisteredOnTheDeskShowsAtOnce()
+    {
+        TodayDesk d(obj(kPostDay));
+        d.open();
+        QTRY_VERIFY(d.shown("primary"));
+        const int before = d.todays();
+        QJsonObject posted = obj(kPostDay);
+        QJsonObject queue = posted.value("queue").toObject();
+        queue.insert("state", "posted");
+        posted.insert("queue", queue);
+        d.f.server.on("GET", "/api/admin/content/today", Answer::json(QJsonObject{{"data", posted}}));
+        workchanges::tellWork(-5);
+        QTRY_COMPARE(d.todays(), before + 1);
+        QTRY_VERIFY(d.shown("statusLine") && qobject_cast<QLabel *>(d.shown("statusLine"))->text().endsWith(QStringLiteral("已发出")));
+        QVERIFY(d.shown("primary"));
+        QCOMPARE(d.todays(), before + 1);
     }
 
     void aDrawerClosedWithoutSavingChangesNothing()

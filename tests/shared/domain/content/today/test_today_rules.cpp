@@ -66,8 +66,27 @@ private Q_SLOTS:
         QFETCH(QString, meta);
         const ContentToday t = today(reply);
         QCOMPARE(displayTitle(t), title);
-        QCOMPARE(statusLine(t, todayOf(t.date, QDate(2000, 1, 1))), status);
+        QCOMPARE(statusLine(t, todayOf(t.date, QDate(2000, 1, 1)), QDateTime(QDate(2027, 3, 5), QTime(21, 0))), status);
         QCOMPARE(metaParts(t).join(QStringLiteral(" · ")), meta);
+    }
+
+    // A push is dated only once its time has come: the reminder moved to 20:00 after this
+    // morning's push is not "20:00 已推到手机" at 08:25, nor on the day before.
+    void aPushIsDatedOnlyOnceItsTimeHasCome_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("08:25") << QDateTime(QDate(2027, 3, 5), QTime(8, 25)) << "3 月 5 日 · 周五 · 已推到手机";
+        QTest::newRow("20:00") << QDateTime(QDate(2027, 3, 5), QTime(20, 0)) << "3 月 5 日 · 周五 · 20:00 已推到手机";
+        QTest::newRow("the day before") << QDateTime(QDate(2027, 3, 4), QTime(22, 0)) << "3 月 5 日 · 周五 · 已推到手机";
+        QTest::newRow("the day after") << QDateTime(QDate(2027, 3, 6), QTime(7, 0)) << "3 月 5 日 · 周五 · 20:00 已推到手机";
+    }
+    void aPushIsDatedOnlyOnceItsTimeHasCome()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, status);
+        const ContentToday t = today("{'date': '2027-03-05', 'queue': {'id': 1, 'kind': 'post', 'state': 'pushed'}, 'cadence': {'remind_at': '20:00'}}");
+        QCOMPARE(statusLine(t, todayOf(t.date, QDate(2000, 1, 1)), now), status);
     }
 
     void dayFallsBackToTheMachine()
