@@ -96,6 +96,9 @@ const QList<SharedFigure> &sharedFigures()
         {"the pregnancy's day", "pregnancy", "pregDay", "妊娠第 (\\d+) 天"},
         {"days to the due date", "overview", "home-kpi-preg", "^(\\d+)$"},
         {"days to the due date", "pregnancy", "pregTag", "距预产 (\\d+) 天"},
+        // The home's cats in the house and the 在养总数 under the cat analytics' sexes.
+        {"the cats in the house", "overview", "home-kpi-cats", "^(\\d+)$"},
+        {"the cats in the house", "catAnalytics", "cats-total", "^(\\d+) 只$"},
     };
     return figures;
 }
