@@ -1,7 +1,6 @@
 #include "desktop/shell/keep_alive_stage.h"
 
 #include "desktop/kit/base/revalidate_scope.h"
-#include "shared/core/json/json_value.h"
 
 #include <QAbstractAnimation>
 #include <QMetaObject>
@@ -13,15 +12,7 @@
 
 QString stageKeyOf(const ViewIntent &intent, qint64 authEpoch)
 {
-    const QString source = intent.source == ViewSource::agent ? QStringLiteral("agent") : QStringLiteral("rail");
-    QString id;
-    const QJsonValue idValue = intent.params.value(QStringLiteral("id"));
-    const QJsonValue nameValue = intent.params.value(QStringLiteral("name"));
-    if (!json::isAbsent(idValue))
-        id = json::textForm(idValue);
-    else if (!json::isAbsent(nameValue))
-        id = json::textForm(nameValue);
-    return QStringList{intent.viewId, source, id, QString::number(authEpoch)}.join(u'_');
+    return viewInstanceOf(intent) + u'_' + QString::number(authEpoch);
 }
 
 KeepAliveStage::KeepAliveStage(int maxAlive, QWidget *parent)

@@ -19,6 +19,12 @@ struct ViewIntent {
     bool operator==(const ViewIntent &other) const = default;
 };
 
+// Which view of the stage an intent shows: its view id, its source and its "id" (else "name")
+// parameter. Two intents of one view id with another "id" (the journal and a drill into it) are
+// two views the stage keeps side by side; what the stage asks of the view in front (its filter,
+// selection, search, reload) is the business of that one alone.
+QString viewInstanceOf(const ViewIntent &intent);
+
 struct PeekTarget {
     QString viewId;
     QString itemId;

@@ -97,11 +97,14 @@ QWidget *catsBlock(const QList<QJsonObject> &cats)
         parts << stats::emptyBlock(QStringLiteral("近 6 个月没有新生记录"), QStringLiteral("births-empty"));
     parts << stats::gap(30);
 
+    // The varieties and the sexes are of the cats in the house, as 在养总数 says (the register
+    // keeps the kittens gone to their new homes too); the births above are of every cat.
+    const QList<QJsonObject> kept = finance::catsInHouse(cats);
     QList<QWidget *> left{secHead(QStringLiteral("品种占比"))};
     if (cats.isEmpty()) {
         left << stats::emptyBlock(QStringLiteral("还没有宠物档案 · 去「种群」建第一只"), QStringLiteral("varieties-empty"));
     } else {
-        const QList<finance::VarietyShare> shares = finance::varietyShares(cats);
+        const QList<finance::VarietyShare> shares = finance::varietyShares(kept);
         for (int i = 0; i < shares.size(); ++i) {
             const finance::VarietyShare &s = shares.at(i);
             QWidget *row = incomeRow(s.name, i == 0 ? AT::text : AT::zinc600, QString::number(s.count) + QStringLiteral(" 只"),
@@ -110,7 +113,7 @@ QWidget *catsBlock(const QList<QJsonObject> &cats)
             left << row;
         }
     }
-    const finance::SexCounts sexes = finance::sexCounts(cats);
+    const finance::SexCounts sexes = finance::sexCounts(kept);
     const double total = sexes.total > 0 ? sexes.total : 1;
     auto *divider = new QWidget;
     divider->setFixedHeight(1);

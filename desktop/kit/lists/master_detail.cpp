@@ -108,7 +108,7 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
         m_ownController = new WorkbenchController(this);
         m_controller = m_ownController;
     }
-    m_owner = m_controller->intent().viewId;
+    m_owner = viewInstanceOf(m_controller->intent());
 
     if (!m_s.densityKey.isEmpty()) {
         const ListDensity stored = Prefs::listDensity(m_s.densityKey);
@@ -228,7 +228,9 @@ const QList<QJsonObject> &MasterDetail::items() const
 
 bool MasterDetail::foreground() const
 {
-    return m_controller && m_controller->intent().viewId == m_owner;
+    // The view in front, not another of its view id kept behind it (the journal and a drill into
+    // it): a list behind that took the stage's selection for its own moved the one in front.
+    return m_controller && viewInstanceOf(m_controller->intent()) == m_owner;
 }
 
 QJsonObject MasterDetail::queryMap() const

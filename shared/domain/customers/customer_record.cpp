@@ -40,6 +40,19 @@ QList<QJsonObject> userCats(const QJsonObject &customer)
     return json::mapElements(customer.value(QStringLiteral("cats")));
 }
 
+QList<QJsonObject> parentsOfPet(const QList<QJsonObject> &customers, qint64 catId)
+{
+    QList<QJsonObject> out;
+    if (catId < 1)
+        return out;
+    for (const QJsonObject &c : customers) {
+        const QList<QJsonObject> pets = userCats(c);
+        if (std::any_of(pets.begin(), pets.end(), [catId](const QJsonObject &p) { return mapInt(p, QStringLiteral("id")) == catId; }))
+            out << c;
+    }
+    return out;
+}
+
 bool isParent(const QJsonObject &customer)
 {
     return !userCats(customer).isEmpty() || customerTagsOf(customer).contains(QStringLiteral("parent"));
@@ -132,8 +145,12 @@ bool rowMatches(const QJsonObject &customer, const QString &key)
         return customerTagsOf(customer).contains(key);
     if (key == u"gold")
         return mapInt(customer, QStringLiteral("member_level")) == 1;
-    if (key == u"black")
-        return mapInt(customer, QStringLiteral("member_level")) > 1;
+    // A tab counts the customers whose level its name is: a level the service numbers past the
+    // two card levels reads "会员" in the row, and is counted under neither card.
+    if (key == u"black") {
+        const qint64 level = mapInt(customer, QStringLiteral("member_level"));
+        return level == 2 || level == 3;
+    }
     return true;
 }
 

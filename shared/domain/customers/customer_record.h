@@ -20,6 +20,9 @@ namespace customers {
 QString userName(const QJsonObject &customer);
 // The map entries of "cats", in order; nothing when "cats" is not a list.
 QList<QJsonObject> userCats(const QJsonObject &customer);
+// The customers among `customers` whose file binds the cat as a pet: the cat's 家长, in the
+// order given (the dossier's deal tab names them, as the customer's file names the pet).
+QList<QJsonObject> parentsOfPet(const QList<QJsonObject> &customers, qint64 catId);
 // Has a pet, or carries the "parent" tag.
 bool isParent(const QJsonObject &customer);
 

@@ -63,6 +63,28 @@ QList<VarietyShare> varietyShares(const QList<QJsonObject> &cats)
     return shares;
 }
 
+bool inHouse(const QJsonObject &cat)
+{
+    if (mapInt(cat, QStringLiteral("category")) == 5)
+        return false;
+    // A death is recorded as a day or a moment, 1 or more; a text that is no number counts too.
+    const QJsonValue died = cat.value(QStringLiteral("deceased_at"));
+    if (died.isString()) {
+        const QString t = died.toString().trimmed();
+        return t.isEmpty() || t == u"0";
+    }
+    return mapInt(cat, QStringLiteral("deceased_at")) < 1;
+}
+
+QList<QJsonObject> catsInHouse(const QList<QJsonObject> &cats)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &cat : cats)
+        if (inHouse(cat))
+            out << cat;
+    return out;
+}
+
 SexCounts sexCounts(const QList<QJsonObject> &cats)
 {
     SexCounts c;

@@ -27,6 +27,12 @@ struct VarietyShare {
 // The five largest varieties ("未分类" for none).
 QList<VarietyShare> varietyShares(const QList<QJsonObject> &cats);
 
+// The cats in the house: every living cat of the register but those gone to their new homes
+// (category 5, "已有家长"), as the holding figures' 在养总数 counts them. The varieties, the sexes
+// and the 在养总数 under them are of these cats; the births are of every cat of the register.
+bool inHouse(const QJsonObject &cat);
+QList<QJsonObject> catsInHouse(const QList<QJsonObject> &cats);
+
 struct SexCounts {
     int males = 0, females = 0, total = 0;
 };

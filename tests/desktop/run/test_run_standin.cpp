@@ -47,6 +47,9 @@
 #include "shared/domain/breeding/wishes.h"
 #include "shared/domain/cat/breeding_age.h"
 #include "shared/domain/cat/cat_money.h"
+#include "shared/domain/finance/shop_stats.h"
+#include "shared/domain/shop/order_helpers.h"
+#include "shared/domain/shop/order_money.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/run/signed_in_world.h"
 #include "tests/support/await.h"
@@ -1217,6 +1220,112 @@ private Q_SLOTS:
         const QList<QJsonObject> after = rows(QStringLiteral("/api/admin/membership/levels"));
         QCOMPARE(after.size(), 3);
         QCOMPARE(after.last().value("name").toString(), QStringLiteral("钻石会员"));
+    }
+
+    // Unbinding a customer's only pet ends their being a parent: the record no longer says so
+    // by pets nor by tag, while a parent with a pet left stays one.
+    void unbindingTheLastPetEndsTheParent()
+    {
+        SignedInWorld world;
+        const auto customer = [](qint64 id) {
+            return await(Backend::list(QStringLiteral("/api/admin/users"), QJsonObject{{"id", QString::number(id)}, {"page_num", 0}, {"page_size", 1}}))
+                .value(0);
+        };
+        const auto unbind = [](qint64 user, qint64 cat) {
+            await(Backend::del(QStringLiteral("/api/admin/users/unbind/cat"), QJsonObject{{"user_id", user}, {"cat_id", cat}}));
+        };
+        // 202 has one pet, 201 two.
+        for (const qint64 id : {qint64(202), qint64(201)}) {
+            const QJsonObject before = customer(id);
+            const QJsonArray pets = before.value("cats").toArray();
+            QCOMPARE(pets.size(), id == 201 ? 2 : 1);
+            QVERIFY(before.value("tags").toArray().contains(QStringLiteral("parent")));
+            unbind(id, pets.first().toObject().value("id").toInteger());
+            const QJsonObject after = customer(id);
+            QCOMPARE(after.value("cats").toArray().size(), pets.size() - 1);
+            QCOMPARE(after.value("tags").toArray().contains(QStringLiteral("parent")), pets.size() > 1);
+        }
+    }
+
+    // The seeded orders are records a shop could hold: paid before shipped, nothing shipped or
+    // finished after it was cancelled, refunded money only where a refund went through (a full one
+    // for a paid order cancelled), each refund state told by an after-sale case of the order, a
+    // failed one with its reason. The goods' sales and the analytics' refunds are counted from them.
+    void shopOrdersAreConsistent()
+    {
+        SignedInWorld world;
+        const QList<QJsonObject> orders = await(Backend::list(QStringLiteral("/api/admin/orders"), QJsonObject{{"page_num", 0}, {"page_size", 300}}));
+        QCOMPARE(orders.size(), 12);
+        double refunded = 0;
+        QSet<qint64> refundStates;
+        for (const QJsonObject &row : orders) {
+            const QString id = QString::number(row.value("id").toInteger());
+            QJsonObject o = shop::flattenOrderDetail(await(Backend::obj(QStringLiteral("/api/admin/orders/") + id)));
+            const QString no = o.value("order_no").toString();
+            const int status = o.value("status").toInt();
+            const int refund = o.value("refund_status").toInt();
+            const bool paid = o.value("pay_status").toInt() == 1;
+            QCOMPARE(paid, o.contains("paid_at"));
+            if (status >= 1 && status <= 3)
+                QVERIFY2(paid, qPrintable(no));
+            if (status == 0)
+                QVERIFY2(!paid, qPrintable(no));
+            // The timeline runs forward, and ends where the order ended.
+            QString last = o.value("created_at").toString();
+            for (const char *key : {"paid_at", "shipped_at", "picked_at", "completed_at", "cancelled_at"}) {
+                const QString at = o.value(QLatin1String(key)).toString();
+                if (at.isEmpty())
+                    continue;
+                QVERIFY2(at >= last, qPrintable(no + u' ' + QLatin1String(key) + u' ' + at + QStringLiteral(" before ") + last));
+                last = at;
+            }
+            if (status == 4)
+                for (const char *key : {"shipped_at", "picked_at", "completed_at"})
+                    QVERIFY2(!o.contains(QLatin1String(key)), qPrintable(no + u' ' + QLatin1String(key)));
+            const qint64 paidFen = shop::orderPaidFen(o).value_or(-1);
+            const qint64 backFen = shop::orderRefundedFen(o).value_or(-1);
+            refunded += backFen / 100.0;
+            QVERIFY2(backFen >= 0 && backFen <= paidFen, qPrintable(no));
+            QCOMPARE(backFen > 0, refund == 2);
+            if (refund == 2 && status == 4)
+                QVERIFY2(backFen == paidFen, qPrintable(no + QStringLiteral(": a cancelled order's refund is the whole payment")));
+            // The detail's after-sale cards, read as the detail reads them.
+            const QList<QJsonObject> cases = await(Backend::list(
+                QStringLiteral("/api/admin/aftersales"), QJsonObject{{"order_id", id}, {"keyword", no}, {"page_num", 1}, {"page_size", 20}}));
+            QJsonArray listed;
+            for (const QJsonObject &c : shop::aftersalesOfOrder(cases, id))
+                listed.append(c);
+            o.insert("aftersales", listed);
+            const QList<shop::RefundRecord> records = shop::refundRecordsOf(o);
+            if (!refund) {
+                QVERIFY2(records.isEmpty(), qPrintable(no));
+                continue;
+            }
+            refundStates.insert(refund);
+            QVERIFY2(records.size() == 1, qPrintable(no + QStringLiteral(": no after-sale case tells its refund")));
+            const shop::RefundRecord &r = records.first();
+            if (refund == 1)
+                QVERIFY2(r.open(), qPrintable(no));
+            if (refund == 2) {
+                QCOMPARE(r.status, qint64(3));
+                QCOMPARE(qint64(std::llround(r.amount * 100)), backFen);
+            }
+            if (refund == 3) {
+                QCOMPARE(r.status, qint64(4));
+                QVERIFY2(!r.failReason.isEmpty(), qPrintable(no + QStringLiteral(": a failed refund says why")));
+            }
+        }
+        QCOMPARE(refundStates, (QSet<qint64>{1, 2, 3}));
+        QCOMPARE(finance::ecommerceFigures(orders).refunds, refunded);
+
+        // 销量 of the goods view is the 售出 the goods ranking gives the same goods.
+        QHash<QString, qint64> sold;
+        for (const finance::GoodsEntry &e : finance::goodsRanking(orders))
+            sold.insert(e.name, e.quantity.value_or(-1));
+        QVERIFY(!sold.isEmpty());
+        for (const QJsonObject &g : await(Backend::list(QStringLiteral("/api/admin/goods"), QJsonObject{{"page_num", 1}, {"page_size", 100}})))
+            QVERIFY2(g.value("sales_count").toInteger() == sold.value(g.value("name").toString()),
+                     qPrintable(g.value("name").toString() + QStringLiteral(" sold ") + QString::number(g.value("sales_count").toInteger())));
     }
 
     // One merchant, one list of breeds: the cats' breeds, the merchant's main breeds and the

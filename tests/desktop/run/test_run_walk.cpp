@@ -96,6 +96,9 @@ const QList<SharedFigure> &sharedFigures()
         {"the pregnancy's day", "pregnancy", "pregDay", "妊娠第 (\\d+) 天"},
         {"days to the due date", "overview", "home-kpi-preg", "^(\\d+)$"},
         {"days to the due date", "pregnancy", "pregTag", "距预产 (\\d+) 天"},
+        // The home's cats in the house and the 在养总数 under the cat analytics' sexes.
+        {"the cats in the house", "overview", "home-kpi-cats", "^(\\d+)$"},
+        {"the cats in the house", "catAnalytics", "cats-total", "^(\\d+) 只$"},
     };
     return figures;
 }
@@ -547,13 +550,17 @@ public:
             if (view != QLatin1String(s.view))
                 continue;
             const QRegularExpression pattern(QString::fromUtf8(s.pattern));
-            for (QWidget *w : root.findChildren<QWidget *>(QLatin1String(s.widget)))
-                if (w->isVisible())
-                    if (const QRegularExpressionMatch m = pattern.match(w->property("text").toString().trimmed()); m.hasMatch())
-                    {
-                        m_figures[QString::fromUtf8(s.fact)][view].insert(m.captured(1));
-                        m_figureShots[view] = m_shot;
-                    }
+            for (QWidget *w : root.findChildren<QWidget *>(QLatin1String(s.widget))) {
+                if (!w->isVisible())
+                    continue;
+                // A rolling figure's text is its widget's (its drums paint every digit).
+                const auto *rolling = qobject_cast<RollingNumber *>(w);
+                const QString text = rolling ? rolling->text() : w->property("text").toString();
+                if (const QRegularExpressionMatch m = pattern.match(text.trimmed()); m.hasMatch()) {
+                    m_figures[QString::fromUtf8(s.fact)][view].insert(m.captured(1));
+                    m_figureShots[view] = m_shot;
+                }
+            }
         }
     }
 
@@ -881,7 +888,7 @@ private Q_SLOTS:
         QVERIFY(walk.picturesSeen() > 0);
         // The home and the pregnancy board both show the world's pregnancy.
         walk.compareSharedFigures();
-        QVERIFY2(walk.sharedFiguresSeen() >= 2, "the home and 孕期跟踪 showed no pregnancy figure to compare");
+        QVERIFY2(walk.sharedFiguresSeen() >= 3, "the home and 孕期跟踪 showed no pregnancy figure, or the home and 宠物分析 no count of the cats in the house, to compare");
         const QStringList lines = walk.unexpected();
         for (const QString &line : lines)
             qWarning().noquote() << line;

@@ -16,6 +16,7 @@
 #include "shared/domain/storefront/goods/goods_pool.h"
 #include "shared/domain/storefront/goods/goods_readers.h"
 #include "shared/domain/diet/diet_summary.h"
+#include "shared/domain/finance/cat_stats.h"
 #include "shared/domain/finance/shop_stats.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/run/signed_in_world.h"
@@ -139,6 +140,9 @@ private Q_SLOTS:
         const qint64 sold = listOf(QStringLiteral("/api/admin/cats"), {{"category", 5}, {"page_size", 300}}).size();
         QVERIFY(sold > 0);
         QCOMPARE(holding.value("sale_count").toInteger() + holding.value("unsale_count").toInteger(), counted("cats") - sold);
+        // 在养总数 under the cat analytics' sexes is the same count, read from the register's cats.
+        QCOMPARE(qint64(finance::catsInHouse(listOf(QStringLiteral("/api/admin/cats"), {{"page_num", 0}, {"page_size", 500}})).size()),
+                 holding.value("sale_count").toInteger() + holding.value("unsale_count").toInteger());
 
         const QList<QJsonObject> orders = listOf(QStringLiteral("/api/admin/orders"), {{"page_size", 300}});
         const finance::EcommerceFigures shop = finance::ecommerceFigures(orders);

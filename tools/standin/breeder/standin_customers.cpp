@@ -219,6 +219,8 @@ Answer list(State &state, const RecordedRequest &r)
     Customers &c = customers(state);
     const QString id = r.queryValue("id");
     const QString tag = r.queryValue("tag");
+    // "cat_id": the customers whose pets hold the cat (a dossier's 家长).
+    const QString pet = r.queryValue("cat_id");
     const QString text = r.queryValue("user_name").trimmed();
     QJsonArray matching;
     for (const QJsonValue &v : std::as_const(c.users)) {
@@ -227,6 +229,11 @@ Answer list(State &state, const RecordedRequest &r)
             continue;
         if (!tag.isEmpty() && !u.value("tags").toArray().contains(tag))
             continue;
+        if (!pet.isEmpty()) {
+            const QJsonArray pets = u.value("cat_ids").toArray();
+            if (std::none_of(pets.begin(), pets.end(), [&pet](const QJsonValue &v) { return QString::number(v.toInteger()) == pet; }))
+                continue;
+        }
         if (!text.isEmpty() && !u.value("user_name").toString().contains(text) &&
             !u.value("nickname").toString().contains(text) && !u.value("phone").toString().contains(text))
             continue;
@@ -519,6 +526,15 @@ void install(LoopbackServer &server, State &state)
             if (ids.at(i).toInteger() == body.value("cat_id").toInteger())
                 ids.removeAt(i);
         u.insert("cat_ids", ids);
+        // A customer is a parent by the pets bound: the last one unbound takes the tag with it,
+        // as binding the first gave it.
+        if (ids.isEmpty()) {
+            QJsonArray tags = u.value("tags").toArray();
+            for (qsizetype i = tags.size() - 1; i >= 0; --i)
+                if (tags.at(i).toString() == u"parent")
+                    tags.removeAt(i);
+            u.insert("tags", tags);
+        }
         c.users[at] = u;
         return ok();
     });

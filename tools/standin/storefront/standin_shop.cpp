@@ -24,9 +24,15 @@ Answer ok(const QJsonValue &data)
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
+struct ShopOrders;
+ShopOrders &shopOf(standin::State &state);
+QHash<qint64, qint64> piecesSold(standin::State &state);
+
 // A goods row as the shop's admin sends it: the world's row with its price in
-// yuan, stock, sales and pictures, and its delivery settings.
-QJsonObject goodsRow(const QJsonObject &g)
+// yuan, stock, sales and pictures, and its delivery settings. Its sales are the
+// pieces the world's orders sold (`piecesSold`), the count the analytics' TOP
+// gives the same goods.
+QJsonObject goodsRow(const QJsonObject &g, const QHash<qint64, qint64> &sold)
 {
     QJsonObject row = g;
     const qint64 id = g.value("id").toInteger();
@@ -37,7 +43,7 @@ QJsonObject goodsRow(const QJsonObject &g)
     if (!row.contains("stock"))
         row.insert("stock", id % 7 == 0 ? 0 : int(10 + id % 40));
     if (!row.contains("sales_count"))
-        row.insert("sales_count", int(id % 90));
+        row.insert("sales_count", sold.value(id));
     if (!row.contains("images"))
         row.insert("images", QJsonArray{g.value("thumb")});
     if (!row.contains("pickup_enabled"))
@@ -71,9 +77,10 @@ Answer goodsPage(standin::State &state, const RecordedRequest &r)
     const int page = qMax(1, r.queryValue("page_num").toInt());
     const int size = qMax(1, r.queryValue("page_size").toInt());
     const QJsonArray &all = standin::sampleGoods(state);
+    const QHash<qint64, qint64> sold = piecesSold(state);
     QJsonArray out;
     for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && out.size() < size; ++i)
-        out.append(goodsRow(all.at(i).toObject()));
+        out.append(goodsRow(all.at(i).toObject(), sold));
     return ok(out);
 }
 
@@ -89,7 +96,7 @@ Answer goodsDetail(standin::State &state, const RecordedRequest &r)
     const qsizetype i = goodsIndex(state, r.rest);
     if (i < 0)
         return Answer::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("商品不存在")}}, 404);
-    QJsonObject g = goodsRow(standin::table(state, QStringLiteral("goods")).at(i).toObject());
+    QJsonObject g = goodsRow(standin::table(state, QStringLiteral("goods")).at(i).toObject(), piecesSold(state));
     g.insert("is_multi_spec", 0);
     return ok(QJsonObject{{"goods", g}, {"skus", QJsonArray{}}});
 }
@@ -212,7 +219,11 @@ QString stamp(const QDate &day, int hour, int minute)
 }
 
 // A dozen orders of the world's goods by the buyers of the world's wishes:
-// every state, express and pick-up, a refund, after-sale cases.
+// every state, express and pick-up, refunds and after-sale cases. Each is one
+// consistent record: paid ("pay_status" 1, "paid_at") once its money came, shipped
+// only once paid and never after it ended, a refund's money ("refund_price", and
+// the line's "refunded_amount") only once it went back, and every refund state
+// told by an after-sale case of the order (a failed one with why it failed).
 void seedOrders(standin::State &state, ShopOrders &shop)
 {
     shop.seeded = true;
@@ -224,16 +235,19 @@ void seedOrders(standin::State &state, ShopOrders &shop)
     for (const QString &extra : {QStringLiteral("郑女士"), QStringLiteral("王先生"), QStringLiteral("孙小姐")})
         buyers << extra;
     struct Plan {
-        int status;
-        int delivery;
-        int refund;
+        int status;   // 0 unpaid, 1 paid, 2 shipped, 3 done, 4 cancelled
+        int delivery; // 1 express, 2 pick-up
+        int refund;   // 0 none, 1 in progress, 2 refunded, 3 failed
         int daysAgo;
     };
+    // A cancelled order with a refund was paid and cancelled before shipping, its money back in full;
+    // a refund of any other order is one piece of its first line.
     const Plan plans[] = {{1, 2, 0, 0}, {1, 2, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}, {2, 1, 0, 3}, {3, 1, 2, 6},
-                          {3, 2, 0, 8}, {1, 1, 1, 2}, {4, 1, 2, 9}, {3, 1, 0, 12}, {2, 1, 3, 4}, {1, 2, 0, 2}};
+                          {3, 2, 0, 8}, {2, 1, 1, 2}, {4, 1, 2, 9}, {3, 1, 0, 12}, {2, 1, 3, 4}, {1, 2, 0, 2}};
     const QStringList codes{QStringLiteral("2368"), QStringLiteral("0417"), QString(), QString(), QString(), QString(),
                             QStringLiteral("5521"), QString(), QString(), QString(), QString(), QStringLiteral("2368")};
     qint64 id = 1001;
+    qint64 caseId = 9001;
     int n = 0;
     for (const Plan &p : plans) {
         const QDate day = today.addDays(-p.daysAgo);
@@ -260,15 +274,17 @@ void seedOrders(standin::State &state, ShopOrders &shop)
         const qint64 freightFen = p.delivery == 1 && totalFen < 9900 ? 800 : 0;
         const qint64 payFen = totalFen - discountFen + freightFen;
         const QString buyer = buyers.at(n % buyers.size());
+        const bool cancelled = p.status == 4;
+        const bool paid = (p.status >= 1 && p.status <= 3) || (cancelled && p.refund == 2);
+        const bool shipped = p.delivery == 1 && (p.status == 2 || p.status == 3);
         QJsonObject o{{"id", id},
                       {"order_no", QStringLiteral("SO%1%2").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(id)},
                       {"status", p.status},
                       {"delivery_type", p.delivery},
-                      {"pay_status", p.status == 0 || p.status == 4 ? 0 : 1},
+                      {"pay_status", paid ? 1 : 0},
                       {"contact_name", buyer},
                       {"contact_phone", QStringLiteral("1390000%1").arg(1000 + n * 53)},
                       {"product_count", q1 + 1},
-                      {"items", items},
                       {"total_amount", double(totalFen) / 100.0},
                       {"pay_price", double(payFen) / 100.0},
                       {"delivery_price", double(freightFen) / 100.0},
@@ -278,17 +294,17 @@ void seedOrders(standin::State &state, ShopOrders &shop)
             o.insert("discount_price", double(discountFen) / 100.0);
             o.insert("member_price", 1);
         }
-        if (p.status >= 1 && p.status <= 3)
+        if (paid)
             o.insert("paid_at", stamp(day, 10 + n % 10, 0));
-        if (p.status >= 2 && p.delivery == 1) {
+        if (shipped) {
             o.insert("shipped_at", stamp(day.addDays(1), 15, 30));
             o.insert("shipping_company", QStringLiteral("顺丰速运"));
             o.insert("shipping_no", QStringLiteral("SF14%1").arg(880000 + n * 17));
         }
         if (p.status == 3)
-            o.insert("completed_at", stamp(day.addDays(3), 18, 0));
-        if (p.status == 4)
-            o.insert("cancelled_at", stamp(day, 20, 0));
+            o.insert("completed_at", p.delivery == 2 ? stamp(day.addDays(1), 16, 0) : stamp(day.addDays(3), 18, 0));
+        if (cancelled)
+            o.insert("cancelled_at", stamp(day, 21, 0));
         if (p.delivery == 1) {
             o.insert("receiver_name", buyer);
             o.insert("receiver_mobile", o.value("contact_phone"));
@@ -301,43 +317,76 @@ void seedOrders(standin::State &state, ShopOrders &shop)
             o.insert("pickup_code", codes.at(n));
             o.insert("pickup_time", QStringLiteral("明天下午"));
             if (p.status == 3)
-                o.insert("picked_at", stamp(day.addDays(1), 16, 0));
+                o.insert("picked_at", o.value("completed_at"));
         }
         if (p.refund) {
+            // What the case asks back: the whole payment of a cancelled order, else one piece of
+            // the first line.
+            QJsonObject first = items.first().toObject();
+            const qint64 askedFen = cancelled ? payFen : qint64(std::llround(first.value("price").toDouble() * 100));
+            const double asked = double(askedFen) / 100.0;
             o.insert("refund_status", p.refund);
-            o.insert("refund_price", double(items.first().toObject().value("price").toDouble()));
+            QJsonObject c{{"id", caseId++}, {"order_id", id}, {"source", "buyer"}, {"channel", "wechat"}};
+            if (!cancelled)
+                c.insert("items", QJsonArray{QJsonObject{{"order_item_id", first.value("id")}, {"quantity", 1}}});
+            if (p.refund == 2) {
+                // Refunded: the money went back, and the order and its line say so.
+                o.insert("refund_price", asked);
+                if (!cancelled) {
+                    first.insert("refunded_amount", asked);
+                    first.insert("refund_quantity", 1);
+                    items[0] = first;
+                }
+                const QString asking = cancelled ? stamp(day, 20, 30) : o.value("completed_at").toString();
+                const QString back = cancelled ? o.value("cancelled_at").toString() : stamp(day.addDays(4), 10, 0);
+                c.insert("status", 3);
+                c.insert("type", 1);
+                c.insert("reason", cancelled ? QStringLiteral("拍错了,不要了") : QStringLiteral("少发了一件"));
+                c.insert("amount", asked);
+                c.insert("created_at", asking);
+                c.insert("refunded_at", back);
+            } else if (p.refund == 1) {
+                // Asked for after it arrived, waiting for the merchant.
+                c.insert("status", 0);
+                c.insert("type", 2);
+                c.insert("reason", QStringLiteral("包装破损"));
+                c.insert("description", QStringLiteral("外箱压坏了,罐头有凹痕"));
+                c.insert("images", "a.jpg,b.jpg");
+                c.insert("apply_amount", asked);
+                c.insert("created_at", stamp(day.addDays(1), 20, 0));
+            } else {
+                // Agreed, but the money could not go back: the case says why.
+                c.insert("status", 4);
+                c.insert("type", 1);
+                c.insert("reason", QStringLiteral("猫咪不爱吃"));
+                c.insert("apply_amount", asked);
+                c.insert("fail_reason", QStringLiteral("买家的微信收款账户已注销,原路退不回去,请线下联系买家退款"));
+                c.insert("created_at", stamp(day.addDays(2), 11, 0));
+            }
+            shop.aftersales.append(c);
         }
+        o.insert("items", items);
         if (n == 5)
             o.insert("remark", QStringLiteral("麻烦用纸箱装,谢谢"));
         shop.orders.append(o);
         ++id;
         ++n;
     }
-    // After-sale cases: one refunded and one still open, read through the after-sales list.
-    const QJsonObject done = shop.orders.at(5).toObject();
-    shop.aftersales.append(QJsonObject{{"id", 9001},
-                                       {"order_id", done.value("id")},
-                                       {"status", 3},
-                                       {"type", 1},
-                                       {"channel", "wechat"},
-                                       {"source", "buyer"},
-                                       {"reason", QStringLiteral("少发了一件")},
-                                       {"amount", done.value("refund_price")},
-                                       {"created_at", done.value("completed_at")},
-                                       {"refunded_at", done.value("completed_at")},
-                                       {"items", QJsonArray{QJsonObject{{"order_item_id", done.value("id").toInteger() * 10},
-                                                                        {"quantity", 1}}}}});
-    const QJsonObject open = shop.orders.at(7).toObject();
-    shop.aftersales.append(QJsonObject{{"id", 9002},
-                                       {"order_id", open.value("id")},
-                                       {"status", 0},
-                                       {"type", 2},
-                                       {"source", "buyer"},
-                                       {"reason", QStringLiteral("包装破损")},
-                                       {"description", QStringLiteral("外箱压坏了,罐头有凹痕")},
-                                       {"images", "a.jpg,b.jpg"},
-                                       {"apply_amount", open.value("refund_price")},
-                                       {"created_at", open.value("paid_at")}});
+}
+
+// The pieces each goods sold, by goods id: every line of the orders but the cancelled ones,
+// the rule the analytics' goods ranking counts by.
+QHash<qint64, qint64> piecesSold(standin::State &state)
+{
+    QHash<qint64, qint64> sold;
+    for (const QJsonValue &v : shopOf(state).orders) {
+        const QJsonObject o = v.toObject();
+        if (o.value("status").toInt() == 4)
+            continue;
+        for (const QJsonValue &item : o.value("items").toArray())
+            sold[item.toObject().value("goods_id").toInteger()] += item.toObject().value("quantity").toInteger();
+    }
+    return sold;
 }
 
 ShopOrders &shopOf(standin::State &state)

@@ -1,5 +1,7 @@
 #include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/theme/cat_tones.h"
@@ -8,6 +10,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/list_row.h"
@@ -20,6 +23,7 @@
 #include "shared/domain/cat/cat_display.h"
 #include "shared/domain/cat/cat_money.h"
 #include "shared/domain/cat/dossier_facts.h"
+#include "shared/domain/customers/customer_record.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -204,6 +208,58 @@ QString dossierSoldNote(const QJsonObject &record)
     return note;
 }
 
+namespace {
+
+// The 家长 of a cat gone home: the customers whose file binds it as a pet, each opening that
+// file; with none, the invitation to complete the deal. A bind or unbind in a customer's file
+// reads them again.
+QWidget *parentsSection(qint64 catId, std::function<void()> editSaleInfo)
+{
+    auto *box = new AsyncBox<QList<QJsonObject>>(
+        {.loader = [catId]() -> QCoro::Task<QList<QJsonObject>> {
+             const qint64 cat = catId;
+             const QJsonObject query{{QStringLiteral("cat_id"), cat}, {QStringLiteral("page_num"), 0},
+                                     {QStringLiteral("page_size"), 30}};
+             auto loading = Backend::list(QStringLiteral("/api/admin/users"), query);
+             const QList<QJsonObject> rows = co_await std::move(loading);
+             co_return customers::parentsOfPet(rows, cat);
+         },
+         .builder = [editSaleInfo](QWidget *, const QList<QJsonObject> &parents) -> QWidget * {
+             if (parents.isEmpty())
+                 return new EmptyState({.rilo = Rilo::mail(), .title = QStringLiteral("还没有登记家长"),
+                                        .actionLabel = QStringLiteral("补成交信息"), .onAction = editSaleInfo, .compact = true});
+             QList<QWidget *> rows;
+             for (qsizetype i = 0; i < parents.size(); ++i) {
+                 const QJsonObject &c = parents.at(i);
+                 const QString id = QString::number(mapInt(c, QStringLiteral("id")));
+                 const QString name = customers::userName(c);
+                 ListRowSettings s;
+                 s.icon = Glyph::person;
+                 s.title = name;
+                 s.subtitle = customers::maskPhone(mapStr(c, QStringLiteral("phone")));
+                 s.onTap = [id, name] { goView(QStringLiteral("userDetail"), {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}}); };
+                 s.divider = i + 1 < parents.size();
+                 auto *row = new ListRowW(s);
+                 row->setObjectName(QStringLiteral("dossier-parent"));
+                 rows << row;
+             }
+             return kit::column(rows, 0);
+         },
+         .skeletonHeight = 56,
+         .loadKey = catId});
+    box->setObjectName(QStringLiteral("dossier-parents"));
+    auto refreshes = std::make_shared<int>(0);
+    const auto again = [box, refreshes](const QString &kind) {
+        if (kind == RecordChanges::customer)
+            box->setRefreshKey(++*refreshes);
+    };
+    QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, box, again);
+    QObject::connect(&RecordChanges::instance(), &RecordChanges::removed, box, again);
+    return box;
+}
+
+} // namespace
+
 QWidget *dossierDealTab(CatDetailPanel *panel)
 {
     QPointer<CatDetailPanel> guard(panel);
@@ -249,10 +305,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
                                  bigCard(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : cat_money::yuan(sold),
                                          dossierSoldNote(r), sold.isEmpty()),
                                  {}, dossier::link(QStringLiteral("补录"), editSaleInfo));
-        side << dossier::section(QStringLiteral("家长"),
-                                 new EmptyState({.rilo = Rilo::mail(), .title = QStringLiteral("还没有登记家长"),
-                                                 .actionLabel = QStringLiteral("补成交信息"), .onAction = editSaleInfo,
-                                                 .compact = true}));
+        side << dossier::section(QStringLiteral("家长"), parentsSection(mapInt(r, QStringLiteral("id")), editSaleInfo));
         tab = new dossier::TwoTrack(main, side);
     } else if (category == 2 || category == 3) {
         tab = new EmptyState({.rilo = Rilo::mail(), .title = QStringLiteral("种猫不上架"),

@@ -6,6 +6,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/list_row.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -52,6 +53,39 @@ private Q_SLOTS:
         const RecordedRequest ranking = f.server.requestsTo("/api/admin/analytics/cat/ranking").first();
         QCOMPARE(ranking.queryValue("days"), u"30"_qs);
         QCOMPARE(ranking.queryValue("limit"), u"10"_qs);
+    }
+
+    // 在养总数 under the sexes counts the cats the holding figures count: the register's kittens
+    // gone to their homes and its dead are in neither (nor in the varieties), but their births are.
+    void theSexesCountTheCatsInTheHouse()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/work/cat/statis",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"sale_count", 2}, {"unsale_count", 1}}}}));
+        f.server.on("GET", "/api/admin/analytics/cat/ranking", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        f.server.on("GET", "/api/admin/analytics/breeding/ranking", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        const qint64 today = *CalendarDate::encode(CalendarDate::beijingToday());
+        const QJsonArray cats{QJsonObject{{"category", 1}, {"sex", 1}, {"variety", "布偶"}},
+                              QJsonObject{{"category", 2}, {"sex", 2}, {"variety", "布偶"}},
+                              QJsonObject{{"category", 0}, {"sex", 1}, {"variety", "英短"}},
+                              QJsonObject{{"category", 5}, {"sex", 2}, {"variety", "暹罗"}, {"birthday", today}},
+                              QJsonObject{{"category", 5}, {"sex", 2}, {"variety", "暹罗"}},
+                              QJsonObject{{"category", 4}, {"sex", 2}, {"variety", "缅因"}, {"deceased_at", today}}};
+        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"code", 0}, {"list", cats}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 1000)});
+        QWidget *view = catAnalyticsView(&win.w, {});
+        view->resize(980, 980);
+        view->show();
+        QTRY_VERIFY(view->findChild<QLabel *>("cats-total"));
+        QTRY_VERIFY(!view->findChild<QWidget *>("cats-holding")->findChildren<QLabel *>("stat-value").isEmpty());
+        QCOMPARE(view->findChild<QWidget *>("cats-holding")->findChildren<QLabel *>("stat-value").first()->text(), u"3"_qs);
+        QCOMPARE(view->findChild<QLabel *>("cats-total")->text(), u"3 只"_qs);
+        QStringList counts;
+        for (QLabel *l : view->findChildren<QLabel *>("gender-count"))
+            counts << l->text();
+        QCOMPARE(counts, (QStringList{u"2"_qs, u"1"_qs}));
+        QCOMPARE(view->findChildren<QWidget *>("variety-row").size(), 2);
+        QVERIFY(!view->findChild<QWidget *>("births-empty"));
     }
 };
 MEWSTEAD_TEST(TestCatAnalytics)

@@ -1,6 +1,7 @@
 #include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "shared/core/utils/calendar_date.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/screen/icon_names.h"
@@ -8,6 +9,7 @@
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
+#include <QJsonArray>
 #include <QLabel>
 
 using namespace dossier_test;
@@ -85,11 +87,12 @@ private Q_SLOTS:
         QFETCH(QStringList, icons);
         cat.insert("id", 12);
         DossierWindow win("12", cat);
+        // No customer's file binds the cat.
+        win.f.server.on("GET", "/api/admin/users", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
         win.settle();
         win.panel->setCurrentTab("deal");
-        const QStringList got = texts(win.panel->tabBody());
         for (const QString &t : shown)
-            QVERIFY2(got.contains(t), qPrintable(t + u" in " + got.join(u'/')));
+            QTRY_VERIFY2(texts(win.panel->tabBody()).contains(t), qPrintable(t + u" in " + texts(win.panel->tabBody()).join(u'/')));
         QVERIFY(mewstead::test::settleFor(0));
         QStringList drawn;
         for (const ScreenText &t : mewstead::test::screenTexts(win.panel->tabBody()))
@@ -97,6 +100,38 @@ private Q_SLOTS:
                 if (t.text.size() == 1 && mewstead::test::drawsIcon(t.text.at(0).unicode(), icon))
                     drawn << icon;
         QCOMPARE(drawn, icons);
+    }
+
+    // A sold cat's 家长 is the customer whose file binds it: named in the deal tab (never
+    // "还没有登记家长" then), opening that file; a bind or unbind told by the customers reads again.
+    void aSoldCatNamesItsParent()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"category", 5}, {"sold_price", "8800"}});
+        // A service that does not narrow by "cat_id" answers others too: only the cat's own count.
+        const QJsonArray users{QJsonObject{{"id", 201}, {"user_name", "林女士"}, {"phone", "13812345600"},
+                                           {"cats", QJsonArray{QJsonObject{{"id", 12}, {"name", "松饼"}}}}},
+                               QJsonObject{{"id", 202}, {"user_name", "周先生"}, {"cats", QJsonArray{QJsonObject{{"id", 13}}}}}};
+        win.f.server.on("GET", "/api/admin/users", Answer::json(QJsonObject{{"code", 0}, {"list", users}}));
+        win.settle();
+        win.panel->setCurrentTab("deal");
+        QWidget *tab = win.panel->tabBody();
+        QTRY_COMPARE(tab->findChildren<QWidget *>("dossier-parent").size(), 1);
+        QVERIFY(texts(tab).contains(u"林女士"_qs));
+        QVERIFY(!texts(tab).contains(u"周先生"_qs));
+        QVERIFY(!texts(tab).contains(u"还没有登记家长"_qs));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/users").last().queryValue("cat_id"), u"12"_qs);
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        QWidget *parent = tab->findChild<QWidget *>("dossier-parent");
+        QTRY_VERIFY(parent->isVisible());
+        win.clickOn(parent);
+        QTRY_COMPARE(controller.intent().viewId, u"userDetail"_qs);
+        QCOMPARE(controller.intent().params.value("id").toString(), u"201"_qs);
+
+        // The customer unbinds it: the tab reads its 家长 again and has none.
+        win.f.server.on("GET", "/api/admin/users", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        RecordChanges::instance().tell(RecordChanges::customer, u"201"_qs);
+        QTRY_VERIFY(texts(win.panel->tabBody()).contains(u"还没有登记家长"_qs));
     }
 };
 

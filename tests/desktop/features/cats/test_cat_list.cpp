@@ -674,6 +674,11 @@ private Q_SLOTS:
         QVERIFY(!win.controller.peek());
         QTRY_VERIFY(!drawer->isOpen());
         QCOMPARE(win.controller.stageSelection(), std::optional<QString>(QStringLiteral("2")));
+        // The promoted record is a view of its own on the stage (its intent carries the record's
+        // "id"), built as the stage builds it; the list it came from stays behind.
+        QCOMPARE(win.controller.intent().params.value("id").toString(), QStringLiteral("2"));
+        delete win.view;
+        win.open();
         QCOMPARE(win.md()->density(), ListDensity::standard);
         CatDetailPanel *shown = nullptr;
         QTRY_VERIFY((shown = win.md()->detailView() ? win.md()->detailView()->findChild<CatDetailPanel *>() : nullptr)

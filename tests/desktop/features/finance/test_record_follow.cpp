@@ -44,8 +44,12 @@ struct Book {
                 list = QJsonArray{QJsonObject{{"id", 12}, {"name", "医疗"}, {"color", "#FF5252"}}};
             return Answer::json(QJsonObject{{"code", 0}, {"list", list}});
         });
-        f.server.on("GET", kRecords, [this](const RecordedRequest &) {
-            return Answer::json(QJsonObject{{"code", 0}, {"list", records}});
+        f.server.on("GET", kRecords, [this](const RecordedRequest &r) {
+            QJsonArray list;
+            for (const QJsonValue &v : std::as_const(records))
+                if (!r.hasQuery("category_id") || QString::number(v.toObject().value("category_id").toInteger()) == r.queryValue("category_id"))
+                    list.append(v);
+            return Answer::json(QJsonObject{{"code", 0}, {"list", list}});
         });
         f.server.on("POST", kRecords, [this](const RecordedRequest &r) {
             QJsonObject rec = r.jsonObject();
@@ -222,6 +226,56 @@ private Q_SLOTS:
         QTRY_COMPARE(b.bodies("PUT", kRecords + "/9").size(), 1);
         QTRY_COMPARE(view->list()->items().first().value("amount").toString(), u"99.50"_qs);
         QTRY_COMPARE(amountLine(view->list()->detailView()), u"-¥99.50"_qs);
+    }
+
+    // An edit in the journal while a drill into it is kept behind (the overview's 总支出 opened
+    // it): the selection and the detail stay on the record edited, and the drill behind, which
+    // reloads for the change, picks none of its rows for the journal in front.
+    void anEditKeepsItsSelectionBesideADrill()
+    {
+        Book b;
+        b.records = QJsonArray{QJsonObject{{"id", 9}, {"type", 0}, {"category_id", 12}, {"category_name", "医疗"},
+                                           {"amount", "88"}, {"record_date", 2}},
+                               QJsonObject{{"id", 10}, {"type", 0}, {"category_id", 13}, {"category_name", "猫粮"},
+                                           {"amount", "30"}, {"record_date", 1}}};
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 800)});
+        const QJsonObject drillParams{{"id", "drill-0-13-1"}, {"type", 0}, {"category_id", 13}, {"category_name", "猫粮"}};
+        controller.dispatch(ViewIntent{QStringLiteral("transactions"), drillParams, ViewSource::rail});
+        auto *drill = new TransactionsView(drillParams, &win.w);
+        drill->resize(1200, 800);
+        QTRY_COMPARE(drill->list()->items().size(), 1);
+        // Back to the journal itself, the drill kept behind it as the stage keeps it.
+        controller.dispatch(rail(QStringLiteral("transactions")));
+        auto *view = new TransactionsView({}, &win.w);
+        view->resize(1200, 800);
+        view->show();
+        QTRY_COMPARE(view->list()->items().size(), 2);
+        QListView *rows = view->list()->listView();
+        QTRY_VERIFY(rows->isVisible() && rows->model()->rowCount() > 0);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+        QTRY_COMPARE(controller.stageSelection(), std::optional<QString>(u"9"_qs));
+        RecordDetailPanel *panel = nullptr;
+        QTRY_VERIFY((panel = qobject_cast<RecordDetailPanel *>(view->list()->detailView())));
+        QTRY_VERIFY(panel->findChild<QWidget *>("record-edit")->isVisible());
+
+        // The save also brings a record into the drill's category, so that its reload is seen.
+        b.records.append(QJsonObject{{"id", 11}, {"type", 0}, {"category_id", 13}, {"category_name", "猫粮"},
+                                     {"amount", "12"}, {"record_date", 3}});
+        win.clickOn(panel->findChild<QWidget *>("record-edit"));
+        RecordDialog *d = openedDialog(win);
+        QVERIFY(d);
+        d->amountField()->setText(QStringLiteral("99.5"));
+        win.tap(d->shell()->primaryButton());
+        QTRY_COMPARE(b.bodies("PUT", kRecords + "/9").size(), 1);
+        QTRY_COMPARE(drill->list()->items().size(), 2);
+        QTRY_COMPARE(view->list()->items().size(), 3);
+        QCOMPARE(controller.stageSelection(), std::optional<QString>(u"9"_qs));
+        QTRY_COMPARE(amountLine(view->list()->detailView()), u"-¥99.50"_qs);
+        auto *shown = qobject_cast<RecordDetailPanel *>(view->list()->detailView());
+        QVERIFY(shown && shown->record());
+        QCOMPARE(shown->record()->value("id").toInteger(), 9);
     }
 
     // A picked day is a calendar day: the same day in the detail, the journal's row and the

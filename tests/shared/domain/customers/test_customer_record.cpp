@@ -56,6 +56,13 @@ private Q_SLOTS:
         QVERIFY(rowMatches(member, u"potential"_qs)); // members too
         QVERIFY(rowMatches(member, u"black"_qs));
         QVERIFY(!rowMatches(member, u"gold"_qs));
+        // A level past the two cards (one the merchant made) reads "会员" and is counted under neither.
+        QVERIFY(rowMatches(rec("{'member_level': 3}"), u"black"_qs));
+        for (const char *level : {"{'member_level': 4}", "{'member_level': 10}"}) {
+            QCOMPARE(custKind(rec(level)).label, u"会员"_qs);
+            QVERIFY(!rowMatches(rec(level), u"black"_qs));
+            QVERIFY(!rowMatches(rec(level), u"gold"_qs));
+        }
         QVERIFY(rowMatches(member, u"stored_value"_qs));
         QCOMPARE(extraTags(member), (QStringList{u"买过用品"_qs, u"储值客户"_qs}));
         QVERIFY(!rowMatches(rec("{'tags': ['parent']}"), u"potential"_qs));

@@ -50,6 +50,25 @@ private Q_SLOTS:
         QCOMPARE(c.total, 102);
     }
 
+    void inHouse_data()
+    {
+        QTest::addColumn<QJsonObject>("cat");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("for sale") << QJsonObject{{"category", 1}} << true;
+        QTest::newRow("a stud") << QJsonObject{{"category", "2"}, {"deceased_at", QJsonValue()}} << true;
+        QTest::newRow("gone to its home") << QJsonObject{{"category", 5}} << false;
+        QTest::newRow("gone, as text") << QJsonObject{{"category", "5"}} << false;
+        QTest::newRow("died") << QJsonObject{{"category", 4}, {"deceased_at", qint64(1767196800000)}} << false;
+        QTest::newRow("died, a date text") << QJsonObject{{"category", 4}, {"deceased_at", "2026-12-01"}} << false;
+        QTest::newRow("no death, 0") << QJsonObject{{"category", 0}, {"deceased_at", 0}} << true;
+    }
+    void inHouse()
+    {
+        QFETCH(QJsonObject, cat);
+        QFETCH(bool, kept);
+        QCOMPARE(finance::inHouse(cat), kept);
+    }
+
     void rankingTexts()
     {
         QCOMPARE(viewedTitle(QJsonObject{{"cat_name", "糯米"}}, 0), u"1 · 糯米"_qs);
