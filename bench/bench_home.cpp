@@ -65,6 +65,8 @@ void serve(LoopbackServer &s)
     s.on("GET", "/api/admin/content/cat-ledger", Answer::json(envelope(QJsonObject{})));
     s.on("GET", "/api/admin/hot-topics", Answer::json(envelope(QJsonArray{})));
     s.on("GET", "/api/admin/common/events", Answer::json(envelope(QJsonArray{})));
+    s.on("GET", "/api/admin/calendar/month-data", Answer::json(envelope(QJsonObject{})));
+    s.on("GET", "/api/admin/calendar/date-detail", Answer::json(envelope(QJsonObject{})));
 }
 
 bool loaded(QWidget *root)

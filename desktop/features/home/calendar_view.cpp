@@ -384,10 +384,14 @@ QWidget *CalendarView::buildMonth(const QJsonObject &data)
 QWidget *CalendarView::buildDay(const QJsonObject &detail)
 {
     using namespace reminders::calendar;
-    QList<QJsonObject> events, suggestions;
-    for (const QJsonValue &e : detail.value(QStringLiteral("events")).toArray())
-        if (e.isObject())
-            events << e.toObject();
+    // The events stay in the answer's array: a row reads its entry when it is built.
+    const QJsonArray all = detail.value(QStringLiteral("events")).toArray();
+    QList<int> events;
+    events.reserve(all.size());
+    for (int i = 0; i < all.size(); ++i)
+        if (all.at(i).type() == QJsonValue::Object)
+            events << i;
+    QList<QJsonObject> suggestions;
     for (const QJsonValue &s : detail.value(QStringLiteral("suggestions")).toArray())
         if (s.isObject())
             suggestions << s.toObject();
@@ -403,9 +407,11 @@ QWidget *CalendarView::buildDay(const QJsonObject &detail)
         // thousand events costs the few in view.
         auto *rows = new LazyColumn;
         rows->setObjectName(QStringLiteral("calendar-day-rows"));
-        const qsizetype last = events.size() - 1;
-        for (qsizetype i = 0; i < events.size(); ++i)
-            rows->append([e = events.at(i), divider = i < last] { return eventRow(e, divider); }, kEventRowHeight);
+        rows->reserve(int(events.size()));
+        const int last = events.last();
+        for (const int i : events)
+            rows->append([all, i, divider = i != last] { return eventRow(all.at(i).toObject(), divider); },
+                         kEventRowHeight);
         v->addWidget(new Bento(rows, 8, 24));
     }
     if (!suggestions.isEmpty()) {

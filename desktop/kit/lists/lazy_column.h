@@ -30,6 +30,7 @@ public:
     explicit LazyColumn(int spacing = 0, QWidget *parent = nullptr);
 
     void append(Builder build, int estimatedHeight);
+    void reserve(int count) { m_entries.reserve(count); }
     // Entries built and then left more than a screen away from the view are let go again (their
     // measured height kept), so a column that the view crosses holds only what is near it. For
     // entries that build all they show from their data (no state of their own to lose).
