@@ -20,7 +20,8 @@
 //   6. a reply that calls a tool 2,000 and 10,000 times (a tool_use and a tool_result
 //      each, in one answer on loopback) with the panel open: the window thread's
 //      longest busy stretch until the turn has ended and the end is drawn, the whole
-//      time, and the tool rows built as widgets.
+//      time, and the tool rows built as widgets (BENCH_GAPS=1 lists every stretch over
+//      8 ms with the thread's length at its end).
 //
 //   build/bench/bench_assistant_panel [reply|open [20000|200000]] [many [count size]] [tools [count]]
 //   (`reply` runs part 1 only, `open` part 4 only, at one size when one is given;
@@ -366,8 +367,18 @@ void manyToolCalls(int count)
         panel->send(QStringLiteral("查一下"));
         sent = true;
     });
+    QElapsedTimer beat;
+    beat.start();
+    const bool listGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
     const bench::Stretch st = bench::runUntil(
-        [&] { return sent && !s.c.replying() && bar->maximum() > 0 && bar->value() == bar->maximum(); }, 600'000);
+        [&] {
+            if (listGaps && beat.nsecsElapsed() > 8'000'000)
+                std::printf("  stretch %.1f ms, %lld turns in the thread\n", beat.nsecsElapsed() / 1e6,
+                            qlonglong(s.c.thread().size()));
+            beat.restart();
+            return sent && !s.c.replying() && bar->maximum() > 0 && bar->value() == bar->maximum();
+        },
+        600'000);
     pump(50);
     const qsizetype views = panel->findChildren<ToolTurnView *>().size();
     std::printf("tools, %5d calls with the panel open: longest busy stretch %.1f ms, all in %.0f ms, "

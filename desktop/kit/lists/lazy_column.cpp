@@ -157,7 +157,9 @@ void LazyColumn::settle()
         const int top = mapFrom(vp, QPoint(0, 0)).y();
         const int margin = m_withMargin ? vp->height() / 2 : 0;
         span = std::pair{top - margin, top + vp->height() + margin};
-        marginLeft = !m_withMargin;
+        // A column that lets far entries go builds no margin: what it built ahead it would let go
+        // again as the view moves on (a thread following its end).
+        marginLeft = !m_withMargin && !m_releasesFar;
     }
     // Entries built smaller than their estimate pull later ones into view: go again.
     for (int pass = 0; pass < 8; ++pass) {

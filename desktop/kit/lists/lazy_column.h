@@ -32,8 +32,9 @@ public:
     void append(Builder build, int estimatedHeight);
     void reserve(int count) { m_entries.reserve(count); }
     // Entries built and then left more than a screen away from the view are let go again (their
-    // measured height kept), so a column that the view crosses holds only what is near it. For
-    // entries that build all they show from their data (no state of their own to lose).
+    // measured height kept), and no margin is built ahead, so a column that the view crosses holds
+    // only what is near it. For entries that build all they show from their data (no state of
+    // their own to lose).
     void setReleasesFar(bool on) { m_releasesFar = on; }
     int count() const { return int(m_entries.size()); }
     // The entry's widget, or null while it is not built.

@@ -32,7 +32,7 @@ public:
     ~SseStream() override;
 
     // The reader hands events over for at most this long in one turn of the event loop.
-    static constexpr int kSliceMs = 6;
+    static constexpr int kSliceMs = 4;
 
     // The next event; nothing once the body has ended or the stream was
     // cancelled. Throws the body's error (a lost connection, no bytes within the
