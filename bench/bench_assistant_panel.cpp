@@ -17,16 +17,24 @@
 //      (BENCH_GAPS=1 lists every stretch over 4 ms, with its CLOCK_MONOTONIC end
 //      for `perf record -k CLOCK_MONOTONIC` and `perf report --time`).
 //
-//   build/bench/bench_assistant_panel [reply|open [20000|200000]] [many [count size]]
+//   6. a reply that calls a tool 2,000 and 10,000 times (a tool_use and a tool_result
+//      each, in one answer on loopback) with the panel open: the window thread's
+//      longest busy stretch until the turn has ended and the end is drawn, the whole
+//      time, and the tool rows built as widgets (BENCH_GAPS=1 lists every stretch over
+//      8 ms with the thread's length at its end).
+//
+//   build/bench/bench_assistant_panel [reply|open [20000|200000]] [many [count size]] [tools [count]]
 //   (`reply` runs part 1 only, `open` part 4 only, at one size when one is given;
-//   `many` part 5 only)
+//   `many` part 5 only, `tools` part 6 only)
 
 #include "bench/bench_timing.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/assistant/agent_markdown.h"
+#include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/assistant/turn_views.h"
 #include "desktop/features/companion/rilo_companion.h"
 #include "desktop/features/companion/rilo_rig.h"
+#include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/desktop/app/backend_fixture.h"
 
 #include <QApplication>
@@ -339,6 +347,45 @@ void idleCompanion()
 }
 } // namespace
 
+void manyToolCalls(int count)
+{
+    ChatFixture s;
+    QByteArray body = sse({{"content_delta", {{"text", "好的"}}}});
+    for (int i = 0; i < count; ++i)
+        body += sse({{"tool_use", {{"id", QStringLiteral("t%1").arg(i)}, {"name", "get_overview_stats"}}},
+                     {"tool_result", {{"tool_use_id", QStringLiteral("t%1").arg(i)}, {"content", "{}"}}}});
+    s.answer(body);
+    QWidget window;
+    window.resize(AgentPanel::kWidth, 640);
+    auto *panel = new AgentPanel(s.c, &window);
+    panel->setGeometry(0, 0, AgentPanel::kWidth, 640);
+    window.show();
+    pump(100);
+    QScrollBar *bar = panel->threadArea()->verticalScrollBar();
+    bool sent = false;
+    QTimer::singleShot(0, panel, [&] {
+        panel->send(QStringLiteral("查一下"));
+        sent = true;
+    });
+    QElapsedTimer beat;
+    beat.start();
+    const bool listGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
+    const bench::Stretch st = bench::runUntil(
+        [&] {
+            if (listGaps && beat.nsecsElapsed() > 8'000'000)
+                std::printf("  stretch %.1f ms, %lld turns in the thread\n", beat.nsecsElapsed() / 1e6,
+                            qlonglong(s.c.thread().size()));
+            beat.restart();
+            return sent && !s.c.replying() && bar->maximum() > 0 && bar->value() == bar->maximum();
+        },
+        600'000);
+    pump(50);
+    const qsizetype views = panel->findChildren<ToolTurnView *>().size();
+    std::printf("tools, %5d calls with the panel open: longest busy stretch %.1f ms, all in %.0f ms, "
+                "%lld tool rows built, thread rows %lld\n",
+                count, st.worstMs, st.totalMs, qlonglong(views), qlonglong(panel->rows().size()));
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -363,6 +410,15 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (args.size() > 1 && args.at(1) == QLatin1String("tools")) {
+        if (args.size() > 2) {
+            manyToolCalls(args.at(2).toInt());
+        } else {
+            manyToolCalls(2'000);
+            manyToolCalls(10'000);
+        }
+        return 0;
+    }
     if (args.size() > 1 && args.at(1) == QLatin1String("open")) {
         if (args.size() > 2) {
             openedReply(args.at(2).toLongLong());
@@ -380,5 +436,7 @@ int main(int argc, char **argv)
     openedReply(200'000);
     manyReplies(10, 2'000);
     manyReplies(10, 20'000);
+    manyToolCalls(2'000);
+    manyToolCalls(10'000);
     return 0;
 }

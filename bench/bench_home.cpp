@@ -6,8 +6,13 @@
 //    shows), in a scroll area as the stage shows it: from the answer to the list laid
 //    out and painted once, against the same for an empty answer.
 //
+// 4. The calendar's day detail at 1,000, 10,000 and 100,000 events of one day, in a scroll area
+//    as the stage shows it: from the answer to the rows laid out and painted once, and the
+//    rows built.
+//
 //   build/bench/bench_home [rounds]
 
+#include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -60,6 +65,8 @@ void serve(LoopbackServer &s)
     s.on("GET", "/api/admin/content/cat-ledger", Answer::json(envelope(QJsonObject{})));
     s.on("GET", "/api/admin/hot-topics", Answer::json(envelope(QJsonArray{})));
     s.on("GET", "/api/admin/common/events", Answer::json(envelope(QJsonArray{})));
+    s.on("GET", "/api/admin/calendar/month-data", Answer::json(envelope(QJsonObject{})));
+    s.on("GET", "/api/admin/calendar/date-detail", Answer::json(envelope(QJsonObject{})));
 }
 
 bool loaded(QWidget *root)
@@ -177,6 +184,50 @@ int main(int argc, char **argv)
         std::printf("reminder list, %4d reminders: %.2f ms to the painted list (%.0f %% of a 16 ms frame; "
                     "%d cards built; one reminder %.2f ms)\n",
                     count, ms, ms / 16.0 * 100.0, built, oneMs);
+    }
+
+    CalendarView calendar;
+    const auto dayOf = [](int count) {
+        QJsonArray events;
+        for (int i = 0; i < count; ++i)
+            events.append(QJsonObject{{"event_type", i % 2 ? "reminder_due" : "vaccine_due"},
+                                      {"title", QStringLiteral("事件 %1").arg(i)},
+                                      {"days_until", i % 5 - 2},
+                                      {"related_cats", QJsonArray{QJsonObject{{"id", 1}, {"name", "奶糖"}}}}});
+        return QJsonObject{{"events", events}};
+    };
+    for (int count : {1000, 10000, 100000}) {
+        const QJsonObject detail = dayOf(count);
+        QScrollArea scroll;
+        scroll.resize(1000, 800);
+        auto *content = new QWidget;
+        auto *l = new QVBoxLayout(content);
+        scroll.setWidget(content);
+        scroll.setWidgetResizable(true);
+        scroll.show();
+        QCoreApplication::processEvents();
+        std::vector<qint64> times;
+        int built = 0;
+        for (int r = 0; r < std::max(3, rounds / 4); ++r) {
+            QElapsedTimer t;
+            t.start();
+            QWidget *body = calendar.buildDay(detail);
+            l->addWidget(body);
+            body->show();
+            l->activate();
+            QCoreApplication::sendPostedEvents();
+            scroll.viewport()->repaint();
+            times.push_back(t.nsecsElapsed());
+            built = 0;
+            for (QWidget *w : body->findChildren<QWidget *>())
+                built += w->objectName() == u"calendar-event" ? 1 : 0;
+            delete body;
+            QCoreApplication::processEvents();
+        }
+        std::sort(times.begin(), times.end());
+        const double ms = double(times[times.size() / 2]) / 1e6;
+        std::printf("calendar day, %6d events: %.2f ms to the painted rows (%.0f %% of a 16 ms frame; %d rows built)\n",
+                    count, ms, ms / 16.0 * 100.0, built);
     }
     return 0;
 }

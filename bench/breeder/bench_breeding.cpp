@@ -4,6 +4,8 @@
 // 3. The plan form on a full plan against a loopback service: the requests it sends, and the
 //    UI-thread time of one applied answer (each answer rebuilds the sections once).
 // 4. 20 quick sire changes: UI time per change, the checks sent, and which pair is shown.
+// 5. Where a common ancestor sits (`coiAncestorWhere`) for 3,000, 30,000 and 300,000 depths of
+//    one side, mostly distinct: time per text (the answer's size is the service's).
 //
 //   build/bench/bench_breeding [rounds]
 
@@ -14,6 +16,7 @@
 #include "tests/support/screen/overlay_window.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/breeding/coi_look.h"
 #include "shared/domain/breeding/plan_rows.h"
 #include "shared/domain/cat/cat_display.h"
 
@@ -111,5 +114,16 @@ int main(int argc, char **argv)
     win.route()->pop();
     settle([&] { return win.route() == nullptr; });
     BreedingServices::instance() = {};
+    for (const int n : {3'000, 30'000, 300'000}) {
+        CommonAncestorDisplay a;
+        for (int d = n; d >= 1; --d)
+            a.sireDepths << d % (n - n / 10) + 1;
+        a.damDepths << 2;
+        QElapsedTimer t;
+        t.start();
+        const QString where = coiAncestorWhere(a);
+        std::printf("ancestor position, %6d depths: %.2f ms (%lld characters)\n", n, t.nsecsElapsed() / 1e6,
+                    qlonglong(where.size()));
+    }
     return 0;
 }

@@ -89,6 +89,13 @@ QString agentHumanError(const std::exception_ptr &error)
     return QStringLiteral("agent 暂时不可用:") + plainFailureText(error);
 }
 
+QString agentUnreadableText(SseParser::Failure why)
+{
+    if (why == SseParser::Failure::TooLong)
+        return QStringLiteral("agent 的回复里有一段太长,读不下来,已中断");
+    return QStringLiteral("agent 的回复读不出来,已中断");
+}
+
 QString agentBriefError(const std::exception_ptr &error)
 {
     QString text = textFormOf(error);
@@ -369,6 +376,7 @@ QCoro::Task<> AgentChat::_respond(QString message, TurnMedia carried)
     if (failure) {
         if (!self)
             co_return;
+        const SseParser::Failure unreadable = stream ? stream->unreadable() : SseParser::Failure::None;
         if (stream) {
             stream->cancel();
             stream.reset();
@@ -388,7 +396,8 @@ QCoro::Task<> AgentChat::_respond(QString message, TurnMedia carried)
             } catch (const AgentError &e) {
                 _fail(reply, e.message(), message, turn.media);
             } catch (...) {
-                const QString text = agentHumanError(failure);
+                const QString text = unreadable != SseParser::Failure::None ? agentUnreadableText(unreadable)
+                                                                             : agentHumanError(failure);
                 if (reply && !reply->text().isEmpty()) {
                     reply->setStreaming(false);
                     reply->setInterrupted(true);

@@ -17,6 +17,7 @@
 // every state it shows has a change signal.
 
 #include "desktop/app/assistant/agent_turns.h"
+#include "shared/core/net/sse_parser.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -55,6 +56,8 @@ private:
 QString agentDeltaPiece(const SseEvent &event);
 // The text shown for a failed turn.
 QString agentHumanError(const std::exception_ptr &error);
+// The text of a turn whose answer could not be read (not UTF-8, or a line past the reader's cap).
+QString agentUnreadableText(SseParser::Failure why);
 // One line of at most 60 characters (and "…") for a failure.
 QString agentBriefError(const std::exception_ptr &error);
 // The file kinds the composer's picker offers, in its order.

@@ -24,6 +24,7 @@
 #include <QTextTable>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -129,7 +130,10 @@ AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_heights.clear(); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        m_heights.clear();
+        dropMarksFrom(position);
+    });
 }
 
 QVariant AgentMarkdown::loadResource(int type, const QUrl &)
@@ -685,51 +689,103 @@ void AgentMarkdown::paintEvent(QPaintEvent *e)
 }
 
 // Under the text: each run of code blocks on a faint box with a hairline border and rounded
-// corners, each quoted block with a 2-px accent line at its left.
+// corners, each quoted block with a 2-px accent line at its left. Where they lie is read from the
+// layout once, for the blocks after the last edit (a streamed reply: its end), and kept; a paint
+// draws those that cross the area painted.
 void AgentMarkdown::paintBlockMarks(const QRect &area)
 {
+    QTextDocument *doc = document();
+    if (m_marksWidth != doc->textWidth()) {
+        m_marks.clear();
+        m_marksFrom = 0;
+        m_marksWidth = doc->textWidth();
+    }
+    if (m_marksFrom >= 0)
+        readMarks();
+    if (m_marks.isEmpty())
+        return;
+    const qreal top = area.top() + verticalScrollBar()->value();
+    const qreal bottom = area.bottom() + 1 + verticalScrollBar()->value();
+    // Marks are in the document's order, one under the other: the first that reaches the area.
+    const auto first = std::partition_point(m_marks.cbegin(), m_marks.cend(),
+                                            [top](const BlockMark &m) { return m.rect.bottom() < top; });
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(area);
     p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    QRectF codeRun;
-    qreal codeMargin = 0; // the last code block's margin below, outside the box
-    const auto endCodeRun = [&] {
-        if (codeRun.isNull())
-            return;
-        p.setPen(QPen(AT::hairline, 1));
-        p.setBrush(AT::whiteA05);
-        // On whole pixels, so that the hairline is one crisp pixel wide.
-        const QRectF box = QRectF(codeRun.adjusted(0, 0, 0, -codeMargin).toAlignedRect());
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        codeRun = QRectF();
-    };
-    // The blocks from the top of the document down to the bottom of the area painted.
-    const qreal bottom = area.bottom() + verticalScrollBar()->value();
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        const QTextBlockFormat bf = b.blockFormat();
-        const QRectF r = layout->blockBoundingRect(b);
-        if (r.top() > bottom)
-            break;
-        const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
-        if (code) {
-            codeRun = codeRun.isNull() ? r : codeRun.united(r);
-            codeMargin = bf.bottomMargin();
-            continue;
+    for (auto it = first; it != m_marks.cend() && it->rect.top() <= bottom; ++it) {
+        if (it->code) {
+            p.setPen(QPen(AT::hairline, 1));
+            p.setBrush(AT::whiteA05);
+            p.drawRoundedRect(it->rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        } else {
+            p.fillRect(it->rect, AT::accent);
         }
-        endCodeRun();
-        if (bf.hasProperty(QTextFormat::BlockQuoteLevel) && bf.property(QTextFormat::BlockQuoteLevel).toInt() > 0)
-            p.fillRect(QRectF(r.left(), r.top(), 2, r.height() - bf.bottomMargin()), AT::accent);
     }
-    endCodeRun();
+}
+
+void AgentMarkdown::dropMarksFrom(int position)
+{
+    // The marks of blocks at or after the edit go, and a run of code that reaches it (the block
+    // after it may join the run): they are read again from where the first of them starts.
+    const QTextBlock block = document()->findBlock(position);
+    int from = block.isValid() ? block.position() : 0;
+    while (!m_marks.isEmpty() && m_marks.last().end >= from) {
+        from = std::min(from, m_marks.last().start);
+        m_marks.removeLast();
+    }
+    m_marksFrom = m_marksFrom < 0 ? from : std::min(m_marksFrom, from);
+}
+
+void AgentMarkdown::readMarks()
+{
+    QTextDocument *doc = document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    std::optional<BlockMark> run;
+    qreal runMargin = 0; // the last code block's margin below, outside the box
+    const auto endRun = [&] {
+        if (!run)
+            return;
+        // On whole pixels, so that the hairline is one crisp pixel wide.
+        run->rect = QRectF(run->rect.adjusted(0, 0, 0, -runMargin).toAlignedRect());
+        m_marks.append(*run);
+        run.reset();
+    };
+    for (QTextBlock b = doc->findBlock(m_marksFrom); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
+        const bool quote =
+            bf.hasProperty(QTextFormat::BlockQuoteLevel) && bf.property(QTextFormat::BlockQuoteLevel).toInt() > 0;
+        if (!code)
+            endRun();
+        if (!code && !quote)
+            continue;
+        const QRectF r = layout->blockBoundingRect(b);
+        const int end = b.position() + b.length();
+        if (code) {
+            if (run) {
+                run->rect = run->rect.united(r);
+                run->end = end;
+            } else {
+                run = BlockMark{r, b.position(), end, true};
+            }
+            runMargin = bf.bottomMargin();
+        } else {
+            m_marks.append(BlockMark{QRectF(r.left(), r.top(), 2, r.height() - bf.bottomMargin()), b.position(), end,
+                                     false});
+        }
+    }
+    endRun();
+    m_marksFrom = -1;
 }
 
 // A new font lays the text out anew without changing it: the heights kept go with the old one.
 void AgentMarkdown::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         m_heights.clear();
+        m_marksWidth = -1;
+    }
     QTextBrowser::changeEvent(e);
 }
 

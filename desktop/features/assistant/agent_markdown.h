@@ -49,6 +49,10 @@ protected:
 private:
     void restyle(QTextDocument *doc);
     void paintBlockMarks(const QRect &area);
+    // Forgets the marks from the block holding `position` on (an edit there moved what follows).
+    void dropMarksFrom(int position);
+    // Reads the marks of the blocks from m_marksFrom to the end from the layout.
+    void readMarks();
     void appendRendered(QTextCursor &c, const QString &markdown);
     // The document laid out at `width` (what changed only, the whole when the width changes).
     void layOutAt(int width) const;
@@ -89,6 +93,18 @@ private:
     mutable bool m_answeredUnplaced = false;
     // Shown once: before, a height at a width not measured yet is answered without a layout.
     bool m_shown = false;
+    // What paintBlockMarks draws, in the document's order: a run of code blocks' box, or a quoted
+    // block's line, with the document positions its blocks span. Read at the text width
+    // m_marksWidth for the blocks before m_marksFrom (-1: all of them).
+    struct BlockMark {
+        QRectF rect;
+        int start = 0;
+        int end = 0;
+        bool code = false;
+    };
+    QList<BlockMark> m_marks;
+    int m_marksFrom = 0;
+    qreal m_marksWidth = -1;
 };
 
 // key=value for the first six entries with a value, in the order given, joined with " · ".

@@ -10,6 +10,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retained.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
@@ -409,7 +410,16 @@ QList<QWidget *> AgentPanel::rows() const
     return out;
 }
 
-void AgentPanel::rebuildThread()
+QList<LazyColumn *> AgentPanel::toolRuns() const
+{
+    QList<LazyColumn *> out;
+    for (QWidget *w : rows())
+        if (auto *run = qobject_cast<LazyColumn *>(w))
+            out << run;
+    return out;
+}
+
+void AgentPanel::clearRows()
 {
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
@@ -417,11 +427,54 @@ void AgentPanel::rebuildThread()
             drop(w);
         delete item;
     }
-    if (m_controller) {
-        const QList<ThreadItemPtr> &thread = m_controller->thread();
-        for (int i = 0; i < thread.size(); ++i)
-            m_rows->insertWidget(i, rowFor(thread.at(i)));
+    m_blockOf.clear();
+}
+
+void AgentPanel::addItem(const ThreadItemPtr &item, bool show)
+{
+    // A tool turn after a tool turn joins its run: one widget in the thread's layout however many
+    // calls a reply makes, and rows built only near the screen.
+    const int blocks = m_rows->count() - 1;
+    const bool tool = item->kind() == ThreadItem::Kind::tool;
+    if (tool && blocks > 0 && !m_blockOf.isEmpty() && m_blockOf.last() == blocks - 1) {
+        if (auto *run = qobject_cast<LazyColumn *>(m_rows->itemAt(blocks - 1)->widget())) {
+            appendTool(run, item);
+            m_blockOf.append(blocks - 1);
+            return;
+        }
     }
+    QWidget *w = nullptr;
+    if (tool) {
+        auto *run = new LazyColumn(m_rows->spacing());
+        run->setObjectName(QStringLiteral("agent-tool-run"));
+        run->setReleasesFar(true);
+        appendTool(run, item);
+        w = run;
+    } else {
+        w = rowFor(item);
+    }
+    m_rows->insertWidget(blocks, w);
+    m_blockOf.append(blocks);
+    if (show)
+        w->show();
+}
+
+void AgentPanel::appendTool(LazyColumn *run, const ThreadItemPtr &item)
+{
+    QPointer<AgentPanel> self(this);
+    run->append(
+        [self, turn = std::static_pointer_cast<ToolTurn>(item)]() -> QWidget * {
+            return self && self->m_controller ? new ToolTurnView(turn, *self->m_controller) : new QWidget;
+        },
+        kToolRowHeight);
+}
+
+void AgentPanel::rebuildThread()
+{
+    clearRows();
+    if (m_controller)
+        for (const ThreadItemPtr &item : m_controller->thread())
+            addItem(item, false);
     refreshEmpty();
     rebuildPrompts();
     m_stick = true;
@@ -432,19 +485,32 @@ void AgentPanel::appendRow(int row)
 {
     if (!m_controller || row < 0 || row >= m_controller->thread().size())
         return;
-    QWidget *w = rowFor(m_controller->thread().at(row));
-    m_rows->insertWidget(row, w);
-    w->show();
+    // The thread only grows at its end; anything else is shown afresh.
+    if (row != m_blockOf.size() || row != m_controller->thread().size() - 1) {
+        rebuildThread();
+        return;
+    }
+    addItem(m_controller->thread().at(row), true);
 }
 
 void AgentPanel::removeRow(int row)
 {
-    if (row < 0 || row >= m_rows->count() - 1)
+    if (row < 0 || row >= m_blockOf.size())
         return;
-    QLayoutItem *item = m_rows->takeAt(row);
+    const int block = m_blockOf.at(row);
+    // A turn inside a run of tool rows: the run is built again with the thread.
+    if (qobject_cast<LazyColumn *>(m_rows->itemAt(block)->widget())) {
+        rebuildThread();
+        return;
+    }
+    QLayoutItem *item = m_rows->takeAt(block);
     if (QWidget *w = item->widget())
         drop(w);
     delete item;
+    m_blockOf.removeAt(row);
+    for (int &b : m_blockOf)
+        if (b > block)
+            --b;
 }
 
 void AgentPanel::refreshEmpty()

@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 class Composer;
+class LazyColumn;
 class QLabel;
 class QScrollArea;
 class QTimer;
@@ -53,8 +54,12 @@ public:
     Composer *composer() const { return m_composer; }
     QScrollArea *threadArea() const { return m_scroll; }
     RiloMark *mark() const { return m_mark; }
-    // The rows of the thread, in its order.
+    // The rows of the thread, in its order: a widget per turn, and one for each run of tool
+    // turns one after another (a `LazyColumn` of their rows, built as they come near the screen).
     QList<QWidget *> rows() const;
+    QList<LazyColumn *> toolRuns() const;
+    // About the height of a tool row not built yet (each is measured once built).
+    static constexpr int kToolRowHeight = 36;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +70,9 @@ private:
     void syncStick();
     void setInput(const QString &text);
     void rebuildThread();
+    void clearRows();
+    void addItem(const ThreadItemPtr &item, bool show);
+    void appendTool(LazyColumn *run, const ThreadItemPtr &item);
     void appendRow(int row);
     void removeRow(int row);
     void refreshEmpty();
@@ -88,6 +96,7 @@ private:
     QPointer<QObject> m_viewport;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_rows = nullptr;
+    QList<int> m_blockOf; // for each turn of the thread, its row in m_rows
     QWidget *m_contextSlot = nullptr;
     QWidget *m_context = nullptr;
     QWidget *m_promptSlot = nullptr;

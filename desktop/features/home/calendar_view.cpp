@@ -11,6 +11,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/list_row.h"
 #include "desktop/kit/pieces/tags.h"
@@ -71,9 +72,38 @@ QDate today()
     return CalendarDate::beijingToday();
 }
 
-qint64 whole(const QJsonValue &v)
+// About the height of an event row with its subtitle; each row is measured once built.
+constexpr int kEventRowHeight = 64;
+
+QWidget *eventRow(const QJsonObject &e, bool divider)
 {
-    return v.isDouble() ? qint64(std::trunc(v.toDouble())) : 0;
+    using namespace reminders::calendar;
+    const EventKind kind = kindOf(e.value(QStringLiteral("event_type")).toString());
+    const bool overdue = e.value(QStringLiteral("is_overdue")) == QJsonValue(true);
+    QWidget *trailing = nullptr;
+    if (overdue)
+        trailing = tagW(QStringLiteral("逾期"), AT::rose);
+    else if (e.value(QStringLiteral("status")).toString() == u"completed")
+        trailing = tagW(QStringLiteral("已完成"), AT::emerald);
+    QString title = e.value(QStringLiteral("short_title")).toString();
+    if (title.isEmpty())
+        title = e.value(QStringLiteral("title")).toString();
+    if (title.isEmpty())
+        title = QStringLiteral("事件");
+    ListRowSettings s;
+    auto *lead = new kit::Box(home::glyphLabel(typeIcon(kind), 16, typeColor(kind)),
+                              kit::BoxLook{.fill = kit::withAlpha(typeColor(kind), 0.14), .radius = 16});
+    lead->setFixedSize(32, 32);
+    s.leading = lead;
+    s.title = title;
+    s.subtitle = subtitleOf(e);
+    s.trailing = trailing;
+    s.divider = divider;
+    if (const std::optional<RelatedCat> first = firstRelatedCat(e))
+        s.onTap = [cat = *first] { goCatById(cat.id, cat.name); };
+    auto *row = new ListRowW(s);
+    row->setObjectName(QStringLiteral("calendar-event"));
+    return row;
 }
 
 // A square day cell.
@@ -234,8 +264,8 @@ QWidget *CalendarView::buildMonth(const QJsonObject &data)
     v->setSpacing(0);
 
     const QJsonObject stats = data.value(QStringLiteral("statistics")).toObject();
-    const qint64 total = whole(stats.value(QStringLiteral("total_events")));
-    const qint64 overdue = whole(stats.value(QStringLiteral("overdue_events")));
+    // Rose while anything is overdue, also when the count is past what a figure holds.
+    const bool overdue = stats.value(QStringLiteral("overdue_events")).toDouble() >= 1;
     auto *head = new QHBoxLayout;
     head->setSpacing(0);
     head->addWidget(home::glyphLabel(home::icon::calendar, 16, AT::zinc500));
@@ -245,10 +275,10 @@ QWidget *CalendarView::buildMonth(const QJsonObject &data)
                             15, 500, AT::text);
     title->setObjectName(QStringLiteral("calendar-title"));
     head->addWidget(title);
-    const QString figure = monthFigure(total, overdue);
+    const QString figure = monthFigure(stats);
     if (!figure.isEmpty()) {
         head->addSpacing(12);
-        auto *f = kit::text(figure, 12, 400, overdue >= 1 ? AT::rose : AT::zinc500);
+        auto *f = kit::text(figure, 12, 400, overdue ? AT::rose : AT::zinc500);
         f->setObjectName(QStringLiteral("calendar-figure"));
         head->addWidget(f);
     }
@@ -354,10 +384,14 @@ QWidget *CalendarView::buildMonth(const QJsonObject &data)
 QWidget *CalendarView::buildDay(const QJsonObject &detail)
 {
     using namespace reminders::calendar;
-    QList<QJsonObject> events, suggestions;
-    for (const QJsonValue &e : detail.value(QStringLiteral("events")).toArray())
-        if (e.isObject())
-            events << e.toObject();
+    // The events stay in the answer's array: a row reads its entry when it is built.
+    const QJsonArray all = detail.value(QStringLiteral("events")).toArray();
+    QList<int> events;
+    events.reserve(all.size());
+    for (int i = 0; i < all.size(); ++i)
+        if (all.at(i).type() == QJsonValue::Object)
+            events << i;
+    QList<QJsonObject> suggestions;
     for (const QJsonValue &s : detail.value(QStringLiteral("suggestions")).toArray())
         if (s.isObject())
             suggestions << s.toObject();
@@ -369,39 +403,15 @@ QWidget *CalendarView::buildDay(const QJsonObject &detail)
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     if (!events.isEmpty()) {
-        auto *rows = new QWidget;
-        auto *rv = new QVBoxLayout(rows);
-        rv->setContentsMargins(0, 0, 0, 0);
-        rv->setSpacing(0);
-        for (int i = 0; i < events.size(); ++i) {
-            const QJsonObject &e = events.at(i);
-            const EventKind kind = kindOf(e.value(QStringLiteral("event_type")).toString());
-            const bool overdue = e.value(QStringLiteral("is_overdue")) == QJsonValue(true);
-            QWidget *trailing = nullptr;
-            if (overdue)
-                trailing = tagW(QStringLiteral("逾期"), AT::rose);
-            else if (e.value(QStringLiteral("status")).toString() == u"completed")
-                trailing = tagW(QStringLiteral("已完成"), AT::emerald);
-            QString title = e.value(QStringLiteral("short_title")).toString();
-            if (title.isEmpty())
-                title = e.value(QStringLiteral("title")).toString();
-            if (title.isEmpty())
-                title = QStringLiteral("事件");
-            ListRowSettings s;
-            auto *lead = new kit::Box(home::glyphLabel(typeIcon(kind), 16, typeColor(kind)),
-                                      kit::BoxLook{.fill = kit::withAlpha(typeColor(kind), 0.14), .radius = 16});
-            lead->setFixedSize(32, 32);
-            s.leading = lead;
-            s.title = title;
-            s.subtitle = subtitleOf(e);
-            s.trailing = trailing;
-            s.divider = i < events.size() - 1;
-            if (const std::optional<RelatedCat> first = firstRelatedCat(e))
-                s.onTap = [cat = *first] { goCatById(cat.id, cat.name); };
-            auto *row = new ListRowW(s);
-            row->setObjectName(QStringLiteral("calendar-event"));
-            rv->addWidget(row);
-        }
+        // Rows are built as they come near the screen (the stage's scroll area): a day of ten
+        // thousand events costs the few in view.
+        auto *rows = new LazyColumn;
+        rows->setObjectName(QStringLiteral("calendar-day-rows"));
+        rows->reserve(int(events.size()));
+        const int last = events.last();
+        for (const int i : events)
+            rows->append([all, i, divider = i != last] { return eventRow(all.at(i).toObject(), divider); },
+                         kEventRowHeight);
         v->addWidget(new Bento(rows, 8, 24));
     }
     if (!suggestions.isEmpty()) {

@@ -23,8 +23,14 @@ void LazyColumn::append(Builder build, int estimatedHeight)
     e.height = std::max(0, estimatedHeight);
     m_entries.append(std::move(e));
     updateGeometry();
-    if (isVisible())
-        settle();
+    // Once per turn, however many entries come in it: a settle goes over every entry.
+    if (isVisible() && !m_appendQueued) {
+        m_appendQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_appendQueued = false;
+            settle();
+        });
+    }
 }
 
 QWidget *LazyColumn::built(int index) const
@@ -151,7 +157,9 @@ void LazyColumn::settle()
         const int top = mapFrom(vp, QPoint(0, 0)).y();
         const int margin = m_withMargin ? vp->height() / 2 : 0;
         span = std::pair{top - margin, top + vp->height() + margin};
-        marginLeft = !m_withMargin;
+        // A column that lets far entries go builds no margin: what it built ahead it would let go
+        // again as the view moves on (a thread following its end).
+        marginLeft = !m_withMargin && !m_releasesFar;
     }
     // Entries built smaller than their estimate pull later ones into view: go again.
     for (int pass = 0; pass < 8; ++pass) {
@@ -176,8 +184,18 @@ void LazyColumn::settle()
         if (!builtAny)
             break;
     }
+    // What is kept built: the span and a screen beyond each end of it.
+    std::optional<std::pair<int, int>> keep;
+    if (m_releasesFar && span && m_area) {
+        const int screen = m_area->viewport()->height();
+        keep = std::pair{span->first - screen, span->second + screen};
+    }
     int y = 0;
     for (Entry &e : m_entries) {
+        if (e.widget && keep && (y + e.height < keep->first || y > keep->second)) {
+            kit::retire(e.widget);
+            e.widget = nullptr;
+        }
         if (e.widget)
             e.widget->setGeometry(0, y, w, e.height);
         y += e.height + m_spacing;

@@ -7,7 +7,9 @@
 // once built. Without a
 // scroll area above it, everything is built at once (nothing would scroll it into
 // view). An entry can be built again on its own (`rebuild`), so a change to one
-// card leaves the others alone.
+// card leaves the others alone. Entries appended to a shown column are placed
+// once per turn of the event loop (a column that grows by thousands in a turn
+// goes over its entries once), or at once by the layout pass their height starts.
 //
 //   auto *column = new LazyColumn(10);
 //   for (const Item &i : items)
@@ -28,6 +30,12 @@ public:
     explicit LazyColumn(int spacing = 0, QWidget *parent = nullptr);
 
     void append(Builder build, int estimatedHeight);
+    void reserve(int count) { m_entries.reserve(count); }
+    // Entries built and then left more than a screen away from the view are let go again (their
+    // measured height kept), and no margin is built ahead, so a column that the view crosses holds
+    // only what is near it. For entries that build all they show from their data (no state of
+    // their own to lose).
+    void setReleasesFar(bool on) { m_releasesFar = on; }
     int count() const { return int(m_entries.size()); }
     // The entry's widget, or null while it is not built.
     QWidget *built(int index) const;
@@ -73,5 +81,7 @@ private:
     bool m_settling = false;
     bool m_withMargin = false;
     bool m_marginQueued = false;
+    bool m_appendQueued = false;
+    bool m_releasesFar = false;
     int m_measuredWidth = -1;
 };

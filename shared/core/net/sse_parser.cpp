@@ -72,7 +72,7 @@ bool SseParser::feed(QByteArrayView bytes, QList<SseEvent> &out)
             m_checked.resize(need);
         (void)m_decoder.appendToBuffer(m_checked.data(), piece);
         if (m_decoder.hasError()) {
-            m_failed = true;
+            fail(Failure::Malformed);
             return false;
         }
     }
@@ -83,7 +83,18 @@ bool SseParser::feed(QByteArrayView bytes, QList<SseEvent> &out)
     }
     m_buffer.append(bytes);
     takeLines(out);
-    return true;
+    // A line not ended yet counts too: it is what a body that never ends its line grows.
+    if (!m_failed && m_buffer.size() > kMaxLineBytes)
+        fail(Failure::TooLong);
+    return !m_failed;
+}
+
+void SseParser::fail(Failure why)
+{
+    m_failed = true;
+    m_failure = why;
+    m_buffer = QByteArray();
+    m_event.reset();
 }
 
 bool SseParser::finish(QList<SseEvent> &out)
@@ -109,6 +120,10 @@ void SseParser::takeLines(QList<SseEvent> &out)
         i = std::find_if(d + i, d + m_buffer.size(), [](char c) { return c == '\n' || c == '\r'; }) - d;
         if (i == m_buffer.size())
             break;
+        if (i > kMaxLineBytes) {
+            fail(Failure::TooLong);
+            return;
+        }
         const char c = d[i];
         qsizetype next = i + 1;
         if (c == '\r') {
@@ -119,7 +134,11 @@ void SseParser::takeLines(QList<SseEvent> &out)
                 m_skipLf = true;
             }
         }
-        m_buffer.remove(0, line(i, next, out));
+        const qsizetype rest = line(i, next, out);
+        if (m_failed)
+            return;
+        ++m_lines;
+        m_buffer.remove(0, rest);
         i = 0;
     }
     m_scanFrom = m_buffer.size();
@@ -141,9 +160,14 @@ qsizetype SseParser::line(qsizetype end, qsizetype next, QList<SseEvent> &out)
     if (startsWith(text, n, "event:")) {
         const auto [from, to] = trimmedRange(d, b + 6, end);
         m_event = QString::fromUtf8(d + from, to - from);
+        m_eventBytes = end;
         return next;
     }
     if (startsWith(text, n, "data:") && m_event) {
+        if (m_eventBytes + end > kMaxLineBytes) {
+            fail(Failure::TooLong);
+            return next;
+        }
         const auto [from, to] = trimmedRange(d, b + 5, end);
         QByteArray json;
         qsizetype rest = next;

@@ -9,6 +9,10 @@
 // data line becomes the event's `dataText` without being copied. The data line is
 // checked to be one JSON object without building it: one large event is held once,
 // as its text; its object is made only when a reader asks for it.
+//
+// No answer of the service comes near `kMaxLineBytes` (8 MiB) in one line, nor in one event
+// (its "event:" and "data:" lines together): past it the parser fails rather than hold a line
+// that never ends until memory runs out.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -37,16 +41,24 @@ private:
 
 class SseParser {
 public:
+    static constexpr qsizetype kMaxLineBytes = 8 * 1024 * 1024;
+    enum class Failure { None, Malformed, TooLong };
+
     SseParser();
 
     // Checks and parses the next bytes of the body; complete events are appended
-    // to `out`. False once the bytes are not valid UTF-8 (the parser stays failed).
+    // to `out`. False once the bytes are not valid UTF-8, or a line or an event is
+    // longer than kMaxLineBytes (the parser stays failed).
     bool feed(QByteArrayView bytes, QList<SseEvent> &out);
     // The end of the body: the last line needs no line end, a truncated UTF-8
     // sequence is an error.
     bool finish(QList<SseEvent> &out);
 
     bool failed() const { return m_failed; }
+    Failure failure() const { return m_failure; }
+    // Lines read so far, comments and empty lines too: a stream whose count stands still
+    // while bytes come is one long line arriving.
+    qint64 linesRead() const { return m_lines; }
 
 private:
     void takeLines(QList<SseEvent> &out);
@@ -60,7 +72,12 @@ private:
     qsizetype m_scanFrom = 0; // m_buffer before this holds no line end
     bool m_skipLf = false;    // the previous chunk ended in "\r"
     bool m_atStart = true;    // no line read yet (a byte order mark may open the stream)
+    void fail(Failure why);
+
     bool m_failed = false;
     bool m_finished = false;
+    Failure m_failure = Failure::None;
+    qint64 m_lines = 0;
     std::optional<QString> m_event;
+    qsizetype m_eventBytes = 0; // the length of the current event's "event:" line
 };

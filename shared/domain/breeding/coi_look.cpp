@@ -19,11 +19,14 @@ QJsonObject unwrapData(const QJsonObject &answer)
 // Depths above 0, without repeats, ascending, joined with "、".
 QString depthText(const QList<qint64> &depths)
 {
+    // Sorted first, so a repeat stands next to its twin: one pass, whatever the count.
     QList<qint64> kept;
+    kept.reserve(depths.size());
     for (qint64 d : depths)
-        if (d > 0 && !kept.contains(d))
+        if (d > 0)
             kept << d;
     std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     QStringList parts;
     for (qint64 d : kept)
         parts << QString::number(d);
@@ -149,6 +152,9 @@ std::optional<CoiResult> parseCoiResult(const QJsonObject &answer)
     try {
         return CoiResult::fromJson(m);
     } catch (const JsonTypeError &) {
+        return std::nullopt;
+    } catch (const JsonRangeError &) {
+        // A count past 64 bits ("known_depth" 1e300) is as unreadable as one of the wrong kind.
         return std::nullopt;
     }
 }

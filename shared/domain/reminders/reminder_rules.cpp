@@ -341,6 +341,19 @@ QString monthFigure(qint64 total, qint64 overdue)
     return text;
 }
 
+QString monthFigure(const QJsonObject &statistics)
+{
+    const auto count = [&statistics](const char *key) -> std::optional<qint64> {
+        const QJsonValue v = statistics.value(QLatin1String(key));
+        return v.isDouble() ? figure::truncated(v.toDouble()) : std::optional<qint64>(0);
+    };
+    const std::optional<qint64> total = count("total_events");
+    const std::optional<qint64> overdue = count("overdue_events");
+    if (!total || !overdue)
+        return figure::tooLarge();
+    return monthFigure(*total, *overdue);
+}
+
 } // namespace calendar
 
 } // namespace reminders

@@ -109,6 +109,9 @@ std::optional<RelatedCat> firstRelatedCat(const QJsonObject &event);
 QString subtitleOf(const QJsonObject &event);
 // "12 项", "12 项 · 逾期 3", or empty without events.
 QString monthFigure(qint64 total, qint64 overdue);
+// The same from the month answer's "statistics" ("total_events", "overdue_events", each a number
+// truncated, 0 otherwise): the "too large" text when either does not fit 64 bits.
+QString monthFigure(const QJsonObject &statistics);
 } // namespace calendar
 
 } // namespace reminders

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <QTimer>
 
 using namespace mewstead::test;
 
@@ -112,15 +113,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("unreadable");
+        const int none = int(SseParser::Failure::None);
         QTest::newRow("idle past the receive time-out")
-            << QStringLiteral("idle") << int(TransportKind::ReceiveTimeout);
-        QTest::newRow("malformed UTF-8") << QStringLiteral("utf8") << int(TransportKind::Unknown);
+            << QStringLiteral("idle") << int(TransportKind::ReceiveTimeout) << none;
+        QTest::newRow("malformed UTF-8")
+            << QStringLiteral("utf8") << int(TransportKind::BadResponse) << int(SseParser::Failure::Malformed);
+        QTest::newRow("a data line past the cap")
+            << QStringLiteral("line") << int(TransportKind::BadResponse) << int(SseParser::Failure::TooLong);
+        QTest::newRow("an event past the cap, each line under it")
+            << QStringLiteral("event") << int(TransportKind::BadResponse) << int(SseParser::Failure::TooLong);
     }
 
     void bodyErrorsEndTheStream()
     {
         QFETCH(QString, how);
         QFETCH(int, kind);
+        QFETCH(int, unreadable);
         // The 120 s receive time-out becomes 240 ms.
         ScaleGuard scale(0.002);
         BackendFixture f;
@@ -129,12 +138,52 @@ private Q_SLOTS:
         auto stream = await(Backend::agent()->chat(turn()));
         sse->write("event: content_delta\ndata: {\"t\":\"a\"}\n\n");
         QVERIFY(await(stream->next()));
-        if (how == QLatin1String("utf8"))
+        const qsizetype cap = SseParser::kMaxLineBytes;
+        const QByteArray mib(1024 * 1024, 'a');
+        if (how == QLatin1String("utf8")) {
             sse->write("event: content_delta\ndata: {\"t\":\"\xC3\x28\"}\n\n");
+        } else if (how == QLatin1String("line")) {
+            // Written a mebibyte at a time, the line never ended: ended by the cap, not by memory.
+            sse->write("event: content_delta\ndata: {\"t\":\"");
+            for (qsizetype n = 0; n <= cap; n += mib.size())
+                sse->write(mib);
+            sse->write("\"}\n\n");
+            sse->end();
+        } else if (how == QLatin1String("event")) {
+            sse->write("event: " + QByteArray(cap / 2, 'e') + "\ndata: {\"t\":\"" + QByteArray(cap / 2, 'a') +
+                       "\"}\n\n");
+            sse->end();
+        }
         const Drained d = drain(*stream);
         QCOMPARE(d.events.size(), 0);
         QVERIFY(d.error);
         QCOMPARE(int(*d.error), kind);
+        QCOMPARE(int(stream->unreadable()), unreadable);
+    }
+
+    // A byte every 20 ms re-arms the time-out on silence at every byte; the one on progress (no
+    // line ended within the receive time-out, here 1.2 s) ends the stream while the bytes still come.
+    void aLineThatNeverEndsTimesOut()
+    {
+        ScaleGuard scale(0.01);
+        BackendFixture f;
+        auto sse = std::make_shared<BodyStream>();
+        f.server.on("POST", "/api/agent/chat", Answer::streamed(sse));
+        auto stream = await(Backend::agent()->chat(turn()));
+        sse->write("event: content_delta\ndata: {\"t\":\"");
+        constexpr int kBytes = 1500; // 30 s of bytes
+        int written = 0;
+        QTimer trickle;
+        connect(&trickle, &QTimer::timeout, this, [&] {
+            sse->write("a");
+            if (++written == kBytes)
+                trickle.stop();
+        });
+        trickle.start(20);
+        const Drained d = drain(*stream);
+        trickle.stop();
+        QCOMPARE(d.error, std::optional(TransportKind::ReceiveTimeout));
+        QVERIFY2(written < kBytes, "the stream ended only once the bytes stopped coming");
     }
 
     void streamOverBeforeItIsRead()

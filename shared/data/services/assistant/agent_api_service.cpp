@@ -55,14 +55,12 @@ QString textOf(const QJsonValue &v)
 
 SseStream::SseStream(ApiClient *client, ApiRequest request, QNetworkReply *reply, int receiveMs)
     : m_client(client), m_request(std::move(request)), m_reply(reply), m_timer(new QTimer(this)),
-      m_receiveMs(receiveMs)
+      m_progress(new QTimer(this)), m_receiveMs(receiveMs)
 {
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_timedOut = true;
-        if (m_reply)
-            m_reply->abort();
-    });
+    m_progress->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SseStream::timedOut);
+    connect(m_progress, &QTimer::timeout, this, &SseStream::timedOut);
     // Connecting and sending keep the client's time-outs; from then on the
     // receive time-out counts from the last byte.
     m_timer->start(client ? client->settings().connectTimeoutMs + client->settings().sendTimeoutMs : 20'000);
@@ -98,6 +96,13 @@ SseStream::~SseStream()
     }
 }
 
+void SseStream::timedOut()
+{
+    m_timedOut = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
 void SseStream::armIdle()
 {
     if (m_mode != Mode::Done)
@@ -126,6 +131,7 @@ void SseStream::onMetaData()
     } else {
         m_mode = Mode::Stream;
         m_opened = true;
+        m_progress->start(m_receiveMs);
         notify();
     }
 }
@@ -139,9 +145,12 @@ void SseStream::onReadyRead()
         return;
     const QByteArray bytes = m_reply->readAll();
     if (!m_parser.feed(bytes, m_scratch)) {
-        failWith(TransportError(TransportKind::Unknown, m_request, std::nullopt,
-                                QStringLiteral("malformed UTF-8 in the event stream")));
+        failUnreadable();
         return;
+    }
+    if (m_parser.linesRead() != m_linesSeen) {
+        m_linesSeen = m_parser.linesRead();
+        m_progress->start(m_receiveMs);
     }
     if (!m_scratch.isEmpty()) {
         for (SseEvent &e : m_scratch)
@@ -151,12 +160,22 @@ void SseStream::onReadyRead()
     }
 }
 
+void SseStream::failUnreadable()
+{
+    const bool tooLong = m_parser.failure() == SseParser::Failure::TooLong;
+    failWith(TransportError(TransportKind::BadResponse, m_request, std::nullopt,
+                            tooLong ? QStringLiteral("a line of the event stream is over %1 bytes")
+                                          .arg(SseParser::kMaxLineBytes)
+                                    : QStringLiteral("malformed UTF-8 in the event stream")));
+}
+
 void SseStream::failWith(TransportError error)
 {
     if (m_mode == Mode::Done)
         return;
     m_mode = Mode::Done;
     m_timer->stop();
+    m_progress->stop();
     try {
         if (m_client)
             m_client->fail(error);
@@ -175,6 +194,7 @@ void SseStream::failWith(TransportError error)
 void SseStream::onFinished()
 {
     m_timer->stop();
+    m_progress->stop();
     if (m_mode == Mode::Done)
         return;
     if (m_mode == Mode::Waiting && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
@@ -194,8 +214,7 @@ void SseStream::onFinished()
                 failWith(TransportError(kindOf(m_reply->error()), m_request, std::nullopt,
                                         ApiClient::replyErrorText(m_reply)));
             } else if (!m_parser.finish(m_scratch)) {
-                failWith(TransportError(TransportKind::Unknown, m_request, std::nullopt,
-                                        QStringLiteral("malformed UTF-8 in the event stream")));
+                failUnreadable();
             } else {
                 for (SseEvent &e : m_scratch)
                     m_events.push_back(std::move(e));
@@ -204,7 +223,8 @@ void SseStream::onFinished()
                 m_ended = true;
             }
         }
-        m_timer->stop(); // reading the last bytes re-armed the receive time-out
+        m_timer->stop(); // reading the last bytes re-armed the receive time-outs
+        m_progress->stop();
         notify();
         return;
     }
@@ -248,6 +268,14 @@ QCoro::Task<std::optional<SseEvent>> SseStream::next()
         if (!self || m_cancelled)
             co_return std::nullopt;
         if (!m_events.empty()) {
+            if (m_slice.isValid() && m_slice.elapsed() >= kSliceMs) {
+                co_await Yield{this};
+                if (self)
+                    m_slice.invalidate();
+                continue;
+            }
+            if (!m_slice.isValid())
+                m_slice.start();
             SseEvent e = std::move(m_events.front());
             m_events.pop_front();
             co_return e;
@@ -257,6 +285,8 @@ QCoro::Task<std::optional<SseEvent>> SseStream::next()
         if (m_ended)
             co_return std::nullopt;
         co_await changes();
+        if (self)
+            m_slice.invalidate();
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -30,10 +31,17 @@ class SseStream : public QObject {
 public:
     ~SseStream() override;
 
+    // The reader hands events over for at most this long in one turn of the event loop.
+    static constexpr int kSliceMs = 4;
+
     // The next event; nothing once the body has ended or the stream was
     // cancelled. Throws the body's error (a lost connection, no bytes within the
-    // receive time-out, malformed UTF-8) as a TransportError.
+    // receive time-out, no line ended within it while bytes come, malformed UTF-8,
+    // a line or an event past SseParser::kMaxLineBytes) as a TransportError.
     QCoro::Task<std::optional<SseEvent>> next();
+    // Why the body could not be read (its error is then a BadResponse): malformed
+    // UTF-8 or a line too long; None for every other end.
+    SseParser::Failure unreadable() const { return m_parser.failure(); }
     // Stops reading the body; what was not read yet is dropped.
     void cancel();
     bool isCancelled() const { return m_cancelled; }
@@ -47,6 +55,8 @@ private:
     void onReadyRead();
     void onFinished();
     void armIdle();
+    void timedOut();
+    void failUnreadable();
     void failWith(TransportError error);
 
     // One reader waits at a time. The wake-up is posted, so the reader never runs
@@ -58,15 +68,31 @@ private:
         void await_resume() const noexcept {}
     };
     Wait changes() { return Wait{this}; }
+    // Resumes the reader in a later turn of the event loop, after what waits there (a paint).
+    struct Yield {
+        SseStream *stream;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) noexcept
+        {
+            stream->m_waiter = h;
+            stream->notify();
+        }
+        void await_resume() const noexcept {}
+    };
     void notify();
 
     std::coroutine_handle<> m_waiter;
     bool m_wakePosted = false;
+    // Events handed over since the reader last waited: past a slice it lets the loop run once
+    // (a burst of thousands of events, each becoming a row, would hold the window).
+    QElapsedTimer m_slice;
 
     QPointer<ApiClient> m_client;
     ApiRequest m_request;
     QPointer<QNetworkReply> m_reply; // goes with its manager when the client goes
-    QTimer *m_timer;
+    QTimer *m_timer;    // silence: re-armed by every byte
+    QTimer *m_progress; // progress: re-armed by every line read, so a line that never ends times out
+    qint64 m_linesSeen = 0;
     int m_receiveMs;
     Mode m_mode = Mode::Waiting;
     SseParser m_parser;

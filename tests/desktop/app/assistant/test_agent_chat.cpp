@@ -182,6 +182,33 @@ private Q_SLOTS:
         QCOMPARE(s.chats().size(), 2);
     }
 
+    // An answer that cannot be read says so.
+    void unreadableAnswersSaySo_data()
+    {
+        QTest::addColumn<QByteArray>("rest");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("not UTF-8") << QByteArray("event: content_delta\ndata: {\"text\":\"\xFF\"}\n\n")
+                                   << QStringLiteral("agent 的回复读不出来,已中断");
+        QTest::newRow("a line past the cap")
+            << QByteArray("event: content_delta\ndata: {\"text\":\"" + QByteArray(SseParser::kMaxLineBytes, 'a') +
+                          "\"}\n\n")
+            << QStringLiteral("agent 的回复里有一段太长,读不下来,已中断");
+    }
+
+    void unreadableAnswersSaySo()
+    {
+        QFETCH(QByteArray, rest);
+        QFETCH(QString, shown);
+        ChatFixture s;
+        s.answer(rest);
+        await(s.c.send(QStringLiteral("你好")));
+        QCOMPARE(s.c.thread().size(), 2);
+        const auto error = s.item<ErrorTurn>(1);
+        QVERIFY(error);
+        QCOMPARE(error->message(), shown);
+        QCOMPARE(error->prompt(), QStringLiteral("你好"));
+    }
+
     void serviceRefusalsAsErrorTurns_data()
     {
         QTest::addColumn<int>("status");

@@ -1,6 +1,8 @@
 #include "desktop/features/assistant/agent_markdown.h"
 #include "desktop/features/assistant/agent_panel.h"
 #include "desktop/features/assistant/composer.h"
+#include "desktop/features/assistant/turn_views.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
@@ -197,6 +199,38 @@ private Q_SLOTS:
         QTRY_VERIFY(atEnd());
         body->end();
         QTRY_VERIFY(!d.s.c.replying());
+    }
+
+    // A reply that calls a tool 2,000 times: its rows are one run in the thread, and only those
+    // near the screen (the end, which the panel follows) are built.
+    void manyToolCallsBuildTheRowsInView()
+    {
+        PanelDesk d;
+        QByteArray body = sse({{"content_delta", {{"text", "查一下"}}}});
+        for (int i = 0; i < 2000; ++i)
+            body += sse({{"tool_use", {{"id", QStringLiteral("t%1").arg(i)}, {"name", "get_overview_stats"}}},
+                         {"tool_result", {{"tool_use_id", QStringLiteral("t%1").arg(i)}, {"content", "{}"}}}});
+        d.s.answer(body);
+        d.panel->send(QStringLiteral("查两千次"));
+        QTRY_VERIFY(!d.s.c.replying());
+        QCOMPARE(d.s.count(ThreadItem::Kind::tool), 2000);
+        // The question, the reply and one run of tool rows.
+        QCOMPARE(d.panel->rows().size(), 3);
+        QCOMPARE(d.panel->toolRuns().size(), 1);
+        LazyColumn *run = d.panel->toolRuns().first();
+        QCOMPARE(run->count(), 2000);
+        QTRY_VERIFY(d.bar()->maximum() > 0 && d.bar()->value() == d.bar()->maximum());
+        QTRY_VERIFY(run->built(1999));
+        // Rows built while they passed the end and then left behind are let go again.
+        QTRY_VERIFY(run->builtCount() < 100);
+        const qsizetype views = d.panel->findChildren<ToolTurnView *>().size();
+        QVERIFY2(views < 100, qPrintable(QString::number(views)));
+        QVERIFY(!run->built(0));
+
+        // Back at the top, the first rows are built again.
+        d.bar()->setValue(0);
+        QTRY_VERIFY(run->built(0));
+        QVERIFY(run->builtCount() < 100);
     }
 
     void quickPromptsByModule()

@@ -468,6 +468,45 @@ private Q_SLOTS:
         MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
     }
 
+    // The marks are kept between paints: those of blocks that came later are drawn where the
+    // layout puts them, and those above stay.
+    void marksFollowAGrowingReply()
+    {
+        OverlayWindow win;
+        AgentMarkdown *md = shownReplyView(win);
+        const QString start = u"> 引一句\n\n第一段。\n\n"_qs;
+        md->setMarkdownText(start);
+        md->finishRendering();
+        QTest::qWait(20);
+        (void)drawnAlone(md->viewport());
+        md->setMarkdownText(start + u"```\nw = g / 1000\nx\n```\n\n> 又一句\n"_qs);
+        md->finishRendering();
+        QTest::qWait(20);
+        QList<QTextBlock> quotes;
+        QTextBlock code;
+        for (QTextBlock b = md->document()->begin(); b.isValid(); b = b.next()) {
+            if (b.blockFormat().property(QTextFormat::BlockQuoteLevel).toInt() > 0)
+                quotes << b;
+            if (!code.isValid() && b.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+                code = b;
+        }
+        QCOMPARE(quotes.size(), 2);
+        QVERIFY(code.isValid());
+        QAbstractTextDocumentLayout *layout = md->document()->documentLayout();
+        const QImage drawn = drawnAlone(md->viewport());
+        const auto at = [&](int x, int y) { return drawn.pixelColor(QPoint(x, y) * drawn.devicePixelRatio()); };
+        QStringList faults;
+        for (const QTextBlock &quote : quotes) {
+            const QRect q = layout->blockBoundingRect(quote).toAlignedRect();
+            if (at(q.left(), q.top() + q.height() / 3) != AT::accent)
+                faults << u"no accent line at the quote at y %1"_qs.arg(q.top());
+        }
+        const QRect c = layout->blockBoundingRect(code).toAlignedRect();
+        if (at(c.center().x(), c.top()) != AT::hairline)
+            faults << u"the code box's top edge is "_qs + colourText(at(c.center().x(), c.top()));
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+    }
+
     void heightFollowsAFontChange()
     {
         AgentMarkdown md;

@@ -3,6 +3,7 @@
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/prefs/recent_pets.h"
 #include "desktop/features/home/calendar_view.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 using namespace mewstead::test;
 
@@ -613,6 +616,60 @@ private Q_SLOTS:
         view->jumpToday();
         QCOMPARE(view->month(), CalendarDate::beijingToday().month());
         QCOMPARE(view->selected(), reminders::calendar::dateKey(CalendarDate::beijingToday()));
+    }
+
+    // A day of 10,000 events on the stage builds the rows in view, and the last one once it is
+    // scrolled to, not a row per event.
+    void aLongDayBuildsTheRowsInView()
+    {
+        BackendFixture f;
+        QJsonArray events;
+        for (int i = 0; i < 10'000; ++i)
+            events.append(QJsonObject{{"event_type", "reminder_due"}, {"title", QStringLiteral("事件 %1").arg(i)}});
+        f.server.on("GET", "/api/admin/calendar/month-data", Answer::json(envelope(QJsonObject{})));
+        f.server.on("GET", "/api/admin/calendar/date-detail", Answer::json(envelope(QJsonObject{{"events", events}})));
+        Page page;
+        auto *view = new CalendarView;
+        QScrollArea *scroll = paddedOnStage(&page.w, view, QSize(1100, 900));
+        QTRY_VERIFY(view->findChild<LazyColumn *>(QStringLiteral("calendar-day-rows")));
+        auto *rows = view->findChild<LazyColumn *>(QStringLiteral("calendar-day-rows"));
+        QCOMPARE(rows->count(), 10'000);
+        QTRY_VERIFY(rows->builtCount() > 0);
+        QVERIFY2(rows->builtCount() < 100, qPrintable(QString::number(rows->builtCount())));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 100'000);
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(rows->built(9'999));
+        QVERIFY2(rows->builtCount() < 200, qPrintable(QString::number(rows->builtCount())));
+        const QList<QLabel *> labels = rows->built(9'999)->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == u"事件 9999"; }));
+    }
+
+    // A count past 64 bits is no figure: it shows the "too large" text, never a wrapped number or none.
+    void monthFigurePastWhatAFigureHolds_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("overdue");
+        QTest::newRow("total 1e300") << 1e300 << 0.0;
+        QTest::newRow("overdue 1e19") << 5.0 << 1e19;
+        QTest::newRow("overdue -1e300") << 5.0 << -1e300;
+    }
+
+    void monthFigurePastWhatAFigureHolds()
+    {
+        QFETCH(double, total);
+        QFETCH(double, overdue);
+        BackendFixture f;
+        const QJsonObject stats{{"total_events", total}, {"overdue_events", overdue}};
+        f.server.on("GET", "/api/admin/calendar/month-data",
+                    Answer::json(envelope(QJsonObject{{"statistics", stats}})));
+        f.server.on("GET", "/api/admin/calendar/date-detail", Answer::json(envelope(QJsonObject{})));
+        Page page;
+        auto *view = page.mount(new CalendarView);
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("calendar-grid")));
+        auto *figure = view->findChild<QLabel *>(QStringLiteral("calendar-figure"));
+        QVERIFY(figure);
+        QCOMPARE(figure->text(), QStringLiteral("数值过大,无法显示"));
     }
 
     // The month and the day follow the writes of what the service counts as events (to-dos, plans,

@@ -3,6 +3,7 @@
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
+#include <QStringList>
 #include <QTest>
 
 #include <cmath>
@@ -106,6 +107,16 @@ private Q_SLOTS:
         QTest::newRow("sire before dam") << QList<qint64>{4, 0} << QList<qint64>{0} << "种公本身 · 母方第  代";
         QTest::newRow("dam itself") << QList<qint64>{2, 1} << QList<qint64>{0, 3} << "种母本身 · 公方第 1、2 代";
         QTest::newRow("empty") << QList<qint64>{} << QList<qint64>{} << "公方第  代 · 母方第  代";
+        // 300,000 depths, mostly distinct: the answer's size is the service's, not ours.
+        QList<qint64> many;
+        QStringList manyText;
+        for (qint64 d = 300'000; d >= 1; --d)
+            many << d;
+        for (qint64 d = 1; d <= 300'000; ++d)
+            manyText << QString::number(d);
+        many << 7 << 7;
+        QTest::newRow("300,000 ancestors' depths")
+            << many << QList<qint64>{2} << QString("公方第 " + manyText.join(u"、") + " 代 · 母方第 2 代");
     }
     void ancestorWhere()
     {
@@ -156,6 +167,9 @@ private Q_SLOTS:
             << "{'coi_percent': 4, 'common_ancestors': [{'cat_id': 3, 'name': null, 'sire_depths': [1], 'dam_depths': [1], 'contribution': 1}]}";
         QTest::newRow("risk not text") << "{'coi_percent': 4, 'risk_level': 3}";
         QTest::newRow("ancestors not a list") << "{'coi_percent': 4, 'common_ancestors': {}}";
+        QTest::newRow("known depth past 64 bits") << "{'coi_percent': 4, 'known_depth': 1e300}";
+        QTest::newRow("generations past 64 bits") << "{'coi_percent': 4, 'generations': 1e19}";
+        QTest::newRow("generations far below") << "{'coi_percent': 4, 'generations': -1e300}";
     }
     void unreadableSingleAnswers()
     {

@@ -421,6 +421,11 @@ private Q_SLOTS:
         QCOMPARE(monthFigure(12, 0), QStringLiteral("12 项"));
         QCOMPARE(monthFigure(12, 3), QStringLiteral("12 项 · 逾期 3"));
         QCOMPARE(monthFigure(0, 0), QString());
+        QCOMPARE(monthFigure(QJsonObject{{"total_events", 12.7}, {"overdue_events", 3}}), QStringLiteral("12 项 · 逾期 3"));
+        QCOMPARE(monthFigure(QJsonObject{{"total_events", "12"}}), QString());
+        QCOMPARE(monthFigure(QJsonObject{{"total_events", 1e300}}), QStringLiteral("数值过大,无法显示"));
+        QCOMPARE(monthFigure(QJsonObject{{"total_events", 2}, {"overdue_events", -1e300}}),
+                 QStringLiteral("数值过大,无法显示"));
         QCOMPARE(int(kindOf(QStringLiteral("breeding_due"))), int(EventKind::breeding));
         QCOMPARE(int(kindOf(QStringLiteral("production"))), int(EventKind::birth));
         QCOMPARE(int(kindOf(QStringLiteral("cat_vaccine"))), int(EventKind::health));
