@@ -1,5 +1,8 @@
 #include "desktop/shell/exit_guard.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 #include "desktop/shell/unsaved_guard.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/text/fitted_text.h"
@@ -11,9 +14,11 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPromise>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -276,10 +281,38 @@ WindowExitGuard::WindowExitGuard(ExitGuard &guard, QWidget *window, QObject *par
     : QObject(parent), m_guard(guard), m_window(window)
 {
     leave = [] { QCoreApplication::quit(); };
-    if (window)
+    if (window) {
         window->installEventFilter(this);
+        // Ctrl+Q asks as the close button does, wherever the focus is in the program.
+        auto *quit = new QShortcut(quitKeys(), window);
+        quit->setContext(Qt::ApplicationShortcut);
+        connect(quit, &QShortcut::activated, this, [this] {
+            if (m_window && !m_leaving)
+                m_window->close();
+        });
+        // Gone without a close request: nothing is left to ask over, and the program ends
+        // rather than run on without a window. The context is the application, since this
+        // guard may be the window's own child, gone before the window tells it is destroyed.
+        QPointer<WindowExitGuard> self(this);
+        connect(window, &QObject::destroyed, QCoreApplication::instance(), [self] {
+            if (self && self->m_leaving)
+                return;
+            if (self) {
+                self->m_leaving = true;
+                if (self->leave)
+                    self->leave();
+                return;
+            }
+            QCoreApplication::quit();
+        });
+    }
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
+}
+
+QKeySequence WindowExitGuard::quitKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Q);
 }
 
 QCoro::Task<bool> WindowExitGuard::requestExit()

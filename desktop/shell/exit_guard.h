@@ -12,10 +12,12 @@
 // records; 2 s at most), and from then on every request passes.
 // A request that arrives while the dialog is up focuses the window and stays.
 //
-// `WindowExitGuard` routes the window's close button and the application's
-// quit request through the guard: both are refused at first, then the usage
-// events are flushed (2 s at most), the guard is asked, and only a yes ends
-// the program. UI thread only.
+// `WindowExitGuard` routes the window's close button, Ctrl+Q and the
+// application's quit request through the guard: all are refused at first, then
+// the usage events are flushed (2 s at most), the guard is asked, and only a
+// yes ends the program. A window destroyed without a close request (nothing
+// left to ask over) ends the program too, so no process runs on without a
+// window. UI thread only.
 
 #include "desktop/app/workbench/unsaved_work.h"
 
@@ -31,6 +33,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QKeySequence;
 class QWidget;
 
 // One export task that still has work, as the exit dialog tells it.
@@ -129,6 +132,8 @@ public:
     bool leaving() const { return m_leaving; }
     // The close path: flush (bounded), ask, leave on yes.
     QCoro::Task<bool> requestExit();
+    // The keys that ask to quit, bound on the window (Ctrl+Q).
+    static QKeySequence quitKeys();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -27,6 +27,7 @@ char32_t codePoint(Glyph g)
     case Glyph::shop: return 0xE8D1;        // store
     case Glyph::addCircle: return 0xE148;   // add_circle_outline
     case Glyph::logout: return 0xE9BA;      // logout
+    case Glyph::quit: return 0xE8AC;        // power_settings_new
     case Glyph::key: return 0xE0DA;         // vpn_key
     case Glyph::person: return 0xE7FD;      // person
     case Glyph::pets: return 0xE91D;        // pets

@@ -28,6 +28,7 @@ enum class Glyph {
     shop,        // merchant row tile
     addCircle,   // "创建猫舍"
     logout,      // "退出登录"
+    quit,        // "退出栖爪工坊" (the program ends)
     key,         // password change
     person,      // avatar placeholder, a customer in the palette
     pets,        // cat thumbnail placeholder, a cat in the palette

@@ -428,6 +428,9 @@ AccountSheet::AccountSheet(WorkbenchController &controller, QWidget *parent)
     col->addWidget(kit::rule(AT::hairline));
     col->addWidget(centredAction(Glyph::logout, QStringLiteral("退出登录"), AT::rose, [this] { logoutNow(); },
                                  QStringLiteral("logout")));
+    col->addWidget(kit::rule(AT::hairline));
+    col->addWidget(centredAction(Glyph::quit, QStringLiteral("退出栖爪工坊"), AT::textMut, [this] { quitProgram(); },
+                                 QStringLiteral("quitProgram")));
     rebuildBody();
     async::detach(load());
 }
@@ -673,6 +676,18 @@ void AccountSheet::logoutNow()
             controller->logout();
     };
     async::detach(leave(controller));
+}
+
+void AccountSheet::quitProgram()
+{
+    QPointer<QWidget> window(this->window());
+    if (DialogRoute *r = DialogRoute::of(this))
+        r->pop();
+    // The window's close asks about unsaved work, uploads and exports first, as its close button does.
+    QTimer::singleShot(0, qApp, [window] {
+        if (window)
+            window->close();
+    });
 }
 
 void AccountSheet::paintEvent(QPaintEvent *)

@@ -123,6 +123,8 @@ public:
     void switchTo(const QJsonObject &merchant);
     void createMerchant();
     void logoutNow();
+    // Closes the program's window, through the same questions as its close button.
+    void quitProgram();
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;
     // Sized by its own hint, which caps the height; the body scrolls.

@@ -605,13 +605,18 @@ public:
         for (const settings_rules::ExportKind &k : settings_rules::exportKinds()) {
             const QString key = k.key;
             auto tileRef = std::make_shared<QPointer<ToggleTile>>();
-            auto *tile = new ToggleTile(Glyph::check, k.label, true, [this, key, tileRef](bool on) {
+            // The tile's mark is the kind's own; its switch says whether it is ticked.
+            const Glyph mark = key == QLatin1String("cats") ? Glyph::pets : Glyph::calendar;
+            auto *tile = new ToggleTile(mark, k.label, true, [this, key, tileRef](bool on) {
                 if (on && !m_chosen.contains(key))
                     m_chosen << key;
                 else if (!on)
                     m_chosen.removeAll(key);
                 if (*tileRef)
                     (*tileRef)->setValue(on);
+                // With nothing ticked "创建备份" has nothing to send: the line says so.
+                if (m_shell)
+                    m_shell->setError(m_chosen.isEmpty() ? kChooseOne : QString());
             });
             *tileRef = tile;
             tile->setObjectName(QStringLiteral("kind:") + key);
@@ -634,10 +639,17 @@ public:
     int heightForWidth(int w) const override { return m_shell->heightForWidth(w); }
 
 private:
+    static inline const QString kChooseOne = QStringLiteral("至少选一项要导出的内容");
+
     static QCoro::Task<> submit(QPointer<CreateBackupDialog> self)
     {
-        if (!self || self->m_chosen.isEmpty())
+        if (!self)
             co_return;
+        if (self->m_chosen.isEmpty()) {
+            if (self->m_shell)
+                self->m_shell->setError(kChooseOne);
+            co_return;
+        }
         QPointer<DialogRoute> route = self->m_route;
         QPointer<DialogShell> shell = self->m_shell;
         QPointer<QWidget> window = route ? route->window() : nullptr;

@@ -118,6 +118,7 @@ private Q_SLOTS:
             {Glyph::arrowLeft, "arrow_back"}, {Glyph::update, "system_update_alt"}, {Glyph::sun, "light_mode"},
             {Glyph::moon, "dark_mode"}, {Glyph::assistant, "auto_awesome"}, {Glyph::swapShop, "swap_horiz"},
             {Glyph::shop, "store"}, {Glyph::addCircle, "add_circle_outline"}, {Glyph::logout, "logout"},
+            {Glyph::quit, "power_settings_new"},
             {Glyph::key, "vpn_key"}, {Glyph::person, "person"}, {Glyph::pets, "pets"}, {Glyph::male, "male"},
             {Glyph::female, "female"}, {Glyph::plus, "add"}, {Glyph::sparkle, "auto_awesome"},
             {Glyph::preview, "visibility"}, {Glyph::openInNew, "open_in_new"}, {Glyph::lock, "lock"}, {Glyph::trash, "delete"}, {Glyph::info, "info_outline"}, {Glyph::scale, "scale"},

@@ -9,6 +9,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -266,6 +267,43 @@ private Q_SLOTS:
         // The flush the exit stopped waiting for still ends, leaving nothing behind.
         Q_EMIT flushEnds.fired();
         QTRY_VERIFY(flushEnded);
+    }
+
+    // Ctrl+Q asks as the close button does, from wherever the focus is; a window destroyed
+    // without a close request ends the program rather than leave it running without one.
+    void ctrlQAsksAndAWindowGoneLeaves()
+    {
+        auto *window = new QWidget;
+        auto *field = new QLineEdit(window);
+        QVERIFY(showExposed(*window, QSize(900, 640)));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        field->setFocus();
+        FakeQueues fake;
+        fake.uploads = 1;
+        ScriptedPrompt script;
+        ExitGuard guard(fake.queues(), window);
+        guard.setPromptShower(script.shower());
+        WindowExitGuard closer(guard, window);
+        int left = 0;
+        closer.leave = [&left] { ++left; };
+        QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(script.shown.size(), 1);
+        QCOMPARE(left, 0);
+        script.answer = false;
+        script.released = true;
+        // Once that question has ended without a yes, the next Ctrl+Q asks again; nothing left.
+        QTRY_VERIFY([&] {
+            QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+            return script.shown.size() >= 2;
+        }());
+        QTRY_VERIFY(!closer.leaving());
+        QCOMPARE(left, 0);
+        QVERIFY(window->isVisible());
+
+        delete window;
+        QCOMPARE(left, 1);
+        QVERIFY(closer.leaving());
     }
 };
 

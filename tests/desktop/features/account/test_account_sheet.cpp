@@ -256,6 +256,43 @@ private Q_SLOTS:
         await(std::move(shown));
     }
 
+    // "退出栖爪工坊" closes the window as its close button does (which asks first in the program).
+    void quittingClosesTheWindow()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{})));
+        f.server.on("GET", "/api/admin/structure/merchants", Answer::json(data(QJsonArray{})));
+        f.server.on("GET", "/api/admin/structure/current", Answer::json(data(QJsonObject{})));
+        WorkbenchController controller;
+        controller.setLoggedIn(true);
+        Window win;
+        struct CloseCount : QObject {
+            int closes = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Close) {
+                    ++closes;
+                    e->ignore();
+                    return true;
+                }
+                return false;
+            }
+        } count;
+        win.w.installEventFilter(&count);
+        auto shown = showAccountDialog(&win.w, controller);
+        AccountSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = win.inRoute<AccountSheet>()) && !sheet->loading());
+        auto *quit = sheet->findChild<QWidget *>(QStringLiteral("quitProgram"));
+        QVERIFY(quit);
+        const QRect quitRect(quit->mapTo(sheet, QPoint(0, 0)), quit->size());
+        QVERIFY(sheet->rect().contains(quitRect));
+        win.clickOn(quit);
+        QTRY_COMPARE(count.closes, 1);
+        QTRY_VERIFY(win.routes().isEmpty());
+        QVERIFY(controller.loggedIn());
+        await(std::move(shown));
+    }
+
     // A long name is cut on its one line: the sheet keeps its width and the
     // password button stays in it.
     void longNameKeepsThePasswordButton()

@@ -4,6 +4,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
@@ -113,7 +114,8 @@ private Q_SLOTS:
         QTRY_COMPARE(b.f.server.count(kTasks), 1 + reloads);
     }
 
-    // Nothing ticked sends nothing; a kind ticked again goes to the end.
+    // Nothing ticked sends nothing and says why; a kind ticked again goes to the end. A tile's
+    // mark is its kind's, never a tick that stays when it is off.
     void creationSendsKindsInTickOrder()
     {
         Backups b;
@@ -123,13 +125,24 @@ private Q_SLOTS:
         auto *shell = b.win.route()->findChild<DialogShell *>();
         auto *cats = b.win.route()->findChild<ToggleTile *>(QStringLiteral("kind:cats"));
         auto *planes = b.win.route()->findChild<ToggleTile *>(QStringLiteral("kind:planes"));
+        const auto routeSays = [&b](const QString &text) {
+            for (QLabel *l : b.win.route()->findChildren<QLabel *>())
+                if (l->isVisible() && l->text() == text)
+                    return true;
+            return false;
+        };
+        for (ToggleTile *tile : {cats, planes})
+            for (QLabel *l : tile->findChildren<QLabel *>())
+                QVERIFY(l->text() != Glyphs::text(Glyph::check));
         cats->tap();
         planes->tap();
         QVERIFY(!cats->value() && !planes->value());
+        QTRY_VERIFY(routeSays(QStringLiteral("至少选一项要导出的内容")));
         b.win.clickOn(shell->primaryButton());
-        QTest::qWait(100);
+        QVERIFY(routeSays(QStringLiteral("至少选一项要导出的内容")));
         QCOMPARE(b.f.server.count(kCreate), 0);
         planes->tap();
+        QTRY_VERIFY(!routeSays(QStringLiteral("至少选一项要导出的内容")));
         cats->tap();
         b.win.clickOn(shell->primaryButton());
         QTRY_COMPARE(b.f.server.count(kCreate), 1);
