@@ -118,6 +118,9 @@ QList<qint64> filterIds(const QJsonValue &v);
 // Whether a cat's breed is one of these ids of the breeds dictionary (any breed when
 // there are none): the cat filters' "variety_type", a list or a text of ids ("3,9").
 bool catOfVarieties(State &state, const QJsonObject &cat, const QJsonValue &varietyIds);
+// Whether a cat wears one of these coats (any coat when none is named): the cat filters'
+// "color", a list of names or a text of names separated by "," or "，".
+bool catOfColors(const QJsonObject &cat, const QJsonValue &colors);
 // A cat's weighings, oldest first.
 QList<QJsonObject> weighingsOf(State &state, qint64 catId);
 // The newest weighing of a cat in kilograms, and when (0 when never weighed).

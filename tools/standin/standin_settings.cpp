@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -372,4 +373,21 @@ bool standin::catOfVarieties(State &state, const QJsonObject &cat, const QJsonVa
             return true;
     }
     return false;
+}
+
+bool standin::catOfColors(const QJsonObject &cat, const QJsonValue &colors)
+{
+    QStringList names;
+    if (colors.isArray()) {
+        for (const QJsonValue &e : colors.toArray())
+            names << e.toString();
+    } else if (colors.isString()) {
+        static const QRegularExpression commas(QStringLiteral("[,，]"));
+        names = colors.toString().split(commas);
+    }
+    QStringList wanted;
+    for (const QString &n : names)
+        if (!n.trimmed().isEmpty())
+            wanted << n.trimmed();
+    return wanted.isEmpty() || wanted.contains(cat.value("color").toString().trimmed());
 }

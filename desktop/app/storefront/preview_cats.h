@@ -13,7 +13,8 @@
 
 namespace storefront {
 
-// The filter's first category and sex select the cats; its other keys are ignored.
+// The filter's first category and sex, its breeds and its coats select the cats
+// (`previewCatsQuery`); its other keys are ignored.
 QCoro::Task<QList<MiniCat>> fetchPreviewCats(QJsonValue filter, int n = 6);
 
 // Tests: empty the cache.

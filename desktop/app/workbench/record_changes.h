@@ -17,7 +17,8 @@
 // `careRecord` (a daily care record), `goods` (a shop item), `order`, `campaign`,
 // `customer`, `memberLevel`, `financeRecord` (a bookkeeping record), `financeCategory` (a
 // bookkeeping category: the journal's category filter and the overview's shares follow it), `work` (a content
-// project, a growth video among them: a deleted one is told with `tellRemoved`), `article`, `decorPage` (a decorated storefront page), `boarding`, `weighing` (a
+// project, a growth video among them: a deleted one is told with `tellRemoved`), `article`, `decorPage` (a decorated storefront page), `tabbar` (a storefront tab bar set, told with its id when
+// a write from elsewhere than its editor changed it), `boarding`, `weighing` (a
 // weighing of a cat, told with the cat's id: its dossier, its weight view and its media wall follow).
 
 #include <QJsonObject>
@@ -41,6 +42,7 @@ public:
     static inline const QString work = QStringLiteral("work");
     static inline const QString article = QStringLiteral("article");
     static inline const QString decorPage = QStringLiteral("decorPage");
+    static inline const QString tabbar = QStringLiteral("tabbar");
     static inline const QString boarding = QStringLiteral("boarding");
     static inline const QString weighing = QStringLiteral("weighing");
 

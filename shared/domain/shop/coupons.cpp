@@ -5,8 +5,6 @@
 #include "shared/domain/storefront/goods/promo_coupon.h"
 #include "shared/domain/storefront/readers/promo_time.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cmath>
 
@@ -59,37 +57,12 @@ QString couponPhaseLabel(const QString &phase)
 
 QStringList couponChannelsOf(const QJsonValue &v)
 {
-    QJsonArray list;
-    if (v.isString()) {
-        const QString t = text::trim(v.toString());
-        if (t.startsWith(u'[')) {
-            list = QJsonDocument::fromJson(t.toUtf8()).array();
-        } else if (!t.isEmpty()) {
-            for (const QString &part : t.split(u','))
-                list.append(part);
-        }
-    } else if (v.isArray()) {
-        list = v.toArray();
-    }
-    QStringList seen;
-    for (const QJsonValue &e : list)
-        seen << text::trim(json::textOrEmpty(e));
-    QStringList out;
-    for (const QString &known : {QStringLiteral("claim"), QStringLiteral("new_customer"), QStringLiteral("parents"),
-                                 QStringLiteral("after_order")})
-        if (seen.contains(known))
-            out << known;
-    return out;
+    return storefront::couponChannelsOf(v);
 }
 
 bool couponSelfClaim(const QJsonValue &coupon)
 {
-    if (!coupon.isObject())
-        return true;
-    const QJsonValue channels = coupon.toObject().value(QStringLiteral("channels"));
-    if (json::isAbsent(channels))
-        return true;
-    return couponChannelsOf(channels).contains(QStringLiteral("claim"));
+    return storefront::couponSelfClaim(coupon);
 }
 
 bool couponSoldOut(const QJsonValue &coupon)

@@ -1954,21 +1954,29 @@ private Q_SLOTS:
     }
 
     // A category entry's figures come from the register: its count and its preview cats are
-    // the cats its filter names, breeds included (in either form the filter stores them).
+    // the cats its filter names, breeds included (in either form the filter stores them), and a
+    // sub-category's those of its filter laid over the entry's, coats included.
     void categoryFiguresFollowTheFilter_data()
     {
         QTest::addColumn<int>("sex");
         QTest::addColumn<QStringList>("breeds");
         QTest::addColumn<bool>("idsAsText");
-        QTest::newRow("female Ragdolls") << 2 << QStringList{QStringLiteral("布偶猫")} << false;
-        QTest::newRow("Ragdolls and Maine Coons, ids as text") << 0 << QStringList{QStringLiteral("布偶猫"), QStringLiteral("缅因猫")} << true;
-        QTest::newRow("every female") << 2 << QStringList{} << false;
+        QTest::addColumn<QStringList>("coats"); // a sub-category's, laid over the entry's filter
+        QTest::newRow("female Ragdolls") << 2 << QStringList{QStringLiteral("布偶猫")} << false << QStringList{};
+        QTest::newRow("Ragdolls and Maine Coons, ids as text") << 0 << QStringList{QStringLiteral("布偶猫"), QStringLiteral("缅因猫")} << true
+                                                               << QStringList{};
+        QTest::newRow("every female") << 2 << QStringList{} << false << QStringList{};
+        QTest::newRow("seal bicolour Ragdolls") << 0 << QStringList{QStringLiteral("布偶猫")} << false
+                                                << QStringList{QStringLiteral("海豹双色")};
+        QTest::newRow("two coats") << 0 << QStringList{QStringLiteral("布偶猫")} << false
+                                   << QStringList{QStringLiteral("海豹双色"), QStringLiteral("蓝色双色")};
     }
     void categoryFiguresFollowTheFilter()
     {
         QFETCH(int, sex);
         QFETCH(QStringList, breeds);
         QFETCH(bool, idsAsText);
+        QFETCH(QStringList, coats);
         BackendFixture f;
         standin::State state = standin::seed();
         standin::installRoutes(f.server, state);
@@ -1987,20 +1995,35 @@ private Q_SLOTS:
         else
             filter.insert("variety_type", QJsonArray::fromStringList(ids));
         const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
-        int expected = 0;
-        for (const QJsonValue &v : cats) {
-            const QJsonObject cat = v.toObject();
-            if ((sex == 0 || cat.value("sex").toInt() == sex) && (breeds.isEmpty() || breeds.contains(cat.value("variety").toString())))
-                ++expected;
-        }
+        const auto matching = [&](bool withCoats) {
+            int n = 0;
+            for (const QJsonValue &v : cats) {
+                const QJsonObject cat = v.toObject();
+                if ((sex == 0 || cat.value("sex").toInt() == sex) && (breeds.isEmpty() || breeds.contains(cat.value("variety").toString())) &&
+                    (!withCoats || coats.isEmpty() || coats.contains(cat.value("color").toString())))
+                    ++n;
+            }
+            return n;
+        };
+        const int expected = matching(false);
+        const int expectedSub = matching(true);
         QVERIFY(expected > 0 && expected < cats.size());
+        QVERIFY(expectedSub > 0 && (coats.isEmpty() || expectedSub < expected));
 
-        state.values.insert("category_doc", QJsonObject{{"category", QJsonArray{QJsonObject{{"query", filter}}}}});
+        // The sub-category's filter as the link picker writes it: its coats joined by ",".
+        QJsonObject subFilter = filter;
+        if (!coats.isEmpty())
+            subFilter.insert("color", coats.join(u','));
+        const QJsonObject entry{{"query", filter},
+                                {"sub_category", QJsonArray{QJsonObject{{"name", "x"}, {"query", subFilter}}}}};
+        state.values.insert("category_doc", QJsonObject{{"category", QJsonArray{entry}}});
         const QJsonObject counts = await(Backend::obj(QStringLiteral("/api/mini/shop/category/counts")));
-        QCOMPARE(counts.value("groups").toArray().at(0).toObject().value("count").toInt(), expected);
+        const QJsonObject group = counts.value("groups").toArray().at(0).toObject();
+        QCOMPARE(group.value("count").toInt(), expected);
+        QCOMPARE(group.value("subs").toArray().at(0).toInt(), expectedSub);
 
-        const QList<storefront::MiniCat> shown = await(storefront::fetchPreviewCats(filter, int(cats.size())));
-        QCOMPARE(shown.size(), expected);
+        const QList<storefront::MiniCat> shown = await(storefront::fetchPreviewCats(subFilter, int(cats.size())));
+        QCOMPARE(shown.size(), expectedSub);
         for (const storefront::MiniCat &cat : shown)
             QVERIFY2(breeds.isEmpty() || breeds.contains(cat.meta.section(QStringLiteral(" · "), -1)), qPrintable(cat.meta));
     }

@@ -60,6 +60,8 @@ Answer catPage(State &state, const RecordedRequest &r)
             continue;
         if (!standin::catOfVarieties(state, cat, r.queryValue(QStringLiteral("variety_type"))))
             continue;
+        if (!standin::catOfColors(cat, r.queryValue(QStringLiteral("color"))))
+            continue;
         if (!name.isEmpty() && !cat.value("name").toString().contains(name) &&
             !cat.value("cat_no").toString().contains(name))
             continue;

@@ -233,6 +233,8 @@ int countMatching(standin::State &state, const QJsonObject &query)
             continue;
         if (!standin::catOfVarieties(state, cat, query.value("variety_type")))
             continue;
+        if (!standin::catOfColors(cat, query.value("color")))
+            continue;
         ++n;
     }
     return n;

@@ -1,5 +1,6 @@
 // The list, category and sub-category screens of the category page editor.
 
+#include "desktop/app/storefront/cat_names.h"
 #include "desktop/features/storefront/category/banner_grid.h"
 #include "desktop/features/storefront/category/category_state.h"
 
@@ -387,6 +388,10 @@ void applyBannerLink(ojson::Map b, const LinkResult &r)
 
 QString CategoryState::linkText(const QString &linkType, const QString &link) const
 {
+    if (linkType == u"cat") {
+        if (const std::optional<QString> line = catLinkLine(link))
+            return *line;
+    }
     if (linkType == u"function") {
         const QString path = link.section(u'?', 0, 0);
         const QString name = bundle.pageNames.value(path);
@@ -633,6 +638,14 @@ QWidget *CategoryState::catView()
                              .chevron = true,
                              .enabled = edit});
         r->setObjectName(QStringLiteral("bannerLinkRow"));
+        if (linked && type == u"cat" && r->valueLine()) {
+            // The cat's name comes later: the line takes it when it is known.
+            QPointer<PtTextLine> value = r->valueLine();
+            QObject::connect(&CatNames::instance(), &CatNames::changed, value.data(), [value, self, type, link] {
+                if (auto s = self(); s && value)
+                    value->setText(s->linkText(type, link));
+            });
+        }
         bannerRows << r;
     }
     parts << new PtCard(bannerRows);

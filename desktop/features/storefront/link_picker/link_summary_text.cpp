@@ -2,6 +2,7 @@
 
 #include "desktop/app/care/coupon_catalog.h"
 #include "desktop/app/care/goods_catalog.h"
+#include "desktop/app/storefront/cat_names.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/storefront/goods/goods_pool.h"
 #include "shared/domain/storefront/links/link_kinds.h"
@@ -27,6 +28,8 @@ LinkSummaryText::LinkSummaryText(QString linkType, QString link, std::optional<Q
         connect(&GoodsCatalog::instance(), &GoodsCatalog::changed, this, &LinkSummaryText::refresh);
     if (watchesCoupons())
         connect(&CouponCatalog::instance(), &CouponCatalog::changed, this, &LinkSummaryText::refresh);
+    if (watchesCat())
+        connect(&CatNames::instance(), &CatNames::changed, this, &LinkSummaryText::refresh);
     refresh();
 }
 
@@ -40,12 +43,22 @@ bool LinkSummaryText::watchesCoupons() const
     return m_type == u"coupon";
 }
 
+bool LinkSummaryText::watchesCat() const
+{
+    return m_type == u"cat" && catLinkId(m_link).has_value();
+}
+
 QString LinkSummaryText::line() const
 {
     if (watchesCoupons())
         return CouponCatalog::instance().linkText(m_link, m_query);
     if (watchesGoods())
         return GoodsCatalog::instance().linkText(m_type, m_link, m_query);
+    if (watchesCat()) {
+        // The cat by its name: asked for when the line is first shown.
+        const qint64 id = *catLinkId(m_link);
+        return linkKindLabel(m_type) + QStringLiteral(" · ") + CatNames::instance().linkWord(id);
+    }
     if (m_type == u"goods_search") {
         QJsonObject link{{"linkType", m_type}, {"link", m_link}};
         if (m_query)
@@ -75,6 +88,10 @@ void LinkSummaryText::showEvent(QShowEvent *e)
     if (m_asked)
         return;
     m_asked = true;
+    if (watchesCat()) {
+        CatNames::instance().ask(*catLinkId(m_link));
+        return;
+    }
     const bool goodsMissing = watchesGoods() && !(GoodsCatalog::instance().goods() && GoodsCatalog::instance().categories());
     const bool couponsMissing = watchesCoupons() && !CouponCatalog::instance().coupons();
     if (!goodsMissing && !couponsMissing)

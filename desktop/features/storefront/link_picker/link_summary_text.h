@@ -2,7 +2,8 @@
 // A stored link as one line (cut with an ellipsis). Shop links name their
 // target from the shared goods or coupon catalogue and follow its changes;
 // on first display a catalogue that lacks what the line needs is asked to load
-// once. Every other link reads as `linkSummary`.
+// once. A cat link names the cat (`CatNames`, asked for on first display). Every
+// other link reads as `linkSummary`.
 
 #include "desktop/theme/at.h"
 
@@ -30,6 +31,7 @@ private:
     void refresh();
     bool watchesGoods() const;
     bool watchesCoupons() const;
+    bool watchesCat() const;
     QString m_type, m_link;
     std::optional<QJsonObject> m_query;
     bool m_asked = false;

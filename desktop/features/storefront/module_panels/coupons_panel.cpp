@@ -132,7 +132,7 @@ void CouponsPanel::refresh()
             }, QStringLiteral("addCoupons"));
             rows << Row{add, 10};
         }
-        rows << Row{panelTip(QStringLiteral("最多 6 张,按这里的顺序排;停发、过期、删掉的买家那边不显示,发完的写「领完了」。")), 10};
+        rows << Row{panelTip(QStringLiteral("最多 6 张,按这里的顺序排;停发、过期、删掉、买家不能自己领的买家那边不显示,发完的写「领完了」。")), 10};
     }
     rows << Row{panelTip(QStringLiteral("优惠券在手机 App 或网页后台的「优惠券」里新建、停发。")), 10};
     setRows(rows);

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/settings/nav_page.h"
 
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/overlay/toast.h"
@@ -245,6 +246,37 @@ NavPage::NavPage(NavBundle bundle, std::function<void()> reload, QWidget *parent
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     build();
+
+    // The decorated pages the pickers offer follow the pages list: a deleted page is offered no
+    // more, a renamed one under its new name. A bar written elsewhere (a deleted page's tabs taken
+    // off) is read again, a turn later (never inside the teller's call).
+    connect(&RecordChanges::instance(), &RecordChanges::removed, this, [this](const QString &kind, const QString &id) {
+        if (kind != RecordChanges::decorPage)
+            return;
+        const qsizetype before = m_bundle.decorated.size();
+        m_bundle.decorated.removeIf([&id](const QJsonObject &d) { return decoratedId(d) == id; });
+        if (m_bundle.decorated.size() != before)
+            scheduleBuild();
+    });
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind == RecordChanges::tabbar) {
+                    QMetaObject::invokeMethod(
+                        this, [this] {
+                            if (m_state->reload)
+                                m_state->reload();
+                        },
+                        Qt::QueuedConnection);
+                    return;
+                }
+                if (kind != RecordChanges::decorPage || !record.contains(QStringLiteral("name")))
+                    return;
+                for (QJsonObject &d : m_bundle.decorated)
+                    if (decoratedId(d) == id && d.value(QStringLiteral("name")) != record.value(QStringLiteral("name"))) {
+                        d.insert(QStringLiteral("name"), record.value(QStringLiteral("name")));
+                        scheduleBuild();
+                    }
+            });
 }
 
 NavPage::~NavPage()

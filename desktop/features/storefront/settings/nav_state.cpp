@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/storefront/settings_requests.h"
 #include "desktop/app/storefront/tabbar_requests.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "shared/core/config/hosts.h"
@@ -43,6 +44,65 @@ ojson::List navListCopy(const ojson::List &l)
     return ojson::deepCopy(l).toList();
 }
 
+QString navSetName(const ojson::Map &set)
+{
+    const QString name = navText(set.value(QStringLiteral("name")));
+    return name.isEmpty() ? kNavDefaultName : name;
+}
+
+// The colours a bar is shown and written with: the document's (a single active set's) or the
+// set's own, else the defaults.
+ojson::Map navColorOf(const ojson::Map &doc, const ojson::Map &set, bool fromDoc)
+{
+    const ojson::Value source = fromDoc && doc.contains(QStringLiteral("color")) ? doc.value(QStringLiteral("color"))
+                                                                                 : set.value(QStringLiteral("color"));
+    return source.isMap() && !source.toMap().isEmpty() ? navMapCopy(source) : navMapCopy(defaultTabbarColor());
+}
+
+// The whole bar of a set written through its update.
+QCoro::Task<> putTabbar(ojson::Map set, ojson::List tabs, ojson::Map color)
+{
+    ojson::Map body;
+    body.insert(QStringLiteral("name"), navSetName(set));
+    body.insert(QStringLiteral("tabbars"), QString::fromUtf8(ojson::write(tabs)));
+    body.insert(QStringLiteral("color"), QString::fromUtf8(ojson::write(color)));
+    const QString path =
+        QStringLiteral("/api/admin/tabbar/update/") + net::pathSegment(navText(set.value(QStringLiteral("id"))));
+    const QByteArray text = ojson::write(body);
+    QCoro::Task<QJsonObject> putting = Backend::putJsonText(path, text);
+    co_await std::move(putting);
+}
+
+// Each active set with the tab list buyers get from it: a single set's is the document's (as the
+// editor reads it), each of several its own.
+struct ActiveBar {
+    ojson::Map set;
+    ojson::Value raw;
+    ojson::Map color;
+};
+
+QCoro::Task<QList<ActiveBar>> activeBars()
+{
+    QCoro::Task<QList<ojson::Map>> listing = fetchActiveTabbarSets();
+    const QList<ojson::Map> sets = co_await std::move(listing);
+    QList<ActiveBar> out;
+    if (sets.isEmpty())
+        co_return out;
+    ojson::Map doc;
+    if (sets.size() == 1) {
+        QCoro::Task<ojson::Map> reading = fetchTabbarDoc();
+        doc = co_await std::move(reading);
+    }
+    for (const ojson::Map &set : sets) {
+        ActiveBar bar{set, {}, navColorOf(doc, set, sets.size() == 1)};
+        bar.raw = sets.size() == 1 ? navRawTabs(doc, set) : set.value(QStringLiteral("tabbar"));
+        if (bar.raw.isString())
+            bar.raw = ojson::read(bar.raw.toString().toUtf8()).value_or(ojson::Value());
+        out.append(bar);
+    }
+    co_return out;
+}
+
 QString navCdnOrigin()
 {
     const QUrl host = Hosts::cdnHost();
@@ -50,6 +110,34 @@ QString navCdnOrigin()
 }
 
 } // namespace
+
+QCoro::Task<QStringList> tabsLeadingToPage(QString pageId)
+{
+    QCoro::Task<QList<ActiveBar>> reading = activeBars();
+    const QList<ActiveBar> bars = co_await std::move(reading);
+    QStringList names;
+    for (const ActiveBar &bar : bars)
+        names << tabsWithoutPage(bar.raw, pageId).taken;
+    co_return names;
+}
+
+QCoro::Task<PageUnlinked> unlinkPageFromTabbars(QString pageId)
+{
+    QCoro::Task<QList<ActiveBar>> reading = activeBars();
+    const QList<ActiveBar> bars = co_await std::move(reading);
+    PageUnlinked out;
+    for (const ActiveBar &bar : bars) {
+        const TabsWithoutPage without = tabsWithoutPage(bar.raw, pageId);
+        if (without.taken.isEmpty())
+            continue;
+        QCoro::Task<> writing = putTabbar(bar.set, without.tabs, bar.color);
+        co_await std::move(writing);
+        out.taken << without.taken;
+        out.toHome = out.toHome || without.toHome;
+        RecordChanges::instance().tell(RecordChanges::tabbar, navText(bar.set.value(QStringLiteral("id"))));
+    }
+    co_return out;
+}
 
 QCoro::Task<NavBundle> loadNavBundle()
 {
@@ -86,17 +174,14 @@ NavState::NavState(const NavBundle &bundle, QWidget *ctx) : context(ctx)
     const ojson::Value raw = navRawTabs(bundle.doc, set);
     baseKey = tabsKey(raw);
     tabs = normalisedTabs(raw);
-    ojson::Value source = bundle.doc.contains(QStringLiteral("color")) ? bundle.doc.value(QStringLiteral("color"))
-                                                                        : (set ? set->value(QStringLiteral("color")) : ojson::Value());
-    color = source.isMap() && !source.toMap().isEmpty() ? navMapCopy(source) : navMapCopy(defaultTabbarColor());
+    color = navColorOf(bundle.doc, set.value_or(ojson::Map()), true);
     serverTabs = navListCopy(tabs);
     serverColor = navMapCopy(color);
 }
 
 QString NavState::setName() const
 {
-    const QString name = set ? navText(set->value(QStringLiteral("name"))) : QString();
-    return name.isEmpty() ? kNavDefaultName : name;
+    return set ? navSetName(*set) : kNavDefaultName;
 }
 
 void NavState::notify()
@@ -120,13 +205,7 @@ QCoro::Task<> NavState::write(ojson::List newTabs, ojson::Map newColor)
             serverColor = navMapCopy(c);
         throw PtConflict(QStringLiteral("导航刚在别处改过,已换成最新的,请再改一次"));
     }
-    ojson::Map body;
-    body.insert(QStringLiteral("name"), setName());
-    body.insert(QStringLiteral("tabbars"), QString::fromUtf8(ojson::write(newTabs)));
-    body.insert(QStringLiteral("color"), QString::fromUtf8(ojson::write(newColor)));
-    const QString path =
-        QStringLiteral("/api/admin/tabbar/update/") + net::pathSegment(navText(set->value(QStringLiteral("id"))));
-    QCoro::Task<QJsonObject> putting = Backend::putJsonText(path, ojson::write(body));
+    QCoro::Task<> putting = putTabbar(*set, newTabs, newColor);
     co_await std::move(putting);
     baseKey = ojson::write(newTabs);
     serverTabs = navListCopy(newTabs);

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +35,19 @@ struct NavBundle {
 
 // The four reads at once; only the set list can fail the load.
 QCoro::Task<NavBundle> loadNavBundle();
+
+// The names of the tabs of the active bars that lead to decorated page `pageId` (what deleting it
+// would leave pointing at nothing); throws when the bars cannot be read.
+QCoro::Task<QStringList> tabsLeadingToPage(QString pageId);
+// After decorated page `pageId` was deleted: each active bar with tabs that lead to it is written
+// without them (`tabsWithoutPage`), from the bar read just before, through the bar's own update.
+// Tells `RecordChanges::tabbar` for each bar written. The answer: the tabs taken off, and whether
+// they were the only ones and now lead to the home page instead; throws when a read or a write fails.
+struct PageUnlinked {
+    QStringList taken;
+    bool toHome = false;
+};
+QCoro::Task<PageUnlinked> unlinkPageFromTabbars(QString pageId);
 
 class NavState : public std::enable_shared_from_this<NavState> {
 public:

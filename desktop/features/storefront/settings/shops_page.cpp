@@ -7,6 +7,7 @@
 #include "desktop/features/storefront/decor/decor_window.h"
 #include "desktop/features/storefront/settings/decor_template_cards.h"
 #include "desktop/features/storefront/settings/inline_add_row.h"
+#include "desktop/features/storefront/settings/nav_state.h"
 #include "desktop/features/storefront/settings/queued_rebuild.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -66,7 +67,37 @@ QCoro::Task<> deleteShopPage(QString id)
     co_await std::move(deleting);
 }
 
+QString quotedNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << QStringLiteral("「") + (n.isEmpty() ? QStringLiteral("未命名") : n) + QStringLiteral("」");
+    return quoted.join(QString());
+}
+
 } // namespace
+
+QString shopDeleteMessage(const std::optional<QStringList> &linkedTabs)
+{
+    const QString base = QStringLiteral("这一页和上面的模块都会删掉,删了找不回来。");
+    if (!linkedTabs)
+        return base + QStringLiteral("底部导航没读到:要是有入口连着这一页,删了以后到「底部导航」里给它换一页。");
+    if (linkedTabs->isEmpty())
+        return base;
+    return base + QStringLiteral("底部导航的") + quotedNames(*linkedTabs) +
+           QStringLiteral("入口连着这一页,会一起从导航里去掉。");
+}
+
+QString shopUnlinkedText(const QString &page, const PageUnlinked &done)
+{
+    if (done.taken.isEmpty())
+        return {};
+    if (done.toHome)
+        return QStringLiteral("已删除「") + page + QStringLiteral("」。底部导航的") + quotedNames(done.taken) +
+               QStringLiteral("改去首页了");
+    return QStringLiteral("已删除「") + page + QStringLiteral("」,底部导航的") + quotedNames(done.taken) +
+           QStringLiteral("也去掉了");
+}
 
 QList<QJsonObject> sortedShopPages(const QList<QJsonObject> &pages)
 {
@@ -316,9 +347,20 @@ void ShopsPage::remove(int index)
     }
     QPointer<ShopsPage> self(this);
     async::detach([](QPointer<ShopsPage> self, PtSaver *saver, QString name, QString id) -> QCoro::Task<> {
+        // The tabs of the bottom bar that lead to this page: the question names them, and the
+        // delete takes them off the bar, so no tab is left leading nowhere.
+        std::optional<QStringList> linked;
+        try {
+            QCoro::Task<QStringList> reading = tabsLeadingToPage(id);
+            linked = co_await std::move(reading);
+        } catch (...) {
+            linked.reset();
+        }
+        if (!self)
+            co_return;
         QCoro::Task<bool> asking =
             confirmDialog(self, QStringLiteral("删除「") + name + QStringLiteral("」?"),
-                          {.confirmLabel = QStringLiteral("删除"), .message = QStringLiteral("这一页和上面的模块都会删掉,删了找不回来。")});
+                          {.confirmLabel = QStringLiteral("删除"), .message = shopDeleteMessage(linked)});
         const bool yes = co_await std::move(asking);
         if (!yes || !self)
             co_return;
@@ -327,6 +369,22 @@ void ShopsPage::remove(int index)
         // The page is gone: its editor, open in another slot, lets it go.
         if (ok)
             RecordChanges::instance().tellRemoved(RecordChanges::decorPage, id);
+        if (ok && linked && !linked->isEmpty()) {
+            QString said;
+            bool failed = false;
+            try {
+                QCoro::Task<PageUnlinked> unlinking = unlinkPageFromTabbars(id);
+                const PageUnlinked done = co_await std::move(unlinking);
+                said = shopUnlinkedText(name, done);
+            } catch (...) {
+                failed = true;
+                said = QStringLiteral("「") + name + QStringLiteral("」删了,但底部导航的") + quotedNames(*linked) +
+                       QStringLiteral("没改上(") + ptErrorText(std::current_exception()) +
+                       QStringLiteral("),到「底部导航」里给它换一页");
+            }
+            if (self && !said.isEmpty())
+                toast(self, said, {.duration = 4000, .error = failed});
+        }
         if (ok && self && self->m_state->reload)
             self->m_state->reload();
     }(self, m_state->saver, name, strOf(page.value(QStringLiteral("id")))));

@@ -11,18 +11,31 @@
 //
 // A page saved in the designer (`RecordChanges::decorPage` with the saved record) patches its
 // row in place; a change without a record, or of a page not in the list, reloads the list.
+//
+// Deleting a page the bottom bar's tabs lead to names those tabs in the question, and the delete
+// takes them off the bar (`unlinkPageFromTabbars`): no tab is left leading to a page that is gone.
 
 #include "desktop/app/storefront/decor_packages.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PtSaver;
 class PtRow;
+
+struct PageUnlinked;
+
+// The question's words before a page is deleted: with the bottom bar's tabs that lead to it
+// named (they go with it), or a word that the bar could not be read (`std::nullopt`).
+QString shopDeleteMessage(const std::optional<QStringList> &linkedTabs);
+// The toast after the bar lost the tabs of deleted page `page`; "" when it lost none.
+QString shopUnlinkedText(const QString &page, const PageUnlinked &done);
 
 // Pages whose "is_default" is the number 1 first; the service's order otherwise.
 QList<QJsonObject> sortedShopPages(const QList<QJsonObject> &pages);

@@ -38,10 +38,14 @@ bool usable(const PromoCoupon &c)
     return c.kind == 3 ? (c.rate > 0 && c.rate < 10) : c.amountFen > 0;
 }
 
-// A template as the preview and the panel list it: whether its status stops it, and the
-// coupon a buyer who has not claimed it sees.
+// A template as the preview and the panel list it: whether its status stops it, whether a
+// buyer can take it here at all (it names channels without "claim") and whether none is left
+// (its own claim fields say "gone": sold out, or claiming closed), and the coupon a buyer who
+// has not claimed it sees.
 struct ReadTemplate {
     bool stopped = false;
+    bool notSelfClaim = false;
+    bool gone = false;
     PromoCoupon coupon;
 };
 
@@ -65,6 +69,8 @@ QList<ReadTemplate> readTemplates(const QList<QJsonObject> &raw)
         for (QJsonObject m : raw) {
             ReadTemplate t;
             t.stopped = stoppedByStatus(m);
+            t.notSelfClaim = !couponSelfClaim(m);
+            t.gone = readCoupon(m, u"template"_qs).state == u"gone";
             m.insert(u"state"_qs, u"claim"_qs);
             t.coupon = readCoupon(m, u"template"_qs);
             read.append(std::move(t));
@@ -181,10 +187,17 @@ QList<PromoCoupon> pickCoupons(const CouponsView &view, const QList<QJsonObject>
 QList<PromoCoupon> couponsShown(const CouponsView &view, const QList<QJsonObject> &templates, qint64 nowMs)
 {
     QList<PromoCoupon> usable;
+    const bool automatic = view.mode != u"pick";
     for (const coupons_view_impl::ReadTemplate &t : coupons_view_impl::readTemplates(templates)) {
-        const PromoCoupon &c = t.coupon;
+        PromoCoupon c = t.coupon;
         if (t.stopped || (c.validType == 2 && c.endMs != 0 && nowMs >= c.endMs))
             continue;
+        // A coupon buyers cannot take themselves is never offered here; one with none left is
+        // not filled in automatically, and a picked one reads "领完了".
+        if (t.notSelfClaim || (automatic && t.gone))
+            continue;
+        if (t.gone)
+            c.state = u"gone"_qs;
         if (coupons_view_impl::usable(c))
             usable.append(c);
     }

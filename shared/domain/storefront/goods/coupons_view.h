@@ -48,8 +48,11 @@ QList<QJsonObject> couponsLiveTemplates(const QList<QJsonObject> &raw, qint64 no
 // Each template as a buyer who has not claimed it sees it.
 QList<QJsonObject> couponsAsBuyerSees(const QList<QJsonObject> &templates);
 QList<PromoCoupon> pickCoupons(const CouponsView &view, const QList<QJsonObject> &templates);
-// What the module lists of the raw templates at `nowMs`: `pickCoupons` of the live templates as a
-// buyer sees them. Each template is read once for all the calls on one list (a page's modules).
+// What the module lists of the raw templates at `nowMs`: of the live templates a buyer may claim
+// himself (channels naming "claim", or none), the automatic mode the first ten with some left, the
+// picked mode the picked ones, a used-up one in the state "gone" ("领完了"); every other card as a
+// buyer who has not claimed it sees it. Each template is read once for all the calls on one list
+// (a page's modules).
 QList<PromoCoupon> couponsShown(const CouponsView &view, const QList<QJsonObject> &templates, qint64 nowMs);
 // `templates`: the coupon catalogue's, none outside the shop editor or before it loads.
 CouponsPreview couponsPreviewCards(const CouponsView &view, const std::optional<QList<QJsonObject>> &templates,

@@ -8,6 +8,8 @@
 #include "shared/domain/storefront/readers/setting_readers.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -481,6 +483,41 @@ QList<CouponRefRow> couponRefRows(const QList<QJsonObject> &coupons, qint64 nowM
 QList<CouponRefRow> couponRefRows(const QList<QJsonObject> &coupons)
 {
     return couponRefRows(coupons, Clock::instance().now().toMSecsSinceEpoch());
+}
+
+QStringList couponChannelsOf(const QJsonValue &v)
+{
+    QJsonArray list;
+    if (v.isString()) {
+        const QString t = text::trim(v.toString());
+        if (t.startsWith(u'[')) {
+            list = QJsonDocument::fromJson(t.toUtf8()).array();
+        } else if (!t.isEmpty()) {
+            for (const QString &part : t.split(u','))
+                list.append(part);
+        }
+    } else if (v.isArray()) {
+        list = v.toArray();
+    }
+    QStringList seen;
+    for (const QJsonValue &e : list)
+        seen << text::trim(json::textOrEmpty(e));
+    QStringList out;
+    for (const QString &known : {QStringLiteral("claim"), QStringLiteral("new_customer"), QStringLiteral("parents"),
+                                 QStringLiteral("after_order")})
+        if (seen.contains(known))
+            out << known;
+    return out;
+}
+
+bool couponSelfClaim(const QJsonValue &coupon)
+{
+    if (!coupon.isObject())
+        return true;
+    const QJsonValue channels = coupon.toObject().value(QStringLiteral("channels"));
+    if (json::isAbsent(channels))
+        return true;
+    return couponChannelsOf(channels).contains(QStringLiteral("claim"));
 }
 
 } // namespace storefront

@@ -66,6 +66,13 @@ QString couponExpiryText(const PromoCoupon &c, qint64 nowMs);
 // "领取", "已领", "已有", "领完了" (any other state: "领取").
 QString couponActionText(const QString &state);
 
+// The known channels a template is issued through, among "claim", "new_customer", "parents" and
+// "after_order", in that order: a list, a text of names joined by ",", or the JSON text of a list.
+QStringList couponChannelsOf(const QJsonValue &channels);
+// Whether a buyer may claim the template in the shop themselves: it names no channels, or "claim"
+// among them (a coupon only handed to cat parents or after an order is not theirs to take).
+bool couponSelfClaim(const QJsonValue &coupon);
+
 struct CouponRefRow {
     bool active = true;
     QString big;  // the face amount

@@ -347,6 +347,11 @@ QJsonObject previewCatsQuery(const QJsonValue &filterValue, int n)
             ids << QString::number(id);
         q.insert(QStringLiteral("variety_type"), ids.join(u','));
     }
+    // And its coats, as the link text writes them ("海豹双色,蓝色双色"): a sub-category of seal
+    // bicolours would otherwise show every Ragdoll.
+    const QStringList colors = filterColors(f.value(u"color"));
+    if (!colors.isEmpty())
+        q.insert(QStringLiteral("color"), colors.join(u','));
     return q;
 }
 

@@ -55,7 +55,8 @@ QString thousandsPriceText(const QJsonValue &price);
 // "1岁", "3个月" or "" for a birthday (epoch seconds or milliseconds, or an ISO text).
 QString catAgeText(const QJsonValue &birthday, const QDateTime &now);
 // The query of a preview request: page 0, `n` cats, the filter's first category and sex,
-// and its breeds as "variety_type" (the ids ascending, joined by ",") when it names any.
+// its breeds as "variety_type" (the ids ascending, joined by ",") and its coats as "color"
+// (the names in order, joined by ",") when it names any.
 QJsonObject previewCatsQuery(const QJsonValue &filter, int n = 6);
 
 // The first of the merchant's feature tags.

@@ -78,10 +78,12 @@ QString linkSummary(const QString &linkType, const QString &link)
         label = linkType.isEmpty() ? QStringLiteral("链接") : linkType;
     if (link.isEmpty())
         return label;
-    // A record's link names its number, a web link its address; neither shows its query form.
+    // A record's link names its number, a web link its address; neither shows its query form. A
+    // cat's number (编号) is another than its record's id, which this line then calls an ID (where
+    // a view can, it names the cat: `LinkSummaryText`, `catLinkLine`).
     QString shown = link;
     if (link.startsWith(u"?id="))
-        shown = QStringLiteral("编号 ") + link.mid(4);
+        shown = (linkType == u"cat" ? QStringLiteral("ID ") : QStringLiteral("编号 ")) + link.mid(4);
     else if (link.startsWith(u"?url="))
         shown = webAddressOf(link);
     return label + QStringLiteral(" · ") + shown;

@@ -36,7 +36,7 @@ std::optional<QString> webAddressLink(const QString &typed);
 // its percent-encoding is bad; "" for a link that is no "?url=" link.
 QString webAddressOf(const QString &link);
 
-// The one-line text of a stored link without catalogue data: "未设置", "崽崽详情 · 编号 3"…
+// The one-line text of a stored link without catalogue data: "未设置", "文章 · 编号 3", "崽崽详情 · ID 3"…
 QString linkSummary(const QString &linkType, const QString &link);
 
 // Writes the result on the map that carries the link; `std::nullopt` clears it.

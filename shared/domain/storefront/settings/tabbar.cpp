@@ -3,6 +3,8 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/readers/css_color.h"
 
+#include <QUrlQuery>
+
 #include <algorithm>
 #include <cmath>
 
@@ -182,6 +184,42 @@ QByteArray tabsKey(const ojson::Value &raw)
                 maps.append(v);
     }
     return ojson::write(maps);
+}
+
+QString tabPageId(const ojson::Map &tab)
+{
+    const ojson::Value v = tab.value(QStringLiteral("pagePath"));
+    const QString path = v.isString() ? v.toString().trimmed() : QString();
+    if (!path.startsWith(u"/pages/introduction/custom"))
+        return {};
+    const qsizetype q = path.indexOf(u'?');
+    return q < 0 ? QString() : QUrlQuery(path.mid(q + 1)).queryItemValue(QStringLiteral("id")).trimmed();
+}
+
+TabsWithoutPage tabsWithoutPage(const ojson::Value &raw, const QString &pageId)
+{
+    TabsWithoutPage out;
+    ojson::List kept, all;
+    if (raw.isList()) {
+        for (const ojson::Value &v : raw.toList()) {
+            if (!v.isMap())
+                continue;
+            ojson::Map tab = ojson::deepCopy(v).toMap();
+            const bool leads = !pageId.isEmpty() && tabPageId(tab) == pageId;
+            if (leads) {
+                const ojson::Value text = tab.value(QStringLiteral("text"));
+                out.taken << (text.isString() ? text.toString().trimmed() : QString());
+                tab.insert(QStringLiteral("pagePath"), QStringLiteral("/pages/introduction/index"));
+                tab.remove(QStringLiteral("type"));
+            } else {
+                kept.append(tab);
+            }
+            all.append(tab);
+        }
+    }
+    out.toHome = kept.isEmpty() && !out.taken.isEmpty();
+    out.tabs = out.toHome ? all : kept;
+    return out;
 }
 
 } // namespace storefront

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,5 +41,17 @@ std::optional<QString> tabbarProblem(const ojson::List &tabs);
 ojson::List normalisedTabs(const ojson::Value &raw);
 // The map entries of a list as the comparison text of the bar ("[]" for no list).
 QByteArray tabsKey(const ojson::Value &raw);
+
+// The decorated page a tab leads to: the "id" of its "/pages/introduction/custom?id=…" path, or "".
+QString tabPageId(const ojson::Map &tab);
+// A bar whose decorated page `pageId` is deleted: the tabs that lead to it taken off (their
+// trimmed names in `taken`), the others deep copies as they stand. When that would leave no tab,
+// those tabs lead to the home page instead (`toHome`; "type" dropped, as a picked page drops it).
+struct TabsWithoutPage {
+    ojson::List tabs;
+    QStringList taken;
+    bool toHome = false;
+};
+TabsWithoutPage tabsWithoutPage(const ojson::Value &raw, const QString &pageId);
 
 } // namespace storefront

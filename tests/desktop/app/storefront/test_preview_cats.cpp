@@ -33,10 +33,10 @@ private Q_SLOTS:
         QCOMPARE(sent.queryValue("page_size"), u"6"_qs);
         QCOMPARE(sent.queryValue("category"), u"1"_qs);
         QCOMPARE(sent.queryValue("sex"), u"2"_qs);
-        QVERIFY(!sent.queryValue("color").size());
+        QCOMPARE(sent.queryValue("color"), u"蓝猫"_qs);
 
         // The same request query is answered from the cache, whatever the other keys.
-        const QJsonObject sameQuery{{"category", "1, 5"}, {"sex", 2}, {"name", "x"}};
+        const QJsonObject sameQuery{{"category", "1, 5"}, {"sex", 2}, {"name", "x"}, {"color", QJsonArray{"蓝猫"}}};
         QCOMPARE(await(fetchPreviewCats(sameQuery)), cats);
         QCOMPARE(f.server.count("/api/admin/cats"), 1);
         (void)await(fetchPreviewCats(filter, 3));

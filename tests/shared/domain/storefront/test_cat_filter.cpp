@@ -133,10 +133,15 @@ private Q_SLOTS:
         QCOMPARE(m.name, u"未命名"_qs);
     }
 
-    void previewQueryTakesTheFirstCategorySexAndTheBreeds()
+    void previewQueryTakesTheFirstCategorySexTheBreedsAndTheCoats()
     {
         const QJsonObject q = previewCatsQuery(js(R"({"category": [1, 2], "sex": [2], "color": "蓝猫"})"));
-        QCOMPARE(q, (QJsonObject{{"page_num", 0}, {"page_size", 6}, {"category", 1}, {"sex", 2}}));
+        QCOMPARE(q, (QJsonObject{{"page_num", 0}, {"page_size", 6}, {"category", 1}, {"sex", 2}, {"color", u"蓝猫"_qs}}));
+        // The coats as the link text writes them, from either form, once each.
+        QCOMPARE(previewCatsQuery(js(R"({"color": ["海豹双色", " 蓝色双色", "海豹双色"]})")).value("color"),
+                 QJsonValue(u"海豹双色,蓝色双色"_qs));
+        QCOMPARE(previewCatsQuery(js(R"({"color": "海豹双色，蓝色双色"})")).value("color"), QJsonValue(u"海豹双色,蓝色双色"_qs));
+        QVERIFY(!previewCatsQuery(js(R"({"color": " , "})")).contains(u"color"));
         QCOMPARE(previewCatsQuery(js(R"({"category": "-1", "sex": 0})"), 3), (QJsonObject{{"page_num", 0}, {"page_size", 3}}));
         // The breeds go along, ascending and once each, from either key and either form.
         QCOMPARE(previewCatsQuery(js(R"({"sex": 2, "variety_type": [9, 3, "3"]})")).value("variety_type"), QJsonValue(u"3,9"_qs));

@@ -15,7 +15,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::newRow("nothing") << QString() << QString() << u"未设置"_qs;
         QTest::newRow("no type") << QString() << u"/pages/x"_qs << u"链接 · /pages/x"_qs;
-        QTest::newRow("cat") << u"cat"_qs << u"?id=3"_qs << u"崽崽详情 · 编号 3"_qs;
+        QTest::newRow("cat: its record id, not its number") << u"cat"_qs << u"?id=3"_qs << u"崽崽详情 · ID 3"_qs;
+        QTest::newRow("article") << u"article"_qs << u"?id=3"_qs << u"文章 · 编号 3"_qs;
         QTest::newRow("action") << u"action"_qs << u"wechat-contact"_qs << u"内置事件 · wechat-contact"_qs;
         QTest::newRow("web link decoded") << u"wechat"_qs << u"?url=a%20b"_qs << u"公众号链接 · a b"_qs;
         QTest::newRow("category without filter") << u"category"_qs << QString() << u"分类列表"_qs;

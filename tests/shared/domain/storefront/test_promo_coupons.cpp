@@ -192,7 +192,7 @@ private Q_SLOTS:
         const qint64 now = bj(2026, 3, 10, 12);
         const QList<QJsonObject> six{R("{'id': 1, 'amount': 5, 'status': 0}"), R("{'id': 2, 'amount': 5, 'status': null}"),
                                      R("{'id': 3, 'amount': 5, 'valid_type': 2, 'end_at': '2026-03-10 11:00'}"),
-                                     R("{'id': 4, 'amount': 6, 'remaining': 0}"), R("{'id': 5, 'discount': 100}"),
+                                     R("{'id': 4, 'amount': 6, 'per_user': 1}"), R("{'id': 5, 'discount': 100}"),
                                      R("{'id': 6, 'discount': 8.5, 'status': 1}")};
         const CouponsView autoView = resolveCouponsView(J("{}"));
         CouponsPreview p = couponsPreviewCards(autoView, six, now);
@@ -228,6 +228,47 @@ private Q_SLOTS:
         p = couponsPreviewCards(pick, six, now);
         QVERIFY(!p.sample);
         QVERIFY(p.cards.isEmpty());
+    }
+
+    // The module offers only what a buyer can take: the automatic mode leaves out a coupon with
+    // none left or one buyers cannot claim themselves; a picked one with none left reads 领完了,
+    // a picked one buyers cannot claim is not offered. The panel lists what the preview draws.
+    void claimableOnly_data()
+    {
+        QTest::addColumn<QByteArray>("coupon");
+        QTest::addColumn<bool>("listedAuto");
+        QTest::addColumn<QString>("pickedState"); // "" when not shown
+        QTest::newRow("open to all") << QByteArray("{'id': 9, 'amount': 5}") << true << u"claim"_qs;
+        QTest::newRow("claim channel in a text") << QByteArray("{'id': 9, 'amount': 5, 'channels': 'claim,new_customer'}") << true
+                                                 << u"claim"_qs;
+        QTest::newRow("sold out") << QByteArray("{'id': 9, 'discount': 9, 'total': 100, 'issued': 100}") << false << u"gone"_qs;
+        QTest::newRow("none remaining") << QByteArray("{'id': 9, 'amount': 6, 'remaining': 0}") << false << u"gone"_qs;
+        QTest::newRow("claiming closed") << QByteArray("{'id': 9, 'amount': 6, 'can_claim': false}") << false << u"gone"_qs;
+        QTest::newRow("parents only") << QByteArray("{'id': 9, 'amount': 5, 'channels': ['parents']}") << false << QString();
+        QTest::newRow("after an order, as JSON text") << QByteArray("{'id': 9, 'amount': 5, 'channels': '[\\\"after_order\\\"]'}")
+                                                       << false << QString();
+    }
+    void claimableOnly()
+    {
+        QFETCH(QByteArray, coupon);
+        QFETCH(bool, listedAuto);
+        QFETCH(QString, pickedState);
+        const qint64 now = bj(2026, 3, 10, 12);
+        const QList<QJsonObject> shop{R("{'id': 1, 'amount': 20, 'threshold': 199}"), R(coupon.constData())};
+        const CouponsPreview automatic = couponsPreviewCards(resolveCouponsView(J("{}")), shop, now);
+        QVERIFY(!automatic.sample);
+        QCOMPARE(automatic.cards.size(), listedAuto ? 2 : 1);
+        QCOMPARE(automatic.cards.first().templateId, std::optional<qint64>(1));
+        for (const PromoCoupon &c : automatic.cards)
+            QCOMPARE(c.state, u"claim"_qs);
+        const CouponsView pick = resolveCouponsView(J("{\"mode\": \"pick\", \"list\": [9, 1]}"));
+        const QList<PromoCoupon> picked = couponsShown(pick, shop, now);
+        QCOMPARE(picked.size(), pickedState.isEmpty() ? 1 : 2);
+        if (!pickedState.isEmpty()) {
+            QCOMPARE(picked.first().templateId, std::optional<qint64>(9));
+            QCOMPARE(picked.first().state, pickedState);
+        }
+        QCOMPARE(picked.last().state, u"claim"_qs);
     }
 
     void colours()

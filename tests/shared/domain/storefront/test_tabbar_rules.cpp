@@ -117,6 +117,36 @@ private Q_SLOTS:
         QCOMPARE(tabbarProblem(parsed(tabs.constData()).toList()).value_or(QString()), problem);
     }
 
+    // A deleted decorated page leaves no tab leading nowhere: its tabs are taken off, and when none
+    // would be left they lead to the home page.
+    void tabsWithoutADeletedPage_data()
+    {
+        QTest::addColumn<QByteArray>("tabs");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<bool>("toHome");
+        const QByteArray home = "{\"pagePath\":\"/pages/introduction/index\",\"text\":\"简介\"}";
+        QTest::newRow("one tab of two") << QByteArray("[" + home + ",{\"text\":\" 上新 \",\"pagePath\":\"/pages/introduction/custom?id=11\",\"x\":1}]")
+                                        << QByteArray("[" + home + "]") << QStringList{u"上新"_qs} << false;
+        QTest::newRow("another page's tab stays")
+            << QByteArray("[" + home + ",{\"text\":\"专场\",\"pagePath\":\"/pages/introduction/custom?id=111\"}]")
+            << QByteArray("[" + home + ",{\"text\":\"专场\",\"pagePath\":\"/pages/introduction/custom?id=111\"}]") << QStringList{} << false;
+        QTest::newRow("the only tab goes home")
+            << QByteArray("[{\"text\":\"上新\",\"type\":\"custom\",\"pagePath\":\" /pages/introduction/custom?from=a&id=11 \"}]")
+            << QByteArray("[{\"text\":\"上新\",\"pagePath\":\"/pages/introduction/index\"}]") << QStringList{u"上新"_qs} << true;
+        QTest::newRow("no list") << QByteArray("\"[]\"") << QByteArray("[]") << QStringList{} << false;
+    }
+    void tabsWithoutADeletedPage()
+    {
+        QFETCH(QByteArray, tabs);
+        QFETCH(QByteArray, after);
+        const ojson::Value raw = parsed(tabs.constData());
+        const TabsWithoutPage out = tabsWithoutPage(raw, u"11"_qs);
+        QCOMPARE(written(out.tabs), after);
+        QTEST(out.taken, "taken");
+        QTEST(out.toHome, "toHome");
+    }
+
     void normalisedAndKeyed()
     {
         const ojson::Value raw = parsed("[{\"text\":\"甲\",\"iconPath\":\"https://i/1\",\"n\":1.0},7]");

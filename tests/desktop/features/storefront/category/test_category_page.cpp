@@ -1,4 +1,5 @@
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/storefront/cat_names.h"
 #include "desktop/app/storefront/preview_cats.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/storefront/category/banner_grid.h"
@@ -465,6 +466,21 @@ private Q_SLOTS:
         for (const auto &[k, v] : banner)
             keys << k;
         QTEST(keys, "keys");
+    }
+
+    // A banner that opens a cat's page names the cat, once its detail is read, never its record id.
+    void aBannerLinkToACatNamesIt()
+    {
+        storefront::CatNames::instance().resetForTests();
+        Rig rig("[{\"title\":\"甲\",\"query\":{},\"banners\":[{\"url\":\"http://x/1.png\",\"linkType\":\"cat\",\"link\":\"?id=1053\"}]}]");
+        rig.f.server.on("GET", "/api/admin/cats/detail/1053",
+                        Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 1053}, {"name", "拿铁"}, {"cat_no", "NY-053"}}}}));
+        QVERIFY(rig.load());
+        rig.s().go("cat", 0);
+        PtRow *row = nullptr;
+        QTRY_VERIFY((row = rig.named<PtRow>(QStringLiteral("bannerLinkRow"))) != nullptr);
+        QTRY_COMPARE(rig.named<PtRow>(QStringLiteral("bannerLinkRow"))->valueLine()->text(), u"崽崽详情 · 拿铁"_qs);
+        QCOMPARE(rig.f.server.count("/api/admin/cats/detail/1053"), 1);
     }
 
     void dropsAreCountedBeforeTheRowIsTakenOut()

@@ -2,6 +2,8 @@
 
 #include "desktop/app/care/coupon_catalog.h"
 #include "desktop/app/care/goods_catalog.h"
+#include "desktop/app/storefront/cat_names.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/storefront/link_picker/cat_filter_form.h"
 #include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/link_picker/link_rows.h"
@@ -594,11 +596,11 @@ private Q_SLOTS:
         host.resize(400, 100);
         auto *kept = new LinkSummaryText(u"goods"_qs, u"?id=12"_qs, QJsonObject{{"id", 12}}, AT::body(), &host);
         auto *gone = new LinkSummaryText(u"goods"_qs, u"?id=99"_qs, std::nullopt, AT::body(), &host);
-        auto *plain = new LinkSummaryText(u"cat"_qs, u"?id=3"_qs, std::nullopt, AT::body(), &host);
+        auto *plain = new LinkSummaryText(u"article"_qs, u"?id=3"_qs, std::nullopt, AT::body(), &host);
         auto *search = new LinkSummaryText(u"goods_search"_qs, u"?keyword=%E7%8C%AB%E7%A0%82"_qs, std::nullopt, AT::body(), &host);
         QCOMPARE(kept->line(), u"商品 · …"_qs);
         QCOMPARE(linkSummary(u"goods"_qs, u"?id=12"_qs), u"商品"_qs);
-        QCOMPARE(plain->line(), u"崽崽详情 · 编号 3"_qs);
+        QCOMPARE(plain->line(), u"文章 · 编号 3"_qs);
         QCOMPARE(search->line(), u"搜索 · 猫砂"_qs);
         host.show();
         // Shown once, the catalogue is asked to load (once for both lines).
@@ -609,6 +611,30 @@ private Q_SLOTS:
         QCOMPARE(kept->line(), u"商品 · 猫砂"_qs);
         QCOMPARE(kept->accessibleName(), u"商品 · 猫砂"_qs);
         QCOMPARE(gone->accessibleName(), u"商品 · 已删除"_qs);
+    }
+
+    // A cat link names the cat, not its record id: asked for once when first shown, by the cat's
+    // detail; a cat the register no longer holds reads as deleted, a renamed one follows.
+    void namesTheCat()
+    {
+        BackendFixture f;
+        CatNames::instance().resetForTests();
+        f.server.on("GET", "/api/admin/cats/detail/1053",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 1053}, {"name", " 拿铁 "}, {"cat_no", "NY-053"}}}}));
+        f.server.on("GET", "/api/admin/cats/detail/77", Answer::json(QJsonObject{{"code", 404}, {"message", "猫不存在"}}, 404));
+        QWidget host;
+        host.resize(400, 100);
+        auto *named = new LinkSummaryText(u"cat"_qs, u"?id=1053"_qs, std::nullopt, AT::body(), &host);
+        auto *again = new LinkSummaryText(u"cat"_qs, u"?id=1053"_qs, std::nullopt, AT::body(), &host);
+        auto *gone = new LinkSummaryText(u"cat"_qs, u"?id=77"_qs, std::nullopt, AT::body(), &host);
+        QCOMPARE(named->line(), u"崽崽详情 · …"_qs);
+        host.show();
+        QTRY_COMPARE(named->accessibleName(), u"崽崽详情 · 拿铁"_qs);
+        QCOMPARE(again->accessibleName(), u"崽崽详情 · 拿铁"_qs);
+        QTRY_COMPARE(gone->accessibleName(), u"崽崽详情 · 已删除"_qs);
+        QCOMPARE(f.server.count("/api/admin/cats/detail/1053"), 1);
+        RecordChanges::instance().tell(RecordChanges::cat, u"1053"_qs, QJsonObject{{"id", 1053}, {"name", "拿铁二世"}});
+        QCOMPARE(named->accessibleName(), u"崽崽详情 · 拿铁二世"_qs);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/storefront/settings/nav_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_buttons.h"
@@ -164,6 +165,37 @@ private Q_SLOTS:
         QCOMPARE(marked(), 1);
         QVERIFY(!paths.contains(u"/pages/introduction/index"_qs));
         QVERIFY(paths.contains(u"/pages/introduction/custom?id=7"_qs));
+    }
+
+    // The pickers follow the pages list: a decorated page deleted there is offered no more, a
+    // renamed one under its new name; a bar written from there is loaded again.
+    void followsThePagesList()
+    {
+        NavPageRig rig(navTabs({"首页", "种群", "我的"}));
+        rig.open();
+        int b = rig.page->builds();
+        rig.page->tapRow(1);
+        rig.rebuilt(b);
+        const auto chipLabels = [&rig] {
+            QStringList out;
+            for (QWidget *c : rig.all<QWidget>(QStringLiteral("navChip")))
+                if (c->property("path").toString().startsWith(u"/pages/introduction/custom"))
+                    out << c->property("label").toString();
+            return out;
+        };
+        QCOMPARE(chipLabels(), QStringList{u"装修页 · 年终活动"_qs});
+        b = rig.page->builds();
+        RecordChanges::instance().tell(RecordChanges::decorPage, u"7"_qs, QJsonObject{{"id", 7}, {"name", "冬季上新"}});
+        rig.rebuilt(b);
+        QCOMPARE(chipLabels(), QStringList{u"装修页 · 冬季上新"_qs});
+        b = rig.page->builds();
+        RecordChanges::instance().tellRemoved(RecordChanges::decorPage, u"7"_qs);
+        rig.rebuilt(b);
+        QVERIFY(chipLabels().isEmpty());
+        QCOMPARE(rig.page->pageLabel(u"/pages/introduction/custom?id=7"_qs), u"装修页面"_qs);
+        QCOMPARE(rig.reloads, 0);
+        RecordChanges::instance().tell(RecordChanges::tabbar, u"7"_qs);
+        QTRY_COMPARE(rig.reloads, 1);
     }
 
     void drops_data()

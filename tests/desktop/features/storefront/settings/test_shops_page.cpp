@@ -1,5 +1,6 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/storefront/decor_packages.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/storefront/settings/decor_template_cards.h"
 #include "desktop/features/storefront/settings/shops_page.h"
 #include "desktop/kit/settings/pt_buttons.h"
@@ -11,6 +12,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -191,6 +193,70 @@ private Q_SLOTS:
         QVERIFY(rig.f.server.waitForPath("/api/admin/shops/delete/3"));
         QCOMPARE(rig.f.server.count("DELETE", "/api/admin/shops/delete/3"), 1);
         QTRY_COMPARE(rig.reloads, 1);
+    }
+
+    // A page the bottom bar's tab leads to: the question names the tab, and the delete takes it
+    // off the bar through the bar's own update, so no tab is left leading to a page that is gone.
+    void deletingAPageTakesItsTabOffTheBar_data()
+    {
+        QTest::addColumn<int>("putStatus");
+        QTest::addColumn<QString>("toastText");
+        QTest::newRow("written") << 200 << u"已删除「未命名页面」,底部导航的「上新」也去掉了"_qs;
+        QTest::newRow("the bar's write fails")
+            << 500 << u"「未命名页面」删了,但底部导航的「上新」没改上(没保存上:服务器内部错误),到「底部导航」里给它换一页"_qs;
+    }
+    void deletingAPageTakesItsTabOffTheBar()
+    {
+        QFETCH(int, putStatus);
+        QFETCH(QString, toastText);
+        ShopsRig rig;
+        const QByteArray tabs = "[{\"text\":\"首页\",\"pagePath\":\"/pages/introduction/index\"},"
+                                "{\"text\":\"上新\",\"pagePath\":\"/pages/introduction/custom?id=3\",\"iconPath\":[{\"url\":\"https://i/a.png\"}]},"
+                                "{\"text\":\"我的\",\"pagePath\":\"/pages/mine/index\"}]";
+        rig.f.server.on("GET", "/api/admin/tabbar/list",
+                        Answer::bytes("{\"code\":0,\"data\":{\"list\":[{\"id\":5,\"name\":\"导航\",\"is_active\":true}]}}",
+                                      "application/json"));
+        rig.f.server.on("GET", "/api/admin/tabbar",
+                        Answer::bytes("{\"code\":0,\"data\":{\"tabbars\":" + tabs + ",\"color\":{\"text\":{\"hex\":\"#333\"}}}}",
+                                      "application/json"));
+        rig.f.server.on("PUT", "/api/admin/tabbar/update/*",
+                        putStatus == 200 ? Answer::json(QJsonObject{{"code", 0}}) : Answer::status(putStatus));
+        rig.f.server.on("DELETE", "/api/admin/shops/delete/*", Answer::json(QJsonObject{{"code", 0}}));
+        QStringList barsTold;
+        QObject watcher;
+        QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, &watcher,
+                         [&barsTold](const QString &kind, const QString &id, const QJsonObject &) {
+                             if (kind == RecordChanges::tabbar)
+                                 barsTold << id;
+                         });
+        rig.open();
+        rig.page->remove(2);
+        QVERIFY(QTest::qWaitFor([&] { return rig.win.route() && rig.win.route()->view(); }, 5000));
+        QVERIFY(settleFor(400));
+        QStringList said;
+        for (const auto &t : screenTexts(rig.win.route()->view()))
+            said << t.text;
+        QVERIFY2(said.join(QString()).contains(u"底部导航的「上新」入口连着这一页,会一起从导航里去掉。"_qs), qPrintable(said.join(u'|')));
+        rig.confirm();
+        QTRY_COMPARE(rig.reloads, 1);
+        QCOMPARE(rig.f.server.count("DELETE", "/api/admin/shops/delete/3"), 1);
+        QCOMPARE(rig.f.server.count("PUT", "/api/admin/tabbar/update/5"), 1);
+        const QJsonObject body = rig.lastBody("PUT", u"/api/admin/tabbar/update/5"_qs).toObject();
+        QCOMPARE(body.value("name"), QJsonValue(u"导航"_qs));
+        QCOMPARE(body.value("tabbars").toString().toUtf8(),
+                 QByteArray("[{\"text\":\"首页\",\"pagePath\":\"/pages/introduction/index\"},"
+                            "{\"text\":\"我的\",\"pagePath\":\"/pages/mine/index\"}]"));
+        QCOMPARE(body.value("color").toString(), u"{\"text\":{\"hex\":\"#333\"}}"_qs);
+        QTRY_VERIFY2(rig.toasts->shown.contains(toastText), qPrintable(rig.toasts->shown.join(u'|')));
+        QCOMPARE(barsTold, putStatus == 200 ? QStringList{u"5"_qs} : QStringList{});
+    }
+
+    // Without a bar to read the delete still asks, and says the bar was not read.
+    void aBarThatCannotBeReadIsSaidSo()
+    {
+        QCOMPARE(shopDeleteMessage(std::nullopt),
+                 u"这一页和上面的模块都会删掉,删了找不回来。底部导航没读到:要是有入口连着这一页,删了以后到「底部导航」里给它换一页。"_qs);
+        QCOMPARE(shopDeleteMessage(QStringList{}), u"这一页和上面的模块都会删掉,删了找不回来。"_qs);
     }
 
     void aFailedCreateKeepsTheList()
