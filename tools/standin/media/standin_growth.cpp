@@ -355,6 +355,8 @@ QJsonObject projectAnswer(const standin::State &state, const QString &base, QJso
 // and one stored draft of the editor.
 void seedProjects(standin::State &state, GrowthArea &a)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     const qint64 cat = 1001;
     const QString name = standin::catName(state, cat);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

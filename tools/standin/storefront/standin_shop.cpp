@@ -163,6 +163,8 @@ QString wholeTime(int days, const QTime &time)
 // newest plan; coupons of every rule.
 void seedMarketing(standin::State &state, ShopOrders &shop)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     // Campaigns start at midnight of the world's day (UTC+8) and end as their last day does.
     const auto from = [](int days) { return wholeTime(days, QTime(0, 0)); };
     const auto until = [](int days) { return wholeTime(days, QTime(23, 59, 59)); };
@@ -215,6 +217,8 @@ QString stamp(const QDate &day, int hour, int minute)
 // every state, express and pick-up, a refund, after-sale cases.
 void seedOrders(standin::State &state, ShopOrders &shop)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     shop.seeded = true;
     const QDate today = CalendarDate::beijingToday();
     const QJsonArray &goods = standin::sampleGoods(state);
