@@ -213,8 +213,14 @@ void Route::place()
     const int w = std::min(CommandPalette::kWidth, std::max(0, width() - 32));
     const int h = std::min(m_box->boxHeight(), std::max(0, height() - 32));
     const int y = qRound((height() - h) * (1 + kVerticalAlignment) / 2);
+    const QRect was = m_box->geometry();
     m_box->setGeometry((width() - w) / 2, y, w, h);
-    update();
+    // The barrier and the box's shadow change only where the box moved: a keystroke that changes
+    // the list paints the box, not the window under the whole barrier.
+    if (!m_shot.isNull())
+        update();
+    else if (m_box->geometry() != was)
+        update(QRegion(was.adjusted(-112, -112, 112, 112)) + QRegion(m_box->geometry().adjusted(-112, -112, 112, 112)));
 }
 
 void Route::animate(bool opening)

@@ -196,8 +196,8 @@ std::optional<QJsonObject> createdMerchant(standin::State &state, qint64 id)
     return std::nullopt;
 }
 
-// The merchant the session works in, as GET /api/admin/merchant gives it. The world's cats,
-// customers and the rest stay the demo merchant's whichever merchant is current.
+// The merchant the session works in, as GET /api/admin/merchant gives it. Its cats, customers
+// and the rest are its own world's (`standin::enterMerchantWorld`).
 QJsonObject currentMerchantRecord(standin::State &state)
 {
     if (const auto created = createdMerchant(state, data(state).currentMerchant))
@@ -361,7 +361,10 @@ void install(LoopbackServer &server, standin::State &state)
         const qint64 id = r.jsonObject().value("new_merchant_id").toInteger();
         if (id != state.merchant.value("id").toInteger() && !createdMerchant(state, id))
             return Answer::json(QJsonObject{{"message", QStringLiteral("没有这个猫舍的权限")}}, 403);
+        // Each merchant works in a world of its own: a created one starts empty.
+        const qint64 from = data(state).currentMerchant;
         data(state).currentMerchant = id;
+        standin::enterMerchantWorld(state, from, id);
         return Answer::json(QJsonObject{{"success", true}});
     });
 }

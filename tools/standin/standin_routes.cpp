@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using mewstead::test::Answer;
@@ -362,11 +363,10 @@ QString worldFile(const State &state)
     return state.dataDir.isEmpty() ? QString() : QDir(state.dataDir).absoluteFilePath(QStringLiteral("world.json"));
 }
 
-void saveWorld(State &state)
+namespace {
+// The world in use, as its file holds it.
+QJsonObject worldDocument(State &state)
 {
-    const QString path = worldFile(state);
-    if (path.isEmpty())
-        return;
     QJsonObject tables;
     for (auto it = state.tables.cbegin(); it != state.tables.cend(); ++it)
         tables.insert(it.key(), it.value());
@@ -377,12 +377,92 @@ void saveWorld(State &state)
     for (const Registered &area : areas())
         if (area.dump)
             kept.insert(QString::fromLatin1(area.name), area.dump(state));
-    const QJsonObject doc{{"version", 1},
-                          {"base", state.base},
-                          {"tables", tables},
-                          {"values", state.values},
-                          {"cat_media", media},
-                          {"areas", kept}};
+    return QJsonObject{{"tables", tables}, {"values", state.values}, {"cat_media", media}, {"areas", kept}};
+}
+
+// Takes up a world of the file's form (the areas missing from it keep what they hold).
+void takeUpWorld(State &state, const QJsonObject &doc)
+{
+    state.tables.clear();
+    const QJsonObject tables = doc.value("tables").toObject();
+    for (auto it = tables.begin(); it != tables.end(); ++it)
+        state.tables.insert(it.key(), it.value().toArray());
+    state.values = doc.value("values").toObject();
+    state.catMedia.clear();
+    const QJsonObject media = doc.value("cat_media").toObject();
+    for (auto it = media.begin(); it != media.end(); ++it)
+        state.catMedia.insert(it.key().toLongLong(), it.value().toObject());
+    const QJsonObject kept = doc.value("areas").toObject();
+    for (const Registered &area : areas())
+        if (area.restore && kept.contains(QString::fromLatin1(area.name)))
+            area.restore(state, kept.value(QString::fromLatin1(area.name)));
+}
+
+// What belongs to the service rather than to one merchant: the accounts (the "auth" area),
+// the merchants created, and the id counters ("next_…"), so that ids never repeat across worlds.
+const QString kAccountsArea = QStringLiteral("auth");
+const QString kCreatedMerchants = QStringLiteral("created_merchants");
+bool isCounter(const QString &key)
+{
+    return key.startsWith(QLatin1String("next_"));
+}
+} // namespace
+
+bool holdsSample(const State &state)
+{
+    return !state.values.value(QStringLiteral("empty_merchant")).toBool();
+}
+
+void enterMerchantWorld(State &state, qint64 from, qint64 to)
+{
+    if (from == to)
+        return;
+    QJsonObject leaving = worldDocument(state);
+    QJsonObject leavingTables = leaving.value("tables").toObject();
+    leavingTables.remove(kCreatedMerchants);
+    leaving.insert("tables", leavingTables);
+    QJsonObject leavingAreas = leaving.value("areas").toObject();
+    leavingAreas.remove(kAccountsArea);
+    leaving.insert("areas", leavingAreas);
+    state.shelved.insert(QString::number(from), leaving);
+
+    const QJsonArray created = state.tables.value(kCreatedMerchants);
+    QJsonObject counters;
+    for (auto it = state.values.constBegin(); it != state.values.constEnd(); ++it)
+        if (isCounter(it.key()))
+            counters.insert(it.key(), it.value());
+    const std::shared_ptr<void> accounts = state.slots.value(kAccountsArea);
+    QHash<QString, std::shared_ptr<void>> slots = std::exchange(state.slots, {});
+    slots.remove(kAccountsArea);
+    state.shelvedSlots.insert(QString::number(from), slots);
+
+    const QString key = QString::number(to);
+    state.slots = state.shelvedSlots.take(key);
+    if (accounts)
+        state.slots.insert(kAccountsArea, accounts);
+    if (state.shelved.contains(key)) {
+        takeUpWorld(state, state.shelved.value(key).toObject());
+        state.shelved.remove(key);
+    } else {
+        // A merchant never worked in: nothing of its own yet.
+        state.tables.clear();
+        state.catMedia.clear();
+        state.values = QJsonObject{{"empty_merchant", true}};
+    }
+    state.tables.insert(kCreatedMerchants, created);
+    for (auto it = counters.constBegin(); it != counters.constEnd(); ++it)
+        state.values.insert(it.key(), std::max(it.value().toInteger(), state.values.value(it.key()).toInteger()));
+}
+
+void saveWorld(State &state)
+{
+    const QString path = worldFile(state);
+    if (path.isEmpty())
+        return;
+    QJsonObject doc = worldDocument(state);
+    doc.insert("version", 1);
+    doc.insert("base", state.base);
+    doc.insert("shelved", state.shelved);
     QDir().mkpath(state.dataDir);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -409,19 +489,8 @@ bool loadWorld(State &state)
         bytes.replace(before.toUtf8(), state.base.toUtf8());
         doc = QJsonDocument::fromJson(bytes).object();
     }
-    state.tables.clear();
-    const QJsonObject tables = doc.value("tables").toObject();
-    for (auto it = tables.begin(); it != tables.end(); ++it)
-        state.tables.insert(it.key(), it.value().toArray());
-    state.values = doc.value("values").toObject();
-    state.catMedia.clear();
-    const QJsonObject media = doc.value("cat_media").toObject();
-    for (auto it = media.begin(); it != media.end(); ++it)
-        state.catMedia.insert(it.key().toLongLong(), it.value().toObject());
-    const QJsonObject kept = doc.value("areas").toObject();
-    for (const Registered &area : areas())
-        if (area.restore && kept.contains(QString::fromLatin1(area.name)))
-            area.restore(state, kept.value(QString::fromLatin1(area.name)));
+    takeUpWorld(state, doc);
+    state.shelved = doc.value("shelved").toObject();
     return !state.tables.isEmpty();
 }
 

@@ -68,6 +68,11 @@ struct State {
     QList<std::function<void(qint64 catId)>> perCat;
     // Runs before every request reaches its route (an area that mirrors the register refreshes).
     QList<std::function<void(const mewstead::test::RecordedRequest &)>> beforeEach;
+    // The worlds of the merchants the session is not working in, by merchant id (as text): each
+    // as the world's file holds one ("tables", "values", "cat_media", "areas").
+    QJsonObject shelved;
+    // The same worlds' area records as they were in memory (an area without a dump keeps its own).
+    QHash<QString, QHash<QString, std::shared_ptr<void>>> shelvedSlots;
 };
 
 using AreaInstaller = void (*)(mewstead::test::LoopbackServer &server, State &state);
@@ -88,6 +93,16 @@ void seedWorld(State &state);
 void installRoutes(mewstead::test::LoopbackServer &server, State &state);
 
 // ---- the world
+
+// Each merchant has a world of its own, as at the service: the demo merchant's is the seeded
+// sample, a merchant the account created starts empty (no cats, customers, records, orders,
+// works, figures, no mini-program bound). The accounts, the list of created merchants and the
+// id counters are the service's, shared by every merchant.
+// Whether the current world is the demo merchant's sample: every seed that fills a list on
+// first use (or each new day) seeds only there.
+bool holdsSample(const State &state);
+// Puts the current world aside as `from`'s and takes up `to`'s (an empty one the first time).
+void enterMerchantWorld(State &state, qint64 from, qint64 to);
 
 QJsonArray &table(State &state, const QString &name);
 // The next free id of a counter, starting at `first`.

@@ -137,6 +137,8 @@ QString day(int offset)
 
 void seedServices(standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     if (state.values.value("services_seeded").toBool())
         return;
     state.values.insert("services_seeded", true);

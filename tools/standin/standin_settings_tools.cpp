@@ -229,6 +229,8 @@ QString exportName(const QJsonObject &task)
 
 void seedBackups(standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     if (state.values.value("backups_seeded").toBool())
         return;
     state.values.insert("backups_seeded", true);
@@ -362,6 +364,8 @@ void installBackups(LoopbackServer &server, standin::State &state)
 
 void seedOperations(standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     if (state.values.value("operations_seeded").toBool())
         return;
     state.values.insert("operations_seeded", true);
@@ -443,6 +447,8 @@ void logProgramWrites(LoopbackServer &server, standin::State &state)
 
 void seedArchives(standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     if (state.values.value("archives_seeded").toBool())
         return;
     state.values.insert("archives_seeded", true);

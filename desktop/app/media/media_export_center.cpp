@@ -847,6 +847,18 @@ QCoro::Task<> MediaExportCenter::dropResumable()
     }
 }
 
+void MediaExportCenter::holdForSessionEnd()
+{
+    for (const auto &t : tasks) {
+        if (t->state == ExportTaskState::running)
+            pause(*t, ExportPause::relaunch);
+        else if (t->state == ExportTaskState::paused && t->pause == ExportPause::none)
+            t->pause = ExportPause::relaunch;
+    }
+    notify(true);
+    persist();
+}
+
 QCoro::Task<> MediaExportCenter::pauseAllForExit()
 {
     const Busy busy(this);

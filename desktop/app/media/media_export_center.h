@@ -75,6 +75,9 @@ public:
 
     // Running or paused tasks that still have pending, running or retryable items.
     QList<std::shared_ptr<ExportTask>> unfinished() const;
+    // The session ended: what runs stops where it is and waits, as after an exit, for the next
+    // login of its merchant to be offered again (`resumable`); the reports stay queued.
+    void holdForSessionEnd();
     // Pauses everything for the exit, gives the reports up to two seconds and stores the queue.
     QCoro::Task<> pauseAllForExit();
     // Tasks the last exit paused that still have files to fetch, of the current merchant.

@@ -1,6 +1,7 @@
 #include "desktop/app/workbench/session_hooks.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/media/media_export_center.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/async/async.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 QString typeName(const std::type_info &type)
@@ -30,6 +32,12 @@ void trackError(const QString &type, const QString &firstLine)
     if (!at.isEmpty())
         meta.append({QStringLiteral("at"), at});
     Analytics::track(QStringLiteral("desk.app.error"), std::move(meta));
+}
+
+std::optional<QString> &sessionEndNotice()
+{
+    static std::optional<QString> notice;
+    return notice;
 }
 
 QString firstNonBlankLine(const QString &text)
@@ -70,7 +78,19 @@ void registerSessionHooks()
         WorkbenchController *session = WorkbenchController::current();
         if (!session || !session->loggedIn())
             return;
+        const QString text = QStringLiteral("登录已过期,请重新登录");
+        // What was in hand waits for the next login: the exports stop where they are, to be
+        // offered again once the same merchant signs in.
+        MediaExportCenter::instance().holdForSessionEnd();
+        // The login screen the logout brings up takes the words; none are kept past it.
+        sessionEndNotice() = text;
         session->logout();
-        session->notifyError(QStringLiteral("登录已过期,请重新登录"));
+        sessionEndNotice().reset();
+        session->notifyError(text);
     });
+}
+
+std::optional<QString> takeSessionEndNotice()
+{
+    return std::exchange(sessionEndNotice(), std::nullopt);
 }

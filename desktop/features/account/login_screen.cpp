@@ -9,6 +9,7 @@
 #include "desktop/features/account/login_kit.h"
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/features/account/qr_login.h"
+#include "desktop/app/workbench/session_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -572,6 +573,9 @@ LoginScreen::LoginScreen(WorkbenchController &controller, QWidget *parent)
     col->addWidget(m_submitArea);
 
     setWide(width() >= kWideFrom);
+    // Brought up by the end of a session the service ended: say so where the user lands.
+    if (std::optional<QString> ended = takeSessionEndNotice())
+        m_error = std::move(ended);
     refresh();
 }
 

@@ -320,8 +320,12 @@ MediaExportDock::MediaExportDock(QWidget *parent) : QWidget(parent)
         co_await std::move(restoring);
         if (!dock)
             co_return;
-        auto asking = dock->maybeAskResume();
-        co_await std::move(asking);
+        // Asked once the dock sits in its window: one built with the workbench of a new login is
+        // not in it yet, and the queue, read already, answers at once.
+        QTimer::singleShot(0, dock, [dock] {
+            if (dock)
+                async::detach(dock->maybeAskResume());
+        });
     }(self));
 }
 

@@ -1,7 +1,9 @@
 // Creating a cattery against the stand-in, in the whole workbench: from the account sheet to the
 // workbench on the new merchant, listed with the old one.
 
+#include "desktop/app/media/media_export_center.h"
 #include "desktop/app/workbench/session_hooks.h"
+#include "desktop/features/account/login_screen.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/account/account_sheet.h"
 #include "desktop/features/settings/merchant_onboarding_dialog.h"
@@ -16,10 +18,12 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -98,6 +102,56 @@ private Q_SLOTS:
         QCOMPARE(sheet->currentMerchantId(), merchants.last().value("merchant_id").toInteger());
         QCOMPARE(merchants.last().value("mewstead_name").toString(), QStringLiteral("雾蓝猫舍"));
         d.shot(QStringLiteral("account-sheet-after-creation"));
+    }
+
+    // The service restarted and knows the login no more (a new token, the old one answered 401):
+    // the login screen says the session ended, and an export in flight waits, to be offered
+    // again after the next login of the same account.
+    void aSessionTheServiceEndedIsSaidAndItsExportKept()
+    {
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        const auto restore = qScopeGuard([reduced] { AT::setReduceMotion(reduced); });
+        Desk d;
+        registerSessionHooks();
+        QTRY_VERIFY(d.c.loggedIn() && !d.c.booting());
+        QCOMPARE(d.root->gate()->screen(), AuthGate::Screen::workbench);
+
+        MediaExportCenter &center = MediaExportCenter::instance();
+        auto task = std::make_shared<ExportTask>();
+        task->id = QStringLiteral("export-in-flight");
+        task->merchantId = await(Backend::getMerchant()).value("id").toInteger();
+        task->catName = QStringLiteral("团子");
+        ExportItem item;
+        item.key = QStringLiteral("p_1001_1");
+        item.relPath = QStringLiteral("团子/p_1001_1.jpg");
+        task->items = {item, item};
+        task->items[0].state = ExportItemState::done;
+        task->state = ExportTaskState::running;
+        center.tasks.append(task);
+
+        d.state.token = QStringLiteral("Bearer made-at-the-next-start");
+        try {
+            await(Backend::obj(QStringLiteral("/api/admin/structure/current")));
+        } catch (const std::exception &) {
+        }
+        QTRY_COMPARE(d.root->gate()->screen(), AuthGate::Screen::login);
+        auto *login = qobject_cast<LoginScreen *>(d.root->gate()->content());
+        QVERIFY(login);
+        QCOMPARE(login->error(), std::optional<QString>(QStringLiteral("登录已过期,请重新登录")));
+        const QList<ScreenText> shown = screenTexts(login);
+        QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
+                            [](const ScreenText &t) { return t.text.contains(QStringLiteral("登录已过期,请重新登录")); }));
+        QCOMPARE(task->state, ExportTaskState::paused);
+        QCOMPARE(task->pause, ExportPause::relaunch);
+        QCOMPARE(task->items.at(0).state, ExportItemState::done);
+        QCOMPARE(task->pendingCount(), 1);
+        d.shot(QStringLiteral("session-ended"));
+
+        QVERIFY(await(d.c.doLogin(QStringLiteral("13800000000"), QStringLiteral("mewstead123"))).success);
+        QTRY_COMPARE(d.root->gate()->screen(), AuthGate::Screen::workbench);
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayHost::of(d.root.get())->dialogLayer()->findChild<QWidget *>(QStringLiteral("resumePrompt")), 5000);
+        center.tasks.removeOne(task);
     }
 };
 

@@ -1199,6 +1199,76 @@ private Q_SLOTS:
         QCOMPARE(listed().size(), 2);
     }
 
+    // A created merchant starts empty, as a new cattery does at the service: no cats, customers,
+    // records or orders, every home figure nought, no mini-program bound and no trial members;
+    // what it writes stays its own, and the demo merchant's world comes back whole on a switch
+    // back, also from the world's file.
+    void aCreatedMerchantStartsEmpty()
+    {
+        BackendFixture f;
+        QTemporaryDir data;
+        standin::State state = standin::seed();
+        state.dataDir = data.path();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const qint64 demo = await(Backend::getMerchant()).value("id").toInteger();
+        const auto catTotal = [] {
+            return await(Backend::obj(QStringLiteral("/api/admin/cats?page=1&size=20"))).value("total").toInteger();
+        };
+        const qint64 demoCats = catTotal();
+        QVERIFY(demoCats >= 60);
+        const QJsonObject form{{"merchant_type", "personal"}, {"mewstead_type", QStringLiteral("猫舍")},
+                               {"mewstead_name", QStringLiteral("雾蓝猫舍")}, {"mewstead_short", QStringLiteral("崽崽")},
+                               {"target_species", 1}, {"biz_mode", 1}, {"main_breeds", QJsonArray{}}};
+        const qint64 id = await(Backend::createMerchant(QJsonDocument(form).toJson(QJsonDocument::Compact))).value("id").toInteger();
+        await(Backend::switchMerchant(id));
+
+        QCOMPARE(catTotal(), 0);
+        // Every figure of the home band and the holdings counts nothing.
+        for (const char *path : {"/api/admin/work/statis", "/api/admin/work/cat/statis", "/api/admin/analytics/overview"}) {
+            const QJsonObject figures = await(Backend::obj(QString::fromLatin1(path)));
+            QVERIFY2(!figures.isEmpty(), path);
+            for (auto it = figures.begin(); it != figures.end(); ++it)
+                if (it->isDouble())
+                    QVERIFY2(it->toDouble() == 0, qPrintable(QString::fromLatin1(path) + u' ' + it.key()));
+        }
+        QVERIFY(standin::customerRows(state).isEmpty());
+        QVERIFY(standin::shopOrders(state).isEmpty());
+        for (const char *table : {"accounting_records", "reminders", "records", "plans"})
+            QVERIFY2(standin::table(state, QString::fromLatin1(table)).isEmpty(), table);
+        const QJsonObject bind = await(Backend::obj(QStringLiteral("/api/admin/weixin/mini/bind-status")));
+        QCOMPARE(bind.value("bound").toBool(), false);
+        QVERIFY(await(Backend::obj(QStringLiteral("/api/admin/weixin/mini"))).value("authorizer_appid").toString().isEmpty());
+        QVERIFY(await(Backend::obj(QStringLiteral("/api/admin/weixin/mini/tester"))).value("memebers").toArray().isEmpty());
+
+        // Its own record stays its own.
+        await(Backend::post(QStringLiteral("/api/admin/accounting/records"),
+                            QJsonObject{{"type", 0}, {"category_id", 1}, {"amount", "12.00"}, {"note", QStringLiteral("雾蓝的猫粮")},
+                                        {"record_date", CalendarDate::beijingMs(CalendarDate::beijingToday())}}));
+        const auto notes = [&state] {
+            QStringList out;
+            for (const QJsonValue &v : standin::table(state, QStringLiteral("accounting_records")))
+                out << v.toObject().value("note").toString();
+            return out;
+        };
+        QCOMPARE(notes(), QStringList{QStringLiteral("雾蓝的猫粮")});
+
+        await(Backend::switchMerchant(demo));
+        QCOMPARE(catTotal(), demoCats);
+        QVERIFY(!notes().contains(QStringLiteral("雾蓝的猫粮")));
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/weixin/mini/bind-status"))).value("bound").toBool(), true);
+
+        // Kept in the world's file: read again at the next start, the created merchant's world is there.
+        standin::saveWorld(state);
+        standin::State again = standin::seed();
+        again.dataDir = data.path();
+        QVERIFY(standin::loadWorld(again));
+        QCOMPARE(standin::table(again, QStringLiteral("cats")).size(), demoCats);
+        standin::enterMerchantWorld(again, demo, id);
+        QCOMPARE(standin::table(again, QStringLiteral("cats")).size(), 0);
+        QCOMPARE(standin::table(again, QStringLiteral("accounting_records")).size(), 1);
+    }
+
     // The customers' lists come as their readers take them (the rows at the top level): the
     // world's customers, levels, point entries and goods are listed, and a level made is listed too.
     void customerListsAreRead()

@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QInputMethodEvent>
+#include <QPaintEvent>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -316,6 +318,44 @@ private Q_SLOTS:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(c.intent().viewId, QStringLiteral("breedingPlans"));
         QCOMPARE(c.navOrigin, std::optional<QString>(QStringLiteral("palette")));
+    }
+
+    // A fast typist (30 ms a key, each character committed by the input method) in the field:
+    // every key stays, and a key that changes the list paints the box and what it uncovers, never
+    // the window under the whole barrier (over a busy page that took longer than a key's time, and
+    // the keys typed meanwhile were lost).
+    void keysTypedFastStayAndPaintTheBoxAlone()
+    {
+        QWidget w;
+        QVERIFY(showExposed(w, QSize(1200, 800)));
+        WorkbenchController c;
+        c.registerAsCurrent();
+        async::detach(showCommandPalette(&w));
+        CommandPalette *p = nullptr;
+        QTRY_VERIFY((p = w.findChild<CommandPalette *>()) && p->isVisible());
+        QTRY_COMPARE(w.focusWidget(), p->field());
+        QWidget *route = p->parentWidget();
+        struct Paints : QObject {
+            QList<QRect> rects;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    rects << static_cast<QPaintEvent *>(e)->rect();
+                return false;
+            }
+        } paints;
+        route->installEventFilter(&paints);
+        const QString typed = QStringLiteral("概览繁育设置");
+        for (const QChar ch : typed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QCoreApplication::sendEvent(w.focusWidget(), &commit);
+            QTest::qWait(30);
+        }
+        route->removeEventFilter(&paints);
+        QCOMPARE(p->field()->text(), typed);
+        for (const QRect &painted : std::as_const(paints.rects))
+            QVERIFY2(painted != route->rect(), "the whole window under the barrier was painted again");
     }
 
     void quickKeystrokesSendOneSearch()

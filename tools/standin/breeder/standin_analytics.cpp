@@ -77,6 +77,8 @@ struct Visitor {
 // figures never read an empty day only because the world was made yesterday.
 void seedVisits(State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     const QDateTime now = CalendarDate::beijingNow();
     const QDate today = now.date();
     // A world kept from before days were seeded one by one holds its visits as they are.

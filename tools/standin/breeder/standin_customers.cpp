@@ -73,6 +73,8 @@ QString day(const QDate &d)
 
 void seed(State &state, Customers &c)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     if (c.seeded)
         return;
     c.seeded = true;
@@ -277,6 +279,8 @@ QList<QJsonObject> catsOnSale(State &state)
 
 void seedBackOffice(State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     if (state.values.value("back_office_seeded").toBool())
         return;
     state.values.insert("back_office_seeded", true);

@@ -81,13 +81,19 @@ void seed(State &state)
         {11, 1, QStringLiteral("幼猫出售"), "0xe263", "#69F0AE", 0, true}, {12, 1, QStringLiteral("借配"), "0xe87d", "#40C4FF", 0, false},
         {13, 1, QStringLiteral("洗护寄养"), "0xe8f9", "#B2FF59", 0, false},
     };
+    // A merchant's own world starts with the presets alone and no record.
+    const bool sample = standin::holdsSample(state);
     for (const auto &[id, type, name, icon, color, parent, preset] : cats) {
+        if (!preset && !sample)
+            continue;
         QJsonObject c{{"id", id}, {"type", type}, {"name", name}, {"icon_code", icon}, {"color", color},
                       {"merchant_id", preset ? 1 : own}};
         if (parent)
             c.insert("parent_id", parent);
         categories(state).append(c);
     }
+    if (!sample)
+        return;
     const QDate today = CalendarDate::beijingToday();
     qint64 id = 1;
     for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {

@@ -95,6 +95,8 @@ standin::State &world()
 // two sneezing kittens on a course in 隔离间 with one more beside them.
 void seedDesk(Treatment &s, standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     {
         s.rooms = {{31, QStringLiteral("1 号房")}, {32, QStringLiteral("2 号房")}, {33, QStringLiteral("隔离间")}};
         const QStringList collars{QStringLiteral("粉项圈"), QStringLiteral("蓝项圈"), QString(),

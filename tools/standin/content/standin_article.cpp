@@ -213,6 +213,8 @@ QJsonObject noteScript(standin::State &state, qint64 catId)
 
 void seedArticles(Articles &a, standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
     // The register lists the newest first: its last cat is the first founder.
     const qint64 founder = cats.isEmpty() ? 1001 : cats.last().toObject().value("id").toInteger();

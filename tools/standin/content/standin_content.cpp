@@ -130,6 +130,8 @@ Project publishedFilm(const QJsonObject &cat, const standin::State &state)
 
 void seedContent(Content &c, standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
     const QJsonObject first = cats.isEmpty() ? QJsonObject{{"id", 1001}, {"name", "团子"}} : cats.at(0).toObject();
     const QJsonObject second = cats.size() > 1 ? cats.at(1).toObject() : first;

@@ -224,6 +224,8 @@ void seedLibrary(standin::State &state)
     standin::table(state, kLibrary) = QJsonArray{};
     if (!state.tables.contains(kQueue))
         standin::table(state, kQueue) = QJsonArray{};
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     const qint64 douyin = addAccount(state, QStringLiteral("douyin"), QStringLiteral("暖阳猫舍"),
                                      QStringLiteral("https://www.douyin.com/user/nuanyang"));
     importPosts(state, douyin, QStringLiteral("douyin"));

@@ -67,6 +67,8 @@ QJsonObject item(standin::State &state, const QDate &day, const QString &title, 
 
 void seedMonth(standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     Planning &p = planning();
     if (p.seeded)
         return;
@@ -123,6 +125,8 @@ QJsonObject visionOf(int i)
 // Twelve clips: the first eight cats' album clips (dossier and care records), four kept in the library.
 void seedAssets(standin::State &state)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     Planning &p = planning();
     if (p.assetsSeeded)
         return;

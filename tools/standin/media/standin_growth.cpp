@@ -399,6 +399,8 @@ QJsonObject projectAnswer(standin::State &state, const QString &base, QJsonObjec
 // and one stored draft of the editor.
 void seedProjects(standin::State &state, GrowthArea &a)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     const qint64 cat = 1001;
     const QString name = standin::catName(state, cat);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

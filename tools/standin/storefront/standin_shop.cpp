@@ -170,6 +170,8 @@ QString wholeTime(int days, const QTime &time)
 // newest plan; coupons of every rule.
 void seedMarketing(standin::State &state, ShopOrders &shop)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     // Campaigns start at midnight of the world's day (UTC+8) and end as their last day does.
     const auto from = [](int days) { return wholeTime(days, QTime(0, 0)); };
     const auto until = [](int days) { return wholeTime(days, QTime(23, 59, 59)); };
@@ -226,6 +228,8 @@ QString stamp(const QDate &day, int hour, int minute)
 // told by an after-sale case of the order (a failed one with why it failed).
 void seedOrders(standin::State &state, ShopOrders &shop)
 {
+    if (!standin::holdsSample(state))
+        return; // a merchant's own world starts empty
     shop.seeded = true;
     const QDate today = CalendarDate::beijingToday();
     const QJsonArray &goods = standin::sampleGoods(state);

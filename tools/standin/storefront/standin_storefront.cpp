@@ -14,6 +14,7 @@
 #include "tools/standin/storefront/standin_storefront.h"
 
 #include "tests/support/net/loopback_server.h"
+#include "shared/core/utils/calendar_date.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -302,6 +303,13 @@ void installHome(LoopbackServer &server, standin::State &state)
 QJsonArray &decoratedPages(standin::State &state)
 {
     const QString name = QStringLiteral("decorated_pages");
+    if (!state.tables.contains(name) && !standin::holdsSample(state)) {
+        // A merchant's own world: the default home page alone, with nothing on it yet.
+        const QString now = CalendarDate::beijingNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        state.tables.insert(name, QJsonArray{QJsonObject{{"id", 10}, {"page_type", "custom"}, {"title", QStringLiteral("首页")},
+                                                         {"is_default", 1}, {"updated_at", now}, {"created_at", now},
+                                                         {"content", "[]"}, {"global_config", "{}"}}});
+    }
     if (!state.tables.contains(name)) {
         state.tables.insert(name, QJsonArray{
             QJsonObject{{"id", 10}, {"page_type", "custom"}, {"title", QStringLiteral("首页")}, {"is_default", 1},

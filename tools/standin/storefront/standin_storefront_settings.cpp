@@ -4,8 +4,9 @@
 // sold count, so the desktop shows sales on until the merchant turns them off.
 // A write carries one known key and changes only it.
 //
-// The mini-program overview: bound, both codes drawn here, three trial members (one
-// added without a WeChat id); adds and removals answer with the platform's codes.
+// The mini-program overview: the demo merchant's bound, both codes drawn here, three trial
+// members (one added without a WeChat id); a created merchant's not bound, no members yet;
+// adds and removals answer with the platform's codes.
 // The decorated pages: created empty and deleted (never the default home page);
 // decoration packages are not offered. The tools: ten switches the service flips
 // itself ("砍价" among them, which the desktop never shows), the watermark and the
@@ -249,6 +250,10 @@ void installTabbar(LoopbackServer &server, standin::State &state)
 
 QJsonArray testers(standin::State &state)
 {
+    if (!state.values.value("mini_testers").isArray() && !standin::holdsSample(state)) {
+        state.values.insert("mini_testers", QJsonArray{});
+        state.values.insert("mini_tester_next", 24);
+    }
     if (!state.values.value("mini_testers").isArray()) {
         state.values.insert("mini_testers", QJsonArray{QJsonObject{{"wechatid", "nuanyang_cat"}, {"userstr", "u-7f21"}},
                                                        QJsonObject{{"wechatid", QStringLiteral("小林的猫")}, {"userstr", "u-7f22"}},
@@ -270,10 +275,15 @@ QString miniCodeAddress(const QString &appId, bool trial)
 void installMiniOverview(LoopbackServer &server, standin::State &state)
 {
     const QString appId = QStringLiteral("wx5f3c1a2b9d8e7f60");
-    server.on("GET", QStringLiteral("/api/admin/weixin/mini/bind-status"), [appId](const RecordedRequest &) {
+    // Only the demo merchant has bound a mini-program; a merchant's own world has none yet.
+    server.on("GET", QStringLiteral("/api/admin/weixin/mini/bind-status"), [&state, appId](const RecordedRequest &) {
+        if (!standin::holdsSample(state))
+            return ok(QJsonObject{{"bound", false}});
         return ok(QJsonObject{{"bound", true}, {"authorizer_appid", appId}});
     });
     server.on("GET", QStringLiteral("/api/admin/weixin/mini"), [&state, appId](const RecordedRequest &) {
+        if (!standin::holdsSample(state))
+            return ok(QJsonObject{});
         const QString base = state.base + QStringLiteral("/standin-mini/qrcode/");
         return ok(QJsonObject{{"authorizer_appid", appId},
                               {"qrcode", QString(base + QStringLiteral("release.png"))},

@@ -291,6 +291,16 @@ void PageSharePanel::write(const std::optional<QString> &image, const std::optio
         m_onChange();
 }
 
+void PageSharePanel::typeTitle(const QString &title)
+{
+    if (!m_onTyped) {
+        write(std::nullopt, title);
+        return;
+    }
+    applyGlobalConfigKey(m_config, writeShare(m_config, std::nullopt, title), QStringLiteral("share"));
+    m_onTyped();
+}
+
 void PageSharePanel::refresh()
 {
     QPointer<PageSharePanel> self(this);
@@ -306,7 +316,7 @@ void PageSharePanel::refresh()
     });
     field->setOnChanged([self](const QString &t) {
         if (self)
-            self->write(std::nullopt, t);
+            self->typeTitle(t);
     });
     rows << Row{field, 10};
     rows << Row{fieldLabel(QStringLiteral("图")), 10};

@@ -54,10 +54,16 @@ public:
     void refresh();
     // Stores the card (a value not given keeps the current one) and reports.
     void write(const std::optional<QString> &image, const std::optional<QString> &title);
+    // Reports each keystroke of the title here instead, stored and nothing of the panel drawn
+    // again: the field holds what it shows, and a keystroke that rebuilds the dialog around the
+    // field costs a fast typist's keys.
+    void setOnTyped(std::function<void()> onTyped) { m_onTyped = std::move(onTyped); }
 
 private:
+    void typeTitle(const QString &title);
     ojson::Map m_config;
     std::function<void()> m_onChange;
+    std::function<void()> m_onTyped;
 };
 
 } // namespace storefront

@@ -276,7 +276,10 @@ void ShopEditor::firstShow()
     startCatalogues(mods);
     if (homePage())
         async::detach(refreshSpecialZone());
-    connect(m_page, &ojson::Page::changed, this, [this] { scheduleRefresh(); });
+    connect(m_page, &ojson::Page::changed, this, [this] {
+        if (!m_quietChange)
+            scheduleRefresh();
+    });
 }
 
 void ShopEditor::startCatalogues(const ojson::List &mods)
@@ -810,6 +813,15 @@ void ShopEditor::configChanged()
     m_dirty = true;
     m_page->touch();
     scheduleRefresh();
+}
+
+void ShopEditor::configTyped()
+{
+    m_dirty = true;
+    m_quietChange = true;
+    m_page->touch();
+    m_quietChange = false;
+    refreshBar();
 }
 
 // ---- selection and structure

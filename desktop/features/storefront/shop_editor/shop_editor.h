@@ -121,6 +121,9 @@ public:
     void pickPageStyle(const QString &key);
     void setBgHex(const QString &text);
     void configChanged();
+    // A change of the configuration that nothing but its own field shows (the share title as
+    // typed): marked unsaved, no view drawn again.
+    void configTyped();
     // The form's report: the module map changed in place.
     void moduleChanged();
 
@@ -193,6 +196,7 @@ private:
     bool m_wide = true;
     bool m_queued = false;
     int m_refreshes = 0;
+    bool m_quietChange = false; // a change `configTyped` reports: the page's own refresh is not asked
 
     pc::PcModuleCanvas *m_canvas = nullptr;
     ModuleListView *m_list = nullptr;

@@ -425,6 +425,12 @@ void ShopEditor::rebuildSettings()
     auto *topbar = panels->keep<TopbarPanel>(QStringLiteral("topbar"), [&] { return new TopbarPanel(conf, changed); });
     auto *floats = panels->keep<FloatButtonsPanel>(QStringLiteral("float"), [&] { return new FloatButtonsPanel(conf, changed); });
     auto *share = panels->keep<PageSharePanel>(QStringLiteral("share"), [&] { return new PageSharePanel(conf, changed); });
+    // A keystroke of the share title is stored and marks the page changed; nothing shows it but
+    // its field, so the dialog is not drawn again under the typist's keys.
+    share->setOnTyped([self] {
+        if (self)
+            self->configTyped();
+    });
     topbar->setConfig(conf);
     floats->setConfig(conf);
     share->setConfig(conf);

@@ -48,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -1456,6 +1457,44 @@ private Q_SLOTS:
         share->write(QString(), QString());
         QVERIFY(!rig.editor->config().contains(u"share"_qs));
         QVERIFY(rig.editor->settingsOpen());
+    }
+
+    // A fast typist (30 ms a key, each character committed by the input method) into the share
+    // card's title: every key stays, in the field and in the page, and the editor and its dialog
+    // are not drawn again under the keys (a rebuild of it per key took longer than a key's time,
+    // and the keys typed meanwhile were lost).
+    void theShareTitleKeepsEveryKeyTyped()
+    {
+        Rig rig;
+        rig.open(titles(1));
+        async::detach(rig.editor->editBackground());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
+        auto *field = rig.route()->findChild<LimitedTextField *>(u"shareTitle"_qs);
+        QVERIFY(field);
+        QLineEdit *edit = field->lineEdit();
+        edit->setFocus();
+        QTRY_VERIFY(edit->window()->focusWidget() == edit);
+        rig.editor->flush();
+        const int refreshes = rig.editor->refreshes();
+        const QString typed = QStringLiteral("新年特惠来啦一二三四");
+        // Each character goes where the window's focus is when it comes, as the input method's do.
+        for (const QChar c : typed) {
+            QInputMethodEvent composing(QStringLiteral("x"), {});
+            QCoreApplication::sendEvent(edit->window()->focusWidget(), &composing);
+            QTest::qWait(15);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(edit->window()->focusWidget(), &commit);
+            QTest::qWait(15);
+        }
+        rig.editor->flush();
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(readShare(rig.editor->config()).second, typed);
+        QCOMPARE(edit->window()->focusWidget(), edit);
+        QVERIFY(rig.editor->dirty());
+        // (a load of the page's own may still answer meanwhile, but not one refresh per key)
+        QVERIFY2(rig.editor->refreshes() - refreshes < typed.size() / 2,
+                 qPrintable(QString::number(rig.editor->refreshes() - refreshes)));
     }
 
     void settingsLayoutFollowsTheWindow_data()
