@@ -130,8 +130,11 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(int, kind);
         QFETCH(int, unreadable);
-        // The 120 s receive time-out becomes 240 ms.
-        ScaleGuard scale(0.002);
+        // The 120 s receive time-out becomes 240 ms for the idle row. The other rows end on what
+        // they read, not on time: they leave the time-outs 12 s, which the megabytes they send
+        // take well within on a loaded or instrumented build (the time-out on progress restarts
+        // only at a line's end).
+        ScaleGuard scale(how == QLatin1String("idle") ? 0.002 : 0.1);
         BackendFixture f;
         auto sse = std::make_shared<BodyStream>();
         f.server.on("POST", "/api/agent/chat", Answer::streamed(sse));
