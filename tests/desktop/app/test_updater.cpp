@@ -418,8 +418,10 @@ private Q_SLOTS:
         QProcess daemon;
         const auto stopDaemon = qScopeGuard([&daemon] {
             if (daemon.state() != QProcess::NotRunning) {
+                // The bus of the test's own goes, and the classes after this one see none, as before.
                 daemon.kill();
                 daemon.waitForFinished();
+                qunsetenv("DBUS_SESSION_BUS_ADDRESS");
             }
         });
         if (!sessionBus(daemon))
