@@ -16,6 +16,7 @@
 #include "desktop/platform/qt_translations.h"
 #include "desktop/features/account/login_screen.h"
 #include "desktop/shell/exit_guard.h"
+#include "desktop/shell/program_identity.h"
 #include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/shell/window_usage.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <cstdio>
 #include <QTimer>
 #include <future>
 #include <memory>
@@ -234,6 +236,17 @@ QCoro::Task<> start(Program *program)
 
 int main(int argc, char **argv)
 {
+    // --help and --version are answered before anything starts, without a display.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        if (const auto answer = identity::answerCommandLine(arguments)) {
+            std::fputs(answer->out.toLocal8Bit().constData(), stdout);
+            std::fputs(answer->err.toLocal8Bit().constData(), stderr);
+            return answer->exitCode;
+        }
+    }
     // Before any thread: the network thread's download buffers are used again, not refaulted.
     tuneAllocator();
     fontmatches::begin();
@@ -245,6 +258,9 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("mewstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("栖爪工坊"));
     QApplication::setApplicationVersion(QStringLiteral(MEWSTEAD_VERSION));
+    // The window is the installed desktop entry's (its Wayland application id), with the mascot's icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(identity::kDesktopId));
+    QGuiApplication::setWindowIcon(identity::programIcon());
     // Only the exit guard ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own dialogs speak the program's language.

@@ -142,8 +142,12 @@ void UpdateDialogView::rebuild()
         col->addWidget(status);
         col->addSpacing(12);
     }
-    auto *hint = new FittedText(m_info.url ? QStringLiteral("下载完成后会打开所在文件夹,解压覆盖原目录即可。")
-                                           : QStringLiteral("这个平台的安装包还没上架,先到官网下载。"),
+#ifdef Q_OS_WIN
+    const QString readyHint = QStringLiteral("下载完成后会打开所在文件夹,解压覆盖原目录即可。");
+#else
+    const QString readyHint = QStringLiteral("下载完成后会在文件管理器里选中安装包,双击它或用 apt 安装即可。");
+#endif
+    auto *hint = new FittedText(m_info.url ? readyHint : QStringLiteral("这个平台的安装包还没上架,先到官网下载。"),
                                 kit::uiFont(11, 400), AT::textDim, nullptr, 1.5, Qt::AlignLeft);
     hint->setObjectName(QStringLiteral("hint"));
     col->addWidget(hint);
@@ -216,9 +220,16 @@ QCoro::Task<> UpdateDialogView::install()
         co_return;
     if (Updater::I().status() == Updater::kFailed)
         co_return; // stays open: the error line shows why, the button retries
+#ifdef Q_OS_WIN
+    const QString downloaded = QStringLiteral("安装包已下载,解压覆盖原目录即可");
+#else
+    // Where the package lies, in case no file manager showed it.
+    const QString downloaded = QStringLiteral("安装包已下载到 ") + Updater::downloadPath(info) +
+                               QStringLiteral(",双击它或用 apt 安装即可");
+#endif
     const QString message = Updater::I().installNote() == QLatin1String("no_url")
                                 ? QStringLiteral("已打开官网下载页,下载新版装上即可")
-                                : QStringLiteral("安装包已下载,解压覆盖原目录即可");
+                                : downloaded;
     QWidget *top = window();
     if (DialogRoute *r = DialogRoute::of(this))
         r->pop();

@@ -1,7 +1,8 @@
 // Paints the mascot, Rilo, in flat shapes: a round-headed cat with a bell
 // collar, and the same figure as a floppy-eared dog. One picture per pose (the
 // mascot with the prop of its empty state), the six parts of the companion's
-// rig, the frames of the short clips, and the seals of the moments. Writes
+// rig, the frames of the short clips, the seals of the moments, and the program's
+// icon in the desktop's sizes. Writes
 // <out>/rilo/... and <out>/rilo_art.qrc; the output folder is the argument.
 
 #include <QColor>
@@ -484,6 +485,24 @@ QImage drawSeal(const QString &sign)
 
 } // namespace
 
+// The program's icon: the cat's head on a warm rounded tile, drawn at each size the desktop asks
+// for (the window's icon and the menu's), on a 160-unit grid like the rig's parts.
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256, 512};
+
+QImage drawIcon(int size)
+{
+    QImage img = canvas(size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(size) / kPart, qreal(size) / kPart);
+    noPen(p);
+    p.setBrush(QColor(0xFF, 0xF1, 0xDC));
+    p.drawRoundedRect(QRectF(6, 6, 148, 148), 34, 34);
+    const Look l = catLook();
+    head(p, l, QPointF(80, 90), 0.92, 0);
+    return img;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -527,6 +546,9 @@ int main(int argc, char **argv)
     }
     for (const QString &seal : {QStringLiteral("deal"), QStringLiteral("birth"), QStringLiteral("done")})
         save(drawSeal(seal), QStringLiteral("rilo/seals/") + seal + QStringLiteral(".png"));
+    out.mkpath(QStringLiteral("rilo/icon"));
+    for (int size : kIconSizes)
+        save(drawIcon(size), QStringLiteral("rilo/icon/mewstead_") + QString::number(size) + QStringLiteral(".png"));
     QFile qrc(out.filePath(QStringLiteral("rilo_art.qrc")));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return 1;

@@ -15,6 +15,11 @@
 #include "shared/core/utils/integer_text.h"
 #include "shared/domain/outputs/format_error.h"
 
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#endif
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -74,7 +79,7 @@ bool isReservedDeviceName(const QString &name)
 // Install events carry the build and the platform, and at most one more detail.
 void trackInstall(const char *name, qint64 build, const char *key = nullptr, const QString &value = {})
 {
-    AnalyticsMeta m{{QStringLiteral("build"), build}, {QStringLiteral("os"), QStringLiteral("win")}};
+    AnalyticsMeta m{{QStringLiteral("build"), build}, {QStringLiteral("os"), Analytics::osName()}};
     if (key)
         m.append({QString::fromLatin1(key), value});
     Analytics::track(QString::fromLatin1(name), std::move(m));
@@ -122,9 +127,11 @@ std::optional<UpdateInfo> UpdateInfo::parse(const QJsonValue &body, qint64 curre
     info.releasedAt = optionalText(m.value(QLatin1String("released_at")));
     info.minBuild = _int(m.value(QLatin1String("min_build")));
     info.currentBuild = currentBuild;
-    const QJsonValue win = m.value(QLatin1String("windows"));
-    if (win.isObject()) {
-        const QJsonObject w = win.toObject();
+    // Only this system's entry: another system's installer is no use here, and without an entry
+    // the download page is offered.
+    const QJsonValue entry = m.value(platformKey());
+    if (entry.isObject()) {
+        const QJsonObject w = entry.toObject();
         QJsonValue url = w.value(QLatin1String("url"));
         if (url.isUndefined() || url.isNull())
             url = w.value(QLatin1String("dmg"));
@@ -137,6 +144,15 @@ std::optional<UpdateInfo> UpdateInfo::parse(const QJsonValue &body, qint64 curre
             info.sha256 = sha;
     }
     return info;
+}
+
+QString UpdateInfo::platformKey()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("windows");
+#else
+    return QStringLiteral("linux");
+#endif
 }
 
 QString UpdateInfo::fileName() const
@@ -544,9 +560,27 @@ QCoro::Task<> Updater::revealInFolder(QString path)
     process.start();
     if (process.waitForStarted(5000))
         co_await qCoro(&process, &QProcess::finished);
-#else
-    // Elsewhere no file manager selects a file portably: open its folder.
+#elif defined(Q_OS_MACOS)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+#else
+    // The desktop's file manager selects the file (freedesktop's FileManager1 interface, which
+    // Nautilus, Dolphin, Nemo, Caja and Thunar answer on the session bus); without a bus or a file
+    // manager that answers, its folder is opened. Qt D-Bus is mapped already: Qt Gui links it.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    bool selected = false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
+        QDBusPendingCallWatcher watcher(bus.asyncCall(call, 5000));
+        if (!watcher.isFinished())
+            co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+        selected = !watcher.isError();
+    }
+    if (!selected)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(absolute).absolutePath()));
 #endif
     co_return;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the program current: reads the update manifest from the content host,
-// decides whether a newer build is offered, downloads the installer (streamed
-// to disk, its SHA-256 computed on the way) and shows the verified file in the
-// file manager, from where the user starts it. Also the two shell operations
+// decides whether a newer build is offered for the system it runs on (the
+// manifest's "windows" or "linux" entry), downloads that installer or package
+// (streamed to disk, its SHA-256 computed on the way) and shows the verified file
+// in the file manager, from where the user starts it. Also the two shell operations
 // other views use: open with the default handler, and show a file selected.
 
 #include <QDateTime>
@@ -37,7 +38,13 @@ struct UpdateInfo {
     // reserved device name or an empty one falls back to kFallbackName. Empty
     // without an address.
     QString fileName() const;
+#ifdef Q_OS_WIN
     static inline const QString kFallbackName = QStringLiteral("mewstead_setup.exe");
+#else
+    static inline const QString kFallbackName = QStringLiteral("mewstead.deb");
+#endif
+    // The manifest's entry for the system the program runs on ("windows", "linux").
+    static QString platformKey();
 };
 
 class Updater : public QObject {
@@ -84,6 +91,9 @@ public:
     // Cancels a running download.
     void cancelDownload();
 
+    // Where the file manager is asked over D-Bus to show a file selected (freedesktop's
+    // org.freedesktop.FileManager1); replaceable in tests.
+    static inline QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
     // The platform's shell operations, replaceable in tests.
     struct Shell {
         std::function<bool(const QUrl &)> open;

@@ -282,13 +282,24 @@ void Analytics::_record(const QString &name, const AnalyticsMeta &meta)
         async::detach(_flush(false));
 }
 
+QString Analytics::osName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("win");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("mac");
+#else
+    return QStringLiteral("linux");
+#endif
+}
+
 void Analytics::_newSession()
 {
     State &s = st();
     s.sessionId = newSessionId();
     s.lastPageView.clear();
     _record(QStringLiteral("desk.app.launch"),
-            {{QStringLiteral("os"), QStringLiteral("win")}, {QStringLiteral("build"), s.build}});
+            {{QStringLiteral("os"), osName()}, {QStringLiteral("build"), s.build}});
 }
 
 void Analytics::track(const QString &rawName, AnalyticsMeta meta)

@@ -56,6 +56,8 @@ public:
     static void setAppVersion(QString version, int build);
     static QString appVersion();
     static int buildNumber();
+    // The system the program runs on, as the usage reports name it: "win", "mac" or "linux".
+    static QString osName();
 
     // Under the test runner: events recorded since the last call (nothing is queued there).
     static QList<AnalyticsEvent> takeRecorded();

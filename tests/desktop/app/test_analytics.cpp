@@ -107,6 +107,9 @@ private Q_SLOTS:
         QCOMPARE(body.value(QLatin1String("app_version")).toString(), Analytics::appVersion());
         const QJsonArray events = body.value(QLatin1String("events")).toArray();
         QCOMPARE(names(events), (QStringList{"desk.app.launch", "desk.a", "desk.b", "desk.c", "desk.d"}));
+        // The launch names the system the program runs on.
+        QCOMPARE(events[0].toObject().value(QLatin1String("meta")).toObject().value(QLatin1String("os")).toString(),
+                 QStringLiteral("linux"));
         const QJsonObject a = events[1].toObject();
         QVERIFY(!a.contains(QLatin1String("_s")));
         QCOMPARE(a.value(QLatin1String("session_id")).toString(), Analytics::sessionId());

@@ -3,14 +3,19 @@
 #include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 
 #include <algorithm>
 #include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,7 +59,7 @@ struct UpdaterFixture {
             {QStringLiteral("size"), qint64(body.size())}};
         if (sha)
             win.insert(QStringLiteral("sha256"), *sha);
-        return QJsonDocument(QJsonObject{{QStringLiteral("build"), 58}, {QStringLiteral("windows"), win}})
+        return QJsonDocument(QJsonObject{{QStringLiteral("build"), 58}, {UpdateInfo::platformKey(), win}})
             .toJson();
     }
     UpdateInfo infoOf(const QByteArray &json) { return *UpdateInfo::parse(QString::fromUtf8(json), 57); }
@@ -82,6 +87,47 @@ struct UpdaterFixture {
 QString sha256Hex(const QByteArray &b)
 {
     return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+// A file manager on the session bus, as freedesktop's interface has it.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public Q_SLOTS:
+    void ShowItems(const QStringList &uris, const QString &startupId)
+    {
+        Q_UNUSED(startupId);
+        shown << uris;
+    }
+};
+
+// Opened folders, where the desktop's handler of file addresses would be asked.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// The session bus, with a bus of the test's own when the machine runs none (a headless run).
+bool sessionBus(QProcess &daemon)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(10000))
+            return false;
+        QByteArray address;
+        while (!address.contains('\n') && daemon.waitForReadyRead(30000))
+            address += daemon.readAllStandardOutput();
+        if (!address.contains('\n'))
+            return false;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+    }
+    return QDBusConnection::sessionBus().isConnected();
 }
 } // namespace
 
@@ -317,15 +363,97 @@ private Q_SLOTS:
     {
         UpdaterFixture u;
         const UpdateInfo info =
-            u.infoOf("{\"build\": 58, \"windows\": {\"url\": \"\", \"dmg\": \"https://x.test/a.dmg\"}}");
+            u.infoOf("{\"build\": 58, \"linux\": {\"url\": \"\", \"dmg\": \"https://x.test/a.dmg\"}}");
         QVERIFY(!info.url);
         await(Updater::I().install(info));
         QCOMPARE(u.opened, QList<QUrl>{Updater::downloadPage()});
         QCOMPARE(Updater::I().installNote(), QStringLiteral("no_url"));
         QCOMPARE(UpdaterFixture::eventNames(),
                  (QStringList{"desk.update.install.start", "desk.update.install.manual"}));
-        QCOMPARE(u.infoOf("{\"build\": 58, \"windows\": {\"dmg\": \"https://x.test/a.dmg\"}}").url,
+        QCOMPARE(u.infoOf("{\"build\": 58, \"linux\": {\"dmg\": \"https://x.test/a.dmg\"}}").url,
                  std::optional<QString>(QStringLiteral("https://x.test/a.dmg")));
+    }
+
+    // On Linux the "linux" entry is offered; another system's installer is not, and without an
+    // entry for this system the download page opens. The install events name this system.
+    void onlyThisSystemsEntry_data()
+    {
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<QString>("url"); // empty: none, the download page
+        const QByteArray linux_ = "\"linux\": {\"url\": \"https://x.test/mewstead_3.9_amd64.deb\"}";
+        const QByteArray windows = "\"windows\": {\"url\": \"https://x.test/setup.exe\", \"sha256\": \"00\"}";
+        QTest::newRow("linux") << QByteArray("{\"build\": 58, " + linux_ + "}")
+                               << "https://x.test/mewstead_3.9_amd64.deb";
+        QTest::newRow("both") << QByteArray("{\"build\": 58, " + windows + ", " + linux_ + "}")
+                              << "https://x.test/mewstead_3.9_amd64.deb";
+        QTest::newRow("windows only") << QByteArray("{\"build\": 58, " + windows + "}") << QString();
+        QTest::newRow("linux not an object")
+            << QByteArray("{\"build\": 58, \"linux\": \"https://x.test/a.deb\"}") << QString();
+    }
+    void onlyThisSystemsEntry()
+    {
+        QFETCH(QByteArray, manifest);
+        QFETCH(QString, url);
+        UpdaterFixture u;
+        u.manifest(manifest);
+        const std::optional<UpdateInfo> info = await(Updater::I().check(true));
+        QVERIFY(info);
+        QCOMPARE(info->url.value_or(QString()), url);
+        if (!url.isEmpty())
+            return;
+        (void)Analytics::takeRecorded();
+        await(Updater::I().install(*info));
+        QCOMPARE(u.opened, QList<QUrl>{Updater::downloadPage()});
+        QVERIFY(u.revealed.isEmpty());
+        const QList<AnalyticsEvent> events = Analytics::takeRecorded();
+        QCOMPARE(events.size(), 2);
+        for (const AnalyticsEvent &e : events)
+            QVERIFY2(e.meta.contains({QStringLiteral("os"), QJsonValue(QStringLiteral("linux"))}), qPrintable(e.name));
+    }
+
+    // On Linux the file manager is asked over D-Bus to select the file; with none that answers,
+    // the file's folder is opened instead.
+    void revealSelectsTheFileThroughTheFileManager()
+    {
+        QProcess daemon;
+        const auto stopDaemon = qScopeGuard([&daemon] {
+            if (daemon.state() != QProcess::NotRunning) {
+                // The bus of the test's own goes, and the classes after this one see none, as before.
+                daemon.kill();
+                daemon.waitForFinished();
+                qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+            }
+        });
+        if (!sessionBus(daemon))
+            QSKIP("no session bus to be had (dbus-daemon)");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString service = QStringLiteral("test.mewstead.FileManager%1").arg(QCoreApplication::applicationPid());
+        FakeFileManager manager;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(service));
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        const QString before = Updater::fileManagerService;
+        const auto restore = qScopeGuard([&] {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+            Updater::fileManagerService = before;
+            QDBusConnection::sessionBus().unregisterService(service);
+            QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        });
+        mewstead::test::TempHome home;
+        const QString path = QDir(home.home()).filePath(QStringLiteral("下载/mewstead 3.9_amd64.deb"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+
+        Updater::fileManagerService = service;
+        await(Updater::revealInFolder(path));
+        QCOMPARE(manager.shown, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+        QCOMPARE(opened.urls, QList<QUrl>{});
+
+        Updater::fileManagerService = service + QStringLiteral(".nobody");
+        await(Updater::revealInFolder(path));
+        QCOMPARE(manager.shown.size(), 1);
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(path).path())});
     }
 
     void secondInstallWhileDownloadingIsRefused()
@@ -409,7 +537,7 @@ private Q_SLOTS:
         QVERIFY(!await(Updater::I().check(true)));
         QCOMPARE(Updater::I().error(), QStringLiteral("检查更新没有成功,稍后再试。"));
         await(Updater::I().install(
-            u.infoOf("{\"build\": 58, \"windows\": {\"url\": \"http://updates.example.test/setup.exe\", "
+            u.infoOf("{\"build\": 58, \"linux\": {\"url\": \"http://updates.example.test/setup.exe\", "
                      "\"sha256\": \"00\"}}")));
         QCOMPARE(Updater::I().status(), Updater::kFailed);
         QVERIFY(Updater::I().error().startsWith(QStringLiteral("安装没有完成:")));

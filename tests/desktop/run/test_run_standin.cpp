@@ -40,6 +40,8 @@
 #include "shared/domain/growth/gv_desk_rules.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/system/updater.h"
+#include "shared/core/services/analytics.h"
 #include "desktop/app/storefront/preview_cats.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/breeding/plan_dates.h"
@@ -968,6 +970,50 @@ private Q_SLOTS:
         QCOMPARE(answer.contentType, QByteArray("audio/wav"));
         QVERIFY(answer.body.startsWith("RIFF"));
         QCOMPARE(answer.body.size(), 44 + 2 * 8000 * 2250 / 1000); // nine characters, a quarter second each
+    }
+
+    // The manifest offers the package that was built, for this system, and the updater fetches and
+    // verifies it from there; with none built there is no entry for this system.
+    void manifestOffersTheBuiltPackage()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        QTemporaryDir packages;
+        qputenv("MEWSTEAD_STANDIN_PACKAGE_DIR", packages.path().toUtf8());
+        qputenv("MEWSTEAD_UPDATE_MANIFEST", f.server.url(QStringLiteral("/static/desktop/manifest.json")).toEncoded());
+        QStringList revealed;
+        Updater::I().resetForTests();
+        Updater::setShellForTests(Updater::Shell{{}, [&revealed](const QString &p) {
+                                                     revealed << p;
+                                                     return true;
+                                                 }});
+        const auto restore = qScopeGuard([] {
+            Updater::I().resetForTests();
+            Updater::setShellForTests(std::nullopt);
+            qunsetenv("MEWSTEAD_STANDIN_PACKAGE_DIR");
+            qunsetenv("MEWSTEAD_UPDATE_MANIFEST");
+        });
+        Updater::I().setVersionForTests(QStringLiteral("3.8.19"), Analytics::buildNumber() - 1);
+        std::optional<UpdateInfo> info = await(Updater::I().check(true));
+        QVERIFY(info);
+        QVERIFY(!info->url);
+
+        QFile deb(packages.filePath(QStringLiteral("mewstead_3.8.20_amd64.deb")));
+        QVERIFY(deb.open(QIODevice::WriteOnly));
+        const QByteArray body = QByteArray("!<arch>\ndebian-binary   ") + QByteArray(70'000, 'd');
+        deb.write(body);
+        deb.close();
+        info = await(Updater::I().check(true));
+        QVERIFY(info && info->url);
+        QCOMPARE(info->size, std::optional<qint64>(body.size()));
+        QCOMPARE(info->fileName(), QStringLiteral("mewstead_3.8.20_amd64.deb"));
+        await(Updater::I().install(*info));
+        QCOMPARE(Updater::I().error(), QString());
+        QCOMPARE(revealed, QStringList{Updater::downloadPath(*info)});
+        QFile got(revealed.value(0));
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), body);
     }
 
     // What one area writes the others read: a new cat with parents of the register,
