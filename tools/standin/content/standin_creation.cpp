@@ -99,10 +99,38 @@ QJsonArray hotTopics(standin::State &state)
     };
 }
 
+// The cat a topic's brief is written for: one of the breed the topic is about when the
+// cattery has one ("英短蓝猫到底有多能睡" goes to a British Shorthair, never to a Ragdoll), else
+// the first cat.
+// A topic writes a breed short ("英短" for 英国短毛猫): its characters stand in the variety's
+// name in their order.
+bool ofBreed(const QString &variety, const QString &breed)
+{
+    qsizetype at = 0;
+    for (const QChar ch : breed) {
+        at = variety.indexOf(ch, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return !breed.isEmpty();
+}
+
+QJsonObject catForTopic(standin::State &state, const QJsonObject &topic)
+{
+    const QJsonArray breeds = topic.value("cat_breeds").toArray();
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QString variety = v.toObject().value("variety").toString();
+        for (const QJsonValue &breed : breeds)
+            if (ofBreed(variety, breed.toString()))
+                return v.toObject();
+    }
+    return someCats(state, 1).first();
+}
+
 QJsonObject briefFromTopic(standin::State &state, const QJsonObject &topic)
 {
-    const QList<QJsonObject> cats = someCats(state, 2);
-    const QJsonObject cat = cats.first();
+    const QJsonObject cat = catForTopic(state, topic);
     const QString name = cat.value("name").toString();
     return QJsonObject{{"title", QStringLiteral("%1版:%2").arg(name, topic.value("title").toString())},
                        {"uniqueness", 82},
