@@ -156,6 +156,7 @@ private:
     void scheduleProbe();
 
     PagedListSettings m_s;
+    QString m_emptyShown; // the text of the empty state shown
     PagedRows *m_rows;
     PagedListModel *m_model;
     QStackedLayout *m_stack;
