@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
@@ -72,6 +74,10 @@ class TestFileDialogs : public QObject {
 private Q_SLOTS:
     void sizesKindsAndDatesInChineseInColumnsThatHoldThem()
     {
+        // The program's default locale (main.cpp): a file's kind comes from it, in Chinese.
+        const QLocale before;
+        const auto restoring = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
         DialogDesk desk;
         QPointer<QFileDialog> d = desk.dialog(desk.folder);
         auto running = runFileDialog(d);
@@ -110,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(first->directory()).absolutePath(), QDir(pictures).absolutePath());
         first->setDirectory(desk.folder + QStringLiteral("/领养"));
         first->selectFile(QStringLiteral("团子-满月.png"));
-        first->accept();
+        static_cast<QDialog *>(first.data())->accept(); // as its 保存 button does
         const std::optional<QStringList> chosen = await(std::move(choosing));
         QVERIFY(chosen);
         QCOMPARE(chosen->value(0), desk.folder + QStringLiteral("/领养/团子-满月.png"));
