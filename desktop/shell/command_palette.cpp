@@ -62,7 +62,7 @@ constexpr char32_t view = 0xE5C3;       // apps: a view whose module has no icon
 } // namespace PaletteGlyph
 
 const QString kGroupViews = QStringLiteral("视图");
-const QString kGroupEntities = QStringLiteral("实体");
+const QString kGroupEntities = QStringLiteral("猫和客户");
 const QString kGroupTreatment = QStringLiteral("治疗记录");
 const QString kGroupActions = QStringLiteral("动作");
 const QString kGroupAgent = QStringLiteral("问小栗");
@@ -262,7 +262,7 @@ QCoro::Task<> CommandPalette::_search(QString query, qint64 number)
                                   if (!c)
                                       return;
                                   c->navOrigin = QStringLiteral("palette");
-                                  c->jumpStage(QStringLiteral("cats"), id);
+                                  c->jumpStage(QStringLiteral("cats"), id, {}, ViewSource::rail);
                               }));
         }
     } catch (const std::exception &) {
@@ -296,7 +296,7 @@ QCoro::Task<> CommandPalette::_search(QString query, qint64 number)
                     if (!c)
                         return;
                     c->navOrigin = QStringLiteral("palette");
-                    c->jumpStage(QStringLiteral("userList"), id);
+                    c->jumpStage(QStringLiteral("userList"), id, {}, ViewSource::rail);
                 }));
         }
     } catch (const std::exception &) {

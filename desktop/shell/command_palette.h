@@ -40,7 +40,7 @@ class WorkbenchController;
 
 // One entry of the palette's list.
 struct PaletteCmd {
-    QString group; // "视图", "实体", "治疗记录", "动作" or "问小栗"
+    QString group; // "视图", "猫和客户", "治疗记录", "动作" or "问小栗"
     QString title;
     QString hint; // right-aligned, monospaced; empty for none
     QString icon; // a glyph of the icon font

@@ -169,6 +169,8 @@ void UpdateDialogView::rebuild()
     s.primaryLabel = primaryLabel();
     s.onPrimary = [this] { startInstall(); };
     if (mayPostpone()) {
+        // "稍后" is the way out: a "取消" beside it would do the same under another name.
+        s.cancel = false;
         s.secondaryLabel = QStringLiteral("稍后");
         s.onSecondary = [this] {
             if (DialogRoute *r = DialogRoute::of(this))

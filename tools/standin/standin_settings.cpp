@@ -74,7 +74,7 @@ QJsonArray &dictionary(standin::State &state, const QString &which)
                                                         {QStringLiteral("美国短毛猫"), QStringLiteral("短毛")},
                                                         {QStringLiteral("布偶猫"), QStringLiteral("长毛")},
                                                         {QStringLiteral("缅因猫"), QStringLiteral("长毛")},
-                                                        {QStringLiteral("暹罗猫"), QString()}};
+                                                        {QStringLiteral("暹罗猫"), QStringLiteral("短毛")}};
         for (qsizetype i = 0; i < seeded.size(); ++i)
             list.append(QJsonObject{{"id", i + 1}, {"name", seeded.at(i).first}, {"group_name", seeded.at(i).second}});
         state.values.insert("cat_varieties_seeded", true);

@@ -36,6 +36,7 @@
     X(bool, exportByMonth, setExportByMonth, "desktop_pref_export_by_month", true, Cached)                     \
     X(bool, exportCsv, setExportCsv, "desktop_pref_export_csv", true, Cached)                                  \
     X(QString, saveAsDir, setSaveAsDir, "desktop_pref_save_as_dir", "", Cached)                                \
+    X(QString, fileDialogDir, setFileDialogDir, "desktop_pref_file_dialog_dir", "", Cached)                    \
     X(QString, txPrinter, setTxPrinter, "desktop_pref_tx_printer", "", Plain)                                  \
     X(QString, txPaper, setTxPaper, "desktop_pref_tx_paper", "58", Plain)                                      \
     X(bool, txDirect, setTxDirect, "desktop_pref_tx_direct", true, Plain)                                      \

@@ -244,7 +244,7 @@ void WorkbenchController::_resetStage()
 }
 
 void WorkbenchController::jumpStage(const QString &viewId, const std::optional<QString> &itemId,
-                                    const JumpParams &params)
+                                    const JumpParams &params, ViewSource source)
 {
     std::optional<QString> filter;
     std::optional<QString> search;
@@ -270,8 +270,8 @@ void WorkbenchController::jumpStage(const QString &viewId, const std::optional<Q
         copy.insert(QStringLiteral("id"), QString(QStringLiteral("agent-") + parts.join(u',')));
     }
 
-    const ViewIntent next{viewId, copy, ViewSource::agent};
-    if (leavingHeld(next, [this, viewId, itemId, params] { jumpStage(viewId, itemId, params); }))
+    const ViewIntent next{viewId, copy, source};
+    if (leavingHeld(next, [this, viewId, itemId, params, source] { jumpStage(viewId, itemId, params, source); }))
         return;
     dispatch(next);
     if (filter)

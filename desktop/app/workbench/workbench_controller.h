@@ -82,8 +82,10 @@ public:
     // The assistant's jump: "filter" and "search" steer the stage's list; the
     // rest become the view's parameters. Without an item id, parameters give
     // the view an id of its own ("agent-" and the parameters, in their order).
+    // The view's header says "由对话生成" only for the assistant's own jumps: the
+    // palette and the to-do list jump with the source rail.
     void jumpStage(const QString &viewId, const std::optional<QString> &itemId = std::nullopt,
-                   const JumpParams &params = {});
+                   const JumpParams &params = {}, ViewSource source = ViewSource::agent);
     // A label names its own record: another id given without one leaves no label.
     void selectInStage(const QString &id, const std::optional<QString> &label = std::nullopt);
     // Sets the selection directly (automatic selections), without a label.

@@ -812,31 +812,60 @@ void AgentMarkdown::resizeEvent(QResizeEvent *e)
     }
 }
 
+namespace {
+
+bool isBlank(const ojson::Value &value)
+{
+    return value.isNull() || (value.isString() && value.toString().isEmpty()) || (value.isList() && value.toList().isEmpty()) ||
+           (value.isMap() && value.toMap().isEmpty());
+}
+
+bool namesAnId(const QString &key)
+{
+    return key.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 || key.endsWith(QLatin1String("_id")) ||
+           key.endsWith(QLatin1String("_ids")) || key.endsWith(QLatin1String("Id")) || key.endsWith(QLatin1String("Ids"));
+}
+
+// A value as a person reads it: a list's items joined, a map's own values (its ids left out),
+// never the field names nor a JSON text.
+QString readable(const ojson::Value &value)
+{
+    QStringList items;
+    if (value.isList()) {
+        for (const ojson::Value &v : value.toList())
+            if (!isBlank(v))
+                items << readable(v);
+        return items.join(u',');
+    }
+    if (value.isMap()) {
+        for (const auto &[key, v] : value.toMap())
+            if (!namesAnId(key) && !isBlank(v))
+                items << readable(v);
+        return items.join(u'、');
+    }
+    return ojson::textForm(value);
+}
+
+} // namespace
+
 QString briefInput(const ojson::Map &input)
 {
     QStringList parts;
     for (const auto &[key, value] : input) {
         if (parts.size() == 6)
             break;
-        if (value.isNull() || (value.isString() && value.toString().isEmpty()) ||
-            (value.isList() && value.toList().isEmpty()))
+        if (isBlank(value))
             continue;
-        QString shown;
-        if (value.isList()) {
-            QStringList items;
-            for (const ojson::Value &v : value.toList())
-                items << ojson::textForm(v);
-            shown = items.join(u',');
-        } else {
-            shown = ojson::textForm(value);
-        }
+        QString shown = readable(value);
+        if (shown.isEmpty())
+            continue;
         if (shown.size() > 40) {
             qsizetype end = 40;
             if (shown.at(end - 1).isHighSurrogate())
                 --end;
             shown = shown.left(end) + u'…';
         }
-        parts << key + u'=' + shown;
+        parts << shown;
     }
     return parts.join(QStringLiteral(" · "));
 }

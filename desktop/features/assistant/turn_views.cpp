@@ -443,7 +443,9 @@ QWidget *ToolTurnView::statusRow()
     }
     h->addStretch(0);
     if (phase != ToolPhase::running && m_turn->elapsedMs() > 0) {
-        QLabel *ms = kit::monoText(QString::number(m_turn->elapsedMs()) + QStringLiteral("ms"), 10, AT::textFaint);
+        // In seconds, as a person reads a wait: "22.0 秒", not "22036ms".
+        QLabel *ms = kit::monoText(QString::number(double(m_turn->elapsedMs()) / 1000.0, 'f', 1) + QStringLiteral(" 秒"), 10,
+                                   AT::textFaint);
         ms->setObjectName(QStringLiteral("tool-ms"));
         h->addWidget(ms);
     }

@@ -63,7 +63,7 @@ QCoro::Task<bool> recordWeightSheet(QWidget *context, qint64 catId, QString catN
                                                 : QString();
         const std::variant<double, QString> grams = weighing::gramsFromInput(key, text);
         if (const QString *refusal = std::get_if<QString>(&grams))
-            throw AppError(*refusal);
+            throw ValidationException(*refusal);
         const WeightUnit chosen = unitOf(key);
         if (chosen != WeightUnitPref::unit())
             WeightUnitPref::setUnit(chosen);
@@ -73,7 +73,7 @@ QCoro::Task<bool> recordWeightSheet(QWidget *context, qint64 catId, QString catN
         co_await std::move(sending);
     };
     FormSheetOptions options;
-    options.note = QStringLiteral("选什么单位,体重页就按什么单位显示;库里统一按克存。");
+    options.note = QStringLiteral("选什么单位,体重页就按什么单位显示。");
     auto showing = showFormSheet(context, fields, submit, QStringLiteral("记录「") + catName + QStringLiteral("」体重"),
                                  options);
     const bool saved = co_await std::move(showing);

@@ -64,7 +64,7 @@ QCoro::Task<bool> showSaleConfirmSheet(QWidget *context, QString catId, QString 
         co_await std::move(sending);
     };
     FormSheetOptions options;
-    options.note = QStringLiteral("成交信息用于年度总结与足迹统计,可稍后在 App 详情页补录");
+    options.note = QStringLiteral("成交信息用于年度总结与足迹统计,之后也可以在猫咪档案里「补成交信息」");
     options.submitLabel = QStringLiteral("确认成交");
     options.successToast = QString();
     auto showing = showFormSheet(context, fields, submit, QStringLiteral("「") + name + QStringLiteral("」成交确认"),

@@ -232,7 +232,7 @@ void gotoDuty(const DutyItem &item)
         return;
     c->navOrigin = QStringLiteral("duty");
     if (item.targetId)
-        c->jumpStage(*item.view, item.targetId);
+        c->jumpStage(*item.view, item.targetId, {}, ViewSource::rail);
     else
         c->dispatch(ViewIntent{*item.view, {}, ViewSource::rail});
 }

@@ -57,7 +57,8 @@ QCoro::Task<> CustomerDetail::unbind(QJsonObject record, QJsonObject pet)
 {
     QPointer<CustomerDetail> self(this);
     auto asking = confirmDialog(this, QStringLiteral("解绑「") + mapStr(pet, QStringLiteral("name")) + QStringLiteral("」?"),
-                                ConfirmOptions{.message = QStringLiteral("从该客户名下移除。")});
+                                ConfirmOptions{.confirmLabel = QStringLiteral("解绑"),
+                                               .message = QStringLiteral("从该客户名下移除。")});
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed)
         co_return;

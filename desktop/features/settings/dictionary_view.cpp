@@ -59,7 +59,7 @@ DictionaryView::DictionaryView(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("DictionaryView"));
     auto *column = kit::column({section(sections().at(0), dictGlyph(kVarietyIcon), AT::blue),
                                 section(sections().at(1), dictGlyph(kTagIcon), AT::emerald),
-                                hintFooter(QStringLiteral("品种 / 标签字典统一作用于全模块下拉选项"))},
+                                hintFooter(QStringLiteral("这里的品种和标签,会出现在各处选品种、选标签的地方"))},
                                24);
     column->setMaximumWidth(880);
     auto *outer = new QHBoxLayout(this);

@@ -335,7 +335,7 @@ QWidget *MerchantOnboardingDialog::buildForm()
                                     : QStringLiteral("简单几步,为你的猫舍定制专属工作台。"),
                        13, AT::textDim);
     if (!m_completion) {
-        auto *name = new LabeledText(QStringLiteral("* 猫舍名称"), m_name, {.hint = QStringLiteral("例如:XX Mewstead")});
+        auto *name = new LabeledText(QStringLiteral("* 猫舍名称"), m_name, {.hint = QStringLiteral("例如:XX 猫舍")});
         name->setObjectName(QStringLiteral("merchantName"));
         parts << accentSection(name, QStringLiteral("基础信息"));
     }

@@ -22,6 +22,8 @@
 
 namespace {
 
+const QString kNoEntries = QStringLiteral("还没有操作日志 · 之后每一次新增、修改和删除都会记在这里");
+
 const QList<std::pair<QString, QString>> &methodChips()
 {
     static const QList<std::pair<QString, QString>> chips{{QString(), QStringLiteral("全部")},
@@ -174,7 +176,7 @@ OpsLogView::OpsLogView(QWidget *parent) : QWidget(parent)
             rows.append(compactRow(e));
         co_return rows;
     };
-    s.emptyText = QStringLiteral("还没有操作日志 · 之后每一次新增、修改和删除都会记在这里");
+    s.emptyText = kNoEntries;
     s.itemHeight = [](const QJsonObject &) { return 44.0; };
     s.paintItem = [self](QPainter &p, const QRectF &r, const QJsonObject &row, int, bool isLast, bool) {
         paintEntry(p, r, entryOf(row), isLast, self ? self->m_myId : 0);
@@ -267,5 +269,7 @@ void OpsLogView::followChips()
 
 void OpsLogView::reloadList()
 {
+    m_list->setEmptyText(m_method.isEmpty() && m_module.isEmpty() ? kNoEntries
+                                                                  : QStringLiteral("没有符合筛选的操作 · 换一个筛选看看"));
     m_list->setReloadKey(QString(QStringLiteral("ops_") + m_method + u'_' + m_module));
 }

@@ -30,7 +30,6 @@ QCoro::Task<QString> askWithDialog(QWidget *parent, QString title, QString sugge
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     dialog->selectFile(suggested);
     auto running = runFileDialog(dialog);
     const std::optional<QStringList> files = co_await std::move(running);

@@ -313,7 +313,9 @@ void PagedListView::onChanged()
         next = Phase::Rows;
 
     m_model->refresh();
-    if (next != m_phase || (next == Phase::Failed) || !m_stateView) {
+    // An empty list shown again under another empty text (a filter that matches nothing) says the new one.
+    const bool otherEmptyText = next == Phase::Empty && m_emptyShown != m_s.emptyText;
+    if (next != m_phase || (next == Phase::Failed) || !m_stateView || otherEmptyText) {
         if (m_stateView) {
             m_stack->removeWidget(m_stateView);
             m_stateView->hide();
@@ -333,6 +335,7 @@ void PagedListView::onChanged()
             break;
         case Phase::Empty:
             view = emptyBento(m_s.emptyText, {}, this);
+            m_emptyShown = m_s.emptyText;
             break;
         case Phase::Rows:
             break;

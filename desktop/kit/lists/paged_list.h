@@ -142,6 +142,8 @@ public:
     PagedListModel *model() const { return m_model; }
     // A different key starts the list again from the first page.
     void setReloadKey(const QVariant &key);
+    // The text an empty list shows from its next load on (a filter that matches nothing says so).
+    void setEmptyText(const QString &text) { m_s.emptyText = text; }
     // Taps the retry footer (same as a click on it).
     void retryFooter();
 
@@ -154,6 +156,7 @@ private:
     void scheduleProbe();
 
     PagedListSettings m_s;
+    QString m_emptyShown; // the text of the empty state shown
     PagedRows *m_rows;
     PagedListModel *m_model;
     QStackedLayout *m_stack;

@@ -27,6 +27,31 @@ const std::array<QStringView, 7> &units()
     return list;
 }
 
+// A Chinese numeral ("一", "两", "十二", "半"), which with the measure word after it is one word.
+bool isChineseNumeral(QChar c)
+{
+    return QStringView(u"零〇一二两三四五六七八九十百千万半几").contains(c);
+}
+
+// The measure words a Chinese numeral keeps: "一天", "三个月", "两只"; longer ones first.
+const std::array<QStringView, 26> &measureWords()
+{
+    static const std::array<QStringView, 26> list{u"个月", u"小时", u"分钟", u"周岁", u"公斤", u"个", u"天", u"周",
+                                                  u"岁",   u"只",   u"次",   u"针",   u"斤",   u"克", u"年", u"月",
+                                                  u"日",   u"号",   u"窝",   u"胎",   u"颗",   u"顿", u"口", u"位",
+                                                  u"遍",   u"回"};
+    return list;
+}
+
+qsizetype measureWordAt(const QString &s, qsizetype at)
+{
+    for (QStringView m : measureWords()) {
+        if (QStringView(s).mid(at).startsWith(m))
+            return m.size();
+    }
+    return 0;
+}
+
 // Length of the unit at `at`, 0 when none starts there.
 qsizetype unitAt(const QString &s, qsizetype at)
 {
@@ -73,10 +98,15 @@ QList<GvToken> GvEmphasis::tokenize(const QString &s)
         } else if (isAsciiLetter(s[i])) {
             while (end < n && isAsciiLetter(s[end]))
                 ++end;
-        } else if (isIdeograph(s[i])) {
-            end = i + 1;
-            if (end < n && isIdeograph(s[end]))
+        } else if (isChineseNumeral(s[i])) {
+            // A numeral with its measure word stays whole ("的一天" is 的 and 一天).
+            while (end < n && isChineseNumeral(s[end]))
                 ++end;
+            end += measureWordAt(s, end);
+        } else if (isIdeograph(s[i])) {
+            // Without a dictionary a word's ends are unknown: one character a token, so that any
+            // word is a run of whole tokens and never cut inside.
+            end = i + 1;
         } else if (text::isSpace(s[i].unicode())) {
             ++i;
             continue;

@@ -1,7 +1,8 @@
 #pragma once
 // The desk's caption tokens and emphasis marks: a caption splits into tokens
-// (numbers with their unit, English words, pairs of Chinese characters, single
-// marks); at most two emphasised places, each a run of adjacent tokens.
+// (numbers with their unit, English words, a Chinese numeral with its measure
+// word, single Chinese characters, single marks); at most two emphasised
+// places, each a run of adjacent tokens.
 // Offsets count UTF-16 units of the caption. Kept apart from the overlay's own
 // emphasis class by its namespace.
 

@@ -84,6 +84,7 @@ const std::vector<PrefRow> &prefRows()
         BOOL_PREF(exportByMonth, setExportByMonth, "desktop_pref_export_by_month", true, true),
         BOOL_PREF(exportCsv, setExportCsv, "desktop_pref_export_csv", true, true),
         TEXT_PREF(saveAsDir, setSaveAsDir, "desktop_pref_save_as_dir", "", "/data/save", true),
+        TEXT_PREF(fileDialogDir, setFileDialogDir, "desktop_pref_file_dialog_dir", "", "/data/open", true),
         TEXT_PREF(txPrinter, setTxPrinter, "desktop_pref_tx_printer", "", "{\"name\":\"P1\"}", false),
         TEXT_PREF(txPaper, setTxPaper, "desktop_pref_tx_paper", "58", "a4", false),
         BOOL_PREF(txDirect, setTxDirect, "desktop_pref_tx_direct", true, false),

@@ -589,6 +589,7 @@ private Q_SLOTS:
             QVERIFY(!view->mayPostpone());
             QVERIFY(!view->findChild<QWidget *>(QStringLiteral("skip")));
             QVERIFY(!view->shell()->secondaryButton());
+            QVERIFY(view->shell()->cancelButton());
             QCOMPARE(view->primaryLabel(), QStringLiteral("下载新版本"));
             QCOMPARE(view->findChild<QLabel *>(QStringLiteral("notes"))->text(), QStringLiteral("修复与改进。"));
             QVERIFY(!view->findChild<QLabel *>(QStringLiteral("releasedAt")));
@@ -629,6 +630,7 @@ private Q_SLOTS:
         QCOMPARE(view->primaryLabel(), QStringLiteral("去官网下载"));
         QVERIFY(view->mayPostpone());
         QVERIFY(view->shell()->secondaryButton());
+        QVERIFY(!view->shell()->cancelButton()); // "稍后" is the one way out, no "取消" beside it
         QVERIFY(view->findChild<QLabel *>(QStringLiteral("releasedAt")));
         view->startInstall();
         await(std::move(task));

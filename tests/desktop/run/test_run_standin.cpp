@@ -1468,6 +1468,10 @@ private Q_SLOTS:
             standardIds << s.value("id").toInteger();
         }
         QVERIFY(breeds.contains(QStringLiteral("缅因猫")));
+        // Each breed of the dictionary is filed under its coat, as the form's picker groups them.
+        for (const QJsonObject &v : await(Backend::list(QStringLiteral("/api/admin/cat/varieties"))))
+            QVERIFY2(QStringList({QStringLiteral("短毛"), QStringLiteral("长毛")}).contains(v.value("group_name").toString()),
+                     qPrintable(v.value("name").toString()));
         const QJsonObject merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
         const QJsonArray main = merchant.value("main_breeds").toArray();
         // The profile's pictures are there to see (logo, WeChat QR code, background).
@@ -1481,6 +1485,26 @@ private Q_SLOTS:
         QVERIFY(splash.value("location").toString().contains(merchant.value("city").toString()));
         await(Backend::post(QStringLiteral("/api/admin/cat/varieties/add"), QJsonObject{{"name", QStringLiteral("斯芬克斯")}}));
         QVERIFY(names().contains(QStringLiteral("斯芬克斯")));
+    }
+
+    // A brief written from a topic about one breed is for a cat of that breed, by its name;
+    // a topic of no breed takes a cat of the register.
+    void topicBriefsMatchTheTopicsBreed()
+    {
+        SignedInWorld w;
+        QHash<QString, QString> varietyOf;
+        for (const QJsonValue &cat : standin::table(w.state, QStringLiteral("cats")))
+            varietyOf.insert(cat.toObject().value("name").toString(), cat.toObject().value("variety").toString());
+        const QList<std::pair<int, QString>> topics{{502, QStringLiteral("英国短毛猫")}, {504, QStringLiteral("布偶猫")}, {501, QString()}};
+        for (const auto &[id, variety] : topics) {
+            const QJsonObject body{{"hot_topic_id", id}};
+            const QJsonObject brief =
+                await(Backend::post(QStringLiteral("/api/agent/content/topic-brief"), body)).value("brief").toObject();
+            const QString name = brief.value("title").toString().section(QStringLiteral("版:"), 0, 0);
+            QVERIFY2(varietyOf.contains(name), qPrintable(brief.value("title").toString()));
+            if (!variety.isEmpty())
+                QVERIFY2(varietyOf.value(name) == variety, qPrintable(brief.value("title").toString() + u' ' + varietyOf.value(name)));
+        }
     }
 
     // The program's own writes join the operations log, newest first, under the signed-in

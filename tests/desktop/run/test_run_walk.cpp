@@ -217,8 +217,8 @@ const QHash<QString, QStringList> &countedFigures()
 }
 
 // Words in Latin letters a person may meet in this Chinese program: product and file terms, keys,
-// units; the texts kept as the program's own words give them ("一句话简介 tagline", "近交系数 COI", "店铺 Logo", "已导出 Word", the schedule hint
-// "yyyy-MM-dd HH:mm", the article themes' "vav", "VEZI DORIZO" and "LEGACY OF GLORY", the
+// units; the texts kept as the program's own words give them ("近交系数 COI", "店铺 Logo", "已导出 Word", the schedule hint
+// "yyyy-MM-dd HH:mm", the
 // assistant's models "DeepSeek" and "Kimi K3", the language "English", the registries
 // "CFA · WCF · TICA"); and the world's cattery name in Latin letters, which its profile keeps for
 // the splash ("Nuanyang Cattery").
@@ -239,10 +239,9 @@ const QSet<QString> &latinTerms()
         QStringLiteral("heic"), QStringLiteral("avi"), QStringLiteral("mov"), QStringLiteral("wav"),
         QStringLiteral("xlsx"), QStringLiteral("docx"), QStringLiteral("pdf"), QStringLiteral("zip"),
         // the program's own words as they are given
-        QStringLiteral("tagline"), QStringLiteral("COI"),
+        QStringLiteral("COI"),
         QStringLiteral("Logo"), QStringLiteral("Word"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH"),
-        QStringLiteral("vav"), QStringLiteral("VEZI"), QStringLiteral("DORIZO"), QStringLiteral("LEGACY"),
-        QStringLiteral("OF"), QStringLiteral("GLORY"), QStringLiteral("DeepSeek"), QStringLiteral("Kimi"),
+        QStringLiteral("DeepSeek"), QStringLiteral("Kimi"),
         QStringLiteral("English"), QStringLiteral("CFA"), QStringLiteral("WCF"), QStringLiteral("TICA"),
         // the world's cattery in Latin letters
         QStringLiteral("Nuanyang"), QStringLiteral("Cattery"),
@@ -258,6 +257,7 @@ const QStringList &buildersWords()
         QStringLiteral("后端"), QStringLiteral("接口"), QStringLiteral("字段"), QStringLiteral("落库"),
         QStringLiteral("中间件"), QStringLiteral("取数"), QStringLiteral("这里只画"), QStringLiteral("国际化"),
         QStringLiteral("(P1)"), QStringLiteral("(P2)"), QStringLiteral("(P3)"), QStringLiteral("T+1"),
+        QStringLiteral("库里"), QStringLiteral("下拉选项"), QStringLiteral("全模块"), QStringLiteral("实体"),
     };
     return words;
 }

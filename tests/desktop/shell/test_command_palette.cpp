@@ -395,7 +395,7 @@ private Q_SLOTS:
                  QStringLiteral("abc"));
 
         // Nameless records are left out; entities come before the assistant entry.
-        QTRY_COMPARE(titlesOf(p, QStringLiteral("实体")),
+        QTRY_COMPARE(titlesOf(p, QStringLiteral("猫和客户")),
                      (QStringList{QStringLiteral("云朵"), QStringLiteral("林女士")}));
         QCOMPARE(find(p, QStringLiteral("云朵"))->hint, QStringLiteral("A-01"));
         QCOMPARE(find(p, QStringLiteral("林女士"))->hint, QStringLiteral("客户"));
@@ -405,16 +405,21 @@ private Q_SLOTS:
         QTest::keyClick(p.field(), Qt::Key_Backspace);
         QTest::keyClicks(p.field(), QStringLiteral("d"));
         QVERIFY(f.server.waitForPath(QStringLiteral("/api/admin/users"), 2));
-        QTRY_COMPARE(titlesOf(p, QStringLiteral("实体")), QStringList{QStringLiteral("林女士")});
+        QTRY_COMPARE(titlesOf(p, QStringLiteral("猫和客户")), QStringList{QStringLiteral("林女士")});
 
-        // Choosing a cat opens the cat list with it selected.
+        // Choosing a cat opens the cat list with it selected, as the user's own
+        // jump: the header does not say the assistant opened it.
         p.field()->setText(QStringLiteral("abc"));
         QTRY_VERIFY(find(p, QStringLiteral("云朵")));
         find(p, QStringLiteral("云朵"))->run();
         QCOMPARE(c.intent().viewId, QStringLiteral("cats"));
-        QCOMPARE(c.intent().source, ViewSource::agent);
+        QCOMPARE(c.intent().source, ViewSource::rail);
         QCOMPARE(c.stageSelection(), std::optional<QString>(QStringLiteral("7")));
         QCOMPARE(c.navOrigin, std::optional<QString>(QStringLiteral("palette")));
+        find(p, QStringLiteral("林女士"))->run();
+        QCOMPARE(c.intent().viewId, QStringLiteral("userList"));
+        QCOMPARE(c.intent().source, ViewSource::rail);
+        QCOMPARE(c.stageSelection(), std::optional<QString>(QStringLiteral("3")));
     }
 
     void staleAnswerIsDropped()
@@ -435,10 +440,10 @@ private Q_SLOTS:
         p.field()->setText(QStringLiteral("云"));
         QVERIFY(f.server.waitForPath(QStringLiteral("/api/admin/cats")));
         p.field()->setText(QStringLiteral("墨"));
-        QTRY_COMPARE(titlesOf(p, QStringLiteral("实体")), QStringList{QStringLiteral("墨砚")});
+        QTRY_COMPARE(titlesOf(p, QStringLiteral("猫和客户")), QStringList{QStringLiteral("墨砚")});
         QVERIFY(f.server.waitForPath(QStringLiteral("/api/admin/users"), 2));
         QTest::qWait(100);
-        QCOMPARE(titlesOf(p, QStringLiteral("实体")), QStringList{QStringLiteral("墨砚")});
+        QCOMPARE(titlesOf(p, QStringLiteral("猫和客户")), QStringList{QStringLiteral("墨砚")});
 
         // Emptying the field before the answer leaves the plain opening list.
         p.field()->setText(QStringLiteral("云"));
@@ -447,7 +452,7 @@ private Q_SLOTS:
         QVERIFY(f.server.waitForPath(QStringLiteral("/api/admin/users"), 3));
         QTest::qWait(100);
         QCOMPARE(p.results().size(), 17);
-        QVERIFY(titlesOf(p, QStringLiteral("实体")).isEmpty());
+        QVERIFY(titlesOf(p, QStringLiteral("猫和客户")).isEmpty());
     }
 
     void shortcuts_data()

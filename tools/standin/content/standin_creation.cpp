@@ -21,6 +21,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <functional>
+
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
@@ -100,21 +102,59 @@ QJsonArray hotTopics(standin::State &state)
     };
 }
 
+// The cat a topic's brief is written for: one of the breed the topic is about when the
+// cattery has one ("英短蓝猫到底有多能睡" goes to a British Shorthair, never to a Ragdoll), else
+// the first cat.
+// A topic writes a breed short ("英短" for 英国短毛猫): its characters stand in the variety's
+// name in their order.
+bool ofBreed(const QString &variety, const QString &breed)
+{
+    qsizetype at = 0;
+    for (const QChar ch : breed) {
+        at = variety.indexOf(ch, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return !breed.isEmpty();
+}
+
+// The cat a topic's brief is written for: of the topic's breed, one for sale (待售) first, as the
+// brief offers it; else one for sale; else the register's first.
+QJsonObject catForTopic(standin::State &state, const QJsonObject &topic)
+{
+    const QJsonArray breeds = topic.value("cat_breeds").toArray();
+    const auto ofTopic = [&breeds](const QJsonObject &c) {
+        for (const QJsonValue &breed : breeds)
+            if (ofBreed(c.value("variety").toString(), breed.toString()))
+                return true;
+        return false;
+    };
+    const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
+    for (const auto &wanted : {std::function<bool(const QJsonObject &)>([&](const QJsonObject &c) {
+                                   return ofTopic(c) && c.value("category").toInt() == 1;
+                               }),
+                               std::function<bool(const QJsonObject &)>(ofTopic),
+                               std::function<bool(const QJsonObject &)>([](const QJsonObject &c) {
+                                   return c.value("category").toInt() == 1;
+                               })})
+        for (const QJsonValue &v : cats)
+            if (wanted(v.toObject()))
+                return v.toObject();
+    return someCats(state, 1).first();
+}
+
 QJsonObject briefFromTopic(standin::State &state, const QJsonObject &topic)
 {
-    // The brief says the cat is for sale: the register's newest cat that is (待售).
-    QJsonObject cat = someCats(state, 1).first();
-    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
-        if (v.toObject().value("category").toInt() == 1) {
-            cat = v.toObject();
-            break;
-        }
+    const QJsonObject cat = catForTopic(state, topic);
+    const bool forSale = cat.value("category").toInt() == 1;
     const QString name = cat.value("name").toString();
     return QJsonObject{{"title", QStringLiteral("%1版:%2").arg(name, topic.value("title").toString())},
                        {"uniqueness", 82},
-                       {"matched_dims", QJsonArray{"在售", "人设"}},
+                       {"matched_dims", forSale ? QJsonArray{"在售", "人设"} : QJsonArray{"人设"}},
                        {"why_now", QStringLiteral("这条热点 24 小时还在涨,同题材还没饱和")},
-                       {"why_you", QStringLiteral("%1正在售,性格正好对得上这个梗").arg(name)},
+                       {"why_you", (forSale ? QStringLiteral("%1正在售,性格正好对得上这个梗")
+                                            : QStringLiteral("%1的性格正好对得上这个梗")).arg(name)},
                        {"angle", QStringLiteral("用%1的真实反应接住热点").arg(name)},
                        {"hook", QStringLiteral("你以为它会怕?它的反应让我笑了三天")},
                        {"matched_cats", QJsonArray{QStringLiteral("%1(%2)").arg(name, cat.value("variety").toString())}},

@@ -162,7 +162,7 @@ QImage draw(State &state, const Template &t, const QJsonObject &cat, const QStri
             p.setPen(QPen(t.accent, 1.5));
             p.drawRect(QRectF(32, 32, w - 64, size.height() - 64));
             text(p, QRectF(0, 60, w, 60), QStringLiteral("血 统 证 书"), 42, 700, t.accent, Qt::AlignCenter);
-            text(p, QRectF(0, 118, w, 30), QStringLiteral("PEDIGREE CERTIFICATE"), 16, 500, dim, Qt::AlignCenter);
+            text(p, QRectF(0, 118, w, 30), QStringLiteral("谱 系 清 晰 · 猫 舍 出 具"), 16, 500, dim, Qt::AlignCenter);
             photo(p, id, QRectF(w / 2 - 90, 168, 180, 180), 90);
         } else {
             photo(p, id, QRectF(30, 30, w - 60, 440), 22);

@@ -14,7 +14,7 @@ ArticleTheme makeZadarurivo()
     ArticleTheme t;
     t.id = QStringLiteral("zadarurivo");
     t.dark = false;
-    t.tagline = QStringLiteral("VEZI DORIZO");
+    t.tagline = QStringLiteral("温 柔 相 伴");
     t.bg = argb(0xFFFDF8F5);
     t.accent = argb(0xFFFF9E80);
     t.accent2 = argb(0xFFFFB499);
@@ -41,7 +41,7 @@ ArticleTheme makeRoyale()
     ArticleTheme t;
     t.id = QStringLiteral("royale");
     t.dark = true;
-    t.tagline = QStringLiteral("LEGACY OF GLORY");
+    t.tagline = QStringLiteral("荣 耀 传 承");
     t.bg = argb(0xFF0A1F44);
     t.accent = argb(0xFFC5A059);
     t.accent2 = argb(0xFFE0C58E);

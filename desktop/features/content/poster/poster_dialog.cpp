@@ -578,7 +578,7 @@ QCoro::Task<> PosterDialog::savePreset()
     FormSubmit submit = [style, mode, custom, prompt](QJsonObject values) -> QCoro::Task<> {
         const QString name = text::trim(values.value(QStringLiteral("name")).toString());
         if (name.isEmpty())
-            throw AppError(QStringLiteral("请给预设起个名字"));
+            throw ValidationException(QStringLiteral("请给预设起个名字"));
         ojson::Map body{{QStringLiteral("name"), name}, {QStringLiteral("style"), style}, {QStringLiteral("mode"), mode}};
         if (!custom.isEmpty())
             body.insert(QStringLiteral("custom_style"), custom);

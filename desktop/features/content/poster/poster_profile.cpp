@@ -175,7 +175,7 @@ QWidget *PosterDialog::profileSection()
     draftRow->addWidget(creation::tap(QStringLiteral("posterDraft"), draftFace, [this] { async::detach(draft()); }));
     draftRow->addStretch();
     l->addLayout(draftRow);
-    l->addWidget(new LabeledText(QStringLiteral("一句话简介 tagline"), m_tagline, {.hint = QStringLiteral("如:安静黏人的布偶小公主")}));
+    l->addWidget(new LabeledText(QStringLiteral("一句话简介"), m_tagline, {.hint = QStringLiteral("如:安静黏人的布偶小公主")}));
     l->addWidget(traitsField());
     l->addWidget(observationsField());
     l->addWidget(tagsField());

@@ -10,6 +10,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/tags.h"
@@ -110,8 +111,12 @@ QCoro::Task<QStringList> pickLocalFiles(QWidget *parent, QString title, QStringL
     QStringList patterns;
     for (const QString &e : exts)
         patterns << QStringLiteral("*.") + e;
-    co_return QFileDialog::getOpenFileNames(parent, title, QString(),
-                                            QStringLiteral("图片 (%1)").arg(patterns.join(u' ')));
+    if (!parent)
+        co_return QStringList();
+    auto asking = askForFilesToOpen(parent, title, QStringLiteral("图片 (%1)").arg(patterns.join(u' ')),
+                                    QFileDialog::ExistingFiles);
+    const std::optional<QStringList> files = co_await std::move(asking);
+    co_return files.value_or(QStringList());
 }
 
 QCoro::Task<std::optional<MediaPick>> pickMedia(QWidget *context, MediaKind kind, QString title)

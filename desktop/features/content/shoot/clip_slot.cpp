@@ -272,7 +272,8 @@ void ClipSlot::refresh()
         mark->setObjectName(QStringLiteral("slotDoneMark"));
         row->addWidget(mark);
         row->addSpacing(4);
-        auto *done = new ElidedText(QStringLiteral("已回收 · ") + mapStr(m_shot, QStringLiteral("dur")), 12, 400, AT::accent);
+        const QString dur = mapStr(m_shot, QStringLiteral("dur")).trimmed();
+        auto *done = new ElidedText(dur.isEmpty() ? QStringLiteral("已回收") : QStringLiteral("已回收 · ") + dur, 12, 400, AT::accent);
         done->setObjectName(QStringLiteral("slotDone"));
         row->addWidget(done, 1);
         const EditorController *ed = board->editor();

@@ -120,7 +120,7 @@ QWidget *libraryDetail(const ContentLibraryItem &item, LibraryDetailActions acti
                       QStringLiteral("libraryEditCats"));
     const QString cats = item.catNames.isEmpty()
                              ? QStringLiteral("还没识别出是哪只 · 改一下,下次分级和文案都用得上")
-                             : item.catNames.join(QStringLiteral("、")) + QStringLiteral(" · 识别出来的");
+                             : item.catNames.join(QStringLiteral("、")); // recognised or picked by hand: the item does not say which
     parts << kit::column({secHead(QStringLiteral("出镜猫"), edit),
                           detailLine(cats, 12, 400, item.catNames.isEmpty() ? AT::textFaint : AT::textBody, QStringLiteral("libraryCats"))},
                          0);

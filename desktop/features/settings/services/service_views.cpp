@@ -67,6 +67,13 @@ QString orElse(const QString &a, const QString &b)
     return a.isEmpty() ? b : a;
 }
 
+// "团子 · 王女士": the second part only when there is one and it says something the first does not
+// (a row whose pet has no name shows the owner once, never "周女士 · 周女士" or "郑先生 · ").
+QString joinedDot(const QString &first, const QString &second)
+{
+    return second.isEmpty() || second == first ? first : first + QStringLiteral(" · ") + second;
+}
+
 // One painted row of a service list: a tinted icon tile, title over subtitle, and at
 // the right an optional status tag and an optional price.
 struct ServiceRow {
@@ -173,7 +180,7 @@ ServiceRow boardingRow(const QJsonObject &o)
     return ServiceRow{
         kBoardingIcon,
         AT::emerald,
-        pet + QStringLiteral(" · ") + contact,
+        joinedDot(pet, contact),
         orElse(mapStr(o, QStringLiteral("room_type_name")), QStringLiteral("寄养")) + QStringLiteral(" · ") +
             QString::number(mapInt(o, QStringLiteral("days"))) + QStringLiteral(" 天 · 离店 ") +
             mapDate(o, QStringLiteral("end_date")),
@@ -557,8 +564,8 @@ QWidget *groomingView()
                                  return ServiceRow{
                                      kGroomingIcon,
                                      AT::accent,
-                                     orElse(orElse(mapStr(o, QStringLiteral("pet_name")), contact), QStringLiteral("洗护")) +
-                                         QStringLiteral(" · ") + contact,
+                                     joinedDot(orElse(orElse(mapStr(o, QStringLiteral("pet_name")), contact), QStringLiteral("洗护")),
+                                               contact),
                                      QStringLiteral("预约 ") + mapDate(o, QStringLiteral("appointment_date")) + u' ' +
                                          mapStr(o, QStringLiteral("appointment_time_slot")),
                                      std::nullopt,
@@ -746,8 +753,8 @@ QCoro::Task<> QueueView::remove(QJsonObject entry)
 {
     QPointer<QueueView> self(this);
     ConfirmOptions o;
-    o.message = orElse(mapStr(entry, QStringLiteral("contact_name")), QStringLiteral("访客")) + QStringLiteral(" · ") +
-                mapStr(entry, QStringLiteral("demand"));
+    o.message = joinedDot(orElse(mapStr(entry, QStringLiteral("contact_name")), QStringLiteral("访客")),
+                          mapStr(entry, QStringLiteral("demand")));
     auto asking = confirmDialog(this, QStringLiteral("移除排队?"), o);
     const bool yes = co_await std::move(asking);
     if (!yes || !self)

@@ -267,7 +267,7 @@ NodeP PcAutoScroll::remote(const PcScope &scope) const
     rail->height = m_railH;
     rail->clip = true;
     rail->tag = QStringLiteral("auto-remote");
-    NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时按分类加载,这里只显示版式"), pcSansStyle(scope.palette.muted, 11, 1.5), 1, false);
+    NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时才按分类载入猫咪,这里先用灰块示意"), pcSansStyle(scope.palette.muted, 11, 1.5), 1, false);
     note->tag = QStringLiteral("remote-note");
     return column({rail, gapNode(0, 16), note}, 0, Align::Stretch);
 }

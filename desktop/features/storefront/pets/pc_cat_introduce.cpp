@@ -396,7 +396,7 @@ NodeP PcCatIntroduce::remote(const PcScope &scope, qreal width) const
     bars->padding = QMarginsF(2, 0, 2, 0);
     NodeP block = column({pcSkeletonBar(scope, std::nullopt, width * 0.75, 6), gapNode(0, 14), bars}, 0, Align::Stretch);
     block->tag = QStringLiteral("intro-remote");
-    NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时按分类加载,这里只显示版式"), pcSansStyle(scope.palette.muted, 11, 1.5), 1, false);
+    NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时才按分类载入猫咪,这里先用灰块示意"), pcSansStyle(scope.palette.muted, 11, 1.5), 1, false);
     note->tag = QStringLiteral("remote-note");
     return column({block, gapNode(0, 14), note}, 0, Align::Stretch);
 }

@@ -280,7 +280,7 @@ NodeP PcCatList::buildList(const ojson::Map &mod, const PcScope &scope, qreal wi
         if (state == u"ready")
             foot = QStringLiteral("共 ") + QString::number(m_pets.size()) + QStringLiteral(" 只");
         else if (state == u"remote")
-            foot = QStringLiteral("远程分类 · 买家打开时按分类加载,这里只显示版式");
+            foot = QStringLiteral("远程分类 · 买家打开时才按分类载入猫咪,这里先用灰块示意");
         if (!foot.isEmpty()) {
             NodeP f = textNode(foot, pcSansStyle(inner.palette.muted, 11, 1.4), 1, false);
             f->hug = false;

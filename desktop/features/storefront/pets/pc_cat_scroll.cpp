@@ -251,7 +251,7 @@ NodeP PcCatScroll::buildRail(const ojson::Map &, const PcScope &scope, qreal wid
             sk->clip = true;
             sk->tag = QStringLiteral("rail-skeleton");
             parts.push_back(sk);
-            NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时按分类加载,这里只显示版式"), pcSansStyle(inner.palette.muted, 11, 1.5), 1, false);
+            NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时才按分类载入猫咪,这里先用灰块示意"), pcSansStyle(inner.palette.muted, 11, 1.5), 1, false);
             note->tag = QStringLiteral("remote-note");
             parts.push_back(gapNode(0, 16));
             parts.push_back(note);

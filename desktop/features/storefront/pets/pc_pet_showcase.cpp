@@ -397,7 +397,7 @@ NodeP PcPetShowcase::remote(const PcScope &scope, qreal width) const
     s->height = g.stageHeight;
     s->clip = true;
     s->tag = QStringLiteral("showcase-remote");
-    NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时按分类加载,这里只显示版式"), pcSansStyle(scope.palette.muted, 11, 1.5), 1, false);
+    NodeP note = textNode(QStringLiteral("远程分类 · 买家打开时才按分类载入猫咪,这里先用灰块示意"), pcSansStyle(scope.palette.muted, 11, 1.5), 1, false);
     note->tag = QStringLiteral("remote-note");
     return column({s, gapNode(0, 14), note}, 0, Align::Stretch);
 }

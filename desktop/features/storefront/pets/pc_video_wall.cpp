@@ -94,7 +94,7 @@ void PcVideoWall::resolveShown()
     if (m_config.caption != u"name")
         m_foot = (m_config.caption == u"date" ? u"日期 · 记录"_qs : u"只写记录"_qs) + u" · 买家打开时按全店公开的日常记录加载(一格一条),这里只显示版式"_qs;
     else if (m_remote)
-        m_foot = QStringLiteral("远程分类 · 买家打开时按当前条件加载,这里只显示版式");
+        m_foot = QStringLiteral("远程分类 · 买家打开时才按当前条件载入视频,这里先用灰块示意");
     else if (m_counts.all == 0)
         m_foot.clear();
     else if (m_rest < 1)

@@ -53,7 +53,7 @@ QList<ojson::Map> basicTemplates()
     out << parsed(R"({"name":"公告","type":26,"key":"notice","isNew":true,"object":{"mode":"scroll","tone":"auto","icon":"bell"},)"
                   R"("defaultItem":{"text":"","linkType":"","link":"","query":{}},"list":[{"text":"","linkType":"","link":"","query":{}}]})");
     ojson::Map banner = parsed(R"({"name":"横幅","type":12,"key":"banner","object":{"topMargin":10,"bottomMargin":10,"hMargin":10,)"
-                               R"("layout":"side","title":"Mewstead","background":{"hex":"#FFD082"},"description":"",)"
+                               R"("layout":"side","title":"我的猫舍","background":{"hex":"#FFD082"},"description":"",)"
                                R"("image":[],"button":{"text":"","linkType":"","link":""}}})");
     banner.value(QStringLiteral("object")).toMap().insert(QStringLiteral("image"),
                                                           ojson::List{ojson::Map{{QStringLiteral("url"), bannerThumb()}}});

@@ -1078,7 +1078,7 @@ QCoro::Task<> ShopEditor::setDefault()
         toast(this, QStringLiteral("设置失败:") + Backend::humanError(failure), {.error = true});
         co_return;
     }
-    toast(this, QStringLiteral("已设为默认店铺"));
+    toast(this, QStringLiteral("已设为默认首页"));
     m_isDefault = true;
     // Another page stops being the default: lists of pages read again.
     RecordChanges::instance().tell(RecordChanges::decorPage, QString::number(pageId()));

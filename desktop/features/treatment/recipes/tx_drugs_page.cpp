@@ -324,7 +324,7 @@ QCoro::Task<> TxDrugsPage::submitDrug(QPointer<TxDrugsPage> page, QJsonObject va
 {
     const QString name = values.value("name").toString().trimmed();
     if (name.isEmpty())
-        throw AppError(QStringLiteral("名字没填"));
+        throw ValidationException(QStringLiteral("名字没填"));
     if (!page || !page->m_desk)
         co_return;
     const QJsonValue mg = values.value("mg");

@@ -302,7 +302,7 @@ ojson::Map shuffledStyle(const ojson::Map &current, QRandomGenerator &random)
 const QList<std::pair<QString, QString>> &themeChips()
 {
     static const QList<std::pair<QString, QString>> chips{
-        {QStringLiteral("zadarurivo"), QStringLiteral("vav")},
+        {QStringLiteral("zadarurivo"), QStringLiteral("暖桃柔光")},
         {QStringLiteral("royale"), QStringLiteral("荣耀殿堂")},
         {QStringLiteral("whiteview"), QStringLiteral("纯白视窗")},
     };

@@ -67,6 +67,8 @@ const Samples &sampleTexts()
         const auto add = [&t](const char *kind, const char *key, const char *value) {
             t[sampleKey(QString::fromUtf8(kind), QString::fromUtf8(key))] << QString::fromUtf8(value);
         };
+        // A new banner's title; pages saved before it was Chinese hold the code name, a sample too.
+        add("banner", "title", "我的猫舍");
         add("banner", "title", "Mewstead");
         add("banner", "description",
             "欢迎来到我的猫舍, 这里有许多崽崽在找家长哦, 期待能在我们这找到您命中注定的家人");

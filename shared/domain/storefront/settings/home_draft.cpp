@@ -13,7 +13,7 @@ namespace storefront {
 const QList<HomeSection> &homeSections()
 {
     static const QList<HomeSection> list{
-        {QStringLiteral("statis"), QStringLiteral("数字条"), QStringLiteral("在售、种猫、已回家、立舍几年"), false},
+        {QStringLiteral("statis"), QStringLiteral("数字条"), QStringLiteral("在售几只、立舍几年"), false},
         {QStringLiteral("sale"), QStringLiteral("在售"), QString(), true},
         {QStringLiteral("kings"), QStringLiteral("种猫"), QString(), true},
         {QStringLiteral("plans"), QStringLiteral("繁育计划"), QString(), true},

@@ -120,13 +120,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::newRow("empties skipped, list joined")
             << QByteArray("{\"catId\":12,\"note\":\"\",\"tags\":[\"a\",\"b\"],\"gone\":null,\"none\":[]}")
-            << QStringLiteral("catId=12 · tags=a,b");
+            << QStringLiteral("12 · a,b");
         QTest::newRow("six of eight, as sent")
             << QByteArray("{\"h\":1,\"g\":2,\"f\":3,\"e\":4,\"d\":5,\"c\":6,\"b\":7,\"a\":8}")
-            << QStringLiteral("h=1 · g=2 · f=3 · e=4 · d=5 · c=6");
+            << QStringLiteral("1 · 2 · 3 · 4 · 5 · 6");
         QTest::newRow("cut at 40") << QByteArray("{\"q\":\"") + QString(45, u'猫').toUtf8() + "\"}"
-                                   << QStringLiteral("q=") + QString(40, u'猫') + u'…';
-        QTest::newRow("a map's text form") << QByteArray("{\"m\":{\"a\":1}}") << QStringLiteral("m={a: 1}");
+                                   << QString(40, u'猫') + u'…';
+        // No field names and no JSON text: a record's own values, its ids left out.
+        QTest::newRow("a record's values") << QByteArray("{\"record\":{\"cat_id\":3,\"kind\":\"驱虫\",\"note\":\"\",\"dose\":{\"mg\":5}}}")
+                                           << QStringLiteral("驱虫、5");
+        QTest::newRow("a map of ids alone") << QByteArray("{\"m\":{\"id\":1},\"n\":\"团子\"}") << QStringLiteral("团子");
     }
 
     void briefInputLine()
@@ -597,7 +600,7 @@ private Q_SLOTS:
         ToolTurnView row(turn, c);
         QCOMPARE(row.linkText(), link);
         QVERIFY(markDraws(&row, QStringLiteral("check")));
-        QCOMPARE(textOf(&row, QStringLiteral("tool-ms")), QStringLiteral("340ms"));
+        QCOMPARE(textOf(&row, QStringLiteral("tool-ms")), QStringLiteral("0.3 秒"));
         row.followLink();
         if (link.startsWith(QStringLiteral("查看"))) {
             QVERIFY(c.peek());
@@ -623,7 +626,7 @@ private Q_SLOTS:
         turn->setRisk(QStringLiteral("high"));
         QCOMPARE(textOf(&row, QStringLiteral("tool-pending-title")), QStringLiteral("确认执行(删除)"));
         // The approval card leaves the ids out: the label names the record.
-        QCOMPARE(textOf(&row, QStringLiteral("tool-brief")), QStringLiteral("reason=重复"));
+        QCOMPARE(textOf(&row, QStringLiteral("tool-brief")), QStringLiteral("重复"));
         // The approve hint names the key this platform has (Ctrl here, never ⌘).
         QStringList approveTexts;
         for (QLabel *l : row.findChild<QWidget *>(QStringLiteral("tool-approve"))->findChildren<QLabel *>())

@@ -14,6 +14,7 @@
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -100,6 +101,15 @@ private Q_SLOTS:
         sheet->submit();
         QTRY_COMPARE(sheet->error(), u"最多 100 斤,请核对单位"_qs);
         QCOMPARE(f.server.count("/api/admin/cat/planes/weights/cat"), 0);
+        // The sheet's own check reads as what to mend, not as a failed save.
+        const auto painted = [sheet] {
+            QString all;
+            for (const ScreenText &t : screenTexts(sheet))
+                all += t.text;
+            return all;
+        };
+        QTRY_VERIFY2(painted().contains(u"最多 100 斤,请核对单位"_qs), qPrintable(painted()));
+        QVERIFY2(!painted().contains(u"保存失败"_qs), qPrintable(painted()));
         QCOMPARE(WeightUnitPref::unit(), WeightUnit::grams);
 
         sheet->chooseOption("unit", "kg");

@@ -207,6 +207,7 @@ private Q_SLOTS:
         QCOMPARE(c.navOrigin, QStringLiteral("duty"));
         QCOMPARE(c.intent().viewId, QStringLiteral("breedingPlans"));
         QCOMPARE(c.intent().params.value("id").toString(), QStringLiteral("7"));
+        QCOMPARE(c.intent().source, ViewSource::rail); // a to-do, not the assistant
         DutyItem leads{.key = "leads", .view = QStringLiteral("leads")};
         gotoDuty(leads);
         QCOMPARE(c.intent().viewId, QStringLiteral("leads"));

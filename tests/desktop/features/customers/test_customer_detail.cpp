@@ -366,6 +366,11 @@ private Q_SLOTS:
         async::detach(t.detail->unbind(t.detail->data()->record, pet));
         QTRY_VERIFY(t.win.route());
         QTRY_VERIFY(t.win.route()->findChild<QWidget *>("confirm"));
+        // The button says what it does: the pet is unbound, not deleted.
+        QString label;
+        for (const ScreenText &text : screenTexts(t.win.route()->findChild<QWidget *>("confirm")))
+            label += text.text;
+        QCOMPARE(label, u"解绑"_qs);
         t.win.tap(t.win.route()->view()->findChild<QWidget *>("confirm"));
         QTRY_COMPARE(t.bodies("DELETE", "/api/admin/users/unbind/cat").size(), 1);
         QCOMPARE(t.bodies("DELETE", "/api/admin/users/unbind/cat").first(),

@@ -84,20 +84,24 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tokens");
         QTest::addColumn<QStringList>("words");  // emphasis words given
         QTest::addColumn<QStringList>("picked"); // the tokens they pick
-        QTest::newRow("weight") << u"今天体重3.5kg了"_qs << QStringList{u"今天"_qs, u"体重"_qs, u"3.5kg"_qs, u"了"_qs}
+        QTest::newRow("weight") << u"今天体重3.5kg了"_qs
+                                << QStringList{u"今"_qs, u"天"_qs, u"体"_qs, u"重"_qs, u"3.5kg"_qs, u"了"_qs}
                                 << QStringList{u"3.5kg"_qs} << QStringList{u"3.5kg"_qs};
         QTest::newRow("space before a unit") << u"第3 个月"_qs << QStringList{u"第"_qs, u"3 个月"_qs}
                                              << QStringList{u"3"_qs} << QStringList{};
         QTest::newRow("space without a unit") << u"3 只"_qs << QStringList{u"3 "_qs, u"只"_qs}
                                               << QStringList{u"3"_qs} << QStringList{};
-        QTest::newRow("ideographic space") << u"满月\u3000了"_qs << QStringList{u"满月"_qs, u"了"_qs}
-                                           << QStringList{u"满月"_qs} << QStringList{u"满月"_qs};
+        QTest::newRow("ideographic space") << u"满月\u3000了"_qs << QStringList{u"满"_qs, u"月"_qs, u"了"_qs}
+                                           << QStringList{u"满月"_qs} << QStringList{u"满"_qs, u"月"_qs};
+        // No pairs: a word is never cut inside ("的一" / "天"), a numeral keeps its measure word.
+        QTest::newRow("numeral and measure word") << u"满月的一天"_qs << QStringList{u"满"_qs, u"月"_qs, u"的"_qs, u"一天"_qs}
+                                                  << QStringList{u"一天"_qs} << QStringList{u"一天"_qs};
         QTest::newRow("full-width digit") << u"３天"_qs << QStringList{u"３"_qs, u"天"_qs} << QStringList{u"３天"_qs}
                                           << QStringList{u"３"_qs, u"天"_qs};
         QTest::newRow("emoji one token") << u"猫🐱了"_qs << QStringList{u"猫"_qs, u"🐱"_qs, u"了"_qs}
                                          << QStringList{u"🐱了"_qs} << QStringList{u"🐱"_qs, u"了"_qs};
-        QTest::newRow("half an ideograph pair") << u"今天睁眼"_qs << QStringList{u"今天"_qs, u"睁眼"_qs}
-                                                << QStringList{u"天"_qs, u"不在"_qs} << QStringList{};
+        QTest::newRow("part of a token") << u"今天3.5kg"_qs << QStringList{u"今"_qs, u"天"_qs, u"3.5kg"_qs}
+                                         << QStringList{u"3.5"_qs, u"不在"_qs} << QStringList{};
     }
     void tokens()
     {
@@ -125,20 +129,23 @@ private Q_SLOTS:
         const QList<GvToken> t = geTokens(s);
         QSet<int> p = gePickedOf(s, t, {u"体重"_qs, u"3.5kg"_qs});
         QCOMPARE(geRuns(s, t, p), QStringList{u"体重3.5kg"_qs});
-        QVERIFY(geTogglePick(s, t, p, indexOf(t, u"今天"_qs)));
-        QVERIFY(geTogglePick(s, t, p, indexOf(t, u"打针"_qs)));
+        QVERIFY(geTogglePick(s, t, p, indexOf(t, u"重"_qs))); // unpicked: 体 is a run of its own
+        QVERIFY(geTogglePick(s, t, p, indexOf(t, u"重"_qs)));
+        QCOMPARE(geRuns(s, t, p), QStringList{u"体重3.5kg"_qs});
+        QVERIFY(geTogglePick(s, t, p, indexOf(t, u"打"_qs)));
         QCOMPARE(geRuns(s, t, p).size(), 2);
         // A third place is refused and changes nothing; the token that joins two runs is taken.
         QSet<int> q = gePickedOf(s, t, {u"今天"_qs, u"3.5kg"_qs});
-        QVERIFY(geTogglePick(s, t, q, indexOf(t, u"打针"_qs)) == false);
+        QVERIFY(geTogglePick(s, t, q, indexOf(t, u"打"_qs)) == false);
         QCOMPARE(geRuns(s, t, q), (QStringList{u"今天"_qs, u"3.5kg"_qs}));
-        QVERIFY(geTogglePick(s, t, q, indexOf(t, u"体重"_qs)));
+        QVERIFY(geTogglePick(s, t, q, indexOf(t, u"体"_qs)));
+        QVERIFY(geTogglePick(s, t, q, indexOf(t, u"重"_qs)));
         QCOMPARE(geRuns(s, t, q), QStringList{u"今天体重3.5kg"_qs});
         // Across the line break: one place holding the break.
         QSet<int> r;
         QVERIFY(geTogglePick(s, t, r, indexOf(t, u"了"_qs)));
-        QVERIFY(geTogglePick(s, t, r, indexOf(t, u"明天"_qs)));
-        QCOMPARE(geRuns(s, t, r), QStringList{u"了\n明天"_qs});
+        QVERIFY(geTogglePick(s, t, r, indexOf(t, u"明"_qs)));
+        QCOMPARE(geRuns(s, t, r), QStringList{u"了\n明"_qs});
     }
 
     void chipsShowPicksAndStayInertWithoutToggle()
@@ -147,7 +154,7 @@ private Q_SLOTS:
         int tapped = -1;
         GeTokenWrap live(t, {2}, [&](int i) { tapped = i; });
         live.resize(300, 100);
-        QCOMPARE(live.count(), 4);
+        QCOMPARE(live.count(), 6);
         QVERIFY(live.chip(2)->picked());
         QVERIFY(!live.chip(0)->picked());
         QCOMPARE(live.chip(0)->height(), 28);
@@ -272,12 +279,12 @@ private Q_SLOTS:
         GeTextEditor *e = o.show(std::nullopt, id);
         QVERIFY(e);
         const QList<GvToken> t = e->tokens();
-        e->toggle(indexOf(t, u"今天"_qs));
+        e->toggle(indexOf(t, u"今"_qs));
         e->toggle(indexOf(t, u"3.5kg"_qs));
         QCOMPARE(e->emphasis().size(), 2);
         const QSet<int> before = e->picked();
         e->toggle(indexOf(t, u"了"_qs)); // joins 3.5kg: still two places
-        QCOMPARE(e->emphasis(), (QStringList{u"今天"_qs, u"3.5kg了"_qs}));
+        QCOMPARE(e->emphasis(), (QStringList{u"今"_qs, u"3.5kg了"_qs}));
         e->toggle(indexOf(t, u"了"_qs));
         QCOMPARE(e->picked(), before);
         QVERIFY(!o.log->shown.contains(kGeEmphasisLimit));

@@ -205,7 +205,7 @@ private Q_SLOTS:
                 le = chip;
         tapOn(le);
         QCOMPARE(dialog()->runs().first(), QStringLiteral("满月了"));
-        dialog()->toggleToken(tokenAt(QStringLiteral("今天")));
+        dialog()->toggleToken(tokenAt(QStringLiteral("今")));
         QVERIFY(log->shown.contains(QStringLiteral("每段最多标 2 处重点")));
         QCOMPARE(dialog()->runs().size(), 2);
         dialog()->captionField()->setFocus();

@@ -7,6 +7,7 @@
 #include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -79,6 +80,25 @@ private Q_SLOTS:
         QTRY_COMPARE(o.f.server.count(kLogs), 5);
         const RecordedRequest none = o.f.server.requestsTo(kLogs).last();
         QVERIFY(!none.hasQuery("method") && !none.hasQuery("q"));
+    }
+
+    // An empty list says whether there is no entry at all or none that the filters let through.
+    void anEmptyFilterSaysSo()
+    {
+        OpsLog o;
+        o.f.server.on("GET", kLogs, [](const RecordedRequest &) { return Answer::json(QJsonObject{{"data", QJsonArray{}}}); });
+        const auto painted = [&o] {
+            QString all;
+            for (const ScreenText &t : screenTexts(o.view))
+                all += t.text;
+            return all;
+        };
+        QTRY_VERIFY2(painted().contains(u"还没有操作日志"_qs), qPrintable(painted()));
+        o.tap(QStringLiteral("module:商品"));
+        QTRY_VERIFY2(painted().contains(u"没有符合筛选的操作"_qs), qPrintable(painted()));
+        QVERIFY(!painted().contains(u"还没有操作日志"_qs));
+        o.tap(QStringLiteral("module:全部模块"));
+        QTRY_VERIFY2(painted().contains(u"还没有操作日志"_qs), qPrintable(painted()));
     }
 
     // A tapped chip and the one it replaces stay where they are and ease between their looks

@@ -53,6 +53,15 @@ struct Queue {
     }
 };
 
+QStringList labelTexts(QWidget *w)
+{
+    QStringList out;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (!l->text().isEmpty())
+            out << l->text();
+    return out;
+}
+
 } // namespace
 
 class TestQueueView : public QObject {
@@ -140,6 +149,26 @@ private Q_SLOTS:
     }
 
     // Only the delete mark at the row's right end asks; the answer decides the toast.
+    // Without a demand the question names the visitor alone: no dot with nothing after it.
+    void removalOfAnEntryWithoutADemand()
+    {
+        Queue q;
+        q.f.server.on("GET", kQueue,
+                      Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 5}, {"queue_status", 0},
+                                                                               {"contact_name", "郑先生"}, {"demand", ""}}}}}));
+        q.view->list()->setReloadKey(2);
+        QTRY_COMPARE(q.view->list()->phase(), PagedListView::Phase::Rows);
+        QTRY_VERIFY(q.view->list()->listView()->isVisible());
+        q.clickRow(16);
+        QTRY_COMPARE(q.win.routes().size(), 1);
+        QTRY_VERIFY(!labelTexts(q.win.routes().first()).isEmpty());
+        const QStringList texts = labelTexts(q.win.routes().first());
+        QVERIFY2(texts.contains(QStringLiteral("郑先生")), qPrintable(texts.join(u'|')));
+        QVERIFY2(!texts.join(u'|').contains(QStringLiteral("郑先生 ·")), qPrintable(texts.join(u'|')));
+        q.win.routes().first()->pop(false);
+        QTRY_VERIFY(q.win.routes().isEmpty());
+    }
+
     void removalAsksAtTheDeleteMark_data()
     {
         QTest::addColumn<Answer>("answer");
@@ -162,6 +191,7 @@ private Q_SLOTS:
         QVERIFY(q.win.routes().isEmpty());
         q.clickRow(16);
         QTRY_COMPARE(q.win.routes().size(), 1);
+        QTRY_VERIFY(labelTexts(q.win.routes().first()).contains(QStringLiteral("吴女士 · 金渐层")));
         q.win.routes().first()->pop(true);
         QTRY_COMPARE(q.f.server.count("DELETE", "/api/admin/queues/delete/5"), 1);
         QTRY_VERIFY(q.toasts->shown.contains(toast));

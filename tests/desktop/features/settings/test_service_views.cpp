@@ -55,6 +55,36 @@ private Q_SLOTS:
     void init() { AT::setReduceMotion(true); }
     void cleanup() { AT::setReduceMotion(false); }
 
+    // A row names the pet and its person once each: a pet without a name shows the person alone.
+    void rowTitlesNameEachOnce()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/grooming/list",
+                    Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"pet_name", ""}, {"contact_name", "周女士"}},
+                                                                 QJsonObject{{"pet_name", "奶盖"}, {"contact_name", "陈先生"}}}}}));
+        f.server.on("GET", kBoarding,
+                    Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 7}, {"pet_name", ""}, {"contact_name", "李女士"}}}}}));
+        OverlayWindow win({.size = QSize(900, 900), .activate = true});
+        for (const QString &view : {QStringLiteral("grooming"), QStringLiteral("boarding")}) {
+            QWidget *w = build(view);
+            w->setParent(&win.w);
+            w->resize(880, 800);
+            w->show();
+            const auto painted = [w] {
+                QStringList out;
+                for (const ScreenText &t : screenTexts(w))
+                    out << t.text;
+                return out.join(u'|');
+            };
+            const QString person = view == u"grooming" ? QStringLiteral("周女士") : QStringLiteral("李女士");
+            QTRY_VERIFY2(painted().contains(person), qPrintable(painted()));
+            QVERIFY2(!painted().contains(person + QStringLiteral(" · ") + person), qPrintable(painted()));
+            if (view == u"grooming")
+                QVERIFY2(painted().contains(QStringLiteral("奶盖 · 陈先生")), qPrintable(painted()));
+            delete w;
+        }
+    }
+
     // The list's index goes out as it is: 0, then 1; a short page ends the list.
     void pagesCountFromZero_data()
     {

@@ -465,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(remote.bodyState(), u"remote"_qs);
         QCOMPARE(remote.categories().size(), size_t(3));
         QVERIFY(!has(remote, u"tab-count"_qs) && !has(remote, u"count-line"_qs) && !has(remote, u"pet-card"_qs));
-        QCOMPARE(textIn(remote.root(), u"foot"_qs), u"远程分类 · 买家打开时按分类加载,这里只显示版式"_qs);
+        QCOMPARE(textIn(remote.root(), u"foot"_qs), u"远程分类 · 买家打开时才按分类载入猫咪,这里先用灰块示意"_qs);
 
         const QByteArray items = "[" + filed(1, "A1", "a") + "]";
         PcCatList list;
@@ -1654,7 +1654,7 @@ private Q_SLOTS:
         // Remote, 20 items with a hero: one hero and eleven empty frames.
         wall.setInputs(petModule(110, "{\"maxItems\": 20}", photos), paper(), 375);
         QCOMPARE(findAll(*wall.root(), u"vw-tile"_qs).size(), size_t(11));
-        QCOMPARE(textIn(wall.root(), u"foot"_qs), u"远程分类 · 买家打开时按当前条件加载,这里只显示版式"_qs);
+        QCOMPARE(textIn(wall.root(), u"foot"_qs), u"远程分类 · 买家打开时才按当前条件载入视频,这里先用灰块示意"_qs);
         QVERIFY(has(wall, u"vw-play"_qs));
         // A frame without a name: its label starts at the caption's left margin.
         const Node *emptyTile = findAll(*wall.root(), u"vw-tile"_qs).front();

@@ -1,6 +1,7 @@
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/recipes/tx_drugs_page.h"
 #include "desktop/kit/overlay/toast.h"
+#include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/screen/overlay_window.h"
@@ -236,7 +237,7 @@ private Q_SLOTS:
         try {
             await(TxDrugsPage::submitDrug(p.page, QJsonObject{{"name", "  "}}));
             QFAIL("submitted");
-        } catch (const AppError &e) {
+        } catch (const ValidationException &e) { // the sheet shows it as a refusal, not a failed save
             QCOMPARE(e.message(), QStringLiteral("名字没填"));
         }
         QCOMPARE(f.server.count("POST", "/api/admin/treatment-drugs"), 0);

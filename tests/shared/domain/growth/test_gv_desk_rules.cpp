@@ -44,13 +44,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("tokens");
-        QTest::newRow("chinese pairs") << u"今天睁眼了"_qs << QStringList{u"今天"_qs, u"睁眼"_qs, u"了"_qs};
+        // A word is a run of whole tokens, never cut inside: no pairs that split 的一 / 天.
+        QTest::newRow("one character a token") << u"今天睁眼了"_qs << QStringList{u"今"_qs, u"天"_qs, u"睁"_qs, u"眼"_qs, u"了"_qs};
+        QTest::newRow("numeral with its measure word") << u"满月的一天"_qs << QStringList{u"满"_qs, u"月"_qs, u"的"_qs, u"一天"_qs};
+        QTest::newRow("numerals and a longer measure word") << u"十二个月大"_qs << QStringList{u"十二个月"_qs, u"大"_qs};
+        QTest::newRow("numeral without a measure word") << u"一起睡"_qs << QStringList{u"一"_qs, u"起"_qs, u"睡"_qs};
         QTest::newRow("number inside") << u"第30天"_qs << QStringList{u"第"_qs, u"30天"_qs};
         QTest::newRow("space kept without unit") << u"30 只"_qs << QStringList{u"30 "_qs, u"只"_qs};
         QTest::newRow("space with unit") << u"30 天"_qs << QStringList{u"30 天"_qs};
         QTest::newRow("word and decimal") << u"Day 3.5kg"_qs << QStringList{u"Day"_qs, u"3.5kg"_qs};
         QTest::newRow("units lower case only") << u"3KG"_qs << QStringList{u"3"_qs, u"KG"_qs};
-        QTest::newRow("ideographic space") << u"满月\u3000了"_qs << QStringList{u"满月"_qs, u"了"_qs};
+        QTest::newRow("ideographic space") << u"满月\u3000了"_qs << QStringList{u"满"_qs, u"月"_qs, u"了"_qs};
         QTest::newRow("BOM is white space") << u"\uFEFF好"_qs << QStringList{u"好"_qs};
         QTest::newRow("NEL is not") << u"a\u0085b"_qs << QStringList{u"a"_qs, u"\u0085"_qs, u"b"_qs};
         QTest::newRow("emoji stays whole") << u"猫🐱!"_qs << QStringList{u"猫"_qs, u"🐱"_qs, u"!"_qs};
@@ -94,21 +98,25 @@ private Q_SLOTS:
         const QList<GvToken> tokens = GvEmphasis::tokenize(text);
         QSet<int> picked = GvEmphasis::pickedOf(text, tokens, GvEmphasis::defaults(text, u"满月"_qs));
         QCOMPARE(GvEmphasis::runs(text, tokens, picked), (QStringList{u"满月"_qs, u"3.5kg"_qs}));
-        // 了 joins the first run; 今天 would make a third and is refused.
+        // 了 joins the first run; 今 would make a third and is refused.
         const int le = int(std::find_if(tokens.cbegin(), tokens.cend(), [](const GvToken &t) { return t.text == u"了"; }) - tokens.cbegin());
         QVERIFY(GvEmphasis::toggle(text, tokens, picked, le));
         QCOMPARE(GvEmphasis::runs(text, tokens, picked).first(), u"满月了"_qs);
-        const int today = int(std::find_if(tokens.cbegin(), tokens.cend(), [](const GvToken &t) { return t.text == u"今天"; }) - tokens.cbegin());
+        const int today = int(std::find_if(tokens.cbegin(), tokens.cend(), [](const GvToken &t) { return t.text == u"今"; }) - tokens.cbegin());
         const QSet<int> before = picked;
         QVERIFY(!GvEmphasis::toggle(text, tokens, picked, today));
         QCOMPARE(picked, before);
         // Unmarking always succeeds.
         QVERIFY(GvEmphasis::toggle(text, tokens, picked, le));
         // A word covering part of a token marks nothing; adjacent tokens make one run.
-        QVERIFY(GvEmphasis::pickedOf(text, tokens, {u"月"_qs}).isEmpty());
+        QVERIFY(GvEmphasis::pickedOf(text, tokens, {u"3.5"_qs}).isEmpty());
         const QString eyes = u"今天睁眼了"_qs;
         const QList<GvToken> t2 = GvEmphasis::tokenize(eyes);
-        QCOMPARE(GvEmphasis::runs(eyes, t2, {0, 1}), QStringList{u"今天睁眼"_qs});
+        QCOMPARE(GvEmphasis::runs(eyes, t2, {0, 1, 2, 3}), QStringList{u"今天睁眼"_qs});
+        // A chapter word at any place picks its characters whole (a pair rule missed 月饼 in 吃月饼).
+        const QString cake = u"吃月饼"_qs;
+        const QList<GvToken> t3 = GvEmphasis::tokenize(cake);
+        QCOMPARE(GvEmphasis::runs(cake, t3, GvEmphasis::pickedOf(cake, t3, {u"月饼"_qs})), QStringList{u"月饼"_qs});
         QVERIFY(GvEmphasis::runs(QString(), {}, {}).isEmpty());
     }
 

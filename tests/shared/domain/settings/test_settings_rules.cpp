@@ -34,6 +34,9 @@ private Q_SLOTS:
         QTest::newRow("a to-do done") << "POST" << "/api/admin/common/event/confirm/8" << "完成待办";
         QTest::newRow("a dose given") << "POST" << "/api/admin/treatments/4/slots/2/complete" << "记录用药";
         QTest::newRow("a ticket printed") << "POST" << "/api/admin/treatment-recipes/3/ticket" << "生成治疗单";
+        QTest::newRow("a pet unbound") << "DELETE" << "/api/admin/users/unbind/cat" << "给客户解绑宠物";
+        QTest::newRow("a pet bound") << "POST" << "/api/admin/users/bind/cat" << "给客户绑定宠物";
+        QTest::newRow("a pick-up verified") << "POST" << "/api/admin/orders/SO202612181012/pickup" << "核销自提订单";
         QTest::newRow("a room made") << "POST" << "/api/admin/treatment-rooms" << "新增 · 治疗室";
         QTest::newRow("lone surrogate") << "POST" << QString(QStringLiteral("/api/admin/cat/record") + QChar(0xD800)) << "写日常记录";
     }

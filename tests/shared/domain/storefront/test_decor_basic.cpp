@@ -368,6 +368,8 @@ private Q_SLOTS:
         QCOMPARE(linked.title, QString());
         QCOMPARE(linked.background, QString());
         QCOMPARE(linked.layout, u"top"_qs);
+        // The new banner's own title is a sample as well.
+        QCOMPARE(resolveBannerView(J("{\"title\": \"我的猫舍\"}")).title, QString());
     }
 
     void button_data()

@@ -41,10 +41,10 @@ private Q_SLOTS:
         QCOMPARE(page.th().cover, QStringLiteral("linear"));
         QCOMPARE(page.th().tail, QStringLiteral("goldborder"));
         QCOMPARE(page.th().accent, QColor::fromRgba(0xFFC5A059));
-        QCOMPARE(page.th().tagline, QStringLiteral("LEGACY OF GLORY"));
+        QCOMPARE(page.th().tagline, QStringLiteral("荣 耀 传 承"));
         QCOMPARE(ArticleTheme::byId(QStringLiteral("nope")).id, QStringLiteral("zadarurivo"));
         // The linear cover has no tagline; the goldborder tail has its own texts.
-        QVERIFY(!page.texts().contains(QStringLiteral("LEGACY OF GLORY")));
+        QVERIFY(!page.texts().contains(QStringLiteral("荣 耀 传 承")));
         QVERIFY(page.texts().contains(QStringLiteral("关 注 荣 耀")));
         QVERIFY(page.texts().contains(QStringLiteral("本文由 AI 辅助创作")));
     }

@@ -32,7 +32,7 @@ private Q_SLOTS:
         ShootSeams::instance().i2vPollMs = 1;
         shop.project = "{\"project\":{\"id\":5,\"status\":\"shooting\",\"script\":{\"shots\":["
                        "{\"no\":1,\"visual\":\"猫窝里伸懒腰\",\"dur\":\"3s\",\"tip\":\"等它自然醒\"},"
-                       "{\"no\":2,\"visual\":\"低头吃饭的侧脸\",\"dur\":\"2.5s\"},{\"no\":3,\"visual\":\"窗台上走过\",\"dur\":\"3s\"},"
+                       "{\"no\":2,\"visual\":\"低头吃饭的侧脸\"},{\"no\":3,\"visual\":\"窗台上走过\",\"dur\":\"3s\"},"
                        "{\"no\":4,\"visual\":\"伸爪子\",\"dur\":\"2s\"},{\"no\":5,\"visual\":\"空猫窝,暖光\",\"dur\":\"2s\"},"
                        "{\"no\":6,\"visual\":\"晚安\",\"dur\":\"2s\"}]},\"compose_config\":{\"focus\":{\"1\":{\"x\":0.3,\"y\":0.4}}}},"
                        "\"clips\":[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://v/1.mp4\",\"source\":\"desktop\"},"
@@ -97,6 +97,9 @@ private Q_SLOTS:
             QVERIFY(drawsIcon(slots[0]->findChild<QLabel *>(QStringLiteral("slotDoneMark"))->text().toUcs4().value(0),
                               QStringLiteral("check")));
             QCOMPARE(in(slots[0], "slotDoneMark").right() + 1 + 4, done.left());
+            // The line gives the shot's length after a dot, and no dot for a shot without one.
+            QVERIFY(shot.shows(u"已回收 · 3s"));
+            QCOMPARE(slots[1]->findChild<QLabel *>(QStringLiteral("slotDone"))->text(), QStringLiteral("已回收"));
             // Its round play button draws the font's play icon.
             const QList<ScreenText> play = screenTexts(slots[0]->findChild<QWidget *>(QStringLiteral("slotPlay")));
             QVERIFY(play.size() == 1 && drawsIcon(play.first().text.toUcs4().value(0), QStringLiteral("play_arrow")));

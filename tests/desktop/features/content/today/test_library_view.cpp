@@ -322,6 +322,9 @@ private Q_SLOTS:
         Library lib;
         QVERIFY(lib.shown());
         lib.pick(7);
+        // The item does not say whether its cats were recognised or picked by hand: the names alone.
+        QTRY_VERIFY(lib.view->findChild<QLabel *>(QStringLiteral("libraryCats")));
+        QCOMPARE(lib.view->findChild<QLabel *>(QStringLiteral("libraryCats"))->text(), QStringLiteral("布丁"));
         lib.press(QStringLiteral("libraryEnqueue"));
         QTRY_VERIFY(lib.toasts->shown.contains(QStringLiteral("已排到 3 月 12 日")));
         QCOMPARE(f.server.requestsTo(QStringLiteral("/api/admin/content/library/7/enqueue")).value(0).jsonObject(), QJsonObject{});

@@ -166,6 +166,22 @@ private Q_SLOTS:
             out << value << label;
         QCOMPARE(out, shown);
     }
+
+    // The figure strip's row promises what the strip can show: one item a figure, each named.
+    void theStripsRowNamesItsFigures()
+    {
+        const auto figures = storefront::homeFigures(QJsonObject{{"total_sale", 3}}, QJsonObject{{"est_year", 2020}}, 2025);
+        for (const storefront::HomeSection &sec : storefront::homeSections()) {
+            if (sec.key != u"statis")
+                continue;
+            const QStringList promised = sec.sub.split(u'、');
+            QCOMPARE(promised.size(), figures.size());
+            for (const auto &[value, label] : figures)
+                QVERIFY2(sec.sub.contains(label), qPrintable(sec.sub + u' ' + label));
+            return;
+        }
+        QFAIL("no figure strip");
+    }
 };
 
 MEWSTEAD_TEST(TestHomePage)
