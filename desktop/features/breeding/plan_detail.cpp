@@ -27,6 +27,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/breeding/plan_analysis.h"
 #include "shared/domain/breeding/plan_detail.h"
@@ -42,9 +43,9 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QtMath>
+#include <QVBoxLayout>
 
 #include <memory>
-#include <QVBoxLayout>
 
 // The ink pictures live in the program's static library; their resources are registered on first use.
 static void initInkArt()
@@ -410,7 +411,8 @@ QCoro::Task<> registerKitten(QPointer<QWidget> context, QJsonObject plan)
     const auto &open = BreedingServices::instance().registerKitten;
     if (!context || !open)
         co_return;
-    QJsonObject kitten{{QStringLiteral("birthday"), mapInt(plan, QStringLiteral("actual_production_date"))}};
+    const std::optional<QDate> born = CalendarDate::decodeLoose(plan.value(QStringLiteral("actual_production_date")));
+    QJsonObject kitten{{QStringLiteral("birthday"), born ? *CalendarDate::encode(born) : 0}};
     for (const char *side : {"father", "mother"}) {
         const QString key = QString::fromLatin1(side);
         const QJsonObject parent = plan.value(key).toObject();
@@ -431,7 +433,7 @@ QWidget *offspringBlock(const QJsonObject &plan, const QList<QJsonObject> &kitte
 {
     // Born (a birth day is recorded): kittens are registered from here.
     auto holder = std::make_shared<QPointer<QWidget>>();
-    QWidget *add = mapInt(plan, QStringLiteral("actual_production_date")) > 0
+    QWidget *add = CalendarDate::decodeLoose(plan.value(QStringLiteral("actual_production_date")))
                        ? addButton(QStringLiteral("登记幼崽"), [holder, plan] { async::detach(registerKitten(*holder, plan)); })
                        : nullptr;
     if (add)
