@@ -5,6 +5,7 @@
 #include "desktop/features/assistant/assistant_area.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
+#include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/cats/multi_cat_picker.h"
@@ -39,6 +40,10 @@ void lendCatPickersToBreeding()
             if (pairing)
                 p = CatPairing{pairing->partnerId, pairing->partnerName, pairing->partnerIsDam, pairing->coiTable};
             return pickCat(context, std::move(title), std::move(p), sex, true);
+        };
+    if (!breeding.registerKitten)
+        breeding.registerKitten = [](QWidget *context, QJsonObject kitten) {
+            return CatFormDialog::showNew(context, std::move(kitten));
         };
     if (!breeding.pickCats)
         breeding.pickCats = [](QWidget *context, QString title, int sex, QList<QJsonObject> preselected) {

@@ -33,6 +33,8 @@ struct BreedingServices {
     std::function<QCoro::Task<std::optional<QList<QJsonObject>>>(QWidget *context, QString title, int sex,
                                                                  QList<QJsonObject> preselected)>
         pickCats;
+    // The new cat's form started from a litter (its parents and birth day); true when saved.
+    std::function<QCoro::Task<bool>(QWidget *context, QJsonObject kitten)> registerKitten;
     static BreedingServices &instance();
 };
 

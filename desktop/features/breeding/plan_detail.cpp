@@ -1,9 +1,11 @@
 #include "desktop/features/breeding/plan_detail.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/breeding/plan_requests.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -22,8 +24,10 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/cat_tones.h"
 #include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/breeding/plan_analysis.h"
 #include "shared/domain/breeding/plan_detail.h"
@@ -33,12 +37,15 @@
 #include <QLabel>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QtMath>
 #include <QVBoxLayout>
+
+#include <memory>
 
 // The ink pictures live in the program's static library; their resources are registered on first use.
 static void initInkArt()
@@ -397,9 +404,41 @@ QWidget *timelineBlock(const QJsonObject &plan)
     return block;
 }
 
+// After the birth the block's action opens a new cat's form with the litter's parents and birth
+// day; a saved kitten tells the plan's change, and the detail reads the litter again.
+QCoro::Task<> registerKitten(QPointer<QWidget> context, QJsonObject plan)
+{
+    const auto &open = BreedingServices::instance().registerKitten;
+    if (!context || !open)
+        co_return;
+    const std::optional<QDate> born = CalendarDate::decodeLoose(plan.value(QStringLiteral("actual_production_date")));
+    QJsonObject kitten{{QStringLiteral("birthday"), born ? *CalendarDate::encode(born) : 0}};
+    for (const char *side : {"father", "mother"}) {
+        const QString key = QString::fromLatin1(side);
+        const QJsonObject parent = plan.value(key).toObject();
+        kitten.insert(key + QStringLiteral("_id"),
+                      mapInt(plan, key + QStringLiteral("_id"), mapInt(parent, QStringLiteral("id"))));
+        kitten.insert(key, parent);
+    }
+    auto opening = open(context, kitten);
+    const bool saved = co_await std::move(opening);
+    const QString planId = mapStr(plan, QStringLiteral("id"));
+    if (saved && !planId.isEmpty()) {
+        auto telling = announcePlan(planId);
+        co_await std::move(telling);
+    }
+}
+
 QWidget *offspringBlock(const QJsonObject &plan, const QList<QJsonObject> &kittens)
 {
-    QList<QWidget *> parts{secHead(QStringLiteral("本窝后代"), nullptr,
+    // Born (a birth day is recorded): kittens are registered from here.
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    QWidget *add = CalendarDate::decodeLoose(plan.value(QStringLiteral("actual_production_date")))
+                       ? addButton(QStringLiteral("登记幼崽"), [holder, plan] { async::detach(registerKitten(*holder, plan)); })
+                       : nullptr;
+    if (add)
+        add->setObjectName(QStringLiteral("registerKitten"));
+    QList<QWidget *> parts{secHead(QStringLiteral("本窝后代"), add,
                                    kittens.isEmpty() ? QString() : QString::number(kittens.size()) + QStringLiteral(" 只"))};
     for (int i = 0; i < kittens.size(); ++i) {
         const QJsonObject &k = kittens.at(i);
@@ -435,6 +474,7 @@ QWidget *offspringBlock(const QJsonObject &plan, const QList<QJsonObject> &kitte
     }
     QWidget *block = column(parts, 0);
     block->setObjectName(QStringLiteral("offspringBlock"));
+    *holder = block;
     return block;
 }
 

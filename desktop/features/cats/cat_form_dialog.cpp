@@ -148,8 +148,19 @@ QCoro::Task<bool> CatFormDialog::show(QWidget *context, std::optional<QJsonObjec
     co_return result.isValid() && result.typeId() == QMetaType::Bool && result.toBool();
 }
 
+QCoro::Task<bool> CatFormDialog::showNew(QWidget *context, QJsonObject start)
+{
+    UploadCenter &q = UploadCenter::instance();
+    DialogBuilder build = [start, &q](DialogRoute *route) -> QWidget * {
+        return escDismissible(new CatFormDialog(std::nullopt, PathNamePairs{}, q, route, nullptr, start));
+    };
+    QCoro::Task<QVariant> showing = showDesktopDialog(context, build);
+    const QVariant result = co_await std::move(showing);
+    co_return result.isValid() && result.typeId() == QMetaType::Bool && result.toBool();
+}
+
 CatFormDialog::CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploads, UploadCenter &queue,
-                             DialogRoute *route, QWidget *parent)
+                             DialogRoute *route, QWidget *parent, QJsonObject start)
     : QWidget(parent), m_isEdit(cat.has_value()), m_m(cat.value_or(QJsonObject{})), m_queue(queue), m_route(route)
 {
     setObjectName(QStringLiteral("CatFormDialog"));
@@ -159,6 +170,21 @@ CatFormDialog::CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploa
         m_father = m_m.value(QStringLiteral("father")).toObject();
     if (m_m.value(QStringLiteral("mother")).isObject())
         m_mother = m_m.value(QStringLiteral("mother")).toObject();
+    if (!m_isEdit) {
+        // A kitten of a litter: its parents and its birth day are the litter's.
+        if (const qint64 born = mapInt(start, QStringLiteral("birthday")); born > 0)
+            m_v.birthday = born;
+        for (const bool father : {true, false}) {
+            const QString key = father ? QStringLiteral("father") : QStringLiteral("mother");
+            const qint64 id = mapInt(start, key + QStringLiteral("_id"));
+            if (id < 1)
+                continue;
+            QJsonObject parent = start.value(key).toObject();
+            parent.insert(QStringLiteral("id"), id);
+            (father ? m_v.fatherId : m_v.motherId) = id;
+            (father ? m_father : m_mother) = parent;
+        }
+    }
     m_nameC = new TextController(m_v.name, this);
     m_varietyC = new TextController(m_v.variety, this);
     m_chipC = new TextController(m_v.chip, this);

@@ -55,8 +55,12 @@ public:
                                   std::optional<PathNamePairs> initialUploadPaths = std::nullopt,
                                   UploadCenter *queue = nullptr);
 
+    // A new cat's form that starts from `start`: the parents ("father", "mother" maps with
+    // "father_id", "mother_id") and the birth day ("birthday") of a litter; true when saved.
+    static QCoro::Task<bool> showNew(QWidget *context, QJsonObject start);
+
     CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploads, UploadCenter &queue, DialogRoute *route,
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, QJsonObject start = {});
     ~CatFormDialog() override;
 
     bool isEdit() const { return m_isEdit; }

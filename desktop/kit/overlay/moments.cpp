@@ -9,6 +9,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -141,6 +142,65 @@ void FadeIn::paintEvent(QPaintEvent *)
     const qreal v = value();
     p.setOpacity(std::clamp(v, 0.0, 1.0));
     p.drawPixmap(QPointF(0, m_offset * (1 - v)), m_shot);
+}
+
+void FadeIn::mousePressEvent(QMouseEvent *e)
+{
+    // A press during the fade lands here, on a picture that takes no clicks: the first click on a
+    // control that had just appeared was lost. Hidden, the child gets no events of its own.
+    if (m_forwarding || m_shot.isNull() || !m_child->isHidden()) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    m_anim->setCurrentTime(m_anim->duration()); // finishes: the live child is back
+    if (m_child->isHidden()) {
+        m_shot = QPixmap();
+        m_child->show();
+        update();
+    }
+    QWidget *at = m_child->childAt(m_child->mapFrom(this, e->position().toPoint()));
+    m_pressTarget = at ? at : m_child;
+    forward(e);
+}
+
+void FadeIn::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_forwarding || !m_pressTarget) {
+        QWidget::mouseMoveEvent(e);
+        return;
+    }
+    forward(e);
+}
+
+void FadeIn::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (m_forwarding || !m_pressTarget) {
+        QWidget::mouseReleaseEvent(e);
+        return;
+    }
+    forward(e);
+    if (!e->buttons())
+        m_pressTarget = nullptr;
+}
+
+void FadeIn::forward(QMouseEvent *e)
+{
+    QPointer<QWidget> target = m_pressTarget;
+    if (!target) {
+        e->ignore();
+        return;
+    }
+    // Sent to the widget under the press, the event climbs its parents as a press of the window
+    // would; back here it is left alone.
+    QMouseEvent copy(e->type(), target->mapFrom(this, e->position()), e->scenePosition(), e->globalPosition(),
+                     e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+    QPointer<FadeIn> self(this);
+    m_forwarding = true;
+    QCoreApplication::sendEvent(target, &copy);
+    if (!self)
+        return;
+    m_forwarding = false;
+    e->setAccepted(copy.isAccepted());
 }
 
 // ---- seal stamp ----

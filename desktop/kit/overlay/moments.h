@@ -40,14 +40,23 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void showEvent(QShowEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    // A press while the child still moves as a picture: the fade ends at once and the live
+    // child takes the press; its moves and release follow it there.
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
+    void forward(QMouseEvent *e);
+
     QWidget *m_child;
     int m_delay;
     qreal m_offset;
     QVariantAnimation *m_anim;
     QPixmap m_shot;
     bool m_started = false;
+    QPointer<QWidget> m_pressTarget; // the child's widget a press during the fade went to
+    bool m_forwarding = false;
 };
 
 // The seal images, in the mascot art's resource file (tools/rilo_art draws them).

@@ -320,6 +320,30 @@ private Q_SLOTS:
         QCOMPARE(after.matrix.first().counts.value(QStringLiteral("beef")), qint64(1));
     }
 
+    // A kitten registered from a litter (its dam, sire and birth day the litter's) is one of the
+    // plan's "cats" at once; a cat of the dam born another day is not.
+    void aRegisteredKittenJoinsItsLitter()
+    {
+        SignedInWorld world;
+        QJsonObject plan;
+        for (const QJsonValue &v : standin::table(world.state, QStringLiteral("plans")))
+            if (v.toObject().value("actual_production_date").toInteger() > 0 && v.toObject().value("mother_id").toInteger() > 0)
+                plan = v.toObject();
+        QVERIFY(!plan.isEmpty());
+        const QString path = QStringLiteral("/api/admin/cat/planes/detail/") + QString::number(plan.value("id").toInteger());
+        const auto litter = [&path] { return await(Backend::obj(path)).value("cats").toArray(); };
+        const qsizetype before = litter().size();
+        const qint64 born = plan.value("actual_production_date").toInteger();
+        const qint64 sire = plan.value("father_id").toInteger(plan.value("father").toObject().value("id").toInteger());
+        for (const auto &[name, day] : {std::pair{QStringLiteral("登记的幼崽"), born}, std::pair{QStringLiteral("别窝的"), born - 86'400'000LL}})
+            await(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                                QJsonObject{{"name", name}, {"sex", 2}, {"birthday", day},
+                                            {"mother_id", plan.value("mother_id")}, {"father_id", sire}}));
+        const QJsonArray after = litter();
+        QCOMPARE(after.size(), before + 1);
+        QCOMPARE(after.last().toObject().value("name").toString(), QStringLiteral("登记的幼崽"));
+    }
+
     // The music of the growth drafts is a tune that plays: a PCM WAV as long as its entry says,
     // not silence, under the address the draft names (and an older world's .mp3 address).
     void musicIsARealTune()

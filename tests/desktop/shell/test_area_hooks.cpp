@@ -110,6 +110,7 @@ QList<std::pair<QString, bool>> lentPieces()
         {"MediaHooks.videoTile", bool(m.videoTile)},
         {"BreedingServices.pickCat", bool(b.pickCat)},
         {"BreedingServices.pickCats", bool(b.pickCats)},
+        {"BreedingServices.registerKitten", bool(b.registerKitten)},
         {"FinanceHooks.recordDialog", bool(FinanceHooks::instance().recordDialog)},
         {"PosterDialogHook.opener", bool(PosterDialogHook::opener())},
         // The quick drop's confirmation and queue have their own defaults when unset.

@@ -13,6 +13,7 @@
 #include "shared/domain/cat/breeding_age.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QHash>
 #include <cmath>
@@ -169,6 +170,34 @@ bool setDueReminder(State &state, qint64 planId, const QJsonObject &body)
     return true;
 }
 
+// The plan with its litter in "cats": the kittens it was seeded with and every cat of the register
+// since born of its dam (and of its sire, when it has one) on the day of the birth, as a kitten
+// registered from the plan's detail is.
+QJsonObject withLitter(State &state, QJsonObject plan)
+{
+    const qint64 born = CalendarDate::normalize(plan.value("actual_production_date").toInteger());
+    const qint64 dam = plan.value("mother_id").toInteger(plan.value("mother").toObject().value("id").toInteger());
+    const qint64 sire = plan.value("father_id").toInteger(plan.value("father").toObject().value("id").toInteger());
+    if (born <= 0 || dam <= 0)
+        return plan;
+    QJsonArray cats = plan.value("cats").toArray();
+    QSet<qint64> listed;
+    for (const QJsonValue &v : cats)
+        listed.insert(v.toObject().value("id").toInteger());
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject c = v.toObject();
+        const qint64 id = c.value("id").toInteger();
+        if (listed.contains(id) || c.value("mother_id").toInteger() != dam
+            || (sire > 0 && c.value("father_id").toInteger() != sire)
+            || CalendarDate::normalize(c.value("birthday").toInteger()) != born)
+            continue;
+        listed.insert(id);
+        cats.append(standin::catBrief(state, id));
+    }
+    plan.insert("cats", cats);
+    return plan;
+}
+
 // A cat's plans come first in the list of one asked for by "cat_id".
 Answer planList(State &state, const RecordedRequest &r)
 {
@@ -300,7 +329,8 @@ void install(LoopbackServer &server, State &state)
     server.on("GET", QStringLiteral("/api/admin/cat/planes"), [&state](const RecordedRequest &r) { return planList(state, r); });
     server.on("GET", QStringLiteral("/api/admin/cat/planes/detail/*"), [&state](const RecordedRequest &r) {
         const qsizetype at = standin::indexById(plans(state), idAt(r.rest));
-        return at >= 0 ? Answer::json(QJsonObject{{"code", 0}, {"data", plans(state).at(at)}}) : notFound();
+        return at >= 0 ? Answer::json(QJsonObject{{"code", 0}, {"data", withLitter(state, plans(state).at(at).toObject())}})
+                       : notFound();
     });
     server.on("POST", QStringLiteral("/api/admin/cat/planes/add"), [&state](const RecordedRequest &r) {
         const qint64 next = standin::nextId(state, QStringLiteral("plan"), 501);

@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
 #include "desktop/features/growth_video/desk/gv_compose.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
@@ -21,6 +22,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/http_types.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/loose_json.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "shared/domain/growth/gv_desk_text.h"
 #include "shared/domain/growth/gv_desk_rules.h"
@@ -1081,9 +1083,18 @@ QWidget *GrowthVideoDesk::buildBody()
 {
     if (m_params.catId < 1) {
         m_screen = QStringLiteral("noCat");
+        // Opened without a cat (from the command palette): the desk asks for one rather than
+        // ending here.
+        QPointer<GrowthVideoDesk> self(this);
         return new EmptyState({.rilo = Rilo::search(),
                                .title = QStringLiteral("没有指定是哪只猫"),
-                               .body = QStringLiteral("从创作台「做一条」勾上素材点「成长视频」,或在素材墙多选后「做成成长视频」")},
+                               .body = QStringLiteral("从创作台「做一条」勾上素材点「成长视频」,或在素材墙多选后「做成成长视频」"),
+                               .actionLabel = QStringLiteral("选一只猫"),
+                               .onAction =
+                                   [self] {
+                                       if (self)
+                                           async::detach(self->pickCatToStart());
+                                   }},
                               this);
     }
     if (m_loading && !m_editor.draft) {
@@ -1224,6 +1235,19 @@ QWidget *GrowthVideoDesk::buildResult()
 }
 
 // --- entry points -----------------------------------------------------------------
+
+QCoro::Task<> GrowthVideoDesk::pickCatToStart()
+{
+    QPointer<GrowthVideoDesk> self(this);
+    auto picking = pickCat(this, QStringLiteral("给哪只猫做成长视频"));
+    const std::optional<QJsonObject> cat = co_await std::move(picking);
+    if (!self || !cat)
+        co_return;
+    const qint64 id = mapInt(*cat, QStringLiteral("id"));
+    if (id < 1)
+        co_return;
+    openGrowthVideo(id, mapStr(*cat, QStringLiteral("name")), std::nullopt);
+}
 
 QWidget *growthVideoView(QWidget *context, const QJsonObject &params)
 {

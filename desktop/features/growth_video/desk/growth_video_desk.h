@@ -168,6 +168,8 @@ public:
     bool aiBusy() const { return m_aiBusy; }
     QCoro::Task<> generate();
     QCoro::Task<> startSample();
+    // The cat picker of a desk opened without a cat; the pick opens the desk of that cat.
+    QCoro::Task<> pickCatToStart();
     QCoro::Task<> generateAi();
     QCoro::Task<> cancelGenerate();
     // The work's title: the project's own, else the cat's name and "的成长视频".

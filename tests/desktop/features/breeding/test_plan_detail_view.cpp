@@ -1,6 +1,7 @@
 // The plan detail against a loopback service: the record's path, a refused id,
 // the two layouts of the lower blocks, and the actions with their bodies and
 // quiet reloads.
+#include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/breeding/plan_detail.h"
@@ -17,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -92,6 +94,49 @@ private Q_SLOTS:
             delete missing;
         }
         QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/detail/..").size(), 0);
+    }
+
+    // After the birth, 本窝后代 has 登记幼崽: the new cat's form starts from the litter's parents
+    // and birth day, and a saved kitten makes the detail read the litter again. Before the birth
+    // there is nothing to register. The block used to say "生产后在这里登记幼崽" with no control.
+    void registersKittensOfTheLitter()
+    {
+        const qint64 born = *CalendarDate::encode(QDate(2026, 12, 5));
+        BackendFixture f;
+        QJsonObject plan = planRecord(2);
+        plan.insert("cats", QJsonArray{});
+        plan.insert("actual_production_date", born);
+        serve(f.server, plan);
+        auto &open = BreedingServices::instance().registerKitten;
+        const auto before = open;
+        auto restore = qScopeGuard([&open, before] { open = before; });
+        QList<QJsonObject> started;
+        open = [&started](QWidget *, QJsonObject kitten) -> QCoro::Task<bool> {
+            started << kitten;
+            co_return true;
+        };
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 900)});
+        auto *detail = new BreedingPlanDetail("42", false, true, &win.w);
+        detail->show();
+        QWidget *add = nullptr;
+        QTRY_VERIFY((add = detail->findChild<QWidget *>("registerKitten")) && add->isVisible());
+        const int reads = f.server.requestsTo("/api/admin/cat/planes/detail/42").size();
+        Interactive *button = qobject_cast<Interactive *>(add) ? qobject_cast<Interactive *>(add) : add->findChild<Interactive *>();
+        OverlayWindow::tap(button ? button : add);
+        QTRY_COMPARE(started.size(), 1);
+        QCOMPARE(started.first().value("birthday").toInteger(), born);
+        QCOMPARE(started.first().value("mother_id").toInteger(), 1);
+        QCOMPARE(started.first().value("father_id").toInteger(), 2);
+        QCOMPARE(started.first().value("mother").toObject().value("name").toString(), QStringLiteral("糯米"));
+        QTRY_VERIFY(f.server.requestsTo("/api/admin/cat/planes/detail/42").size() > reads);
+
+        plan.remove("actual_production_date");
+        plan.insert("status", 1);
+        serve(f.server, plan);
+        auto *unborn = new BreedingPlanDetail("42", false, true, &win.w);
+        unborn->show();
+        QTRY_VERIFY(unborn->findChild<QWidget *>("offspringEmpty"));
+        QVERIFY(!unborn->findChild<QWidget *>("registerKitten"));
     }
 
     // The kittens and the parents open their own dossiers by id: two cats may share a name.

@@ -94,6 +94,37 @@ private Q_SLOTS:
         QCOMPARE(body, want);
     }
 
+    // A kitten registered from its litter: the new cat's form starts with the litter's parents
+    // and birth day, and the save sends them.
+    void kittenStartsFromItsLitter()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("POST", "/api/admin/cats/add", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/cats/detail/*", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        FormWindow win;
+        const qint64 born = *CalendarDate::encode(CalendarDate::beijingToday().addDays(-3));
+        auto showing = CatFormDialog::showNew(&win.w, QJsonObject{{"birthday", born},
+                                                                  {"father_id", 2},
+                                                                  {"father", QJsonObject{{"name", "可乐"}}},
+                                                                  {"mother_id", 1},
+                                                                  {"mother", QJsonObject{{"id", 1}, {"name", "糯米"}}}});
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        QVERIFY(!form->isEdit());
+        QCOMPARE(form->values().fatherId, 2);
+        QCOMPARE(form->values().motherId, 1);
+        QCOMPARE(form->values().birthday, born);
+        form->text("name")->setText(QStringLiteral("豆豆"));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cats/add").first().jsonObject();
+        QCOMPARE(body.value("father_id").toInteger(), 2);
+        QCOMPARE(body.value("mother_id").toInteger(), 1);
+        QCOMPARE(body.value("birthday").toInteger(), CalendarDate::normalize(born));
+    }
+
     // A father born after the kitten and a second cat of the name are asked about before the
     // save: "返回修改" sends nothing and keeps the form, "仍然保存" saves.
     void doubtfulParentsAndNamesAskFirst()

@@ -3,7 +3,11 @@
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/companion/rilo_companion.h"
+#include "desktop/features/companion/rilo_duty.h"
 #include "desktop/features/companion/rilo_rig.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/shell/update_dialog.h"
+#include "shared/core/async/async.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -18,6 +22,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -386,6 +391,59 @@ private Q_SLOTS:
         s.companion->hideBubble();
         await(s.companion->patrol(true));
         QVERIFY(!s.companion->bubbleOn());
+    }
+
+    // Pressed the moment the bubble comes up, while its button still fades in as a picture: the
+    // first click is the button's (it used to land on the picture and do nothing).
+    void goPressedWhileTheBubbleFadesIn()
+    {
+        AT::setReduceMotion(false);
+        Stage s(3);
+        s.at(23);
+        Backend::setReadyForTests(true);
+        s.start();
+        QTRY_COMPARE(s.companion->duties().size(), 2);
+        s.companion->onTap();
+        QVERIFY(s.companion->bubbleOn());
+        auto *fade = s.companion->bubble()->findChild<FadeIn *>();
+        auto *go = s.companion->bubble()->findChild<QWidget *>(QStringLiteral("bubble-go"));
+        QVERIFY(fade && go);
+        QVERIFY(fade->value() < 1 && !go->isVisible()); // no turn of the loop since it came up
+        enterAndClick(go);
+        QVERIFY(!s.companion->bubbleOn());
+        QCOMPARE(s.c.intent().viewId, QStringLiteral("reminder"));
+    }
+
+    // A newer build said by the bubble: its 看看 opens the update dialog (the shell's, as the
+    // program's start lends it), and the dialog stays open once the click is over.
+    void updateSaidOpensTheDialog()
+    {
+        Stage s;
+        s.at(9);
+        s.start();
+        auto &open = duty::updateDialog();
+        const auto before = open;
+        auto restore = qScopeGuard([&open, before] { open = before; });
+        open = [](QWidget *context, const UpdateInfo &info) { async::detach(showUpdateDialog(context, info)); };
+        UpdateInfo info;
+        info.version = QStringLiteral("2.4.0");
+        info.build = 240;
+        info.currentBuild = 230;
+        info.minBuild = 100;
+        const QList<DutyItem> said = duty::updateAvailable(info);
+        QCOMPARE(said.size(), 1);
+        const DutyItem item = said.first();
+        QPointer<RiloCompanion> companion = s.companion;
+        s.companion->say(item.text, item.label, [companion, item] {
+            if (companion && item.onGo)
+                item.onGo(companion);
+        });
+        QTRY_VERIFY(visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
+        enterAndClick(visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
+        QVERIFY(!s.companion->bubbleOn());
+        QTRY_VERIFY(s.win.host()->dialogLayer()->findChild<UpdateDialogView *>());
+        QTest::qWait(50);
+        QVERIFY(s.win.host()->dialogLayer()->findChild<UpdateDialogView *>());
     }
 
     void quietHours_data()

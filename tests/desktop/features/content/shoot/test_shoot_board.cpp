@@ -3,6 +3,8 @@
 // it saves, and the ids and configs it refuses.
 #include "desktop/features/content/shoot/clip_slot.h"
 #include "desktop/features/content/shoot/focus_dialog.h"
+#include "desktop/features/content/shoot/work_pick.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -12,6 +14,8 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 using namespace contentshop;
@@ -249,6 +253,43 @@ private Q_SLOTS:
         ShootBoard *readOnly = shop.open(win, "5");
         QVERIFY(!readOnly->findChild<QWidget *>("shootAbandon"));
         Backend::setReadOnly(false);
+    }
+
+    // Opened by name alone (the command palette), the review desk and the shoot board ask for
+    // the work: the video works are listed and a click opens the view for that one. An empty
+    // id used to reach the board, which failed with "编号无效" and a retry that could not help.
+    void openedWithoutAWorkAsksForOne_data()
+    {
+        QTest::addColumn<QString>("viewId");
+        QTest::newRow("review desk") << "creationReview";
+        QTest::newRow("shoot board") << "creationShoot";
+    }
+    void openedWithoutAWorkAsksForOne()
+    {
+        QFETCH(QString, viewId);
+        BackendFixture f;
+        const QByteArray list = "{\"code\":0,\"data\":{\"list\":["
+                                "{\"project\":{\"id\":41,\"kind\":\"article\",\"topic_title\":\"一篇文章\"}},"
+                                "{\"project\":{\"id\":42,\"kind\":\"video\",\"topic_title\":\"小橘的早晨\"},\"filled\":0}]}}";
+        f.server.on("GET", "/api/admin/content/projects", Answer::bytes(list, "application/json"));
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 700)});
+        auto *col = new QVBoxLayout(&win.w);
+        QWidget *view = (viewId == u"creationReview" ? creationReviewView : creationShootView)(&win.w, QJsonObject{});
+        col->addWidget(view);
+        view->show();
+        auto *pick = qobject_cast<ShootWorkPick *>(view);
+        QVERIFY(pick);
+        QTRY_VERIFY(pick->list());
+        QListWidget *works = pick->list();
+        QCOMPARE(works->count(), 1); // the article is no work of these views
+        QTRY_VERIFY(works->isVisible() && !works->visualItemRect(works->item(0)).isEmpty());
+        QTest::mouseClick(works->viewport(), Qt::LeftButton, {}, works->visualItemRect(works->item(0)).center());
+        QTRY_COMPARE(controller.intent().viewId, viewId);
+        QCOMPARE(controller.intent().params.value("id").toString(), QStringLiteral("42"));
+        QCOMPARE(controller.intent().params.value("title").toString(), QStringLiteral("小橘的早晨"));
+        QCOMPARE(f.server.count("/api/admin/content/projects"), 1); // nothing asked of a work with no id
     }
 
     void refusedIdsAndConfigsSendNothing_data()
