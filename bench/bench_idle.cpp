@@ -2,11 +2,14 @@
 // rest in its corner), idle for a while (default 60 s) before any page, then again after a page of
 // the web host was opened in the window, loaded and closed. Prints, for each stretch, the CPU time
 // of the process and of the browser's helper processes as a share of a core, the mascot's paints a
-// second and whether the window's surface is raster or OpenGL. Meant for a real X server: the
+// second and whether the window's surface is raster or OpenGL. Then a small film (180 × 320, 30
+// frames a second, made by ffmpeg) plays in a pane of the window for as long, its frames painted as
+// the program's player paints them. Meant for a real X server: the
 // offscreen platform has no OpenGL, so the difference does not show there.
 //
 //   taskset -c 0,1 xvfb-run -a -s '-screen 0 1600x1000x24' build/bench/bench_idle [seconds]
 
+#include "desktop/app/system/media_engine.h"
 #include "desktop/features/companion/rilo_rig.h"
 #include "desktop/web/web_host.h"
 #include "tests/desktop/web/engine_view.h"
@@ -18,6 +21,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -39,6 +45,21 @@ protected:
         if (e->type() == QEvent::Paint)
             ++paints;
         return false;
+    }
+};
+
+// The film's pane: the last frame, scaled into the pane.
+class FilmPane : public QWidget {
+public:
+    using QWidget::QWidget;
+    QImage frame;
+    int frames = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(rect(), frame);
     }
 };
 
@@ -109,10 +130,11 @@ const char *surfaceOf(const QWidget &window)
                                                                                                    : "raster";
 }
 
-void measure(const char *what, QWidget &window, PaintCount &count, double seconds)
+void measure(const char *what, QWidget &window, PaintCount &count, double seconds, const int *frames = nullptr)
 {
     rest(2.0); // whatever the last step started has settled
     count.paints = 0;
+    const int framesBefore = frames ? *frames : 0;
     const double process = processSeconds();
     const QHash<qint64, double> helpers = helperSeconds();
     rest(seconds);
@@ -121,6 +143,8 @@ void measure(const char *what, QWidget &window, PaintCount &count, double second
     std::printf("%s, %.0f s: the program %.1f %% of a core, the browser's helpers %.1f %%; the mascot %.1f paints a "
                 "second; the window's surface %s\n",
                 what, seconds, 100 * p / seconds, 100 * h / seconds, count.paints / seconds, surfaceOf(window));
+    if (frames)
+        std::printf("  the film: %.1f frames a second\n", (*frames - framesBefore) / seconds);
     std::fflush(stdout);
 }
 
@@ -129,6 +153,8 @@ void measure(const char *what, QWidget &window, PaintCount &count, double second
 int main(int argc, char **argv)
 {
     qputenv("MEWSTEAD_TEST_MODE", "1");
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
@@ -185,5 +211,39 @@ int main(int argc, char **argv)
     delete view;
 
     measure("after a page was opened and closed", window, count, seconds);
+
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("film.mp4"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("testsrc=size=180x320:rate=30"), QStringLiteral("-t"),
+                  QStringLiteral("10"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("yuv420p"), clip});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        std::printf("no film: ffmpeg could not make one\n");
+        return 1;
+    }
+    auto *pane = new FilmPane(&window);
+    pane->setGeometry(700, 200, 180, 320);
+    pane->show();
+    rig->raise();
+    MediaPlayerHooks hooks;
+    hooks.frame = [pane](const QImage &f) {
+        pane->frame = f;
+        ++pane->frames;
+        pane->update();
+    };
+    std::unique_ptr<MediaModulePlayer> player = mediaengine::createPlayer(true, std::move(hooks));
+    if (!player) {
+        std::printf("no film: %s\n", qPrintable(mediaengine::loadError()));
+        return 1;
+    }
+    player->setVolume(0);
+    player->setLooping(true);
+    player->setSource(QUrl::fromLocalFile(clip));
+    player->play();
+    measure("a 180 x 320 film playing, after the page", window, count, seconds, &pane->frames);
+    player.reset();
     return 0;
 }
