@@ -1,11 +1,12 @@
 // The program at rest after a web page: a workbench-sized window with the mascot (a 96-px rig at
 // rest in its corner), idle for a while (default 60 s) before any page, then again after a page of
-// the web host was opened in the window, loaded and closed. Prints, for each stretch, the CPU time
-// of the process and of the browser's helper processes as a share of a core, the mascot's paints a
-// second and whether the window's surface is raster or OpenGL. Then a small film (180 × 320, 30
-// frames a second, made by ffmpeg) plays in a pane of the window for as long, its frames painted as
-// the program's player paints them. Meant for a real X server: the
-// offscreen platform has no OpenGL, so the difference does not show there.
+// the web host was opened in the window, loaded and closed; then a small film (180 x 320, 30 frames
+// a second, made by ffmpeg, longer than the stretch) playing in a pane of the window for as long, its frames painted as the
+// program's player paints them. For each stretch: the CPU time of the process, of the browser's
+// helper processes and of the X server (Xvfb) as a share of a core, the mascot's paints a second
+// and whether the window's surface is raster or OpenGL. Meant for a real X server: the offscreen
+// platform has no OpenGL, so the difference does not show there. Under QSG_RHI_BACKEND=opengl the
+// pages are drawn through OpenGL whatever the machine has, as before they were drawn in software.
 //
 //   taskset -c 0,1 xvfb-run -a -s '-screen 0 1600x1000x24' build/bench/bench_idle [seconds]
 
@@ -114,6 +115,37 @@ QHash<qint64, double> helperSeconds()
     return helpers;
 }
 
+// The X server's user and system time (Xvfb, found by the display it serves), in seconds; -1 when not found.
+double serverSeconds()
+{
+    static qint64 server = -1;
+    if (server < 0) {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile f(QStringLiteral("/proc/%1/cmdline").arg(name));
+            if (display.isEmpty() || !f.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> args = f.readAll().split('\0');
+            if (args.size() > 1 && args[0].endsWith("Xvfb") && QString::fromLatin1(args[1]) == display) {
+                server = name.toLongLong();
+                break;
+            }
+        }
+        if (server < 0)
+            server = 0;
+    }
+    if (server == 0)
+        return -1;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(server));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // What the helpers alive at the end used since `before` (a helper that ended meanwhile is left out).
 double helperSecondsSince(const QHash<qint64, double> &before)
 {
@@ -135,14 +167,18 @@ void measure(const char *what, QWidget &window, PaintCount &count, double second
     rest(2.0); // whatever the last step started has settled
     count.paints = 0;
     const int framesBefore = frames ? *frames : 0;
+    const double server = serverSeconds();
     const double process = processSeconds();
     const QHash<qint64, double> helpers = helperSeconds();
     rest(seconds);
     const double p = processSeconds() - process;
     const double h = helperSecondsSince(helpers);
+    const double x = server < 0 ? -1 : serverSeconds() - server;
     std::printf("%s, %.0f s: the program %.1f %% of a core, the browser's helpers %.1f %%; the mascot %.1f paints a "
                 "second; the window's surface %s\n",
                 what, seconds, 100 * p / seconds, 100 * h / seconds, count.paints / seconds, surfaceOf(window));
+    if (x >= 0)
+        std::printf("  the X server %.1f %% of a core\n", 100 * x / seconds);
     if (frames)
         std::printf("  the film: %.1f frames a second\n", (*frames - framesBefore) / seconds);
     std::fflush(stdout);
@@ -218,9 +254,10 @@ int main(int argc, char **argv)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                   QStringLiteral("-i"), QStringLiteral("testsrc=size=180x320:rate=30"), QStringLiteral("-t"),
-                  QStringLiteral("10"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                  QString::number(int(seconds) + 10), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                  QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
                   QStringLiteral("yuv420p"), clip});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+    if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0) {
         std::printf("no film: ffmpeg could not make one\n");
         return 1;
     }
