@@ -12,8 +12,8 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QQuickWindow>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSharedPointer>
 #include <QTimer>
 #include <QVBoxLayout>
