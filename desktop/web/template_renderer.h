@@ -12,9 +12,9 @@
 // injects the program's page scripts and relays the page's bridge calls to the
 // service through `TemplateRenderBridge`, which runs without a browser in tests.
 // The page itself sits in a window of its own, off the screen, shown only while a
-// render runs: a browser view inside the program's window makes that window
-// composite every later repaint through OpenGL (a core's worth of software GL
-// while the mascot breathes), and a page between renders draws nothing.
+// render runs: where pages are drawn through OpenGL (`webengine::drawsPagesInSoftware`),
+// a browser view inside the program's window makes that window composite every
+// later repaint through OpenGL, and a page between renders draws nothing.
 // When the browser engine cannot be loaded, every render through the host fails
 // at once with the reason.
 

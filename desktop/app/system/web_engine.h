@@ -134,4 +134,28 @@ bool prepareSandbox();
 // start (its helper program missing).
 WebEngineModule *loadModule(const QString &path, QString *error);
 
+// Whether the pages are drawn by Qt Quick's software renderer rather than through
+// OpenGL, given the renderer the program's OpenGL names (empty: none could be made).
+// A browser view drawn through OpenGL turns its whole window into an OpenGL
+// composition for as long as the window lives, page or no page, and every later
+// repaint (the mascot's breathing, a film's frames) then composes the whole window;
+// where that OpenGL is the CPU's (llvmpipe and its kin, as on most machines without
+// a graphics card) that is a core or more for as long as the program runs. Drawn in
+// software, a page paints into its window like any widget and the window stays
+// raster. The module decides when it loads (Qt Quick's choice is made once, before
+// its first window); a choice in the environment (QT_QUICK_BACKEND,
+// QSG_RHI_BACKEND) is left alone.
+inline bool drawsPagesInSoftware(QStringView glRenderer)
+{
+    if (glRenderer.trimmed().isEmpty())
+        return true;
+    static const char *const kSoftware[] = {"llvmpipe", "softpipe", "swrast", "swiftshader", "software rasterizer",
+                                            "basic render driver"};
+    for (const char *name : kSoftware) {
+        if (glRenderer.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace webengine

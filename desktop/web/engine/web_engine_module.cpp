@@ -9,7 +9,11 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QMetaEnum>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSharedPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -407,11 +411,40 @@ private:
     PlatformEnginePage *m_page = nullptr;
 };
 
+// The renderer of the OpenGL the program shares with the engine (made by the loader
+// before this module), empty when there is none.
+QString sharedGlRenderer()
+{
+    QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+    if (!shared || !shared->isValid())
+        return {};
+    QOffscreenSurface surface;
+    surface.setFormat(shared->format());
+    surface.create();
+    if (!surface.isValid() || !shared->makeCurrent(&surface))
+        return {};
+    const auto *name = reinterpret_cast<const char *>(shared->functions()->glGetString(GL_RENDERER));
+    QString renderer = name ? QString::fromLatin1(name) : QString();
+    shared->doneCurrent();
+    return renderer;
+}
+
+// Before the engine's first view, which is a Qt Quick window: see `drawsPagesInSoftware`.
+void chooseSceneGraph()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    if (webengine::drawsPagesInSoftware(sharedGlRenderer()))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 class EngineModule : public QObject, public WebEngineModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID MEWSTEAD_WEB_ENGINE_IID)
     Q_INTERFACES(WebEngineModule)
 public:
+    EngineModule() { chooseSceneGraph(); }
+
     WebModulePage *createPage(QWidget *parent, WebPageHooks hooks, WebPageOptions options) override
     {
         QSharedPointer<QWebEngineProfile> p = profile();

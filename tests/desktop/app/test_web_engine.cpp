@@ -90,6 +90,27 @@ private Q_SLOTS:
         QCOMPARE(DesktopWebData::instance().generation(), before + 1);
     }
 
+    // The CPU's OpenGL (or none) draws the pages in software; a graphics card's keeps OpenGL.
+    void pagesAreDrawnInSoftwareWithoutAGraphicsCard_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("none") << QString() << true;
+        QTest::newRow("llvmpipe") << QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+        QTest::newRow("softpipe") << QStringLiteral("softpipe") << true;
+        QTest::newRow("swiftshader") << QStringLiteral("ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device))") << true;
+        QTest::newRow("mesa swrast") << QStringLiteral("Mesa X11 Software Rasterizer") << true;
+        QTest::newRow("intel") << QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+        QTest::newRow("nvidia") << QStringLiteral("NVIDIA GeForce GTX 1650/PCIe/SSE2") << false;
+        QTest::newRow("amd") << QStringLiteral("AMD Radeon Graphics (renoir, LLVM 15.0.6, DRM 3.49)") << false;
+    }
+    void pagesAreDrawnInSoftwareWithoutAGraphicsCard()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(webengine::drawsPagesInSoftware(renderer), software);
+    }
+
     void aViewWithoutTheEngineSaysWhy()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^网页组件不存在")));

@@ -15,6 +15,9 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
 using mewstead::test::Answer;
@@ -230,6 +233,35 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 15000);
         QVERIFY(!errors[0].isEmpty());
+    }
+
+    // A page drawn through the CPU's OpenGL turned its whole window into an OpenGL
+    // composition for as long as the window lived: every later repaint (the mascot's
+    // breathing) composed the whole window, a core and more. Drawn in software, the
+    // window stays raster while the page is open and after it closed.
+    void aPageLeavesItsWindowRaster()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("only an X server gives the window OpenGL");
+        m_server->on("GET", QStringLiteral("/raster"),
+                     html(QStringLiteral("<html><head><title>drawn</title></head><body>drawn</body></html>")));
+        QWidget window;
+        window.resize(500, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+        DesktopWebViewSettings s;
+        s.url = m_server->baseUrl() + QStringLiteral("/raster");
+        s.onProgress = [](double) {};
+        auto *view = new DesktopWebView(std::move(s), &window);
+        view->setGeometry(20, 20, 300, 300);
+        view->show();
+        QVERIFY2(engineView(*view), qPrintable(view->engineError()));
+        QTRY_COMPARE_WITH_TIMEOUT(titleOf(*view), QStringLiteral("drawn"), 15000);
+        QCOMPARE(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+        delete view;
+        window.update();
+        QCOMPARE(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
     }
 };
 
