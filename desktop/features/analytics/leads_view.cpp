@@ -16,6 +16,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/visit_time.h"
 
@@ -62,9 +63,14 @@ QString catLine(const QJsonObject &lead)
     return QStringLiteral("意向:") + mapStr(*cat, QStringLiteral("cat_name"), QStringLiteral("—"));
 }
 
+// The last activity and, once the lead was handled with a note, that note on the same line.
 QString activeText(const QJsonObject &lead)
 {
-    return QStringLiteral("活跃 ") + finance::shortVisitTime(mapStr(lead, QStringLiteral("last_active_time")));
+    const QString active = QStringLiteral("活跃 ") + finance::shortVisitTime(mapStr(lead, QStringLiteral("last_active_time")));
+    const QString note = text::trim(mapStr(lead, QStringLiteral("handle_note")).simplified());
+    if (note.isEmpty() || !LeadsView::isHandled(lead))
+        return active;
+    return active + QStringLiteral(" · 跟进:") + note;
 }
 
 } // namespace

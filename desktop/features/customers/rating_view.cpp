@@ -29,7 +29,8 @@ using namespace customers;
 
 namespace {
 
-constexpr char32_t kList = 0xe896;
+// A star, not the list glyph: its three bars read as a drag handle, and the rows do not move.
+constexpr char32_t kRated = 0xe885; // grade
 constexpr char32_t kEdit = 0xe3c9;
 constexpr char32_t kDelete = 0xe872;
 
@@ -124,7 +125,8 @@ QWidget *RatingView::row(const QJsonObject &d, bool divider)
     del->setObjectName(QStringLiteral("rating-delete"));
     h->addWidget(del);
     ListRowSettings s;
-    s.leading = Glyphs::label(Glyphs::text(kList), 18, AT::textDim);
+    s.leading = Glyphs::label(Glyphs::text(kRated), 18, AT::textDim);
+    s.leading->setObjectName(QStringLiteral("rating-row-mark"));
     s.title = dimName(d);
     s.subtitle = mapStr(d, QStringLiteral("description"));
     s.trailing = trailing;

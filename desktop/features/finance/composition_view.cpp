@@ -30,6 +30,10 @@ void drillToTransactions(qint64 start, qint64 end, int type, std::optional<qint6
     c->dispatch(ViewIntent{QStringLiteral("transactions"),
                            finance::drillParams(start, end, type, categoryId, std::move(categoryName)),
                            ViewSource::rail});
+    // The journal built in the dispatch picked its tab from "type", and the stage's reset after
+    // the change of view cleared it: the drill's type is the tab it opens on.
+    if (WorkbenchController::current() == c && c->intent().viewId == u"transactions")
+        c->filterStage(QString::number(type));
 }
 
 CompositionBlock::CompositionBlock(CompositionSpec spec, QWidget *parent) : QWidget(parent), m_spec(std::move(spec))

@@ -339,6 +339,10 @@ void FinanceOverview::chooseMode(int mode)
     }
     if (mode == m_period.mode)
         return;
+    // Out of a custom range the week, month or year is the one the range begins in, not the one
+    // shown before the range was picked.
+    if (m_period.mode == kCustom && m_period.customStart)
+        m_period.anchor = *m_period.customStart;
     m_period.mode = mode;
     changed();
 }

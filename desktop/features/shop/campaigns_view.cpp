@@ -179,10 +179,8 @@ QWidget *offerPetRow(const QJsonObject &material, const QJsonObject &pet, bool l
     s.trailing = trailing;
     if (catId >= 1) {
         const QString title = s.title;
-        s.onTap = [catId, title] {
-            goView(QStringLiteral("catDetail"),
-                   ViewParams{{QStringLiteral("id"), QString::number(catId)}, {QStringLiteral("name"), title}});
-        };
+        // The cat's dossier is the register's detail, opened on that cat.
+        s.onTap = [catId, title] { goCatById(catId, title); };
     }
     s.divider = !last;
     auto *row = new ListRowW(s);

@@ -204,6 +204,35 @@ QCoro::Task<> PickupVerifyDialog::runSearch()
     m_field->selectAll();
 }
 
+void PickupVerifyDialog::ask(const QJsonObject &row)
+{
+    async::detach(runAsk(row));
+}
+
+QCoro::Task<> PickupVerifyDialog::runAsk(QJsonObject order)
+{
+    const QString id = shop::pickupRowId(order);
+    if (id.isEmpty() || m_verifying.contains(id) || m_verified.contains(id))
+        co_return;
+    QPointer<PickupVerifyDialog> self(this);
+    ConfirmOptions options;
+    options.confirmLabel = QStringLiteral("核销");
+    options.danger = false;
+    options.message = shop::pickupConfirmMessage(order);
+    auto asking = confirmDialog(this, QStringLiteral("核销这一单"), options);
+    const bool yes = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (yes) {
+        auto verifying = runVerify(order);
+        co_await std::move(verifying);
+        co_return;
+    }
+    // The pressed button's focus went with the confirmation: back to the field for the next scan.
+    m_field->setFocus();
+    m_field->selectAll();
+}
+
 void PickupVerifyDialog::verify(const QJsonObject &row)
 {
     async::detach(runVerify(row));
@@ -353,7 +382,7 @@ QWidget *PickupVerifyDialog::row(const QJsonObject &order)
         h->addWidget(spin);
     } else {
         const QJsonObject copy = order;
-        auto *button = new Clickable(primaryButton(QStringLiteral("核销")), [this, copy] { verify(copy); });
+        auto *button = new Clickable(primaryButton(QStringLiteral("核销")), [this, copy] { ask(copy); });
         button->setObjectName(QStringLiteral("pickupVerify"));
         h->addWidget(button, 0, Qt::AlignVCenter);
     }

@@ -47,6 +47,9 @@ public:
     const QSet<QString> &verifyingIds() const { return m_verifying; }
 
     void search();
+    // The row's 核销: asks first (the step cannot be undone), then verifies.
+    void ask(const QJsonObject &row);
+    // Verifies at once, without asking.
     void verify(const QJsonObject &row);
 
 Q_SIGNALS:
@@ -56,6 +59,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runSearch();
+    QCoro::Task<> runAsk(QJsonObject row);
     QCoro::Task<> runVerify(QJsonObject row);
     void rebuild();
     QWidget *row(const QJsonObject &order);

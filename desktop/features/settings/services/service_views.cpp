@@ -298,8 +298,11 @@ PagedListView *serviceList(PagedRows::Fetch loader, QString emptyText, std::func
     s.pageSize = 20;
     s.emptyText = std::move(emptyText);
     s.itemHeight = [](const QJsonObject &) { return 60.0; };
-    s.paintItem = [rowOf](QPainter &p, const QRectF &r, const QJsonObject &row, int, bool isLast, bool hovered) {
-        paintServiceRow(p, r, rowOf(row), isLast, hovered);
+    // Only a row that opens something lights up under the pointer (the grooming and door
+    // lists open nothing).
+    const bool opens = bool(onTap);
+    s.paintItem = [rowOf, opens](QPainter &p, const QRectF &r, const QJsonObject &row, int, bool isLast, bool hovered) {
+        paintServiceRow(p, r, rowOf(row), isLast, hovered && opens);
     };
     s.onTap = std::move(onTap);
     return new PagedListView(s);

@@ -34,7 +34,7 @@ namespace {
 
 // Material Icons code points.
 constexpr char32_t kTemplateIcon = 0xE8F1; // view_quilt
-constexpr char32_t kChevron = 0xE5CC;      // chevron_right
+constexpr char32_t kCloudIcon = 0xE2BF;    // cloud_done
 constexpr char32_t kImageIcon = 0xE3F4;    // image
 constexpr char32_t kVideoIcon = 0xE04B;    // videocam
 constexpr char32_t kPlayIcon = 0xE037;     // play_arrow
@@ -297,7 +297,11 @@ QWidget *templatesView()
                                           for (const QJsonObject &t : items) {
                                               const QString title = present(t, "name").value_or(present(t, "title").value_or(QStringLiteral("模板")));
                                               const QString sub = present(t, "description").value_or(present(t, "type").value_or(QString()));
-                                              rows << row(kTemplateIcon, AT::accent, title, sub, Glyphs::label(Glyphs::text(kChevron), 14, AT::zinc500));
+                                              // The templates are the cloud's and open nothing here: the mark
+                                              // says where they come from, not a way further.
+                                              QLabel *mark = Glyphs::label(Glyphs::text(kCloudIcon), 14, AT::zinc500);
+                                              mark->setObjectName(QStringLiteral("templateMark"));
+                                              rows << row(kTemplateIcon, AT::accent, title, sub, mark);
                                           }
                                           return card(rows);
                                       });

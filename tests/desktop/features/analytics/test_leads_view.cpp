@@ -133,6 +133,13 @@ private Q_SLOTS:
                                {"last_active_time", "2026-03-08 14:05:00"}};
         QCOMPARE(LeadsView::rowTexts(lead),
                  (QStringList{u"客户"_qs, u"线索"_qs, u"85 分"_qs, u"意向:奶糖"_qs, u"活跃 03-08 14:05"_qs, u"处理"_qs}));
+        // The follow-up note written when it was handled is read back on its row.
+        QJsonObject handled = lead;
+        handled.insert("is_handled", 1);
+        handled.insert("handle_note", u" 约了周六\n来看猫 "_qs);
+        QCOMPARE(LeadsView::rowTexts(handled).at(4), u"活跃 03-08 14:05 · 跟进:约了周六 来看猫"_qs);
+        handled.insert("handle_note", u" "_qs);
+        QCOMPARE(LeadsView::rowTexts(handled).at(4), u"活跃 03-08 14:05"_qs);
         QCOMPARE(LeadsView::rowTexts(QJsonObject{{"lead_score", 0}}).at(2), QString());
         QCOMPARE(LeadsView::rowTexts(QJsonObject{}).at(3), u"未指向具体宠物"_qs);
         const LeadRowGeometry g = LeadsView::rowGeometry(QRectF(0, 0, 800, 66), lead);

@@ -12,6 +12,7 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -84,6 +85,13 @@ private Q_SLOTS:
         view->show();
         QTRY_VERIFY(view->findChild<QWidget *>("rating-row"));
         QCOMPARE(textsOf(view, "rating-row-summary"), QStringList{u"越高越好 · 满分 7"_qs});
+        // The rows keep the service's order and move nothing: their mark is no drag handle's bars.
+        auto *mark = view->findChild<QLabel *>("rating-row-mark");
+        QVERIFY(mark);
+        const char32_t code = mark->text().toUcs4().value(0);
+        for (const char *handle : {"list", "menu", "reorder", "drag_handle", "drag_indicator", "format_list_bulleted"})
+            QVERIFY2(!drawsIcon(code, QString::fromLatin1(handle)), handle);
+        QVERIFY(drawsIcon(code, u"grade"_qs));
         async::detach(view->edit(seven));
         FormSheetView *sheet = nullptr;
         QTRY_VERIFY((sheet = win.inRoute<FormSheetView>()));

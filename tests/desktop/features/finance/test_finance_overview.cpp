@@ -4,6 +4,7 @@
 // confirmed after the view closed.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/finance/finance_overview_view.h"
+#include "desktop/features/finance/transactions_view.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -185,6 +186,24 @@ private Q_SLOTS:
         QCOMPARE(t.lastPeriod().first.date(), mode == 2 ? QDate(2025, 1, 1) : first);
     }
 
+    // 年 2025, then a range in March, then 月: the month the range began in, not December.
+    void leavingACustomRangeKeepsItsTime()
+    {
+        Overview t(noon(2026, 12, 18));
+        dateRangeAnswerForTests() = [](const DateRangePickerSettings &) -> QCoro::Task<std::optional<DateRange>> {
+            co_return DateRange{QDate(2025, 3, 5), QDate(2025, 3, 20)};
+        };
+        t.open();
+        t.view->chooseMode(2);
+        t.view->shift(-1);
+        QCOMPARE(t.view->label(), u"2025年"_qs);
+        t.view->chooseMode(3);
+        QTRY_COMPARE(t.view->period().mode, 3);
+        t.view->chooseMode(1);
+        QCOMPARE(t.view->label(), u"2025年3月"_qs);
+        QTRY_COMPARE(t.lastPeriod(), std::make_pair(startOf(QDate(2025, 3, 1)), endOf(QDate(2025, 3, 31))));
+    }
+
     void customRunsPickedAndStepped()
     {
         Overview t(noon(2025, 6, 18));
@@ -250,12 +269,20 @@ private Q_SLOTS:
         // Income, expense, three records, and 环比 from -200 the month before to -1234.5.
         QCOMPARE(cells, (QStringList{u"¥0.00"_qs, u"¥1,234.50"_qs, u"3"_qs, u"-517%"_qs}));
         QVERIFY(t.view->findChild<QLabel *>("net-line")->text().startsWith(u"利润率 0% · 日均支出 "_qs));
-        // A tap on 总支出 opens the journal on the period's expense.
+        // A tap on 总支出 opens the journal on the period's expense, built as the stage builds it:
+        // within the change of view, before the stage's fields are reset.
+        QPointer<TransactionsView> journal;
+        QObject::connect(&t.controller, &WorkbenchController::intentChanged, &t.win.w, [&] {
+            if (t.controller.intent().viewId == u"transactions" && !journal)
+                journal = new TransactionsView(t.controller.intent().params, &t.win.w);
+        });
         QWidget *expense = t.view->findChild<QWidget *>("drill-expense");
         QTRY_VERIFY(expense->isVisible());
         OverlayWindow::tap(expense);
         QTRY_COMPARE(t.controller.intent().viewId, u"transactions"_qs);
         QCOMPARE(t.controller.intent().params.value("type").toInt(), 0);
+        QVERIFY(journal);
+        QCOMPARE(t.controller.stageFilter(), u"0"_qs); // 支出, not 全部
     }
 
     // A balance wider than a narrow stage is drawn smaller, not cut or pushing the card out.

@@ -7,13 +7,16 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QListView>
+#include <QWindow>
 #include <QScrollArea>
 #include <QTest>
 
@@ -115,6 +118,46 @@ private Q_SLOTS:
         QVERIFY(!list->rows()->hasMore());
         QTest::qWait(100);
         QCOMPARE(f.server.count(path), 2);
+    }
+
+    // Grooming and door rows open nothing: the pointer over one leaves it as it was (and the
+    // arrow), where a boarding row, which opens its order, lights up.
+    void onlyRowsThatOpenLightUp_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("boarding") << "boarding" << kBoarding << true;
+        QTest::newRow("grooming") << "grooming" << "/api/admin/grooming/list" << false;
+        QTest::newRow("door visits") << "doorLog" << "/api/admin/doors" << false;
+    }
+    void onlyRowsThatOpenLightUp()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, path);
+        QFETCH(bool, opens);
+        BackendFixture f;
+        f.server.on("GET", path, Answer::json(rows(3)));
+        OverlayWindow win({.size = QSize(900, 700), .activate = true});
+        QWidget *w = build(view);
+        w->setParent(&win.w);
+        w->resize(880, 680);
+        w->show();
+        PagedListView *list = nullptr;
+        QTRY_VERIFY((list = w->findChild<PagedListView *>()) && list->rows()->items().size() == 3);
+        QAbstractItemView *items = w->findChild<QAbstractItemView *>();
+        QVERIFY(items);
+        QTRY_VERIFY(items->visualRect(items->model()->index(0, 0)).height() > 0);
+        const QRect first = items->visualRect(items->model()->index(0, 0));
+        QWindow *window = win.w.windowHandle();
+        const auto at = [&](QPoint inViewport) { return items->viewport()->mapTo(&win.w, inViewport); };
+        windowMouseEvent(window, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+        const QImage away = items->viewport()->grab(first).toImage();
+        windowMouseEvent(window, QEvent::MouseMove, at(first.center()), Qt::NoButton);
+        QTRY_VERIFY(items->viewport()->underMouse());
+        const QImage over = items->viewport()->grab(first).toImage();
+        QCOMPARE(away != over, opens);
+        QCOMPARE(items->viewport()->cursor().shape(), opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
 
     // An unfiltered empty first page turns the view into the introduction for good;

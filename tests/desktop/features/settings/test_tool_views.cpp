@@ -15,6 +15,7 @@
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -349,6 +350,28 @@ private Q_SLOTS:
         QTRY_VERIFY(first->height() > 0);
         QCOMPARE(first->height(), first->sizeHint().height());
         QVERIFY(first->mapTo(s.view, QPoint(0, first->height())).y() < s.view->height() / 2);
+    }
+
+    // A template row opens nothing here, so it carries no chevron, no hover and no hand.
+    void templateRowsDoNotLookOpenable()
+    {
+        Shown s;
+        s.f.server.on("GET", "/api/admin/templates", Answer::json(listOf({QJsonObject{{"name", "暖阳档案"}}})));
+        s.show(templatesView());
+        ListRowW *row = nullptr;
+        QTRY_VERIFY((row = visibleChild<ListRowW>(s.view)) != nullptr);
+        for (QLabel *l : row->findChildren<QLabel *>()) {
+            if (l->font().family() != Glyphs::family() || l->text().isEmpty())
+                continue;
+            const char32_t code = l->text().toUcs4().value(0);
+            QVERIFY2(!drawsIcon(code, QStringLiteral("chevron_right")), "a chevron on a row that opens nothing");
+        }
+        QLabel *mark = row->findChild<QLabel *>(QStringLiteral("templateMark"));
+        QVERIFY(mark);
+        QVERIFY(drawsIcon(mark->text().toUcs4().value(0), QStringLiteral("cloud_done")));
+        for (QWidget *w : row->findChildren<QWidget *>())
+            QVERIFY(w->cursor().shape() != Qt::PointingHandCursor);
+        QVERIFY(row->cursor().shape() != Qt::PointingHandCursor);
     }
 
     void screenshots_data()

@@ -2,6 +2,7 @@
 // campaign's detail with its pets fetched side by side, against the loopback
 // service at a fixed clock.
 #include "desktop/app/workbench/record_changes.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
         f.server.on("GET", "/api/admin/cats/detail/1001",
                     ok(QJsonObject{{"name", "团子"}, {"price", "800"}, {"category", 5}}).delayed(100));
         f.server.on("GET", "/api/admin/cats/detail/1002", Answer::status(500));
+        WorkbenchController controller;
+        controller.registerAsCurrent();
         OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
         QWidget *detail = campaignDetailView(&win.w, ViewParams{{"id", "9"}, {"name", "春季特价"}});
         detail->resize(1060, 860);
@@ -128,6 +131,11 @@ private Q_SLOTS:
         QVERIFY(pets.at(0)->findChild<QLabel *>("offerRegular")->font().strikeOut());
         QVERIFY(!pets.at(1)->findChild<QLabel *>("offerDiscount")); // the pet could not be read
         QCOMPARE(pets.at(1)->findChild<QLabel *>("offerPrice")->text(), u"¥500"_qs);
+        // A pet opens its dossier in the register, on that cat.
+        QTRY_VERIFY(pets.at(1)->isVisible() && pets.at(1)->height() > 0);
+        win.clickOn(pets.at(1));
+        QTRY_COMPARE(controller.intent().viewId, u"cats"_qs);
+        QCOMPARE(controller.stageSelection(), std::optional<QString>(u"1002"_qs));
         // The kind's content and the campaign's facts share the width 2 : 1.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QWidget *content = detail->findChild<QWidget *>("campaignContent");

@@ -201,6 +201,10 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->findChild<QWidget *>("pickupVerify") && dialog->findChild<QWidget *>("pickupVerify")->isVisible());
         const int readsBefore = shop.listReads();
         shop.win.clickOn(dialog->findChild<QWidget *>("pickupVerify"));
+        // It asks first: the confirmation stands over the dialog.
+        QTRY_VERIFY(shop.win.routes().size() == 2 && shop.win.routes().last()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(shop.win.routes().last()->findChild<QWidget *>("confirm")->isVisible());
+        shop.win.clickOn(shop.win.routes().last()->findChild<QWidget *>("confirm"));
         QTRY_VERIFY(dialog->findChild<QWidget *>("pickupDone"));
         // The pressed button is gone; the focus is back in the field, and Escape still closes.
         QTRY_COMPARE(shop.win.w.focusWidget(), static_cast<QWidget *>(dialog->field()));

@@ -26,7 +26,7 @@ Answer ok(const QJsonValue &data)
 
 QJsonObject lookupRow(int id, const QString &orderNo, const QJsonObject &more = {})
 {
-    QJsonObject row{{"id", id}, {"order_no", orderNo}, {"contact_name", "李先生"}, {"total_amount", 12.5}};
+    QJsonObject row{{"id", id}, {"order_no", orderNo}, {"pickup_code", "2368"}, {"contact_name", "李先生"}, {"total_amount", 12.5}};
     for (auto it = more.begin(); it != more.end(); ++it)
         row.insert(it.key(), it.value());
     return row;
@@ -38,6 +38,24 @@ int count(const LoopbackServer &server, const QByteArray &method, const QString 
     for (const RecordedRequest &r : server.requests())
         n += r.method == method && r.path == path;
     return n;
+}
+
+// The newest dialog on the window (the confirmation over the pick-up dialog), or null.
+DialogRoute *topRoute(const OverlayWindow &win)
+{
+    const QList<DialogRoute *> routes = win.routes();
+    return routes.isEmpty() ? nullptr : routes.last();
+}
+
+// The confirmation over the dialog is up, its message naming what is verified.
+void confirmShown(OverlayWindow &win, const QString &message)
+{
+    QTRY_VERIFY(topRoute(win) && topRoute(win)->findChild<QWidget *>("confirm"));
+    QTRY_VERIFY(topRoute(win)->findChild<QWidget *>("confirm")->isVisible());
+    QStringList texts;
+    for (QLabel *l : topRoute(win)->findChildren<QLabel *>())
+        texts << l->text();
+    QVERIFY2(texts.contains(message), qPrintable(texts.join(u" | ")));
 }
 
 struct Dialog {
@@ -54,6 +72,16 @@ struct Dialog {
     {
         dialog->field()->setText(text);
         dialog->search();
+    }
+    // The row's 核销, once shown: the dialog, which has no layout over it here, first grows to
+    // hold its rows, as its route's layout makes it, so that a click lands on the button.
+    QWidget *verifyButton()
+    {
+        QWidget *button = dialog->findChild<QWidget *>("pickupVerify");
+        if (!button || !button->isVisible())
+            return nullptr;
+        dialog->adjustSize();
+        return button;
     }
     QString labelText(const char *name) const
     {
@@ -148,10 +176,11 @@ private Q_SLOTS:
         Dialog d;
         auto *log = new ToastLog(d.win.host()->toastLayer());
         d.type("2368");
-        QTRY_VERIFY(d.dialog->findChild<QWidget *>("pickupVerify"));
-        QWidget *button = d.dialog->findChild<QWidget *>("pickupVerify");
-        QTRY_VERIFY(button->isVisible());
+        QWidget *button = nullptr;
+        QTRY_VERIFY((button = d.verifyButton()));
         d.win.clickOn(button);
+        confirmShown(d.win, u"取货码 2368 · 李先生\n买家报的取货码对上了再核销。核销后订单变成已完成,不能撤回。"_qs);
+        d.win.clickOn(topRoute(d.win)->findChild<QWidget *>("confirm"));
         // The second click lands where the button was: the spinner, or the button of a stale frame.
         d.dialog->verify(d.dialog->results()->first());
         QTRY_VERIFY(d.dialog->findChild<QWidget *>("pickupDone"));
@@ -163,6 +192,27 @@ private Q_SLOTS:
         // Verified stays verified.
         d.dialog->verify(d.dialog->results()->first());
         QCOMPARE(count(f.server, "POST", "/api/admin/orders/7/pickup"), 1);
+    }
+
+    // 核销 cannot be undone: the row's button asks first, and a cancelled question sends nothing.
+    void theRowsButtonAsksFirst()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/orders/pickup/lookup", ok(QJsonArray{lookupRow(7, "SO7")}));
+        f.server.on("POST", "/api/admin/orders/7/pickup", ok(QJsonObject{}));
+        Dialog d;
+        d.type("2368");
+        QWidget *button = nullptr;
+        QTRY_VERIFY((button = d.verifyButton()));
+        d.win.clickOn(button);
+        confirmShown(d.win, u"取货码 2368 · 李先生\n买家报的取货码对上了再核销。核销后订单变成已完成,不能撤回。"_qs);
+        QCOMPARE(count(f.server, "POST", "/api/admin/orders/7/pickup"), 0);
+        QVERIFY(d.dialog->verifyingIds().isEmpty());
+        d.win.clickOn(topRoute(d.win)->findChild<QWidget *>("cancel"));
+        QTRY_VERIFY(!d.win.route());
+        QVERIFY(d.dialog->findChild<QWidget *>("pickupVerify"));
+        QCOMPARE(count(f.server, "POST", "/api/admin/orders/7/pickup"), 0);
+        QCOMPARE(d.verified, 0);
     }
 
     void refusalTexts_data()
