@@ -144,8 +144,9 @@ int main(int argc, char **argv)
         std::printf("curl to /dev/null: %lld ms (%.0f MB/s); updater time / curl time = %.2f\n",
                     qlonglong(theirs), double(mb) * 1000.0 / double(std::max<qint64>(theirs, 1)),
                     double(ours) / double(std::max<qint64>(theirs, 1)));
-        bench::figure(("update_" + std::to_string(mb) + "mb_time_against_curl").c_str(),
-                      double(ours) / double(std::max<qint64>(theirs, 1)), "x");
+        if (ok) // a download that failed its check is no figure
+            bench::figure(("update_" + std::to_string(mb) + "mb_time_against_curl").c_str(),
+                          double(ours) / double(std::max<qint64>(theirs, 1)), "x");
         // Like for like: curl writing the file, then its digest.
         const QString copy = home.path(QStringLiteral("curl/setup.exe"));
         t.restart();
