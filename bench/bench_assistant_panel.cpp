@@ -49,6 +49,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -160,6 +161,9 @@ void streamedReply(qsizetype size)
                 "longest render %.2f ms; whole text once %.2f ms (longest/once %.2f)\n",
                 qint64(text.size()), kPieces, double(wall.elapsed()), cpu / kPieces, renders, longest / 1e6, once,
                 longest / 1e6 / once);
+    const std::string at = "reply_" + std::to_string(qint64(size));
+    bench::figure((at + "_cpu_per_piece").c_str(), cpu / kPieces, "ms");
+    bench::figure((at + "_longest_render").c_str(), longest / 1e6, "ms");
 }
 
 // A session opened with a finished reply: the view made and shown in a turn of the event loop, in

@@ -12,6 +12,7 @@
 //
 //   build/bench/bench_home [rounds]
 
+#include "bench/bench_timing.h"
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
@@ -184,6 +185,7 @@ int main(int argc, char **argv)
         std::printf("reminder list, %4d reminders: %.2f ms to the painted list (%.0f %% of a 16 ms frame; "
                     "%d cards built; one reminder %.2f ms)\n",
                     count, ms, ms / 16.0 * 100.0, built, oneMs);
+        bench::figure(("reminders_" + std::to_string(count) + "_painted").c_str(), ms, "ms");
     }
 
     CalendarView calendar;

@@ -10,6 +10,7 @@
 //
 //   build/bench/bench_lists [rounds]
 
+#include "bench/bench_timing.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
@@ -165,6 +166,7 @@ int main(int argc, char **argv)
         std::printf("keystroke, %d rows (filter, sort, flat layout, repaint): %.2f ms (%.0f %% of a 16 ms frame); "
                     "bare filter+sort %.2f ms; ratio %.2f\n",
                     count, k.keyMs, k.keyMs / 16.0 * 100.0, k.baseMs, k.keyMs / std::max(1e-6, k.baseMs));
+        bench::figure(("keystroke_" + std::to_string(count) + "_rows").c_str(), k.keyMs, "ms");
     }
 
     const QList<QJsonObject> rows = makeRows(kRows);

@@ -18,6 +18,7 @@
 //   build/bench/bench_start [runs]
 //   xvfb-run -a build/bench/bench_start [runs]
 
+#include "bench/bench_timing.h"
 #include "bench/frame/child_runs.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,6 +115,11 @@ void measure(const QString &platform, int runs, const QString &standIn)
                 "%.1f / %.1f MiB (goal RSS <= 110)\n",
                 bench::median(bareRss), bench::median(barePss), bench::median(loginRss), bench::median(loginPss), bench::median(inRss), bench::median(inPss),
                 bench::median(viewsRss), bench::median(viewsPss));
+    const std::string on = platform == u"xcb" ? "x11" : "offscreen";
+    bench::figure(("start_ratio_" + on).c_str(), bench::median(ratio), "x");
+    bench::figure(("libraries_" + on).c_str(), bench::median(loginLibs), "count");
+    bench::figure(("rss_signed_in_" + on).c_str(), bench::median(inRss), "MiB");
+    bench::figure(("rss_three_views_" + on).c_str(), bench::median(viewsRss), "MiB");
 }
 
 } // namespace

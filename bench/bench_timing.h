@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -68,6 +70,15 @@ Stretch runUntil(F &&done, int timeoutMs = 30000, Then &&then = [] {})
     then();
     worst = std::max(worst, beat.nsecsElapsed());
     return {all.nsecsElapsed() / 1e6, worst / 1e6};
+}
+
+// One figure for bench/check, a line of its own beside the benchmark's own words:
+// `figure <name> <value> <unit>`, the name without spaces, flushed at once (a benchmark that is
+// stopped still leaves the figures it has).
+inline void figure(const char *name, double value, const char *unit)
+{
+    std::printf("figure %s %.6g %s\n", name, value, unit);
+    std::fflush(stdout);
 }
 
 } // namespace bench

@@ -8,6 +8,7 @@
 //
 //   build/bench/bench_updater [megabytes]
 
+#include "bench/bench_timing.h"
 #include "desktop/app/system/updater.h"
 #include "shared/core/crypto/sha256.h"
 #include "shared/core/services/analytics.h"
@@ -143,6 +144,9 @@ int main(int argc, char **argv)
         std::printf("curl to /dev/null: %lld ms (%.0f MB/s); updater time / curl time = %.2f\n",
                     qlonglong(theirs), double(mb) * 1000.0 / double(std::max<qint64>(theirs, 1)),
                     double(ours) / double(std::max<qint64>(theirs, 1)));
+        if (ok) // a download that failed its check is no figure
+            bench::figure(("update_" + std::to_string(mb) + "mb_time_against_curl").c_str(),
+                          double(ours) / double(std::max<qint64>(theirs, 1)), "x");
         // Like for like: curl writing the file, then its digest.
         const QString copy = home.path(QStringLiteral("curl/setup.exe"));
         t.restart();

@@ -121,6 +121,9 @@ int main(int argc, char **argv)
                     "a line's rule changed %.2f ms (%.0f %% of a 16 ms frame); the whole pane drawn again %.2f ms\n",
                     lines, keyNs / 1e6, keyNs / std::max(1.0, loneNs), ruleNs / 1e6, ruleNs / 1e6 / 16.0 * 100.0,
                     redrawNs / 1e6);
+        const std::string at = "recipe_editor_" + std::to_string(lines) + "_lines";
+        bench::figure((at + "_rule_changed").c_str(), ruleNs / 1e6, "ms");
+        bench::figure((at + "_keystroke").c_str(), keyNs / 1e6, "ms");
     }
 
     // The whole load, and one pick, of a library of `drugs`.
@@ -152,6 +155,9 @@ int main(int argc, char **argv)
         std::printf("drug page, %4d drugs: answer to list %.2f ms (an empty library's %.2f ms); a pick %.2f ms "
                     "(%.0f %% of a 16 ms frame)\n",
                     drugs, fullLoad / 1e6, emptyLoad / 1e6, pick / 1e6, pick / 1e6 / 16.0 * 100.0);
+        const std::string at = "drug_page_" + std::to_string(drugs);
+        bench::figure((at + "_answer_to_list").c_str(), fullLoad / 1e6, "ms");
+        bench::figure((at + "_pick").c_str(), pick / 1e6, "ms");
     }
     (void)emptyPick;
     return 0;

@@ -103,6 +103,7 @@ int main(int argc, char **argv)
         std::printf("export dialog refresh, %5d items (%d there): window held %6.2f ms at most (%4.0f %% of a 16 ms "
                     "frame); whole refresh %6.2f ms; planning alone %.2f ms\n",
                     count, existing, heldMs, heldMs / 16.0 * 100.0, refreshMs, planMs);
+        bench::figure(("export_dialog_" + std::to_string(count) + "_held").c_str(), heldMs, "ms");
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 //
 //   build/bench/bench_media_export [files per task, default 300] [pairs, default 3]
 
+#include "bench/bench_timing.h"
 #include "bench/bench_host.h"
 #include "desktop/app/media/media_export_center.h"
 #include "desktop/platform/allocator.h"
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     std::printf("export, 3 tasks x %d files of 1 MB: last %.0f ms (curl %.0f ms); speed %.2f x curl's "
                 "(median of %d pairs); peak %lld KiB; worst stall %lld ms\n",
                 files, ours, theirs, speed, int(ratios.size()), peakKib(), worstStall);
+    bench::figure(("media_export_" + std::to_string(files) + "_speed").c_str(), speed, "x");
     cdn.reset();
 
     QElapsedTimer timer;
