@@ -1,4 +1,5 @@
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/date_range_picker.h"
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -504,6 +505,7 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *context, DatePickerSet
         weekday.setForeground(Qt::white);
         cal->setWeekdayTextFormat(Qt::Saturday, weekday);
         cal->setWeekdayTextFormat(Qt::Sunday, weekday);
+        kit::dressCalendar(cal, Qt::white);
         col->addWidget(cal);
         auto *row = new QHBoxLayout;
         row->addStretch(1);
