@@ -125,7 +125,9 @@ void AsyncBoxBase::rebuild()
     m_current = next;
     if (next) {
         next->setParent(this);
-        m_layout->addWidget(next);
+        // The error view is narrower than a wide box: it stands in the middle (the review desk's
+        // stood at the left edge).
+        m_layout->addWidget(next, 0, next == m_current && m_error && !m_value ? Qt::AlignHCenter : Qt::Alignment());
         next->show();
     }
 }
