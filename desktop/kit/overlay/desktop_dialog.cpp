@@ -149,11 +149,16 @@ void DialogRoute::fit()
     // An error line that comes or goes changes the height a little: the foot stays, so "保存"
     // does not move away from under the pointer that just pressed it.
     constexpr int kFootKeepsFor = 120;
-    if (m_view->isVisible() && m_placedIn == size() && m_placed.width() == held.width()
-        && std::abs(m_placed.height() - held.height()) <= kFootKeepsFor) {
-        const int top = m_placed.bottom() + 1 - held.height();
-        if (top >= 0 && top + held.height() <= height())
-            placed.moveTop(top);
+    if (m_holdFoot && m_placed.height() != held.height()) {
+        m_holdFoot = false;
+        if (m_view->isVisible() && m_placedIn == size() && m_placed.width() == held.width()
+            && std::abs(m_placed.height() - held.height()) <= kFootKeepsFor) {
+            const int top = m_placed.bottom() + 1 - held.height();
+            if (top >= 0 && top + held.height() <= height())
+                placed.moveTop(top);
+        }
+    } else if (m_placedIn == size() && m_placed.size() == held && m_view->isVisible()) {
+        placed = m_placed; // nothing changed: it stays where it stands
     }
     m_placed = placed;
     m_placedIn = size();
@@ -553,7 +558,11 @@ void DialogShell::answered()
 void DialogShell::refresh()
 {
     m_errorText->setText(m_s.error);
-    m_errorRow->setVisible(!m_s.error.isEmpty());
+    const bool errorShown = !m_s.error.isEmpty();
+    if (m_errorRow->isHidden() == errorShown) // the line comes or goes: the buttons stay put
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->holdFoot();
+    m_errorRow->setVisible(errorShown);
     m_primaryLabel->setVisible(!m_s.busy);
     m_primarySpinner->setVisible(m_s.busy);
     auto *box = static_cast<ButtonBox *>(static_cast<Interactive *>(m_primary)->child());

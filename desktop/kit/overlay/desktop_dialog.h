@@ -41,12 +41,14 @@ public:
     // width it gets, else its size hint) up to 86 % of the window (or the view's own limit,
     // `kDialogHeightCap`), and again whenever the view's layout changes, so a dialog grows with
     // its content before its body scrolls. A view of a fixed size keeps it and is centred at it.
-    // Once the dialog shows, a small change of its height (an error line that comes or goes)
-    // keeps its foot where it was, so the buttons stay under the pointer; a large one, or a
-    // window of another size, centres it again.
+    // When its error line comes or goes (`holdFoot`, called by the frame that shows the line), the
+    // next change of its height keeps its foot where it was, so the buttons stay under the pointer;
+    // any other change (a body that loaded), or a window of another size, centres it again.
     void setView(QWidget *view);
     QWidget *view() const { return m_view; }
     void fit();
+    // The view's error line is about to come or go: the next height change keeps the foot.
+    void holdFoot() { m_holdFoot = true; }
     void open();
     // Closes with `result`; later calls do nothing.
     void pop(const QVariant &result = {});
@@ -80,6 +82,7 @@ private:
     QPixmap m_shot;
     QRect m_placed;     // where the view was put last, in a route of
     QSize m_placedIn;   // this size
+    bool m_holdFoot = false;
     qreal m_t = 0;
     bool m_closing = false;
     QVariant m_result;

@@ -393,6 +393,9 @@ void FormSheetView::rebuild()
                 sw->setValue(on);
         }
     }
+    if (m_errorRow->isHidden() != m_error.isEmpty())
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->holdFoot(); // its buttons stay under the pointer as the line comes or goes
     m_errorRow->setVisible(!m_error.isEmpty());
     // A refusal of the form's own checks reads as it is; anything else failed the save.
     m_errorText->setText(m_errorIsRefusal ? m_error : QStringLiteral("保存失败:") + m_error);
