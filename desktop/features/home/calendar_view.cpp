@@ -43,7 +43,8 @@ QColor typeColor(EventKind k)
     case EventKind::health:
         return AT::emerald;
     case EventKind::reminder:
-        return AT::accent;
+        // Not the accent: in both looks it is the green of health, and the legend told two kinds by one dot.
+        return AT::blue;
     case EventKind::other:
         break;
     }
@@ -373,7 +374,9 @@ QWidget *CalendarView::buildMonth(const QJsonObject &data)
         auto *eh = new QHBoxLayout(entry);
         eh->setContentsMargins(0, 0, 0, 0);
         eh->setSpacing(6);
-        eh->addWidget(dot(typeColor(k), 6));
+        QWidget *mark = dot(typeColor(k), 6);
+        mark->setObjectName(QStringLiteral("calendar-legend-dot"));
+        eh->addWidget(mark);
         eh->addWidget(kit::text(legendLabel(k), 11, 400, AT::textDim));
         flow->addWidget(entry);
     }

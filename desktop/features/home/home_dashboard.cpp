@@ -1136,8 +1136,11 @@ void HomeDashboard::openPresetMenu(QWidget *anchor)
             if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget())
                 w->defaultWidget()->update();
     });
-    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : mapToGlobal(QPoint());
-    menu->popup(at);
+    // "布局" sits at the window's foot: the menu opens above it there, inside the window.
+    if (anchor)
+        kit::popupWithin(menu, anchor);
+    else
+        menu->popup(mapToGlobal(QPoint()));
 }
 
 QWidget *overviewView(QWidget *context, const QJsonObject &)

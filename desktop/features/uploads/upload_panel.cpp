@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -918,9 +919,13 @@ constexpr int kShadow = 12; // room around the chip and the panel for their shad
 }
 
 UploadDock::UploadDock(UploadCenter &queue, QWidget *parent)
-    : QWidget(parent), m_queue(queue), m_panel(new UploadPanel(queue, this)), m_face(new UploadChipFace)
+    : QWidget(parent), m_linger(new QTimer(this)), m_queue(queue), m_panel(new UploadPanel(queue, this)),
+      m_face(new UploadChipFace)
 {
     setObjectName(QStringLiteral("uploadDock"));
+    m_linger->setSingleShot(true);
+    m_linger->setInterval(kDoneLingerMs);
+    connect(m_linger, &QTimer::timeout, this, &UploadDock::rest);
     m_chip = new Clickable(
         m_face, [this] { toggle(); }, this);
     m_chip->setObjectName(QStringLiteral("uploadDockChip"));
@@ -963,13 +968,43 @@ void UploadDock::setOpen(bool open)
     refresh();
 }
 
+void UploadDock::setDoneLingerMs(int ms)
+{
+    m_linger->setInterval(std::max(0, ms));
+}
+
+void UploadDock::rest()
+{
+    if (m_queue.tasks().isEmpty())
+        return;
+    m_resting = true;
+    m_newestAtRest = m_queue.tasks().constFirst();
+    hide();
+}
+
 void UploadDock::refresh()
 {
     // An empty queue shows nothing and takes no space; the open flag is kept for the next task.
-    if (m_queue.tasks().isEmpty()) {
+    const QList<UploadTaskPtr> &tasks = m_queue.tasks();
+    if (tasks.isEmpty()) {
+        m_linger->stop();
+        m_resting = false;
         hide();
         return;
     }
+    // A queue whose uploads all ended well needs nothing of the user: after a moment the chip
+    // goes, so that no view keeps a band at its foot for it. Anything new (an upload added, one
+    // failed or paused, the panel opened) brings it back.
+    const bool allWell = m_queue.activeCount() == 0 && m_queue.failedCount() == 0 && m_queue.pausedCount() == 0;
+    if (!allWell || m_open || tasks.constFirst() != m_newestAtRest.lock())
+        m_resting = false;
+    if (m_resting)
+        return;
+    if (allWell && !m_open) {
+        if (!m_linger->isActive())
+            m_linger->start();
+    } else
+        m_linger->stop();
     m_face->setSummary(uploadChipSummary(m_queue), m_open);
     m_chip->setFixedSize(m_face->size());
     m_panel->setVisible(m_open);

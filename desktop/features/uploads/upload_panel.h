@@ -26,6 +26,7 @@
 
 class QLabel;
 class QListView;
+class QTimer;
 class QVariantAnimation;
 class Clickable;
 
@@ -272,6 +273,13 @@ public:
     // parent: the page's stage, so that the chip stands in the band the stage keeps free for it
     // and never over the assistant panel beside the stage.
     void keepTo(QWidget *corner);
+    // Once every upload has ended well (no upload runs, none failed or waits paused) and the
+    // panel is closed, the chip shows "上传完成" this long and then steps aside, with the band the
+    // stage keeps for it; the rows stay in the queue and show again with the next upload.
+    static constexpr int kDoneLingerMs = 4000;
+    void setDoneLingerMs(int ms);
+    // Whether the chip has stepped aside over a queue of ended uploads.
+    bool resting() const { return m_resting; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -279,7 +287,11 @@ protected:
 
 private:
     void place();
+    void rest();
     QPointer<QWidget> m_corner;
+    QTimer *m_linger;
+    bool m_resting = false;
+    std::weak_ptr<UploadTask> m_newestAtRest;
     UploadCenter &m_queue;
     bool m_open = false;
     UploadPanel *m_panel;

@@ -8,6 +8,7 @@
 #include "shared/core/async/async.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,16 +117,30 @@ void AsyncBoxBase::rebuild()
             next = skeletonRows(m_common.skeletonHeight, std::nullopt, this);
         }
     }
-    if (m_current) {
+    if (m_placed) {
         // Later: the old view may be the one whose button started this.
-        m_layout->removeWidget(m_current);
-        m_current->hide();
-        m_current->deleteLater();
+        m_layout->removeWidget(m_placed);
+        m_placed->hide();
+        m_placed->deleteLater();
     }
     m_current = next;
-    if (next) {
-        next->setParent(this);
-        m_layout->addWidget(next);
+    m_placed = next;
+    if (next && m_error && !m_value) {
+        // The error view is narrower than a wide box: it stands in the middle (the review desk's
+        // stood at the left edge), as wide as it may be, its lines wrapped at that width.
+        auto *row = new QWidget(this);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        h->addStretch(1);
+        h->addWidget(next, 1000);
+        h->addStretch(1);
+        m_placed = row;
+    }
+    if (m_placed) {
+        m_placed->setParent(this);
+        m_layout->addWidget(m_placed);
+        m_placed->show();
         next->show();
     }
 }

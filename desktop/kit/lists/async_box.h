@@ -73,6 +73,7 @@ private:
     Common m_common;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_current;
+    QPointer<QWidget> m_placed; // what the layout holds: the current view, or the row that centres an error
     QPointer<QWidget> m_content;
     const void *m_shownValue = nullptr;
     ErasedValue m_value;

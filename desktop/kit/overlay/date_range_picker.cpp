@@ -5,10 +5,15 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/utils/calendar_date.h"
 
 #include <QAbstractScrollArea>
 #include <QCalendarWidget>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -74,8 +79,39 @@ QCalendarWidget *calendar(const QString &name, QDate first, QDate last, QDate se
     weekday.setForeground(Qt::white);
     cal->setWeekdayTextFormat(Qt::Saturday, weekday);
     cal->setWeekdayTextFormat(Qt::Sunday, weekday);
+    kit::dressCalendar(cal, Qt::white);
     return cal;
 }
+
+} // namespace
+
+namespace kit {
+
+void dressCalendar(QCalendarWidget *cal, const QColor &ink)
+{
+    cal->setFirstDayOfWeek(Qt::Monday);
+    const auto arrow = [&ink](char32_t cp) {
+        constexpr int kSide = 20;
+        constexpr qreal kRatio = 2;
+        QPixmap pm(int(kSide * kRatio), int(kSide * kRatio));
+        pm.setDevicePixelRatio(kRatio);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(Glyphs::font(kSide));
+        p.setPen(ink);
+        p.drawText(QRectF(0, 0, kSide, kSide), Qt::AlignCenter, Glyphs::text(cp));
+        return QIcon(pm);
+    };
+    if (auto *prev = cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        prev->setIcon(arrow(0xE5CB)); // chevron_left
+    if (auto *next = cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(arrow(0xE5CC)); // chevron_right
+}
+
+} // namespace kit
+
+namespace {
 
 QString dayText(const QDate &d)
 {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QCalendarWidget;
 class QWidget;
 
 struct DateRange {
@@ -32,3 +33,10 @@ QCoro::Task<std::optional<DateRange>> showDateRangePicker(QWidget *context, Date
 // Set, it answers every picker in place of the dialog (tests).
 using DateRangeAnswer = std::function<QCoro::Task<std::optional<DateRange>>(const DateRangePickerSettings &)>;
 DateRangeAnswer &dateRangeAnswerForTests();
+
+namespace kit {
+// The program's calendar look on Qt's calendar (the date picker's and the range picker's): weeks
+// start on Monday, as the program's own month view does, and the month arrows are the icon font's
+// chevrons in `ink`, not the style's.
+void dressCalendar(QCalendarWidget *calendar, const QColor &ink);
+} // namespace kit

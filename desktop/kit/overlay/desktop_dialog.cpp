@@ -8,7 +8,13 @@
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_curves.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QEasingCurve>
 #include <QFuture>
 #include <QPromise>
@@ -139,7 +145,24 @@ void DialogRoute::fit()
     // A view of a fixed size keeps it (Qt holds a widget to its least and most size whatever
     // geometry it is given): it is centred at the size it will have, not at the one asked above.
     const QSize held = QSize(w, h).expandedTo(m_view->minimumSize()).boundedTo(m_view->maximumSize());
-    m_view->setGeometry(QRect(QPoint((width() - held.width()) / 2, (height() - held.height()) / 2), held));
+    QRect placed(QPoint((width() - held.width()) / 2, (height() - held.height()) / 2), held);
+    // An error line that comes or goes changes the height a little: the foot stays, so "保存"
+    // does not move away from under the pointer that just pressed it.
+    constexpr int kFootKeepsFor = 120;
+    if (m_holdFoot && m_placed.height() != held.height()) {
+        m_holdFoot = false;
+        if (m_view->isVisible() && m_placedIn == size() && m_placed.width() == held.width()
+            && std::abs(m_placed.height() - held.height()) <= kFootKeepsFor) {
+            const int top = m_placed.bottom() + 1 - held.height();
+            if (top >= 0 && top + held.height() <= height())
+                placed.moveTop(top);
+        }
+    } else if (m_placedIn == size() && m_placed.size() == held && m_view->isVisible()) {
+        placed = m_placed; // nothing changed: it stays where it stands
+    }
+    m_placed = placed;
+    m_placedIn = size();
+    m_view->setGeometry(placed);
 }
 
 void DialogRoute::resizeEvent(QResizeEvent *)
@@ -401,6 +424,11 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     m_iconTile = tile;
     header->addWidget(tile);
     auto *title = kit::text(m_s.title, 15, 600, AT::text);
+    // A shell without an icon draws no empty tile: its title starts at the margin, as high as a tile.
+    if (m_s.icon.isEmpty()) {
+        tile->hide();
+        title->setMinimumHeight(36);
+    }
     header->addWidget(title, 1);
     m_close = new Clickable(Glyphs::label(Glyph::close, 18, AT::zinc500), [this] {
         if (DialogRoute *r = DialogRoute::of(this))
@@ -494,13 +522,47 @@ void DialogShell::setBusy(bool busy)
 void DialogShell::setError(const QString &error)
 {
     m_s.error = error;
+    // A check that runs on a field's change and sets its error again in that same turn keeps it:
+    // the shell's own answer to the change comes after the caller's.
+    if (!error.isEmpty() && !m_errorFresh) {
+        m_errorFresh = true;
+        QTimer::singleShot(0, this, [this] { m_errorFresh = false; });
+    }
+    refresh();
+    if (!error.isEmpty())
+        followAnswers();
+}
+
+void DialogShell::followAnswers()
+{
+    for (auto *e : m_body->findChildren<QLineEdit *>())
+        connect(e, &QLineEdit::textEdited, this, &DialogShell::answered, Qt::UniqueConnection);
+    for (auto *e : m_body->findChildren<QTextEdit *>())
+        connect(e, &QTextEdit::textChanged, this, &DialogShell::answered, Qt::UniqueConnection);
+    for (auto *e : m_body->findChildren<QPlainTextEdit *>())
+        connect(e, &QPlainTextEdit::textChanged, this, &DialogShell::answered, Qt::UniqueConnection);
+    for (auto *e : m_body->findChildren<QComboBox *>())
+        connect(e, &QComboBox::activated, this, &DialogShell::answered, Qt::UniqueConnection);
+    for (auto *e : m_body->findChildren<QAbstractButton *>())
+        connect(e, &QAbstractButton::clicked, this, &DialogShell::answered, Qt::UniqueConnection);
+}
+
+void DialogShell::answered()
+{
+    if (m_s.error.isEmpty() || m_errorFresh || m_s.busy)
+        return;
+    m_s.error.clear();
     refresh();
 }
 
 void DialogShell::refresh()
 {
     m_errorText->setText(m_s.error);
-    m_errorRow->setVisible(!m_s.error.isEmpty());
+    const bool errorShown = !m_s.error.isEmpty();
+    if (m_errorRow->isHidden() == errorShown) // the line comes or goes: the buttons stay put
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->holdFoot();
+    m_errorRow->setVisible(errorShown);
     m_primaryLabel->setVisible(!m_s.busy);
     m_primarySpinner->setVisible(m_s.busy);
     auto *box = static_cast<ButtonBox *>(static_cast<Interactive *>(m_primary)->child());

@@ -41,9 +41,14 @@ public:
     // width it gets, else its size hint) up to 86 % of the window (or the view's own limit,
     // `kDialogHeightCap`), and again whenever the view's layout changes, so a dialog grows with
     // its content before its body scrolls. A view of a fixed size keeps it and is centred at it.
+    // When its error line comes or goes (`holdFoot`, called by the frame that shows the line), the
+    // next change of its height keeps its foot where it was, so the buttons stay under the pointer;
+    // any other change (a body that loaded), or a window of another size, centres it again.
     void setView(QWidget *view);
     QWidget *view() const { return m_view; }
     void fit();
+    // The view's error line is about to come or go: the next height change keeps the foot.
+    void holdFoot() { m_holdFoot = true; }
     void open();
     // Closes with `result`; later calls do nothing.
     void pop(const QVariant &result = {});
@@ -75,6 +80,9 @@ private:
     QPointer<QWidget> m_opener;
     QVariantAnimation *m_anim;
     QPixmap m_shot;
+    QRect m_placed;     // where the view was put last, in a route of
+    QSize m_placedIn;   // this size
+    bool m_holdFoot = false;
     qreal m_t = 0;
     bool m_closing = false;
     QVariant m_result;
@@ -104,7 +112,7 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmO
 
 struct DialogShellSettings {
     QString title;
-    QString icon;                    // a glyph of the icon font
+    QString icon;                    // a glyph of the icon font; none: no tile, the title at the margin
     std::optional<QColor> iconColor; // none: AT::accent
     QList<QWidget *> children;
     QString primaryLabel;
@@ -123,6 +131,7 @@ class DialogShell : public QWidget {
 public:
     explicit DialogShell(DialogShellSettings settings, QWidget *parent = nullptr);
     void setBusy(bool busy);
+    // The error line; a later change of a text, choice or button in the body takes it away.
     void setError(const QString &error);
     // The header tile's colour (a dialog whose accent follows its content).
     void setIconColor(const QColor &color);
@@ -148,9 +157,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
 
+private Q_SLOTS:
+    // A field of the body was changed after the error line showed: the line has been answered.
+    void answered();
+
 private:
     void refresh();
+    void followAnswers();
     DialogShellSettings m_s;
+    bool m_errorFresh = false; // set in this turn: a check run by the same change keeps it
     QWidget *m_primary = nullptr;
     QLabel *m_primaryLabel = nullptr;
     QWidget *m_primarySpinner = nullptr;

@@ -1,4 +1,6 @@
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/date_range_picker.h"
+#include "desktop/kit/text/elided_text.h"
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -176,7 +178,7 @@ LabeledSelect::LabeledSelect(const QString &label, const std::optional<QString> 
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(8);
-    m_text = kit::text(QString(), 13, 400, AT::text);
+    m_text = new ElidedText(QString(), 13, 400, AT::text);
     row->addWidget(m_text, 1);
     row->addWidget(Glyphs::label(Glyph::caretDown, 14, AT::zinc500));
     m_box = new kit::Box(content, inputBoxLook(), QMargins(12, 0, 12, 0));
@@ -504,6 +506,7 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *context, DatePickerSet
         weekday.setForeground(Qt::white);
         cal->setWeekdayTextFormat(Qt::Saturday, weekday);
         cal->setWeekdayTextFormat(Qt::Sunday, weekday);
+        kit::dressCalendar(cal, Qt::white);
         col->addWidget(cal);
         auto *row = new QHBoxLayout;
         row->addStretch(1);

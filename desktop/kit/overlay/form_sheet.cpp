@@ -4,6 +4,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -247,7 +248,8 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 11, 0, 11);
-        auto *text = kit::text(QString(), 13, 400, AT::text);
+        // A long choice (a cat's full name in 编辑父母) is cut with an ellipsis at the box's edge.
+        QLabel *text = new ElidedText(QString(), 13, 400, AT::text);
         text->setObjectName(QStringLiteral("shown"));
         row->addWidget(text, 1);
         row->addWidget(Glyphs::label(Glyph::caretDown, 14, AT::zinc500));
@@ -391,6 +393,9 @@ void FormSheetView::rebuild()
                 sw->setValue(on);
         }
     }
+    if (m_errorRow->isHidden() != m_error.isEmpty())
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->holdFoot(); // its buttons stay under the pointer as the line comes or goes
     m_errorRow->setVisible(!m_error.isEmpty());
     // A refusal of the form's own checks reads as it is; anything else failed the save.
     m_errorText->setText(m_errorIsRefusal ? m_error : QStringLiteral("保存失败:") + m_error);

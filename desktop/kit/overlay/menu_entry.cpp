@@ -2,6 +2,7 @@
 
 #include "desktop/theme/at.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QMouseEvent>
@@ -54,6 +55,29 @@ void MenuEntry::mouseReleaseEvent(QMouseEvent *e)
     m_action->trigger();
     if (menu)
         menu->close();
+}
+
+} // namespace kit
+
+namespace kit {
+
+void popupWithin(QMenu *menu, QWidget *anchor)
+{
+    if (!anchor) {
+        menu->popup(QCursor::pos());
+        return;
+    }
+    const QSize size = menu->sizeHint();
+    QWidget *win = anchor->window();
+    const QRect room(win->mapToGlobal(QPoint(0, 0)), win->size());
+    const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    const QPoint above = anchor->mapToGlobal(QPoint(0, 0)) - QPoint(0, size.height());
+    QPoint at = below;
+    if (below.y() + size.height() > room.bottom() + 1 && above.y() >= room.top())
+        at = above;
+    if (at.x() + size.width() > room.right() + 1)
+        at.setX(std::max(room.left(), room.right() + 1 - size.width()));
+    menu->popup(at);
 }
 
 } // namespace kit

@@ -33,4 +33,10 @@ private:
     QMenu *m_menu;
 };
 
+// Opens `menu` under `anchor`'s left edge, as a menu of that button opens; where the window has no
+// room for it below, above the anchor, and moved left where it would pass the window's right edge
+// (Qt keeps a menu on the screen, not in the window: the home's "布局" at the bottom right of the
+// window opened its menu past the window's foot).
+void popupWithin(QMenu *menu, QWidget *anchor);
+
 } // namespace kit

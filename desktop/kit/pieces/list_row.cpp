@@ -83,6 +83,14 @@ ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
     if (s.trailing) {
         row->addSpacing(12);
         row->addWidget(s.trailing);
+        // The hover card stands where the trailing piece is (a status tag beside it peeked out
+        // from under the buttons): the piece goes while the card shows, and keeps its room.
+        if (s.hoverActions) {
+            m_trailing = s.trailing;
+            QSizePolicy keep = s.trailing->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            s.trailing->setSizePolicy(keep);
+        }
     }
     auto *outer = vbox(this);
     if (s.onTap) {
@@ -122,6 +130,8 @@ void ListRowW::fadeActions(bool in)
     m_fade->setDuration(AT::d(120));
     m_fade->setStartValue(m_hoverOpacity);
     m_fade->setEndValue(in ? 1.0 : 0.0);
+    if (m_trailing)
+        m_trailing->setVisible(!in);
     if (in) {
         m_hoverCard->show();
         m_hoverCard->raise();

@@ -46,6 +46,7 @@ private:
     void fadeActions(bool in);
     bool m_divider = false;
     QWidget *m_hoverCard = nullptr;
+    QWidget *m_trailing = nullptr; // gives way to the hover card, keeping its room
     qreal m_hoverOpacity = 0;
     QVariantAnimation *m_fade = nullptr;
 };

@@ -131,6 +131,12 @@ private Q_SLOTS:
         auto *err = qobject_cast<ErrorState *>(box->current());
         QVERIFY(err);
         QVERIFY(err->maximumWidth() <= 560);
+        // In a box wider than that it stands in the middle.
+        box->resize(1000, 400);
+        box->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(qAbs(err->geometry().left() - (box->width() - err->geometry().right() - 1)) <= 1,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(err->geometry().left()).arg(err->geometry().right()).arg(box->width())));
 
         // An in-place reload that fails again keeps the error view.
         box->setRefreshKey(1);

@@ -11,6 +11,7 @@
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -311,6 +312,33 @@ private Q_SLOTS:
         QTRY_VERIFY(note->height() > three);
         QVERIFY(note->height() < three * 3 / 2);
         QTest::keyClick(sheet, Qt::Key_Escape);
+        QCOMPARE(await(std::move(task)), false);
+    }
+
+    // A choice longer than the box (a cat's full name) is cut with an ellipsis inside the sheet,
+    // not at its edge.
+    void aLongChoiceIsElidedInItsBox()
+    {
+        Window win;
+        const QString longName = QStringLiteral("大橘·金渐层·第三窝的老二·送去参展过三次的那只特别能吃的小公猫");
+        QList<FieldSpec> fields{{.key = "father_id",
+                                 .label = QStringLiteral("父(种公)"),
+                                 .kind = FieldKind::select,
+                                 .initial = QStringLiteral("7"),
+                                 .options = {{"7", longName}}}};
+        auto task = showFormSheet(
+            &win.w, fields, [](QJsonObject) -> QCoro::Task<> { co_return; }, QStringLiteral("编辑父母"));
+        FormSheetView *sheet = win.sheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->shownText("father_id"), longName);
+        bool seen = false;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(sheet)) {
+            QVERIFY2(!mewstead::test::cutAtTheRight(t), qPrintable(t.text));
+            seen = seen || t.text.startsWith(longName.left(4));
+        }
+        QVERIFY(seen);
+        sheet->cancel();
         QCOMPARE(await(std::move(task)), false);
     }
 

@@ -328,6 +328,35 @@ private Q_SLOTS:
         AT::applyMode(QStringLiteral("dark"));
     }
 
+    // The hover card takes the place of the row's trailing piece (借配's status tag showed beside
+    // the buttons): the piece goes while the card shows, its room kept, and comes back after.
+    void listRowHoverCardTakesTheTrailingPlace()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        QWidget *tag = tagW(QStringLiteral("进行中"), AT::amber);
+        auto *row = new ListRowW({.icon = Glyph{}, .title = QStringLiteral("团子 × 外借种公"), .subtitle = QStringLiteral("今天"),
+                                  .trailing = tag,
+                                  .hoverActions = kit::text(QStringLiteral("完成"), 12, 400, AT::text)},
+                                 &win.w);
+        row->setGeometry(20, 20, 420, 64);
+        row->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(tag->isVisible());
+        const QRect room = tag->geometry();
+        QEnterEvent enter(QPointF(200, 30), QPointF(200, 30), QPointF(200, 30));
+        QCoreApplication::sendEvent(row, &enter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(row->hoverCard()->isVisible());
+        QVERIFY(!tag->isVisible());
+        QCOMPARE(tag->geometry(), room);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        QVERIFY(!row->hoverCard()->isVisible());
+        QVERIFY(tag->isVisible());
+        AT::setReduceMotion(false);
+    }
+
     // Four figure cards side by side at the smallest window: a figure wider than its card is
     // drawn smaller, whole, never cut at the card's edge.
     void kpiCardKeepsItsFigureWhole()

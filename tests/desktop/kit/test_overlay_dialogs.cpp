@@ -1,5 +1,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/overlay/menu_entry.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_buttons.h"
@@ -16,6 +18,10 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QCalendarWidget>
+#include <QToolButton>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -173,6 +179,128 @@ private Q_SLOTS:
         QVERIFY(!await(std::move(task)).isValid());
     }
 
+    // The error line goes once a field is changed, unless the change's own check sets it again,
+    // and neither its coming nor its going moves the buttons from under the pointer.
+    void errorLineGoesWhenAnsweredAndTheButtonsStay()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        DialogShell *shell = nullptr;
+        QLineEdit *name = nullptr;
+        auto task = showDesktopDialog(&win.w, [&](DialogRoute *) -> QWidget * {
+            name = new QLineEdit;
+            shell = new DialogShell({.title = QStringLiteral("编辑"), .children = {name},
+                                     .primaryLabel = QStringLiteral("保存"), .onPrimary = [] {}});
+            QObject::connect(name, &QLineEdit::textEdited, shell, [&shell](const QString &text) {
+                if (text.endsWith(u'x'))
+                    shell->setError(QStringLiteral("名字不能以 x 结尾"));
+            });
+            return shell;
+        });
+        QTRY_VERIFY(shell && shell->isVisible());
+        const auto settled = [&win] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        const auto save = [&] { return shell->primaryButton()->mapTo(&win.w, QPoint()); };
+        settled();
+        const QPoint at = save();
+
+        shell->setError(QStringLiteral("名称不能为空"));
+        settled();
+        QVERIFY(shell->errorLine()->isVisible());
+        QCOMPARE(save(), at);
+
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A);
+        QCOMPARE(shell->error(), QString());
+        settled();
+        QVERIFY(!shell->errorLine()->isVisible());
+        QCOMPARE(save(), at);
+
+        QTest::keyClick(name, Qt::Key_X); // the field's own check answers again
+        QCOMPARE(shell->error(), QStringLiteral("名字不能以 x 结尾"));
+        settled();
+        QVERIFY(shell->errorLine()->isVisible());
+        QTest::keyClick(name, Qt::Key_B);
+        QCOMPARE(shell->error(), QString());
+        settled();
+        QCOMPARE(save(), at);
+        QTest::keyClick(shell, Qt::Key_Escape);
+        QVERIFY(!await(std::move(task)).isValid());
+    }
+
+    // A shell given no icon draws no empty tile before its title (AI 备料 had one).
+    void shellWithoutIconHasNoTile()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        DialogShell *shell = nullptr;
+        auto task = showDesktopDialog(&win.w, [&](DialogRoute *) -> QWidget * {
+            return shell = new DialogShell({.title = QStringLiteral("AI 备料"), .children = {new QLabel(QStringLiteral("正文"))}});
+        });
+        QTRY_VERIFY(shell && shell->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QLabel *title = nullptr;
+        for (QLabel *l : shell->findChildren<QLabel *>())
+            if (l->text() == u"AI 备料")
+                title = l;
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->mapTo(shell, QPoint()).x(), 24);
+        QTest::keyClick(shell, Qt::Key_Escape);
+        QVERIFY(!await(std::move(task)).isValid());
+    }
+
+    // A menu opened from a button at the window's foot opens above it, and one at the right
+    // edge ends inside the window (Qt keeps it on the screen only).
+    void menuOpensInsideTheWindow()
+    {
+        mewstead::test::OverlayWindow win({.size = QSize(600, 400), .activate = true});
+        win.w.window()->move(0, 0);
+        auto *button = new QLabel(QStringLiteral("布局"), &win.w);
+        button->setGeometry(540, 370, 56, 26);
+        button->show();
+        QMenu menu(&win.w);
+        for (int i = 0; i < 5; ++i)
+            menu.addAction(QStringLiteral("布局方案 %1").arg(i));
+        kit::popupWithin(&menu, button);
+        QTRY_VERIFY(menu.isVisible());
+        const QWidget *top = win.w.window();
+        const QRect room(top->mapToGlobal(QPoint()), top->size());
+        QVERIFY2(room.contains(menu.geometry()),
+                 qPrintable(QStringLiteral("menu %1,%2 %3x%4").arg(menu.x()).arg(menu.y()).arg(menu.width()).arg(menu.height())));
+        QVERIFY(menu.geometry().bottom() < button->mapToGlobal(QPoint()).y());
+        menu.close();
+    }
+
+    // The date picker's calendar starts its weeks on Monday, as the program's month view does, and
+    // its month arrows are drawn in its white ink (the style's were green).
+    void datePickerStartsOnMondayWithItsOwnArrows()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        auto picking = showDatePicker(&win.w, {.initial = QDate(2026, 3, 11)});
+        QCalendarWidget *cal = nullptr;
+        QTRY_VERIFY((cal = win.w.window()->findChild<QCalendarWidget *>(QStringLiteral("calendar"))));
+        QCOMPARE(cal->firstDayOfWeek(), Qt::Monday);
+        for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+            auto *button = cal->findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY(button);
+            const QImage drawn = button->icon().pixmap(QSize(20, 20), 2.0).toImage();
+            int inked = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (const QColor c = drawn.pixelColor(x, y); c.alpha() > 200) {
+                        ++inked;
+                        QVERIFY2(c.red() > 200 && c.green() > 200 && c.blue() > 200, qPrintable(c.name()));
+                    }
+            QVERIFY2(inked > 0, name);
+        }
+        DialogRoute::of(cal)->pop();
+        QVERIFY(!await(std::move(picking)).has_value());
+    }
+
     // Where the frames put their parts, as drawn. The shell: the title 72 px in (24, the 36-px
     // tile, 12), the close glyph 16 px from the right, the body's first line 24 px in, the error
     // line's glyph 24 px in, the buttons 24 px from the right and 20 from the bottom, 8 px apart.
@@ -187,6 +315,7 @@ private Q_SLOTS:
             auto task = showDesktopDialog(&win.w, [&](DialogRoute *) -> QWidget * {
                 DialogShellSettings s;
                 s.title = QStringLiteral("编辑资料");
+                s.icon = QString(QChar(0xE3C9)); // the icon font's edit mark
                 s.primaryLabel = QStringLiteral("保存");
                 s.secondaryLabel = QStringLiteral("另存");
                 s.onSecondary = [] {};

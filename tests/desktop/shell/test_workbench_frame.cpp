@@ -554,7 +554,9 @@ private Q_SLOTS:
         std::unique_ptr<UploadCenter> queue = UploadCenter::create(o);
         queue->pauseAllForExit(); // starts nothing: the test sets the states
         workbenchSlots().uploadDock = [&queue](WorkbenchController &, QWidget *parent) -> QWidget * {
-            return new UploadDock(*queue, parent);
+            auto *dock = new UploadDock(*queue, parent);
+            dock->setDoneLingerMs(3600 * 1000); // the finished chip stays while this test reads it
+            return dock;
         };
         registerViewBuilder(QStringLiteral("overview"),
                             [](QWidget *context, const ViewParams &) -> QWidget * { return new HomeDashboard(context); });
@@ -609,6 +611,55 @@ private Q_SLOTS:
 
         c.setLoggedIn(false);
         QVERIFY(queue->tasks().isEmpty());
+    }
+
+    // Once every upload has ended well the chip steps aside and the stage gives its band back to
+    // the view; an upload that failed keeps it, and the next upload brings it back with the rows.
+    void finishedUploadsGiveTheBandBack()
+    {
+        QTemporaryDir dir;
+        UploadCenter::Options o;
+        o.resumeDirectory = dir.path();
+        o.fileClient = [] { return ApiClientFactory::createFileServiceClient(); };
+        std::unique_ptr<UploadCenter> queue = UploadCenter::create(o);
+        queue->pauseAllForExit(); // starts nothing: the test sets the states
+        workbenchSlots().uploadDock = [&queue](WorkbenchController &, QWidget *parent) -> QWidget * {
+            auto *dock = new UploadDock(*queue, parent);
+            dock->setDoneLingerMs(0);
+            return dock;
+        };
+        const auto restore = qScopeGuard([] { workbenchSlots().uploadDock = nullptr; });
+        WorkbenchController c;
+        c.setLoggedIn(true);
+        WorkbenchPage page(c);
+        QVERIFY(showExposed(page, QSize(1200, 760)));
+        auto *dock = qobject_cast<UploadDock *>(page.uploadDock());
+        QVERIFY(dock);
+
+        UploadTaskPtr first = queue->enqueue(QStringLiteral("a.jpg"), QString());
+        first->state = UploadState::uploading;
+        Q_EMIT queue->changed();
+        QTRY_VERIFY(dock->isVisible());
+        QVERIFY(page.stageFrame()->bodyBottomInset() > 0);
+
+        first->state = UploadState::done;
+        Q_EMIT queue->changed();
+        QTRY_VERIFY(dock->resting());
+        QVERIFY(dock->isHidden());
+        QCOMPARE(page.stageFrame()->bodyBottomInset(), 0);
+        Q_EMIT queue->changed(); // a later notice of the same queue leaves it aside
+        QVERIFY(dock->isHidden());
+
+        UploadTaskPtr failed = queue->enqueue(QStringLiteral("b.jpg"), QString());
+        failed->state = UploadState::failed;
+        Q_EMIT queue->changed();
+        QVERIFY(dock->isVisible() && !dock->resting());
+        QCOMPARE(dock->chipFace()->summary().text, QStringLiteral("1 个失败"));
+        QVERIFY(page.stageFrame()->bodyBottomInset() > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(dock->isVisible());
+        dock->setOpen(true);
+        QCOMPARE(dock->panel()->model()->rowCount(), 2);
     }
 
     void onboardingOpensOnceAfterDelay()

@@ -221,6 +221,7 @@ void ProvisionDialog::rebuild()
     }
     DialogShellSettings s;
     s.title = QStringLiteral("AI 备料");
+    s.icon = Glyphs::text(Glyph::sparkle);
     s.width = 640;
     s.error = m_error;
     s.busy = m_phase == 1 || m_phase == 3;

@@ -22,6 +22,7 @@
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -572,6 +573,25 @@ private Q_SLOTS:
         QTest::touchEvent(tl, dev).press(0, label);
         QTest::touchEvent(tl, dev).release(0, label);
         QTRY_COMPARE(r.c->doc().keepOriginal, !keep);
+    }
+
+    // The music lane's label with the original sound kept ("音乐 · 原声") is wider than the label
+    // column: it shows whole on two lines, nothing cut at the column's edge.
+    void musicLabelWithTheOriginalSoundShowsWhole()
+    {
+        TimelineRig r;
+        r.setMusic(musicOf(0, std::nullopt));
+        if (!r.c->doc().keepOriginal)
+            r.c->toggleOriginal();
+        r.settle();
+        QWidget *label = nullptr;
+        QTRY_VERIFY((label = r.tl()->findChild<QWidget *>(QStringLiteral("geTimelineMusicLabel"))) && label->isVisible());
+        QString shown;
+        for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(label)) {
+            QVERIFY2(!mewstead::test::cutAtTheRight(t), qPrintable(t.text));
+            shown += t.text;
+        }
+        QVERIFY2(shown.contains(u"音乐") && shown.contains(u"原声"), qPrintable(shown));
     }
 
     void followsThePlayhead()

@@ -21,6 +21,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -311,6 +312,13 @@ private Q_SLOTS:
             const qreal step = (centres.last() - centres.first()) / 6;
             for (int i = 1; i < 7; ++i)
                 QVERIFY2(qAbs(centres.at(i) - centres.at(0) - i * step) <= 1.5, qPrintable(u"weekday %1 at %2"_qs.arg(i).arg(centres.at(i))));
+            // The legend tells its four kinds by four colours (health and reminders were one green).
+            QSet<QRgb> tones;
+            const QList<QWidget *> dots = view->findChildren<QWidget *>(QStringLiteral("calendar-legend-dot"));
+            QCOMPARE(dots.size(), 4);
+            for (const QWidget *d : dots)
+                tones.insert(drawn.at(d, d->rect().center()).rgb());
+            QCOMPARE(tones.size(), 4);
         }
         AT::applyMode(QStringLiteral("dark"));
     }

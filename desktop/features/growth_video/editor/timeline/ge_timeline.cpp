@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPromise>
@@ -109,7 +110,20 @@ protected:
         p.setPen(micro.color);
         const QRectF r(26, 0, width() - 26, height());
         p.setClipRect(r);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_name);
+        // "音乐 · 原声" is wider than the column: where the lane has room for two lines it shows
+        // them one above the other, else it is cut with an ellipsis, never at the column's edge.
+        const QFontMetricsF fm(micro.font);
+        const QStringList parts = m_name.split(QStringLiteral(" · "));
+        const qreal lineH = std::min(fm.height(), r.height() / 2);
+        if (fm.horizontalAdvance(m_name) > r.width() && parts.size() == 2 && lineH >= fm.ascent()) {
+            const qreal top = (r.height() - 2 * lineH) / 2;
+            for (int i = 0; i < 2; ++i)
+                p.drawText(QRectF(r.left(), top + i * lineH, r.width(), lineH),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           fm.elidedText(parts.at(i), Qt::ElideRight, r.width()));
+            return;
+        }
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fm.elidedText(m_name, Qt::ElideRight, r.width()));
     }
 
 private:
