@@ -758,12 +758,15 @@ private Q_SLOTS:
                 hold->complete(Answer::json(QJsonObject{{"lines", lines}, {"session", "s1"}}));
                 QTRY_VERIFY(!c->aiWriting());
             }
+            // Each character goes where the window's focus is when it comes (nowhere: it is lost).
             QInputMethodEvent composing(QStringLiteral("x"), {});
-            QCoreApplication::sendEvent(field->window()->focusWidget(), &composing);
+            if (QWidget *focus = field->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &composing);
             QTest::qWait(15);
             QInputMethodEvent commit;
             commit.setCommitString(QString(typed.at(i)));
-            QCoreApplication::sendEvent(field->window()->focusWidget(), &commit);
+            if (QWidget *focus = field->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &commit);
             QTest::qWait(15);
         }
         QCOMPARE(tab->rowOf(a)->field(), field);

@@ -596,12 +596,15 @@ private Q_SLOTS:
                 workchanges::tellWork(QStringLiteral("7"), {}, nullptr);
                 QTRY_VERIFY(!header);
             }
+            // Each character goes where the window's focus is when it comes (nowhere: it is lost).
             QInputMethodEvent composing(QStringLiteral("x"), {});
-            QCoreApplication::sendEvent(edit->window()->focusWidget(), &composing);
+            if (QWidget *focus = edit->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &composing);
             QTest::qWait(15);
             QInputMethodEvent commit;
             commit.setCommitString(QString(typed.at(i)));
-            QCoreApplication::sendEvent(edit->window()->focusWidget(), &commit);
+            if (QWidget *focus = edit->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &commit);
             QTest::qWait(15);
         }
         QCOMPARE(b.f.server.count(path), 2);
