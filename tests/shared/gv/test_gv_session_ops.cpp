@@ -604,6 +604,35 @@ private Q_SLOTS:
         QCOMPARE(s.doc().music->id, outcome == u"done" ? 90 : 1);
         QCOMPARE(s.aiMusicRunning(), outcome == u"running");
     }
+
+    // AI music done during a live edit waits for the edit to end, and so does the notice that it is in use.
+    void aiMusicDoneDuringALiveEditIsToldOnceUsed()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson(photos(5), 30, 3, {}, twoTracks()));
+        rig.fix.server.on("POST", "/api/admin/growth-video/music/generate",
+                          data(QJsonObject{{"job", QJsonObject{{"id", 4}, {"status", "queued"}}}}));
+        rig.fix.server.on("GET", "/api/admin/growth-video/music/jobs/4",
+                          data(QJsonObject{{"job", QJsonObject{{"id", 4},
+                                                               {"status", "done"},
+                                                               {"music", QJsonObject{{"id", 90},
+                                                                                     {"title", QStringLiteral("新歌")},
+                                                                                     {"url", "https://cdn.test/m90.mp3"}}}}}}));
+        GvEditSession &s = rig.open();
+        s.pickMusic(s.musicList().at(0));
+        QSignalSpy jobs(&s, &GvEditSession::aiMusicJobChanged);
+        await(s.startAiMusic());
+        s.musicMove(3000); // a drag of the music, still held
+        rig.timers.advance(5000);
+        QTRY_COMPARE(jobs.count(), 2);
+        QVERIFY(!s.aiMusicRunning());
+        QCOMPARE(s.deferred().size(), 1);
+        QCOMPARE(s.doc().music->id, 1);
+        QVERIFY(!rig.host.texts().contains(QStringLiteral("写好了:新歌,已经用上")));
+        s.commitLive();
+        QCOMPARE(s.doc().music->id, 90);
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("写好了:新歌,已经用上"));
+    }
 };
 
 MEWSTEAD_TEST(TestGvSessionClips)

@@ -312,7 +312,8 @@ QCoro::Task<> WorkDetail::load()
         m_loading = false;
         m_error.reset();
         syncPolling();
-        rebuild();
+        if (!refreshReadyInPlace())
+            rebuild();
     } catch (...) {
         const QString text = creationErr(std::current_exception(), QStringLiteral("加载失败"));
         if (!self || ticket <= m_loadShown)
@@ -445,11 +446,42 @@ QCoro::Task<> WorkDetail::setPerformance(QString value)
     }
 }
 
+bool WorkDetail::isReady() const
+{
+    if (m_loading || !m_project)
+        return false;
+    const WorkInfo info = workInfoOf(*m_project, int(m_clips.size()));
+    return info.kind != QLatin1String("poster") && info.state == WorkState::ready;
+}
+
+// A reload of a work that stays ready, whose preflight panel stays: the panel takes the newest
+// clips and the header is drawn again, the panel never leaves the window (taken out of it, a
+// title or a line being typed there would lose its focus, its caret and the keys that follow).
+bool WorkDetail::refreshReadyInPlace()
+{
+    if (m_panel != QLatin1String("ready") || !m_preflight || !m_header || !isReady())
+        return false;
+    if (m_renewPanel && !m_preflight->dirty() && !m_preflight->composing())
+        return false; // changed elsewhere while the panel held nothing of its own: a fresh panel
+    m_renewPanel = false;
+    m_preflight->setClips(m_clips);
+    QWidget *old = m_header.data();
+    QWidget *header = buildHeader();
+    if (QLayout *holder = old->parentWidget() ? old->parentWidget()->layout() : nullptr) {
+        delete holder->replaceWidget(old, header);
+        kit::retire(old);
+    } else {
+        delete header;
+        return false;
+    }
+    m_header = header;
+    return true;
+}
+
 void WorkDetail::rebuild()
 {
     // The preflight panel is kept out of the old content while the work is still ready.
-    const bool ready = !m_loading && m_project && workInfoOf(*m_project, int(m_clips.size())).kind != QLatin1String("poster") &&
-                       workInfoOf(*m_project, int(m_clips.size())).state == WorkState::ready;
+    const bool ready = isReady();
     if (m_preflight) {
         m_preflight->setParent(nullptr);
         if (!ready)
@@ -471,7 +503,8 @@ void WorkDetail::rebuild()
         auto *v = new QVBoxLayout(content);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(14);
-        v->addWidget(buildHeader());
+        m_header = buildHeader();
+        v->addWidget(m_header);
         QScrollArea *scroll = kit::scrollArea(QStringLiteral("detailScroll"));
         // The panel at its own height from the top: the room below a short panel stays empty
         // (given to the panel, its sections spread their heading and content over the view).

@@ -68,6 +68,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    bool isReady() const;
+    bool refreshReadyInPlace();
     void syncPolling();
     void refreshClock();
     QString title() const;
@@ -104,6 +106,7 @@ private:
     QString m_panel;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<QWidget> m_header;
     // The working panel's parts that the clock redraws in place.
     QPointer<QLabel> m_clock;
     QPointer<QWidget> m_stages;

@@ -154,6 +154,7 @@ void GvEditSession::close()
         std::exchange(m_undoToast, nullptr)->close();
     m_undoToastRev.reset();
     m_deferred.clear();
+    m_afterDeferred.clear();
     if (m_changeSub && m_editor)
         m_editor->removeListener(*m_changeSub);
     m_changeSub.reset();
@@ -449,10 +450,16 @@ void GvEditSession::flushDeferred()
     if (!m_editor || m_life->closed || m_editor->inTransient() || m_deferred.isEmpty())
         return;
     const QList<GvOpPtr> ops = std::exchange(m_deferred, {});
+    const QList<std::function<void()>> after = std::exchange(m_afterDeferred, {});
     for (const GvOpPtr &op : ops) {
         if (m_life->closed || !m_editor)
             return;
         m_editor->apply(*op);
+    }
+    for (const std::function<void()> &f : after) {
+        if (m_life->closed)
+            return;
+        f();
     }
 }
 

@@ -509,6 +509,8 @@ private:
     std::optional<QByteArray> m_coverFrame;
     std::optional<QString> m_coverFrameKey;
     QList<GvOpPtr> m_deferred;
+    // What waits for the deferred operations to be applied (a notice that tells of one).
+    QList<std::function<void()>> m_afterDeferred;
     bool m_leaving = false;
     std::optional<QString> m_focusField;
     GvNotice m_undoToast;

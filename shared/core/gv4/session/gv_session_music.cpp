@@ -172,8 +172,14 @@ QCoro::Task<> GvEditSession::pollAiMusicOnce(qint64 jobId, qint64 startedAt)
     if (job->isDone() && m_facts) {
         const GrowthMusic &music = m_facts->putMusic(*job->music);
         const QString title = music.title;
+        // Said once it is in use: during a live edit (a drag, a caption being typed) the music
+        // waits for the edit to end, and the lane shows none until then.
+        const bool waits = m_editor && m_editor->inTransient();
         applyAsync(musicOp(music));
-        notice(GvStr::aiMusicDone, {title}, GvNoticeLevel::success);
+        if (waits)
+            m_afterDeferred.append([this, title] { notice(GvStr::aiMusicDone, {title}, GvNoticeLevel::success); });
+        else
+            notice(GvStr::aiMusicDone, {title}, GvNoticeLevel::success);
         async::detach(refreshFacts());
         co_return;
     }

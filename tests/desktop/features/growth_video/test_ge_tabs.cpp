@@ -31,6 +31,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QHash>
+#include <QInputMethodEvent>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -713,6 +715,75 @@ private Q_SLOTS:
         QTRY_VERIFY(!field(a));
         QCOMPARE(captionOf(a), std::optional<QString>(longLine));
         QVERIFY(c->doc().captionOf(a)->ai);
+    }
+
+    void textTabCaptionTypedAsAiAnswers_data()
+    {
+        QTest::addColumn<int>("answerAfter"); // keys typed before the AI answer comes back
+        QTest::newRow("before the first key") << 0;
+        QTest::newRow("while typing") << 4;
+    }
+
+    // A new caption typed at a fast typist's pace (30 ms a key, each character committed by the input
+    // method) while AI captions come back: the field keeps every key, its focus and caret, and what it
+    // holds is the clip's one caption; the answer writes the other clips.
+    void textTabCaptionTypedAsAiAnswers()
+    {
+        QFETCH(int, answerAfter);
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        OverlayWindow win({.size = QSize(360, 800), .activate = true});
+        auto *tab = new GeTextTab(c.get(), {}, &win.w);
+        tab->setGeometry(0, 0, 360, 800);
+        tab->show();
+        for (const GvClip &clip : c->doc().clips)
+            if (const GvText *t = c->doc().captionOf(clip.id))
+                c->saveText(std::nullopt, {}, QString(), t->id);
+        const QString a = c->doc().clips.at(0).id, b = c->doc().clips.at(1).id;
+        QTRY_VERIFY(!c->doc().captionOf(a) && !c->doc().captionOf(b));
+        QJsonArray lines;
+        for (const GvClip &clip : c->doc().clips)
+            lines.append(QJsonObject{{"key", clip.asset}, {"text", QStringLiteral("AI 写的一句")}});
+        auto hold = std::make_shared<DeferredAnswer>();
+        rig.f.server.on("POST", "/api/agent/content/growth-captions", Answer::later(hold));
+        async::detach(c->generateAiCaptions());
+        QTRY_VERIFY(c->aiWriting());
+        QTRY_VERIFY(tab->rowOf(a));
+        tab->rowOf(a)->tap();
+        QTRY_VERIFY(tab->rowOf(a)->field() && tab->rowOf(a)->field()->hasFocus());
+        QLineEdit *field = tab->rowOf(a)->field();
+        const QString typed = QStringLiteral("新年特惠来啦一二三四");
+        for (int i = 0; i < typed.size(); ++i) {
+            if (i == answerAfter) {
+                hold->complete(Answer::json(QJsonObject{{"lines", lines}, {"session", "s1"}}));
+                QTRY_VERIFY(!c->aiWriting());
+            }
+            // Each character goes where the window's focus is when it comes (nowhere: it is lost).
+            QInputMethodEvent composing(QStringLiteral("x"), {});
+            if (QWidget *focus = field->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &composing);
+            QTest::qWait(15);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(typed.at(i)));
+            if (QWidget *focus = field->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &commit);
+            QTest::qWait(15);
+        }
+        QCOMPARE(tab->rowOf(a)->field(), field);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(field->cursorPosition(), typed.size());
+        QCOMPARE(field->window()->focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!tab->rowOf(a)->field());
+        int captions = 0;
+        for (const GvText &t : c->doc().texts)
+            captions += t.isCaption() && t.clip == a;
+        QCOMPARE(captions, 1);
+        QCOMPARE(c->doc().captionOf(a)->text, typed);
+        QVERIFY(c->doc().captionOf(a)->edited);
+        QVERIFY(c->doc().captionOf(b));
+        QCOMPARE(c->doc().captionOf(b)->text, QStringLiteral("AI 写的一句"));
+        QTRY_VERIFY(hasLabel(tab->rowOf(a), typed));
     }
 
     void textTabRowsFollowRevisions_data()

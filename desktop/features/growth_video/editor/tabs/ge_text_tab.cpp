@@ -298,11 +298,27 @@ QStringList GeCaptionRow::emphasisFor(const QString &s) const
     return GvDefaults::defaultEmphasis(s, ctl ? ctl->chapterOf(m_clip.id) : std::nullopt);
 }
 
+void GeCaptionRow::adoptCaption()
+{
+    DeskGrowthEditorController *ctl = c();
+    if (!ctl || m_textId)
+        return;
+    // Opened for a clip without caption, the row may meet one written meanwhile (AI captions that
+    // came back while it was open): what is typed goes into that caption, never into a second one
+    // beside it that the row and the film would hide.
+    const GvText *now = ctl->doc().captionOf(m_clip.id);
+    if (!now || (m_newId && now->id == *m_newId))
+        return;
+    m_textId = now->id;
+    m_newId.reset();
+}
+
 void GeCaptionRow::preview(const QString &typed)
 {
     DeskGrowthEditorController *ctl = c();
     if (!ctl || m_ended)
         return;
+    adoptCaption();
     if (m_textId) {
         ctl->live(UpdateText(*m_textId, typed, emphasisFor(typed)));
     } else if (m_newId && !text::trim(typed).isEmpty()) {
@@ -325,7 +341,8 @@ void GeCaptionRow::commit()
         return;
     m_ended = true;
     const QString s = text::trim(m_field->text());
-    ctl->cancelLive();
+    ctl->cancelLive(); // runs what waited for the edit to end: AI captions may add this clip's
+    adoptCaption();
     if (!m_cancelled && s != text::trim(m_origText))
         ctl->saveText(m_textId ? std::nullopt : std::optional<QString>(m_clip.id),
                       s.isEmpty() ? QStringList() : emphasisFor(s), s, m_textId, false);

@@ -54,6 +54,7 @@ protected:
 
 private:
     void begin();
+    void adoptCaption();
     void preview(const QString &text);
     QStringList emphasisFor(const QString &text) const;
     // Every value the row's view is made from, the captures of its callbacks too.

@@ -5,6 +5,7 @@
 // ready work.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/works/preflight_panel.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/features/content/works/work_detail.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/theme/at.h"
@@ -18,11 +19,13 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -558,6 +561,61 @@ private Q_SLOTS:
         QVERIFY(!view->preflight());
         delete view;
         WorkDetailSeams::instance() = WorkDetailSeams{};
+    }
+
+    // A fast typist (30 ms a key, each character committed by the input method) into the title of a
+    // ready work's detail while a change made elsewhere reloads the work: every key stays in the
+    // field, which keeps its focus and caret, and the detail is not built again (the panel taken
+    // out of the window for a rebuild lost the focus, and the keys after it went elsewhere).
+    void theTitleKeepsEveryKeyAcrossAReload()
+    {
+        Bench b;
+        const QString path = QStringLiteral("/api/admin/content/projects/7");
+        b.f.server.on("GET", path,
+                      Answer::bytes("{\"code\":0,\"data\":{\"project\":{\"id\":7,\"status\":\"shooting\",\"script\":" + kPfScript +
+                                        "},\"clips\":[{\"id\":11,\"shot_no\":1,\"raw_url\":\"https://m/1.mp4\"}]}}",
+                                    "application/json"));
+        auto *view = new WorkDetail(7, &b.win.w);
+        view->resize(1200, 860);
+        view->show();
+        QTRY_COMPARE(view->panelName(), QStringLiteral("ready"));
+        QTRY_VERIFY(view->preflight() && view->preflight()->isVisibleTo(view));
+        QLineEdit *edit = view->preflight()->findChild<QLineEdit *>(QStringLiteral("pfTitle"));
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTRY_VERIFY(edit->window()->focusWidget() == edit);
+        int rebuilds = 0;
+        connect(view, &WorkDetail::rebuilt, this, [&rebuilds] { ++rebuilds; });
+        const QString typed = QStringLiteral("新年特惠来啦一二三四");
+        for (int i = 0; i < typed.size(); ++i) {
+            if (i == 4) {
+                // The review desk, say, changed the work: the detail reads it again.
+                QPointer<QWidget> header = view->findChild<QWidget *>(QStringLiteral("detailTitle"));
+                QVERIFY(header);
+                workchanges::tellWork(QStringLiteral("7"), {}, nullptr);
+                QTRY_VERIFY(!header);
+            }
+            // Each character goes where the window's focus is when it comes (nowhere: it is lost).
+            QInputMethodEvent composing(QStringLiteral("x"), {});
+            if (QWidget *focus = edit->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &composing);
+            QTest::qWait(15);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(typed.at(i)));
+            if (QWidget *focus = edit->window()->focusWidget())
+                QCoreApplication::sendEvent(focus, &commit);
+            QTest::qWait(15);
+        }
+        QCOMPARE(b.f.server.count(path), 2);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->cursorPosition(), typed.size());
+        QCOMPARE(edit->window()->focusWidget(), edit);
+        QCOMPARE(rebuilds, 0);
+        b.timers.advance(600);
+        QTRY_VERIFY(!view->preflight()->saving() && !view->preflight()->dirty());
+        QCOMPARE(b.lastSaved().value("titles").toArray().first().toString(), typed);
+        delete view;
     }
 
     void screenshots_data()
