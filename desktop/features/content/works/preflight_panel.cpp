@@ -676,14 +676,10 @@ QCoro::Task<> PreflightPanel::toReview()
         if (!m_composing && preflight::musicToMake(stored, bgmMode)) {
             m_composing = true;
             refreshCompose();
-            try {
-                auto generating = generateBgm();
-                bgmUrl = co_await std::move(generating);
+            auto making = aiMusicOrNone();
+            if (const std::optional<QString> made = co_await std::move(making)) {
+                bgmUrl = *made;
                 bgmLabel = QStringLiteral("AI 生成");
-            } catch (...) {
-                const QString text = creationErr(std::current_exception(), QStringLiteral("配乐没生成,这次先不配乐"));
-                if (self)
-                    toast(self, text, ToastOptions{.error = true});
             }
             if (!self)
                 co_return;
@@ -702,6 +698,21 @@ QCoro::Task<> PreflightPanel::toReview()
     }
     if (self)
         goView(QStringLiteral("creationReview"), params);
+}
+
+QCoro::Task<std::optional<QString>> PreflightPanel::aiMusicOrNone()
+{
+    QPointer<PreflightPanel> self(this);
+    try {
+        auto generating = generateBgm();
+        const QString url = co_await std::move(generating);
+        co_return url;
+    } catch (...) {
+        const QString text = creationErr(std::current_exception(), QStringLiteral("配乐没生成,这次先不配乐"));
+        if (self)
+            toast(self, text, ToastOptions{.error = true});
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<QString> PreflightPanel::generateBgm()
@@ -768,14 +779,10 @@ QCoro::Task<> PreflightPanel::compose()
             co_return;
         QString bgmUrl, bgmLabel;
         if (m_bgmMode == QLatin1String("ai")) {
-            try {
-                auto generating = generateBgm();
-                bgmUrl = co_await std::move(generating);
+            auto making = aiMusicOrNone();
+            if (const std::optional<QString> made = co_await std::move(making)) {
+                bgmUrl = *made;
                 bgmLabel = QStringLiteral("AI 生成");
-            } catch (...) {
-                const QString text = creationErr(std::current_exception(), QStringLiteral("配乐没生成,这次先不配乐"));
-                if (self)
-                    toast(self, text, ToastOptions{.error = true});
             }
         } else if (m_bgmMode == QLatin1String("last")) {
             bgmUrl = m_lastBgmUrl;

@@ -86,6 +86,8 @@ private:
     QWidget *durCell(qint64 no, const ojson::Map &shot);
     QWidget *choiceRow(const QString &row);
     QCoro::Task<QString> generateBgm();
+    // The AI music's address, or none once a toast has said the film goes without music.
+    QCoro::Task<std::optional<QString>> aiMusicOrNone();
 
     qint64 m_id = 0;
     ojson::Map m_script;
