@@ -4,6 +4,7 @@
 #include "desktop/theme/at.h"
 #include "tests/support/screen/on_screen.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace mewstead::test {
@@ -57,7 +58,21 @@ void OverlayWindow::clickAt(QPoint p)
 
 void OverlayWindow::clickOn(QWidget *target)
 {
-    clickAt(target->mapTo(&w, target->rect().center()));
+    // A user clicks a control where it is drawn. A view that has just filled lays its rows out
+    // on a later turn (a sheet grown to its new hint, a layout asked for), and a point read
+    // before then lands on whatever sits there: wait until the point is the target's.
+    QPointer<QWidget> aim(target);
+    const auto point = [&] { return aim->mapTo(&w, aim->rect().center()); };
+    const auto reaches = [&] {
+        if (!aim)
+            return true;
+        QWidget *hit = w.childAt(point());
+        return hit && (hit == aim || aim->isAncestorOf(hit));
+    };
+    if (!reaches())
+        (void)QTest::qWaitFor(reaches, 2000);
+    if (aim)
+        clickAt(point());
 }
 
 void OverlayWindow::tap(QWidget *target)
