@@ -1036,11 +1036,11 @@ void CatMediaWall::buildInspector(const InspectorFacts &f)
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
         for (const auto &[part, text] : g.keys) {
-            QLabel *piece = nullptr;
+            QLabel *shown = nullptr;
             switch (part) {
             case Part::cap: {
-                piece = kit::text(text, AT::monoStyle(AT::textBody, 10.5, 500).font, AT::textBody);
-                auto *cap = new kit::Box(piece, {.outline = AT::hairline, .radius = 4}, QMargins(5, 1, 5, 1));
+                shown = kit::text(text, AT::monoStyle(AT::textBody, 10.5, 500).font, AT::textBody);
+                auto *cap = new kit::Box(shown, {.outline = AT::hairline, .radius = 4}, QMargins(5, 1, 5, 1));
                 cap->setObjectName(QStringLiteral("wallKeyCap"));
                 cap->setProperty("key", text);
                 cap->setProperty("outlined", cap->look().outline.isValid());
@@ -1048,14 +1048,14 @@ void CatMediaWall::buildInspector(const InspectorFacts &f)
                 continue;
             }
             case Part::plus:
-                piece = kit::text(QStringLiteral("+"), 11, 400, AT::textFaint);
+                shown = kit::text(QStringLiteral("+"), 11, 400, AT::textFaint);
                 break;
             case Part::word:
-                piece = kit::text(text, 11, 500, AT::textBody);
-                piece->setObjectName(QStringLiteral("wallGestureWord"));
+                shown = kit::text(text, 11, 500, AT::textBody);
+                shown->setObjectName(QStringLiteral("wallGestureWord"));
                 break;
             }
-            row->addWidget(piece, 0, Qt::AlignVCenter);
+            row->addWidget(shown, 0, Qt::AlignVCenter);
         }
         row->addStretch();
         row->addWidget(kit::text(g.meaning, 11, 400, AT::textFaint));
