@@ -1019,17 +1019,46 @@ void CatMediaWall::buildInspector(const InspectorFacts &f)
                                                                    self->clearSel();
                                                            }}));
     v->addStretch();
-    const QList<std::pair<QString, QString>> gestures{{QStringLiteral("⇧ + 点选"), QStringLiteral("连选一段")},
-                                                      {QStringLiteral("Ctrl + 点选"), QStringLiteral("单个加减")},
-                                                      {QStringLiteral("拖动"), QStringLiteral("框选")},
-                                                      {QStringLiteral("Ctrl A"), QStringLiteral("全选当前筛选")},
-                                                      {QStringLiteral("Esc"), QStringLiteral("取消选择")},
-                                                      {QStringLiteral("双击 / 空格"), QStringLiteral("看大图")}};
-    for (const auto &[keys, meaning] : gestures) {
+    // The keys of each gesture: key caps, words, and a "+" between a key cap and a word.
+    enum class Part { cap, word, plus };
+    struct Gesture {
+        QList<std::pair<Part, QString>> keys;
+        QString meaning;
+    };
+    const QList<Gesture> gestures{
+        {{{Part::cap, QStringLiteral("⇧")}, {Part::plus, {}}, {Part::word, QStringLiteral("点选")}}, QStringLiteral("连选一段")},
+        {{{Part::cap, QStringLiteral("Ctrl")}, {Part::plus, {}}, {Part::word, QStringLiteral("点选")}}, QStringLiteral("单个加减")},
+        {{{Part::word, QStringLiteral("拖动")}}, QStringLiteral("框选")},
+        {{{Part::cap, QStringLiteral("Ctrl")}, {Part::cap, QStringLiteral("A")}}, QStringLiteral("全选当前筛选")},
+        {{{Part::cap, QStringLiteral("Esc")}}, QStringLiteral("取消选择")},
+        {{{Part::word, QStringLiteral("双击 / ")}, {Part::cap, QStringLiteral("空格")}}, QStringLiteral("看大图")}};
+    for (const Gesture &g : gestures) {
         auto *row = new QHBoxLayout;
-        row->addWidget(kit::text(keys, 11, 500, AT::textBody));
+        row->setSpacing(4);
+        for (const auto &[part, text] : g.keys) {
+            QLabel *shown = nullptr;
+            switch (part) {
+            case Part::cap: {
+                shown = kit::text(text, AT::monoStyle(AT::textBody, 10.5, 500).font, AT::textBody);
+                auto *cap = new kit::Box(shown, {.outline = AT::hairline, .radius = 4}, QMargins(5, 1, 5, 1));
+                cap->setObjectName(QStringLiteral("wallKeyCap"));
+                cap->setProperty("key", text);
+                cap->setProperty("outlined", cap->look().outline.isValid());
+                row->addWidget(cap, 0, Qt::AlignVCenter);
+                continue;
+            }
+            case Part::plus:
+                shown = kit::text(QStringLiteral("+"), 11, 400, AT::textFaint);
+                break;
+            case Part::word:
+                shown = kit::text(text, 11, 500, AT::textBody);
+                shown->setObjectName(QStringLiteral("wallGestureWord"));
+                break;
+            }
+            row->addWidget(shown, 0, Qt::AlignVCenter);
+        }
         row->addStretch();
-        row->addWidget(kit::text(meaning, 11, 400, AT::textFaint));
+        row->addWidget(kit::text(g.meaning, 11, 400, AT::textFaint));
         v->addLayout(row);
     }
     m_inspectorBox->layout()->addWidget(m_inspector);

@@ -170,6 +170,7 @@ private:
     QSize m_window{1280, 900};
     std::optional<bool> m_builtPicker; // what the right panel showed when last built
     class QVariantAnimation *m_widthAnim = nullptr;
+    class QVariantAnimation *m_heightAnim = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
     QPointer<QLabel> m_statusLabel;

@@ -1044,6 +1044,7 @@ QSize RetouchDialog::sizeHint() const
 void RetouchDialog::refresh()
 {
     m_statusLabel = nullptr;
+    const int heightBefore = rtHeldDialogHeight(this, m_heightAnim);
     // The right panel of the result cross-fades between the details and the picker.
     QPixmap oldPanel;
     QRect oldPanelRect;
@@ -1079,6 +1080,7 @@ void RetouchDialog::refresh()
     updateGeometry();
     if (DialogRoute *r = DialogRoute::of(this))
         r->fit();
+    rtEaseDialogHeight(this, m_heightAnim, heightBefore);
     if (!oldPanel.isNull()) {
         auto *fade = new FadeOut(oldPanel, AT::d(120), this);
         fade->setGeometry(oldPanelRect);

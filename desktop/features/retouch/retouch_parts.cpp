@@ -717,6 +717,49 @@ void rtEaseDialogWidth(QWidget *frame, QVariantAnimation *&anim, int width)
     anim->start();
 }
 
+int rtHeldDialogHeight(QWidget *frame, QVariantAnimation *&anim)
+{
+    if (anim) {
+        anim->stop();
+        anim->deleteLater();
+        anim = nullptr;
+        frame->setMinimumHeight(0);
+        frame->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    return frame->isVisible() ? frame->height() : -1;
+}
+
+void rtEaseDialogHeight(QWidget *frame, QVariantAnimation *&anim, int from)
+{
+    const int to = frame->height();
+    if (from <= 0 || from == to || !frame->isVisible() || AT::d(200) <= 0)
+        return;
+    anim = new QVariantAnimation(frame);
+    anim->setStartValue(from);
+    anim->setEndValue(to);
+    anim->setDuration(AT::d(200));
+    anim->setEasingCurve(motion::curve(motion::Curve::easeInOutCubic));
+    const auto step = [frame](int h) {
+        frame->setFixedHeight(h);
+        if (DialogRoute *r = DialogRoute::of(frame))
+            r->fit();
+    };
+    QObject::connect(anim, &QVariantAnimation::valueChanged, frame, [step](const QVariant &v) { step(v.toInt()); });
+    QVariantAnimation *self = anim;
+    QObject::connect(anim, &QVariantAnimation::finished, frame, [frame, self, &anim] {
+        // The content sizes the frame again.
+        frame->setMinimumHeight(0);
+        frame->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (DialogRoute *r = DialogRoute::of(frame))
+            r->fit();
+        if (anim == self)
+            anim = nullptr;
+        self->deleteLater();
+    });
+    step(from);
+    anim->start();
+}
+
 QCoro::Task<> rtRunOne(QWidget *owner, std::optional<QString> *running, QString key,
                        std::function<QCoro::Task<>()> action, std::function<void()> refresh)
 {

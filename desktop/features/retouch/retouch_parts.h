@@ -89,6 +89,13 @@ QCoro::Task<> rtRunOne(QWidget *owner, std::optional<QString> *running, QString 
 // Moves the dialog frame's fixed width to `width` over the base motion duration, refitting its
 // route on every step; at once while hidden, before a first width, or under reduce-motion.
 void rtEaseDialogWidth(QWidget *frame, class QVariantAnimation *&anim, int width);
+// Call before the frame's content is rebuilt: lets go of a height held by an earlier ease and
+// gives the height the frame stands at now (-1 while it is hidden).
+int rtHeldDialogHeight(QWidget *frame, class QVariantAnimation *&anim);
+// Call once the route has placed the rebuilt frame: moves its height from `from` to the height it
+// was placed at over the base motion duration (ease-in-out cubic), refitting its route on every
+// step; nothing while hidden, for an unchanged height or under reduce-motion.
+void rtEaseDialogHeight(QWidget *frame, class QVariantAnimation *&anim, int from);
 
 QWidget *rtNotice(const QString &text, const QString &action = {}, std::function<void()> onAction = {});
 QWidget *rtFidelityLine();

@@ -833,6 +833,32 @@ private Q_SLOTS:
         QVERIFY2(pill.endsWith(u'…') && pill.size() < label.size(), qPrintable(pill));
     }
 
+    // The inspector's list of gestures names its keys as key caps (an outlined cap per key), the
+    // words beside them plain and "+" between a key cap and a word.
+    void theGesturesShowTheirKeysAsCaps()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 4, 4); });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 4);
+        QStringList caps;
+        for (QWidget *cap : rig.wall->findChildren<QWidget *>(QStringLiteral("wallKeyCap"))) {
+            if (!cap->isVisibleTo(rig.wall))
+                continue; // an inspector being retired
+            caps << cap->property("key").toString();
+            QVERIFY2(cap->property("outlined").toBool(), qPrintable(caps.last()));
+        }
+        QCOMPARE(caps, (QStringList{"⇧", "Ctrl", "Ctrl", "A", "Esc", "空格"}));
+        QStringList words;
+        for (QLabel *word : rig.wall->findChildren<QLabel *>(QStringLiteral("wallGestureWord")))
+            if (word->isVisibleTo(rig.wall))
+                words << word->text();
+        QCOMPARE(words, (QStringList{"点选", "点选", "拖动", "双击 / "}));
+        for (QLabel *l : rig.wall->findChildren<QLabel *>())
+            QVERIFY2(!l->text().contains(QStringLiteral("Ctrl A")) && !l->text().contains(QStringLiteral("⇧ +")),
+                     qPrintable(l->text()));
+    }
+
     void panelSlotsAndGrowthParams()
     {
         QCOMPARE(CatMediaWall::thumbSlots(240, 10), std::pair(3, 7));

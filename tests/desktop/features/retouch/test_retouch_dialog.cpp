@@ -17,6 +17,8 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QPointer>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <tuple>
@@ -138,6 +140,34 @@ private Q_SLOTS:
         await(d->start());
         QCOMPARE(f.lastBody().value("style_tone").toString(), QStringLiteral("film"));
         QCOMPARE(f.lastBody().value("tasks").toArray(), QJsonArray{"style_tone"});
+    }
+
+    // A change of phase that changes the dialog's height moves it there over the base duration
+    // (ease-in-out cubic); once there, the content sizes the dialog again.
+    void phaseChangeEasesTheHeight()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        QTRY_VERIFY(d->isVisible());
+        QVERIFY(settleFor(0));
+        const int before = d->height();
+        d->choosePlan(RetouchPlan::custom);
+        click(f, d, "startButton");
+        QCOMPARE(d->phase(), Phase::custom);
+        QVariantAnimation *ease = nullptr;
+        for (QVariantAnimation *a : d->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running && a->startValue().toInt() == before)
+                ease = a;
+        QVERIFY2(ease, "no running ease from the height before");
+        const int after = ease->endValue().toInt();
+        QVERIFY2(after != before, qPrintable(QString::number(after)));
+        const QEasingCurve c = ease->easingCurve();
+        const QString off = differs({ease->duration(), [c](qreal t) { return c.valueForProgress(t); }}, 200, kEaseInOutCubic);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+        QPointer<QVariantAnimation> running(ease);
+        QTRY_VERIFY(!running || running->state() != QAbstractAnimation::Running);
+        QTRY_COMPARE(d->height(), after);
+        QCOMPARE(d->maximumHeight(), QWIDGETSIZE_MAX);
     }
 
     void busyNotice_data()
