@@ -191,6 +191,7 @@ private Q_SLOTS:
             {QStringLiteral("⏎"), QStringLiteral("a key's name in a shortcut text")},
             {QStringLiteral("⌘"), QStringLiteral("a key's name in a shortcut text")},
             {QStringLiteral("↵"), QStringLiteral("a key's name in a shortcut text")},
+            {QStringLiteral("⇧"), QStringLiteral("a key's name in a shortcut text")},
             {QStringLiteral("●"), QStringLiteral("a dot before a line of text")},
         };
         // A symbol that one view writes as text, by its place.
