@@ -347,6 +347,8 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
         refreshBody();
         refreshCompanion();
     });
+    // A record renamed while its view is shown: the breadcrumb takes the new title, nothing else moves.
+    connect(&controller, &WorkbenchController::intentTitleChanged, this, [this] { refreshHeader(); });
     controller.setLeaveGuard(this, [this](const ViewIntent &next, std::function<void()> leave) {
         return holdLeaving(next, std::move(leave));
     });

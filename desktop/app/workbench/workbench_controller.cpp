@@ -333,6 +333,23 @@ void WorkbenchController::setStageSearch(const QString &text)
     write(m_stageSearch, text, &WorkbenchController::stageSearchChanged);
 }
 
+void WorkbenchController::retitleView(const QString &viewId, const QString &id, const QString &title)
+{
+    if (id.isEmpty() || text::trim(title).isEmpty())
+        return;
+    const auto retitle = [&](ViewIntent &intent) {
+        if (intent.viewId != viewId || json::textForm(intent.params.value(QStringLiteral("id"))) != id ||
+            intent.params.value(QStringLiteral("title")) == QJsonValue(title))
+            return false;
+        intent.params.insert(QStringLiteral("title"), title);
+        return true;
+    };
+    for (ViewIntent &past : m_history)
+        retitle(past);
+    if (retitle(m_intent))
+        Q_EMIT intentTitleChanged();
+}
+
 void WorkbenchController::openPeek(const QString &viewId, const QString &itemId,
                                    const std::optional<QString> &title)
 {

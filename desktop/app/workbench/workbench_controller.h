@@ -94,6 +94,10 @@ public:
     qint64 reloadStage();
     void setPendingPick(const std::optional<QString> &name);
     void setStageSearch(const QString &text);
+    // A view that knows its record by a newer name than the one it was opened with (a work
+    // renamed): the current intent and the back history's intents of that view and record ("id")
+    // take it as their "title", and the header says it. Nothing is navigated.
+    void retitleView(const QString &viewId, const QString &id, const QString &title);
     void openPeek(const QString &viewId, const QString &itemId,
                   const std::optional<QString> &title = std::nullopt);
     void closePeek();
@@ -179,6 +183,7 @@ public:
 
 Q_SIGNALS:
     void intentChanged();
+    void intentTitleChanged(); // the current intent's "title" alone (`retitleView`)
     void historyChanged();
     void peekChanged();
     void stageFilterChanged();

@@ -497,7 +497,10 @@ PtColorSheet::PtColorSheet(QColor color, QString title, std::function<void(std::
     for (qsizetype i = 0; i < list.size(); ++i) {
         auto *sw = new Swatch(list[i], this);
         const QRgb rgb = list[i];
-        sw->setOnTap([this, rgb] { select(QColor::fromRgba(rgb)); });
+        sw->setOnTap([this, rgb] {
+            select(QColor::fromRgba(rgb));
+            setHexBad(false); // the swatch is the newer choice
+        });
         m_swatches << sw;
         grid->addWidget(sw, int(i / 6), int(i % 6));
     }
@@ -516,13 +519,32 @@ PtColorSheet::PtColorSheet(QColor color, QString title, std::function<void(std::
                            .width = 120,
                            .onCommit =
                                [this](const QString &t) {
-                                   if (const auto c = parse(t))
+                                   if (const auto c = parse(t)) {
                                        select(*c);
+                                       setHexBad(false);
+                                   } else {
+                                       // An emptied field asks for nothing; any other text that is
+                                       // no colour is said, and the selection stays.
+                                       setHexBad(!text::trim(t).isEmpty());
+                                   }
                                },
                            .label = QStringLiteral("色值")});
     hexRow->addWidget(m_input, 0, Qt::AlignVCenter);
     v->addLayout(hexRow);
-    v->addSpacing(20);
+    // The 20 px before the foot hold the line that says a typed code is no colour, so that the
+    // sheet keeps its height when it shows.
+    auto *errorSlot = new QWidget;
+    errorSlot->setFixedHeight(20);
+    auto *el = new QVBoxLayout(errorSlot);
+    el->setContentsMargins(0, 2, 0, 0);
+    el->setSpacing(0);
+    m_hexError = new PtTextLine(QString(), PT::text(12, 400, PT::danger(), 0));
+    m_hexError->setObjectName(QStringLiteral("ptHexError"));
+    m_hexError->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // under the field
+    m_hexError->hide();
+    el->addWidget(m_hexError);
+    el->addStretch(1);
+    v->addWidget(errorSlot);
 
     auto *foot = new QHBoxLayout;
     foot->setSpacing(0);
@@ -539,7 +561,15 @@ PtColorSheet::PtColorSheet(QColor color, QString title, std::function<void(std::
     foot->addWidget(cancel, 0, Qt::AlignVCenter);
     foot->addSpacing(12);
     auto *ok = new PtButton({.label = QStringLiteral("确定"),
-                             .onTap = [this, close] { close(m_sel); },
+                             .onTap =
+                                 [this, close] {
+                                     // A code typed last that is no colour: the sheet stays, with its line.
+                                     if (m_hexBad) {
+                                         m_input->lineEdit()->setFocus(Qt::OtherFocusReason);
+                                         return;
+                                     }
+                                     close(m_sel);
+                                 },
                              .primary = true,
                              .height = 36,
                              .fontSize = 13});
@@ -561,6 +591,23 @@ void PtColorSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     ptPaintBox(p, QRectF(rect()), 16, PT::surface(), QColor(), 0);
+}
+
+QString PtColorSheet::hexErrorText()
+{
+    return QStringLiteral("不是色值,要写成 #FF6A3D 这样的六位");
+}
+
+QString PtColorSheet::hexError() const
+{
+    return m_hexBad ? m_hexError->text() : QString();
+}
+
+void PtColorSheet::setHexBad(bool bad)
+{
+    m_hexBad = bad;
+    m_hexError->setText(bad ? hexErrorText() : QString());
+    m_hexError->setVisible(bad);
 }
 
 // ---- positions ----

@@ -110,6 +110,9 @@ public:
     void select(const QColor &c);
     PtInput *hexInput() const { return m_input; }
     QList<QWidget *> swatches() const { return m_swatches; }
+    // The line under the code that says a typed code is no colour; empty while there is none.
+    QString hexError() const;
+    static QString hexErrorText();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -121,6 +124,10 @@ private:
     QList<QWidget *> m_swatches;
     QWidget *m_selDot = nullptr;
     PtTextLine *m_selHex = nullptr;
+    PtTextLine *m_hexError = nullptr;
+    // The code last typed is no colour and nothing was picked since: "确定" keeps the sheet open.
+    bool m_hexBad = false;
+    void setHexBad(bool bad);
 };
 
 // ---- position ----

@@ -14,6 +14,7 @@
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/care/record_form_dialog.h"
+#include "desktop/features/companion/rilo_duty.h"
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/features/home/home_dashboard.h"
@@ -27,6 +28,7 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/theme/at.h"
 #include "desktop/features/settings/ops_log_view.h"
+#include "desktop/features/storefront/settings/nav_page.h"
 #include "shared/core/gv4/export/gv_voice_synth.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/http_types.h"
@@ -2190,6 +2192,58 @@ private Q_SLOTS:
 
     // A sale card tells good news only of a cat that has gone to its new home; a queen of the
     // cattery or a kitten still for sale is never said to have found one.
+    // The mascot's line about a cat on sale without new photos names that cat, and its button
+    // selects it in the cat list.
+    void theMascotNamesTheCatWithoutNewPhotos()
+    {
+        World w;
+        const QList<DutyItem> items = await(duty::contentGaps());
+        QCOMPARE(items.size(), 1);
+        const qint64 id = items.first().targetId.value_or(QString()).toLongLong();
+        QVERIFY(id > 0);
+        const QString name = standin::catName(w.state, id);
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(items.first().text, QString(QStringLiteral("「") + name + QStringLiteral("」很久没有新照片了。")));
+    }
+
+    // The bar's own pages (种群, 品牌, 我的) are among those its editor offers, so a tab pointed
+    // elsewhere can be pointed back at its page.
+    void aTabCanBePointedBackAtItsPage()
+    {
+        World w;
+        const auto barTabs = [] {
+            const QJsonValue tabs = await(Backend::obj(QStringLiteral("/api/admin/tabbar"))).value("tabbars");
+            return tabs.isString() ? QJsonDocument::fromJson(tabs.toString().toUtf8()).array() : tabs.toArray();
+        };
+        const QJsonArray seeded = barTabs();
+        QCOMPARE(seeded.at(1).toObject().value("pagePath").toString(), QStringLiteral("/pages/mewstead/index"));
+        Page page;
+        auto *nav = new NavPage(await(loadNavBundle()), {}, &page.w);
+        nav->setGeometry(0, 0, 1100, 900);
+        nav->show();
+        for (const QJsonValue &tab : seeded) {
+            const QString path = tab.toObject().value("pagePath").toString();
+            QVERIFY2(std::any_of(nav->pages().cbegin(), nav->pages().cend(), [&](const auto &p) { return p.first == path; }),
+                     qPrintable(path));
+        }
+        const QString update = QStringLiteral("/api/admin/tabbar/update/1");
+        nav->pickTabPage(1, QStringLiteral("/pages/goods/list"));
+        QTRY_COMPARE(w.f.server.count("PUT", update), 1);
+        QCOMPARE(barTabs().at(1).toObject().value("pagePath").toString(), QStringLiteral("/pages/goods/list"));
+        nav->tapRow(1);
+        QWidget *chip = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *c : nav->findChildren<QWidget *>(QStringLiteral("navChip")))
+                if (c->property("path").toString() == QStringLiteral("/pages/mewstead/index") && c->isVisible())
+                    chip = c;
+            return chip != nullptr;
+        }());
+        QCOMPARE(chip->property("label").toString(), QStringLiteral("种群"));
+        page.clickOn(chip);
+        QTRY_COMPARE(w.f.server.count("PUT", update), 2);
+        QCOMPARE(barTabs().at(1).toObject().value("pagePath").toString(), QStringLiteral("/pages/mewstead/index"));
+    }
+
     void saleCardsTellTheRegistersNews()
     {
         standin::State state = standin::seed();

@@ -279,6 +279,26 @@ private Q_SLOTS:
         QCOMPARE(c.intent(), rail(QStringLiteral("finance")));
     }
 
+    // A record renamed while its view is shown: the breadcrumb says the new name at once, and
+    // again after a way back to it; another record of that view keeps its own.
+    void headerTakesARecordsNewTitle()
+    {
+        WorkbenchController c;
+        StageFrame frame(c);
+        frame.resize(1100, 700);
+        frame.show();
+        c.dispatch(rail(QStringLiteral("workDetail"), {{"id", 7}, {"title", QStringLiteral("旧名字")}}));
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("旧名字"));
+        c.retitleView(QStringLiteral("workDetail"), QStringLiteral("8"), QStringLiteral("别的作品"));
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("旧名字"));
+        c.retitleView(QStringLiteral("workDetail"), QStringLiteral("7"), QStringLiteral("新名字"));
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("新名字"));
+        c.dispatch(rail(QStringLiteral("overview")));
+        c.goBack();
+        QCOMPARE(c.intent().viewId, QStringLiteral("workDetail"));
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("新名字"));
+    }
+
     void headerFollowsTheIntent()
     {
         WorkbenchController c;

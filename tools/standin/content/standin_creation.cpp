@@ -473,15 +473,26 @@ void install(LoopbackServer &server, standin::State &state)
         return Answer::json(QJsonObject{{"ok", true}});
     });
     server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"), [&state](const RecordedRequest &) {
+        // Each entry as its readers take it: the cat list and the mascot by "cat_id", the mascot's
+        // line by "cat_name", the home and the creation desk by "name".
         QJsonArray list;
+        int gaps = 0;
         const QList<QJsonObject> cats = someCats(state, 3);
         for (int i = 0; i < cats.size(); ++i) {
             QJsonObject ledger{{"views_7d", 120 - i * 30}, {"posts", i}};
-            if (i == 1)
+            if (i == 1) {
                 ledger.insert("gap", QStringLiteral("views_no_content"));
-            list.append(QJsonObject{{"id", cats[i].value("id")}, {"name", cats[i].value("name")}, {"ledger", ledger}});
+                ++gaps;
+            }
+            list.append(QJsonObject{{"id", cats[i].value("id")},
+                                    {"cat_id", cats[i].value("id")},
+                                    {"name", cats[i].value("name")},
+                                    {"cat_name", cats[i].value("name")},
+                                    {"variety", cats[i].value("variety")},
+                                    {"category", cats[i].value("category")},
+                                    {"ledger", ledger}});
         }
-        return ok(QJsonObject{{"list", list}});
+        return ok(QJsonObject{{"list", list}, {"gap_count", gaps}});
     });
     server.on("GET", QStringLiteral("/api/admin/content/persona"), [](const RecordedRequest &) {
         const QJsonArray presets{

@@ -61,11 +61,17 @@ QJsonArray articles()
                       QJsonObject{{"id", 303}, {"title", QStringLiteral("暖阳猫舍的繁育理念")}}};
 }
 
+// The mini-program's own pages: every page the tab bar's four first entries lead to among them
+// (简介, 种群, 品牌, 我的), so that the bar's editor can point a tab back at any of them.
 QJsonArray miniPages()
 {
-    return QJsonArray{QJsonObject{{"name", QStringLiteral("商城")}, {"page", "pages/goods/list"}},
+    return QJsonArray{QJsonObject{{"name", QStringLiteral("首页")}, {"page", "pages/introduction/index"}},
+                      QJsonObject{{"name", QStringLiteral("种群")}, {"page", "pages/mewstead/index"}},
+                      QJsonObject{{"name", QStringLiteral("日常记录")}, {"page", "pages/record-list/index"}},
+                      QJsonObject{{"name", QStringLiteral("商城")}, {"page", "pages/goods/list"}},
                       QJsonObject{{"name", QStringLiteral("全部崽崽")}, {"page", "pages/cats/list"}},
                       QJsonObject{{"name", QStringLiteral("领券中心")}, {"page", "pages/coupon/center"}},
+                      QJsonObject{{"name", QStringLiteral("品牌页")}, {"page", "pages/brand/index"}},
                       QJsonObject{{"name", QStringLiteral("我的")}, {"page", "pages/mine/index"}}};
 }
 

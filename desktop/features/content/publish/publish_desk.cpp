@@ -35,6 +35,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -386,7 +387,29 @@ void PublishDesk::onCtl()
     if (m_disposed)
         return;
     syncJobs();
+    // A controller tells after every look at its page (every 4 s) whether anything changed or not;
+    // a redraw puts new controls in the place of the old ones (and the list back at its top), so
+    // only a change of what the desk shows of it is drawn.
+    const QByteArray shown = shownCtlState();
+    if (shown == m_shownCtls)
+        return;
+    m_shownCtls = shown;
     scheduleRedraw();
+}
+
+QByteArray PublishDesk::shownCtlState() const
+{
+    QJsonArray all;
+    for (const QString &key : std::as_const(m_keys)) {
+        const PlatformWebController *c = m_ctls.value(key);
+        if (!c)
+            continue;
+        all.append(QJsonArray{key, bool(c->web()), c->loggedIn() ? QJsonValue(*c->loggedIn()) : QJsonValue(),
+                              c->page(), c->url(), int(c->phase()), c->error().value_or(QString()),
+                              QJsonArray::fromStringList(c->logs()), c->filledEvent().value_or(QJsonObject()),
+                              c->fillId() ? QJsonValue(*c->fillId()) : QJsonValue()});
+    }
+    return QJsonDocument(all).toJson(QJsonDocument::Compact);
 }
 
 // ---------------------------------------------------------------- fill, jobs, registration
@@ -594,11 +617,28 @@ void PublishDesk::scheduleRedraw()
     m_redrawQueued = true;
     QPointer<PublishDesk> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->m_redrawQueued = false;
-        self->redraw();
+        if (self)
+            self->redrawUnlessPressed();
     });
+}
+
+// A redraw puts new controls in the place of the old: one that came between the press on a control
+// and its release (爆了 pressed as the page's state arrived) lost the click, since Qt drops a
+// release whose pressed widget is gone. It waits for the button to come up.
+void PublishDesk::redrawUnlessPressed()
+{
+    if (m_disposed)
+        return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QPointer<PublishDesk> self(this);
+        QTimer::singleShot(16, this, [self] {
+            if (self)
+                self->redrawUnlessPressed();
+        });
+        return;
+    }
+    m_redrawQueued = false;
+    redraw();
 }
 
 void PublishDesk::syncPages()

@@ -101,6 +101,7 @@ private:
     bool selectedPublished() const;
 
     void scheduleRedraw();
+    void redrawUnlessPressed();
     void redraw();
     void arrange();
     QWidget *buildPicker();
@@ -140,6 +141,10 @@ private:
     QMap<QString, FillPhase> m_lastPhase;
     bool m_disposed = false;
     bool m_redrawQueued = false;
+    // What the desk last drew of its controllers (`shownCtlState`): a notice that changes none of it
+    // draws nothing again.
+    QByteArray m_shownCtls;
+    QByteArray shownCtlState() const;
 
     QLineEdit *m_schedule = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -325,6 +325,12 @@ TextController *PreflightPanel::sayCtl(qint64 no, const ojson::Map &shot)
     return c;
 }
 
+QString PreflightPanel::savedTitle() const
+{
+    const ojson::List titles = m_script.value(QStringLiteral("titles")).toList();
+    return titles.isEmpty() ? QString() : ojText(titles.at(0));
+}
+
 bool PreflightPanel::dirty() const
 {
     return m_saver && m_saver->dirty();

@@ -56,6 +56,8 @@ public:
     // "去审片台细调": the review desk, showing the choices made here.
     QCoro::Task<> toReview();
 
+    // The work's title as the last save wrote it (the first of the script's titles).
+    QString savedTitle() const;
     QString caption() const { return m_caption; }
     QString voiceMode() const { return m_voiceMode; }
     QString bgmMode() const { return m_bgmMode; }

@@ -4,6 +4,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/works/preflight_panel.h"
 #include "desktop/features/content/works/work_pieces.h"
@@ -25,6 +26,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
+#include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/domain/content/editing/creation_err.h"
@@ -256,12 +258,48 @@ WorkDetail::WorkDetail(qint64 id, QWidget *parent) : QWidget(parent), m_id(id)
     // A change of this work made elsewhere (the review desk, the publish desk…): read it again.
     workchanges::followWorks(this, [this](const QString &id, const QJsonObject &) {
         const QObject *from = workchanges::teller();
-        if (m_id <= 0 || id != QString::number(m_id) || from == this || (from && from == m_preflight.data()))
+        if (m_id <= 0 || id != QString::number(m_id) || from == this)
             return;
+        // The panel's own save is not read again (it would take the field being typed away), but
+        // the title it saved is the work's name from now on: the header and the breadcrumb say it.
+        if (from && from == m_preflight.data()) {
+            takeSavedTitle(m_preflight->savedTitle());
+            return;
+        }
         m_freshFrom = m_loadsStarted + 1;
         async::detach(load());
     });
     async::detach(load());
+}
+
+// The stage opened this view with the title the opener knew; the work's own, once read, heads the
+// breadcrumb (and the back history's entry of this work).
+void WorkDetail::retitleStage()
+{
+    if (!m_project)
+        return;
+    if (WorkbenchController *wb = WorkbenchController::current())
+        wb->retitleView(QStringLiteral("workDetail"), QString::number(m_id), title());
+}
+
+void WorkDetail::takeSavedTitle(const QString &saved)
+{
+    const QString title = text::trim(saved);
+    if (!m_project || title.isEmpty() || title == this->title())
+        return;
+    QJsonObject script = json::objectOrJsonText(m_project->value(QLatin1String("script"))).value_or(QJsonObject{});
+    QJsonArray titles = script.value(QLatin1String("titles")).toArray();
+    if (titles.isEmpty())
+        titles.append(title);
+    else
+        titles[0] = title;
+    script.insert(QStringLiteral("titles"), titles);
+    m_project->insert(QStringLiteral("script"), script);
+    if (auto *label = findChild<QLabel *>(QStringLiteral("detailTitle"))) {
+        label->setText(title);
+        label->setToolTip(title);
+    }
+    retitleStage();
 }
 
 PreflightPanel *WorkDetail::preflight() const
@@ -314,6 +352,7 @@ QCoro::Task<> WorkDetail::load()
         syncPolling();
         if (!refreshReadyInPlace())
             rebuild();
+        retitleStage();
     } catch (...) {
         const QString text = creationErr(std::current_exception(), QStringLiteral("加载失败"));
         if (!self || ticket <= m_loadShown)

@@ -70,6 +70,8 @@ private:
     void rebuild();
     bool isReady() const;
     bool refreshReadyInPlace();
+    void retitleStage();
+    void takeSavedTitle(const QString &saved);
     void syncPolling();
     void refreshClock();
     QString title() const;

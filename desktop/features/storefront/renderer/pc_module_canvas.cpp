@@ -962,9 +962,8 @@ void PcModuleCanvas::reveal(int index)
     const qreal viewH = bodyRect().height();
     const qreal offset = scrollOffset();
     const qreal itemH = item.placement.above + item.height + item.placement.below;
-    // A module far outside the visible part is not laid out by the list: nothing to reveal.
-    if (item.top + itemH < offset - kCacheExtent || item.top > offset + viewH + kCacheExtent)
-        return;
+    // Every module of the column is laid out (its height known), however far from the visible part:
+    // a module picked in the list or just added at the foot of a long page is scrolled to as well.
     const qreal target = std::clamp<qreal>(item.top - (viewH - itemH) * 0.25, 0, verticalScrollBar()->maximum());
     if (qRound(target) == int(offset))
         return;

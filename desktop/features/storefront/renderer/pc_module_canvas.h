@@ -61,8 +61,6 @@ public:
     static constexpr qreal kBorder = 6;
     static constexpr qreal kStatusHeight = 26;
     static constexpr qreal kSearchBarHeight = 88;
-    // How far outside the visible part modules count as laid out (for the reveal).
-    static constexpr qreal kCacheExtent = 250;
 
     explicit PcModuleCanvas(QWidget *parent = nullptr);
     ~PcModuleCanvas() override;

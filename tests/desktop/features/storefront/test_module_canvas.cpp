@@ -815,16 +815,21 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(!canvas.revealRunning());
         QCOMPARE(canvas.scrollOffset(), expected);
-        // A module far below what the list has laid out is not revealed.
-        canvas.setSelectedIndex(canvas.moduleCount() - 1);
-        QTest::qWait(20);
-        QVERIFY(!canvas.revealRunning());
-        QCOMPARE(canvas.scrollOffset(), expected);
+        // The last module, far below the visible part (a module picked in the list, or one just
+        // added at the foot of a long page), is scrolled to as well: the page's end.
+        const int last = canvas.moduleCount() - 1;
+        QVERIFY(canvas.moduleRect(last).top() > canvas.bodyRect().bottom() + 2 * canvas.bodyRect().height());
+        canvas.setSelectedIndex(last);
+        QTRY_VERIFY(canvas.revealRunning());
+        QTRY_VERIFY(!canvas.revealRunning());
+        QVERIFY(canvas.bodyRect().contains(canvas.moduleRect(last)));
+        const int end = canvas.scrollOffset();
+        QVERIFY(end > expected);
         // The wheel scrolls the column.
-        QWheelEvent wheel(QPointF(100, 300), canvas.mapToGlobal(QPointF(100, 300)), QPoint(), QPoint(0, -120),
+        QWheelEvent wheel(QPointF(100, 300), canvas.mapToGlobal(QPointF(100, 300)), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(canvas.viewport(), &wheel);
-        QVERIFY(canvas.scrollOffset() > expected);
+        QVERIFY(canvas.scrollOffset() < end);
     }
 
     // A write the designer names (a text field of one module's form) lays out only the modules

@@ -541,6 +541,49 @@ private Q_SLOTS:
         QCOMPARE(closed->rgba(), 0xFF3F6B5Bu);
     }
 
+    // A typed code that is no colour is said under the field, and "确定" keeps the sheet open with
+    // the old colour until a colour is typed or picked.
+    void colourSheetSaysAnUnreadableCode()
+    {
+        int closes = 0;
+        std::optional<QColor> closed;
+        PtColorSheet sheet(QColor::fromRgba(0xFF1C1C1E), QStringLiteral("底色"), [&](std::optional<QColor> c) {
+            ++closes;
+            closed = c;
+        });
+        QVERIFY(showActive(sheet));
+        QLineEdit *edit = sheet.hexInput()->lineEdit();
+        auto *ok = sheet.findChild<PtButton *>(QStringLiteral("ptConfirm"));
+        QWidget *line = sheet.findChild<QWidget *>(QStringLiteral("ptHexError"));
+        QVERIFY(ok && line);
+        QVERIFY(!line->isVisible());
+        const int height = sheet.height();
+        const auto typeAndConfirm = [&](const QString &code) {
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            edit->selectAll();
+            QTest::keyClicks(edit, code);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        };
+        typeAndConfirm(QStringLiteral("#12345g"));
+        QCOMPARE(closes, 0);
+        QCOMPARE(sheet.hexError(), PtColorSheet::hexErrorText());
+        QVERIFY(line->isVisible());
+        QCOMPARE(sheet.height(), height); // the line takes the room that was there
+        QCOMPARE(sheet.selection().rgba(), 0xFF1C1C1Eu);
+        // A swatch picked after it is the newer choice: the line goes.
+        static_cast<PtTapArea *>(sheet.swatches().at(8))->tap();
+        QVERIFY(sheet.hexError().isEmpty());
+        QVERIFY(!line->isVisible());
+        typeAndConfirm(QStringLiteral("#1234"));
+        QCOMPARE(closes, 0);
+        QVERIFY(line->isVisible());
+        typeAndConfirm(QStringLiteral("#3f6b5b"));
+        QCOMPARE(closes, 1);
+        QVERIFY(closed);
+        QCOMPARE(closed->rgba(), 0xFF3F6B5Bu);
+    }
+
     void positions()
     {
         PtNineGrid grid(QStringLiteral("middle"), {});

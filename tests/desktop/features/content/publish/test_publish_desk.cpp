@@ -7,6 +7,7 @@
 #include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/look.h"
@@ -14,11 +15,13 @@
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QCursor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
@@ -371,6 +374,43 @@ private Q_SLOTS:
         // The job was never made: its outcomes send nothing.
         QTest::qWait(0);
         QCOMPARE(d.jobUpdates.size(), 0);
+    }
+
+    // The controller tells after each look at its page, every 4 s, changed or not: a look that finds
+    // nothing new draws nothing again, and a change that comes while 爆了 is held down is drawn once
+    // the button is up, so the press and its release stay on one control and the click counts.
+    void aClickOnAChipOutlastsThePagesNews()
+    {
+        Desk d;
+        d.open({{"projectId", 7}});
+        PlatformWebController &c = d.fillOnLoggedInPage();
+        c.handleEvent(QJsonObject{{"type", "filled"}});
+        QWidget *hit = nullptr;
+        QTRY_VERIFY((hit = d.control(QStringLiteral("publishPerf:hit"))) && hit->isVisible());
+        mewstead::test::await(c.detect()); // the page's address as it reads it
+        QVERIFY(mewstead::test::settleFor(100));
+        hit = d.control(QStringLiteral("publishPerf:hit"));
+        int redraws = 0;
+        connect(d.view, &PublishDesk::redrawn, this, [&redraws] { ++redraws; });
+        mewstead::test::await(c.detect());
+        QCoreApplication::processEvents();
+        QCOMPARE(redraws, 0);
+        QCOMPARE(d.control(QStringLiteral("publishPerf:hit")), hit);
+
+        QWidget *top = d.win.w.window();
+        const QPoint at = hit->mapTo(top, hit->rect().center());
+        QCursor::setPos(top->mapToGlobal(at));
+        mewstead::test::windowMouseEvent(top->windowHandle(), QEvent::MouseMove, at, Qt::NoButton);
+        mewstead::test::windowMouseEvent(top->windowHandle(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        // The page moved on meanwhile (its address changed): news for the desk to draw.
+        c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}, {"url", "http://127.0.0.1:8771/creator-micro/content/upload?step=2"}});
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(redraws, 0);
+        mewstead::test::windowMouseEvent(top->windowHandle(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+        QTRY_COMPARE(d.registrations.size(), 1);
+        QCOMPARE(d.registrations[0].value("performance").toString(), QStringLiteral("hit"));
+        QTRY_VERIFY(redraws >= 1);
     }
 
     void aRecordGoesToTheWorkShown()

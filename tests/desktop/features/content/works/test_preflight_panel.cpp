@@ -618,6 +618,44 @@ private Q_SLOTS:
         delete view;
     }
 
+    // The stage opened the work with the title its opener knew; the detail heads it with the work's
+    // own once read, and with the title typed in its panel once saved (the breadcrumb reads the
+    // stage's intent), the back history's entry of the work too.
+    void aRenamedWorkRetitlesTheStage()
+    {
+        Bench b;
+        const QString path = QStringLiteral("/api/admin/content/projects/7");
+        b.f.server.on("GET", path,
+                      Answer::bytes("{\"code\":0,\"data\":{\"project\":{\"id\":7,\"status\":\"shooting\",\"script\":" + kPfScript +
+                                        "},\"clips\":[{\"id\":11,\"shot_no\":1,\"raw_url\":\"https://m/1.mp4\"}]}}",
+                                    "application/json"));
+        b.controller.dispatch(ViewIntent{QStringLiteral("workDetail"), {{"id", 7}, {"title", QStringLiteral("旧名字")}}, ViewSource::rail});
+        auto *view = new WorkDetail(7, &b.win.w);
+        view->resize(1200, 860);
+        view->show();
+        const auto stageTitle = [&] { return b.controller.intent().params.value("title").toString(); };
+        QTRY_COMPARE(stageTitle(), QStringLiteral("团子的一天"));
+        QTRY_VERIFY(view->preflight() && view->preflight()->isVisibleTo(view));
+        QLineEdit *edit = view->preflight()->findChild<QLineEdit *>(QStringLiteral("pfTitle"));
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("团子长大了"));
+        QCoreApplication::sendEvent(edit, &commit);
+        b.timers.advance(600);
+        QTRY_VERIFY(!view->preflight()->saving() && !view->preflight()->dirty());
+        QCOMPARE(b.lastSaved().value("titles").toArray().first().toString(), QStringLiteral("团子长大了"));
+        QTRY_COMPARE(stageTitle(), QStringLiteral("团子长大了"));
+        auto *header = view->findChild<QLabel *>(QStringLiteral("detailTitle"));
+        QVERIFY(header);
+        QCOMPARE(header->text(), QStringLiteral("团子长大了"));
+        QCOMPARE(b.f.server.count(path), 1); // its own save is not read again
+        b.controller.dispatch(ViewIntent{QStringLiteral("overview"), {}, ViewSource::rail});
+        QCOMPARE(b.controller.history().last().params.value("title").toString(), QStringLiteral("团子长大了"));
+        delete view;
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QString>("mode");

@@ -1288,6 +1288,29 @@ private Q_SLOTS:
         QCOMPARE(rig.editor->modules().size(), 3);
     }
 
+    // A module added to a long page lands at its foot, far below the preview's visible part: the
+    // preview scrolls to it.
+    void aModuleAddedToALongPageIsScrolledTo()
+    {
+        Rig rig;
+        rig.open(titles(30));
+        pc::PcModuleCanvas *canvas = rig.editor->canvas();
+        QTRY_VERIFY(canvas->isVisible());
+        QCOMPARE(canvas->scrollOffset(), 0);
+        async::detach(rig.editor->pickAdd());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addTile_title"_qs));
+        QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"addTile_title"_qs)));
+        QTRY_VERIFY(!rig.route());
+        QCOMPARE(rig.editor->selected(), 30);
+        rig.editor->flush();
+        QTRY_VERIFY(canvas->scrollOffset() > 0 && !canvas->revealRunning());
+        QVERIFY2(canvas->bodyRect().contains(canvas->moduleRect(30)),
+                 qPrintable(QStringLiteral("module at %1, shown %2 to %3")
+                                .arg(canvas->moduleRect(30).top())
+                                .arg(canvas->bodyRect().top())
+                                .arg(canvas->bodyRect().bottom())));
+    }
+
     void sourceRefusesWhatIsNoList()
     {
         Rig rig;
