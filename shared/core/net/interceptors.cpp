@@ -69,13 +69,18 @@ ApiClient::Settings clientSettings()
 }
 } // namespace
 
+QString ApiClientFactory::platformName()
+{
+    return QStringLiteral(MEWSTEAD_UA_PLATFORM);
+}
+
 QString ApiClientFactory::getUserAgent()
 {
     if (cachedUserAgent())
         return *cachedUserAgent();
     if (privacyAccepted())
         return getDetailedUserAgent();
-    cachedUserAgent() = QStringLiteral("Mewstead/" MEWSTEAD_VERSION " (" MEWSTEAD_UA_PLATFORM ")");
+    cachedUserAgent() = QStringLiteral("Mewstead/" MEWSTEAD_VERSION " (") + platformName() + u')';
     AppLogger::i(QStringLiteral("User-Agent: ") + *cachedUserAgent());
     return *cachedUserAgent();
 }
