@@ -8,6 +8,9 @@ std::function<std::optional<TextLanguage>()> &contextProvider()
 }
 } // namespace
 
+// QLocale fills in the likely script of a locale named without one (zh_TW reads as Traditional
+// Han, zh_SG as Simplified), so a Chinese locale is told by its script alone: zh_TW takes the
+// traditional texts, as zh_Hant_TW does. The country itself is never looked at.
 TextLanguage textLanguageOf(const QLocale &locale)
 {
     if (locale.language() == QLocale::English)

@@ -277,7 +277,10 @@ QCoro::Task<std::optional<UpdateInfo>> Updater::check(bool manual)
                 co_return info;
             }
             trackBuild("desk.update.suppressed", info->build);
-            setOffered(std::nullopt, info);
+            // The offer stands as it was: a manual check may have offered this very build.
+            const std::optional<UpdateInfo> standing = m_offered;
+            setOffered(standing, standing && standing->build == info->build ? std::nullopt
+                                                                             : std::optional<UpdateInfo>(info));
             co_return std::nullopt;
         }
         setOffered(std::nullopt);

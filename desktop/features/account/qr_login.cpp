@@ -100,16 +100,27 @@ QLabel *centred(QLabel *l)
 
 // ---- session ----
 
+QString QrLoginSession::unnamedDevice()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows 电脑");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("Mac 电脑");
+#else
+    return QStringLiteral("Linux 电脑");
+#endif
+}
+
 QString QrLoginSession::deviceNameFrom(const std::optional<QString> &hostName)
 {
     if (!hostName)
-        return QStringLiteral("Windows 电脑");
+        return unnamedDevice();
     QString name = *hostName;
     if (name.endsWith(QLatin1String(".local")))
         name.chop(6);
     name.replace(u'-', u' ');
     name = text::trim(name);
-    return name.isEmpty() ? QStringLiteral("Windows 电脑") : name;
+    return name.isEmpty() ? unnamedDevice() : name;
 }
 
 QString QrLoginSession::deviceName()

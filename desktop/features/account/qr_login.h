@@ -42,6 +42,8 @@ struct QrLoginSession {
     static QString deviceName();
     // The same rule over a given host name (none: it could not be read).
     static QString deviceNameFrom(const std::optional<QString> &hostName);
+    // The name for a computer whose host name says nothing: the system it runs, "Linux 电脑" here.
+    static QString unnamedDevice();
 
     // Takes one status answer; true while the session should still be polled.
     bool apply(const QJsonObject &answer);

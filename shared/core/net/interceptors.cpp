@@ -69,13 +69,18 @@ ApiClient::Settings clientSettings()
 }
 } // namespace
 
+QString ApiClientFactory::platformName()
+{
+    return QStringLiteral(MEWSTEAD_UA_PLATFORM);
+}
+
 QString ApiClientFactory::getUserAgent()
 {
     if (cachedUserAgent())
         return *cachedUserAgent();
     if (privacyAccepted())
         return getDetailedUserAgent();
-    cachedUserAgent() = QStringLiteral("Mewstead/" MEWSTEAD_VERSION " (" MEWSTEAD_UA_PLATFORM ")");
+    cachedUserAgent() = QStringLiteral("Mewstead/" MEWSTEAD_VERSION " (") + platformName() + u')';
     AppLogger::i(QStringLiteral("User-Agent: ") + *cachedUserAgent());
     return *cachedUserAgent();
 }
@@ -157,6 +162,9 @@ void PreviewAsInterceptor::onRequest(ApiRequest &request)
         request.headers.set("X-Preview-As", QByteArray::number(*id));
 }
 
+// Unlike the main client's logger, which writes nothing, this one writes one console line per
+// file-service answer: an upload fails far from the view that asked for it, and the line is what
+// names the request in a support session's log. Nobody but the console sees it.
 void FileServiceLoggerInterceptor::onResponse(ApiResponse &response, const ApiRequest &request)
 {
     AppLogger::i(QStringLiteral("📁 ") + QString::fromLatin1(request.method) + u' ' + request.url.path() + u' ' +

@@ -49,6 +49,8 @@ public:
     static ApiClient *createClient(QObject *parent = nullptr);
     static ApiClient *createFileServiceClient(QObject *parent = nullptr);
     static QString getUserAgent();
+    // The system the program runs on, as the plain user agent and the diagnosis report name it.
+    static QString platformName();
     static QString getDetailedUserAgent();
     static void resetForTests();
 };

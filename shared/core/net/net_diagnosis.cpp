@@ -1,6 +1,7 @@
 #include "shared/core/net/net_diagnosis.h"
 
 #include "shared/core/config/hosts.h"
+#include "shared/core/net/interceptors.h"
 #include "shared/core/net/system_proxy.h"
 
 #include <QDateTime>
@@ -172,7 +173,8 @@ QString DiagReport::asText() const
     s += QStringLiteral("栖爪工坊桌面版 · 网络诊断\n");
     s += QStringLiteral("时间:") +
          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'\n';
-    s += QStringLiteral("系统:windows ") + QSysInfo::prettyProductName() + u'\n';
+    // The system this copy runs on: support reads the report to know which build it is.
+    s += QStringLiteral("系统:") + ApiClientFactory::platformName() + u' ' + QSysInfo::prettyProductName() + u'\n';
     s += QStringLiteral("目标:") + NetDiagnosis::targetAddress() + u'\n';
     s += u'\n';
     for (const DiagStep &step : steps)

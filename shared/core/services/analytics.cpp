@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
@@ -101,7 +102,14 @@ bool Analytics::_isDevCopy(const QString &executablePath)
 {
     QString p = executablePath;
     p.replace(u'\\', u'/');
-    return p.toLower().contains(QLatin1String("/build/windows/"));
+    p = p.toLower();
+    if (p.contains(QLatin1String("/build/windows/")))
+        return true;
+    // On Linux a developer runs the program from the build tree, build/ or a
+    // folder of its own such as build-asan/ (scripts/run, scripts/sanitize);
+    // an installed copy lives in /usr/lib/mewstead/.
+    static const QRegularExpression buildTree(QStringLiteral("/build(-[^/]*)?/desktop/"));
+    return buildTree.match(p).hasMatch();
 }
 
 bool Analytics::_canCollect()

@@ -8,6 +8,8 @@
 // and falls back; a few keys are strict and fail the whole record with the two
 // "Error in Cat.fromJson" lines (see cat.cpp). `toJson` writes the service's
 // record form back: flags as 1/0, codes as integers, nested lists as JSON text.
+// It is a QJsonObject, so its text lists the keys sorted, not in the order they are
+// inserted: every reader of the form (the service, the reminder writer) reads by key.
 
 #include "shared/domain/cat/cat_level.h"
 #include "shared/domain/cat/microchip_history_entry.h"

@@ -402,6 +402,15 @@ private Q_SLOTS:
         QVERIFY(Analytics::_isDevCopy(QStringLiteral("C:\\src\\app\\Build\\Windows\\x64\\runner\\app.exe")));
         QVERIFY(!Analytics::_isDevCopy(QStringLiteral("C:/Program Files/Mewstead/app.exe")));
     }
+
+    // A copy run from this program's own build tree is a developer's, on this system as on the other.
+    void devCopyOfThisSystemsBuildTree()
+    {
+        QVERIFY(Analytics::_isDevCopy(QStringLiteral("/home/dev/mewstead/build/desktop/mewstead")));
+        QVERIFY(Analytics::_isDevCopy(QStringLiteral("/home/dev/mewstead/build-asan/desktop/mewstead")));
+        QVERIFY(!Analytics::_isDevCopy(QStringLiteral("/usr/lib/mewstead/mewstead")));
+        QVERIFY(!Analytics::_isDevCopy(QStringLiteral("/opt/builders/desktop/mewstead")));
+    }
 };
 MEWSTEAD_TEST(TestAnalytics)
 

@@ -182,6 +182,21 @@ private Q_SLOTS:
         QCOMPARE(u.f.server.last().header("user-agent"), QByteArray("MewsteadKeeper-Desktop-Updater"));
     }
 
+    void automaticCheckKeepsAManualOfferOfASkippedBuild()
+    {
+        UpdaterFixture u;
+        u.manifest("{\"build\": 58}");
+        Prefs::setUpdateSkippedBuild(58);
+        QCOMPARE(await(Updater::I().check(true))->build, 58);
+        UpdaterFixture::eventNames();
+        // The next automatic check keeps quiet about the skipped build, and leaves the offer the
+        // merchant asked for standing.
+        QVERIFY(!await(Updater::I().check(false)));
+        QCOMPARE(UpdaterFixture::eventNames(), QStringList{QStringLiteral("desk.update.suppressed")});
+        QVERIFY(Updater::I().offered());
+        QCOMPARE(Updater::I().offered()->build, 58);
+    }
+
     void offerWithdrawnBySameBuildAndSkip()
     {
         UpdaterFixture u;

@@ -1,3 +1,4 @@
+#include "shared/core/net/interceptors.h"
 #include "shared/core/net/net_diagnosis.h"
 #include "shared/core/net/system_proxy.h"
 #include "tests/support/await.h"
@@ -58,6 +59,11 @@ private Q_SLOTS:
         QCOMPARE(r.conclusion, QStringLiteral("域名解析不了"));
         const QString text = r.asText();
         QVERIFY(text.startsWith(QStringLiteral("栖爪工坊桌面版 · 网络诊断\n时间:")));
+        // The system line names the system this copy runs on, as the user agent does.
+#if defined(Q_OS_LINUX)
+        QVERIFY2(text.contains(QStringLiteral("\n系统:linux ")), qPrintable(text));
+#endif
+        QVERIFY(text.contains(QStringLiteral("\n系统:") + ApiClientFactory::platformName() + u' '));
         QVERIFY(text.contains(QStringLiteral("\n目标:https://api.mewstead.invalid\n\n系统代理:—  ")));
         QVERIFY(text.contains(QStringLiteral("\n域名解析:失败 (")));
         QVERIFY(text.endsWith(QStringLiteral(

@@ -109,9 +109,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("mac style") << QVariant("Lins-MacBook-Pro.local") << "Lins MacBook Pro";
         QTest::newRow("local inside") << QVariant("a.local.b") << "a.local.b";
-        QTest::newRow("empty") << QVariant("") << "Windows 电脑";
-        QTest::newRow("only hyphens") << QVariant("--.local") << "Windows 电脑";
-        QTest::newRow("unreadable") << QVariant() << "Windows 电脑";
+        // A host name that says nothing names the system the computer runs.
+#if defined(Q_OS_WIN)
+        const QString unnamed = QStringLiteral("Windows 电脑");
+#elif defined(Q_OS_MACOS)
+        const QString unnamed = QStringLiteral("Mac 电脑");
+#else
+        const QString unnamed = QStringLiteral("Linux 电脑");
+#endif
+        QTest::newRow("empty") << QVariant("") << unnamed;
+        QTest::newRow("only hyphens") << QVariant("--.local") << unnamed;
+        QTest::newRow("unreadable") << QVariant() << unnamed;
     }
     void deviceName()
     {
