@@ -142,6 +142,8 @@ private Q_SLOTS:
         const std::pair<char32_t, const char *> icons[] = {
             {gvui::kVideo, "videocam"}, {gvui::kPhoto, "photo"}, {gvui::kMusic, "music_note"},
             {gvui::kStepReached, "check_circle"}, {gvui::kStepAhead, "radio_button_unchecked"},
+            {gvui::kFolder, "folder"}, {gvui::kSave, "save"}, {gvui::kCopy, "content_copy"},
+            {gvui::kAlbum, "video_library"}, {gvui::kEdit, "edit"}, {gvui::kMinus, "remove"}, {gvui::kPlus, "add"},
             {shoot::kFilmGlyph, "movie"}, {shoot::kVideoGlyph, "videocam"}, {shoot::kPlayGlyph, "play_arrow"},
             {shoot::kAudioGlyph, "music_note"}, {shoot::kPauseGlyph, "pause"}, {shoot::kReplayGlyph, "replay"}, {shoot::kUndoGlyph, "undo"}, {shoot::kRedoGlyph, "redo"},
             {shoot::kMinusGlyph, "remove"}, {shoot::kPlusGlyph, "add"}, {shoot::kTargetGlyph, "gps_fixed"},

@@ -46,20 +46,30 @@ QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs)
 
 namespace {
 
-QCoro::Task<> putScript(QString path, QByteArray body, std::function<void()> saved)
+QCoro::Task<> putScript(QString path, QByteArray body, std::function<void()> saved,
+                        std::function<void(const QString &)> failed)
 {
-    auto putting = Backend::putJsonText(std::move(path), std::move(body));
-    co_await std::move(putting);
+    try {
+        auto putting = Backend::putJsonText(std::move(path), std::move(body));
+        co_await std::move(putting);
+    } catch (...) {
+        if (failed)
+            failed(Backend::humanError(std::current_exception()));
+        throw;
+    }
     if (saved)
         saved();
 }
 
 } // namespace
 
-std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build, std::function<void()> saved)
+std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build, std::function<void()> saved,
+                                         std::function<void(const QString &)> failed)
 {
     auto saver = std::make_unique<ScriptSaver>(
-        [path = std::move(path), saved = std::move(saved)](QByteArray body) { return putScript(path, std::move(body), saved); },
+        [path = std::move(path), saved = std::move(saved), failed = std::move(failed)](QByteArray body) {
+            return putScript(path, std::move(body), saved, failed);
+        },
         std::move(build),
         ArticleSeams::instance().saveTimers);
     saver->setWritable([] { return !accountReadOnly(); });

@@ -27,6 +27,7 @@
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/domain/content/editing/script_saver.h"
 
+#include <utility>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -98,8 +99,22 @@ ArticleWorkbench::ArticleWorkbench(qint64 id, QString title, QWidget *parent)
     : QWidget(parent), m_id(id), m_title(std::move(title))
 {
     setObjectName(QStringLiteral("articleWorkbench"));
-    m_saver = articlereq::scriptSaver(path(QStringLiteral("/script")), [this] { return ojson::write(buildScript()); },
-                                      [id] { workchanges::tellArticle(QString::number(id)); });
+    // A save the service did not take is told once, until a save goes through again: the edit
+    // stays on screen, and the next change saves the whole script again.
+    QPointer<ArticleWorkbench> self(this);
+    m_saver = articlereq::scriptSaver(
+        path(QStringLiteral("/script")), [this] { return ojson::write(buildScript()); },
+        [id, self] {
+            workchanges::tellArticle(QString::number(id));
+            if (self)
+                self->m_saveFailTold = false;
+        },
+        [self](const QString &why) {
+            if (!self || std::exchange(self->m_saveFailTold, true))
+                return;
+            toast(self, QStringLiteral("文章没存上:") + why + QStringLiteral(" · 改动还在,再改一下会重新保存"),
+                  {.error = true});
+        });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     m_spinner = new Spinner(16, 2, AT::accent);

@@ -30,6 +30,7 @@
 #include "shared/domain/content/editing/script_saver.h"
 #include "shared/domain/outputs/format_error.h"
 
+#include <utility>
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,8 +148,22 @@ protected:
 NoteWorkbench::NoteWorkbench(qint64 id, QString title, QWidget *parent) : QWidget(parent), m_id(id), m_title(std::move(title))
 {
     setObjectName(QStringLiteral("noteWorkbench"));
-    m_saver = articlereq::scriptSaver(kNoteProjects + QString::number(m_id) + QStringLiteral("/script"),
-                                      [this] { return ojson::write(buildScript()); }, [id] { workchanges::tellWork(id); });
+    // A save the service did not take is told once, until a save goes through again: the edit
+    // stays on screen, and the next change saves the whole script again.
+    QPointer<NoteWorkbench> self(this);
+    m_saver = articlereq::scriptSaver(
+        kNoteProjects + QString::number(m_id) + QStringLiteral("/script"), [this] { return ojson::write(buildScript()); },
+        [id, self] {
+            workchanges::tellWork(id);
+            if (self)
+                self->m_saveFailTold = false;
+        },
+        [self](const QString &why) {
+            if (!self || std::exchange(self->m_saveFailTold, true))
+                return;
+            toast(self, QStringLiteral("图文稿没存上:") + why + QStringLiteral(" · 改动还在,再改一下会重新保存"),
+                  {.error = true});
+        });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     lay->addStretch(1);

@@ -165,6 +165,11 @@ GrowthVideoDesk::~GrowthVideoDesk()
 void GrowthVideoDesk::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // On stage the desk takes the keys (the rows' arrows, Delete, Enter), unless one of its own
+    // fields already has them: the rail item or list row that opened it keeps none.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus != this && !isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
     if (m_started)
         return;
     m_started = true;

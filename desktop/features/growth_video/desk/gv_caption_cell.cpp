@@ -49,6 +49,7 @@ GvCaptionCell::GvCaptionCell(GvCaptionFields fields, QWidget *parent)
             m_edit->setCursorPosition(int(std::min<qsizetype>(kept.selectionExtent, kept.text.size())));
         }
         m_prev = m_edit->text();
+        setFieldFont();
         refreshSuffix();
     });
     m_edit->setText(saved());
@@ -81,6 +82,7 @@ void GvCaptionCell::setFields(GvCaptionFields fields)
     if (!m_focused && m_edit->text() != saved()) {
         m_edit->setText(saved());
         m_prev = m_edit->text();
+        setFieldFont();
     }
     if (same)
         return;
@@ -96,12 +98,7 @@ void GvCaptionCell::apply()
         m_preview->setText(previewText());
         m_preview->setToolTip(QString());
     }
-    // A font or palette set again, even the same, makes the field lay itself out anew: set them
-    // only when they differ.
-    const bool strong = m_focused || !text::trim(saved()).isEmpty();
-    const QFont font = gvui::font(13, strong ? 600 : 400);
-    if (m_edit->font() != font)
-        m_edit->setFont(font);
+    setFieldFont();
     QPalette p = m_edit->palette();
     if (p.color(QPalette::Text) != AT::text || p.color(QPalette::PlaceholderText) != AT::textFaint) {
         p.setColor(QPalette::Text, AT::text);
@@ -110,6 +107,17 @@ void GvCaptionCell::apply()
     }
     refreshSuffix();
     update();
+}
+
+void GvCaptionCell::setFieldFont()
+{
+    // The text is semibold while focused or while a caption is saved; the hint, shown while the
+    // field is empty, stays regular, focused or not. A font set again, even the same, makes the
+    // field lay itself out anew: set it only when it differs.
+    const bool strong = (m_focused || !text::trim(saved()).isEmpty()) && !m_edit->text().isEmpty();
+    const QFont font = gvui::font(13, strong ? 600 : 400);
+    if (m_edit->font() != font)
+        m_edit->setFont(font);
 }
 
 QString GvCaptionCell::suffixText() const

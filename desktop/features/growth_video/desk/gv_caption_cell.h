@@ -51,6 +51,7 @@ protected:
 
 private:
     void apply();
+    void setFieldFont();
     void commit();
     void refreshSuffix();
     QString saved() const;

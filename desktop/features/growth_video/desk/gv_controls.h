@@ -74,6 +74,7 @@ public:
     bool active() const;
     const QString &label() const { return m_label; }
     bool busy() const { return m_o.busy; }
+    const QString &icon() const { return m_o.icon; }
     QColor fillColor() const;
     QColor borderColor() const; // invalid for a primary button
     QColor contentColor() const;

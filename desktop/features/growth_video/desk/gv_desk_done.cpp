@@ -278,26 +278,26 @@ QWidget *GrowthVideoDesk::buildDoneActions(const GrowthProject &p, QWidget *pare
     auto *saveAs = new GvButton(QStringLiteral("另存为…"), [self] {
         if (self)
             async::detach(self->_saveAs());
-    }, {.expand = true}, w);
+    }, {.expand = true, .icon = Glyphs::text(gvui::kSave)}, w);
     saveAs->setObjectName(QStringLiteral("gvSaveAs"));
     col->addWidget(saveAs);
     auto *copy = new GvButton(QStringLiteral("复制文案"), [self] {
         if (self)
             self->_copyText();
-    }, {.expand = true}, w);
+    }, {.expand = true, .icon = Glyphs::text(gvui::kCopy)}, w);
     copy->setObjectName(QStringLiteral("gvCopyText"));
     col->addWidget(copy);
     auto *album = new GvButton(inAlbum ? QStringLiteral("已在视频集") : QStringLiteral("加入视频集"), [self] {
         if (self)
             async::detach(self->_addToAlbum());
-    }, {.busy = m_albumBusy, .enabled = !inAlbum && !readOnly, .expand = true}, w);
+    }, {.busy = m_albumBusy, .enabled = !inAlbum && !readOnly, .expand = true, .icon = Glyphs::text(gvui::kAlbum)}, w);
     album->setObjectName(QStringLiteral("gvAlbum"));
     col->addWidget(album);
     const bool toEditor = handoff();
     auto *again = new GvButton(QStringLiteral("重新编辑"), [self] {
         if (self)
             self->_leaveResult();
-    }, {.expand = true}, w);
+    }, {.expand = true, .icon = Glyphs::text(gvui::kEdit)}, w);
     again->setObjectName(QStringLiteral("gvEditAgain"));
     col->addWidget(again);
     auto *links = new QHBoxLayout;

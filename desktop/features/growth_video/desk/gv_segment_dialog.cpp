@@ -118,13 +118,14 @@ private:
     qreal m_level;
 };
 
-// A small round step button with a hairline outline; its sign is faint while disabled.
+// A small round step button with a hairline outline; its icon is faint while disabled.
 class StepButton : public GvPressable {
 public:
-    StepButton(QString sign, bool enabled, std::function<void()> tap, QWidget *parent)
-        : GvPressable(parent), m_sign(std::move(sign)), m_enabled(enabled)
+    StepButton(char32_t glyph, bool enabled, std::function<void()> tap, QWidget *parent)
+        : GvPressable(parent), m_sign(Glyphs::text(glyph)), m_enabled(enabled)
     {
         setFixedSize(26, 26);
+        setProperty("glyph", uint(glyph));
         if (enabled) {
             setCursor(Qt::PointingHandCursor);
             onTap = std::move(tap);
@@ -140,9 +141,7 @@ protected:
         p.setPen(QPen(AT::hairline, 1));
         p.setBrush(hoverLevel() > 0 && m_enabled ? AT::whiteA05 : QColor(Qt::transparent));
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        QFont f = AT::baseFont();
-        f.setPixelSize(15);
-        p.setFont(f);
+        p.setFont(Glyphs::font(16));
         p.setPen(m_enabled ? AT::text : AT::textFaint);
         p.drawText(rect(), Qt::AlignCenter, m_sign);
     }
@@ -561,7 +560,7 @@ QWidget *GvSegmentDialog::buildUpper()
     durRow->setContentsMargins(0, 0, 0, 0);
     durRow->setSpacing(8);
     durRow->addWidget(gvText(QStringLiteral("这一段几秒"), 12, 400, AT::textMut, dur));
-    auto *minus = new StepButton(QStringLiteral("−"), m_seg.dur > 1, [self, clip] {
+    auto *minus = new StepButton(gvui::kMinus, m_seg.dur > 1, [self, clip] {
         if (!self)
             return;
         GvSegEdit::setDur(self->m_seg, clip, self->m_seg.dur - 0.5);
@@ -572,7 +571,7 @@ QWidget *GvSegmentDialog::buildUpper()
     QLabel *value = gvText(gvdesk::GvText::secs(m_seg.dur) + QStringLiteral(" 秒"), 13, 600, AT::text, dur);
     value->setObjectName(QStringLiteral("segDlgDur"));
     durRow->addWidget(value);
-    auto *plus = new StepButton(QStringLiteral("+"), m_seg.dur < 10, [self, clip] {
+    auto *plus = new StepButton(gvui::kPlus, m_seg.dur < 10, [self, clip] {
         if (!self)
             return;
         GvSegEdit::setDur(self->m_seg, clip, self->m_seg.dur + 0.5);

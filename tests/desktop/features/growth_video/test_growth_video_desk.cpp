@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -558,6 +559,22 @@ private Q_SLOTS:
         QTest::keyClick(desk, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(desk->editor().config.segments.size(), 3);
         QCOMPARE(desk->editor().config.segments[0].key, QStringLiteral("m1"));
+    }
+
+    // Opened from a button that keeps the focus (a rail item, a works row), the desk takes the
+    // keys as it shows: the first arrow typed moves the previewed row, with no click first.
+    void keysWithoutAClick()
+    {
+        serveDraft(draftOf(3));
+        auto *opener = new QPushButton(QStringLiteral("成长视频"), &win->w);
+        win->w.layout()->addWidget(opener);
+        opener->show();
+        opener->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(opener->window()->focusWidget(), opener);
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QCOMPARE(desk->previewed(), 2);
+        QTest::keyClick(win->w.windowHandle(), Qt::Key_Up);
+        QCOMPARE(desk->previewed(), 1);
     }
 
     // The drawer over its scrim: the hook tab previews the opening row, the keys

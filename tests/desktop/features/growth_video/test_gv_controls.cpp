@@ -172,6 +172,27 @@ private Q_SLOTS:
         QCOMPARE(opened, 1);
     }
 
+    // The hint of an empty caption stays regular when the field is clicked; what is typed there
+    // is semibold, and the hint is regular again once the field is emptied.
+    void captionHintStaysRegular()
+    {
+        OverlayWindow win(WindowSetup{.size = QSize(300, 80), .activate = true});
+        auto *col = new QVBoxLayout(&win.w);
+        auto *cell = new GvCaptionCell(GvCaptionFields{});
+        col->addWidget(cell);
+        col->addStretch(1);
+        QTRY_VERIFY(cell->isVisible() && cell->width() > 0);
+        QLineEdit *field = cell->field();
+        QCOMPARE(field->placeholderText(), QStringLiteral("＋ 加一句字幕"));
+        click(cell);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->font().weight(), QFont::Normal);
+        QTest::keyClicks(field, QStringLiteral("a"));
+        QCOMPARE(field->font().weight(), QFont::DemiBold);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->font().weight(), QFont::Normal);
+    }
+
     // The hover look eases over 120 ms, both ways, and jumps under reduce-motion.
     void hoverEases()
     {

@@ -24,6 +24,7 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
@@ -1543,12 +1544,16 @@ private Q_SLOTS:
         QCOMPARE(listed[0]->heightForWidth(half), 2 * 18);
 
         // Actions: buttons 8 apart, the note 4 below the first and 8 above the next, the links
-        // 12 below the last button, 16 apart and centred in the column.
+        // 12 below the last button, 16 apart and centred in the column; each button with its icon.
         const QStringList order{QStringLiteral("gvExportFolder"), QStringLiteral("gvSaveAs"), QStringLiteral("gvCopyText"),
                                 QStringLiteral("gvAlbum"), QStringLiteral("gvEditAgain")};
+        const QStringList icons{QStringLiteral("folder"), QStringLiteral("save"), QStringLiteral("content_copy"),
+                                QStringLiteral("video_library"), QStringLiteral("edit")};
         QRect prev;
         for (const QString &name : order) {
             QVERIFY2(actions->findChild<QWidget *>(name), qPrintable(name));
+            const QString icon = actions->findChild<GvButton *>(name)->icon();
+            QVERIFY2(icon.size() == 1 && drawsIcon(icon.at(0).unicode(), icons.at(order.indexOf(name))), qPrintable(name));
             const QRect r = actions->findChild<QWidget *>(name)->geometry();
             QCOMPARE(r.width(), actions->width());
             if (name == u"gvSaveAs") {

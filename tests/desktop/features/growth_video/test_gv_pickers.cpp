@@ -13,6 +13,7 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/growth/growth_editor.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -236,6 +237,9 @@ private Q_SLOTS:
         QFETCH(bool, slider);
         const GrowthEditor e = editorWith(info, QJsonObject{{"key", "b"}, {"dur", 0}, {"trim_start", -1}});
         auto out = open(e);
+        // The duration's steps draw the icon font's remove and add.
+        QVERIFY(drawsIcon(part<QWidget>("segDlgMinus")->property("glyph").toUInt(), QStringLiteral("remove")));
+        QVERIFY(drawsIcon(part<QWidget>("segDlgPlus")->property("glyph").toUInt(), QStringLiteral("add")));
         QCOMPARE(part<QLabel>("segDlgSpanLabel") != nullptr, span);
         QCOMPARE(part<QSlider>("segDlgSpan") != nullptr, slider);
         QCOMPARE(part<QLabel>("segDlgWhole") != nullptr, span && !slider);

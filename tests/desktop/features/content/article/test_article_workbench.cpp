@@ -445,6 +445,34 @@ private Q_SLOTS:
         delete wb;
     }
 
+    // A save the service does not take is told, with its reason, once until a save goes
+    // through again; the edit stays and the next change saves the whole script again.
+    void aFailedSaveIsToldOnce()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        const Answer full = Answer::json(QJsonObject{{"error", QStringLiteral("存储满了")}}, 500);
+        shop.saveAnswers = {full, full, Answer::json(QJsonObject{{"ok", true}}), full};
+        const QString told = QStringLiteral("文章没存上:存储满了 · 改动还在,再改一下会重新保存");
+        wb->setTitleText(QStringLiteral("第一笔"));
+        wb->saveNow();
+        QTRY_COMPARE(shop.toasts->shown.count(told), 1);
+        wb->setTitleText(QStringLiteral("第二笔"));
+        wb->saveNow();
+        QTRY_COMPARE(shop.puts(), 2);
+        wb->setTitleText(QStringLiteral("第三笔"));
+        wb->saveNow();
+        QTRY_VERIFY(shop.puts() == 3 && !wb->saver()->dirty());
+        QCOMPARE(shop.toasts->shown.count(told), 1); // the second failure was not told again
+        QVERIFY(shop.putBodies().last().contains("第三笔"));
+        wb->setTitleText(QStringLiteral("第四笔"));
+        wb->saveNow();
+        QTRY_COMPARE(shop.toasts->shown.count(told), 2); // told again after a save went through
+        delete wb;
+    }
+
     void closingWithAPendingEditStoresIt()
     {
         BackendFixture f;

@@ -55,6 +55,21 @@ struct NoteShop {
 class TestNoteWorkbench : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A save the service does not take is told with its reason; the body stays as typed.
+    void aFailedSaveIsTold()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        n.shop.saveAnswers = {Answer::json(QJsonObject{{"error", QStringLiteral("存储满了")}}, 500)};
+        wb->setBodyText(QStringLiteral("没网时写的"));
+        n.shop.clock.advance(600);
+        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("图文稿没存上:存储满了 · 改动还在,再改一下会重新保存")));
+        QCOMPARE(wb->note().body, QStringLiteral("没网时写的"));
+        delete wb;
+    }
+
     void loadsAndSavesTheNineKeys()
     {
         BackendFixture f;
