@@ -55,10 +55,13 @@ QString textOf(const QJsonValue &v)
 
 SseStream::SseStream(ApiClient *client, ApiRequest request, QNetworkReply *reply, int receiveMs)
     : m_client(client), m_request(std::move(request)), m_reply(reply), m_timer(new QTimer(this)),
-      m_progress(new QTimer(this)), m_receiveMs(receiveMs)
+      m_progress(new QTimer(this)), m_yield(new QTimer(this)), m_receiveMs(receiveMs)
 {
     m_timer->setSingleShot(true);
     m_progress->setSingleShot(true);
+    m_yield->setSingleShot(true);
+    m_yield->setInterval(0);
+    connect(m_yield, &QTimer::timeout, this, &SseStream::resume);
     connect(m_timer, &QTimer::timeout, this, &SseStream::timedOut);
     connect(m_progress, &QTimer::timeout, this, &SseStream::timedOut);
     // Connecting and sending keep the client's time-outs; from then on the
@@ -244,10 +247,17 @@ void SseStream::notify()
         this,
         [this] {
             m_wakePosted = false;
-            if (auto h = std::exchange(m_waiter, {}))
-                h.resume();
+            resume();
         },
         Qt::QueuedConnection);
+}
+
+void SseStream::resume()
+{
+    // One wake-up for one wait: a yield that a cancel's wake-up overtook resumes nothing later.
+    m_yield->stop();
+    if (auto h = std::exchange(m_waiter, {}))
+        h.resume();
 }
 
 void SseStream::cancel()
