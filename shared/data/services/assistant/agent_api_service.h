@@ -33,6 +33,9 @@ public:
 
     // The reader hands events over for at most this long in one turn of the event loop.
     static constexpr int kSliceMs = 3;
+    // At most this much of the body is read and parsed in one turn: a burst that came at once (a
+    // long answer over a fast line, the whole of it with its end) is parsed over turns.
+    static constexpr qint64 kReadBytes = 64 * 1024;
 
     // The next event; nothing once the body has ended or the stream was
     // cancelled. Throws the body's error (a lost connection, no bytes within the
@@ -54,6 +57,7 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    void readMore();
     void armIdle();
     void timedOut();
     void failUnreadable();
@@ -97,6 +101,8 @@ private:
     QTimer *m_timer;    // silence: re-armed by every byte
     QTimer *m_progress; // progress: re-armed by every line read, so a line that never ends times out
     QTimer *m_yield;    // a slice's end: the reader goes on in a later turn
+    QTimer *m_more;     // bytes wait past kReadBytes: read on in a later turn
+    bool m_finishing = false; // the body has ended; it ends the stream once its bytes are read
     qint64 m_linesSeen = 0;
     int m_receiveMs;
     Mode m_mode = Mode::Waiting;
