@@ -32,7 +32,7 @@ public:
     ~SseStream() override;
 
     // The reader hands events over for at most this long in one turn of the event loop.
-    static constexpr int kSliceMs = 3;
+    static constexpr int kSliceMs = 2;
     // At most this much of the body is read and parsed in one turn: a burst that came at once (a
     // long answer over a fast line, the whole of it with its end) is parsed over turns.
     static constexpr qint64 kReadBytes = 64 * 1024;
