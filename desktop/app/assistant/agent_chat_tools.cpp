@@ -11,10 +11,10 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/services/analytics.h"
-#include <QHash>
 #include "shared/core/time/clock.h"
 #include "shared/data/services/assistant/agent_api_service.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace {
