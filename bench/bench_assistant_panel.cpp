@@ -373,11 +373,22 @@ void manyToolCalls(int count)
     });
     QElapsedTimer beat;
     beat.start();
+    // The window thread's own CPU time in each stretch: under load a stretch also holds the wait for a core.
+    qint64 cpuAt = threadCpuNs();
+    qint64 longestWall = 0, cpuOfLongest = 0, mostCpu = 0;
     const bool listGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
     const bench::Stretch st = bench::runUntil(
         [&] {
-            if (listGaps && beat.nsecsElapsed() > 8'000'000)
-                std::printf("  stretch %.1f ms, %lld turns in the thread\n", beat.nsecsElapsed() / 1e6,
+            const qint64 wall = beat.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
+            mostCpu = std::max(mostCpu, cpu - cpuAt);
+            if (wall > longestWall) {
+                longestWall = wall;
+                cpuOfLongest = cpu - cpuAt;
+            }
+            cpuAt = cpu;
+            if (listGaps && wall > 8'000'000)
+                std::printf("  stretch %.1f ms, %lld turns in the thread\n", wall / 1e6,
                             qlonglong(s.c.thread().size()));
             beat.restart();
             return sent && !s.c.replying() && bar->maximum() > 0 && bar->value() == bar->maximum();
@@ -385,9 +396,11 @@ void manyToolCalls(int count)
         600'000);
     pump(50);
     const qsizetype views = panel->findChildren<ToolTurnView *>().size();
-    std::printf("tools, %5d calls with the panel open: longest busy stretch %.1f ms, all in %.0f ms, "
-                "%lld tool rows built, thread rows %lld\n",
-                count, st.worstMs, st.totalMs, qlonglong(views), qlonglong(panel->rows().size()));
+    std::printf("tools, %5d calls with the panel open: longest busy stretch %.1f ms (%.1f ms of it on a core; the "
+                "most CPU in a stretch %.1f ms), all in %.0f ms, %lld tool rows built, thread rows %lld\n",
+                count, st.worstMs, cpuOfLongest / 1e6, mostCpu / 1e6, st.totalMs, qlonglong(views),
+                qlonglong(panel->rows().size()));
+    bench::figure(("tools_" + std::to_string(count) + "_longest_stretch").c_str(), st.worstMs, "ms");
 }
 
 int main(int argc, char **argv)

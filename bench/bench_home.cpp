@@ -230,6 +230,7 @@ int main(int argc, char **argv)
         const double ms = double(times[times.size() / 2]) / 1e6;
         std::printf("calendar day, %6d events: %.2f ms to the painted rows (%.0f %% of a 16 ms frame; %d rows built)\n",
                     count, ms, ms / 16.0 * 100.0, built);
+        bench::figure(("calendar_day_" + std::to_string(count) + "_painted").c_str(), ms, "ms");
     }
     return 0;
 }

@@ -14,12 +14,13 @@
 #include "shared/core/time/clock.h"
 #include "shared/data/services/assistant/agent_api_service.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace {
 qint64 nowMs()
 {
-    return Clock::instance().now().toMSecsSinceEpoch();
+    return Clock::instance().epochMs();
 }
 
 // Progress and result events name the call by "toolUseId" (or "tool_use_id").
@@ -173,14 +174,24 @@ void AgentChat::_presentTurnResult(const QList<ToolTurnPtr> &turns)
     for (const ToolTurnPtr &t : turns)
         if (t->tool == QLatin1String("open_view") && t->phase() == ToolPhase::done)
             return;
+    // The last finished call that shows a view, unless a finished writing call came after it:
+    // read from the end, so that a turn of ten thousand calls looks at its last few, and each
+    // tool's table entry once (an unknown name is matched against the writing verbs).
     ToolTurnPtr candidate;
-    for (const ToolTurnPtr &t : turns) {
+    QHash<QString, bool> writes;
+    for (auto it = turns.crbegin(); it != turns.crend(); ++it) {
+        const ToolTurnPtr &t = *it;
         if (t->phase() != ToolPhase::done)
             continue;
-        if (toolMeta(t->tool).writes)
-            candidate.reset();
-        else if (t->targetView())
+        auto known = writes.constFind(t->tool);
+        if (known == writes.cend())
+            known = writes.insert(t->tool, toolMeta(t->tool).writes);
+        if (*known)
+            break;
+        if (t->targetView()) {
             candidate = t;
+            break;
+        }
     }
     if (!candidate)
         return;

@@ -448,6 +448,9 @@ void AgentPanel::addItem(const ThreadItemPtr &item, bool show)
         auto *run = new LazyColumn(m_rows->spacing());
         run->setObjectName(QStringLiteral("agent-tool-run"));
         run->setReleasesFar(true);
+        // While calls pour in the view moves on at every turn: a few rows built a turn, the rest
+        // of the screen in the turns after it, never a screenful at once beside the reader's slice.
+        run->setBuildBudgetMs(kToolBuildMs);
         appendTool(run, item);
         w = run;
     } else {

@@ -60,6 +60,8 @@ public:
     QList<LazyColumn *> toolRuns() const;
     // About the height of a tool row not built yet (each is measured once built).
     static constexpr int kToolRowHeight = 36;
+    // How long a run of tool rows builds rows in one turn of the event loop.
+    static constexpr int kToolBuildMs = 2;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -391,9 +391,11 @@ QWidget *CalendarView::buildDay(const QJsonObject &detail)
     const QJsonArray all = detail.value(QStringLiteral("events")).toArray();
     QList<int> events;
     events.reserve(all.size());
-    for (int i = 0; i < all.size(); ++i)
-        if (all.at(i).type() == QJsonValue::Object)
-            events << i;
+    // Through the array's own iterator: `at` makes a value (and counts a reference) per entry.
+    int at = 0;
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it, ++at)
+        if (it->isObject())
+            events << at;
     QList<QJsonObject> suggestions;
     for (const QJsonValue &s : detail.value(QStringLiteral("suggestions")).toArray())
         if (s.isObject())
@@ -406,15 +408,15 @@ QWidget *CalendarView::buildDay(const QJsonObject &detail)
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     if (!events.isEmpty()) {
-        // Rows are built as they come near the screen (the stage's scroll area): a day of ten
-        // thousand events costs the few in view.
+        // Rows are built as they come near the screen (the stage's scroll area), all from one
+        // builder: a day of a hundred thousand events costs the few in view and a height each.
         auto *rows = new LazyColumn;
         rows->setObjectName(QStringLiteral("calendar-day-rows"));
-        rows->reserve(int(events.size()));
-        const int last = events.last();
-        for (const int i : events)
-            rows->append([all, i, divider = i != last] { return eventRow(all.at(i).toObject(), divider); },
-                         kEventRowHeight);
+        const int count = int(events.size());
+        rows->appendRange(
+            count,
+            [all, events](int k) { return eventRow(all.at(events.at(k)).toObject(), k != events.size() - 1); },
+            kEventRowHeight);
         v->addWidget(new Bento(rows, 8, 24));
     }
     if (!suggestions.isEmpty()) {

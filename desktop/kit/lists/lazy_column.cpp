@@ -3,10 +3,13 @@
 #include "desktop/kit/base/retire.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
 #include <optional>
 
 LazyColumn::LazyColumn(int spacing, QWidget *parent) : QWidget(parent), m_spacing(spacing)
@@ -16,49 +19,123 @@ LazyColumn::LazyColumn(int spacing, QWidget *parent) : QWidget(parent), m_spacin
     setSizePolicy(p);
 }
 
+void LazyColumn::setBuildBudgetMs(int ms)
+{
+    m_buildBudgetMs = std::max(0, ms);
+    if (m_buildBudgetMs == 0 || m_turnEnd)
+        return;
+    // A timer, not a posted call: it fires once the turn's posted work (the layout, the scroll
+    // that follows it, the paint) is done, and the entries that waited are built at the place the
+    // view then has.
+    m_turnEnd = new QTimer(this);
+    m_turnEnd->setSingleShot(true);
+    m_turnEnd->setInterval(0);
+    connect(m_turnEnd, &QTimer::timeout, this, [this] {
+        m_turnBuildNs = 0;
+        if (std::exchange(m_buildsWaiting, false))
+            settle();
+    });
+}
+
 void LazyColumn::append(Builder build, int estimatedHeight)
 {
-    Entry e;
-    e.build = std::move(build);
-    e.height = std::max(0, estimatedHeight);
-    m_entries.append(std::move(e));
+    if (m_sources.empty() || m_sources.back().range)
+        m_sources.push_back(Source{.first = count(), .range = {}, .each = {}});
+    m_sources.back().each.push_back(std::move(build));
+    const int h = std::max(0, estimatedHeight);
+    m_heights.push_back(h);
+    m_heightSum += h;
     updateGeometry();
-    // Once per turn, however many entries come in it: a settle goes over every entry.
-    if (isVisible() && !m_appendQueued) {
-        m_appendQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_appendQueued = false;
-            settle();
-        });
-    }
+    queueSettle();
+}
+
+void LazyColumn::appendRange(int n, RangeBuilder build, int estimatedHeight)
+{
+    if (n <= 0 || !build)
+        return;
+    m_sources.push_back(Source{.first = count(), .range = std::move(build), .each = {}});
+    const int h = std::max(0, estimatedHeight);
+    m_heights.resize(m_heights.size() + size_t(n), h);
+    m_heightSum += qint64(h) * n;
+    updateGeometry();
+    queueSettle();
+}
+
+void LazyColumn::reserve(int n)
+{
+    m_heights.reserve(size_t(std::max(0, n)));
+    if (m_sources.empty() || m_sources.back().range)
+        m_sources.push_back(Source{.first = count(), .range = {}, .each = {}});
+    m_sources.back().each.reserve(size_t(std::max(0, n)));
+}
+
+void LazyColumn::queueSettle()
+{
+    // Once per turn, however many entries come in it: a settle goes over the entries up to the view.
+    if (!isVisible() || m_settleQueued)
+        return;
+    m_settleQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_settleQueued = false;
+        settle();
+    });
+}
+
+QWidget *LazyColumn::make(int index) const
+{
+    // The last source that starts at or before the entry (an empty one reserved ahead of a range
+    // starts where the range does, and comes before it).
+    auto it = std::upper_bound(m_sources.begin(), m_sources.end(), index,
+                               [](int i, const Source &s) { return i < s.first; });
+    if (it == m_sources.begin())
+        return nullptr;
+    const Source &s = *std::prev(it);
+    const int offset = index - s.first;
+    if (s.range)
+        return s.range(offset);
+    return offset < int(s.each.size()) && s.each[size_t(offset)] ? s.each[size_t(offset)]() : nullptr;
+}
+
+void LazyColumn::setHeight(int index, int height, bool &changed)
+{
+    int &h = m_heights[size_t(index)];
+    if (h == height)
+        return;
+    m_heightSum += height - h;
+    h = height;
+    changed = true;
 }
 
 QWidget *LazyColumn::built(int index) const
 {
-    return index >= 0 && index < m_entries.size() ? m_entries.at(index).widget.data() : nullptr;
+    const auto it = m_built.find(index);
+    return it != m_built.end() ? it->second.data() : nullptr;
 }
 
 int LazyColumn::builtCount() const
 {
     int n = 0;
-    for (const Entry &e : m_entries)
-        n += e.widget ? 1 : 0;
+    for (const auto &[index, widget] : m_built)
+        n += widget ? 1 : 0;
     return n;
 }
 
 void LazyColumn::rebuild(int index)
 {
-    if (index < 0 || index >= m_entries.size() || !m_entries.at(index).widget)
+    const auto it = m_built.find(index);
+    if (it == m_built.end() || !it->second)
         return;
-    Entry &e = m_entries[index];
-    kit::retire(e.widget);
-    e.widget = e.build();
-    if (e.widget) {
-        e.widget->setParent(this);
-        e.height = measure(e.widget, width());
-        e.measured = true;
+    kit::retire(it->second);
+    QWidget *w = make(index);
+    it->second = w;
+    if (w) {
+        w->setParent(this);
+        bool changed = false;
+        setHeight(index, measure(w, width()), changed);
         if (isVisible())
-            e.widget->show();
+            w->show();
+    } else {
+        m_built.erase(it);
     }
     settle();
     updateGeometry();
@@ -66,12 +143,12 @@ void LazyColumn::rebuild(int index)
 
 QRect LazyColumn::entryRect(int index) const
 {
-    if (index < 0 || index >= m_entries.size())
+    if (index < 0 || index >= count())
         return {};
     int y = 0;
     for (int i = 0; i < index; ++i)
-        y += m_entries.at(i).height + m_spacing;
-    return QRect(0, y, width(), m_entries.at(index).height);
+        y += m_heights[size_t(i)] + m_spacing;
+    return QRect(0, y, width(), m_heights[size_t(index)]);
 }
 
 int LazyColumn::measure(QWidget *w, int width) const
@@ -86,20 +163,20 @@ int LazyColumn::measure(QWidget *w, int width) const
 
 int LazyColumn::totalHeight() const
 {
-    int h = 0;
-    for (const Entry &e : m_entries)
-        h += e.height;
-    return h + std::max<int>(0, int(m_entries.size()) - 1) * m_spacing;
+    const qint64 h = m_heightSum + qint64(std::max(0, count() - 1)) * m_spacing;
+    return int(std::min<qint64>(h, QWIDGETSIZE_MAX));
 }
 
 int LazyColumn::heightForWidth(int width) const
 {
     if (width == m_measuredWidth || width <= 0)
         return totalHeight();
-    int h = 0;
-    for (const Entry &e : m_entries)
-        h += e.widget ? measure(e.widget, width) : e.height;
-    return h + std::max<int>(0, int(m_entries.size()) - 1) * m_spacing;
+    // Only the built entries' heights depend on the width.
+    qint64 h = m_heightSum + qint64(std::max(0, count() - 1)) * m_spacing;
+    for (const auto &[index, widget] : m_built)
+        if (widget)
+            h += measure(widget, width) - m_heights[size_t(index)];
+    return int(std::clamp<qint64>(h, 0, QWIDGETSIZE_MAX));
 }
 
 QSize LazyColumn::sizeHint() const
@@ -138,14 +215,12 @@ void LazyColumn::settle()
     m_settling = true;
     const int w = width();
     bool changed = false;
+    // Widgets deleted from outside are built again when in view.
+    for (auto it = m_built.begin(); it != m_built.end();)
+        it = it->second ? std::next(it) : m_built.erase(it);
     if (w != m_measuredWidth) {
-        for (Entry &e : m_entries) {
-            if (!e.widget)
-                continue;
-            const int h = measure(e.widget, w);
-            changed = changed || h != e.height;
-            e.height = h;
-        }
+        for (const auto &[index, widget] : m_built)
+            setHeight(index, measure(widget, w), changed);
         m_measuredWidth = w;
     }
     // The part of the column the scroll area shows; half a screen around it is
@@ -161,48 +236,75 @@ void LazyColumn::settle()
         // again as the view moves on (a thread following its end).
         marginLeft = !m_withMargin && !m_releasesFar;
     }
+    // The budget is a turn's: several settles in one turn (a resize, a scroll, the queued one) share it.
+    QElapsedTimer clock;
+    if (m_buildBudgetMs > 0)
+        clock.start();
+    const auto overBudget = [&] {
+        return clock.isValid() && m_turnBuildNs + clock.nsecsElapsed() >= qint64(m_buildBudgetMs) * 1'000'000;
+    };
+    bool outOfTime = false;
+    int builds = 0;
     // Entries built smaller than their estimate pull later ones into view: go again.
-    for (int pass = 0; pass < 8; ++pass) {
+    for (int pass = 0; pass < 8 && !outOfTime; ++pass) {
         bool builtAny = false;
-        int y = 0;
-        for (Entry &e : m_entries) {
-            const int top = y;
-            if (!e.widget && (!span || (top + e.height >= span->first && top <= span->second))) {
-                e.widget = e.build();
-                if (e.widget) {
-                    e.widget->setParent(this);
-                    const int h = measure(e.widget, w);
-                    changed = changed || h != e.height;
-                    e.height = h;
-                    e.measured = true;
+        qint64 y = 0;
+        for (int i = 0; i < count(); ++i) {
+            const qint64 top = y;
+            if (span && top > span->second)
+                break;
+            if ((!span || top + m_heights[size_t(i)] >= span->first) && !m_built.contains(i)) {
+                // At least one entry a turn, so that the column always gets on.
+                if ((builds > 0 || m_turnBuildNs > 0) && overBudget()) {
+                    outOfTime = true;
+                    break;
+                }
+                if (QWidget *widget = make(i)) {
+                    m_built.emplace(i, widget);
+                    widget->setParent(this);
+                    setHeight(i, measure(widget, w), changed);
                     builtAny = true;
-                    e.widget->show();
+                    ++builds;
+                    widget->show();
                 }
             }
-            y = top + e.height + m_spacing;
+            y = top + m_heights[size_t(i)] + m_spacing;
         }
         if (!builtAny)
             break;
     }
     // What is kept built: the span and a screen beyond each end of it.
-    std::optional<std::pair<int, int>> keep;
+    std::optional<std::pair<qint64, qint64>> keep;
     if (m_releasesFar && span && m_area) {
         const int screen = m_area->viewport()->height();
-        keep = std::pair{span->first - screen, span->second + screen};
+        keep = std::pair{qint64(span->first) - screen, qint64(span->second) + screen};
     }
-    int y = 0;
-    for (Entry &e : m_entries) {
-        if (e.widget && keep && (y + e.height < keep->first || y > keep->second)) {
-            kit::retire(e.widget);
-            e.widget = nullptr;
+    // The built entries in their order, each at the sum of the heights above it.
+    qint64 y = 0;
+    int at = 0;
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        for (; at < it->first; ++at)
+            y += m_heights[size_t(at)] + m_spacing;
+        const int h = m_heights[size_t(at)];
+        if (keep && (y + h < keep->first || y > keep->second)) {
+            kit::retire(it->second);
+            it = m_built.erase(it);
+            continue;
         }
-        if (e.widget)
-            e.widget->setGeometry(0, y, w, e.height);
-        y += e.height + m_spacing;
+        if (it->second)
+            it->second->setGeometry(0, int(std::min<qint64>(y, QWIDGETSIZE_MAX)), w, h);
+        ++it;
     }
     m_settling = false;
     if (changed)
         updateGeometry();
+    if (clock.isValid() && builds > 0) {
+        m_turnBuildNs += clock.nsecsElapsed();
+        m_turnEnd->start();
+    }
+    m_buildsWaiting = m_buildsWaiting || outOfTime;
+    if (outOfTime)
+        m_turnEnd->start();
     if (marginLeft && !m_marginQueued) {
         m_marginQueued = true;
         QTimer::singleShot(0, this, [this] {

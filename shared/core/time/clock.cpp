@@ -8,6 +8,7 @@ public:
     SystemClock() { m_timer.start(); }
     qint64 monotonicMs() const override { return m_timer.elapsed(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 epochMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 
 private:
     QElapsedTimer m_timer;

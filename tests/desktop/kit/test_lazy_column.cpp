@@ -5,7 +5,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +15,7 @@ namespace {
 struct Entries {
     QList<int> builds;
     QList<int> heights;
+    int costMs = 0; // how long a build takes, past any budget
 
     explicit Entries(int count)
     {
@@ -28,6 +31,8 @@ struct Entries {
             column.append(
                 [this, i] {
                     ++builds[i];
+                    if (costMs > 0)
+                        QThread::msleep(costMs);
                     auto *l = new QLabel(QString::number(i));
                     l->setObjectName(QStringLiteral("entry-%1").arg(i));
                     l->setFixedHeight(heights.at(i));
@@ -41,8 +46,9 @@ struct Scrolled {
     QScrollArea area;
     LazyColumn *column = new LazyColumn(4);
 
-    explicit Scrolled(Entries &entries)
+    explicit Scrolled(Entries &entries, int budgetMs = 0)
     {
+        column->setBuildBudgetMs(budgetMs);
         area.resize(300, 200);
         auto *content = new QWidget;
         auto *v = new QVBoxLayout(content);
@@ -125,6 +131,63 @@ private Q_SLOTS:
         QCOMPARE(s.column->findChildren<QLabel *>(QStringLiteral("entry-0")).size(), 1);
         QCOMPARE(s.column->built(0)->height(), 70);
         QCOMPARE(second->y(), 74);
+    }
+
+    // Entries one each and ranges of one builder keep the order they were appended in, at either
+    // end and in the middle of a long range.
+    void rangesAndSinglesKeepTheirOrder()
+    {
+        QScrollArea area;
+        area.resize(300, 200);
+        auto *column = new LazyColumn(2);
+        const auto named = [](const QString &name) {
+            auto *l = new QLabel(name);
+            l->setObjectName(name);
+            l->setFixedHeight(20);
+            return l;
+        };
+        for (int i = 0; i < 3; ++i)
+            column->append([named, i] { return named(QStringLiteral("single-%1").arg(i)); }, 20);
+        column->appendRange(50'000, [named](int i) { return named(QStringLiteral("range-%1").arg(i)); }, 20);
+        column->append([named] { return named(QStringLiteral("last")); }, 20);
+        area.setWidget(column);
+        area.setWidgetResizable(true);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QCOMPARE(column->count(), 50'004);
+        QTRY_COMPARE(column->height(), 50'004 * 22 - 2);
+        const auto nameAt = [column](int index) {
+            QWidget *w = column->built(index);
+            return w ? w->objectName() : QString();
+        };
+        QTRY_COMPARE(nameAt(0), QStringLiteral("single-0"));
+        QCOMPARE(nameAt(3), QStringLiteral("range-0"));
+        QScrollBar *bar = area.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(nameAt(50'003), QStringLiteral("last"));
+        QCOMPARE(nameAt(50'002), QStringLiteral("range-49999"));
+        QCOMPARE(column->built(50'002)->geometry(), column->entryRect(50'002));
+        bar->setValue(column->entryRect(25'003).top());
+        QTRY_COMPARE(nameAt(25'003), QStringLiteral("range-25000"));
+        QVERIFY2(column->builtCount() < 100, qPrintable(QString::number(column->builtCount())));
+    }
+
+    // With a budget a turn, entries that cost more than it are built one a turn until all in
+    // view are there, each once.
+    void aBudgetBuildsTheViewOverTurns()
+    {
+        Entries entries(200);
+        entries.costMs = 3;
+        Scrolled s(entries, 1);
+        QCOMPARE(s.column->builtCount(), 1);
+        QVERIFY(s.inView().size() > 3);
+        const auto viewBuilt = [&s] {
+            const QList<int> view = s.inView();
+            return std::all_of(view.begin(), view.end(), [&s](int i) { return s.column->built(i); });
+        };
+        QTRY_VERIFY(viewBuilt());
+        for (int b : entries.builds)
+            QVERIFY(b <= 1);
     }
 
     // With no scroll area above it nothing would bring an entry into view: all are built.

@@ -202,6 +202,26 @@ private Q_SLOTS:
         QCOMPARE(d.events[0].event, QStringLiteral("turn_end"));
     }
 
+    // A long answer that came whole, with its end, is read over several turns: every event in
+    // its order, and then the end, as from a body that came piece by piece.
+    void aLongBodyAtOnceEndsWhole()
+    {
+        BackendFixture f;
+        QByteArray body;
+        for (int i = 0; i < 20'000; ++i)
+            body += "event: tool_use\ndata: {\"n\":" + QByteArray::number(i) + "}\n\n";
+        body += "event: turn_end\ndata: {}\n\n";
+        QVERIFY(body.size() > 8 * SseStream::kReadBytes);
+        f.server.on("POST", "/api/agent/chat", Answer::bytes(body, "text/event-stream"));
+        auto stream = await(Backend::agent()->chat(turn()));
+        const Drained d = drain(*stream);
+        QVERIFY(!d.error);
+        QCOMPARE(d.events.size(), 20'001);
+        for (int i = 0; i < 20'000; ++i)
+            QCOMPARE(d.events[i].data().value(QStringLiteral("n")).toInt(), i);
+        QCOMPARE(d.events.last().event, QStringLiteral("turn_end"));
+    }
+
     void lostConnection()
     {
         // A body cut short of its announced length: Qt reliably reports that one

@@ -55,10 +55,16 @@ QString textOf(const QJsonValue &v)
 
 SseStream::SseStream(ApiClient *client, ApiRequest request, QNetworkReply *reply, int receiveMs)
     : m_client(client), m_request(std::move(request)), m_reply(reply), m_timer(new QTimer(this)),
-      m_progress(new QTimer(this)), m_receiveMs(receiveMs)
+      m_progress(new QTimer(this)), m_yield(new QTimer(this)), m_more(new QTimer(this)), m_receiveMs(receiveMs)
 {
+    m_more->setSingleShot(true);
+    m_more->setInterval(0);
+    connect(m_more, &QTimer::timeout, this, &SseStream::readMore);
     m_timer->setSingleShot(true);
     m_progress->setSingleShot(true);
+    m_yield->setSingleShot(true);
+    m_yield->setInterval(0);
+    connect(m_yield, &QTimer::timeout, this, &SseStream::resume);
     connect(m_timer, &QTimer::timeout, this, &SseStream::timedOut);
     connect(m_progress, &QTimer::timeout, this, &SseStream::timedOut);
     // Connecting and sending keep the client's time-outs; from then on the
@@ -143,11 +149,14 @@ void SseStream::onReadyRead()
     armIdle();
     if (m_mode != Mode::Stream || m_cancelled)
         return;
-    const QByteArray bytes = m_reply->readAll();
+    const QByteArray bytes = m_reply->read(kReadBytes);
     if (!m_parser.feed(bytes, m_scratch)) {
         failUnreadable();
         return;
     }
+    // Qt says nothing more of bytes it holds already: the rest is read from a timer.
+    if (m_reply->bytesAvailable() > 0)
+        m_more->start();
     if (m_parser.linesRead() != m_linesSeen) {
         m_linesSeen = m_parser.linesRead();
         m_progress->start(m_receiveMs);
@@ -157,6 +166,18 @@ void SseStream::onReadyRead()
             m_events.push_back(std::move(e));
         m_scratch.clear();
         notify();
+    }
+}
+
+void SseStream::readMore()
+{
+    if (!m_reply || m_mode != Mode::Stream)
+        return;
+    if (!m_cancelled)
+        onReadyRead();
+    if (m_finishing && (m_cancelled || m_mode != Mode::Stream || m_reply->bytesAvailable() == 0)) {
+        m_finishing = false;
+        onFinished();
     }
 }
 
@@ -205,6 +226,11 @@ void SseStream::onFinished()
             m_ended = true;
         } else if (m_reply->bytesAvailable() > 0) {
             onReadyRead();
+            if (m_mode == Mode::Stream && m_reply->bytesAvailable() > 0) {
+                // The rest in the next turns, then the end.
+                m_finishing = true;
+                return;
+            }
         }
         if (m_mode == Mode::Stream) {
             if (m_timedOut) {
@@ -244,10 +270,17 @@ void SseStream::notify()
         this,
         [this] {
             m_wakePosted = false;
-            if (auto h = std::exchange(m_waiter, {}))
-                h.resume();
+            resume();
         },
         Qt::QueuedConnection);
+}
+
+void SseStream::resume()
+{
+    // One wake-up for one wait: a yield that a cancel's wake-up overtook resumes nothing later.
+    m_yield->stop();
+    if (auto h = std::exchange(m_waiter, {}))
+        h.resume();
 }
 
 void SseStream::cancel()

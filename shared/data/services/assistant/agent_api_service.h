@@ -32,7 +32,10 @@ public:
     ~SseStream() override;
 
     // The reader hands events over for at most this long in one turn of the event loop.
-    static constexpr int kSliceMs = 4;
+    static constexpr int kSliceMs = 2;
+    // At most this much of the body is read and parsed in one turn: a burst that came at once (a
+    // long answer over a fast line, the whole of it with its end) is parsed over turns.
+    static constexpr qint64 kReadBytes = 64 * 1024;
 
     // The next event; nothing once the body has ended or the stream was
     // cancelled. Throws the body's error (a lost connection, no bytes within the
@@ -54,6 +57,7 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    void readMore();
     void armIdle();
     void timedOut();
     void failUnreadable();
@@ -68,18 +72,22 @@ private:
         void await_resume() const noexcept {}
     };
     Wait changes() { return Wait{this}; }
-    // Resumes the reader in a later turn of the event loop, after what waits there (a paint).
+    // Resumes the reader in a later turn of the event loop, after what waits there (a paint) and
+    // after the timers that are due. A 0-ms timer, not a posted call: under the glib loop a chain
+    // of posted calls keeps the due timers (an animation's frame, a time-out) at idle priority for
+    // every second turn, so two slices ran back to back before any timer.
     struct Yield {
         SseStream *stream;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h) noexcept
         {
             stream->m_waiter = h;
-            stream->notify();
+            stream->m_yield->start();
         }
         void await_resume() const noexcept {}
     };
     void notify();
+    void resume();
 
     std::coroutine_handle<> m_waiter;
     bool m_wakePosted = false;
@@ -92,6 +100,9 @@ private:
     QPointer<QNetworkReply> m_reply; // goes with its manager when the client goes
     QTimer *m_timer;    // silence: re-armed by every byte
     QTimer *m_progress; // progress: re-armed by every line read, so a line that never ends times out
+    QTimer *m_yield;    // a slice's end: the reader goes on in a later turn
+    QTimer *m_more;     // bytes wait past kReadBytes: read on in a later turn
+    bool m_finishing = false; // the body has ended; it ends the stream once its bytes are read
     qint64 m_linesSeen = 0;
     int m_receiveMs;
     Mode m_mode = Mode::Waiting;

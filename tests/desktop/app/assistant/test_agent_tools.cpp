@@ -209,6 +209,23 @@ private Q_SLOTS:
                                                << "sale";
         QTest::newRow("failed query") << failedQuery << "cats"
                                       << "cats" << QString();
+        // The query after the last finished write is the one shown, whatever came before it; a
+        // write that failed, or a call with no view after the query, leaves it so.
+        const QByteArray write = sse({{"tool_use", use("w", "update_cat_price")},
+                                      {"tool_result", result("w", QJsonObject{{"ok", true}})}});
+        const QByteArray failedWrite = sse({{"tool_use", use("f", "update_cat_price")},
+                                            {"tool_result", result("f", QStringLiteral("坏了"), true)}});
+        const QByteArray noView = sse({{"tool_use", use("n", "some_new_lookup")},
+                                       {"tool_result", result("n", QJsonObject{{"ok", true}})}});
+        QTest::newRow("a query after a write") << write + query << "cats"
+                                               << "cats"
+                                               << "sale";
+        QTest::newRow("a failed write after the query") << query + failedWrite << "cats"
+                                                        << "cats"
+                                                        << "sale";
+        QTest::newRow("a call with no view after the query") << query + noView << "cats"
+                                                             << "cats"
+                                                             << "sale";
     }
 
     void presentResultRules()

@@ -221,6 +221,21 @@ private Q_SLOTS:
         QCOMPARE(run->count(), 2000);
         QTRY_VERIFY(d.bar()->maximum() > 0 && d.bar()->value() == d.bar()->maximum());
         QTRY_VERIFY(run->built(1999));
+        // Every row on the screen is built (over a few turns, a few rows a turn), each the call of
+        // its place.
+        const auto screenShown = [&d, run] {
+            QWidget *vp = d.panel->threadArea()->viewport();
+            const QRect view(run->mapFrom(vp, QPoint(0, 0)), vp->size());
+            for (int i = 0; i < run->count(); ++i) {
+                if (!run->entryRect(i).intersects(view))
+                    continue;
+                auto *row = qobject_cast<ToolTurnView *>(run->built(i));
+                if (!row || row->turn()->toolUseId != QStringLiteral("t%1").arg(i))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(screenShown());
         // Rows built while they passed the end and then left behind are let go again.
         QTRY_VERIFY(run->builtCount() < 100);
         const qsizetype views = d.panel->findChildren<ToolTurnView *>().size();
@@ -230,6 +245,7 @@ private Q_SLOTS:
         // Back at the top, the first rows are built again.
         d.bar()->setValue(0);
         QTRY_VERIFY(run->built(0));
+        QTRY_VERIFY(screenShown());
         QVERIFY(run->builtCount() < 100);
     }
 

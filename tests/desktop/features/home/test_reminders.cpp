@@ -619,13 +619,17 @@ private Q_SLOTS:
     }
 
     // A day of 10,000 events on the stage builds the rows in view, and the last one once it is
-    // scrolled to, not a row per event.
+    // scrolled to, not a row per event; entries that are no event (a number, a null) make no row
+    // and move no event out of its place.
     void aLongDayBuildsTheRowsInView()
     {
         BackendFixture f;
         QJsonArray events;
-        for (int i = 0; i < 10'000; ++i)
+        for (int i = 0; i < 10'000; ++i) {
+            if (i % 1000 == 1)
+                events.append(i % 2000 == 1 ? QJsonValue(7) : QJsonValue());
             events.append(QJsonObject{{"event_type", "reminder_due"}, {"title", QStringLiteral("事件 %1").arg(i)}});
+        }
         f.server.on("GET", "/api/admin/calendar/month-data", Answer::json(envelope(QJsonObject{})));
         f.server.on("GET", "/api/admin/calendar/date-detail", Answer::json(envelope(QJsonObject{{"events", events}})));
         Page page;
@@ -641,8 +645,15 @@ private Q_SLOTS:
         bar->setValue(bar->maximum());
         QTRY_VERIFY(rows->built(9'999));
         QVERIFY2(rows->builtCount() < 200, qPrintable(QString::number(rows->builtCount())));
-        const QList<QLabel *> labels = rows->built(9'999)->findChildren<QLabel *>();
-        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == u"事件 9999"; }));
+        const auto shows = [rows](int row, const QString &title) {
+            const QList<QLabel *> labels = rows->built(row)->findChildren<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(), [&title](QLabel *l) { return l->text() == title; });
+        };
+        QVERIFY(shows(9'999, QStringLiteral("事件 9999")));
+        QVERIFY(shows(9'998, QStringLiteral("事件 9998")));
+        bar->setValue(rows->mapTo(scroll->widget(), rows->entryRect(5'001).topLeft()).y());
+        QTRY_VERIFY(rows->built(5'001));
+        QVERIFY(shows(5'001, QStringLiteral("事件 5001")));
     }
 
     // A count past 64 bits is no figure: it shows the "too large" text, never a wrapped number or none.
