@@ -29,13 +29,20 @@ class LiveContent : public QWidget {
     Q_OBJECT
 public:
     // `build` is handed the content itself (to find its slot's compact flag).
-    LiveContent(std::function<QWidget *(LiveContent *self)> build, QWidget *parent = nullptr);
+    // With `changes`, the redraw rebuilds only when its answer differs from the one of the last
+    // build (a card whose content moves only with the day, and whose seal must not stamp again).
+    LiveContent(std::function<QWidget *(LiveContent *self)> build, QWidget *parent = nullptr,
+                std::function<QString()> changes = {});
     void refresh();
+    // The 30 s redraw: refresh() unless `changes` says nothing moved.
+    void redraw();
     // The compact flag of the slot it sits in, else `fallback`.
     bool compactOr(bool fallback) const;
 
 private:
     std::function<QWidget *(LiveContent *self)> m_build;
+    std::function<QString()> m_changes;
+    QString m_builtAt;
     QWidget *m_child = nullptr;
 };
 

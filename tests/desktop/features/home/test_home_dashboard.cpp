@@ -469,6 +469,36 @@ private Q_SLOTS:
             QVERIFY2(!home.dash->findChild<QWidget *>(QStringLiteral("home-todo-%1").arg(id)), qPrintable(QString::number(id)));
     }
 
+    // A dashboard left open overnight: past Beijing's midnight the redraw brings the new day's
+    // to-dos into 今日待办, as into the ring, without a request; a redraw within the day leaves
+    // the card as it was built.
+    void todoCardMovesOnPastMidnight()
+    {
+        BackendFixture f;
+        const QDate day(2026, 3, 11);
+        const QTimeZone beijing(8 * 3600);
+        FakeClock clock(QDateTime(day, QTime(23, 59), beijing));
+        serveHome(f.server, QJsonArray{todo(1, "明早", QDateTime(day.addDays(1), QTime(9, 0), beijing))});
+        Home home;
+        QTRY_VERIFY(home.label("home-todo-count"));
+        QCOMPARE(home.label("home-todo-count")->text(), QStringLiteral("0 项待处理"));
+        QPointer<QWidget> seal = home.dash->findChild<QWidget *>(QStringLiteral("home-todo-seal"));
+        QVERIFY(seal);
+        QTRY_VERIFY(home.label("home-ring-count"));
+        const int before = f.server.count();
+        clock.advance(30'000);
+        home.dash->tick();
+        QVERIFY2(seal && home.dash->isAncestorOf(seal), "a redraw within the day builds the card again");
+        clock.advance(60'000);
+        home.dash->tick();
+        QCOMPARE(home.label("home-todo-count")->text(), QStringLiteral("1 项待处理"));
+        QVERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-1")));
+        QVERIFY(!seal || !home.dash->isAncestorOf(seal));
+        QCOMPARE(home.label("home-ring-count")->text(), QStringLiteral("0/1"));
+        QTest::qWait(0);
+        QCOMPARE(f.server.count(), before);
+    }
+
     // A to-do completed in the reminder list, while the dashboard is kept in
     // the same window, leaves the dashboard's to-do card too.
     void todoCardFollowsTheReminderList_data()
