@@ -318,10 +318,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("times");
         QTest::addColumn<int>("wantDays");
         QTest::addColumn<int>("wantTimes");
-        QTest::newRow("past 32 bits") << "4294967303" << "4294967299" << 60 << 12;
+        // A recipe's own course past the steppers' 60 days and 6 doses is taken as it is.
+        QTest::newRow("a long course") << "90" << "8" << 90 << 8;
+        QTest::newRow("past 32 bits") << "4294967303" << "4294967299" << 366 << 12;
         QTest::newRow("negative") << "-3" << "-1" << 1 << 1;
         QTest::newRow("zero") << "0" << "0" << 1 << 1;
-        QTest::newRow("a million") << "1000000" << "1000000" << 60 << 12;
+        QTest::newRow("a million") << "1000000" << "1000000" << 366 << 12;
         QTest::newRow("fraction") << "9.7" << "2.5" << 9 << 2;
         QTest::newRow("numeric text") << "\"12\"" << "\"4\"" << 12 << 4;
     }
@@ -643,9 +645,17 @@ private Q_SLOTS:
         }
 
         key(p.page, Qt::Key_Escape);
-        QCOMPARE(p.page->inspectorShown(), !narrow);
+        QVERIFY(!p.page->inspectorShown());
         QCOMPARE(host->isVisible(), !narrow);
         QVERIFY(!shadow->isVisible());
+        if (!narrow) {
+            // Put away in the docked layout too: narrowing the page opens no drawer.
+            p.win.w.resize(900, 700);
+            p.page->resize(900, 700);
+            QTRY_VERIFY(!p.page->inspectorDocked());
+            QVERIFY(!host->isVisible());
+            QVERIFY(!shadow->isVisible());
+        }
         if (narrow) {
             // Enter brings it back for the selected cat; a wider page docks it again.
             key(p.page, Qt::Key_Return);
