@@ -828,6 +828,25 @@ void TxRoomPage::keyPressEvent(QKeyEvent *e)
         QWidget::keyPressEvent(e);
 }
 
+void TxRoomPage::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_focusedOnce)
+        return;
+    m_focusedOnce = true;
+    // J, K, Space and Enter work as soon as the page shows, not only after a click into it; a
+    // field of the page that already holds the focus keeps it.
+    QPointer<TxRoomPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        QWidget *focused = QApplication::focusWidget();
+        if (focused == self || (focused && self->isAncestorOf(focused)))
+            return;
+        self->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void TxRoomPage::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);

@@ -598,6 +598,30 @@ private Q_SLOTS:
         QVERIFY(p.page->picks().isEmpty());
     }
 
+    // The keys work as soon as the page shows: it takes the focus from wherever it was (the
+    // rail's button that opened it), so J steps on without a click into the list.
+    void keysWorkFromTheFirstShow()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        OverlayWindow win{WindowSetup{.size = QSize(1200, 700), .activate = true}};
+        auto *elsewhere = new QLineEdit(&win.w);
+        elsewhere->show();
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        auto *desk = new TxDesk(ApiTxRepo::instance(), &win.w);
+        auto *page = new TxRoomPage(desk, &win.w);
+        page->resize(1200, 700);
+        page->show();
+        QTRY_COMPARE(page->selected(), std::optional<qint64>(1));
+        QTRY_VERIFY(page->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_J);
+        QCOMPARE(page->selected(), std::optional<qint64>(2));
+        QVERIFY(elsewhere->text().isEmpty());
+        delete page;
+        delete desk;
+    }
+
     // Below 980 px the inspector is a drawer over the list's right edge, opened by a
     // tapped row and closed by Escape; from 980 on it is the right column.
     void inspectorDrawer_data()
