@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -200,6 +201,10 @@ public:
     QWidget *buildMod(const QString &key, bool compact);
     // Registers content that the redraw rebuilds.
     void follow(home::LiveContent *content);
+    // The last text a figure of the KPI band showed, by its view id: a band built again (a reload,
+    // the 30 s redraw) starts each figure there, so a changed value rolls instead of appearing.
+    std::optional<QString> shownFigure(const QString &key) const { return m_shownFigures.value(key); }
+    void setShownFigure(const QString &key, const QString &text) { m_shownFigures.insert(key, text); }
 
 Q_SIGNALS:
     void redrawn();
@@ -234,6 +239,7 @@ private:
     // Parts kept across layouts.
     QPointer<QWidget> m_kpi, m_hotStrip, m_queen, m_week, m_todo, m_dock;
     int m_herdReload = 0;
+    QHash<QString, std::optional<QString>> m_shownFigures;
     QList<QPointer<home::SlotFrame>> m_slotFrames;
 };
 

@@ -713,6 +713,33 @@ private Q_SLOTS:
         QCOMPARE(band->phase(), AsyncBoxBase::Phase::Shown);
     }
 
+    // The band is built anew on every reload and redraw: a figure that changed rolls from what it
+    // showed, one that did not stays still.
+    void aChangedFigureRollsFromWhatItShowed()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        Home home;
+        auto *band = home.dash->findChild<AsyncBoxBase *>(QStringLiteral("home-kpi"));
+        QVERIFY(band);
+        QTRY_COMPARE(band->phase(), AsyncBoxBase::Phase::Shown);
+        const auto users = [&home] {
+            return home.dash->findChild<RollingNumber *>(QStringLiteral("home-kpi-userList"));
+        };
+        QTRY_VERIFY(users());
+        QCOMPARE(users()->text(), QStringLiteral("2"));
+        QCOMPARE(users()->rolledFrom(), QStringLiteral("2")); // a first showing does not roll
+        home.dash->tick();
+        QCOMPARE(users()->rolledFrom(), QStringLiteral("2"));
+        f.server.on("GET", "/api/admin/work/statis",
+                    Answer::json(envelope(QJsonObject{{"user_count_today", 7}, {"apply_boarding_count", 1}, {"wish_count", 4}})));
+        RecordChanges::instance().tell(RecordChanges::cat, QStringLiteral("9"));
+        QTRY_VERIFY(users() && users()->text() == u"7");
+        QCOMPARE(users()->rolledFrom(), QStringLiteral("2"));
+        QCOMPARE(home.dash->findChild<RollingNumber *>(QStringLiteral("home-kpi-wishList"))->rolledFrom(),
+                 QStringLiteral("4"));
+    }
+
     // A figure too wide for its card is drawn smaller and keeps every digit; a long to-do name
     // stays on its line, cut with an ellipsis.
     void longFiguresShrinkAndLongNamesAreCut()
