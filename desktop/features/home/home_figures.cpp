@@ -337,10 +337,14 @@ QWidget *queenCard(HomeDashboard *d)
     auto *box = new AsyncBox<QList<BreedingPlan>>(
         {.loader = [] { return Backend::overview()->getBreedingPlans(); },
          .builder = [d](QWidget *, const QList<BreedingPlan> &plans) -> QWidget * {
-             auto *c = new LiveContent([plans](LiveContent *) -> QWidget * {
-                 const std::optional<BreedingPlan> plan = nearestPregnant(plans, today());
-                 return plan ? queenWith(*plan) : queenEmpty();
-             });
+             // Its days move only with the day: the redraw rebuilds it then, not every 30 s (which
+             // would grow its bar from empty again each time).
+             auto *c = new LiveContent(
+                 [plans](LiveContent *) -> QWidget * {
+                     const std::optional<BreedingPlan> plan = nearestPregnant(plans, today());
+                     return plan ? queenWith(*plan) : queenEmpty();
+                 },
+                 nullptr, [] { return today().toString(Qt::ISODate); });
              d->follow(c);
              return c;
          },
@@ -368,6 +372,7 @@ QWidget *kpiBand(HomeDashboard *d)
              co_return data;
          },
          .builder = [d](QWidget *, const KpiData &data) -> QWidget * {
+             // Its countdown moves only with the day: rebuilt then by the redraw, or on a reload.
              auto *c = new LiveContent([d, data](LiveContent *) -> QWidget * {
                  auto *row = new QWidget;
                  auto *h = new QHBoxLayout(row);
@@ -389,7 +394,7 @@ QWidget *kpiBand(HomeDashboard *d)
                  h->addWidget(vline());
                  h->addWidget(pregSeg(nearestPregnant(data.plans, today())), 1);
                  return kpiFrame(row);
-             });
+             }, nullptr, [] { return today().toString(Qt::ISODate); });
              d->follow(c);
              return c;
          },

@@ -887,6 +887,36 @@ private Q_SLOTS:
         QVERIFY2(qAbs(*figure - *words) <= 0.5, qPrintable(QStringLiteral("figure on %1, words on %2").arg(*figure).arg(*words)));
     }
 
+    // The pregnancy card and the band move only with the day: a redraw within the day keeps them
+    // (the card's bar does not grow from empty again every 30 s), the next day's redraw moves them on.
+    void pregnancyFiguresMoveWithTheDay()
+    {
+        BackendFixture f;
+        const QTimeZone beijing(8 * 3600);
+        const QDate day(2026, 3, 11);
+        FakeClock clock(QDateTime(day, QTime(23, 59), beijing));
+        serveHome(f.server, {}, 2,
+                  QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
+                                         {"actual_breeding_date", QJsonValue(*CalendarDate::encode(day.addDays(-40)))},
+                                         {"mother", QJsonObject{{"id", "1"}, {"name", "花花"}}}}});
+        Home home;
+        QTRY_VERIFY(home.label("home-queen-state"));
+        QTRY_VERIFY(home.label("home-kpi-preg"));
+        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 41 天"));
+        QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("25"));
+        QPointer<QWidget> bar = home.dash->findChild<QWidget *>(QStringLiteral("home-queen-bar"));
+        QPointer<QWidget> figure = home.label("home-kpi-preg");
+        QVERIFY(bar && figure);
+        clock.advance(30'000);
+        home.dash->tick();
+        QVERIFY2(bar && home.dash->isAncestorOf(bar), "a redraw within the day builds the card again");
+        QVERIFY2(figure && home.dash->isAncestorOf(figure), "a redraw within the day builds the band again");
+        clock.advance(60'000);
+        home.dash->tick();
+        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 42 天"));
+        QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("24"));
+    }
+
     // The mother's photo covers the whole card, under the shade (not a strip at its top).
     void queenPhotoCoversTheCard()
     {
