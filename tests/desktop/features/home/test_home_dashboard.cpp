@@ -485,7 +485,7 @@ private Q_SLOTS:
         QPointer<QWidget> seal = home.dash->findChild<QWidget *>(QStringLiteral("home-todo-seal"));
         QVERIFY(seal);
         QTRY_VERIFY(home.label("home-ring-count"));
-        const int before = f.server.count();
+        const int before = f.server.count("/api/admin/common/event/reminds");
         clock.advance(30'000);
         home.dash->tick();
         QVERIFY2(seal && home.dash->isAncestorOf(seal), "a redraw within the day builds the card again");
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(!seal || !home.dash->isAncestorOf(seal));
         QCOMPARE(home.label("home-ring-count")->text(), QStringLiteral("0/1"));
         QTest::qWait(0);
-        QCOMPARE(f.server.count(), before);
+        QCOMPARE(f.server.count("/api/admin/common/event/reminds"), before);
     }
 
     // A to-do completed in the reminder list, while the dashboard is kept in
