@@ -253,65 +253,21 @@ QWidget *todoRow(HomeDashboard *d, const TodoItem &todo)
 
 } // namespace
 
+namespace {
+QWidget *todoContent(HomeDashboard *d, const QList<TodoItem> &todos);
+} // namespace
+
 QWidget *todoCard(HomeDashboard *d)
 {
     auto *box = new AsyncBox<QList<TodoItem>>(
         {.loader = [d] { return d->todos(); },
          .builder = [d](QWidget *, const QList<TodoItem> &todos) -> QWidget * {
-             auto *content = new QWidget;
-             auto *v = column(content, 4);
-             // The to-dos due today or overdue: the header counts them all, the rows show six.
-             const QList<TodoItem> due = dueTodos(todos, now());
-             const QList<TodoItem> shown = due.mid(0, 6);
-             auto *head = new QHBoxLayout;
-             head->addWidget(kit::text(QStringLiteral("今日待办"), 13, 600, AT::text));
-             head->addStretch(1);
-             auto *count = kit::monoText(QString::number(due.size()) + QStringLiteral(" 项待处理"), 11, AT::accent);
-             count->setObjectName(QStringLiteral("home-todo-count"));
-             head->addWidget(count);
-             v->addLayout(head);
-             if (shown.isEmpty()) {
-                 auto *holder = new QWidget;
-                 auto *hl = column(holder);
-                 auto *empty = new EmptyState(EmptyStateSettings{.rilo = Rilo::clear(),
-                                                                 .title = QStringLiteral("今天的事都做完了"),
-                                                                 .body = QStringLiteral("明天的提醒会在早上 8:00 送到。"),
-                                                                 .compact = false,
-                                                                 .padding = QMargins(8, 8, 8, 8)});
-                 empty->setObjectName(QStringLiteral("home-todo-empty"));
-                 // Centred in the card; a card lower than the block scrolls it.
-                 auto *inner = new QWidget;
-                 auto *il = column(inner);
-                 il->addStretch(1);
-                 il->addWidget(empty, 0, Qt::AlignHCenter);
-                 il->addStretch(1);
-                 QScrollArea *scroll = kit::scrollArea(QStringLiteral("home-todo-empty-scroll"));
-                 scroll->setWidget(inner);
-                 hl->addWidget(scroll, 1);
-                 auto *seal = new SealStamp(40, QStringLiteral("assets/rilo/seals/done.png"), 220, holder);
-                 seal->setObjectName(QStringLiteral("home-todo-seal"));
-                 struct Pin : QObject {
-                     QWidget *seal;
-                     bool eventFilter(QObject *o, QEvent *e) override
-                     {
-                         if (e->type() == QEvent::Resize) {
-                             auto *w = static_cast<QWidget *>(o);
-                             seal->move(w->width() - seal->width() - 8, 4);
-                             seal->raise();
-                         }
-                         return false;
-                     }
-                 };
-                 auto *pin = new Pin;
-                 pin->seal = seal;
-                 pin->setParent(holder);
-                 holder->installEventFilter(pin);
-                 v->addWidget(holder, 1);
-             } else {
-                 for (const TodoItem &t : shown)
-                     v->addWidget(todoRow(d, t), 1);
-             }
-             return content;
+             // Which to-dos are due moves only with the day: past Beijing's midnight the redraw
+             // brings in the new day's, as the ring and the week do, and never stamps the seal again.
+             auto *c = new LiveContent([d, todos](LiveContent *) -> QWidget * { return todoContent(d, todos); },
+                                       nullptr, [] { return CalendarDate::beijingDay(now()).toString(Qt::ISODate); });
+             d->follow(c);
+             return c;
          },
          .placeholder = [](QWidget *) { return placeholderBlock(220); }});
     box->setObjectName(QStringLiteral("home-todo-card"));
@@ -321,6 +277,68 @@ QWidget *todoCard(HomeDashboard *d)
     look.outline = AT::whiteA05;
     return new kit::Box(box, look, QMargins(16, 16, 16, 8));
 }
+
+namespace {
+
+QWidget *todoContent(HomeDashboard *d, const QList<TodoItem> &todos)
+{
+    auto *content = new QWidget;
+    auto *v = column(content, 4);
+    // The to-dos due today or overdue: the header counts them all, the rows show six.
+    const QList<TodoItem> due = dueTodos(todos, now());
+    const QList<TodoItem> shown = due.mid(0, 6);
+    auto *head = new QHBoxLayout;
+    head->addWidget(kit::text(QStringLiteral("今日待办"), 13, 600, AT::text));
+    head->addStretch(1);
+    auto *count = kit::monoText(QString::number(due.size()) + QStringLiteral(" 项待处理"), 11, AT::accent);
+    count->setObjectName(QStringLiteral("home-todo-count"));
+    head->addWidget(count);
+    v->addLayout(head);
+    if (shown.isEmpty()) {
+        auto *holder = new QWidget;
+        auto *hl = column(holder);
+        auto *empty = new EmptyState(EmptyStateSettings{.rilo = Rilo::clear(),
+                                                        .title = QStringLiteral("今天的事都做完了"),
+                                                        .body = QStringLiteral("明天的提醒会在早上 8:00 送到。"),
+                                                        .compact = false,
+                                                        .padding = QMargins(8, 8, 8, 8)});
+        empty->setObjectName(QStringLiteral("home-todo-empty"));
+        // Centred in the card; a card lower than the block scrolls it.
+        auto *inner = new QWidget;
+        auto *il = column(inner);
+        il->addStretch(1);
+        il->addWidget(empty, 0, Qt::AlignHCenter);
+        il->addStretch(1);
+        QScrollArea *scroll = kit::scrollArea(QStringLiteral("home-todo-empty-scroll"));
+        scroll->setWidget(inner);
+        hl->addWidget(scroll, 1);
+        auto *seal = new SealStamp(40, QStringLiteral("assets/rilo/seals/done.png"), 220, holder);
+        seal->setObjectName(QStringLiteral("home-todo-seal"));
+        struct Pin : QObject {
+            QWidget *seal;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Resize) {
+                    auto *w = static_cast<QWidget *>(o);
+                    seal->move(w->width() - seal->width() - 8, 4);
+                    seal->raise();
+                }
+                return false;
+            }
+        };
+        auto *pin = new Pin;
+        pin->seal = seal;
+        pin->setParent(holder);
+        holder->installEventFilter(pin);
+        v->addWidget(holder, 1);
+    } else {
+        for (const TodoItem &t : shown)
+            v->addWidget(todoRow(d, t), 1);
+    }
+    return content;
+}
+
+} // namespace
 
 // ---- week card ----
 

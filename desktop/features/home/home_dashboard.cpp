@@ -86,8 +86,9 @@ namespace home {
 
 // ---- LiveContent ----
 
-LiveContent::LiveContent(std::function<QWidget *(LiveContent *)> build, QWidget *parent)
-    : QWidget(parent), m_build(std::move(build))
+LiveContent::LiveContent(std::function<QWidget *(LiveContent *)> build, QWidget *parent,
+                         std::function<QString()> changes)
+    : QWidget(parent), m_build(std::move(build)), m_changes(std::move(changes))
 {
     vbox(this, 0);
     refresh();
@@ -101,8 +102,17 @@ bool LiveContent::compactOr(bool fallback) const
     return fallback;
 }
 
+void LiveContent::redraw()
+{
+    if (m_changes && m_child && m_changes() == m_builtAt)
+        return;
+    refresh();
+}
+
 void LiveContent::refresh()
 {
+    if (m_changes)
+        m_builtAt = m_changes();
     QWidget *next = m_build ? m_build(this) : nullptr;
     if (m_child)
         kit::retire(m_child);
@@ -653,7 +663,7 @@ void HomeDashboard::tick()
 {
     for (const QPointer<home::LiveContent> &c : std::as_const(m_live))
         if (c)
-            c->refresh();
+            c->redraw();
     m_live.removeAll(nullptr);
     Q_EMIT redrawn();
 }
@@ -776,6 +786,8 @@ QCoro::Task<bool> HomeDashboard::emptyShop()
 {
     if (!m_empty.isValid()) {
         auto ask = []() -> QCoro::Task<bool> {
+            // A cat count that could not be read fails the question (the dashboard shows): a shop
+            // with cats is never greeted with "还没有任何档案" because one request failed.
             auto counting = Backend::cats()->getCats();
             const auto page = co_await std::move(counting);
             if (page.total >= 1)

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -29,13 +30,20 @@ class LiveContent : public QWidget {
     Q_OBJECT
 public:
     // `build` is handed the content itself (to find its slot's compact flag).
-    LiveContent(std::function<QWidget *(LiveContent *self)> build, QWidget *parent = nullptr);
+    // With `changes`, the redraw rebuilds only when its answer differs from the one of the last
+    // build (a card whose content moves only with the day, and whose seal must not stamp again).
+    LiveContent(std::function<QWidget *(LiveContent *self)> build, QWidget *parent = nullptr,
+                std::function<QString()> changes = {});
     void refresh();
+    // The 30 s redraw: refresh() unless `changes` says nothing moved.
+    void redraw();
     // The compact flag of the slot it sits in, else `fallback`.
     bool compactOr(bool fallback) const;
 
 private:
     std::function<QWidget *(LiveContent *self)> m_build;
+    std::function<QString()> m_changes;
+    QString m_builtAt;
     QWidget *m_child = nullptr;
 };
 
@@ -193,6 +201,10 @@ public:
     QWidget *buildMod(const QString &key, bool compact);
     // Registers content that the redraw rebuilds.
     void follow(home::LiveContent *content);
+    // The last text a figure of the KPI band showed, by its view id: a band built again (a reload,
+    // the 30 s redraw) starts each figure there, so a changed value rolls instead of appearing.
+    std::optional<QString> shownFigure(const QString &key) const { return m_shownFigures.value(key); }
+    void setShownFigure(const QString &key, const QString &text) { m_shownFigures.insert(key, text); }
 
 Q_SIGNALS:
     void redrawn();
@@ -227,6 +239,7 @@ private:
     // Parts kept across layouts.
     QPointer<QWidget> m_kpi, m_hotStrip, m_queen, m_week, m_todo, m_dock;
     int m_herdReload = 0;
+    QHash<QString, std::optional<QString>> m_shownFigures;
     QList<QPointer<home::SlotFrame>> m_slotFrames;
 };
 

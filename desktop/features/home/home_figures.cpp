@@ -263,14 +263,19 @@ QWidget *vline()
     return holder;
 }
 
-QWidget *kpiSeg(const QString &label, const QString &value, const QString &view)
+QWidget *kpiSeg(HomeDashboard *d, const QString &label, const QString &value, const QString &view)
 {
     auto *seg = new QWidget;
     auto *v = figureColumn(seg, 6, QMargins(24, 8, 24, 8));
     v->addStretch(1);
     v->addWidget(kit::text(label, 11, 400, AT::textDim));
     TextStyle style = AT::monoStyle(AT::text, 24, 600);
-    auto *number = new RollingNumber(value, style);
+    // The band is built anew on every reload and redraw: the figure starts at what it showed
+    // last, so a changed count rolls to its new value (a first showing does not roll).
+    const std::optional<QString> before = d->shownFigure(view);
+    auto *number = new RollingNumber(before.value_or(value), style);
+    number->setText(value);
+    d->setShownFigure(view, value);
     number->setObjectName(QStringLiteral("home-kpi-") + view);
     v->addWidget(number, 0, Qt::AlignLeft);
     v->addStretch(1);
@@ -332,10 +337,14 @@ QWidget *queenCard(HomeDashboard *d)
     auto *box = new AsyncBox<QList<BreedingPlan>>(
         {.loader = [] { return Backend::overview()->getBreedingPlans(); },
          .builder = [d](QWidget *, const QList<BreedingPlan> &plans) -> QWidget * {
-             auto *c = new LiveContent([plans](LiveContent *) -> QWidget * {
-                 const std::optional<BreedingPlan> plan = nearestPregnant(plans, today());
-                 return plan ? queenWith(*plan) : queenEmpty();
-             });
+             // Its days move only with the day: the redraw rebuilds it then, not every 30 s (which
+             // would grow its bar from empty again each time).
+             auto *c = new LiveContent(
+                 [plans](LiveContent *) -> QWidget * {
+                     const std::optional<BreedingPlan> plan = nearestPregnant(plans, today());
+                     return plan ? queenWith(*plan) : queenEmpty();
+                 },
+                 nullptr, [] { return today().toString(Qt::ISODate); });
              d->follow(c);
              return c;
          },
@@ -363,28 +372,29 @@ QWidget *kpiBand(HomeDashboard *d)
              co_return data;
          },
          .builder = [d](QWidget *, const KpiData &data) -> QWidget * {
-             auto *c = new LiveContent([data](LiveContent *) -> QWidget * {
+             // Its countdown moves only with the day: rebuilt then by the redraw, or on a reload.
+             auto *c = new LiveContent([d, data](LiveContent *) -> QWidget * {
                  auto *row = new QWidget;
                  auto *h = new QHBoxLayout(row);
                  h->setContentsMargins(0, 0, 0, 0);
                  h->setSpacing(0);
-                 h->addWidget(kpiSeg(QStringLiteral("在舍猫咪"), QString::number(data.cats), QStringLiteral("cats")), 1);
+                 h->addWidget(kpiSeg(d, QStringLiteral("在舍猫咪"), QString::number(data.cats), QStringLiteral("cats")), 1);
                  h->addWidget(vline());
-                 h->addWidget(kpiSeg(QStringLiteral("新增用户"), QString::number(data.stats.userCountToday),
+                 h->addWidget(kpiSeg(d, QStringLiteral("新增用户"), QString::number(data.stats.userCountToday),
                                      QStringLiteral("userList")),
                               1);
                  h->addWidget(vline());
-                 h->addWidget(kpiSeg(QStringLiteral("寄养预约"), QString::number(data.stats.applyBoardingCount),
+                 h->addWidget(kpiSeg(d, QStringLiteral("寄养预约"), QString::number(data.stats.applyBoardingCount),
                                      QStringLiteral("boarding")),
                               1);
                  h->addWidget(vline());
-                 h->addWidget(kpiSeg(QStringLiteral("心愿单"), QString::number(data.stats.wishCount),
+                 h->addWidget(kpiSeg(d, QStringLiteral("心愿单"), QString::number(data.stats.wishCount),
                                      QStringLiteral("wishList")),
                               1);
                  h->addWidget(vline());
                  h->addWidget(pregSeg(nearestPregnant(data.plans, today())), 1);
                  return kpiFrame(row);
-             });
+             }, nullptr, [] { return today().toString(Qt::ISODate); });
              d->follow(c);
              return c;
          },

@@ -352,6 +352,7 @@ QString txError(const std::exception &error)
     const auto *t = dynamic_cast<const TransportError *>(&error);
     if (!t)
         return plainFailureText(error);
+    // A service without this treatment endpoint yet, said in the merchant's words.
     if (t->status() == 404)
         return QStringLiteral("服务还没有开通这个功能,请等待更新");
     return Backend::humanError(error);

@@ -24,6 +24,8 @@ public:
     explicit RollingNumber(const QString &text, TextStyle style, QWidget *parent = nullptr);
     void setText(const QString &text);
     const QString &text() const { return m_to; }
+    // The text the last change rolled (or rolls) from; the text itself before any change.
+    const QString &rolledFrom() const { return m_from; }
     bool rolling() const;
 
     // The cells at eased time t between two texts.

@@ -46,6 +46,8 @@ double RxDoseCalculator::stepOf(const QString &unit, std::optional<double> minSt
 {
     if (minStep && *minStep > 0)
         return *minStep;
+    // The unit as the dose prints it: "毫升" steps by 0.1 as "ml" does (read raw it would step by
+    // whole millilitres, and 0.3 ml would come out as "算不出量").
     return RxUnit::defaultStep(RxUnit::normalize(unit));
 }
 

@@ -13,11 +13,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 #include <zlib.h>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using mewstead::test::Answer;
 using mewstead::test::await;
@@ -237,6 +241,49 @@ private Q_SLOTS:
         QCOMPARE(server->count(), 0);
         QCOMPARE(QDir(cacheDir()).entryList(QDir::Files), QStringList{faces.at(0).face.file});
         QVERIFY(QDir(cacheDir()).exists(QStringLiteral("sub")));
+    }
+
+    // What sits at a cache name after the folder was opened is never followed: a link at a face's
+    // ".part" name, or at the face's own name, leaves its target as it was, and a pipe at the face's
+    // name is not waited on. The face is fetched and cached as a regular file of the cache's own.
+    void cacheNamesAreNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("link at the part name") << QStringLiteral("part-link");
+        QTest::newRow("link at the face name") << QStringLiteral("face-link");
+#ifdef Q_OS_UNIX
+        QTest::newRow("pipe at the face name") << QStringLiteral("face-pipe");
+#endif
+    }
+    void cacheNamesAreNeverFollowed()
+    {
+        QFETCH(QString, planted);
+        serve(faces.at(0));
+        serve(faces.at(1));
+        QVERIFY(await(GvFonts::ensure({key(0)}))); // the folder is open and cleaned
+        const QString path = cacheDir() + u'/' + faces.at(1).face.file;
+        const QString victim = home->storage() + QStringLiteral("/victim.txt");
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        if (planted == u"part-link")
+            QVERIFY(QFile::link(victim, path + QStringLiteral(".part")));
+        else if (planted == u"face-link")
+            QVERIFY(QFile::link(victim, path));
+#ifdef Q_OS_UNIX
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        QVERIFY(await(GvFonts::ensure({key(1)})));
+        QCOMPARE(readFile(victim), QByteArray("keep me"));
+        const QFileInfo cachedFace(path);
+        QVERIFY(!cachedFace.isSymLink());
+        QVERIFY(cachedFace.isFile());
+        QCOMPARE(readFile(path), faces.at(1).bytes);
+        QVERIFY(!QFileInfo(path + QStringLiteral(".part")).exists());
+        QVERIFY(!QFileInfo(path + QStringLiteral(".part")).isSymLink());
     }
 
     void truncatedCacheIsReplaced()

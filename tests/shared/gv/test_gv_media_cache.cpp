@@ -19,6 +19,10 @@
 
 using namespace mewstead::test;
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QString hash32(const QString &key)
@@ -112,6 +116,41 @@ private Q_SLOTS:
         QCOMPARE(filesIn(rig.dir()), QStringList{name});
         QCOMPARE(*rig.cache->fileFor(rig.url("/v/kept.mp4?sig=new")), rig.dir() + u'/' + name);
         QVERIFY(!rig.cache->fileFor(rig.url("/v/other.mp4")));
+    }
+
+    // Opening indexes the cache's own regular files only: a link left at a cache name is removed,
+    // never played or touched through (its target keeps its time), and a pipe there goes too.
+    void openKeepsOnlyRegularFilesOfItsOwn()
+    {
+        CacheRig rig;
+        QDir().mkpath(rig.dir());
+        const QString linked = rig.url("/v/linked.mp4");
+        const QString linkPath = rig.dir() + u'/' + GvMediaCache::fileNameOf(linked);
+        const QString victim = rig.tmp.path() + QStringLiteral("/victim.mp4");
+        const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+        writeFile(victim, 10);
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(QFileInfo(victim).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        QVERIFY(QFile::link(victim, linkPath));
+#ifdef Q_OS_UNIX
+        const QString piped = rig.url("/v/piped.mp4");
+        const QString pipePath = rig.dir() + u'/' + GvMediaCache::fileNameOf(piped);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+#endif
+        await(rig.cache->open());
+        QVERIFY(!rig.cache->fileFor(linked));
+        QVERIFY(!QFileInfo(linkPath).isSymLink());
+#ifdef Q_OS_UNIX
+        QVERIFY(!rig.cache->fileFor(piped));
+        QVERIFY(!QFileInfo::exists(pipePath));
+#endif
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(QFileInfo(victim).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        QVERIFY(QFileInfo(victim).isFile());
     }
 
     void touchNeverMakesAGoneFileAgain()

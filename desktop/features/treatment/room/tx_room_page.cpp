@@ -492,9 +492,10 @@ void TxRoomPage::pickDefaultRecipe()
 void TxRoomPage::useRecipe(const TreatmentRecipe &recipe)
 {
     m_recipeId = recipe.id;
-    // The recipe's numbers come from the service as 64-bit integers: bounded to what the
-    // steppers and the ticket can hold before they become ints (a cast would wrap).
-    m_days = int(std::clamp<qint64>(recipe.daysMax, 1, 60));
+    // The recipe's own course is taken as it is, also past the steppers' 60 days and 6 doses
+    // (their plus is off then): only bounded to what a ticket holds before it becomes an int
+    // (the service's 64-bit numbers would wrap in a cast).
+    m_days = int(std::clamp<qint64>(recipe.daysMax, 1, TreatmentTicket::kMaxDays));
     m_timesPerDay = int(std::clamp<qint64>(recipe.timesPerDay, 1, TreatmentTicket::kMaxTimesPerDay));
     redraw();
 }
@@ -806,7 +807,9 @@ bool TxRoomPage::handleKey(QKeyEvent *e)
             clearPicks();
             return true;
         }
-        if (m_inspectorShown && width() < kNarrowBelow) {
+        // The flag is set by a tapped row in either layout: cleared here in both, or a page that
+        // is narrowed later would open the drawer that Escape had put away.
+        if (m_inspectorShown) {
             m_inspectorShown = false;
             redraw();
             setFocus(Qt::OtherFocusReason);
@@ -823,6 +826,25 @@ void TxRoomPage::keyPressEvent(QKeyEvent *e)
         e->accept();
     else
         QWidget::keyPressEvent(e);
+}
+
+void TxRoomPage::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_focusedOnce)
+        return;
+    m_focusedOnce = true;
+    // J, K, Space and Enter work as soon as the page shows, not only after a click into it; a
+    // field of the page that already holds the focus keeps it.
+    QPointer<TxRoomPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        QWidget *focused = QApplication::focusWidget();
+        if (focused == self || (focused && self->isAncestorOf(focused)))
+            return;
+        self->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TxRoomPage::resizeEvent(QResizeEvent *e)

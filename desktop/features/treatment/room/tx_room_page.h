@@ -137,6 +137,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void onDesk();
@@ -189,6 +190,7 @@ private:
     bool m_starting = false;
     std::optional<TxMember> m_owner;
     bool m_inspectorShown = false;
+    bool m_focusedOnce = false; // the keys work from the first show, without a click
     int m_lastCommand = -1;
 
     QHBoxLayout *m_columns = nullptr;

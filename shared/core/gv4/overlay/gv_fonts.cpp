@@ -5,6 +5,7 @@
 #include "shared/core/crypto/sha256.h"
 #include "shared/core/gv4/model/gv_doc.h"
 #include "shared/core/net/reply_watch.h"
+#include "shared/core/storage/own_file.h"
 
 #include <QDebug>
 #include <QDir>
@@ -183,16 +184,14 @@ QCoro::Task<Bytes> bytesOf(GvFontFace face, bool skipCache)
     if (!dir)
         throw FontError(QStringLiteral("字体缓存目录建不起来"));
     const QString path = *dir + u'/' + face.file;
-    if (QFile::exists(path)) {
-        QFile f(path);
-        if (!skipCache && f.open(QIODevice::ReadOnly)) {
-            const QByteArray data = f.readAll();
-            f.close();
-            if (data.size() == face.size && gvLooksLikeFont(data))
-                co_return Bytes{data, true};
-        }
+    // The cache's own files only: a link at the name is never followed and a pipe never waited on;
+    // whatever is not a usable face file of ours is removed (the entry itself) and fetched again.
+    const ownfile::ReadResult cached = skipCache ? ownfile::ReadResult{} : ownfile::read(path);
+    if (cached.state == ownfile::ReadResult::State::Read && cached.bytes.size() == face.size &&
+        gvLooksLikeFont(cached.bytes))
+        co_return Bytes{cached.bytes, true};
+    if (cached.state != ownfile::ReadResult::State::Missing)
         QFile::remove(path);
-    }
     QUrl url = Hosts::cdnHost();
     url.setPath(url.path().chopped(url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/static/fonts/gv4/") +
                 face.file + QStringLiteral(".gz"));
@@ -213,8 +212,10 @@ QCoro::Task<Bytes> bytesOf(GvFontFace face, bool skipCache)
     const QByteArray data = *decoded;
     const QString part = path + QStringLiteral(".part");
     {
-        QFile out(part);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size() || !out.flush()) {
+        // A fresh file of ours: a link planted at the ".part" name is removed, never written through.
+        QFile out;
+        QString error;
+        if (!ownfile::openFresh(out, part, &error) || out.write(data) != data.size() || !out.flush()) {
             out.close();
             QFile::remove(part);
             throw FontError(QStringLiteral("字体文件写不进缓存"));

@@ -244,8 +244,11 @@ QCoro::Task<> GvMediaCache::open()
     QDir d(*dir);
     if (!d.isReadable())
         throw std::runtime_error("media cache folder cannot be listed");
-    for (const QString &name : d.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (name.endsWith(kPart))
+    // The cache's own regular files only: a left-over ".part", and a link, pipe or socket left at a
+    // name, are removed (the entry itself, never what a link points at); folders are left alone.
+    for (const QFileInfo &f : d.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString name = f.fileName();
+        if (name.endsWith(kPart) || f.isSymLink() || !f.isFile())
             QFile::remove(d.filePath(name));
         else
             m_known.insert(name);
@@ -266,6 +269,10 @@ std::optional<QString> GvMediaCache::fileFor(const QString &url)
     // Its modification time is its last use, for trimming. A file trimmed meanwhile stays gone:
     // a touch that made it again, empty, would be indexed as whole by the next open.
     (void)QtConcurrent::run([path] {
+        // Only a regular file of the cache's: a link's target is never touched, a pipe never opened.
+        const QFileInfo entry(path);
+        if (entry.isSymLink() || !entry.isFile())
+            return;
         QFile f(path);
         if (f.open(QIODevice::Append | QIODevice::ExistingOnly))
             f.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);

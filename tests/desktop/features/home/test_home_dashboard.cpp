@@ -469,6 +469,36 @@ private Q_SLOTS:
             QVERIFY2(!home.dash->findChild<QWidget *>(QStringLiteral("home-todo-%1").arg(id)), qPrintable(QString::number(id)));
     }
 
+    // A dashboard left open overnight: past Beijing's midnight the redraw brings the new day's
+    // to-dos into 今日待办, as into the ring, without a request; a redraw within the day leaves
+    // the card as it was built.
+    void todoCardMovesOnPastMidnight()
+    {
+        BackendFixture f;
+        const QDate day(2026, 3, 11);
+        const QTimeZone beijing(8 * 3600);
+        FakeClock clock(QDateTime(day, QTime(23, 59), beijing));
+        serveHome(f.server, QJsonArray{todo(1, "明早", QDateTime(day.addDays(1), QTime(9, 0), beijing))});
+        Home home;
+        QTRY_VERIFY(home.label("home-todo-count"));
+        QCOMPARE(home.label("home-todo-count")->text(), QStringLiteral("0 项待处理"));
+        QPointer<QWidget> seal = home.dash->findChild<QWidget *>(QStringLiteral("home-todo-seal"));
+        QVERIFY(seal);
+        QTRY_VERIFY(home.label("home-ring-count"));
+        const int before = f.server.count("/api/admin/common/event/reminds");
+        clock.advance(30'000);
+        home.dash->tick();
+        QVERIFY2(seal && home.dash->isAncestorOf(seal), "a redraw within the day builds the card again");
+        clock.advance(60'000);
+        home.dash->tick();
+        QCOMPARE(home.label("home-todo-count")->text(), QStringLiteral("1 项待处理"));
+        QVERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-1")));
+        QVERIFY(!seal || !home.dash->isAncestorOf(seal));
+        QCOMPARE(home.label("home-ring-count")->text(), QStringLiteral("0/1"));
+        QTest::qWait(0);
+        QCOMPARE(f.server.count("/api/admin/common/event/reminds"), before);
+    }
+
     // A to-do completed in the reminder list, while the dashboard is kept in
     // the same window, leaves the dashboard's to-do card too.
     void todoCardFollowsTheReminderList_data()
@@ -683,6 +713,33 @@ private Q_SLOTS:
         QCOMPARE(band->phase(), AsyncBoxBase::Phase::Shown);
     }
 
+    // The band is built anew on every reload and redraw: a figure that changed rolls from what it
+    // showed, one that did not stays still.
+    void aChangedFigureRollsFromWhatItShowed()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        Home home;
+        auto *band = home.dash->findChild<AsyncBoxBase *>(QStringLiteral("home-kpi"));
+        QVERIFY(band);
+        QTRY_COMPARE(band->phase(), AsyncBoxBase::Phase::Shown);
+        const auto users = [&home] {
+            return home.dash->findChild<RollingNumber *>(QStringLiteral("home-kpi-userList"));
+        };
+        QTRY_VERIFY(users());
+        QCOMPARE(users()->text(), QStringLiteral("2"));
+        QCOMPARE(users()->rolledFrom(), QStringLiteral("2")); // a first showing does not roll
+        home.dash->tick();
+        QCOMPARE(users()->rolledFrom(), QStringLiteral("2"));
+        f.server.on("GET", "/api/admin/work/statis",
+                    Answer::json(envelope(QJsonObject{{"user_count_today", 7}, {"apply_boarding_count", 1}, {"wish_count", 4}})));
+        RecordChanges::instance().tell(RecordChanges::cat, QStringLiteral("9"));
+        QTRY_VERIFY(users() && users()->text() == u"7");
+        QCOMPARE(users()->rolledFrom(), QStringLiteral("2"));
+        QCOMPARE(home.dash->findChild<RollingNumber *>(QStringLiteral("home-kpi-wishList"))->rolledFrom(),
+                 QStringLiteral("4"));
+    }
+
     // A figure too wide for its card is drawn smaller and keeps every digit; a long to-do name
     // stays on its line, cut with an ellipsis.
     void longFiguresShrinkAndLongNamesAreCut()
@@ -828,6 +885,36 @@ private Q_SLOTS:
         }
         QVERIFY(figure && words);
         QVERIFY2(qAbs(*figure - *words) <= 0.5, qPrintable(QStringLiteral("figure on %1, words on %2").arg(*figure).arg(*words)));
+    }
+
+    // The pregnancy card and the band move only with the day: a redraw within the day keeps them
+    // (the card's bar does not grow from empty again every 30 s), the next day's redraw moves them on.
+    void pregnancyFiguresMoveWithTheDay()
+    {
+        BackendFixture f;
+        const QTimeZone beijing(8 * 3600);
+        const QDate day(2026, 3, 11);
+        FakeClock clock(QDateTime(day, QTime(23, 59), beijing));
+        serveHome(f.server, {}, 2,
+                  QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
+                                         {"actual_breeding_date", QJsonValue(*CalendarDate::encode(day.addDays(-40)))},
+                                         {"mother", QJsonObject{{"id", "1"}, {"name", "花花"}}}}});
+        Home home;
+        QTRY_VERIFY(home.label("home-queen-state"));
+        QTRY_VERIFY(home.label("home-kpi-preg"));
+        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 41 天"));
+        QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("25"));
+        QPointer<QWidget> bar = home.dash->findChild<QWidget *>(QStringLiteral("home-queen-bar"));
+        QPointer<QWidget> figure = home.label("home-kpi-preg");
+        QVERIFY(bar && figure);
+        clock.advance(30'000);
+        home.dash->tick();
+        QVERIFY2(bar && home.dash->isAncestorOf(bar), "a redraw within the day builds the card again");
+        QVERIFY2(figure && home.dash->isAncestorOf(figure), "a redraw within the day builds the band again");
+        clock.advance(60'000);
+        home.dash->tick();
+        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 42 天"));
+        QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("24"));
     }
 
     // The mother's photo covers the whole card, under the shade (not a strip at its top).

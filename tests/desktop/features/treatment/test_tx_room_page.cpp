@@ -318,10 +318,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("times");
         QTest::addColumn<int>("wantDays");
         QTest::addColumn<int>("wantTimes");
-        QTest::newRow("past 32 bits") << "4294967303" << "4294967299" << 60 << 12;
+        // A recipe's own course past the steppers' 60 days and 6 doses is taken as it is.
+        QTest::newRow("a long course") << "90" << "8" << 90 << 8;
+        QTest::newRow("past 32 bits") << "4294967303" << "4294967299" << 366 << 12;
         QTest::newRow("negative") << "-3" << "-1" << 1 << 1;
         QTest::newRow("zero") << "0" << "0" << 1 << 1;
-        QTest::newRow("a million") << "1000000" << "1000000" << 60 << 12;
+        QTest::newRow("a million") << "1000000" << "1000000" << 366 << 12;
         QTest::newRow("fraction") << "9.7" << "2.5" << 9 << 2;
         QTest::newRow("numeric text") << "\"12\"" << "\"4\"" << 12 << 4;
     }
@@ -596,6 +598,30 @@ private Q_SLOTS:
         QVERIFY(p.page->picks().isEmpty());
     }
 
+    // The keys work as soon as the page shows: it takes the focus from wherever it was (the
+    // rail's button that opened it), so J steps on without a click into the list.
+    void keysWorkFromTheFirstShow()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        OverlayWindow win{WindowSetup{.size = QSize(1200, 700), .activate = true}};
+        auto *elsewhere = new QLineEdit(&win.w);
+        elsewhere->show();
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        auto *desk = new TxDesk(ApiTxRepo::instance(), &win.w);
+        auto *page = new TxRoomPage(desk, &win.w);
+        page->resize(1200, 700);
+        page->show();
+        QTRY_COMPARE(page->selected(), std::optional<qint64>(1));
+        QTRY_VERIFY(page->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_J);
+        QCOMPARE(page->selected(), std::optional<qint64>(2));
+        QVERIFY(elsewhere->text().isEmpty());
+        delete page;
+        delete desk;
+    }
+
     // Below 980 px the inspector is a drawer over the list's right edge, opened by a
     // tapped row and closed by Escape; from 980 on it is the right column.
     void inspectorDrawer_data()
@@ -643,9 +669,17 @@ private Q_SLOTS:
         }
 
         key(p.page, Qt::Key_Escape);
-        QCOMPARE(p.page->inspectorShown(), !narrow);
+        QVERIFY(!p.page->inspectorShown());
         QCOMPARE(host->isVisible(), !narrow);
         QVERIFY(!shadow->isVisible());
+        if (!narrow) {
+            // Put away in the docked layout too: narrowing the page opens no drawer.
+            p.win.w.resize(900, 700);
+            p.page->resize(900, 700);
+            QTRY_VERIFY(!p.page->inspectorDocked());
+            QVERIFY(!host->isVisible());
+            QVERIFY(!shadow->isVisible());
+        }
         if (narrow) {
             // Enter brings it back for the selected cat; a wider page docks it again.
             key(p.page, Qt::Key_Return);
