@@ -43,14 +43,17 @@ void GvEditSession::setPack(const QString &pack)
 QCoro::Task<> GvEditSession::setTemplate(QString templateName)
 {
     static const QStringList templates{QStringLiteral("diary"), QStringLiteral("home"), QStringLiteral("sale")};
+    // One refresh of the server draft at a time: a template switch, a language or a caption
+    // source change each wait for none of the others to run.
     if (!m_editor || !m_facts || templateName == doc().style.templateName || !templates.contains(templateName) ||
-        m_switchingTemplate)
+        m_switchingTemplate || m_refreshing)
         co_return;
     const LifeRef l = life();
     auto asking = m_host->confirmTemplate(templateName);
     const bool go = co_await std::move(asking);
-    if (!go || l->closed || !m_editor || m_switchingTemplate)
+    if (!go || l->closed || !m_editor || m_switchingTemplate || m_refreshing)
         co_return;
+    setRefreshing(true);
     setSwitchingTemplate(true);
     const GvTemplate before = GvConst::templateOf(doc().style.templateName);
     const GvTemplate after = GvConst::templateOf(templateName);
@@ -73,6 +76,7 @@ QCoro::Task<> GvEditSession::setTemplate(QString templateName)
                                   gvsession::errorText(std::current_exception());
     }
     if (!m_editor) {
+        setRefreshing(false);
         setSwitchingTemplate(false);
         co_return;
     }
@@ -109,6 +113,7 @@ QCoro::Task<> GvEditSession::setTemplate(QString templateName)
         ops.append(std::make_shared<SetEndCard>(e));
     }
     applyAsync(std::make_shared<Batch>(ops, m_host->text(GvStr::opTemplate)));
+    setRefreshing(false);
     setSwitchingTemplate(false);
 }
 

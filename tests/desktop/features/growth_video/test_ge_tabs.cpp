@@ -574,11 +574,16 @@ private Q_SLOTS:
         rig.f.server.on("POST", "/api/admin/cats/9/growth-video/draft", Answer::later(hold));
         async::detach(c->setLanguage(QStringLiteral("en")));
         QTRY_VERIFY(c->refreshing());
+        // One refresh of the draft at a time: while the language's runs, the purpose chips rest
+        // and a switch asked for is ignored.
         GeStyleTab tab(c.get());
         for (const QString &key : {QStringLiteral("diary"), QStringLiteral("home"), QStringLiteral("sale")})
-            QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-") + key)));
+            QVERIFY(!tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-") + key)));
+        async::detach(c->setTemplate(QStringLiteral("home")));
+        QVERIFY(!win.inRoute<GeAskDialog>());
         hold->complete(Answer::status(500));
         QTRY_VERIFY(!c->refreshing());
+        QTRY_VERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-home"))));
         // 换成「…」, confirmed: the chips rest until the switch is applied.
         auto held = std::make_shared<DeferredAnswer>();
         rig.f.server.on("POST", "/api/admin/cats/9/growth-video/draft", Answer::later(held));
@@ -587,12 +592,18 @@ private Q_SLOTS:
         QVERIFY(!c->switchingTemplate());
         QTest::keyClick(win.inRoute<GeAskDialog>(), Qt::Key_Return);
         QTRY_VERIFY(c->switchingTemplate());
-        QVERIFY(!c->refreshing());
+        // The switch is a refresh too: a language or a caption source asked for meanwhile is ignored.
+        QVERIFY(c->refreshing());
+        const int drafts = rig.f.server.count("POST", QStringLiteral("/api/admin/cats/9/growth-video/draft"));
+        async::detach(c->setLanguage(QStringLiteral("bilingual")));
+        async::detach(c->setCaptionSource(QStringLiteral("record")));
+        QCOMPARE(rig.f.server.count("POST", QStringLiteral("/api/admin/cats/9/growth-video/draft")), drafts);
         QTRY_VERIFY(!tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-sale"))));
         QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePack-film"))));
         QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("geAccent-pink"))));
         held->complete(Answer::status(500));
         QTRY_VERIFY(!c->switchingTemplate());
+        QVERIFY(!c->refreshing());
         QCOMPARE(c->doc().style.templateName, QStringLiteral("home"));
         QTRY_VERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-sale"))));
     }

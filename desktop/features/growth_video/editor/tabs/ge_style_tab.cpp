@@ -284,6 +284,7 @@ GeStyleTab::GeStyleTab(DeskGrowthEditorController *controller, QWidget *parent)
     setObjectName(QStringLiteral("geStyleTab"));
     watch(&GvEditSession::revChanged);
     watch(&GvEditSession::switchingTemplateChanged);
+    watch(&GvEditSession::refreshingChanged);
     rebuildOnWidth();
     rebuildNow();
 }
@@ -301,7 +302,9 @@ void GeStyleTab::build(QVBoxLayout *column)
 {
     QPointer<DeskGrowthEditorController> c = this->c();
     const GvDoc &d = c->doc();
-    const bool switching = c->switchingTemplate();
+    // The purpose chips rest while any refresh of the draft runs: a switch asked for then would
+    // be ignored.
+    const bool switching = c->switchingTemplate() || c->refreshing();
 
     column->addWidget(geSection(QStringLiteral("做什么用")));
     QList<QWidget *> purposes;
