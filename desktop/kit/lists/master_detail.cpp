@@ -307,6 +307,7 @@ void MasterDetail::buildColumn()
             const QString key = f.key;
             auto *chip = new MdChip(
                 key, f.label, [this, key] { m_controller->filterStage(key); }, strip);
+            chip->setCountRoom(bool(m_s.filterMatches));
             m_chips.append(chip);
             row->addWidget(chip);
         }
