@@ -228,13 +228,22 @@ void LabeledSelect::openMenu()
     menu->setPalette(AT::palette());
     menu->setMaximumHeight(360);
     menu->setMinimumWidth(m_box->width());
+    // The chosen one in bold, with the menu opened on it: checkable entries would each draw a
+    // check box, the chosen one ticked among a column of empty ones.
+    QAction *current = nullptr;
     for (const QString &o : m_options) {
         QAction *a = menu->addAction(o);
-        a->setCheckable(true);
-        a->setChecked(shownValue() == o);
+        if (shownValue() == o) {
+            QFont bold = menu->font();
+            bold.setBold(true);
+            a->setFont(bold);
+            current = a;
+        }
         connect(a, &QAction::triggered, this, [this, o] { choose(o); });
     }
     menu->popup(m_box->mapToGlobal(QPoint(0, m_box->height())));
+    if (current)
+        menu->setActiveAction(current);
 }
 
 // ---- text ----
