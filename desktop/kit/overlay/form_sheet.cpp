@@ -304,7 +304,7 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         const QString key = f.key;
-        auto *sw = new SwitchMark(false, AT::primary, 1.0, [this, key](bool on) { setToggle(key, on); });
+        auto *sw = new SwitchMark(false, AT::accent, 1.0, [this, key](bool on) { setToggle(key, on); });
         sw->setObjectName(QStringLiteral("switch"));
         row->addWidget(sw);
         auto *text = kit::text(QString(), 13, 400, AT::textMut);
