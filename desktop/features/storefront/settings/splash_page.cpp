@@ -398,6 +398,9 @@ struct SplashPage::State {
         page = new PtPage(std::move(ps), self);
         page->setObjectName(QStringLiteral("splash/") + QString::number(epoch));
         self->layout()->addWidget(page);
+        // On screen at once, in the old one's place: the layout would show it a turn later, and
+        // the page stood blank meanwhile, its save bar jumping.
+        page->show();
     }
 
     void save();

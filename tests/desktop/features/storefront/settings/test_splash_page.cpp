@@ -5,6 +5,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_input.h"
+#include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_pickers.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
@@ -337,6 +338,25 @@ private Q_SLOTS:
             QVERIFY(row);
             QVERIFY2(!row->settings().flashKey.isValid() && row->flashOpacity() == 0, qPrintable(focus));
         }
+    }
+
+    // A change of the rows shown builds the page anew in place: on screen at once, with its save
+    // bar where it stood (the old page went at once and the new one came a turn later, a blank band
+    // between them, and the bar jumped).
+    void aRebuiltPageStandsInPlace()
+    {
+        Rig rig;
+        QVERIFY(rig.load());
+        rig.win.w.resize(1200, 860);
+        QTRY_VERIFY(rig.page->saveBar() && rig.page->saveBar()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect bar(rig.page->saveBar()->mapTo(&rig.win.w, QPoint(0, 0)), rig.page->saveBar()->size());
+        PtPage *before = rig.page->page();
+        rig.edit([](SplashDraft &d) { d.assetType = u"static"_qs; });
+        QVERIFY(rig.page->page() != before);
+        QVERIFY(rig.page->page()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(QRect(rig.page->saveBar()->mapTo(&rig.win.w, QPoint(0, 0)), rig.page->saveBar()->size()), bar);
     }
 
     void previewTexts_data()
