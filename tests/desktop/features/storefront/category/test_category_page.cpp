@@ -507,16 +507,19 @@ private Q_SLOTS:
         const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
         QCOMPARE(handles.size(), 3);
         QWidget *dragged = handles[0]->parentWidget(), *passed = handles[1]->parentWidget();
+        // A third of a row down: the row below has not made room yet, the dragged one lies over it.
+        const int third = (passed->y() - dragged->y()) / 3;
         QTest::mousePress(handles[0], Qt::LeftButton, {}, QPoint(14, 14));
-        QTest::mouseMove(handles[0], QPoint(14, 14 + passed->y() - dragged->y()));
-        QCOMPARE(dragged->geometry(), passed->geometry());
-        // What shows where the dragged row lies is the same with the row under it hidden.
-        const QRect r = dragged->geometry().adjusted(12, 4, -12, -4);
+        QTest::mouseMove(handles[0], QPoint(14, 14 + third));
+        const QRect overlap = dragged->geometry().intersected(passed->geometry());
+        QVERIFY2(overlap.height() >= third - 2, qPrintable(QString::number(overlap.height())));
+        // What shows where the dragged row lies over the other is the same with that row hidden.
+        const QRect r = overlap.adjusted(12, 2, -12, -2);
         const QImage over = list->grab(r).toImage();
         passed->hide();
         const QImage alone = list->grab(r).toImage();
         passed->show();
-        QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 14 + passed->y() - dragged->y()));
+        QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 14)); // where it was pressed: no move
         QVERIFY(over == alone);
     }
 
