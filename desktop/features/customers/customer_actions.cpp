@@ -6,6 +6,7 @@
 #include "desktop/features/customers/customer_detail.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/features/cats/cat_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -38,6 +39,25 @@ QCoro::Task<> CustomerDetail::bind(QJsonObject record)
     const qint64 userId = mapInt(record, QStringLiteral("id"));
     FieldSpec field{QStringLiteral("cat_id"), QStringLiteral("爱宠"), FieldKind::select};
     field.options = bindChoices(cats, record);
+    // Chosen in the program's searchable cat picker, not a menu of every name over the window; a
+    // cat that is already the customer's is told, not taken.
+    field.pick = [record](QWidget *context) -> QCoro::Task<std::optional<QString>> {
+        const QJsonObject customer = record; // into the frame: the closure may be gone by the answer
+        QPointer<QWidget> guard(context);
+        auto picking = pickCat(context, QStringLiteral("选一只爱宠"));
+        const std::optional<QJsonObject> cat = co_await std::move(picking);
+        if (!cat || !guard)
+            co_return std::nullopt;
+        const qint64 id = mapInt(*cat, QStringLiteral("id"));
+        for (const QJsonObject &pet : userCats(customer))
+            if (mapInt(pet, QStringLiteral("id")) == id) {
+                toast(guard, QStringLiteral("「") + mapStr(*cat, QStringLiteral("name"), QStringLiteral("爱宠")) +
+                                 QStringLiteral("」已经是这位客户的爱宠"),
+                      ToastOptions{.error = true});
+                co_return std::nullopt;
+            }
+        co_return QString::number(id);
+    };
     FormSubmit submit = [userId](QJsonObject values) -> QCoro::Task<> {
         const std::optional<qint64> catId = integer_text_or_none(values.value(QStringLiteral("cat_id")));
         if (!catId)

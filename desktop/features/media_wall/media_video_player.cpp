@@ -389,6 +389,15 @@ protected:
         QWidget::mousePressEvent(e);
     }
     void resizeEvent(QResizeEvent *) override { place(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        // The title stands on black of its own: through the backdrop's 5 % the page's breadcrumb
+        // below showed under its characters.
+        if (!m_title || m_title->isHidden() || m_title->width() <= 0)
+            return;
+        QPainter p(this);
+        p.fillRect(m_title->geometry().adjusted(-8, -6, 8, 6), Qt::black);
+    }
 
 private:
     void place()
@@ -402,6 +411,7 @@ private:
             const int right = m_saveButton ? m_saveButton->x() : m_close->x();
             m_title->adjustSize();
             m_title->setGeometry(24, 24, std::max(0, std::min(m_title->width(), right - 24 - 24)), m_title->height());
+            update(); // the title's black follows it
         }
         m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
         m_error->adjustSize();

@@ -811,7 +811,7 @@ public:
              {std::tuple{QStringLiteral("同时调光线"), d->m_light, QStringLiteral("lightSwitch")},
               std::tuple{QStringLiteral("同时去泪痕"), d->m_tearClean, QStringLiteral("tearSwitch")}}) {
             const bool light = name == QLatin1String("lightSwitch");
-            auto *box = new SwitchMark(on, AT::primary, 0.8, [d, light](bool v) { light ? d->setLight(v) : d->setTearClean(v); });
+            auto *box = new SwitchMark(on, AT::accent, 0.8, [d, light](bool v) { light ? d->setLight(v) : d->setTearClean(v); });
             box->setObjectName(name);
             v->addWidget(hrow({kit::text(label, 13, 400, AT::textBody), nullptr, box}));
         }

@@ -28,6 +28,14 @@
 
 namespace {
 
+const QString kShortName = QStringLiteral("请输入至少 2 个字符的猫舍名称");
+
+// At least two characters (code points) once trimmed.
+bool nameIsLongEnough(const QString &typed)
+{
+    return text::trim(typed).toUcs4().size() >= 2;
+}
+
 const QList<OnboardingOption> &builtInSpecies()
 {
     static const QList<OnboardingOption> options{
@@ -236,6 +244,12 @@ MerchantOnboardingDialog::MerchantOnboardingDialog(DialogRoute *route, bool isCo
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_shell);
+    // The name's error goes as soon as the name is long enough, whatever else was touched since
+    // (a choice rebuilds the form, and the shell follows only the fields it saw at the error).
+    connect(m_name, &TextController::textChanged, this, [this](const QString &typed) {
+        if (m_shell->error() == kShortName && nameIsLongEnough(typed))
+            m_shell->setError({});
+    });
     rebuild();
     startLoads();
 }
@@ -448,8 +462,8 @@ void MerchantOnboardingDialog::submit()
         return;
     }
     const QString name = text::trim(m_name->text());
-    if (name.toUcs4().size() < 2) {
-        m_shell->setError(QStringLiteral("请输入至少 2 个字符的猫舍名称"));
+    if (!nameIsLongEnough(name)) {
+        m_shell->setError(kShortName);
         return;
     }
     create(MerchantCreation{.name = name,

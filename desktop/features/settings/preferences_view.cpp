@@ -166,14 +166,14 @@ QWidget *PreferencesView::content()
                                    again();
                                }));
     first << prefRow(kMotionIcon, AT::blue, QStringLiteral("减弱动效"), QStringLiteral("关闭位移与滚动,只保留短暂淡入"),
-                     new SwitchMark(AT::reduceMotion(), AT::primary, 0.8, [again](bool on) {
+                     new SwitchMark(AT::reduceMotion(), AT::accent, 0.8, [again](bool on) {
                          Prefs::setReduceMotion(on);
                          AT::setReduceMotion(on);
                          again();
                      }));
     first << prefRow(0xE91D, AT::amber, QStringLiteral("活动小栗"),
                      QStringLiteral("任意位置摆放,拖到边缘收起;每半小时巡一次,有事才开口"),
-                     new SwitchMark(Prefs::companion(), AT::primary, 0.8, [again, wc](bool on) {
+                     new SwitchMark(Prefs::companion(), AT::accent, 0.8, [again, wc](bool on) {
                          Prefs::setCompanion(on);
                          if (wc)
                              wc->setCompanionOn(on);

@@ -1,5 +1,6 @@
 #include "desktop/features/settings/switch_w.h"
 
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/pieces/tapped_in_place.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_curves.h"
@@ -59,19 +60,9 @@ void SwitchW::paintEvent(QPaintEvent *)
             slide();
         }
     }
+    // The kit's switch look, its knob wherever the slide has taken it.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    // The on fill fades in over the off one while the knob travels.
-    QColor fill = AT::primary;
-    fill.setAlphaF(fill.alphaF() * m_knob);
-    p.setBrush(AT::whiteA10);
-    p.drawRoundedRect(QRectF(0, 0, 40, 24), 12, 12);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(0, 0, 40, 24), 12, 12);
-    p.setBrush(Qt::white);
-    const qreal x = 2 + m_knob * (40 - 4 - 20);
-    p.drawEllipse(QRectF(x, 2, 20, 20));
+    kit::paintSwitch(p, QPointF(0, 0), 1.0, m_knob, AT::accent);
 }
 
 void SwitchW::mouseReleaseEvent(QMouseEvent *e)

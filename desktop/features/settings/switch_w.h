@@ -1,7 +1,7 @@
 #pragma once
-// The pill switch of the settings views: 40 × 24 px, the knob slides to the
-// right when on. It keeps no value of its own beyond what it shows: a tap hands
-// the negated value to the owner, who decides and sets it again.
+// The pill switch of the settings views, in the kit's switch look (`kit::paintSwitch`, on in the
+// accent colour): 40 × 24 px, the knob slides to the right when on. It keeps no value of its own
+// beyond what it shows: a tap hands the negated value to the owner, who decides and sets it again.
 
 #include <QWidget>
 

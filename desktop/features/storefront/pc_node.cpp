@@ -741,7 +741,12 @@ void paintNodeAsIs(const Node &n, QPainter &p)
                 : QSizeF(img.size()).scaled(n.rect.size(), n.contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
             const QRectF target(n.rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
             p.setClipRect(n.rect, Qt::IntersectClip);
+            // Smoothed: a picture decoded at twice its box and drawn by nearest pixels came out
+            // speckled (a dithered palette logo most of all).
+            const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(target, img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         }
         break;
     }

@@ -291,6 +291,11 @@ void MasterDetail::buildColumn()
                     mapToGlobal(QPoint(int(m_s.listWidth) - kStyle.sortMenuWidth, kStyle.sortMenuTop)));
             },
             m_column);
+        // Shown once every page is in; its room is kept meanwhile, so the search field does not
+        // narrow under the typist's eyes when the last page comes.
+        QSizePolicy keep = m_sortButton->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_sortButton->setSizePolicy(keep);
         m_searchRow->addSpacing(kStyle.toolGap);
         m_searchRow->addWidget(m_sortButton);
     }
@@ -307,6 +312,7 @@ void MasterDetail::buildColumn()
             const QString key = f.key;
             auto *chip = new MdChip(
                 key, f.label, [this, key] { m_controller->filterStage(key); }, strip);
+            chip->setCountRoom(bool(m_s.filterMatches));
             m_chips.append(chip);
             row->addWidget(chip);
         }

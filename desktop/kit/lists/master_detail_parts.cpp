@@ -201,12 +201,22 @@ void MdChip::setState(bool selected, std::optional<int> count)
     update();
 }
 
+void MdChip::setCountRoom(bool on)
+{
+    if (on == m_countRoom)
+        return;
+    m_countRoom = on;
+    updateGeometry();
+    update();
+}
+
 qreal MdChip::countWidth() const
 {
+    const QFontMetricsF fm(AT::monoStyle(AT::textFaint, kStyle.chipCount).font);
+    const qreal room = m_countRoom ? kStyle.chipCountGap + fm.horizontalAdvance(QStringLiteral("00")) : 0;
     if (!m_count)
-        return 0;
-    return kStyle.chipCountGap +
-           QFontMetricsF(AT::monoStyle(AT::textFaint, kStyle.chipCount).font).horizontalAdvance(QString::number(*m_count));
+        return room;
+    return std::max(room, kStyle.chipCountGap + fm.horizontalAdvance(QString::number(*m_count)));
 }
 
 QSize MdChip::sizeHint() const
@@ -247,14 +257,18 @@ void MdChip::paintEvent(QPaintEvent *)
     // Cut with "…" where the row gave the chip less than its whole label.
     const QString label = fm.elidedText(m_label, Qt::ElideRight, std::max<qreal>(0, width() - kStyle.chipPadX * 2 - countWidth()));
     const qreal lw = fm.horizontalAdvance(label);
+    const QFont countFont = AT::monoStyle(AT::textFaint, kStyle.chipCount).font;
+    const QString count = m_count ? QString::number(*m_count) : QString();
+    // Label and count (or the label alone in the room kept for a count) centred in the chip.
+    const qreal cw = m_count ? kStyle.chipCountGap + QFontMetricsF(countFont).horizontalAdvance(count) : 0;
+    const qreal x = std::max<qreal>(kStyle.chipPadX, (width() - lw - cw) / 2);
     p.setFont(f);
     p.setPen(text);
-    p.drawText(QRectF(kStyle.chipPadX, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.drawText(QRectF(x, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
     if (m_count) {
-        p.setFont(AT::monoStyle(AT::textFaint, kStyle.chipCount).font);
+        p.setFont(countFont);
         p.setPen(mix(AT::textFaint, withAlpha(onText, 0.75), sel));
-        p.drawText(QRectF(kStyle.chipPadX + lw + kStyle.chipCountGap, 0, width(), height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::number(*m_count));
+        p.drawText(QRectF(x + lw + kStyle.chipCountGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, count);
     }
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(AT::gold(), 0.75), 2));

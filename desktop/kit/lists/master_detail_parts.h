@@ -45,6 +45,9 @@ public:
     bool selected() const { return m_selected; }
     std::optional<int> count() const { return m_count; }
     void setState(bool selected, std::optional<int> count);
+    // The chip of a list that counts its rows keeps room for a two-digit count while it has none,
+    // so the chips (and the list under them) do not move when the counts come or go.
+    void setCountRoom(bool on);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -55,6 +58,7 @@ private:
     qreal countWidth() const;
     QString m_key, m_label;
     bool m_selected = false;
+    bool m_countRoom = false;
     std::optional<int> m_count;
     Tween *m_selectFade;
 };

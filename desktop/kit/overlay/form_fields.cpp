@@ -6,6 +6,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -26,6 +27,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,18 +101,26 @@ void SwitchMark::setValue(bool value)
     update();
 }
 
+void kit::paintSwitch(QPainter &p, QPointF origin, qreal scale, qreal on, const QColor &active)
+{
+    on = std::clamp(on, 0.0, 1.0);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(origin, QSizeF(40 * scale, 24 * scale));
+    p.setPen(Qt::NoPen);
+    p.setBrush(on >= 1 ? kit::withAlpha(active, 0.5) : on <= 0 ? AT::whiteA15 : mix(AT::whiteA15, kit::withAlpha(active, 0.5), on));
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal d = 18 * scale;
+    const qreal x = track.left() + 3 * scale + on * (track.width() - 6 * scale - d);
+    p.setBrush(on >= 1 ? active : on <= 0 ? AT::zinc400 : mix(AT::zinc400, active, on));
+    p.drawEllipse(QRectF(x, track.top() + (track.height() - d) / 2, d, d));
+    p.restore();
+}
+
 void SwitchMark::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(0, 0, 40 * m_scale, 24 * m_scale);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_value ? kit::withAlpha(m_active, 0.5) : AT::whiteA15);
-    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const qreal d = 18 * m_scale;
-    const qreal x = m_value ? track.right() - 3 * m_scale - d : 3 * m_scale;
-    p.setBrush(m_value ? m_active : AT::zinc400);
-    p.drawEllipse(QRectF(x, (track.height() - d) / 2, d, d));
+    kit::paintSwitch(p, QPointF(0, 0), m_scale, m_value ? 1 : 0, m_active);
 }
 
 void SwitchMark::mouseReleaseEvent(QMouseEvent *e)
@@ -228,13 +238,22 @@ void LabeledSelect::openMenu()
     menu->setPalette(AT::palette());
     menu->setMaximumHeight(360);
     menu->setMinimumWidth(m_box->width());
+    // The chosen one in bold, with the menu opened on it: checkable entries would each draw a
+    // check box, the chosen one ticked among a column of empty ones.
+    QAction *current = nullptr;
     for (const QString &o : m_options) {
         QAction *a = menu->addAction(o);
-        a->setCheckable(true);
-        a->setChecked(shownValue() == o);
+        if (shownValue() == o) {
+            QFont bold = menu->font();
+            bold.setBold(true);
+            a->setFont(bold);
+            current = a;
+        }
         connect(a, &QAction::triggered, this, [this, o] { choose(o); });
     }
     menu->popup(m_box->mapToGlobal(QPoint(0, m_box->height())));
+    if (current)
+        menu->setActiveAction(current);
 }
 
 // ---- text ----

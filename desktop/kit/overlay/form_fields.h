@@ -22,6 +22,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 class QCalendarWidget;
 class Interactive;
@@ -48,6 +49,13 @@ Q_SIGNALS:
 private:
     QString m_text;
 };
+
+namespace kit {
+// The program's one switch look, in a track of 40 x 24 times `scale` at `origin`: a pill in white
+// at 15 % with a grey knob at the left when off, the `active` colour at half strength with a knob
+// of that colour at the right when on; `on` between 0 and 1 is a switch on its way.
+void paintSwitch(QPainter &p, QPointF origin, qreal scale, qreal on, const QColor &active);
+} // namespace kit
 
 // A painted on/off switch; a click flips it and reports the new flag.
 class SwitchMark : public QWidget {

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -256,7 +257,23 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
         auto *box = new kit::Box(content, fieldBox(), QMargins(12, 0, 12, 0));
         const QString key = f.key;
         const auto options = f.options;
-        auto *click = new Clickable(box, [this, key, options, box] {
+        const auto pick = f.pick;
+        auto *click = new Clickable(box, [this, key, options, box, pick] {
+            if (pick) {
+                async::detach([](QPointer<FormSheetView> self, QString key, QList<std::pair<QString, QString>> options,
+                                 std::function<QCoro::Task<std::optional<QString>>(QWidget *)> pick) -> QCoro::Task<> {
+                    auto picking = pick(self);
+                    const std::optional<QString> value = co_await std::move(picking);
+                    if (!self || !value)
+                        co_return;
+                    for (const auto &option : options)
+                        if (option.first == *value) {
+                            self->chooseOption(key, *value);
+                            break;
+                        }
+                }(QPointer<FormSheetView>(this), key, options, pick));
+                return;
+            }
             auto *menu = new QMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->setPalette(AT::palette());
@@ -304,7 +321,7 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         const QString key = f.key;
-        auto *sw = new SwitchMark(false, AT::primary, 1.0, [this, key](bool on) { setToggle(key, on); });
+        auto *sw = new SwitchMark(false, AT::accent, 1.0, [this, key](bool on) { setToggle(key, on); });
         sw->setObjectName(QStringLiteral("switch"));
         row->addWidget(sw);
         auto *text = kit::text(QString(), 13, 400, AT::textMut);

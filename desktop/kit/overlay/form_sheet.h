@@ -24,6 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 enum class FieldKind { text, multiline, number, select, date, toggle };
@@ -36,6 +37,9 @@ struct FieldSpec {
     QList<std::pair<QString, QString>> options;    // (value, label) of a select field
     QString hint;
     NumberRule number;                             // what a number field lets through
+    // A select may choose through a picker of its own in place of its menu (a searchable list of
+    // many): the value chosen, one of `options`, or nothing when it was closed without one.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *context)> pick;
 };
 
 using FormSubmit = std::function<QCoro::Task<>(QJsonObject values)>;

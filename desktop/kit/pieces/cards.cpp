@@ -190,6 +190,9 @@ QWidget *incomeRow(const QString &label, const QColor &color, const QString &amo
     row->setContentsMargins(0, 12, 0, 12);
     // A label longer than its column ends in "…" rather than being cut through a character.
     auto *l = new ElidedText(label, 12, 400, AT::textMut);
+    // Its 56 px are its room in the row too: with the ignored width policy of an `ElidedText` the
+    // row laid the bar out from its own left edge, over the name.
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     l->setFixedWidth(56);
     row->addWidget(l);
     row->addSpacing(16);

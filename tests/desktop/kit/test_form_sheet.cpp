@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -115,6 +116,36 @@ private Q_SLOTS:
         Q_EMIT submit.release();
         QCOMPARE(await(std::move(task)), true);
         QCOMPARE(win.toasts(), 1); // "已保存"
+    }
+
+    // A toggle switched on shows the kit's on look, its knob in the accent colour, in both looks
+    // (in the dark one the primary colour is a pale grey, and an on switch read as off).
+    void toggleOnShowsTheAccent_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void toggleOnShowsTheAccent()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const auto back = qScopeGuard([] { AT::applyMode(QStringLiteral("dark")); });
+        Window win;
+        HeldSubmit submit;
+        auto task = showFormSheet(
+            &win.w, priceFields(), [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("收款码"));
+        FormSheetView *sheet = win.sheet();
+        QVERIFY(sheet);
+        auto *sw = sheet->fieldEditor("vip")->findChild<SwitchMark *>();
+        QVERIFY(sw);
+        win.clickOn(sw);
+        QTRY_COMPARE(sheet->shownText("vip"), QStringLiteral("是"));
+        QVERIFY(sw->value());
+        const QImage shot = sw->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(sw->width() - 12, sw->height() / 2)).name(), AT::accent.name());
+        win.route()->pop();
+        QCOMPARE(await(std::move(task)), false);
     }
 
     // While a submit runs nothing dismisses the sheet; a save that succeeds is reported as saved.

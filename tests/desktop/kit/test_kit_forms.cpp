@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -198,6 +199,35 @@ private Q_SLOTS:
         s.choose(QStringLiteral("普通"));
         s.choose(QStringLiteral("不在列表"));
         QCOMPARE(chosen, QStringList{QStringLiteral("普通")});
+    }
+
+    // The menu of choices draws no check boxes: the chosen one is in bold and the menu opens on it.
+    void selectMenuMarksTheChoiceWithoutCheckBoxes()
+    {
+        Window win;
+        QStringList chosen;
+        auto *s = new LabeledSelect(QStringLiteral("所在省份"), QStringLiteral("浙江"),
+                                    {QStringLiteral("北京"), QStringLiteral("浙江"), QStringLiteral("广东")},
+                                    QStringLiteral("请选择"), [&](const QString &v) { chosen << v; }, &win.w);
+        s->setGeometry(20, 20, 300, 70);
+        s->show();
+        QTRY_VERIFY(s->isVisible());
+        win.clickOn(s->findChild<QWidget *>(QStringLiteral("selectBox")));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = s->findChild<QMenu *>()) && menu->isVisible());
+        QStringList checkable, bold;
+        for (QAction *a : menu->actions()) {
+            if (a->isCheckable())
+                checkable << a->text();
+            if (a->font().bold())
+                bold << a->text();
+        }
+        QVERIFY2(checkable.isEmpty(), qPrintable(checkable.join(u' ')));
+        QCOMPARE(bold, QStringList{QStringLiteral("浙江")});
+        QCOMPARE(menu->activeAction()->text(), QStringLiteral("浙江"));
+        menu->actions().at(2)->trigger();
+        QCOMPARE(chosen, QStringList{QStringLiteral("广东")});
+        menu->close();
     }
 
     void datePicksWithinRange_data()

@@ -238,6 +238,37 @@ private Q_SLOTS:
         QCOMPARE(f.md->chipCounts()->value(QStringLiteral("stud")), 2);
     }
 
+    // The tool row keeps its room for what the last page brings: the chips for their counts, the
+    // row for the sort button. When the last page comes, no chip moves or grows, the search field
+    // keeps its width, and the list under them stays where it was.
+    void chipsKeepTheirPlaceWhenTheCountsCome()
+    {
+        ListFixture f([](MasterDetailSettings &s) {
+            withChips(s);
+            s.pageSize = 6;
+            s.sortOptions = {{QStringLiteral("name"), QStringLiteral("名字"),
+                              [](const QJsonObject &a, const QJsonObject &b) { return nameOf(a) < nameOf(b); }}};
+        });
+        const auto places = [&f] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<QRect> out{QRect(f.md->searchField()->mapTo(f.md.get(), QPoint(0, 0)), f.md->searchField()->size())};
+            for (QWidget *chip : f.md->chips())
+                out << QRect(chip->mapTo(f.md.get(), QPoint(0, 0)), chip->size());
+            out << QRect(f.md->listView()->mapTo(f.md.get(), QPoint(0, 0)), f.md->listView()->size());
+            return out;
+        };
+        f.gate.answer(0, tagged(0, 6));
+        QTRY_COMPARE(f.gate.count(), 2);
+        QVERIFY(!f.md->chipCounts());
+        const QList<QRect> before = places();
+        QVERIFY(!f.md->sortButton()->isVisible());
+        f.gate.answer(1, tagged(6, 5));
+        QTRY_VERIFY(f.md->chipCounts());
+        QTRY_VERIFY(f.md->sortButton()->isVisible());
+        QCOMPARE(static_cast<MdChip *>(f.md->chips().first())->count(), std::optional<int>(11));
+        QCOMPARE(places(), before);
+    }
+
     // The chips count what the list shows: a search by title narrows their counts with the rows,
     // and the counts of a search are gone once it is cleared, until the whole list is back.
     void chipCountsFollowTheSearch()

@@ -67,6 +67,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -525,6 +526,44 @@ private Q_SLOTS:
         QImage image;
         QVERIFY(image.loadFromData(answer.body, "JPG"));
         QVERIFY(image.width() > 100);
+    }
+
+    // The factory tabs' icons are four pictures of their own (a new user saw four empty boxes),
+    // each grey, and blue where selected.
+    void tabIconsAreDrawnApart()
+    {
+        SignedInWorld world;
+        LoopbackServer &server = world.f.server;
+        const QJsonObject bar = await(Backend::obj(QStringLiteral("/api/admin/tabbar")));
+        const QJsonArray tabs = bar.value("tabbars").toArray();
+        QCOMPARE(tabs.size(), 4);
+        const auto picture = [&server](const QJsonValue &icons) {
+            const QString address = icons.toArray().first().toObject().value("url").toString();
+            const RawAnswer answer = send(server.port(), "GET", QUrl(address).path().toUtf8(), {{"Host", hostOf(server)}});
+            QImage image;
+            image.loadFromData(answer.body, "PNG");
+            return image.convertToFormat(QImage::Format_ARGB32);
+        };
+        // The colours a picture is drawn in, beside its clear ground (the outline's edges blend).
+        const auto inked = [](const QImage &image) {
+            QHash<QRgb, int> seen;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        ++seen[image.pixel(x, y) & 0xFFFFFF];
+            return seen;
+        };
+        QList<QImage> normals;
+        for (const QJsonValue &t : tabs) {
+            const QImage normal = picture(t.toObject().value("iconPath"));
+            const QImage selected = picture(t.toObject().value("selectedIconPath"));
+            QVERIFY(!normal.isNull() && !selected.isNull());
+            QCOMPARE(inked(normal).keys(), QList<QRgb>{0x999999});
+            QCOMPARE(inked(selected).keys(), QList<QRgb>{0x2383E7});
+            for (const QImage &other : std::as_const(normals))
+                QVERIFY2(other != normal, qPrintable(t.toObject().value("text").toString()));
+            normals << normal;
+        }
     }
 
     // The codes the stand-in hands out are real codes: the two of the mini-program read as the

@@ -30,6 +30,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -149,14 +152,41 @@ bool validJsonText(const QJsonValue &v, bool list)
     return e.error == QJsonParseError::NoError && (list ? d.isArray() : d.isObject());
 }
 
-QByteArray tabbarIconPng(bool selected)
+// The factory tabs' icons, by their file names: a house, a cat's head, a star and a person, in
+// outline, grey or (the selected one, "_HL") blue; any other name a rounded square.
+QByteArray tabbarIconPng(const QString &file)
 {
+    const bool selected = file.contains(QStringLiteral("_HL"));
     QImage img(81, 81, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(selected ? QColor(0x23, 0x83, 0xE7) : QColor(0x99, 0x99, 0x99), 6));
-    p.drawRoundedRect(QRectF(14, 14, 53, 53), 12, 12);
+    p.setPen(QPen(selected ? QColor(0x23, 0x83, 0xE7) : QColor(0x99, 0x99, 0x99), 6, Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (file.startsWith(QStringLiteral("Home"))) {
+        p.drawPolyline(QPolygonF{QPointF(12, 40), QPointF(40.5, 15), QPointF(69, 40)});
+        p.drawPolyline(QPolygonF{QPointF(22, 36), QPointF(22, 66), QPointF(59, 66), QPointF(59, 36)});
+        p.drawLine(QPointF(40.5, 66), QPointF(40.5, 50));
+    } else if (file.startsWith(QStringLiteral("Mewstead"))) {
+        p.drawPolygon(QPolygonF{QPointF(16, 64), QPointF(16, 18), QPointF(30, 32), QPointF(51, 32), QPointF(65, 18),
+                                QPointF(65, 64)});
+        p.drawPoint(QPointF(31, 47));
+        p.drawPoint(QPointF(50, 47));
+    } else if (file.startsWith(QStringLiteral("PinPai"))) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal r = i % 2 ? 12 : 28;
+            const qreal a = M_PI / 5 * i - M_PI / 2;
+            star << QPointF(40.5 + r * std::cos(a), 43 + r * std::sin(a));
+        }
+        p.drawPolygon(star);
+    } else if (file.startsWith(QStringLiteral("Mine"))) {
+        p.drawEllipse(QPointF(40.5, 28), 12, 12);
+        p.drawArc(QRectF(16, 46, 49, 40), 0, 180 * 16);
+    } else {
+        p.drawRoundedRect(QRectF(14, 14, 53, 53), 12, 12);
+    }
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -242,7 +272,7 @@ void installTabbar(LoopbackServer &server, standin::State &state)
         return ok(QJsonObject{{"id", id}});
     });
     server.on("GET", QStringLiteral("/mewstead-mini/icons/tabbars/*"), [](const RecordedRequest &r) {
-        return Answer::bytes(tabbarIconPng(r.rest.contains(QStringLiteral("_HL"))), "image/png");
+        return Answer::bytes(tabbarIconPng(r.rest), "image/png");
     });
 }
 

@@ -149,7 +149,7 @@ QWidget *dossierPublishToggles(CatDetailPanel *panel)
         auto holder = std::make_shared<QPointer<SwitchMark>>();
         // The switch moves at once and keeps its place over redraws of the tab; the
         // record read again after the request shows the stored value.
-        auto *mark = new SwitchMark(panel->publishShown(key, stored), AT::primary, 1.0,
+        auto *mark = new SwitchMark(panel->publishShown(key, stored), AT::accent, 1.0,
                                     [guard, holder, key, stored, suffix](bool next) {
             if (!guard || !*holder)
                 return;

@@ -92,6 +92,7 @@ public:
         m_drag = int(m_rows.indexOf(row));
         m_from = global.y();
         m_top = row->y();
+        m_slotTop = m_rows.isEmpty() ? 0 : m_rows.first()->y();
         placeCard(row);
         m_card->show();
         m_card->raise();
@@ -106,6 +107,7 @@ public:
         const int y = std::clamp(m_top + global.y() - m_from, 0, std::max(0, height() - row->height()));
         row->move(row->x(), y);
         placeCard(row);
+        makeRoomAt(targetOf(m_top + global.y() - m_from));
         update();
     }
     // The drop: the old index and the new one counted before the row is taken out.
@@ -114,11 +116,9 @@ public:
         if (m_drag < 0)
             return;
         const int from = m_drag;
+        const int target = targetOf(m_top + global.y() - m_from);
         m_drag = -1;
         m_card->hide();
-        const int rowH = std::max(1, m_rows[from]->height() + 1);
-        const int y = m_top + global.y() - m_from;
-        const int target = std::clamp(int(std::lround(double(y) / rowH)), 0, int(m_rows.size()) - 1);
         const int reported = target > from ? target + 1 : target;
         layout()->invalidate();
         update();
@@ -139,6 +139,26 @@ protected:
     }
 
 private:
+    // The place the dragged row would drop into with its top at `y`.
+    int targetOf(int y) const
+    {
+        const int rowH = std::max(1, m_rows[m_drag]->height() + 1);
+        return std::clamp(int(std::lround(double(y) / rowH)), 0, int(m_rows.size()) - 1);
+    }
+    // The other rows stand where the drop at `target` would put them: the gap follows the
+    // dragged row instead of staying at its old place.
+    void makeRoomAt(int target)
+    {
+        QList<QWidget *> order = m_rows;
+        QWidget *dragged = order.takeAt(m_drag);
+        order.insert(target, dragged);
+        int y = m_slotTop;
+        for (QWidget *r : std::as_const(order)) {
+            if (r != dragged)
+                r->move(r->x(), y);
+            y += r->height() + layout()->spacing();
+        }
+    }
     void placeCard(QWidget *row)
     {
         constexpr int m = DragCard::kMargin;
@@ -152,6 +172,7 @@ private:
     int m_drag = -1;
     int m_from = 0;
     int m_top = 0;
+    int m_slotTop = 0; // the first row's top when the drag began
 };
 
 class DragHandle : public QWidget {

@@ -82,6 +82,17 @@ NodeP pcBasicVideo(const ojson::Value &module, const PcScope &scope)
     const qreal height = _or(o.value(QStringLiteral("height")), 200);
     const qreal radius = v.inset ? 12 : 0;
 
+    // The sound badge: 40 x 25, black at half strength, with the speaker (muted or not).
+    NodeP sound = box(centredGlyph(isTrue(o.value(QStringLiteral("muted"))) ? kVolumeOffGlyph : kVolumeGlyph, 13, Qt::white));
+    sound->width = 40;
+    sound->height = 25;
+    sound->radius = 10;
+    sound->fill = QColor(0, 0, 0, 128);
+    sound->tag = QStringLiteral("video-sound");
+    // Over the module's top-left corner; where a heading stands there, over the video's own corner
+    // below it, so that it hides no character of the title.
+    const bool headed = pcHeaderVisible(v.header);
+
     std::vector<std::pair<NodeP, Node::Place>> layers;
     NodeP ground = box();
     ground->fill = QColor(0x1A, 0x1A, 0x1A);
@@ -94,6 +105,8 @@ NodeP pcBasicVideo(const ojson::Value &module, const PcScope &scope)
     NodeP play = centredGlyph(kPlayGlyph, 46, alpha(Qt::white, v.video.isEmpty() ? 0.35 : 0.85));
     play->tag = QStringLiteral("video-play");
     layers.push_back({play, Node::Place{.fill = true}});
+    if (headed)
+        layers.push_back({sound, Node::Place{.left = 0, .top = 0}});
     NodeP screen = box(stack(std::move(layers)));
     screen->height = height;
     screen->radius = radius;
@@ -104,15 +117,7 @@ NodeP pcBasicVideo(const ojson::Value &module, const PcScope &scope)
     NodeP padded = box(body);
     padded->padding = QMarginsF(side, _or(o.value(QStringLiteral("vMarginTop")), 0) / 2, side,
                                 _or(o.value(QStringLiteral("vMarginBottom")), 0) / 2);
-
-    // The sound badge over the module's top-left corner.
-    NodeP sound = box(centredGlyph(isTrue(o.value(QStringLiteral("muted"))) ? kVolumeOffGlyph : kVolumeGlyph, 13, Qt::white));
-    sound->width = 40;
-    sound->height = 25;
-    sound->radius = 10;
-    sound->fill = QColor(0, 0, 0, 128);
-    sound->tag = QStringLiteral("video-sound");
-    NodeP withBadge = stack({{padded, Node::Place{.fill = true}}, {sound, Node::Place{.left = 0, .top = 0}}});
+    NodeP withBadge = headed ? padded : stack({{padded, Node::Place{.fill = true}}, {sound, Node::Place{.left = 0, .top = 0}}});
 
     // The background: "backgroundImage" covers; else the picture of "background", whole.
     NodeP drawn = withBadge;

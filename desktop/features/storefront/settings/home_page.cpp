@@ -251,6 +251,8 @@ struct HomePage::State {
         page = new PtPage(std::move(ps), self);
         page->setObjectName(QStringLiteral("home/") + QString::number(epoch));
         self->layout()->addWidget(page);
+        // On screen at once, in the old one's place (the layout would show it a turn later).
+        page->show();
     }
 
     // "撤销修改" only while there is something to undo.

@@ -136,6 +136,8 @@ struct SplashPage::State {
     QString focus;
     QJsonValue nonce;
     int jumps = 0;
+    // The tokens of the last jump to a row: its flash is the jump's alone, so rows built later (a
+    // change of the rows shown builds them anew) do not flash again.
     QJsonValue locationFlash;
     QJsonValue certFlash;
     bool builtStatic = false;
@@ -145,6 +147,7 @@ struct SplashPage::State {
     QPointer<PtSaveBar> bar;
     QPointer<PtRow> locationRow;
     QPointer<PtRow> certRow;
+    QPointer<PtImageRow> logoImage;
     QHash<QString, QPointer<PtInput>> inputs;
     QHash<QString, QPointer<PtSwitch>> switches;
     QList<QPointer<pc::MiniPageView>> previews;
@@ -198,6 +201,9 @@ struct SplashPage::State {
         for (auto it = switches.cbegin(); it != switches.cend(); ++it)
             if (it.value())
                 it.value()->setValue(switchValue(it.key()));
+        // The logo row shows the address the draft holds now (an upload, a save's answer).
+        if (logoImage)
+            logoImage->setUrl(draft.assetUrl);
         for (const QPointer<pc::MiniPageView> &v : std::as_const(previews))
             if (v)
                 v->rebuild();
@@ -261,6 +267,7 @@ struct SplashPage::State {
         inputs.clear();
         switches.clear();
         previews.clear();
+        logoImage = nullptr;
         const bool canEdit = !accountReadOnly();
 
         QList<QWidget *> groups;
@@ -296,6 +303,7 @@ struct SplashPage::State {
                                               return done();
                                           }});
             image->setObjectName(QStringLiteral("splashLogoImage"));
+            logoImage = image;
             logoRows << image;
         }
         groups << new PtGroup({.title = QStringLiteral("标志"),
@@ -337,8 +345,7 @@ struct SplashPage::State {
                                 canEdit, false, [](SplashDraft &d, const QString &t) { d.location = t; }),
              .trailing = makeSwitch(QStringLiteral("location"), canEdit,
                                     [](SplashDraft &d, bool on) { d.showLocation = on; }),
-             .enabled = canEdit,
-             .flashKey = locationFlash.toVariant()});
+             .enabled = canEdit});
         location->setObjectName(QStringLiteral("splashLocationRow"));
         locationRow = location;
         auto *cert = new PtRow(
@@ -346,8 +353,7 @@ struct SplashPage::State {
              .field = makeInput(QStringLiteral("certs"), QStringLiteral("比如 CFA · WCF"), 40, canEdit, false,
                                 [](SplashDraft &d, const QString &t) { d.certs = splitCerts(t); }),
              .trailing = makeSwitch(QStringLiteral("certs"), canEdit, [](SplashDraft &d, bool on) { d.showCerts = on; }),
-             .enabled = canEdit,
-             .flashKey = certFlash.toVariant()});
+             .enabled = canEdit});
         cert->setObjectName(QStringLiteral("splashCertRow"));
         // The input keeps what was typed while focused; once it lets go it shows the
         // names as they are kept (it takes a value only when it differs from the last one).
@@ -392,6 +398,9 @@ struct SplashPage::State {
         page = new PtPage(std::move(ps), self);
         page->setObjectName(QStringLiteral("splash/") + QString::number(epoch));
         self->layout()->addWidget(page);
+        // On screen at once, in the old one's place: the layout would show it a turn later, and
+        // the page stood blank meanwhile, its save bar jumping.
+        page->show();
     }
 
     void save();

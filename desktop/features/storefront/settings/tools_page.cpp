@@ -461,6 +461,11 @@ void ToolsPage::rebuild()
     cover << coverRow;
     s.body->addWidget(new PtGroup({.title = QStringLiteral("转发封面"), .rows = cover}));
     s.body->addWidget(new PtFoot(QStringLiteral("关掉或没传图时,微信用页面截图当封面。标题固定写「猫舍 | 店名」。")));
+    // The new column shows at once: a layout shows the widgets added to it only a turn later, and
+    // a pass meanwhile found the column empty, so the page's scroll area fell back to the top.
+    for (int i = 0; i < s.body->count(); ++i)
+        if (QWidget *w = s.body->itemAt(i)->widget())
+            w->show();
 }
 
 void ToolsPage::flip(const QString &name)

@@ -404,13 +404,32 @@ void ShopEditor::rebuildSettings()
         auto *scrollBody = new QWidget;
         auto *sb = new QVBoxLayout(scrollBody);
         sb->setContentsMargins(0, 0, 0, 0);
-        sb->setSpacing(16);
-        sb->addWidget(kit::text(QStringLiteral("页面设置"), 15, 600, AT::text));
         sb->addWidget(content);
         auto *scroll = kit::scrollArea(QStringLiteral("settingsScroll"));
         scroll->setWidget(scrollBody);
+        // setWidget fills the body with the window colour: the panel's own fill shows through,
+        // with no darker band under the heading.
+        scrollBody->setAutoFillBackground(false);
         scroll->setMinimumHeight(qMin(640, int(windowWidth(this) * 0.6)));
-        QWidget *panel = panelBox(scroll, twoColumns ? 760 : 360, 20);
+        // The heading and the close mark stay above the scrolled settings.
+        auto *head = new QWidget;
+        auto *hl = new QHBoxLayout(head);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->addWidget(kit::text(QStringLiteral("页面设置"), 15, 600, AT::text), 1);
+        auto *close = new Clickable(Glyphs::label(Glyph::close, 18, AT::textDim), [head] {
+            if (DialogRoute *route = DialogRoute::of(head))
+                route->maybePop();
+        });
+        close->setObjectName(QStringLiteral("settingsClose"));
+        close->setToolTip(kit::plainToolTip(QStringLiteral("关闭")));
+        hl->addWidget(close, 0, Qt::AlignVCenter);
+        auto *framed = new QWidget;
+        auto *fl = new QVBoxLayout(framed);
+        fl->setContentsMargins(0, 0, 0, 0);
+        fl->setSpacing(16);
+        fl->addWidget(head);
+        fl->addWidget(scroll, 1);
+        QWidget *panel = panelBox(framed, twoColumns ? 760 : 360, 20);
         panel->setObjectName(QStringLiteral("settingsDialog"));
         panel->setProperty("twoColumns", twoColumns);
         body->layout()->addWidget(panel);

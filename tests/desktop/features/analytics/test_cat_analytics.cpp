@@ -5,6 +5,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/list_row.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -86,6 +87,39 @@ private Q_SLOTS:
         QCOMPARE(counts, (QStringList{u"2"_qs, u"1"_qs}));
         QCOMPARE(view->findChildren<QWidget *>("variety-row").size(), 2);
         QVERIFY(!view->findChild<QWidget *>("births-empty"));
+    }
+
+    // 品种占比: each breed's name stands clear of its bar, in the view as the stage shows it.
+    void breedNamesStandClearOfTheirBars()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/work/cat/statis", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        f.server.on("GET", "/api/admin/analytics/cat/ranking", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        f.server.on("GET", "/api/admin/analytics/breeding/ranking", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        const QJsonArray cats{QJsonObject{{"category", 1}, {"sex", 1}, {"variety", "布偶猫"}},
+                              QJsonObject{{"category", 2}, {"sex", 2}, {"variety", "英国短毛猫"}},
+                              QJsonObject{{"category", 5}, {"sex", 2}, {"variety", "缅因猫"}}};
+        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"code", 0}, {"list", cats}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 1200)});
+        QWidget *view = catAnalyticsView(&win.w, {});
+        view->resize(1100, 1200);
+        view->show();
+        QTRY_VERIFY(view->findChildren<QWidget *>("variety-row").size() >= 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList faults;
+        for (QWidget *row : view->findChildren<QWidget *>("variety-row")) {
+            QLabel *name = row->findChild<QLabel *>();
+            QWidget *bar = nullptr;
+            for (QWidget *w : row->findChildren<QWidget *>())
+                if (dynamic_cast<ShareTrack *>(w))
+                    bar = w;
+            QVERIFY(name && bar);
+            const QRect n(name->mapTo(view, QPoint(0, 0)), name->size());
+            const QRect b(bar->mapTo(view, QPoint(0, 0)), bar->size());
+            if (n.right() >= b.left() || n.width() <= 0)
+                faults << QStringLiteral("%1: name %2..%3, bar from %4").arg(name->text()).arg(n.left()).arg(n.right()).arg(b.left());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
     }
 };
 MEWSTEAD_TEST(TestCatAnalytics)

@@ -2,6 +2,8 @@
 // error of a missing customer, the full-page view without an id, and the
 // actions with their bodies, refusals and read-only look.
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/cats/cat_feed.h"
+#include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/points_view.h"
 #include "desktop/kit/lists/paged_list.h"
@@ -10,6 +12,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -22,6 +25,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QTest>
 
@@ -338,6 +342,51 @@ private Q_SLOTS:
         QTRY_COMPARE(t.bodies("POST", "/api/admin/users/bind/cat").size(), 1);
         QCOMPARE(t.bodies("POST", "/api/admin/users/bind/cat").first(),
                  (QJsonObject{{"user_id", 42}, {"cat_id", 8}}));
+        QTRY_COMPARE(t.detail->reloadCounter(), 1);
+    }
+
+    // The pet is chosen in the searchable cat picker, not a menu of every name: a tap on a cat
+    // fills the field; the customer's own pet is told and leaves the field as it was.
+    void bindingChoosesInTheCatPicker()
+    {
+        DetailWindow t;
+        t.f.server.on("GET", "/api/admin/cats",
+                      Answer::json(QJsonObject{{"code", 0},
+                                               {"list", QJsonArray{QJsonObject{{"id", 5}, {"name", "糯米"}},
+                                                                   QJsonObject{{"id", 8}, {"name", "可乐"}}}}}));
+        t.f.server.on("POST", "/api/admin/users/bind/cat", Answer::json(QJsonObject{{"code", 0}}));
+        auto *toasts = new ToastLog(t.win.host()->toastLayer());
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        async::detach(t.detail->bind(t.detail->data()->record));
+        QTRY_VERIFY(t.sheet());
+        FormSheetView *sheet = t.sheet();
+        const auto choose = [&](const QString &name) {
+            QWidget *field = sheet->fieldEditor("cat_id");
+            QTRY_VERIFY(field && field->isVisible());
+            t.win.clickOn(field);
+            CatPicker *picker = nullptr;
+            QTRY_VERIFY((picker = t.win.host()->dialogLayer()->findChild<CatPicker *>()) && picker->feed());
+            QVERIFY(!sheet->findChild<QMenu *>());
+            CatFeed *feed = picker->feed();
+            QTRY_VERIFY(feed->settled() && !feed->fetching() && feed->model()->rowCount() >= 2);
+            int row = 0;
+            while (row < feed->model()->rowCount() && (feed->model()->entries().at(row).kind != CatFeedEntry::Kind::cat ||
+                                                       feed->model()->entries().at(row).cat.value("name").toString() != name))
+                ++row;
+            QVERIFY(row < feed->model()->rowCount());
+            QListView *list = feed->list();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(feed->model()->index(row)).center());
+            QTRY_VERIFY(!t.win.host()->dialogLayer()->findChild<CatPicker *>());
+        };
+        choose(QStringLiteral("糯米")); // already hers
+        QTRY_VERIFY(toasts->shown.contains(QStringLiteral("「糯米」已经是这位客户的爱宠")));
+        QCOMPARE(sheet->shownText("cat_id"), QStringLiteral("请选择"));
+        choose(QStringLiteral("可乐"));
+        QTRY_COMPARE(sheet->shownText("cat_id"), QStringLiteral("可乐"));
+        sheet->submit();
+        QTRY_COMPARE(t.bodies("POST", "/api/admin/users/bind/cat").size(), 1);
+        QCOMPARE(t.bodies("POST", "/api/admin/users/bind/cat").first(), (QJsonObject{{"user_id", 42}, {"cat_id", 8}}));
         QTRY_COMPARE(t.detail->reloadCounter(), 1);
     }
 

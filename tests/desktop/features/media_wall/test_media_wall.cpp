@@ -15,6 +15,7 @@
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/domain/media_wall/wall_layout.h"
+#include "desktop/theme/at.h"
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/features/media_wall/media_save.h"
 #include "shared/core/net/errors.h"
@@ -949,6 +950,38 @@ private Q_SLOTS:
         QTest::keyClick(keys, Qt::Key_Escape);
         await(std::move(playing));
         QVERIFY(!win.w.findChild<QWidget *>("videoPlayer"));
+    }
+
+    // The film's title stands on black: the page's breadcrumb under it does not show through the
+    // backdrop between its characters.
+    void theTitleHidesThePageUnderIt()
+    {
+        AT::setReduceMotion(true); // no entrance: the player is drawn as it stands
+        const auto motion = qScopeGuard([] { AT::setReduceMotion(false); });
+        OverlayWindow win(WindowSetup{.size = QSize(1120, 720), .themed = true});
+        auto *crumb = new QLabel(QStringLiteral("创作 / 作品 / 樱桃的早饭"), &win.w);
+        QFont f = crumb->font();
+        f.setPixelSize(18);
+        crumb->setFont(f);
+        QPalette pal = crumb->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        crumb->setPalette(pal);
+        crumb->setGeometry(16, 16, 600, 40);
+        crumb->show();
+        crumb->lower(); // the page, under the window's layers
+
+        auto playing = showVideoPlayer(&win.w, QStringLiteral("https://cdn.invalid/v.mp4"), QStringLiteral("樱桃的早饭 · 成片"), std::nullopt);
+        QWidget *player = nullptr;
+        QTRY_VERIFY((player = win.w.findChild<QWidget *>("videoPlayer")) != nullptr && player->isVisible());
+        QLabel *title = player->findChild<QLabel *>("videoTitle");
+        QVERIFY(title && title->isVisible());
+        const QRect r(title->mapTo(&win.w, QPoint(0, 0)), title->size());
+        const QImage over = win.w.grab(r).toImage();
+        crumb->hide();
+        const QImage alone = win.w.grab(r).toImage();
+        QVERIFY(over == alone);
+        win.route()->pop();
+        await(std::move(playing));
     }
 
     // The viewers' "另存为" is busy for one save: a second Ctrl+S (or Meta+S) meanwhile starts

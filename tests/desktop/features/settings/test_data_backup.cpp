@@ -427,15 +427,15 @@ private Q_SLOTS:
             QVERIFY2(qAbs(manual.width() - automatic.width()) <= 1, qPrintable(QStringLiteral("%1 and %2 wide").arg(manual.width()).arg(automatic.width())));
             QCOMPARE(automatic.left() - manual.right() - 1, 24);
             QCOMPARE(automatic.top(), manual.top());
-            // The switch that is on: a 40 × 24 pill in the primary colour, its white 20-px knob at
-            // the right end, 2 px in.
+            // The switch that is on, in the kit's switch look: a 40 × 24 pill of the accent at half
+            // strength, its 18-px knob in the accent at the right end, 3 px in.
             QWidget *flip = b.inCard(QStringLiteral("enabled"));
             QVERIFY(flip);
             QCOMPARE(flip->size(), QSize(40, 24));
-            QCOMPARE(shot.at(flip, QPoint(40 - 2 - 10, 12)), QColor(Qt::white));
-            QCOMPARE(shot.at(flip, QPoint(10, 12)), AT::primary);
-            QCOMPARE(shot.at(flip, QPoint(38, 12)), AT::primary); // just right of the knob
-            QVERIFY(shot.at(flip, QPoint(40 - 2 - 20 - 1, 12)) != QColor(Qt::white));
+            QCOMPARE(shot.at(flip, QPoint(40 - 3 - 9, 12)), AT::accent);
+            const QColor track = shot.at(flip, QPoint(10, 12));
+            QVERIFY(track != AT::accent && track != QColor(Qt::white));
+            QCOMPARE(shot.at(flip, QPoint(40 - 3 - 18 - 2, 12)), track); // just left of the knob
         }
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -14,6 +14,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
@@ -199,6 +200,27 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(o.f.server.count(kCreate), 0);
         QCOMPARE(o.win.routes().size(), 1);
+    }
+
+    // The name's error goes once the name typed is long enough, even after a choice built the
+    // form again.
+    void theNameErrorGoesWithALongEnoughName()
+    {
+        Onboarding o;
+        QVERIFY(o.dialog);
+        o.type("merchantName", QStringLiteral("喵"));
+        o.win.clickOn(o.dialog->shell()->primaryButton());
+        QCOMPARE(o.dialog->shell()->error(), QStringLiteral("请输入至少 2 个字符的猫舍名称"));
+        o.find<LabeledSelect>("province")->choose("浙江");
+        QLineEdit *name = o.find<LabeledText>("merchantName")->lineEdit();
+        QCOMPARE(name->text(), QStringLiteral("喵"));
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("舍"));
+        QCoreApplication::sendEvent(name, &typed);
+        QCOMPARE(name->text().size(), 2);
+        QCOMPARE(o.dialog->shell()->error(), QString());
+        QTest::qWait(0);
+        QCOMPARE(o.dialog->shell()->error(), QString());
     }
 
     // The switch fails, or the answer names no merchant: the dialog still closes and

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -90,6 +91,32 @@ private Q_SLOTS:
         QTRY_VERIFY(p.view->rebuilds() > before);
         QCOMPARE(Prefs::agentToStage(), false);
         QVERIFY(!p.view->findChild<SwitchW *>(QStringLiteral("agentToStage"))->value());
+    }
+
+    // Every switch of the view that is on has the one look, whichever control draws it: the knob
+    // in the accent colour, the track the same colour under it.
+    void switchesOnLookAlike()
+    {
+        Preferences p;
+        QList<QWidget *> on;
+        for (SwitchW *sw : p.view->findChildren<SwitchW *>())
+            if (sw->value())
+                on << sw;
+        for (SwitchMark *sw : p.view->findChildren<SwitchMark *>())
+            if (sw->value())
+                on << sw;
+        QVERIFY(on.size() >= 4);
+        QStringList seen;
+        QSet<QRgb> tracks;
+        for (QWidget *sw : on) {
+            const QImage shot = sw->grab().toImage();
+            const qreal s = sw->height() / 24.0;
+            const QRgb knob = shot.pixel(int(sw->width() - 12 * s), sw->height() / 2);
+            tracks << shot.pixel(sw->height() / 2, sw->height() / 2);
+            seen << QStringLiteral("%1 knob %2").arg(sw->objectName(), QColor(knob).name());
+            QVERIFY2(knob == AT::accent.rgb(), qPrintable(seen.join(u", ")));
+        }
+        QVERIFY2(tracks.size() == 1, qPrintable(QString::number(tracks.size())));
     }
 
     // A switch tapped is built again with the view; the new one's knob slides from the old end

@@ -527,6 +527,35 @@ private Q_SLOTS:
         QVERIFY(shades(false) > 1);
     }
 
+    // A palette logo (a PNG of eight-bit colours, dithered) comes out as its shades blended, not as
+    // a speckle of its single pixels: a picture is drawn smoothed into its box.
+    void aPaletteLogoIsDrawnSmooth()
+    {
+        const QString url = u"https://cdn.example/logo.png"_qs;
+        NodeP page = splashPreview(MiniSplash{url, u"暖阳猫舍"_qs, {}, {}, {}});
+        layout(*page, 375);
+        const Node *pic = find(*page, u"photo-image"_qs);
+        QVERIFY(pic);
+        // Black and white pixels in turn, as a dither of a mid grey; twice the box, as decoded.
+        const auto dithered = [](const QString &, QSize fit) {
+            QImage img(fit, QImage::Format_Indexed8);
+            img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    img.setPixel(x, y, uint((x + y) % 2));
+            return img;
+        };
+        const QImage shot = pc::render(*page, 375, 1, Qt::white, dithered);
+        const qreal side = pic->rect.width() * 0.5;
+        const QRect inside = QRectF(pic->rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toAlignedRect();
+        int pure = 0, all = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x, ++all)
+                if (const int g = qGray(shot.pixel(x, y)); g < 40 || g > 215)
+                    ++pure;
+        QVERIFY2(pure * 10 < all, qPrintable(QStringLiteral("%1 of %2 pixels pure black or white").arg(pure).arg(all)));
+    }
+
     // The splash: the middle column 18 % above the page's centre line (whatever the foot line),
     // the gold diamond under the names, the facts line 56 px above the bottom.
     void splashPage()

@@ -141,6 +141,28 @@ private Q_SLOTS:
         QCOMPARE(find(*find(*n, "video-sound"), "glyph")->rect.center(), QPointF(20, 12.5));
     }
 
+    // Under a heading the sound badge sits on the video's own corner, clear of the title's first
+    // character.
+    void theSoundBadgeLeavesTheTitleClear()
+    {
+        const PcScope scope;
+        NodeP n = laid(pcBasicVideo(typed(4, "{\"video\": \"https://v.example/a.mp4\", \"header\": {\"title\": \"小猫日常\"}}"), scope));
+        std::function<const Node *(const Node &)> titled = [&titled](const Node &node) -> const Node * {
+            if (node.text == u"小猫日常")
+                return &node;
+            for (const NodeP &c : node.children)
+                if (const Node *t = titled(*c))
+                    return t;
+            return nullptr;
+        };
+        const Node *title = titled(*n);
+        QVERIFY(title);
+        const QRectF badge = find(*n, "video-sound")->rect, video = find(*n, "video-box")->rect;
+        QVERIFY2(!badge.intersects(title->rect), qPrintable(QStringLiteral("badge %1,%2 title %3,%4")
+                                                                 .arg(badge.x()).arg(badge.y()).arg(title->rect.x()).arg(title->rect.y())));
+        QCOMPARE(badge, QRectF(video.topLeft(), QSizeF(40, 25)));
+    }
+
     void hscroll_data()
     {
         QTest::addColumn<QByteArray>("object");

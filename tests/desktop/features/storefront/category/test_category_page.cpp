@@ -507,17 +507,58 @@ private Q_SLOTS:
         const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
         QCOMPARE(handles.size(), 3);
         QWidget *dragged = handles[0]->parentWidget(), *passed = handles[1]->parentWidget();
+        // A third of a row down: the row below has not made room yet, the dragged one lies over it.
+        const int third = (passed->y() - dragged->y()) / 3;
         QTest::mousePress(handles[0], Qt::LeftButton, {}, QPoint(14, 14));
-        QTest::mouseMove(handles[0], QPoint(14, 14 + passed->y() - dragged->y()));
-        QCOMPARE(dragged->geometry(), passed->geometry());
-        // What shows where the dragged row lies is the same with the row under it hidden.
-        const QRect r = dragged->geometry().adjusted(12, 4, -12, -4);
+        QTest::mouseMove(handles[0], QPoint(14, 14 + third));
+        const QRect overlap = dragged->geometry().intersected(passed->geometry());
+        QVERIFY2(overlap.height() >= third - 2, qPrintable(QString::number(overlap.height())));
+        // What shows where the dragged row lies over the other is the same with that row hidden.
+        const QRect r = overlap.adjusted(12, 2, -12, -2);
         const QImage over = list->grab(r).toImage();
         passed->hide();
         const QImage alone = list->grab(r).toImage();
         passed->show();
-        QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 14 + passed->y() - dragged->y()));
+        QTest::mouseRelease(handles[0], Qt::LeftButton, {}, QPoint(14, 14)); // where it was pressed: no move
         QVERIFY(over == alone);
+    }
+
+    // While a row is dragged the others make room where it would drop: the gap goes with the row,
+    // and the drop keeps the order shown.
+    void theRowsMakeRoomWhereTheDragGoes()
+    {
+        Rig rig("[{\"title\":\"甲\"},{\"title\":\"乙\"},{\"title\":\"丙\"}]");
+        QWidget *list = rig.reorderList();
+        QVERIFY(list);
+        const QList<QWidget *> handles = list->findChildren<QWidget *>(QStringLiteral("catDragHandle"));
+        QCOMPARE(handles.size(), 3);
+        QList<QWidget *> rows;
+        for (QWidget *h : handles)
+            rows << h->parentWidget();
+        std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        QList<int> slots;
+        for (QWidget *r : rows)
+            slots << r->y();
+        QWidget *handle = rows[0]->findChild<QWidget *>(QStringLiteral("catDragHandle"));
+        const int pitch = slots[1] - slots[0];
+        // The handle goes with its row: each point is the press's, so many rows further down.
+        const QPoint start = handle->mapToGlobal(QPoint(14, 14));
+        const auto at = [&](int rowsDown) { return handle->mapFromGlobal(start + QPoint(0, rowsDown * pitch)); };
+        QTest::mousePress(handle, Qt::LeftButton, {}, at(0));
+        QTest::mouseMove(handle, at(1));
+        QCOMPARE(rows[1]->y(), slots[0]); // 乙 moved up into the gap
+        QCOMPARE(rows[2]->y(), slots[2]);
+        QTest::mouseMove(handle, at(2));
+        QCOMPARE(rows[1]->y(), slots[0]);
+        QCOMPARE(rows[2]->y(), slots[1]); // and 丙 after it
+        QTest::mouseMove(handle, at(0));
+        QCOMPARE(rows[1]->y(), slots[1]); // back where they were
+        QCOMPARE(rows[2]->y(), slots[2]);
+        QTest::mouseMove(handle, at(2));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(2));
+        QTRY_COMPARE(rig.puts(), 1);
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.doc.category, QByteArray("[{\"title\":\"乙\"},{\"title\":\"丙\"},{\"title\":\"甲\"}]"));
     }
 
     // The dragged row stands on a card of the surface colour with 10-px corners, and the card's

@@ -3,6 +3,7 @@
 #include "desktop/features/storefront/settings/settings_views.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_input.h"
+#include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
@@ -136,7 +137,9 @@ private Q_SLOTS:
         rig.page->set([](const HomeDraft &d) { return d.withMode(u"custom"_qs).withText(u"sale"_qs, u"可接"_qs); });
         QCOMPARE(rig.page->groupNote(), u"现在用的是装修首页,这些分段先不出;改成「自动」或「默认首页」才用得上。"_qs);
         QCOMPARE(rig.page->input(u"sale"_qs)->committed(), u"可接"_qs);
+        QTRY_VERIFY(rig.page->isVisible());
         rig.page->undo();
+        QVERIFY(rig.page->findChildren<PtPage *>().constLast()->isVisible()); // the page built anew shows at once
         QCOMPARE(rig.page->epoch(), 1);
         QVERIFY(!rig.page->dirty());
         QCOMPARE(rig.page->input(u"sale"_qs)->committed(), QString());

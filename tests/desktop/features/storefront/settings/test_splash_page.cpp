@@ -5,6 +5,8 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_input.h"
+#include "desktop/kit/settings/pt_page.h"
+#include "desktop/kit/settings/pt_pickers.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -12,8 +14,11 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -284,6 +289,74 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.page->jumps(), 2);
         QCOMPARE(rig.page->flashToken(u"location"_qs), QJsonValue(8));
         QTRY_COMPARE(rig.win.w.focusWidget(), static_cast<QWidget *>(rig.page->input(u"location"_qs)->lineEdit()));
+    }
+
+    // A logo uploaded on the page shows as set at once, and still after the save.
+    void anUploadedLogoReadsSet()
+    {
+        QJsonObject stored = storedSplash();
+        stored.insert("asset", QJsonObject{{"type", "static"}, {"url", ""}, {"fit", "cover"}});
+        Rig rig(stored);
+        QVERIFY(rig.load());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("logo.png"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("png");
+        f.close();
+        PtImagePicking::pickFiles = [path](QWidget *) -> QCoro::Task<std::optional<QStringList>> {
+            return [](QString p) -> QCoro::Task<std::optional<QStringList>> { co_return QStringList{p}; }(path);
+        };
+        PtImagePicking::upload = [](QString name, QString) -> QCoro::Task<QString> {
+            return [](QString n) -> QCoro::Task<QString> { co_return QStringLiteral("https://x.cn/") + n; }(name);
+        };
+        const auto back = qScopeGuard([] { PtImagePicking::reset(); });
+        auto *image = rig.page->findChild<PtImageRow *>(u"splashLogoImage"_qs);
+        QVERIFY(image);
+        QCOMPARE(image->row()->settings().value, u"未设置"_qs);
+        image->row()->tap();
+        QTRY_VERIFY(!image->busy() && rig.page->draft().assetUrl == u"https://x.cn/logo.png"_qs);
+        QCOMPARE(image->row()->settings().value, u"已设置"_qs);
+        rig.page->save();
+        QVERIFY(rig.saved(1));
+        QCOMPARE(rig.puts.first().value("asset").toObject().value("url").toString(), u"https://x.cn/logo.png"_qs);
+        QCOMPARE(rig.page->findChild<PtImageRow *>(u"splashLogoImage"_qs)->row()->settings().value, u"已设置"_qs);
+    }
+
+    // The jump's flash is its own: the rows built again later (the logo's kind changed) do not
+    // flash.
+    void aRebuildDoesNotFlashTheRowsAgain()
+    {
+        Rig rig(storedSplash(), QJsonObject{{"focus", "location"}, {"nonce", 5}});
+        QVERIFY(rig.load());
+        QTRY_COMPARE(rig.page->jumps(), 1);
+        QTRY_COMPARE(rig.page->row(u"location"_qs)->settings().flashKey, QVariant(5));
+        rig.edit([](SplashDraft &d) { d.assetType = u"static"_qs; });
+        QVERIFY(rig.page->findChild<PtImageRow *>(u"splashLogoImage"_qs)); // built anew
+        for (const QString &focus : {u"location"_qs, u"cert"_qs}) {
+            PtRow *row = rig.page->row(focus);
+            QVERIFY(row);
+            QVERIFY2(!row->settings().flashKey.isValid() && row->flashOpacity() == 0, qPrintable(focus));
+        }
+    }
+
+    // A change of the rows shown builds the page anew in place: on screen at once, with its save
+    // bar where it stood (the old page went at once and the new one came a turn later, a blank band
+    // between them, and the bar jumped).
+    void aRebuiltPageStandsInPlace()
+    {
+        Rig rig;
+        QVERIFY(rig.load());
+        rig.win.w.resize(1200, 860);
+        QTRY_VERIFY(rig.page->saveBar() && rig.page->saveBar()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect bar(rig.page->saveBar()->mapTo(&rig.win.w, QPoint(0, 0)), rig.page->saveBar()->size());
+        PtPage *before = rig.page->page();
+        rig.edit([](SplashDraft &d) { d.assetType = u"static"_qs; });
+        QVERIFY(rig.page->page() != before);
+        QVERIFY(rig.page->page()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(QRect(rig.page->saveBar()->mapTo(&rig.win.w, QPoint(0, 0)), rig.page->saveBar()->size()), bar);
     }
 
     void previewTexts_data()

@@ -16,6 +16,8 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -193,6 +195,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.page->saving());
         QVERIFY(rig.page->toolOn(u"记录公开"_qs));
         QCOMPARE(rig.page->tools().size(), 5); // the reload without "砍价"
+    }
+
+    // 用自己的封面 switched with the page scrolled down to it: the page stays where it was while the
+    // column is built again, and once the service's list is back.
+    void theCoverSwitchKeepsTheScroll()
+    {
+        ToolsRig rig;
+        rig.f.server.on("PUT", "/api/admin/tools/*", Answer::json(QJsonObject{{"code", 0}}));
+        rig.win.w.resize(1200, 500);
+        QVERIFY(rig.open());
+        QScrollArea *scroll = rig.page->findChild<PtPage *>()->scroll();
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        PtRow *cover = nullptr;
+        for (PtRow *r : rig.page->findChildren<PtRow *>(u"toolRow"_qs))
+            if (r->settings().title == u"用自己的封面")
+                cover = r;
+        QVERIFY(cover);
+        scroll->ensureWidgetVisible(cover, 0, 40);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int at = bar->value();
+        QVERIFY(at > 0);
+        PtSwitch *sw = cover->findChild<PtSwitch *>(u"toolSwitch"_qs);
+        QVERIFY(sw);
+        rig.win.clickOn(sw);
+        QTRY_VERIFY(rig.page->toolOn(u"转发封面"_qs));
+        QTRY_VERIFY(!rig.page->saving());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(bar->value(), at);
     }
 
     // Each save reads the stored settings first and sends all three keys.

@@ -35,6 +35,7 @@
 #include "tests/support/screen/lifted.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -1536,6 +1537,27 @@ private Q_SLOTS:
         async::detach(rig.editor->editBackground());
         QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
         QCOMPARE(rig.route()->findChild<QWidget *>(u"settingsDialog"_qs)->width(), dialog);
+    }
+
+    // The page settings keep one fill from the heading down (no band of the window colour under
+    // it), and their close mark closes them.
+    void pageSettingsHaveOneFillAndACloseMark()
+    {
+        Rig rig;
+        rig.open(titles(1));
+        async::detach(rig.editor->editBackground());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
+        QWidget *panel = rig.route()->findChild<QWidget *>(u"settingsDialog"_qs);
+        auto *scroll = panel->findChild<QScrollArea *>(u"settingsScroll"_qs);
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->isVisible() && scroll->height() > 0);
+        const QPoint under = scroll->mapTo(panel, QPoint(2, 2)); // the body's corner, nothing on it
+        QCOMPARE(drawnColourAt(panel, under).name(), AT::panel.name());
+        QWidget *close = panel->findChild<QWidget *>(u"settingsClose"_qs);
+        QVERIFY(close && close->isVisible());
+        QVERIFY(close->mapTo(panel, QPoint(0, 0)).y() < scroll->mapTo(panel, QPoint(0, 0)).y());
+        rig.clickOn(close);
+        QTRY_VERIFY(!rig.route());
     }
 
     // Without a read state a click on the switch sends nothing and the switch stays off.
