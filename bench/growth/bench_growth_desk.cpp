@@ -1,6 +1,7 @@
 // The growth-video desk: one frame of each style pack (and the hook poster)
 // laid out and painted at 108, 200 and 1080 px, warm and cold (cold: a new
-// font size each round, so the glyph caches start empty), as a multiple of
+// font size each round, so the glyph caches start empty; and the second paint at a new size,
+// where the ground is drawn into the picture kept of it), as a multiple of
 // drawing the thumbnail alone at that size; the settings fingerprint of 30
 // segments and one model edit with its re-slot, per call.
 //
@@ -14,9 +15,12 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,9 @@ int main(int argc, char **argv)
         widths = {108, 200, 1080};
     const QString only = qEnvironmentVariable("BENCH_PACK"); // one pack alone, for a profile
     std::printf("frame preview, ms per frame and x thumbnail alone\n");
+    // Every cold paint is at a scale no paint met before: the packs share the ground, which is kept
+    // from its second paint at a place on, so a scale met by the pack before would time that instead.
+    int round = 0;
     for (const double width : std::as_const(widths)) {
         QImage canvas(int(width), int(std::ceil(width * 16 / 9)), QImage::Format_ARGB32_Premultiplied);
         const double base = bench::medianMs(30, [&] {
@@ -73,13 +80,27 @@ int main(int argc, char **argv)
                 paintGrowthFrame(p, layoutGrowthFrame(in), thumb, in);
             };
             const double warm = bench::medianMs(20, draw);
-            int round = 0;
             const double cold = bench::medianMs(10, [&] {
-                in.width = width + 0.01 * ++round; // another scale: new glyph sizes
+                in.width = width + 0.01 * ++round; // a scale no paint met before: new glyph sizes
                 draw();
             });
-            std::printf("  %4.0f px %-10s warm %.3f ms (x%.1f)  cold %.3f ms (x%.1f)\n", width, qPrintable(pack), warm,
-                        warm / base, cold, cold / base);
+            // The second paint at a new scale, where the ground is drawn into the picture kept of it.
+            std::vector<qint64> seconds;
+            for (int i = 0; i < 10; ++i) {
+                in.width = width + 0.01 * ++round;
+                draw();
+                QElapsedTimer t;
+                t.start();
+                draw();
+                seconds.push_back(t.nsecsElapsed());
+            }
+            const double second = bench::median(seconds) / 1e6;
+            std::printf("  %4.0f px %-10s warm %.3f ms (x%.1f)  cold %.3f ms (x%.1f)  second %.3f ms\n", width,
+                        qPrintable(pack), warm, warm / base, cold, cold / base, second);
+            const std::string at = "growth_frame_" + std::to_string(int(width)) + "_" +
+                                   (pack == u"(hook)" ? std::string("hook") : pack.toStdString());
+            bench::figure((at + "_cold").c_str(), cold, "ms");
+            bench::figure((at + "_second").c_str(), second, "ms");
         }
     }
 

@@ -3,7 +3,9 @@
 //    thread of its own (so it does not share the exporter's event loop): throughput
 //    as a ratio of curl fetching the same files from the same host in the same run
 //    (median of paired runs), peak memory and the worst stall of the event loop
-//    while the queue runs.
+//    while the queue runs (from the first export's start, the three started a turn apart;
+//    BENCH_GAPS=1 lists every stall over 16 ms, the window thread's CPU time in it and its
+//    CLOCK_MONOTONIC end, for `perf record -k CLOCK_MONOTONIC` and `perf report --time`).
 // 2. Per item: the stored queue (5 tasks × 1,000 files), a marquee step over a
 //    wall of 7,200 items, an export dialog refresh (two plans and splits of
 //    1,000 items against a folder) and a manifest merge of 50,000 rows.
@@ -37,11 +39,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 using namespace mewstead::test;
 
 namespace {
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 double msPer(const QElapsedTimer &t, int n)
 {
@@ -66,18 +76,15 @@ int main(int argc, char **argv)
     MediaExportCenter &center = MediaExportCenter::instance();
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool listGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
     std::vector<double> ratios;
     double ours = 0, theirs = 0;
     qint64 worstStall = 0;
     for (int run = 0; run < pairs; ++run) {
-        QList<std::shared_ptr<ExportTask>> tasks;
-        QElapsedTimer beat;
-        beat.start();
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { worstStall = std::max(worstStall, beat.restart()); });
-        ticker.start(5);
-        QElapsedTimer timer;
-        timer.start();
+        // The three exports' files and tickets, as their dialogs hand them over (made before the
+        // clock: the benchmark's own making is no part of the export).
+        QList<QList<ExportItem>> itemsOf;
+        QList<MediaTicketResult> ticketOf;
         for (int t = 0; t < 3; ++t) {
             QList<ExportItem> items;
             MediaTicketResult ticket;
@@ -93,9 +100,45 @@ int main(int argc, char **argv)
                 ti.url = host + QStringLiteral("/f/") + it.key;
                 ticket.items.append(ti);
             }
-            tasks.append(center.start(false, 1, QStringLiteral("bench%1_%2").arg(run).arg(t), false, items, true, "raw",
-                                      dir.path() + QStringLiteral("/r%1_t%2").arg(run).arg(t), 0, {ticket}));
+            itemsOf.append(items);
+            ticketOf.append(ticket);
         }
+        QList<std::shared_ptr<ExportTask>> tasks;
+        QElapsedTimer beat;
+        beat.start();
+        QTimer ticker;
+        QElapsedTimer since;
+        since.start();
+        qint64 cpuBefore = threadCpuNs();
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 gap = beat.restart();
+            worstStall = std::max(worstStall, gap);
+            const qint64 cpu = threadCpuNs();
+            if (listGaps && gap > 16) {
+                int done = 0;
+                for (const auto &t : tasks)
+                    done += t->doneCount();
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("  stall %lld ms (%.1f ms of it on a core) ending %lld ms in, %d files done (monotonic "
+                            "%.6f s)\n",
+                            gap, (cpu - cpuBefore) / 1e6, since.elapsed(), done,
+                            double(now.tv_sec) + now.tv_nsec / 1e9);
+            }
+            cpuBefore = cpu;
+        });
+        ticker.start(5);
+        QElapsedTimer timer;
+        timer.start();
+        for (int t = 0; t < 3; ++t) {
+            tasks.append(center.start(false, 1, QStringLiteral("bench%1_%2").arg(run).arg(t), false, itemsOf.at(t), true,
+                                      "raw", dir.path() + QStringLiteral("/r%1_t%2").arg(run).arg(t), 0,
+                                      {ticketOf.at(t)}));
+            // Each export is started from a dialog of its own: a turn of the loop apart.
+            QCoreApplication::processEvents();
+        }
+        itemsOf.clear();
+        ticketOf.clear();
         while (std::any_of(tasks.cbegin(), tasks.cend(),
                            [](const auto &t) { return t->state == ExportTaskState::running; }))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -124,6 +167,7 @@ int main(int argc, char **argv)
                 "(median of %d pairs); peak %lld KiB; worst stall %lld ms\n",
                 files, ours, theirs, speed, int(ratios.size()), peakKib(), worstStall);
     bench::figure(("media_export_" + std::to_string(files) + "_speed").c_str(), speed, "x");
+    bench::figure(("media_export_" + std::to_string(files) + "_worst_stall").c_str(), double(worstStall), "ms");
     cdn.reset();
 
     QElapsedTimer timer;

@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
+#include <utility>
 #include <vector>
 #include <qcoro/qcorofuture.h>
 
@@ -199,6 +200,7 @@ std::shared_ptr<ExportTask> MediaExportCenter::start(bool byMonth, qint64 catId,
     while (find(task->id))
         task->id = QString::number(task->id.toLongLong() + 1);
     QList<int> granted_;
+    std::vector<bool> isGranted(task->items.size(), false);
     for (int i = 0; i < task->items.size(); ++i) {
         ExportItem &item = task->items[i];
         if (item.existed || item.state == ExportItemState::skipped) {
@@ -207,6 +209,7 @@ std::shared_ptr<ExportTask> MediaExportCenter::start(bool byMonth, qint64 catId,
             item.progress = 1;
         } else if (byKey.contains(item.key)) {
             granted_.append(i);
+            isGranted[i] = true;
         } else {
             item.state = ExportItemState::failed;
             item.retryable = false;
@@ -214,8 +217,9 @@ std::shared_ptr<ExportTask> MediaExportCenter::start(bool byMonth, qint64 catId,
         }
     }
     QSet<QString> taken;
+    taken.reserve(task->items.size());
     for (int i = 0; i < task->items.size(); ++i) {
-        if (!granted_.contains(i))
+        if (!isGranted[i])
             taken.insert(task->items.at(i).relPath.toLower());
     }
     for (const int i : granted_) {
@@ -327,7 +331,8 @@ QCoro::Task<> MediaExportCenter::fetchOne(std::shared_ptr<ExportTask> task, int 
     const QString part = target + QStringLiteral(".part");
     auto token = std::make_shared<MediaCancel>();
     m_cancelTokens[task->id].append(token);
-    MediaFiles &files = MediaFiles::instance();
+    // Held by the work on the writers' threads, should the layer be replaced meanwhile.
+    const std::shared_ptr<MediaFiles> layer = MediaFiles::held();
     bool done = false;
     const auto toPending = [&] {
         if (it().state == ExportItemState::running) {
@@ -341,14 +346,31 @@ QCoro::Task<> MediaExportCenter::fetchOne(std::shared_ptr<ExportTask> task, int 
         it().retryable = retryable;
         it().error = text;
     };
+    // What the disk is asked (folders, checks, the rename) is asked on a writer's thread.
+    std::exception_ptr diskError;
     try {
         if (!staysInside(task->root, target))
             throw FileError(QStringLiteral("目标不在导出文件夹里"), 0);
-        files.makeDirs(QFileInfo(target).path());
-        // The text stays inside; the folder on disk must too (a month folder may be a link).
-        if (!files.resolvesInside(task->root, QFileInfo(target).path()))
-            throw FileError(QStringLiteral("目标不在导出文件夹里"), 0);
-        if (!task->overwrite && files.exists(target)) {
+        bool there = false;
+        QFuture<void> preparing =
+            onDiskThread([layer, &diskError, &there, root = task->root, target, overwrite = task->overwrite] {
+                try {
+                    const QString folder = QFileInfo(target).path();
+                    layer->makeDirs(folder);
+                    // The text stays inside; the folder on disk must too (a month folder may be a link).
+                    if (!layer->resolvesInside(root, folder))
+                        throw FileError(QStringLiteral("目标不在导出文件夹里"), 0);
+                    there = !overwrite && layer->exists(target);
+                } catch (...) {
+                    diskError = std::current_exception();
+                }
+            });
+        co_await preparing;
+        if (diskError)
+            std::rethrow_exception(std::exchange(diskError, nullptr));
+        if (token->isCancelled())
+            throw MediaDownloadError(MediaDownloadError::Kind::cancelled, token->reason());
+        if (there) {
             it().state = ExportItemState::skipped;
             it().existed = true;
             it().progress = 1;
@@ -371,7 +393,16 @@ QCoro::Task<> MediaExportCenter::fetchOne(std::shared_ptr<ExportTask> task, int 
             if (token->isCancelled())
                 throw MediaDownloadError(MediaDownloadError::Kind::cancelled, token->reason());
             // One rename over the old file: a failed replace keeps it.
-            files.replace(part, target);
+            QFuture<void> moving = onDiskThread([layer, &diskError, &part, &target] {
+                try {
+                    layer->replace(part, target);
+                } catch (...) {
+                    diskError = std::current_exception();
+                }
+            });
+            co_await moving;
+            if (diskError)
+                std::rethrow_exception(std::exchange(diskError, nullptr));
             it().state = ExportItemState::done;
             it().progress = 1;
             if (received > 0)
@@ -429,11 +460,14 @@ QCoro::Task<> MediaExportCenter::fetchOne(std::shared_ptr<ExportTask> task, int 
     }
     m_cancelTokens[task->id].removeOne(token);
     if (!done) {
-        try {
-            if (files.exists(part))
-                files.remove(part);
-        } catch (...) {
-        }
+        QFuture<void> clearing = onDiskThread([layer, &part] {
+            try {
+                if (layer->exists(part))
+                    layer->remove(part);
+            } catch (...) {
+            }
+        });
+        co_await clearing;
     }
     notify();
     persist();
@@ -513,9 +547,13 @@ QCoro::Task<std::optional<QString>> MediaExportCenter::reissue(std::shared_ptr<E
         for (const MediaTicketItem &i : t.items)
             byKey.insert(i.key, {i, t.ticketId});
     }
+    std::vector<bool> reissued(task->items.size(), false);
+    for (const int i : files)
+        reissued[i] = true;
     QSet<QString> taken;
+    taken.reserve(task->items.size());
     for (int i = 0; i < task->items.size(); ++i) {
-        if (!files.contains(i))
+        if (!reissued[i])
             taken.insert(task->items.at(i).relPath.toLower());
     }
     for (const int i : files) {

@@ -128,8 +128,14 @@ FileError::Kind FileError::kindOf(int code)
 
 MediaFiles &MediaFiles::instance()
 {
+    return *held();
+}
+
+std::shared_ptr<MediaFiles> MediaFiles::held()
+{
     static MediaFiles real;
-    return current() ? *current() : real;
+    // The real layer lives as long as the process: held without an owner.
+    return current() ? current() : std::shared_ptr<MediaFiles>(std::shared_ptr<MediaFiles>(), &real);
 }
 
 void MediaFiles::setInstance(std::shared_ptr<MediaFiles> files)
@@ -509,6 +515,18 @@ private:
 
 } // namespace
 
+QFuture<void> onDiskThread(std::function<void()> work)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    writerPool().start([promise, work = std::move(work)] {
+        work();
+        promise->finish();
+    });
+    return future;
+}
+
 QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QString path,
                                   std::shared_ptr<MediaCancel> cancel, MediaProgress progress,
                                   MediaDownloadTimeouts timeouts)
@@ -517,9 +535,21 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     const QString scheme = address.scheme().toLower();
     if ((scheme != u"http" && scheme != u"https") || address.host().isEmpty())
         throw MediaDownloadError(MediaDownloadError::Kind::unsupported, QStringLiteral("不是网络地址"));
-    MediaFiles &files = MediaFiles::instance();
     const ChunkPoolUse pooled;
-    BackgroundSink sink(files.openSink(path));
+    // Opened (whatever was there removed first) on a writer's thread, as the writes are.
+    std::unique_ptr<MediaFiles::Sink> opened;
+    std::exception_ptr openError;
+    QFuture<void> opening = onDiskThread([layer = MediaFiles::held(), &path, &opened, &openError] {
+        try {
+            opened = layer->openSink(path);
+        } catch (...) {
+            openError = std::current_exception();
+        }
+    });
+    co_await opening;
+    if (openError)
+        std::rethrow_exception(openError);
+    BackgroundSink sink(std::move(opened));
 
     QNetworkRequest request{address};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -612,12 +642,6 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     if (!writeError)
         writeError = sink.writeError();
 
-    const auto dropPart = [&] {
-        try {
-            files.remove(path);
-        } catch (...) {
-        }
-    };
     QNetworkReply::NetworkError error = QNetworkReply::UnknownNetworkError;
     QObject::disconnect(cancelled);
     if (reply) {
@@ -626,28 +650,31 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();
     }
+    std::exception_ptr failure;
     if (writeError) {
-        dropPart();
-        std::rethrow_exception(writeError);
+        failure = writeError;
+    } else if (cancel->isCancelled()) {
+        failure = std::make_exception_ptr(MediaDownloadError(MediaDownloadError::Kind::cancelled, cancel->reason()));
+    } else if (status >= 300) {
+        failure = std::make_exception_ptr(MediaDownloadError(
+            MediaDownloadError::Kind::status, QStringLiteral("HTTP ") + QString::number(status), status));
+    } else if (error != QNetworkReply::NoError || status == 0 || (total > 0 && received < total)) {
+        // Qt may end a body cut short without an error: the length decides.
+        failure = std::make_exception_ptr(MediaDownloadError(
+            MediaDownloadError::Kind::network, timedOut ? QStringLiteral("连接超时") : QStringLiteral("连接断了")));
+    } else {
+        failure = sink.closeError();
     }
-    if (cancel->isCancelled()) {
-        dropPart();
-        throw MediaDownloadError(MediaDownloadError::Kind::cancelled, cancel->reason());
-    }
-    if (status >= 300) {
-        dropPart();
-        throw MediaDownloadError(MediaDownloadError::Kind::status, QStringLiteral("HTTP ") + QString::number(status),
-                                 status);
-    }
-    // Qt may end a body cut short without an error: the length decides.
-    if (error != QNetworkReply::NoError || status == 0 || (total > 0 && received < total)) {
-        dropPart();
-        throw MediaDownloadError(MediaDownloadError::Kind::network,
-                                 timedOut ? QStringLiteral("连接超时") : QStringLiteral("连接断了"));
-    }
-    if (const std::exception_ptr failed = sink.closeError()) {
-        dropPart();
-        std::rethrow_exception(failed);
+    if (failure) {
+        // The partial file goes, on a writer's thread too.
+        QFuture<void> dropping = onDiskThread([layer = MediaFiles::held(), &path] {
+            try {
+                layer->remove(path);
+            } catch (...) {
+            }
+        });
+        co_await dropping;
+        std::rethrow_exception(failure);
     }
     co_return received;
 }

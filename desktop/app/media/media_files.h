@@ -13,6 +13,7 @@
 
 #include "shared/core/net/errors.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -42,6 +43,8 @@ public:
     // The layer in use; `setInstance` replaces it (tests), null restores the real one.
     static MediaFiles &instance();
     static void setInstance(std::shared_ptr<MediaFiles> files);
+    // The layer in use, held for work on another thread (a replaced layer lives on until it ends).
+    static std::shared_ptr<MediaFiles> held();
 
     virtual bool exists(const QString &path);
     virtual bool isDir(const QString &path);
@@ -73,6 +76,12 @@ public:
 
 // The last operating system error code of the calling thread.
 int lastOsError();
+
+// Runs `work` on the threads that write downloads; the future settles once it has run (on any
+// thread: await it). An export's folder checks, opens and renames go there, so that a disk slow to
+// answer (a cold folder on a busy or removable disk blocked its caller for tens of milliseconds)
+// never holds the window's thread. `work` must not throw: it hands what it throws back itself.
+QFuture<void> onDiskThread(std::function<void()> work);
 
 class MediaCancel : public QObject {
     Q_OBJECT

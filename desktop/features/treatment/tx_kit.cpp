@@ -825,21 +825,15 @@ void txPaintDashed(QPainter &p, const QRectF &box, const QColor &color, qreal ra
 {
     if (box.width() <= 0 || box.height() <= 0)
         return;
-    QPainterPath outline;
-    outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    const qreal length = outline.length();
-    QPainterPath dashes;
-    for (qreal d = 0; d < length; d += 7) {
-        const qreal end = std::min(length, d + 4);
-        dashes.moveTo(outline.pointAtPercent(outline.percentAtLength(d)));
-        for (qreal s = d + 1; s < end; s += 1)
-            dashes.lineTo(outline.pointAtPercent(outline.percentAtLength(s)));
-        dashes.lineTo(outline.pointAtPercent(outline.percentAtLength(end)));
-    }
+    // Dashes of 4 px, 3 apart, along the rounded outline: the pen's own dasher walks the path once
+    // (placing each pixel's point by its length along the path walked it again for every one, some
+    // 15 ms for a drop zone 900 px wide).
+    QPen pen(color, 1);
+    pen.setDashPattern({4, 3});
     p.save();
-    p.setPen(QPen(color, 1));
+    p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(dashes);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     p.restore();
 }
 

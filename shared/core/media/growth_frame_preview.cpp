@@ -801,6 +801,10 @@ void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, con
         return;
     if (sigma * factor > 4)
         factor = 4 / sigma;
+    // Worked at a scale of a grid of eighth octaves, the next one up: a soft shadow looks the same at
+    // a few percent more pixels, and a frame painted at ever new sizes (a window being resized, a pack
+    // drawn at a size just left) finds the layers it blurred at the sizes next to it.
+    factor = std::exp2(std::ceil(std::log2(factor) * 8 - 1e-9) / 8);
     const int iw = int(std::ceil(area.width() * factor)), ih = int(std::ceil(area.height() * factor));
     if (iw <= 0 || ih <= 0 || qint64(iw) * ih > qint64(4096) * 4096)
         return;

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+
+#include <atomic>
 #include <cerrno>
 
 using namespace mewstead::test;
@@ -146,6 +149,30 @@ public:
         s->real = std::move(inner);
         s->code = sinkCode;
         return s;
+    }
+};
+
+// A file layer that counts the calls made on the window's thread.
+class ThreadNotingFiles : public MediaFiles {
+public:
+    std::atomic<int> calls{0};
+    std::atomic<int> onWindow{0};
+    bool exists(const QString &path) override { return note(), MediaFiles::exists(path); }
+    void makeDirs(const QString &path) override { note(), MediaFiles::makeDirs(path); }
+    void remove(const QString &path) override { note(), MediaFiles::remove(path); }
+    void replace(const QString &from, const QString &to) override { note(), MediaFiles::replace(from, to); }
+    bool resolvesInside(const QString &root, const QString &folder) override
+    {
+        return note(), MediaFiles::resolvesInside(root, folder);
+    }
+    std::unique_ptr<Sink> openSink(const QString &path) override { return note(), MediaFiles::openSink(path); }
+
+private:
+    void note()
+    {
+        ++calls;
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++onWindow;
     }
 };
 
@@ -349,6 +376,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.center->isRunning(task->id));
         QVERIFY(!QFile::exists(rig.at("p_1.jpg.part")));
         QVERIFY(!QFile::exists(rig.at("p_1.jpg")));
+    }
+
+    // A file's folder, its check, its opening, its rename and a failed part's removal never
+    // hold the window's thread: a disk slow to answer would stall the window.
+    void theDiskIsAskedOffTheWindowThread()
+    {
+        Rig rig;
+        auto files = std::make_shared<ThreadNotingFiles>();
+        MediaFiles::setInstance(files);
+        rig.cdn.on("GET", "/f/a", Answer::bytes(QByteArray(4000, 'x'), "image/jpeg"));
+        rig.cdn.on("GET", "/f/gone", Answer::status(404));
+        QDir().mkpath(rig.root);
+        QFile there(rig.at("p_3.jpg"));
+        QVERIFY(there.open(QIODevice::WriteOnly));
+        there.write("kept");
+        there.close();
+        const QList<ExportItem> items{Rig::item("p:1"), Rig::item("p:2"), Rig::item("p:3"), Rig::item("p:4")};
+        const auto task = rig.center->start(
+            false, 3, QStringLiteral("团子"), false, items, false, "raw", rig.root, 0,
+            {rig.ticket(7, {{"p:1", "", "/f/a"}, {"p:2", "", "/f/a"}, {"p:3", "", "/f/a"}, {"p:4", "", "/f/gone"}})});
+        QTRY_VERIFY(!rig.center->isRunning(task->id));
+        QCOMPARE(task->doneCount(), 2);
+        QCOMPARE(task->items.at(2).state, ExportItemState::skipped);
+        QCOMPARE(task->items.at(3).state, ExportItemState::failed);
+        QCOMPARE(QFile(rig.at("p_1.jpg")).size(), 4000);
+        QVERIFY(rig.parts().isEmpty());
+        QVERIFY(files->calls > 10);
+        QCOMPARE(files->onWindow.load(), 0);
     }
 
     void cancelWhileDownloading()

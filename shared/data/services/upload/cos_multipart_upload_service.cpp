@@ -15,6 +15,50 @@
 #include <vector>
 
 namespace {
+// The buffers parts are read into, used again once the request that sent one has let it go. A part
+// (5 MiB) is past the heap's bound for blocks of its own mapping: read into a fresh block it was a
+// page fault every 4 KiB, a sixth of the window thread's time in a large upload. Held while a large
+// upload runs, let go with the last one; the window's thread only.
+struct PartBuffers {
+    static constexpr int kKept = 4; // three parts in flight, and one being read
+    QList<QByteArray> kept;
+    int users = 0;
+};
+
+PartBuffers &partBuffers()
+{
+    static PartBuffers buffers;
+    return buffers;
+}
+
+struct PartBuffersUse {
+    PartBuffersUse() { ++partBuffers().users; }
+    ~PartBuffersUse()
+    {
+        if (--partBuffers().users == 0)
+            partBuffers().kept.clear();
+    }
+    PartBuffersUse(const PartBuffersUse &) = delete;
+    PartBuffersUse &operator=(const PartBuffersUse &) = delete;
+};
+
+// A buffer of `length` bytes nobody else holds: written into in place, then shared by the caller.
+QByteArray *freePartBuffer(qint64 length)
+{
+    PartBuffers &b = partBuffers();
+    if (b.users == 0)
+        return nullptr;
+    for (QByteArray &buffer : b.kept) {
+        if (buffer.isDetached() && buffer.capacity() >= length)
+            return &buffer;
+    }
+    if (b.kept.size() >= PartBuffers::kKept)
+        return nullptr;
+    b.kept.append(QByteArray());
+    b.kept.last().reserve(length);
+    return &b.kept.last();
+}
+
 QString mibOf(qint64 bytes)
 {
     return QString::number(double(bytes) / 1048576.0, 'f', 1);
@@ -169,6 +213,21 @@ QByteArray CosMultipartUploadService::_readPartData(const QString &path, qint64 
         throw PlainException(QStringLiteral("无法打开文件: ") + path);
     if (!file.seek(offset))
         throw PlainException(QStringLiteral("读取文件失败: ") + path);
+    if (QByteArray *buffer = freePartBuffer(length)) {
+        buffer->resize(length);
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 n = file.read(buffer->data() + done, length - done);
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        if (done != length) {
+            buffer->clear();
+            throw PlainException(QStringLiteral("读取文件失败: ") + path);
+        }
+        return *buffer; // shared: the kept one is free again once the request lets its copy go
+    }
     QByteArray data = file.read(length);
     if (data.size() != length)
         throw PlainException(QStringLiteral("读取文件失败: ") + path);
@@ -364,6 +423,7 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
                                                                 Refresher refresh, ResumeStore *store,
                                                                 QString resumeKey)
 {
+    const PartBuffersUse buffers;
     if (!cancel)
         cancel = std::make_shared<CancelToken>();
     const QFileInfo info(path);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -280,6 +281,38 @@ private Q_SLOTS:
             txPaintDashed(p, QRectF(2, 2, 0, 0), Qt::red, 4);
         }
         QCOMPARE(image.pixel(2, 2), QColor(Qt::transparent).rgba());
+
+        // Along a straight edge the outline is dashes and gaps in a steady rhythm of 7 px, and the
+        // rounded corners are dashed too.
+        QImage zone(300, 60, QImage::Format_ARGB32);
+        zone.fill(Qt::transparent);
+        {
+            QPainter p(&zone);
+            p.setRenderHint(QPainter::Antialiasing);
+            txPaintDashed(p, QRectF(zone.rect()), Qt::red, 10);
+        }
+        // Runs of inked and clear pixels along the top edge, past the corners; the first and the
+        // last are cut by the stretch's ends.
+        QList<std::pair<bool, int>> runs;
+        for (int x = 20; x < 280; ++x) {
+            const bool inked = qAlpha(zone.pixel(x, 0)) > 127;
+            if (runs.isEmpty() || runs.last().first != inked)
+                runs.append({inked, 0});
+            ++runs.last().second;
+        }
+        runs = runs.mid(1, runs.size() - 2);
+        QVERIFY2(runs.size() > 60, qPrintable(QString::number(runs.size())));
+        for (int i = 0; i + 1 < runs.size(); i += 2) {
+            const int dash = runs[i].first ? runs[i].second : runs[i + 1].second;
+            QVERIFY2(dash >= 4 && dash <= 5, qPrintable(QString::number(dash)));
+            QCOMPARE(runs[i].second + runs[i + 1].second, 7);
+        }
+        int cornerInk = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                cornerInk += qAlpha(zone.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY(cornerInk > 0);
+        QCOMPARE(qAlpha(zone.pixel(0, 0)), 0); // rounded: the very corner stays clear
         std::unique_ptr<QWidget> box(
             txDashedBox(new QLabel(QStringLiteral("+ 新方子")), Qt::red, 10, QMargins(4, 4, 4, 4)));
         QVERIFY(box->findChild<QLabel *>());

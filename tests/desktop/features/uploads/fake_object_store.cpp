@@ -89,14 +89,41 @@ void FakeObjectStore::cutPart(int partNumber, int times)
     m_cutParts.insert(partNumber, times);
 }
 
+QString FakeObjectStore::assembled(const QString &key) const
+{
+    const auto parts = m_partsOf.constFind(key);
+    if (parts == m_partsOf.cend())
+        return m_objects.value(key);
+    const QString file = m_objects.value(key);
+    QFile out(file);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QString &part : *parts) {
+        QFile in(part);
+        in.open(QIODevice::ReadOnly);
+        while (!in.atEnd())
+            out.write(in.read(1 << 20));
+        in.close();
+        QFile::remove(part);
+    }
+    out.close();
+    m_partsOf.erase(parts);
+    return file;
+}
+
 QByteArray FakeObjectStore::objectMd5(const QString &key) const
 {
-    return fileMd5(m_objects.value(key));
+    return fileMd5(assembled(key));
 }
 
 qint64 FakeObjectStore::objectSize(const QString &key) const
 {
-    return QFileInfo(m_objects.value(key)).size();
+    const auto parts = m_partsOf.constFind(key);
+    if (parts == m_partsOf.cend())
+        return QFileInfo(m_objects.value(key)).size();
+    qint64 size = 0;
+    for (const QString &part : *parts)
+        size += QFileInfo(part).size();
+    return size;
 }
 
 int FakeObjectStore::totalPartRequests() const
@@ -181,7 +208,7 @@ Answer FakeObjectStore::handle(const RecordedRequest &r)
     if (r.method == "GET" && r.rawQuery.isEmpty()) {
         if (!m_objects.contains(key))
             return error(404, QStringLiteral("NoSuchKey"));
-        QFile f(m_objects.value(key));
+        QFile f(assembled(key));
         f.open(QIODevice::ReadOnly);
         return Answer::bytes(f.readAll(), "application/octet-stream");
     }
@@ -211,6 +238,7 @@ Answer FakeObjectStore::handle(const RecordedRequest &r)
         const QString file = newFile();
         writeFile(file, r.body);
         m_objects.insert(key, file);
+        m_partsOf.remove(key);
         return Answer::status(200).header("ETag", '"' + QCryptographicHash::hash(r.body, QCryptographicHash::Md5).toHex() + '"');
     }
     if (r.method == "POST" && query.hasQueryItem(QStringLiteral("uploads"))) {
@@ -303,19 +331,11 @@ Answer FakeObjectStore::handle(const RecordedRequest &r)
         }
         if (order.isEmpty())
             return error(400, QStringLiteral("MalformedXML"));
-        const QString file = newFile();
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        for (int n : order) {
-            QFile in(up.partFiles.value(n));
-            in.open(QIODevice::ReadOnly);
-            while (!in.atEnd())
-                out.write(in.read(1 << 20));
-            in.close();
-            QFile::remove(up.partFiles.value(n));
-        }
-        out.close();
-        m_objects.insert(up.key, file);
+        QStringList parts;
+        for (int n : order)
+            parts << up.partFiles.value(n);
+        m_objects.insert(up.key, newFile());
+        m_partsOf.insert(up.key, parts);
         m_uploads.remove(uploadId);
         return Answer::bytes(("<CompleteMultipartUploadResult><Key>" + up.key + "</Key></CompleteMultipartUploadResult>").toUtf8(),
                              "application/xml");

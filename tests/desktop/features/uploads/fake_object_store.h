@@ -63,7 +63,7 @@ public:
 
     // What it saw.
     QStringList objectKeys() const { return m_objects.keys(); }
-    QString objectFile(const QString &key) const { return m_objects.value(key); }
+    QString objectFile(const QString &key) const { return assembled(key); }
     QByteArray objectMd5(const QString &key) const;
     qint64 objectSize(const QString &key) const;
     int partRequests(int partNumber) const { return m_partRequests.value(partNumber); }
@@ -90,7 +90,11 @@ private:
     QString m_prefix;
     QTemporaryDir m_dir;
     QHash<QString, QPair<QString, QString>> m_credentials; // id → (secret, token)
+    // The file of an object, its parts put together on the first read (a completion keeps the
+    // parts in order: copying them into one file at once, gigabytes at times, was the store's time).
+    QString assembled(const QString &key) const;
     QMap<QString, QString> m_objects;                      // key → file
+    mutable QMap<QString, QStringList> m_partsOf;          // key → its parts' files, until read
     QHash<QString, Upload> m_uploads;                      // upload id → upload
     QHash<int, QPair<int, int>> m_failParts;               // part → (times left, status)
     QHash<int, int> m_holdParts;

@@ -158,6 +158,8 @@ private Q_SLOTS:
         QTest::newRow("10 MiB: one signed PUT") << 10 * kMiB << 1 << 0;
         QTest::newRow("one byte more: three parts") << kThreeParts << 0 << 3;
         QTest::newRow("15 MiB: three parts, no empty fourth") << 15 * kMiB << 0 << 3;
+        // More parts than buffers kept: later parts are read into buffers earlier ones were sent from.
+        QTest::newRow("nine parts, buffers read into again") << 8 * CosMultipartUploadService::kPartSize + 1 << 0 << 9;
     }
     void sizeDecidesTheTransfer()
     {

@@ -287,7 +287,8 @@ private Q_SLOTS:
         QCOMPARE(lit, 0);
     }
 
-    // The packs' shadows are blurred once: the same frame painted again copies them.
+    // The packs' shadows are blurred once: the same frame painted again copies them, and so does one
+    // at a size next to it.
     void shadowsKeptAcrossPaints()
     {
         GvFrameInput in = gvtest::fullFrame(QStringLiteral("seal"), 333);
@@ -298,6 +299,14 @@ private Q_SLOTS:
         const QImage again = paintedOnBlack(in);
         QCOMPARE(gvFrameShadowRenders(), once);
         QCOMPARE(again, first);
+        // A size a hair from one met (a window being resized) finds them blurred already, the
+        // narrow text shadows of a full-size frame too.
+        GvFrameInput big = gvtest::fullFrame(QStringLiteral("hud"), 1100);
+        (void)paintedOnBlack(big);
+        const int full = gvFrameShadowRenders();
+        big.width = 1101;
+        (void)paintedOnBlack(big);
+        QCOMPARE(gvFrameShadowRenders(), full);
     }
 
     // Every pack in every ratio at 200 px, and a hook poster, for a person to look at.
