@@ -14,7 +14,6 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/list_row.h"
-#include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
@@ -47,9 +46,10 @@ QWidget *offspringTile(const QJsonObject &kitten)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    QWidget *face = thumb.startsWith(u"http")
-                        ? static_cast<QWidget *>(new NetImg({.url = thumb, .width = 56, .height = 56, .radius = 12}))
-                        : new MonogramSeal(name, 56, 12);
+    // The cat's thumbnail as every cat tile shows it: a picture that is not a web address, or
+    // does not load, shows the placeholder.
+    auto *face = new NetImg({.url = thumb, .width = 56, .height = 56, .radius = 12, .fit = NetImg::Fit::Cover});
+    face->setObjectName(QStringLiteral("dossier-offspring-thumb"));
     v->addWidget(face, 0, Qt::AlignHCenter);
     auto *label = kit::text(QFontMetrics(kit::uiFont(12)).elidedText(name, Qt::ElideRight, 72), 12, 400, AT::textBody);
     label->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/pieces/monogram_seal.h"
 #include "shared/core/utils/calendar_date.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -52,6 +54,9 @@ private Q_SLOTS:
         QWidget *kitten = tab->findChild<QWidget *>(QStringLiteral("dossier-offspring"));
         QVERIFY(kitten);
         QCOMPARE(kitten->accessibleName(), QStringLiteral("幼猫"));
+        // Without a picture the tile shows the cat thumbnail's placeholder, not a seal of the name.
+        QVERIFY(kitten->findChild<NetImg *>(QStringLiteral("dossier-offspring-thumb")));
+        QVERIFY(!kitten->findChild<MonogramSeal *>());
         // A kitten opens the list on itself, by its id.
         WorkbenchController controller;
         controller.registerAsCurrent();
