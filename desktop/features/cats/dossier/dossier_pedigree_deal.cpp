@@ -158,7 +158,7 @@ QWidget *dossierPedigreeTab(CatDetailPanel *panel)
     QPointer<CatDetailPanel> guard(panel);
     QList<QWidget *> main, side;
     main << dossier::section(QStringLiteral("血系"), dossierKinBlock(panel), {},
-                             dossier::link(QStringLiteral("查看完整血统树"), [guard] {
+                             dossier::link(QStringLiteral("查看完整血统树"), dossier::icons::tree, [guard] {
                                  if (guard)
                                      async::detach(guard->runMenuEntry(QStringLiteral("pedigree")));
                              }));
@@ -281,7 +281,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
             QStringLiteral("在售"),
             bigCard(QStringLiteral("标价"), priced ? cat_money::yuan(mapStr(r, QStringLiteral("price"))) : QStringLiteral("未定价"),
                     priced ? QStringLiteral("小程序按发布设置对外展示") : QStringLiteral("定价后才好上架")),
-            {}, dossier::link(QStringLiteral("改价"), editPrice));
+            {}, dossier::link(QStringLiteral("改价"), dossier::icons::price, editPrice));
         auto *sale = new QWidget;
         auto *v = new QVBoxLayout(sale);
         v->setContentsMargins(0, 0, 0, 0);
@@ -304,7 +304,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
         main << dossier::section(QStringLiteral("成交"),
                                  bigCard(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : cat_money::yuan(sold),
                                          dossierSoldNote(r), sold.isEmpty()),
-                                 {}, dossier::link(QStringLiteral("补录"), editSaleInfo));
+                                 {}, dossier::link(QStringLiteral("补录"), dossier::icons::note, editSaleInfo));
         side << dossier::section(QStringLiteral("家长"), parentsSection(mapInt(r, QStringLiteral("id")), editSaleInfo));
         tab = new dossier::TwoTrack(main, side);
     } else if (category == 2 || category == 3) {
