@@ -203,7 +203,9 @@ public:
             auto *cl = new QHBoxLayout(card);
             cl->setContentsMargins(0, 0, 0, 0);
             cl->setSpacing(10);
-            cl->addWidget(Glyphs::label(on ? Glyph::checkCircle : Glyph::addCircle, 16, on ? AT::primary : AT::zinc600));
+            // The linked cycle is checked; the others show an empty circle, not an "add" mark.
+            cl->addWidget(on ? Glyphs::label(Glyph::checkCircle, 16, AT::primary)
+                             : Glyphs::label(Glyphs::text(char32_t(0xE836)), 16, AT::zinc600)); // radio_button_unchecked
             QString dates = planDateText(mapInt(c, QStringLiteral("start_date")));
             if (mapInt(c, QStringLiteral("end_date")) >= 1)
                 dates += QStringLiteral(" → ") + planDateText(mapInt(c, QStringLiteral("end_date")));

@@ -12,6 +12,7 @@
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "desktop/theme/at.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/overlay_window.h"
@@ -541,6 +542,37 @@ private Q_SLOTS:
         (void)await(std::move(showing));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QVERIFY2(fill.isEmpty(), qPrintable(fill));
+    }
+
+    // The dam's cycles to link: a check mark on the linked one, an empty circle on the others.
+    void theCyclePickerMarksTheLinkedCycle()
+    {
+        FakeClock clock(midDecember());
+        BackendFixture f;
+        serveBasics(f.server);
+        f.server.on("GET", "/api/admin/estrus/cycles",
+                    Answer::json(QJsonObject{
+                        {"code", 0},
+                        {"data", QJsonArray{QJsonObject{{"id", 31}, {"status", 3}, {"start_date", day(2026, 11, 1)},
+                                                        {"end_date", day(2026, 11, 8)}},
+                                            QJsonObject{{"id", 32}, {"status", 1}, {"start_date", day(2026, 12, 1)}}}}}));
+        FormWindow win;
+        auto showing = PlaneFormDialog::show(&win.w, plan(0, QJsonObject{{"estrus_cycle_id", 31}}));
+        QTRY_VERIFY(win.form());
+        QTRY_VERIFY(win.form()->recentCycle());
+        (void)win.form()->pickCycle();
+        QTRY_VERIFY(win.routes().size() == 2);
+        QStringList marks;
+        for (QWidget *card : win.routes().last()->view()->findChildren<QWidget *>(QStringLiteral("cycleCard")))
+            for (QLabel *l : card->findChildren<QLabel *>())
+                for (const char *name : {"check_circle", "radio_button_unchecked"})
+                    if (l->text().size() == 1 && drawsIcon(l->text().at(0).unicode(), QString::fromLatin1(name)))
+                        marks << QString::fromLatin1(name);
+        win.routes().last()->pop();
+        QTRY_VERIFY(win.routes().size() == 1);
+        win.route()->pop();
+        (void)await(std::move(showing));
+        QCOMPARE(marks, (QStringList{u"check_circle"_qs, u"radio_button_unchecked"_qs}));
     }
 
     void linkedDatesFlashTheDueBox()
