@@ -1026,20 +1026,22 @@ void PlaneFormDialog::setPlaneDate(qint64 day)
     rebuild();
 }
 
+// The section is drawn anew first: the tint then eases in on the due box that stays on screen
+// (drawn after it, the new box would take the tint at once and the old one fade out of sight).
 void PlaneFormDialog::setActualBreed(qint64 day)
 {
     const bool flash = planSetActualBreed(m_d, day);
+    rebuild();
     if (flash)
         flashLinked();
-    rebuild();
 }
 
 void PlaneFormDialog::setActualProduce(qint64 day)
 {
     const bool flash = planSetActualProduce(m_d, day);
+    rebuild();
     if (flash)
         flashLinked();
-    rebuild();
 }
 
 void PlaneFormDialog::setChipDays(qint64 days)
@@ -1061,9 +1063,10 @@ QCoro::Task<> PlaneFormDialog::pickGestationDays()
     if (!self || !picked.isValid())
         co_return;
     m_daysFromHistory = false;
-    if (planSetCustomDays(m_d, picked.toLongLong()))
-        flashLinked();
+    const bool flash = planSetCustomDays(m_d, picked.toLongLong());
     rebuild();
+    if (flash)
+        flashLinked();
 }
 
 void PlaneFormDialog::flashLinked()

@@ -4,6 +4,7 @@
 // late answers.
 #include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
@@ -589,6 +590,10 @@ private Q_SLOTS:
         form->setActualBreed(day(2026, 10, 10));
         QCOMPARE(form->draft().actualProduce, day(2026, 10, 10) + 63 * kPlanDayMs);
         QVERIFY(form->dueFlash());
+        // The due box on screen eases into the tint: the box the change drew anew is the one fading.
+        auto *due = form->findChild<kit::Box *>(QStringLiteral("dueBox"));
+        QVERIFY(due);
+        QVERIFY(due->shownLook().fill != due->look().fill);
         QTRY_VERIFY(!form->dueFlash());
         // The custom days move the birth date too.
         (void)form->pickGestationDays();
