@@ -28,12 +28,13 @@ QStringList DietMemory::recentCustom()
 
 void DietMemory::bumpCustom(const QStringList &names)
 {
-    if (names.isEmpty())
-        return;
     QStringList out;
     for (const QString &n : names)
         if (!n.trimmed().isEmpty() && !out.contains(n.trimmed()))
             out << n.trimmed();
+    // Nothing given that counts: nothing is stored.
+    if (out.isEmpty())
+        return;
     for (const QString &n : recentCustom())
         if (!out.contains(n))
             out << n;

@@ -203,7 +203,9 @@ public:
             auto *cl = new QHBoxLayout(card);
             cl->setContentsMargins(0, 0, 0, 0);
             cl->setSpacing(10);
-            cl->addWidget(Glyphs::label(on ? Glyph::checkCircle : Glyph::addCircle, 16, on ? AT::primary : AT::zinc600));
+            // The linked cycle is checked; the others show an empty circle, not an "add" mark.
+            cl->addWidget(on ? Glyphs::label(Glyph::checkCircle, 16, AT::primary)
+                             : Glyphs::label(Glyphs::text(char32_t(0xE836)), 16, AT::zinc600)); // radio_button_unchecked
             QString dates = planDateText(mapInt(c, QStringLiteral("start_date")));
             if (mapInt(c, QStringLiteral("end_date")) >= 1)
                 dates += QStringLiteral(" → ") + planDateText(mapInt(c, QStringLiteral("end_date")));
@@ -1024,20 +1026,22 @@ void PlaneFormDialog::setPlaneDate(qint64 day)
     rebuild();
 }
 
+// The section is drawn anew first: the tint then eases in on the due box that stays on screen
+// (drawn after it, the new box would take the tint at once and the old one fade out of sight).
 void PlaneFormDialog::setActualBreed(qint64 day)
 {
     const bool flash = planSetActualBreed(m_d, day);
+    rebuild();
     if (flash)
         flashLinked();
-    rebuild();
 }
 
 void PlaneFormDialog::setActualProduce(qint64 day)
 {
     const bool flash = planSetActualProduce(m_d, day);
+    rebuild();
     if (flash)
         flashLinked();
-    rebuild();
 }
 
 void PlaneFormDialog::setChipDays(qint64 days)
@@ -1059,9 +1063,10 @@ QCoro::Task<> PlaneFormDialog::pickGestationDays()
     if (!self || !picked.isValid())
         co_return;
     m_daysFromHistory = false;
-    if (planSetCustomDays(m_d, picked.toLongLong()))
-        flashLinked();
+    const bool flash = planSetCustomDays(m_d, picked.toLongLong());
     rebuild();
+    if (flash)
+        flashLinked();
 }
 
 void PlaneFormDialog::flashLinked()

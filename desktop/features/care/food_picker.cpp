@@ -125,6 +125,7 @@ FoodPicker::FoodPicker(FoodPickerSetup setup, QWidget *parent) : QWidget(parent)
                                                                        if (!state)
                                                                            return;
                                                                        state->open = !state->open;
+                                                                       state->focusInput = state->open;
                                                                        state->message.clear();
                                                                        if (changed)
                                                                            changed();
@@ -151,8 +152,12 @@ FoodPicker::FoodPicker(FoodPickerSetup setup, QWidget *parent) : QWidget(parent)
     QPointer<QLineEdit> field(input);
     const FoodPickerSetup copy = m_s;
     connect(input, &QLineEdit::returnPressed, this, [copy, field] {
-        if (field)
-            FoodPicker::add(copy, field->text());
+        if (!field)
+            return;
+        // Enter keeps the focus in the row the add draws anew (an empty text draws nothing).
+        if (copy.state && !field->text().trimmed().isEmpty())
+            copy.state->focusInput = true;
+        FoodPicker::add(copy, field->text());
     });
     auto *addButton = new QPushButton(QStringLiteral("添加"));
     addButton->setObjectName(QStringLiteral("foodAdd"));
@@ -173,9 +178,12 @@ FoodPicker::FoodPicker(FoodPickerSetup setup, QWidget *parent) : QWidget(parent)
         notice->setObjectName(QStringLiteral("foodNotice"));
         l->addWidget(notice);
     }
-    // The input takes the focus once the row is on screen.
-    QTimer::singleShot(0, input, [field] {
-        if (field && field->isVisible())
-            field->setFocus();
-    });
+    // The input takes the focus once the row is on screen, when it just opened or Enter added.
+    if (state->focusInput) {
+        state->focusInput = false;
+        QTimer::singleShot(0, input, [field] {
+            if (field && field->isVisible())
+                field->setFocus();
+        });
+    }
 }

@@ -18,6 +18,9 @@ struct FoodPickerState {
     bool open = false;
     QString message;
     TextController *input = nullptr; // owned by the picker's owner
+    // The input takes the keyboard focus at the next build: the row has just opened, or
+    // Enter added from it (the build after a tap elsewhere leaves the focus alone).
+    bool focusInput = false;
 };
 
 struct FoodPickerSetup {

@@ -282,6 +282,7 @@ void FoodSection::addTyped(const QString &typed)
 
 void FoodSection::setPickerOpen(bool open)
 {
+    m_picker.focusInput = open && !m_picker.open;
     m_picker.open = open;
     m_picker.message.clear();
     rebuild();

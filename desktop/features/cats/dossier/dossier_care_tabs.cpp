@@ -154,7 +154,7 @@ QWidget *dietSection(CatDetailPanel *panel)
         v->addWidget(goods);
         goods->show();
     }
-    return dossier::section(QStringLiteral("口粮"), body, {}, dossier::link(QStringLiteral("记口粮"), [guard] {
+    return dossier::section(QStringLiteral("口粮"), body, {}, dossier::link(QStringLiteral("记口粮"), dossier::icons::add, [guard] {
                                 if (guard)
                                     async::detach(dossierAddDietRecord(guard));
                             }));
@@ -198,7 +198,7 @@ QWidget *dossierRecordsTab(CatDetailPanel *panel)
                                .actionLabel = QStringLiteral("记一笔"), .onAction = addRecord});
     const QString count = panel->sideListsKnown() ? QString::number(moments.size()) + QStringLiteral(" 条") : QString();
     QWidget *tab = dossier::section(QStringLiteral("全部记录"), body, count,
-                                    dossier::link(QStringLiteral("记一笔"), addRecord));
+                                    dossier::link(QStringLiteral("记一笔"), dossier::icons::add, addRecord));
     tab->setObjectName(QStringLiteral("dossier-tab-records"));
     return tab;
 }
@@ -263,13 +263,13 @@ QWidget *dossierHealthTab(CatDetailPanel *panel)
     }
     main << dossier::section(QStringLiteral("体重趋势"), trend,
                              weights.isEmpty() ? QString() : QString::number(weights.size()) + QStringLiteral(" 次称重"),
-                             dossier::link(QStringLiteral("记录体重"), addWeight));
+                             dossier::link(QStringLiteral("记录体重"), dossier::icons::weight, addWeight));
     main << dietSection(panel);
     if (!health.isEmpty())
         main << dossier::section(QStringLiteral("护理记录"),
                                  dossierTimeline(panel, health, mapStr(panel->record(), QStringLiteral("name"))),
                                  QString::number(health.size()) + QStringLiteral(" 条"),
-                                 dossier::link(QStringLiteral("记一笔"), addRecord));
+                                 dossier::link(QStringLiteral("记一笔"), dossier::icons::add, addRecord));
     if (!weights.isEmpty()) {
         const QJsonObject &latest = weights.last();
         auto *rows = new QWidget;

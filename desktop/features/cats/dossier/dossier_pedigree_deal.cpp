@@ -14,7 +14,6 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/list_row.h"
-#include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
@@ -47,9 +46,10 @@ QWidget *offspringTile(const QJsonObject &kitten)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    QWidget *face = thumb.startsWith(u"http")
-                        ? static_cast<QWidget *>(new NetImg({.url = thumb, .width = 56, .height = 56, .radius = 12}))
-                        : new MonogramSeal(name, 56, 12);
+    // The cat's thumbnail as every cat tile shows it: a picture that is not a web address, or
+    // does not load, shows the placeholder.
+    auto *face = new NetImg({.url = thumb, .width = 56, .height = 56, .radius = 12, .fit = NetImg::Fit::Cover});
+    face->setObjectName(QStringLiteral("dossier-offspring-thumb"));
     v->addWidget(face, 0, Qt::AlignHCenter);
     auto *label = kit::text(QFontMetrics(kit::uiFont(12)).elidedText(name, Qt::ElideRight, 72), 12, 400, AT::textBody);
     label->setAlignment(Qt::AlignCenter);
@@ -158,7 +158,7 @@ QWidget *dossierPedigreeTab(CatDetailPanel *panel)
     QPointer<CatDetailPanel> guard(panel);
     QList<QWidget *> main, side;
     main << dossier::section(QStringLiteral("血系"), dossierKinBlock(panel), {},
-                             dossier::link(QStringLiteral("查看完整血统树"), [guard] {
+                             dossier::link(QStringLiteral("查看完整血统树"), dossier::icons::tree, [guard] {
                                  if (guard)
                                      async::detach(guard->runMenuEntry(QStringLiteral("pedigree")));
                              }));
@@ -281,7 +281,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
             QStringLiteral("在售"),
             bigCard(QStringLiteral("标价"), priced ? cat_money::yuan(mapStr(r, QStringLiteral("price"))) : QStringLiteral("未定价"),
                     priced ? QStringLiteral("小程序按发布设置对外展示") : QStringLiteral("定价后才好上架")),
-            {}, dossier::link(QStringLiteral("改价"), editPrice));
+            {}, dossier::link(QStringLiteral("改价"), dossier::icons::price, editPrice));
         auto *sale = new QWidget;
         auto *v = new QVBoxLayout(sale);
         v->setContentsMargins(0, 0, 0, 0);
@@ -304,7 +304,7 @@ QWidget *dossierDealTab(CatDetailPanel *panel)
         main << dossier::section(QStringLiteral("成交"),
                                  bigCard(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : cat_money::yuan(sold),
                                          dossierSoldNote(r), sold.isEmpty()),
-                                 {}, dossier::link(QStringLiteral("补录"), editSaleInfo));
+                                 {}, dossier::link(QStringLiteral("补录"), dossier::icons::note, editSaleInfo));
         side << dossier::section(QStringLiteral("家长"), parentsSection(mapInt(r, QStringLiteral("id")), editSaleInfo));
         tab = new dossier::TwoTrack(main, side);
     } else if (category == 2 || category == 3) {

@@ -4,6 +4,7 @@
 // late answers.
 #include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
@@ -12,6 +13,7 @@
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "desktop/theme/at.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/overlay_window.h"
@@ -543,6 +545,37 @@ private Q_SLOTS:
         QVERIFY2(fill.isEmpty(), qPrintable(fill));
     }
 
+    // The dam's cycles to link: a check mark on the linked one, an empty circle on the others.
+    void theCyclePickerMarksTheLinkedCycle()
+    {
+        FakeClock clock(midDecember());
+        BackendFixture f;
+        serveBasics(f.server);
+        f.server.on("GET", "/api/admin/estrus/cycles",
+                    Answer::json(QJsonObject{
+                        {"code", 0},
+                        {"data", QJsonArray{QJsonObject{{"id", 31}, {"status", 3}, {"start_date", day(2026, 11, 1)},
+                                                        {"end_date", day(2026, 11, 8)}},
+                                            QJsonObject{{"id", 32}, {"status", 1}, {"start_date", day(2026, 12, 1)}}}}}));
+        FormWindow win;
+        auto showing = PlaneFormDialog::show(&win.w, plan(0, QJsonObject{{"estrus_cycle_id", 31}}));
+        QTRY_VERIFY(win.form());
+        QTRY_VERIFY(win.form()->recentCycle());
+        (void)win.form()->pickCycle();
+        QTRY_VERIFY(win.routes().size() == 2);
+        QStringList marks;
+        for (QWidget *card : win.routes().last()->view()->findChildren<QWidget *>(QStringLiteral("cycleCard")))
+            for (QLabel *l : card->findChildren<QLabel *>())
+                for (const char *name : {"check_circle", "radio_button_unchecked"})
+                    if (l->text().size() == 1 && drawsIcon(l->text().at(0).unicode(), QString::fromLatin1(name)))
+                        marks << QString::fromLatin1(name);
+        win.routes().last()->pop();
+        QTRY_VERIFY(win.routes().size() == 1);
+        win.route()->pop();
+        (void)await(std::move(showing));
+        QCOMPARE(marks, (QStringList{u"check_circle"_qs, u"radio_button_unchecked"_qs}));
+    }
+
     void linkedDatesFlashTheDueBox()
     {
         BackendFixture f;
@@ -557,6 +590,10 @@ private Q_SLOTS:
         form->setActualBreed(day(2026, 10, 10));
         QCOMPARE(form->draft().actualProduce, day(2026, 10, 10) + 63 * kPlanDayMs);
         QVERIFY(form->dueFlash());
+        // The due box on screen eases into the tint: the box the change drew anew is the one fading.
+        auto *due = form->findChild<kit::Box *>(QStringLiteral("dueBox"));
+        QVERIFY(due);
+        QVERIFY(due->shownLook().fill != due->look().fill);
         QTRY_VERIFY(!form->dueFlash());
         // The custom days move the birth date too.
         (void)form->pickGestationDays();

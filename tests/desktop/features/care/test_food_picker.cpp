@@ -6,11 +6,14 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "shared/domain/food/protein_catalog.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace mewstead::test;
 
@@ -159,6 +162,34 @@ private Q_SLOTS:
         QCOMPARE(mapId(QJsonObject{{"id", "12"}}), 12);
         QCOMPARE(mapId(QJsonObject{{"id", "x"}}), 0);
         QCOMPARE(mapId(QJsonObject{}), 0);
+    }
+
+    void theInputTakesTheFocusWhenItsRowOpensOrEnterAdds()
+    {
+        BackendFixture f;
+        OverlayWindow win(WindowSetup{.size = QSize(760, 700), .activate = true});
+        auto *section = new FoodSection(FoodSectionSeed{.initialFood = FoodRecordExtra::empty(FoodKind::homemade)});
+        section->setParent(&win.w);
+        section->setGeometry(0, 0, 760, 700);
+        section->show();
+        const auto input = [section] { return section->findChild<QLineEdit *>("foodInput"); };
+        const auto turnOfTheLoop = [] {
+            bool turned = false;
+            QTimer::singleShot(0, [&turned] { QTimer::singleShot(0, [&turned] { turned = true; }); });
+            QTRY_VERIFY(turned);
+        };
+        win.clickOn(section->findChild<QWidget *>("food:add"));
+        QTRY_VERIFY(input() && QApplication::focusWidget() == input());
+        QTest::keyClicks(input(), u"ab"_qs);
+        QTest::keyClick(input(), Qt::Key_Return);
+        QCOMPARE(section->resolve().custom(), QStringList{u"ab"_qs});
+        QTRY_VERIFY(input() && QApplication::focusWidget() == input());
+        // A tap on a tile draws the row anew; the input does not pull the focus to itself.
+        win.clickOn(section->findChild<QWidget *>("proteinTile:beef"));
+        QVERIFY(section->resolve().proteins().contains(u"beef"_qs));
+        turnOfTheLoop();
+        QVERIFY(input());
+        QVERIFY(QApplication::focusWidget() != input());
     }
 };
 MEWSTEAD_TEST(TestFoodPicker)

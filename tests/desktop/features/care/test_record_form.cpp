@@ -1,5 +1,6 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/prefs/recent_pets.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/care/diet_memory.h"
@@ -331,6 +332,10 @@ private Q_SLOTS:
         QTRY_VERIFY(win.toastTexts().contains(u"已记给 2 只 · 甲牌 K36 幼猫粮"_qs));
         QCOMPARE(DietMemory::lastKind(), std::optional<FoodKind>(FoodKind::commercial));
         QCOMPARE(DietMemory::recentCustom(), QStringList{"鹅肝"});
+        // Names that are all blank store nothing: the memory stays as it was written.
+        Prefs::setDietRecentCustom(u"鹅肝\n\n 兔肾"_qs);
+        DietMemory::bumpCustom({u" "_qs, QString()});
+        QCOMPARE(Prefs::dietRecentCustom(), u"鹅肝\n\n 兔肾"_qs);
     }
 
     void vaccineDietTypeKeepsTheFoodSummaryButWritesVaccineKeys()

@@ -1,5 +1,8 @@
 #include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/pieces/monogram_seal.h"
 #include "shared/core/utils/calendar_date.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -52,6 +55,9 @@ private Q_SLOTS:
         QWidget *kitten = tab->findChild<QWidget *>(QStringLiteral("dossier-offspring"));
         QVERIFY(kitten);
         QCOMPARE(kitten->accessibleName(), QStringLiteral("幼猫"));
+        // Without a picture the tile shows the cat thumbnail's placeholder, not a seal of the name.
+        QVERIFY(kitten->findChild<NetImg *>(QStringLiteral("dossier-offspring-thumb")));
+        QVERIFY(!kitten->findChild<MonogramSeal *>());
         // A kitten opens the list on itself, by its id.
         WorkbenchController controller;
         controller.registerAsCurrent();
@@ -100,6 +106,45 @@ private Q_SLOTS:
                 if (t.text.size() == 1 && mewstead::test::drawsIcon(t.text.at(0).unicode(), icon))
                     drawn << icon;
         QCOMPARE(drawn, icons);
+    }
+
+    // Every section's action link draws its 12-px glyph before its words.
+    void sectionLinksDrawTheirGlyph_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("pedigree") << "pedigree" << 2 << "查看完整血统树" << "account_tree";
+        QTest::newRow("records") << "records" << 2 << "记一笔" << "add";
+        QTest::newRow("weights") << "health" << 2 << "记录体重" << "monitor_weight";
+        QTest::newRow("diet") << "health" << 2 << "记口粮" << "add";
+        QTest::newRow("price") << "deal" << 1 << "改价" << "sell";
+        QTest::newRow("sale") << "deal" << 5 << "补录" << "edit_note";
+    }
+    void sectionLinksDrawTheirGlyph()
+    {
+        QFETCH(QString, tab);
+        QFETCH(int, category);
+        QFETCH(QString, link);
+        QFETCH(QString, icon);
+        const QJsonArray weights{QJsonObject{{"weight", "4000"}, {"created_at", kNow - 2 * kDayMs}},
+                                 QJsonObject{{"weight", "4100"}, {"created_at", kNow - kDayMs}}};
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"category", category}}, weights);
+        win.f.server.on("GET", "/api/admin/users", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        win.settle();
+        win.panel->setCurrentTab(tab);
+        Clickable *found = nullptr;
+        QTRY_VERIFY([&] {
+            for (Clickable *c : win.panel->tabBody()->findChildren<Clickable *>())
+                if (c->accessibleName() == link)
+                    found = c;
+            return found != nullptr;
+        }());
+        bool drawn = false;
+        for (QLabel *l : found->findChildren<QLabel *>())
+            drawn = drawn || (l->text().size() == 1 && mewstead::test::drawsIcon(l->text().at(0).unicode(), icon));
+        QVERIFY2(drawn, qPrintable(link + u" without " + icon));
     }
 
     // A sold cat's 家长 is the customer whose file binds it: named in the deal tab (never
