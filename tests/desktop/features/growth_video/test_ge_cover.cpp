@@ -527,8 +527,8 @@ private Q_SLOTS:
     }
 
     // The canvas takes the preview pane's room under the size control less 16, whatever the foot
-    // takes: on a small window the foot's hint wraps and a canvas sized from a guessed foot ran
-    // over the pane's bottom.
+    // and the size control take (sized from guessed heights of both, it came out a few pixels
+    // short).
     void theCanvasFillsThePreviewPane_data()
     {
         QTest::addColumn<QSize>("window");
