@@ -123,6 +123,10 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(d.win.route()->findChildren<QWidget *>("tagChip").size(), 2);
         QCOMPARE(d.win.route()->findChild<QLineEdit *>("boundariesInput")->text(), QString());
+        // The input's add button draws the icon font's add.
+        QWidget *add = d.visible("boundariesAdd").value(0);
+        QVERIFY(add && add->findChild<QLabel *>());
+        QVERIFY(mewstead::test::drawsIcon(add->findChild<QLabel *>()->text().toUcs4().value(0), u"add"_qs));
         d.primary();
         QTRY_VERIFY(d.result().has_value());
         QVERIFY(*d.result());
