@@ -151,6 +151,7 @@ private Q_SLOTS:
             {creation::kMaterialGlyph, "photo_library"},
             {creation::kRadarGlyph, "track_changes"}, {creation::kBriefHookGlyph, "flash_on"},
             {creation::kTipGlyph, "edit"}, {creation::kRiseGlyph, "arrow_upward"}, {creation::kFallGlyph, "arrow_downward"},
+            {creation::kStepDownGlyph, "remove"}, {creation::kStepUpGlyph, "add"},
             // The growth editor's own icons.
             {geglyph::kFilm, "movie"}, {geglyph::kPicture, "image"}, {geglyph::kExport, "file_upload"},
             {geglyph::kExportFailed, "error_outline"}, {geglyph::kDrafts, "description"}, {geglyph::kUndo, "undo"},

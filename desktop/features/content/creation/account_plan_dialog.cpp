@@ -281,13 +281,13 @@ public:
             auto *rl = new QHBoxLayout(row);
             rl->setContentsMargins(0, 2, 0, 2);
             rl->addWidget(label(m_pillarLabels.value(key, key), 12.5, AT::textBody), 1);
-            rl->addWidget(tap(QStringLiteral("pillarMinus"), label(QStringLiteral("−"), 15, ratio > 0 ? AT::textBody : AT::textFaint),
+            rl->addWidget(tap(QStringLiteral("pillarMinus"), Glyphs::label(Glyphs::text(creation::kStepDownGlyph), 15, ratio > 0 ? AT::textBody : AT::textFaint),
                               ratio > 0 ? std::function<void()>([this, p, ratio]() mutable { later([this, p, ratio]() mutable { p.insert(QStringLiteral("ratio"), ratio - 1); rebuild(); }); })
                                         : std::function<void()>()));
             auto *r = label(QString::number(ratio), 13, AT::text, 600);
             r->setFont(AT::monoStyle(AT::text, 13).font);
             rl->addWidget(r);
-            rl->addWidget(tap(QStringLiteral("pillarPlus"), label(QStringLiteral("+"), 15, ratio < 10 ? AT::textBody : AT::textFaint),
+            rl->addWidget(tap(QStringLiteral("pillarPlus"), Glyphs::label(Glyphs::text(creation::kStepUpGlyph), 15, ratio < 10 ? AT::textBody : AT::textFaint),
                               ratio < 10 ? std::function<void()>([this, p, ratio]() mutable { later([this, p, ratio]() mutable { p.insert(QStringLiteral("ratio"), ratio + 1); rebuild(); }); })
                                          : std::function<void()>()));
             rows << row;

@@ -61,6 +61,8 @@ inline constexpr char32_t kMaterialGlyph = 0xE413; // photo_library: the footage
 inline constexpr char32_t kTipGlyph = 0xE3C9;   // edit: a shot's shooting tip
 inline constexpr char32_t kRiseGlyph = 0xE5D8;  // arrow_upward: a topic's heat rising
 inline constexpr char32_t kFallGlyph = 0xE5DB;  // arrow_downward: falling
+inline constexpr char32_t kStepDownGlyph = 0xE15B; // remove: a count one lower
+inline constexpr char32_t kStepUpGlyph = 0xE145;   // add: a count one higher
 
 QLabel *label(const QString &text, qreal px, const QColor &color, int weight = 400, bool wrap = false,
               QWidget *parent = nullptr);

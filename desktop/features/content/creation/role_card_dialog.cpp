@@ -161,7 +161,7 @@ QWidget *tagEditor(const QString &empty, const QString &hint, TextController *in
     row->setSpacing(6);
     row->addWidget(Glyphs::label(Glyphs::text(char32_t(0xE892)), 14, AT::textFaint)); // label
     row->addWidget(cellInput(input, hint, name + QStringLiteral("Input"), [input, onAdd] { onAdd(input->text()); }), 1);
-    row->addWidget(tap(name + QStringLiteral("Add"), label(QStringLiteral("+"), 16, AT::accent, 600), [input, onAdd] { onAdd(input->text()); }));
+    row->addWidget(tap(name + QStringLiteral("Add"), Glyphs::label(Glyph::plus, 16, AT::accent), [input, onAdd] { onAdd(input->text()); }));
     l->addLayout(row);
     return w;
 }

@@ -28,6 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -422,27 +423,13 @@ QCoro::Task<> BatchDialog::aiMatch()
         uploads.append({i, it.task});
         m_model->touch(i);
     }
-    for (const auto &[row, task] : uploads) {
-        std::optional<QString> url;
-        QString error;
-        try {
-            auto waiting = shoot::taskResult(task);
-            url = co_await std::move(waiting);
-        } catch (...) {
-            error = shoot::failureText(std::current_exception());
-        }
+    std::vector<QCoro::Task<>> uploading;
+    for (const auto &[row, task] : uploads)
+        uploading.push_back(settleRow(row, task, Settle::uploaded));
+    for (QCoro::Task<> &t : uploading) {
+        co_await std::move(t);
         if (!self)
             co_return;
-        BatchItem &it = m_model->items[row];
-        if (url) {
-            it.url = url;
-            it.status = BatchItem::St::waiting;
-        } else {
-            it.status = BatchItem::St::failed;
-            it.error = error;
-        }
-        m_model->touch(row);
-        refreshChrome();
     }
     QList<int> clips;
     for (int i : candidates)
@@ -514,28 +501,13 @@ QCoro::Task<> BatchDialog::start()
         m_model->touch(i);
     }
     refreshChrome();
-    for (const auto &[row, task] : tasks) {
-        std::optional<QString> url;
-        QString error;
-        try {
-            auto waiting = shoot::taskResult(task);
-            url = co_await std::move(waiting);
-        } catch (...) {
-            error = shoot::failureText(std::current_exception());
-        }
+    std::vector<QCoro::Task<>> binding;
+    for (const auto &[row, task] : tasks)
+        binding.push_back(settleRow(row, task, Settle::bound));
+    for (QCoro::Task<> &t : binding) {
+        co_await std::move(t);
         if (!self)
             co_return;
-        BatchItem &it = m_model->items[row];
-        if (url) {
-            it.url = url;
-            it.status = BatchItem::St::done;
-            m_bound = true;
-        } else {
-            it.status = BatchItem::St::failed;
-            it.error = error;
-        }
-        m_model->touch(row);
-        refreshChrome();
     }
     m_uploadRunning = false;
     refreshChrome();
@@ -550,6 +522,33 @@ QCoro::Task<> BatchDialog::start()
         co_return;
     }
     toast(this, QString::number(failed) + QStringLiteral(" 个失败,可重试或调整后再传"), {.error = true});
+}
+
+QCoro::Task<> BatchDialog::settleRow(int row, UploadTaskPtr task, Settle settle)
+{
+    QPointer<BatchDialog> self(this);
+    std::optional<QString> url;
+    QString error;
+    try {
+        auto waiting = shoot::taskResult(task);
+        url = co_await std::move(waiting);
+    } catch (...) {
+        error = shoot::failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    BatchItem &it = m_model->items[row];
+    if (url) {
+        it.url = url;
+        it.status = settle == Settle::bound ? BatchItem::St::done : BatchItem::St::waiting;
+        if (settle == Settle::bound)
+            m_bound = true;
+    } else {
+        it.status = BatchItem::St::failed;
+        it.error = error;
+    }
+    m_model->touch(row);
+    refreshChrome();
 }
 
 QRect BatchDialog::shotArea(int row) const

@@ -84,6 +84,12 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    // How a row's task ends: an upload for matching keeps the address (the row waits to be
+    // bound), a binding makes the row done.
+    enum class Settle { uploaded, bound };
+    // Waits for the row's task and writes its end into the row the moment it ends, whatever
+    // the other rows' tasks do meanwhile.
+    QCoro::Task<> settleRow(int row, UploadTaskPtr task, Settle settle);
     QSet<qint64> taken() const;
     void refreshChrome();
     int rowOf(const BatchItem *item) const;

@@ -11,6 +11,7 @@
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/model/gv_json.h"
+#include "shared/core/gv4/overlay/gv_cover.h"
 #include "shared/core/gv4/overlay/gv_overlay_hit.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/screen/drawn.h"
@@ -521,6 +522,46 @@ private Q_SLOTS:
         auto *d = qobject_cast<GeCoverDialog *>(win.route()->view());
         QCOMPARE(d->size(), QSize(452, 352));
         QCOMPARE(d->previewWidth(), 260);
+        win.route()->pop();
+        await(std::move(task));
+    }
+
+    // The canvas takes the preview pane's room under the size control less 16, whatever the foot
+    // and the size control take (sized from guessed heights of both, it came out a few pixels
+    // short).
+    void theCanvasFillsThePreviewPane_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("roomy") << QSize(1200, 820);
+        QTest::newRow("small") << QSize(500, 400);
+    }
+
+    void theCanvasFillsThePreviewPane()
+    {
+        QFETCH(QSize, window);
+        CoverRig r;
+        r.c->contextProvider = {};
+        OverlayWindow win({.size = window, .themed = true, .activate = true});
+        auto task = showGeCoverEditor(&win.w, r.c.get());
+        QTRY_VERIFY(win.route());
+        auto *d = qobject_cast<GeCoverDialog *>(win.route()->view());
+        QVERIFY(d);
+        QTRY_VERIFY(d->canvas()->isVisible());
+        QWidget *pane = d->canvas()->parentWidget();
+        QWidget *sizes = d->findChild<QWidget *>(QStringLiteral("geCoverSizes"));
+        QVERIFY(sizes);
+        const auto wanted = [&] {
+            const int under = pane->height() - (sizes->geometry().bottom() + 1) - 10;
+            return GeCoverCanvas::fitIn(pane->width() - 32, under - 16, gvCoverDims(d->cover()->size()).layoutH).toSize();
+        };
+        for (const GvCoverSize size : {GvCoverSize::v916, GvCoverSize::v34}) {
+            d->cover()->setSize(size);
+            QTRY_COMPARE(d->canvas()->size(), wanted());
+            QCOMPARE(sizes->geometry().top(), 14);
+            // Centred under the size control, inside the pane.
+            QTRY_COMPARE(d->canvas()->geometry().center().x(), pane->rect().center().x());
+            QVERIFY(pane->rect().contains(d->canvas()->geometry()));
+        }
         win.route()->pop();
         await(std::move(task));
     }

@@ -384,9 +384,11 @@ GeCoverDialog::GeCoverDialog(DialogRoute *route, DeskGrowthEditorController *con
     buildSizes();
     connect(cv, &GeDeskCoverController::sizeChanged, sizes, buildSizes);
     pv->addWidget(sizes, 0, Qt::AlignHCenter);
+    m_sizes = sizes;
     m_canvas = new GeCoverCanvas(cv, previewWidth() - 32, 300);
     pv->addWidget(m_canvas, 1, Qt::AlignCenter);
     bh->addWidget(m_pane);
+    m_pane->installEventFilter(this);
     bh->addWidget(hairline(true));
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -459,17 +461,25 @@ bool GeCoverDialog::eventFilter(QObject *watched, QEvent *e)
     // Before the route centres its view on the new size.
     if (watched == m_route && e->type() == QEvent::Resize)
         setFixedSize(sizeFor(static_cast<QResizeEvent *>(e)->size()));
+    else if (watched == m_pane && e->type() == QEvent::Resize)
+        fitCanvas(static_cast<QResizeEvent *>(e)->size());
     return QWidget::eventFilter(watched, e);
+}
+
+void GeCoverDialog::fitCanvas(QSize pane)
+{
+    if (!m_canvas || !m_sizes)
+        return;
+    // The canvas takes what the pane leaves under the size control (14 above it, 10 below), less
+    // 16; the foot's hint wraps on a narrow dialog, so the pane's own height is the measure.
+    const int remaining = pane.height() - 14 - m_sizes->sizeHint().height() - 10;
+    m_canvas->setLimits(pane.width() - 32, std::max(0, remaining - 16));
 }
 
 void GeCoverDialog::resizeEvent(QResizeEvent *)
 {
-    if (!m_pane || !m_canvas)
-        return;
-    m_pane->setFixedWidth(previewWidth());
-    // The canvas takes what the pane leaves under the size control.
-    const int remaining = height() - 52 - 1 - 1 - 56 - 14 - 10 - 36;
-    m_canvas->setLimits(previewWidth() - 32, std::max(0, remaining - 16));
+    if (m_pane)
+        m_pane->setFixedWidth(previewWidth());
 }
 
 void GeCoverDialog::paintEvent(QPaintEvent *)

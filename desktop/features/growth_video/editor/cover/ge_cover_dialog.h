@@ -85,9 +85,12 @@ protected:
 private:
     // The dialog's size in a window of `available`.
     static QSize sizeFor(QSize available);
+    // The canvas's largest box in a preview pane of `pane`.
+    void fitCanvas(QSize pane);
     DialogRoute *m_route;
     GeDeskCoverController *m_cover;
     QWidget *m_pane = nullptr;
+    QWidget *m_sizes = nullptr;
     GeCoverCanvas *m_canvas = nullptr;
     GeCoverOptions *m_options = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/look.h"
@@ -122,6 +123,10 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(d.win.route()->findChildren<QWidget *>("tagChip").size(), 2);
         QCOMPARE(d.win.route()->findChild<QLineEdit *>("boundariesInput")->text(), QString());
+        // The input's add button draws the icon font's add.
+        QWidget *add = d.visible("boundariesAdd").value(0);
+        QVERIFY(add && add->findChild<QLabel *>());
+        QVERIFY(mewstead::test::drawsIcon(add->findChild<QLabel *>()->text().toUcs4().value(0), u"add"_qs));
         d.primary();
         QTRY_VERIFY(d.result().has_value());
         QVERIFY(*d.result());
@@ -222,6 +227,14 @@ private Q_SLOTS:
         d.open(showAccountPlanWizard(&d.win.w));
         QTRY_COMPARE(d.visible("platformChip").size(), 3);
         QCOMPARE(d.win.route()->findChild<QLabel *>("ratioSum")->text(), u"合计 20 / 10"_qs);
+        // A pillar's steps draw the icon font's remove and add.
+        for (const auto &[name, icon] : {std::pair{"pillarMinus", "remove"}, std::pair{"pillarPlus", "add"}}) {
+            QWidget *step = d.visible(name).value(0);
+            QVERIFY2(step, name);
+            QLabel *mark = step->findChild<QLabel *>();
+            QVERIFY2(mark, name);
+            QVERIFY2(mewstead::test::drawsIcon(mark->text().toUcs4().value(0), QString::fromLatin1(icon)), name);
+        }
         const auto chipOf = [&d](const QString &text) {
             for (QWidget *c : d.visible("platformChip"))
                 if (c->property("text").toString() == text)

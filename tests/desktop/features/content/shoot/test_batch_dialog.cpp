@@ -120,6 +120,37 @@ private Q_SLOTS:
         QTRY_VERIFY(board->reloadCounter() > reloads);
     }
 
+    // A file whose binding ends shows it at once, whatever order the bindings end in: the
+    // second file bound while the first still waits is done, and closing the dialog then
+    // counts that binding (the board reloads).
+    void aBindingShowsWhenItEnds()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        f.server.on("POST", "/api/admin/content/projects/*", [&shop](const RecordedRequest &r) {
+            if (r.path.endsWith(u"/clips") && r.jsonObject().value("shot_no").toInteger() == 1)
+                return Answer::json(QJsonObject{{"clip_id", 1}}).held();
+            return Answer::json(QJsonObject{{"clip_id", ++shop.nextClip}});
+        });
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800), .activate = true});
+        ShootBoard *board = shop.open(win, "5");
+        std::optional<QCoro::Task<>> task;
+        BatchDialog *d = openBatch(win, board, task);
+        QVERIFY(d);
+        d->addPaths(files({"1.mp4", "2.mp4"}));
+        auto starting = d->start();
+        QTRY_VERIFY(d->items().at(1).status == BatchItem::St::done);
+        QVERIFY(d->items().at(0).status == BatchItem::St::uploading);
+        QVERIFY(d->bound());
+        QCOMPARE(d->model()->index(1).data(BatchModel::BorderRole).toInt(), int(BatchItem::St::done));
+        const int reloads = board->reloadCounter();
+        d->close();
+        QTRY_COMPARE(win.routes().size(), 0);
+        QTRY_VERIFY(board->reloadCounter() > reloads);
+        f.server.releaseHeld();
+        QTRY_COMPARE(shop.writes("POST", "/projects/5/clips").size(), 2);
+    }
+
     // Bad entries of the answer are ignored; the rest place their clips as given.
     void matchAnswer()
     {
