@@ -351,8 +351,14 @@ QCoro::Task<> NoteWorkbench::composeCover()
             throw PlainException(QStringLiteral("no url"));
         if (!self)
             co_return;
-        m_n.cover.insert(QStringLiteral("url"), url.toString());
         m_composing = false;
+        // A photo picked while this one was composed makes the answer the old photo's cover:
+        // it is dropped, and the card asks for a composition of the new photo.
+        if (m_n.coverPhoto() != photo) {
+            refresh();
+            co_return;
+        }
+        m_n.cover.insert(QStringLiteral("url"), url.toString());
         refresh();
         m_saver->saveNow();
     } catch (...) {

@@ -1134,6 +1134,9 @@ QCoro::Task<> CalendarBoard::generate(QJsonObject planResp)
         self->m_generating = false;
         if (!saved)
             co_return;
+        // The saved plan shows whatever the generation does: a failed one reloads nothing, and
+        // the chip and the next press would still take the account for one without a plan.
+        self->bump();
     }
     self->m_generating = true;
     self->reshow();

@@ -284,7 +284,7 @@ QWidget *PosterDialog::tagsField()
             auto *cl = new QHBoxLayout(c);
             cl->setContentsMargins(8, 2, 4, 2);
             cl->addWidget(label(t, 11.5, AT::textBody));
-            cl->addWidget(creation::tap(QStringLiteral("tagRemove"), label(QStringLiteral("×"), 11, AT::textFaint), [this, t] {
+            cl->addWidget(creation::tap(QStringLiteral("tagRemove"), Glyphs::label(Glyph::close, 12, AT::textFaint), [this, t] {
                 later([this, t] {
                     m_tags.removeOne(t);
                     rebuild();

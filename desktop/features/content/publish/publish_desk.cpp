@@ -714,8 +714,14 @@ QWidget *PublishDesk::buildPicker()
     auto *tl = new QHBoxLayout(trailing);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(12);
-    tl->addWidget(linkText(QStringLiteral("+ 自己的"), QStringLiteral("publishAddOwn"), [this] { async::detach(addOwn()); },
-                           AT::accent));
+    // "自己的" led by the icon font's add mark, both in the accent colour.
+    auto *own = new QWidget;
+    auto *ownRow = new QHBoxLayout(own);
+    ownRow->setContentsMargins(0, 0, 0, 0);
+    ownRow->setSpacing(3);
+    ownRow->addWidget(Glyphs::label(Glyph::plus, 14, AT::accent));
+    ownRow->addWidget(kit::text(QStringLiteral("自己的"), 12, 500, AT::accent));
+    tl->addWidget(tapped(own, QStringLiteral("publishAddOwn"), [this] { async::detach(addOwn()); }));
     tl->addWidget(tapped(Glyphs::label(Glyphs::text(char32_t(0xe5d5)), 16, AT::textDim), QStringLiteral("publishRefresh"),
                          [this] { async::detach(load()); }));
     tl->addWidget(linkText(QStringLiteral("收起"), QStringLiteral("publishCollapse"),

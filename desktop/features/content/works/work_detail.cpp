@@ -50,6 +50,7 @@
 namespace {
 
 constexpr char32_t kPlayGlyph = 0xe037;  // play_arrow
+constexpr char32_t kRetryGlyph = 0xe042; // replay: a compose started again
 
 QString textAt(const QJsonObject &o, const char *key)
 {
@@ -666,7 +667,7 @@ QWidget *WorkDetail::failedPanel()
     b->setContentsMargins(0, 0, 0, 0);
     b->setSpacing(10);
     HoverBuilder *retryLook = primaryButton(m_submitting ? QStringLiteral("正在提交…") : QStringLiteral("重试出片"),
-                                            !m_submitting, false);
+                                            !m_submitting, false, GlyphMark(kRetryGlyph));
     b->addWidget(tapW(QStringLiteral("detailRetry"), retryLook,
                       m_submitting ? std::function<void()>{} : [this] { async::detach(retry()); }));
     if (detailRoutable(QStringLiteral("creationReview"))) {
@@ -842,9 +843,9 @@ QWidget *WorkDetail::resultPanel()
     if (detailRoutable(QStringLiteral("publishChannels")))
         next << tapW(QStringLiteral("detailToDesk"), primaryButton(QStringLiteral("去发布台"), true, true, Glyph::arrowRight),
                      [this] { goView(QStringLiteral("publishChannels"), QJsonObject{{QStringLiteral("projectId"), m_id}}); });
-    next << tapW(QStringLiteral("detailPlay"), ghostButton(QStringLiteral("预览整片")), [this] { play(); });
+    next << tapW(QStringLiteral("detailPlay"), ghostButton(QStringLiteral("预览整片"), true, GlyphMark(kPlayGlyph)), [this] { play(); });
     if (detailRoutable(QStringLiteral("creationReview")))
-        next << tapW(QStringLiteral("detailRecompose"), ghostButton(QStringLiteral("调整后重出")), [this, params] {
+        next << tapW(QStringLiteral("detailRecompose"), ghostButton(QStringLiteral("调整后重出"), true, GlyphMark(kRetryGlyph)), [this, params] {
             QPointer<WorkDetail> self(this);
             async::detach([](QPointer<WorkDetail> self, QJsonObject params) -> QCoro::Task<> {
                 ConfirmOptions o;

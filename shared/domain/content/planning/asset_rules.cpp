@@ -27,7 +27,9 @@ QList<QJsonObject> objectsOf(const QJsonValue &v)
 
 QString aiDownText()
 {
-    return QStringLiteral("AI 服务(:4010)没在跑 — 重开 App 会自动拉起");
+    // The merchant's words: the host is a remote service here (its address a setting), so neither a
+    // local port nor a restart of the program that would start it means anything to them.
+    return QStringLiteral("AI 服务连不上,请检查网络后重试");
 }
 
 bool hostUnreachable(const std::exception_ptr &error)

@@ -171,6 +171,29 @@ private Q_SLOTS:
         delete wb;
     }
 
+    // A composition that comes back after another photo was picked is of the old photo: it is
+    // dropped, and the card asks for a composition of the new one.
+    void aCompositionOfAReplacedPhotoIsDropped()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        f.server.on("POST", "/api/cover/compose", Answer::json(QJsonObject{{"url", "https://x.test/old-cover.jpg"}}).held());
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        async::detach(wb->composeCover());
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        QVERIFY(wb->composing());
+        async::detach(wb->pickCoverPhoto());
+        QTRY_COMPARE(n.shop.puts(), 1);
+        f.server.releaseHeld();
+        QTRY_VERIFY(!wb->composing());
+        QCOMPARE(wb->note().coverPhoto(), QStringLiteral("https://x.test/new.jpg"));
+        QVERIFY(wb->note().coverUrl().isEmpty());
+        QCOMPARE(wb->findChild<QLabel *>(QStringLiteral("noteCoverText"))->text(), QStringLiteral("未合成\n点下方「合成封面」"));
+        QCOMPARE(n.shop.puts(), 1);
+        delete wb;
+    }
+
     void packSavesTheAddressBeforeItsPage()
     {
         BackendFixture f;

@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTest::newRow("all") << Answer::json(QJsonObject{{"tagged", 2}, {"total", 2}}) << "AI 已识别 2 段素材" << true;
         QTest::newRow("nothing") << Answer::json(QJsonObject{}) << "没有需要识别的素材" << true;
         QTest::newRow("failed") << Answer::json(QJsonObject{{"error", "坏了"}}, 500) << "批量识别失败:" << false;
-        QTest::newRow("unreachable") << Answer::status(200).cutBeforeHeaders() << "AI 服务(:4010)没在跑 — 重开 App 会自动拉起" << false;
+        QTest::newRow("unreachable") << Answer::status(200).cutBeforeHeaders() << "AI 服务连不上,请检查网络后重试" << false;
     }
     void backfill()
     {
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QTest::newRow("no project") << Answer::json(QJsonObject{{"error", "素材太短"}}) << false << "一键成片失败:素材太短" << 0;
         QTest::newRow("no project, no error") << Answer::json(QJsonObject{}) << false << "一键成片失败:策划失败" << 0;
         QTest::newRow("service error") << Answer::json(QJsonObject{{"message", "忙"}}, 503) << false << "忙" << 0;
-        QTest::newRow("unreachable") << Answer::status(200).cutBeforeHeaders() << false << "AI 服务(:4010)没在跑 — 重开 App 会自动拉起" << 0;
+        QTest::newRow("unreachable") << Answer::status(200).cutBeforeHeaders() << false << "AI 服务连不上,请检查网络后重试" << 0;
         QTest::newRow("persona fails, compose fails") << Answer::json(QJsonObject{{"project_id", 9}, {"topic_title", "题"}}) << true
                                                       << "合成排队满" << 1;
     }

@@ -481,6 +481,40 @@ private Q_SLOTS:
         QCOMPARE(d.generations().size(), 0);
     }
 
+    // A plan saved in the wizard shows on the chip even when the generation after it fails, and the
+    // next press does not ask for the plan again.
+    void aPlanSavedBeforeAFailedGenerationShows()
+    {
+        CalendarDesk d({}, false);
+        auto saved = std::make_shared<bool>(false);
+        d.f.server.on("GET", "/api/admin/content/account-plan", [saved](const RecordedRequest &) {
+            const QJsonArray presets{QJsonObject{{"key", "owner_ip"}, {"label", "主理人"}, {"cadence_per_week", 5},
+                                                 {"pillars", QJsonArray{QJsonObject{{"key", "a"}, {"ratio", 10}}}}}};
+            return data({{"configured", *saved}, {"plan", QJsonObject{{"archetype", "owner_ip"}}}, {"presets", presets}});
+        });
+        d.f.server.on("PUT", "/api/admin/content/account-plan", [saved](const RecordedRequest &) {
+            *saved = true;
+            return Answer::json(QJsonObject{{"ok", true}});
+        });
+        d.f.server.on("GET", "/api/admin/content/context", Answer::status(500));
+        d.f.server.on("GET", "/api/admin/content/persona", data({{"persona", QJsonObject{{"persona_key", "pro"}}}}));
+        d.f.server.on("PUT", "/api/admin/content/persona", Answer::json(QJsonObject{{"ok", true}}));
+        d.f.server.on("POST", "/api/agent/content/calendar/generate", Answer::json(QJsonObject{{"error", "配额用完"}}, 500));
+        d.open();
+        d.tapOn("generateMonth");
+        QTRY_VERIFY(d.win.route() && !d.win.route()->findChildren<QWidget *>(QStringLiteral("platformChip")).isEmpty());
+        auto *shell = d.win.inRoute<DialogShell>();
+        QVERIFY(shell);
+        OverlayWindow::tap(shell->primaryButton());
+        QTRY_VERIFY2(d.log->shown.contains(u"配额用完"_qs), qPrintable(d.log->shown.join(u'|')));
+        QTRY_VERIFY(!d.board->generating());
+        QTRY_COMPARE(d.shown("planChip").value(0) ? d.shown("planChip").value(0)->property("text").toString() : QString(),
+                     u"主理人 IP 号"_qs);
+        d.tapOn("generateMonth");
+        QTRY_COMPARE(d.generations().size(), 2);
+        QVERIFY(!d.win.route());
+    }
+
     void readOnlySeesNoEditing()
     {
         QJsonArray items{item(1, todayKey(), "event")};

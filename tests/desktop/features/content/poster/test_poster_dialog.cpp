@@ -9,6 +9,7 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/opaque.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -16,6 +17,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -405,6 +407,11 @@ private Q_SLOTS:
             QTest::qWait(20);
         }
         QTRY_COMPARE(d.visible("posterTag").size(), 2);
+        // Each chip's cross is the icon font's close mark.
+        for (QWidget *chip : d.visible("posterTag")) {
+            const QLabel *cross = chip->findChild<QWidget *>(QStringLiteral("tagRemove"))->findChild<QLabel *>();
+            QVERIFY(mewstead::test::drawsIcon(cross->text().toUcs4().value(0), u"close"_qs));
+        }
         // A draft for a rated cat keeps every trait.
         d.tapOn("posterDraft");
         QTRY_VERIFY(d.log->shown.contains(u"AI 已起草,可自行微调"_qs));

@@ -10,6 +10,7 @@
 #include "tests/support/await.h"
 #include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -258,10 +259,22 @@ private Q_SLOTS:
         const QRect p(picker->mapTo(d.view, QPoint()), picker->size()), s(stage->mapTo(d.view, QPoint()), stage->size());
         const bool beside = p.top() == s.top() && p.right() < s.left();
         QCOMPARE(beside, side);
-        if (side)
+        if (side) {
             QCOMPARE(s.left() - p.right() - 1, 16);
-        else
+            // "自己的" is led by the icon font's add mark, not by a typed "+".
+            QWidget *own = picker->findChild<QWidget *>(QStringLiteral("publishAddOwn"));
+            QVERIFY(own);
+            QStringList words;
+            bool mark = false;
+            for (const QLabel *l : own->findChildren<QLabel *>()) {
+                words << l->text();
+                mark = mark || (l->text().size() == 1 && mewstead::test::drawsIcon(l->text().at(0).unicode(), u"add"_qs));
+            }
+            QVERIFY(mark);
+            QVERIFY2(words.contains(u"自己的"_qs), qPrintable(words.join(u'|')));
+        } else {
             QCOMPARE(s.top() - p.bottom() - 1, 12);
+        }
     }
 
     // Nothing to publish: the two ways out stand side by side, centred below the empty state.

@@ -11,9 +11,11 @@
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
@@ -53,6 +55,17 @@ QStringList wdTexts(QWidget *root)
         if (l->isVisibleTo(root))
             out << l->text();
     return out;
+}
+
+// Whether the button draws the icon font's icon of that name (a lone glyph run beside its words).
+bool drawsIconIn(QWidget *button, const char *icon)
+{
+    if (!button)
+        return false;
+    for (const mewstead::test::ScreenText &t : mewstead::test::screenTexts(button))
+        if (t.text.size() == 1 && mewstead::test::drawsIcon(t.text.at(0).unicode(), QString::fromLatin1(icon)))
+            return true;
+    return false;
 }
 
 struct DetailDesk {
@@ -246,6 +259,7 @@ private Q_SLOTS:
         d.open();
         QTRY_COMPARE(d.shownPanel(), QStringLiteral("failed"));
         QVERIFY(wdTexts(d.view).contains(QStringLiteral("素材下载失败")));
+        QVERIFY(drawsIconIn(d.named(QStringLiteral("detailRetry")), "replay"));
         mewstead::test::tap(d.named(QStringLiteral("detailRetry")));
         QTRY_VERIFY(d.view->submitting());
         async::detach(d.view->retry()); // a second press while the first is in flight
@@ -323,6 +337,9 @@ private Q_SLOTS:
         platforms.sort();
         QCOMPARE(platforms, (QStringList{QStringLiteral("kuaishou · 已发布"), QStringLiteral("抖音 · 已发布")}));
         QVERIFY(d.named(QStringLiteral("detailCaption")));
+        // The buttons onward carry their icons: play for the preview, replay for a new compose.
+        QVERIFY(drawsIconIn(d.named(QStringLiteral("detailPlay")), "play_arrow"));
+        QVERIFY(drawsIconIn(d.named(QStringLiteral("detailRecompose")), "replay"));
 
         mewstead::test::tap(d.named(QStringLiteral("detailPreview")));
         QCOMPARE(d.played, (QStringList{QStringLiteral("https://c/v.mp4|早安")}));
