@@ -23,7 +23,7 @@
 class QTimer;
 
 enum class ToolPhase { pending, running, done, error };
-enum class AttachmentKind { image, video, sheet, text };
+enum class AttachmentKind { image, text, sheet, video };
 
 class ThreadItem : public QObject {
     Q_OBJECT

@@ -312,7 +312,7 @@ std::optional<QString> acceptedRecordId(const QJsonValue &value)
     if (json::isAbsent(value) || value.isObject() || value.isArray())
         return std::nullopt;
     const QString text = json::textForm(value);
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty() || text.size() > 19)
         return std::nullopt;
     for (const QChar c : text)
         if (c < u'0' || c > u'9')

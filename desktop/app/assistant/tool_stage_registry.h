@@ -35,7 +35,8 @@ std::optional<QJsonArray> entityList(const QJsonValue &data);
 // The one-line result of a tool turn.
 QString toolResultSummary(const QJsonValue &data, const QString &tool, bool error);
 
-// An id of one record: 1 to 9 decimal digits in its text form.
+// An id of one record: 1 to 19 decimal digits in its text form (a 64-bit id;
+// a number the reader could not hold exactly has no such form).
 std::optional<QString> acceptedRecordId(const QJsonValue &value);
 // Tools whose result data is kept as the turn's artifact.
 bool isArtifactTool(const QString &tool);

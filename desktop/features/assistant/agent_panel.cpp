@@ -28,6 +28,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 constexpr char32_t kPnlHistoryGlyph = 0xE889;  // history
@@ -366,7 +367,21 @@ bool AgentPanel::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Wheel:
-        beginUserScroll();
+        // A trackpad pan comes as wheel events with phases: its start holds the list, its end
+        // lets go at once; a wheel (no phase) and each step of a pan rest for a while first.
+        switch (static_cast<QWheelEvent *>(event)->phase()) {
+        case Qt::ScrollBegin:
+            m_pointerDown = true;
+            break;
+        case Qt::ScrollEnd:
+            m_settle->stop();
+            m_pointerDown = false;
+            syncStick();
+            break;
+        default:
+            beginUserScroll();
+            break;
+        }
         break;
     case QEvent::MouseButtonPress:
         m_pointerDown = true;

@@ -340,6 +340,12 @@ void ToolTurnView::rebuild()
 {
     const ToolPhase phase = m_turn->phase();
     const bool animate = m_built && phase != m_builtPhase;
+    QWidget *kept = nullptr;
+    if (m_built && !animate && m_mark) {
+        kept = m_mark;
+        kept->setParent(nullptr);
+    }
+    m_mark = nullptr;
     m_builtPhase = phase;
     m_built = true;
     dropContent(m_content);
@@ -354,16 +360,20 @@ void ToolTurnView::rebuild()
     } else {
         QWidget *row = statusRow();
         if (auto *mark = row->findChild<QWidget *>(QStringLiteral("tool-mark"))) {
-            auto *fresh = new StatusMark(phase, animate);
+            QWidget *fresh = kept ? kept : new StatusMark(phase, animate);
+            kept = nullptr;
             fresh->setObjectName(QStringLiteral("tool-mark"));
             delete row->layout()->replaceWidget(mark, fresh); // the old item is ours to free
             delete mark;
+            fresh->show();
+            m_mark = fresh;
         }
         v->addWidget(row);
         if (phase == ToolPhase::done)
             if (QWidget *card = makeArtifactCard(m_turn))
                 v->addWidget(card);
     }
+    delete kept; // the phase has no row (pending)
     layout()->addWidget(m_content);
     m_content->show();
 }

@@ -83,4 +83,7 @@ private:
     QWidget *m_content = nullptr;
     QLabel *m_text = nullptr;
     QLabel *m_status = nullptr;
+    // The row's status mark, kept while the phase stays: a result sets several fields one
+    // after the other, and a mark made anew at each would cut its pop short.
+    QPointer<QWidget> m_mark;
 };

@@ -16,6 +16,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/integer_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/category/category_icons.h"
 #include "shared/domain/finance/bookkeeping.h"
@@ -198,9 +199,14 @@ CategoryDialog::CategoryDialog(QList<QJsonObject> tops, int type, std::optional<
     if (m_isEdit) {
         m_iconCp = finance::catIcon(m_c.value(QStringLiteral("icon_code"))).codePoint;
         m_color = hexColor(finance::catColor(m_c.value(QStringLiteral("color"))));
+        // A parent id sent as a numeric text is still the parent: read as none, a save of the
+        // name alone would move the category to the top level.
         const QJsonValue parentId = m_c.value(QStringLiteral("parent_id"));
         if (json::isInteger(parentId))
             m_parentId = parentId.toInteger();
+        else if (parentId.isString())
+            if (const std::optional<qint64> id = integer_text::decimal(text::trim(parentId.toString())); id && *id > 0)
+                m_parentId = *id;
     } else {
         const QList<CategoryIconOption> icons = CategoryIcons::getAllIcons();
         m_iconCp = icons.isEmpty() ? 0 : icons.first().codePoint;

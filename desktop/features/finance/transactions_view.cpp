@@ -438,7 +438,7 @@ QCoro::Task<> TransactionsView::pickAmount()
         co_return;
     };
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("按金额筛选"),
-                                 FormSheetOptions{.submitLabel = QStringLiteral("应用")});
+                                 FormSheetOptions{.submitLabel = QStringLiteral("应用"), .writes = false});
     co_await std::move(showing);
     if (self)
         self->applyFilters();

@@ -66,7 +66,7 @@ bool hasController(FieldKind k)
 QCoro::Task<bool> showFormSheet(QWidget *context, QList<FieldSpec> fields, FormSubmit onSubmit, QString title,
                                 FormSheetOptions options)
 {
-    if (Backend::readOnly()) {
+    if (options.writes && Backend::readOnly()) {
         toast(context, QStringLiteral("只读账号,无编辑权限"), {.error = true});
         co_return false;
     }

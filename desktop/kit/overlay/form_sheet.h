@@ -48,6 +48,9 @@ struct FormSheetOptions {
     QString note;
     QString submitLabel = QStringLiteral("保存");
     QString successToast = QStringLiteral("已保存");
+    // False for a sheet that only asks for values and writes nothing (a filter's bounds): it
+    // opens for a read-only account too.
+    bool writes = true;
 };
 
 // True after a successful submit; false in every other case.

@@ -145,7 +145,9 @@ private Q_SLOTS:
                                           QJsonObject{{"start_date", "2024-03-01"}, {"end_date", "2024-03-31 23:59:59"}});
         QCOMPARE(stats, (ToolParams{{"start", qint64(1709222400000)}, {"end", qint64(1709222400000 + 31 * 86400000LL - 1000)}}));
         QCOMPARE(acceptedRecordId(QJsonValue(123456789)), QStringLiteral("123456789"));
-        QVERIFY(!acceptedRecordId(QJsonValue(qint64(1234567890))));
+        QCOMPARE(acceptedRecordId(QJsonValue(qint64(1234567890123456789))), QStringLiteral("1234567890123456789"));
+        QVERIFY(!acceptedRecordId(QJsonValue(QStringLiteral("12345678901234567890"))));
+        QVERIFY(!acceptedRecordId(QJsonValue(1.5e18)));
         QVERIFY(!acceptedRecordId(QJsonValue(1.5)));
         QVERIFY(!acceptedRecordId(QJsonValue(QStringLiteral("-1"))));
     }
@@ -155,7 +157,7 @@ private Q_SLOTS:
         ChatFixture s;
         s.answer(
             sse({{"tool_use", use("t0", "")},
-                 {"tool_use", use("t1", "open_view", {{"view", "cats"}, {"catId", "1234567890"}, {"id", 7}})},
+                 {"tool_use", use("t1", "open_view", {{"view", "cats"}, {"catId", "12345678901234567890"}, {"id", 7}})},
                  {"tool_result", result("t1", QJsonObject{{"ok", true}})}}));
         s.c.openPeek(QStringLiteral("orders"), QStringLiteral("3"));
         await(s.c.send(QStringLiteral("打开七号猫")));

@@ -48,12 +48,11 @@ struct PanelDesk {
         return out;
     }
 
-    void wheel()
+    void wheel(Qt::ScrollPhase phase = Qt::NoScrollPhase, QPoint delta = QPoint(0, -120))
     {
         QWidget *vp = panel->threadArea()->viewport();
         const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
-        QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, phase, false);
         QApplication::sendEvent(vp, &e);
     }
 };
@@ -194,6 +193,18 @@ private Q_SLOTS:
         QVERIFY(!d.panel->stick());
         QVERIFY(d.panel->pointerDown());
         QTRY_VERIFY(!d.panel->pointerDown());
+        QVERIFY(d.panel->stick());
+        pieces(20);
+        QTRY_VERIFY(atEnd());
+
+        // A trackpad pan holds the list from its start and lets go at its end, without resting.
+        d.wheel(Qt::ScrollBegin, QPoint());
+        QVERIFY(d.panel->pointerDown());
+        QVERIFY(d.panel->stick());
+        d.wheel(Qt::ScrollUpdate, QPoint());
+        QVERIFY(!d.panel->stick());
+        d.wheel(Qt::ScrollEnd, QPoint());
+        QVERIFY(!d.panel->pointerDown());
         QVERIFY(d.panel->stick());
         pieces(20);
         QTRY_VERIFY(atEnd());

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <sys/inotify.h>
+#include <QVariantAnimation>
 #include <unistd.h>
 
 using namespace mewstead::test;
@@ -643,6 +644,28 @@ private Q_SLOTS:
         QCOMPARE(status->palette().color(QPalette::WindowText), AT::rose);
         QVERIFY(markDraws(&row, QStringLiteral("close")));
         QVERIFY(row.linkText().isEmpty());
+    }
+
+    // A result sets its phase, then its summary and target: the mark that pops in at the
+    // phase is still popping once the row has all of them.
+    void aResultsMarkPopsThroughItsFields()
+    {
+        BackendFixture f;
+        WorkbenchController c;
+        auto turn = std::make_shared<ToolTurn>(QStringLiteral("t1"), QStringLiteral("query_cats"),
+                                               toolMeta(QStringLiteral("query_cats")).label, QJsonObject{}, 0);
+        ToolTurnView row(turn, c);
+        turn->setElapsedMs(300);
+        turn->setPhase(ToolPhase::done);
+        turn->setSummary(QStringLiteral("共 3 条"));
+        turn->setTargetView(QStringLiteral("cats"));
+        QWidget *mark = row.findChild<QWidget *>(QStringLiteral("tool-mark"));
+        QVERIFY(mark);
+        auto *pop = mark->findChild<QVariantAnimation *>();
+        QVERIFY(pop);
+        QCOMPARE(pop->state(), QAbstractAnimation::Running);
+        QVERIFY(markDraws(&row, QStringLiteral("check")));
+        QCOMPARE(textOf(&row, QStringLiteral("tool-status")), QStringLiteral("· 共 3 条"));
     }
 };
 

@@ -142,13 +142,15 @@ private Q_SLOTS:
         QCOMPARE(d->iconCodePoint(), 0xe91d);
         QCOMPARE(d->color(), u"#FF5252"_qs);
         QVERIFY(d->findChild<QWidget *>("category-color-FF5252")->property("selected").toBool());
-        QVERIFY(!d->parentId()); // a text parent id is none
+        // A parent id sent as a numeric text is the parent: saving the name keeps the category under it.
+        QCOMPARE(d->parentId(), std::optional<qint64>(1));
+        QCOMPARE(d->parentText(), u"猫粮"_qs);
         QCOMPARE(d->candidates().size(), 1); // never its own parent
         QCOMPARE(d->candidates().first().value("id").toInt(), 1);
         async::detach(d->submit());
         QTRY_COMPARE(t.bodies("PUT", "/api/admin/accounting/categories/4").size(), 1);
         QCOMPARE(t.bodies("PUT", "/api/admin/accounting/categories/4").first(),
-                 (QJsonObject{{"name", "医疗"}, {"icon_code", "0xe91d"}, {"color", "#FF5252"}}));
+                 (QJsonObject{{"name", "医疗"}, {"icon_code", "0xe91d"}, {"color", "#FF5252"}, {"parent_id", 1}}));
     }
 
     void aColourOutsideThePaletteIsKept()

@@ -143,17 +143,19 @@ private Q_SLOTS:
         QCOMPARE(*t.view->maxAmount(), 500.0);
     }
 
-    void aReadOnlyAccountKeepsItsBounds()
+    // Bounds are a filter, not a write: a read-only account narrows the journal by amount too.
+    void aReadOnlyAccountFiltersByAmount()
     {
         Journal t;
         t.open();
         QTRY_COMPARE(t.pages().size(), 1);
         Backend::setReadOnly(true);
         auto *log = new ToastLog(t.win.host()->toastLayer());
-        async::detach(t.view->pickAmount());
-        QTRY_VERIFY(log->shown.contains(u"只读账号,无编辑权限"_qs));
-        QTRY_COMPARE(t.pages().size(), 2); // reloaded with the filters unchanged
-        QVERIFY(!t.view->minAmount());
+        t.typeAmounts(u"100"_qs, u"500"_qs);
+        QTRY_COMPARE(t.view->chipTexts().at(2), u"金额:100~500"_qs);
+        QTRY_VERIFY(t.pages().size() >= 2);
+        QCOMPARE(t.pages().last().queryValue("min_amount"), u"100.0"_qs);
+        QVERIFY(!log->shown.contains(u"只读账号,无编辑权限"_qs));
         Backend::setReadOnly(false);
     }
 
