@@ -564,6 +564,12 @@ private Q_SLOTS:
         QCOMPARE(cats.selectedTab(), 1);
         QVERIFY(find(*find(*cats.root(), pcPetTabTag(1)), u"tab-underline"_qs));
         QCOMPARE(rectOf(cats, u"rail-skeleton"_qs).height(), cats.railHeight());
+        // The tabs fill their 40-px strip: the name centred, the underline on the strip's bottom edge.
+        const QRectF strip = rectOf(cats, u"rail-tabs"_qs);
+        const Node *chosen = find(*cats.root(), pcPetTabTag(1));
+        QCOMPARE(chosen->rect.height(), 40.0);
+        QCOMPARE(find(*chosen, u"tab-underline"_qs)->rect.bottom(), strip.bottom());
+        QCOMPARE(find(*chosen, u"tab-label"_qs)->rect.center().y(), strip.center().y());
     }
 
     void canvasKeepsStateAndForwardsThePointer()
