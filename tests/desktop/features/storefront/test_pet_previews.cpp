@@ -729,6 +729,9 @@ private Q_SLOTS:
         QCOMPARE(stage.width(), 343.0);
         QCOMPARE(std::round(stage.height() / 343 * 10000) / 100, ratio);
         QCOMPARE(rectOf(slide, u"slide-id"_qs).top() - stage.bottom(), 14.0);
+        // The name row keeps 12 px below it, above the strip or at the body's end.
+        const qreal below = (strip ? rectOf(slide, u"slide-thumbs"_qs).top() : rectOf(slide, u"slide-body"_qs).bottom());
+        QCOMPARE(below - rectOf(slide, u"slide-id"_qs).bottom(), 12.0);
         if (marks)
             QCOMPARE(stage.bottom() - rectOf(slide, u"slide-marks"_qs).bottom(), 12.0);
         if (strip) {
@@ -798,8 +801,15 @@ private Q_SLOTS:
         QCOMPARE(slide.petCount(), 0);
         QVERIFY(has(slide, u"slide-remote"_qs) && has(slide, u"slide-remote-thumbs"_qs) && !has(slide, u"slide-empty"_qs));
         QCOMPARE(textIn(slide.root(), u"remote-note"_qs), u"照片在小程序里按分类实时加载"_qs);
+        const auto noteGap = [&] {
+            const std::vector<const Node *> bars = findAll(*slide.root(), u"skeleton-bar"_qs);
+            const qreal above = has(slide, u"slide-remote-thumbs"_qs) ? rectOf(slide, u"slide-remote-thumbs"_qs).bottom() : bars.at(2)->rect.bottom();
+            return rectOf(slide, u"remote-note"_qs).top() - above;
+        };
+        QCOMPARE(noteGap(), 14.0);
         slide.setInputs(petModule(103, "{\"showThumbs\": false}", "[]"), paper(), 375);
         QVERIFY(!has(slide, u"slide-remote-thumbs"_qs));
+        QCOMPARE(noteGap(), 12 + 14.0); // the bars' 12 below them, then the note's 14 above it
         slide.setInputs(petModule(103, "{\"loadMode\": 1}", "[]"), paper(), 375);
         QVERIFY(has(slide, u"slide-empty"_qs));
     }
