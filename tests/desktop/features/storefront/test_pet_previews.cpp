@@ -862,8 +862,14 @@ private Q_SLOTS:
         intro.setInputs(petModule(105, two, longer), paper(), 375);
         QCOMPARE(textIn(intro.root(), u"more-label"_qs), u"展开"_qs);
         QCOMPARE(find(*intro.root(), u"introduce"_qs)->maxLines, 2);
+        AT::setReduceMotion(false);
         QVERIFY(intro.tap(rectOf(intro, u"intro-more"_qs).center()));
         QCOMPARE(textIn(intro.root(), u"more-label"_qs), u"收起"_qs);
+        // The fold link answers the tap with the faint splash, as the step buttons do.
+        QColor splash = paper().palette.ink;
+        splash.setAlphaF(0.05f);
+        QCOMPARE(find(*intro.root(), u"intro-more"_qs)->fill.value_or(QColor()).rgba(), splash.rgba());
+        AT::setReduceMotion(true);
         QCOMPARE(find(*intro.root(), u"introduce"_qs)->maxLines, 0);
         // A step folds it again; the counter reads "02 / 02" and the next button is gone.
         QVERIFY(intro.tap(rectOf(intro, u"intro-next"_qs).center()));
