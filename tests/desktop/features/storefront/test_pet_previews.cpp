@@ -969,6 +969,10 @@ private Q_SLOTS:
         QVERIFY(show.tap(rectOf(show, u"showcase-side-1"_qs).topLeft() + QPointF(10, 40))); // its part on the stage
         QCOMPARE(show.currentIndex(), 1);
         QCOMPARE(textIn(find(*show.root(), u"showcase-info"_qs), u"meta"_qs).isEmpty(), true);
+        // A segment is 32 px high with its name centred in it.
+        const Node *seg = find(*show.root(), u"showcase-seg-1"_qs);
+        QCOMPARE(seg->rect.height(), 32.0);
+        QCOMPARE(find(*seg, u"seg-name"_qs)->rect.center().y(), seg->rect.center().y());
         QVERIFY(show.tap(rectOf(show, u"showcase-seg-1"_qs).center()));
         QCOMPARE(show.segmentIndex(), 1);
         QCOMPARE(show.currentIndex(), 0);
