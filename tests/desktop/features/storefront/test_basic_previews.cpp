@@ -768,6 +768,15 @@ private Q_SLOTS:
         QCOMPARE(icon->radius, 23.0);
         QCOMPARE(icon->fill.value_or(Qt::transparent), scope.tokens.surface);
 
+        // A picture entry without a name keeps its 10 px under the picture, in the cell's 10-px padding.
+        ojson::Map nameless = typed(11, "{\"column\": 2}");
+        nameless.insert(QStringLiteral("list"), J("[{\"name\": \"\", \"icon\": \"https://a/i.png\", \"link\": \"/a\"}]"));
+        NodeP bare = pcBasicMenu(nameless, true, scope);
+        layout(*bare, 375);
+        const Node *bareCell = find(*bare, QStringLiteral("menu-cell"));
+        QVERIFY(bareCell && !find(*bareCell, QStringLiteral("menu-name")));
+        QCOMPARE(bareCell->rect.bottom() - find(*bareCell, QStringLiteral("menu-icon"))->rect.bottom(), 10 + 10.0);
+
         // Letters only: no icon, and the badge sits on the name.
         ojson::Map letters = typed(11, "{\"iconStyle\": \"text\"}");
         letters.insert(QStringLiteral("list"), J("[{\"name\": \"猫舍\", \"link\": \"/a\", \"badge\": {\"text\": \"新\"}}]"));
