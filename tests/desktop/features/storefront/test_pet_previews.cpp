@@ -1640,6 +1640,12 @@ private Q_SLOTS:
         QCOMPARE(rectOf(narrow, u"remote-note"_qs).top(), rectOf(narrow, u"auto-remote"_qs).bottom() + 16);
         narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"borderType\": \"image\"}", pets(2)), paper(), 375);
         QCOMPARE(findAll(*narrow.root(), u"frame-note"_qs).size(), size_t(2));
+        // The note sits at the photo's left, as wide as its words, 4 px from the left and bottom edges.
+        const Node *frame = findAll(*narrow.root(), u"frame-note"_qs).front();
+        const QRectF framedPhoto = findAll(*narrow.root(), u"photo"_qs).front()->rect;
+        QCOMPARE(frame->rect.left(), framedPhoto.left() + 4);
+        QCOMPARE(frame->rect.bottom(), framedPhoto.bottom() - 4);
+        QVERIFY2(frame->rect.width() < framedPhoto.width() - 8, qPrintable(QString::number(frame->rect.width())));
     }
 
     void videoWallTabsMoreAndStructure()
