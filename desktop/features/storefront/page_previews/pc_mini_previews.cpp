@@ -120,6 +120,7 @@ NodeP miniPrice(const QString &text, bool serif, qreal size)
     if (text.isEmpty())
         return nothing();
     TextStyle style = serif ? miniSerif(mini::kInk, size, 400) : miniSans(mini::kInk, size, 600);
+    style.letterSpacing = 0; // only a cat's serif name spaces its letters
     NodeP n = pcTabularText(QStringLiteral("¥") + text, style);
     n->tag = QStringLiteral("price");
     return n;

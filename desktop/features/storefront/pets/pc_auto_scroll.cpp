@@ -28,6 +28,7 @@ NodeP darkNote(const QString &text, bool media)
     b->fill = fill;
     b->radius = 4;
     b->padding = QMarginsF(6, 3, 6, 3);
+    b->hug = true; // as wide as its words, at the left of its room
     return b;
 }
 

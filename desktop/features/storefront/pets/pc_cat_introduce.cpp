@@ -166,6 +166,7 @@ bool PcCatIntroduce::tapped(const QString &tag, const Node &, const QPointF &)
         return true;
     }
     if (tag == u"intro-more") {
+        splash(tag);
         m_expanded = !m_expanded;
         refresh();
         return true;

@@ -21,6 +21,7 @@ namespace cat_scroll_impl {
 constexpr char32_t kForwardGlyph = 0xE5C8; // arrow_forward
 constexpr qreal kGap = 12;
 constexpr qreal kTailWidth = 140;
+constexpr qreal kTabStripHeight = 40; // the remote tabs fill it, their names centred
 
 } // namespace cat_scroll_impl
 
@@ -177,14 +178,15 @@ NodeP PcCatScroll::rail(const PcScope &scope) const
 
 NodeP PcCatScroll::tabs(const PcScope &scope) const
 {
+    using cat_scroll_impl::kTabStripHeight;
     std::vector<NodeP> ts;
     for (int i = 0; i < int(m_tabNames.size()); ++i) {
-        NodeP t = pcPetTab(m_tabNames.at(i), {}, i == m_tab, scope, pcPetTabTag(i), 120);
+        NodeP t = pcPetTab(m_tabNames.at(i), {}, i == m_tab, scope, pcPetTabTag(i), 120, false, kTabStripHeight);
         ts.push_back(t);
     }
     NodeP r = pcPetTabRow(std::move(ts), 18, 18);
     NodeP b = box(r);
-    b->height = 40;
+    b->height = kTabStripHeight;
     b->margin = QMarginsF(0, 0, 0, 12);
     b->tag = QStringLiteral("rail-tabs");
     return b;

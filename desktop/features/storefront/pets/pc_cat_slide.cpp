@@ -285,12 +285,13 @@ NodeP PcCatSlide::buildTree(const ojson::Map &mod, const PcScope &scope, qreal w
             m_viewport = bodyW;
             m_thumbOffset = std::clamp<qreal>(m_thumbOffset, 0, std::max<qreal>(0, stripWidth() - m_viewport));
         }
-        std::vector<NodeP> parts{stage(inner, bodyW), gapNode(0, 14), idRow(inner)};
-        if (showThumbStrip()) {
-            parts.push_back(gapNode(0, 12));
+        // The name row keeps its 12 px below whether the strip follows or not, as on the phone.
+        std::vector<NodeP> parts{stage(inner, bodyW), gapNode(0, 14), idRow(inner), gapNode(0, 12)};
+        if (showThumbStrip())
             parts.push_back(thumbStrip(inner));
-        }
-        return column(parts, 0, Align::Stretch);
+        NodeP body = column(parts, 0, Align::Stretch);
+        body->tag = QStringLiteral("slide-body");
+        return body;
     }, width);
 }
 
@@ -396,8 +397,9 @@ NodeP PcCatSlide::remote(const PcScope &scope, qreal width) const
         NodeP r = row(blocks, slide_impl::kThumbGap, Align::Start);
         r->tag = QStringLiteral("slide-remote-thumbs");
         parts.push_back(r);
-        parts.push_back(gapNode(0, 14));
     }
+    // The note keeps its 14 px above, after the blocks or straight after the bars' 12.
+    parts.push_back(gapNode(0, 14));
     NodeP note = textNode(QStringLiteral("照片在小程序里按分类实时加载"), pcSansStyle(scope.palette.muted, 11, 1.5), 1, false);
     note->tag = QStringLiteral("remote-note");
     parts.push_back(note);

@@ -247,9 +247,12 @@ NodeP PcPetShowcase::segBar(const PcScope &scope) const
         }
         label.push_back(filler());
         NodeP r = row(label, 0, Align::Baseline);
-        r->height = 32;
         r->padding = QMarginsF(4, 0, 4, 0);
-        NodeP item = showcase_impl::tapRegion(r, showcase_impl::kSegPrefix + QString::number(i));
+        // The name and count on one baseline, the pair centred in the segment's height.
+        NodeP centred = column({r}, 0, Align::Stretch);
+        centred->height = 32;
+        centred->main = Align::Center;
+        NodeP item = showcase_impl::tapRegion(centred, showcase_impl::kSegPrefix + QString::number(i));
         item->height = 32;
         item->radius = 6;
         if (chosen)

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 
+#include "desktop/features/storefront/pc_centred_box.h"
 #include "desktop/features/storefront/pc_hscroll.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/renderer/pc_rails.h"
@@ -25,7 +26,7 @@ int pcPetTabIndex(const QString &tag)
 }
 
 NodeP pcPetTab(const QString &label, const QString &count, bool selected, const PcScope &scope, const QString &tag,
-               qreal maxWidth, bool barUnderLabel)
+               qreal maxWidth, bool barUnderLabel, qreal height)
 {
     TextStyle ls = pcSansStyle(selected ? scope.palette.ink : scope.palette.muted, 13, 1.5, std::nullopt,
                                selected ? 500 : 400);
@@ -57,7 +58,10 @@ NodeP pcPetTab(const QString &label, const QString &count, bool selected, const 
         }
         s = column({inset, bar, gapNode(0, 9)}, 0, Align::Stretch);
     } else {
-        inset->padding = QMarginsF(0, 10, 0, 9);
+        if (height > 0)
+            inset = pcCentredBox(labelRow, w, height);
+        else
+            inset->padding = QMarginsF(0, 10, 0, 9);
         std::vector<std::pair<NodeP, Node::Place>> layers{{inset, Node::Place{.fill = true}}};
         if (selected) {
             NodeP line = box();

@@ -9,9 +9,10 @@
 namespace pc {
 
 // `barUnderLabel`: the 2-px bar sits right under the label, above the 9 px below it (the planet's
-// pet tabs), instead of at the tab's bottom edge.
+// pet tabs), instead of at the tab's bottom edge. `height` above 0: the tab is that high with its
+// label centred in it (the rail's remote tabs fill their 40-px strip), not the label inset 10 / 9.
 NodeP pcPetTab(const QString &label, const QString &count, bool selected, const PcScope &scope, const QString &tag,
-               qreal maxWidth = 160, bool barUnderLabel = false);
+               qreal maxWidth = 160, bool barUnderLabel = false, qreal height = 0);
 // One row, clipped at the width it gets (tag "tab-row"), `gap` between tabs and `trailing`
 // after the last (a bar whose space follows each tab runs on that far past its last).
 NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap, qreal trailing = 0);

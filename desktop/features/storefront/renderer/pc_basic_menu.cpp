@@ -168,10 +168,11 @@ NodeP pcBasicMenu(const ojson::Value &module, bool multiRow, const PcScope &scop
         std::vector<NodeP> parts;
         NodeP cell;
         if (pictures) {
-            if (icon)
+            // The picture keeps its 10 px below it, a name under it or not.
+            if (icon) {
                 parts.push_back(icon);
-            if (icon && !item.name.isEmpty())
                 parts.push_back(gapNode(0, 10));
+            }
             if (!item.name.isEmpty())
                 parts.push_back(named);
             cell = column(parts, 0, Align::Center);

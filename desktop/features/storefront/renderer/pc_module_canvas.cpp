@@ -1090,6 +1090,9 @@ void PcModuleCanvas::paintUnder(QPainter &lp)
         if (!img.isNull()) {
             const QSizeF scaled = QSizeF(img.size()).scaled(body.size(), Qt::KeepAspectRatioByExpanding);
             lp.drawImage(QRectF(body.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), img);
+        } else if (pictureWaiting(m_backgroundImage, fit)) {
+            // On its way: the body's skeleton block, as a network picture's box; the glyph only once it failed.
+            lp.fillRect(body, AT::surface);
         } else {
             lp.setFont(Glyphs::font(28));
             lp.setPen(AT::zinc600);

@@ -638,6 +638,47 @@ private Q_SLOTS:
         const QPoint middle = canvas.moduleRect(0).center().toPoint();
         QTRY_COMPARE(canvas.grab().toImage().pixelColor(middle), QColor(Qt::red));
     }
+    // The page's background picture likewise: on its way the body is its skeleton block, the
+    // picture glyph shows only once the load has failed, and a late picture is drawn.
+    void aBackgroundPictureOnItsWayIsNoFailure_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("late") << false;
+        QTest::newRow("failing") << true;
+    }
+    void aBackgroundPictureOnItsWayIsNoFailure()
+    {
+        QFETCH(bool, fails);
+        QTemporaryDir cache;
+        NetImageLoader::instance().setDiskFolder(cache.path());
+        NetImageLoader::instance().clearMemory();
+        mewstead::test::LoopbackServer server;
+        if (fails)
+            server.on("GET", "/bg.png", mewstead::test::Answer::status(404));
+        else
+            server.on("GET", "/bg.png", mewstead::test::Answer::bytes(mewstead::test::redPng(QSize(40, 80)), "image/png").held());
+        ojson::Page page;
+        page.setModules(ojson::List{typed(9, "{\"style\": \"space\"}")});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        canvas.setBackground(QColor(0xF5, 0xF5, 0xF7));
+        canvas.setBackgroundImage(server.baseUrl() + QStringLiteral("/bg.png"));
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        // A point of the body away from the module, the centre's glyph and the edges.
+        const QRectF body = canvas.bodyRect();
+        const QPoint low = QPointF(body.left() + 20, body.bottom() - 20).toPoint();
+        const auto at = [&canvas](const QPoint &p) { return canvas.grab().toImage().pixelColor(p); };
+        if (fails) {
+            QTRY_VERIFY(server.count("GET", QStringLiteral("/bg.png")) == 1);
+            QTRY_COMPARE(at(low), QColor(0xF5, 0xF5, 0xF7)); // the frame fill under the glyph
+            return;
+        }
+        QTRY_VERIFY(server.heldCount() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(at(low), AT::surface.toRgb());
+        server.releaseHeld();
+        QTRY_COMPARE(at(low), QColor(Qt::red));
+    }
     // The network picture's own placeholder (a glyph on the surface) and a decoration icon's
     // letter likewise show only once the load failed; on its way the box is its skeleton, or blank.
     void fallbacksOnlyOnFailure_data()
@@ -726,6 +767,15 @@ private Q_SLOTS:
         QCOMPARE(icon->rect.size(), QSizeF(46, 46));
         QCOMPARE(icon->radius, 23.0);
         QCOMPARE(icon->fill.value_or(Qt::transparent), scope.tokens.surface);
+
+        // A picture entry without a name keeps its 10 px under the picture, in the cell's 10-px padding.
+        ojson::Map nameless = typed(11, "{\"column\": 2}");
+        nameless.insert(QStringLiteral("list"), J("[{\"name\": \"\", \"icon\": \"https://a/i.png\", \"link\": \"/a\"}]"));
+        NodeP bare = pcBasicMenu(nameless, true, scope);
+        layout(*bare, 375);
+        const Node *bareCell = find(*bare, QStringLiteral("menu-cell"));
+        QVERIFY(bareCell && !find(*bareCell, QStringLiteral("menu-name")));
+        QCOMPARE(bareCell->rect.bottom() - find(*bareCell, QStringLiteral("menu-icon"))->rect.bottom(), 10 + 10.0);
 
         // Letters only: no icon, and the badge sits on the name.
         ojson::Map letters = typed(11, "{\"iconStyle\": \"text\"}");

@@ -122,6 +122,10 @@ private Q_SLOTS:
         QCOMPARE(none->rect.size(), QSizeF(0, 0));
         NodeP price = laidOut(miniPrice(u"1,200"_qs));
         QCOMPARE(price->text, u"¥1,200"_qs);
+        // In the serif face the price keeps the face's own spacing (the cat's name spaces its letters, not the price).
+        pc::TextStyle serifPrice = miniSerif(mini::kInk, 17, 400);
+        serifPrice.letterSpacing = 0;
+        QCOMPARE(laidOut(miniPrice(u"1,200"_qs, true, 17))->rect.width(), pcTabularWidth(u"¥1,200"_qs, serifPrice));
         // Tabular figures: every digit the same advance.
         const pc::TextStyle s = miniSans(mini::kInk, 15, 600);
         QCOMPARE(pcTabularWidth(u"111"_qs, s), pcTabularWidth(u"888"_qs, s));

@@ -564,6 +564,12 @@ private Q_SLOTS:
         QCOMPARE(cats.selectedTab(), 1);
         QVERIFY(find(*find(*cats.root(), pcPetTabTag(1)), u"tab-underline"_qs));
         QCOMPARE(rectOf(cats, u"rail-skeleton"_qs).height(), cats.railHeight());
+        // The tabs fill their 40-px strip: the name centred, the underline on the strip's bottom edge.
+        const QRectF strip = rectOf(cats, u"rail-tabs"_qs);
+        const Node *chosen = find(*cats.root(), pcPetTabTag(1));
+        QCOMPARE(chosen->rect.height(), 40.0);
+        QCOMPARE(find(*chosen, u"tab-underline"_qs)->rect.bottom(), strip.bottom());
+        QCOMPARE(find(*chosen, u"tab-label"_qs)->rect.center().y(), strip.center().y());
     }
 
     void canvasKeepsStateAndForwardsThePointer()
@@ -723,6 +729,9 @@ private Q_SLOTS:
         QCOMPARE(stage.width(), 343.0);
         QCOMPARE(std::round(stage.height() / 343 * 10000) / 100, ratio);
         QCOMPARE(rectOf(slide, u"slide-id"_qs).top() - stage.bottom(), 14.0);
+        // The name row keeps 12 px below it, above the strip or at the body's end.
+        const qreal below = (strip ? rectOf(slide, u"slide-thumbs"_qs).top() : rectOf(slide, u"slide-body"_qs).bottom());
+        QCOMPARE(below - rectOf(slide, u"slide-id"_qs).bottom(), 12.0);
         if (marks)
             QCOMPARE(stage.bottom() - rectOf(slide, u"slide-marks"_qs).bottom(), 12.0);
         if (strip) {
@@ -792,8 +801,15 @@ private Q_SLOTS:
         QCOMPARE(slide.petCount(), 0);
         QVERIFY(has(slide, u"slide-remote"_qs) && has(slide, u"slide-remote-thumbs"_qs) && !has(slide, u"slide-empty"_qs));
         QCOMPARE(textIn(slide.root(), u"remote-note"_qs), u"照片在小程序里按分类实时加载"_qs);
+        const auto noteGap = [&] {
+            const std::vector<const Node *> bars = findAll(*slide.root(), u"skeleton-bar"_qs);
+            const qreal above = has(slide, u"slide-remote-thumbs"_qs) ? rectOf(slide, u"slide-remote-thumbs"_qs).bottom() : bars.at(2)->rect.bottom();
+            return rectOf(slide, u"remote-note"_qs).top() - above;
+        };
+        QCOMPARE(noteGap(), 14.0);
         slide.setInputs(petModule(103, "{\"showThumbs\": false}", "[]"), paper(), 375);
         QVERIFY(!has(slide, u"slide-remote-thumbs"_qs));
+        QCOMPARE(noteGap(), 12 + 14.0); // the bars' 12 below them, then the note's 14 above it
         slide.setInputs(petModule(103, "{\"loadMode\": 1}", "[]"), paper(), 375);
         QVERIFY(has(slide, u"slide-empty"_qs));
     }
@@ -846,8 +862,14 @@ private Q_SLOTS:
         intro.setInputs(petModule(105, two, longer), paper(), 375);
         QCOMPARE(textIn(intro.root(), u"more-label"_qs), u"展开"_qs);
         QCOMPARE(find(*intro.root(), u"introduce"_qs)->maxLines, 2);
+        AT::setReduceMotion(false);
         QVERIFY(intro.tap(rectOf(intro, u"intro-more"_qs).center()));
         QCOMPARE(textIn(intro.root(), u"more-label"_qs), u"收起"_qs);
+        // The fold link answers the tap with the faint splash, as the step buttons do.
+        QColor splash = paper().palette.ink;
+        splash.setAlphaF(0.05f);
+        QCOMPARE(find(*intro.root(), u"intro-more"_qs)->fill.value_or(QColor()).rgba(), splash.rgba());
+        AT::setReduceMotion(true);
         QCOMPARE(find(*intro.root(), u"introduce"_qs)->maxLines, 0);
         // A step folds it again; the counter reads "02 / 02" and the next button is gone.
         QVERIFY(intro.tap(rectOf(intro, u"intro-next"_qs).center()));
@@ -947,6 +969,10 @@ private Q_SLOTS:
         QVERIFY(show.tap(rectOf(show, u"showcase-side-1"_qs).topLeft() + QPointF(10, 40))); // its part on the stage
         QCOMPARE(show.currentIndex(), 1);
         QCOMPARE(textIn(find(*show.root(), u"showcase-info"_qs), u"meta"_qs).isEmpty(), true);
+        // A segment is 32 px high with its name centred in it.
+        const Node *seg = find(*show.root(), u"showcase-seg-1"_qs);
+        QCOMPARE(seg->rect.height(), 32.0);
+        QCOMPARE(find(*seg, u"seg-name"_qs)->rect.center().y(), seg->rect.center().y());
         QVERIFY(show.tap(rectOf(show, u"showcase-seg-1"_qs).center()));
         QCOMPARE(show.segmentIndex(), 1);
         QCOMPARE(show.currentIndex(), 0);
@@ -1614,6 +1640,12 @@ private Q_SLOTS:
         QCOMPARE(rectOf(narrow, u"remote-note"_qs).top(), rectOf(narrow, u"auto-remote"_qs).bottom() + 16);
         narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"borderType\": \"image\"}", pets(2)), paper(), 375);
         QCOMPARE(findAll(*narrow.root(), u"frame-note"_qs).size(), size_t(2));
+        // The note sits at the photo's left, as wide as its words, 4 px from the left and bottom edges.
+        const Node *frame = findAll(*narrow.root(), u"frame-note"_qs).front();
+        const QRectF framedPhoto = findAll(*narrow.root(), u"photo"_qs).front()->rect;
+        QCOMPARE(frame->rect.left(), framedPhoto.left() + 4);
+        QCOMPARE(frame->rect.bottom(), framedPhoto.bottom() - 4);
+        QVERIFY2(frame->rect.width() < framedPhoto.width() - 8, qPrintable(QString::number(frame->rect.width())));
     }
 
     void videoWallTabsMoreAndStructure()
