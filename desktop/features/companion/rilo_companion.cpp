@@ -434,8 +434,36 @@ bool RiloCompanion::tabLeft() const
 QRectF RiloCompanion::tabRect() const
 {
     const QSizeF s = stageSize();
-    const qreal top = std::clamp(m_posY.value_or(0.8) * (s.height() - kH), kEdge, std::max(kEdge, s.height() - 60));
-    return {tabLeft() ? 0.0 : s.width() - 26, top, 26, 44};
+    const qreal x = tabLeft() ? 0.0 : s.width() - 26;
+    const qreal lo = kEdge, hi = std::max(kEdge, s.height() - 60);
+    if (m_docked || !m_aside)
+        return {x, std::clamp(m_posY.value_or(0.8) * (s.height() - kH), lo, hi), 26, 44};
+    // Stepped aside, the tab stands on the nearer edge by the mascot's own place (the foot of its
+    // box: "回到右下角" over content reads as the corner), or at the nearest height there where it
+    // covers no content itself.
+    // The whole of the tab's widget counts, its shadow's room too; the search keeps near the place,
+    // else the tab takes the docked tab's height.
+    const qreal want = std::clamp(place().y() + kH - 44, lo, hi);
+    const qreal from = tabLeft() ? x : x - kShadow;
+    const auto clear = [&](qreal top) {
+        const qreal bottom = 44 + kShadow - 1, right = 26 + kShadow - 1;
+        for (qreal dy = -kShadow;; dy = std::min(dy + 8, bottom)) {
+            for (qreal dx = 0;; dx = std::min(dx + 10, right)) {
+                if (contentAt(QPointF(from + dx, top + dy).toPoint()))
+                    return false;
+                if (dx == right)
+                    break;
+            }
+            if (dy == bottom)
+                break;
+        }
+        return true;
+    };
+    for (qreal d = 0; d <= 240; d += 8)
+        for (const qreal top : {want + d, want - d})
+            if (top >= lo && top <= hi && clear(top))
+                return {x, top, 26, 44};
+    return {x, std::clamp(m_posY.value_or(0.8) * (s.height() - kH), lo, hi), 26, 44};
 }
 
 QPointF RiloCompanion::bubblePlace(QSizeF size) const

@@ -250,6 +250,8 @@ private Q_SLOTS:
         QVERIFY(s.companion->tab()->isVisible());
         QCOMPARE(s.companion->shownPlace().x() + RiloCompanion::kW > 1000 - 26, true); // the bubble speaks from the tab
         QVERIFY(!s.companion->tab()->geometry().intersects(under->geometry()));
+        // The tab stands by the mascot's own place, the corner, not halfway up the edge.
+        QVERIFY(s.companion->tab()->geometry().top() >= corner.y() - 18);
         QCOMPARE(s.companion->controlAt(under->geometry().center()), control);
         QVERIFY(s.companion->contentAt(under->geometry().center()));
         QVERIFY(!s.companion->contentAt(box->geometry().topLeft() + QPoint(4, 4)));
