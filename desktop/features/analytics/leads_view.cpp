@@ -55,6 +55,19 @@ std::optional<QJsonObject> targetCat(const QJsonObject &lead)
     return v.toObject();
 }
 
+// The cat's cover, a web address or none (no picture is drawn for it then).
+QString coverOf(const QJsonObject &cat)
+{
+    const QString cover = mapStr(cat, QStringLiteral("cover_photo"));
+    return cover.startsWith(QLatin1String("http")) ? cover : QString();
+}
+
+// Room the cover takes before "意向:" (16 px and a 6-px gap), none without a cover.
+qreal coverRoom(const QJsonObject &cat)
+{
+    return coverOf(cat).isEmpty() ? 0 : 22;
+}
+
 QString catLine(const QJsonObject &lead)
 {
     const auto cat = targetCat(lead);
@@ -100,12 +113,20 @@ LeadRowGeometry LeadsView::rowGeometry(const QRectF &rect, const QJsonObject &le
     const qreal textLeft = g.avatar.right() + 12;
     const qreal textRight = (actionW > 0 ? g.action.left() : inner.right()) - 12;
     g.title = QRectF(textLeft, inner.center().y() - 20, std::max<qreal>(0, textRight - textLeft), 20);
-    if (targetCat(lead)) {
+    if (const auto cat = targetCat(lead)) {
         const QFontMetricsF fm(kit::uiFont(12));
-        const qreal w = std::min<qreal>(fm.horizontalAdvance(catLine(lead)) + 22, std::max<qreal>(0, textRight - textLeft) * 0.6);
+        const qreal w = std::min<qreal>(fm.horizontalAdvance(catLine(lead)) + coverRoom(*cat), std::max<qreal>(0, textRight - textLeft) * 0.6);
         g.cat = QRectF(textLeft, inner.center().y() + 2, w, 18);
     }
     return g;
+}
+
+LeadTagLook LeadsView::tagLook(const QJsonObject &lead)
+{
+    if (isHandled(lead))
+        return {AT::whiteA05, AT::hairline, AT::textMut};
+    const QColor amber = AT::readable(AT::amber);
+    return {kit::withAlpha(amber, 0.1), kit::withAlpha(amber, 0.2), amber};
 }
 
 QStringList LeadsView::rowTexts(const QJsonObject &lead)
@@ -304,13 +325,13 @@ void LeadsView::paintRow(QPainter &p, const QRectF &rect, const QJsonObject &lea
     p.setPen(handled ? AT::textDim : AT::text);
     const QRectF nameRect(g.title.left(), g.title.top(), fm.horizontalAdvance(name), g.title.height());
     p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
-    const QColor tagColor = handled ? AT::zinc400 : AT::amber;
+    const LeadTagLook tagColors = tagLook(lead);
     const QRectF tagRect(nameRect.right() + 8, g.title.center().y() - 9, tagW, 18);
-    p.setPen(kit::withAlpha(tagColor, 0.2));
-    p.setBrush(kit::withAlpha(tagColor, 0.1));
+    p.setPen(tagColors.outline);
+    p.setBrush(tagColors.fill);
     p.drawRoundedRect(tagRect, 6, 6);
     p.setFont(kit::uiFont(10));
-    p.setPen(AT::readable(tagColor));
+    p.setPen(tagColors.text);
     p.drawText(tagRect, Qt::AlignCenter, tagText);
     if (!score.isEmpty()) {
         p.setFont(AT::monoStyle(AT::textDim, 11).font);
@@ -323,21 +344,26 @@ void LeadsView::paintRow(QPainter &p, const QRectF &rect, const QJsonObject &lea
     p.setFont(kit::uiFont(12));
     QFontMetricsF small(kit::uiFont(12));
     if (const auto cat = targetCat(lead)) {
-        const QString cover = mapStr(*cat, QStringLiteral("cover_photo"));
-        const QRectF thumb(x, lineY + 1, 16, 16);
-        QImage c = cover.startsWith(QLatin1String("http")) ? m_thumbs->image(cover, thumb.size()) : QImage();
-        QPainterPath r;
-        r.addRoundedRect(thumb, 5, 5);
-        if (!c.isNull()) {
-            p.setClipPath(r);
-            p.drawImage(thumb, c);
-            p.setClipping(false);
-        } else {
-            p.fillPath(r, AT::whiteA05);
+        const QString cover = coverOf(*cat);
+        const qreal room = coverRoom(*cat);
+        if (!cover.isEmpty()) {
+            // The picture once it is in; a faint square in its place while it loads.
+            const QRectF thumb(x, lineY + 1, 16, 16);
+            const QImage c = m_thumbs->image(cover, thumb.size());
+            QPainterPath r;
+            r.addRoundedRect(thumb, 5, 5);
+            if (!c.isNull()) {
+                p.setClipPath(r);
+                p.drawImage(thumb, c);
+                p.setClipping(false);
+            } else {
+                p.fillPath(r, AT::whiteA05);
+            }
         }
-        const QString text = small.elidedText(catLine(lead), Qt::ElideRight, std::max<qreal>(0, g.cat.width() - 22));
+        const qreal textW = std::max<qreal>(0, g.cat.width() - room);
+        const QString text = small.elidedText(catLine(lead), Qt::ElideRight, textW);
         p.setPen(AT::accent);
-        p.drawText(QRectF(x + 22, lineY, g.cat.width() - 22, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.drawText(QRectF(x + room, lineY, textW, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
         x = g.cat.right() + 10;
     } else {
         const QString none = catLine(lead);

@@ -6,6 +6,7 @@
 
 #include "desktop/app/workbench/view_registry.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QRectF>
 #include <QWidget>
@@ -23,6 +24,11 @@ struct LeadRowGeometry {
     QRectF title;
     QRectF cat;    // the clickable "意向:" part; empty without a target cat
     QRectF action; // the "处理" button or the handled mark
+};
+
+// The colours of a lead row's type tag: amber while unhandled, the kit's plain tag once handled.
+struct LeadTagLook {
+    QColor fill, outline, text;
 };
 
 class LeadsView : public QWidget {
@@ -44,6 +50,7 @@ public:
     // Whether the row offers "处理" (an unhandled lead, an account that may edit).
     static bool offersHandle(const QJsonObject &lead);
     static LeadRowGeometry rowGeometry(const QRectF &rect, const QJsonObject &lead);
+    static LeadTagLook tagLook(const QJsonObject &lead);
     // The row's texts as painted: name, tag, score, cat line, activity, action.
     static QStringList rowTexts(const QJsonObject &lead);
 

@@ -1,7 +1,5 @@
 #include "desktop/features/customers/knife_view.h"
 
-#include "desktop/kit/text/elided_text.h"
-
 #include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -146,8 +144,10 @@ QWidget *KnifeView::card(const QJsonObject &r)
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
         h->addWidget(Glyphs::label(Glyphs::text(kReply), 14, AT::accent), 0, Qt::AlignTop);
-        QLabel *text = plainLine(reply, 13, 400, AT::textBody, QStringLiteral("knife-reply"));
+        // The whole answer, over as many lines as it takes (not cut like the card's one-line texts).
+        QLabel *text = kit::text(reply, 13, 400, AT::textBody);
         text->setWordWrap(true);
+        text->setObjectName(QStringLiteral("knife-reply"));
         h->addWidget(text, 1);
         v->addWidget(new kit::Box(row, kit::BoxLook{AT::accentSoft, AT::accentBorder, 10, 1}, QMargins(12, 12, 12, 12)));
     } else {

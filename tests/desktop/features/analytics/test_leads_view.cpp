@@ -8,7 +8,9 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -18,6 +20,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
+
+#include <memory>
 
 using namespace mewstead::test;
 
@@ -149,6 +153,29 @@ private Q_SLOTS:
         QCOMPARE(LeadsView::rowTexts(lead).last(), QString());
         QVERIFY(LeadsView::rowGeometry(QRectF(0, 0, 800, 66), lead).action.isEmpty());
         Backend::setReadOnly(false);
+    }
+
+    // The type tag is amber while the lead waits and the kit's plain tag once handled; the cat's
+    // cover takes room before "意向:" only when it is a web address.
+    void theTagAndTheCover()
+    {
+        const auto sameAsKitTag = [](const LeadTagLook &look, std::optional<QColor> color) {
+            const std::unique_ptr<QWidget> tag(tagW(u"线索"_qs, color));
+            const auto *box = qobject_cast<kit::Box *>(tag.get());
+            QVERIFY(box);
+            QCOMPARE(look.fill, box->look().fill);
+            QCOMPARE(look.outline, box->look().outline);
+            QCOMPARE(look.text, box->findChild<QLabel *>()->palette().color(QPalette::WindowText));
+        };
+        sameAsKitTag(LeadsView::tagLook(QJsonObject{{"is_handled", 1}}), std::nullopt);
+        sameAsKitTag(LeadsView::tagLook(QJsonObject{{"is_handled", 0}}), AT::amber);
+
+        const auto catWidth = [](const QString &cover) {
+            const QJsonObject lead{{"target_cat", QJsonObject{{"cat_name", "奶糖"}, {"cover_photo", cover}}}};
+            return LeadsView::rowGeometry(QRectF(0, 0, 800, 66), lead).cat.width();
+        };
+        QCOMPARE(catWidth(u"/uploads/a.jpg"_qs), catWidth(QString()));
+        QCOMPARE(catWidth(u"https://img.example/a.jpg"_qs), catWidth(QString()) + 22);
     }
 
     void handlingOpensTheSheet()

@@ -203,6 +203,37 @@ private Q_SLOTS:
                  (QJsonObject{{"reply", "最低 6500"}, {"reply_res", 1}}));
         QTRY_COMPARE(view->version(), 1);
     }
+
+    // A long answer is read in full on its card, over several lines.
+    void aLongReplyIsShownWhole()
+    {
+        BackendFixture f;
+        const QString reply = u"最低六千五可以包邮,疫苗和驱虫都做完了,周末可以来猫舍看猫再决定。"_qs.repeated(3);
+        f.server.on("GET", "/api/admin/tool/prices", listOf(QJsonArray{QJsonObject{{"id", 7}, {"reply_res", 1}, {"reply", reply}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(520, 800)});
+        auto *view = new KnifeView(&win.w);
+        view->resize(480, 760);
+        view->show();
+        QLabel *label = nullptr;
+        QTRY_VERIFY((label = view->findChild<QLabel *>("knife-reply")));
+        QTRY_VERIFY(label->isVisible() && label->width() > 0);
+        QCOMPARE(label->text(), reply);
+        // The rows with ink in them run over more than two lines.
+        const QImage img = label->grab().toImage();
+        int first = -1, last = -1;
+        for (int y = 0; y < img.height(); ++y) {
+            bool ink = false;
+            for (int x = 1; x < img.width() && !ink; ++x)
+                ink = img.pixel(x, y) != img.pixel(0, y);
+            if (ink) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+        QVERIFY(first >= 0);
+        QVERIFY2(last - first > 2 * label->fontMetrics().lineSpacing(), qPrintable(QString::number(last - first)));
+    }
 };
 MEWSTEAD_TEST(TestBackOfficeViews)
 
