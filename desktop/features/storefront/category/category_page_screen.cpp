@@ -30,6 +30,7 @@ namespace {
 // The glyphs of the page screen's layout and band rows.
 constexpr char32_t kSubNavIcon = 0xE949;  // vertical_split
 constexpr char32_t kStyleIcon = 0xE8F0;   // view_module
+constexpr char32_t kCountsIcon = 0xE242;  // format_list_numbered
 constexpr char32_t kBandIcon = 0xE261;    // short_text
 constexpr char32_t kCityIcon = 0xE0C8;    // location_on
 constexpr char32_t kCertIcon = 0xE8E8;    // verified_user
@@ -227,7 +228,8 @@ QWidget *CategoryState::pageView()
     })
                                                     : std::function<void(bool)>());
     countSwitch->setObjectName(QStringLiteral("countsSwitch"));
-    layoutRows << new PtRow({.title = QStringLiteral("显示数量"),
+    layoutRows << new PtRow({.icon = Glyphs::text(kCountsIcon),
+                             .title = QStringLiteral("显示数量"),
                              .trailing = countSwitch,
                              .onTap = edit ? std::function<void()>([self, countsOn] {
                                  if (auto s = self())
