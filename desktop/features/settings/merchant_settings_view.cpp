@@ -288,7 +288,8 @@ QCoro::Task<> MerchantSettingsView::load()
         co_return;
     const auto draft = merchantDraftOf(profile, {});
     if (!draft) {
-        m_error = QStringLiteral("main_breeds 不是列表");
+        // In the merchant's words: the stored field's name means nothing to them.
+        m_error = QStringLiteral("猫舍资料里的主营品种读不出来");
         m_loading = false;
         rebuild();
         co_return;

@@ -27,6 +27,15 @@ using namespace storefront;
 
 namespace {
 
+// The glyphs of the page screen's layout and band rows.
+constexpr char32_t kSubNavIcon = 0xE949;  // vertical_split
+constexpr char32_t kStyleIcon = 0xE8F0;   // view_module
+constexpr char32_t kCountsIcon = 0xE242;  // format_list_numbered
+constexpr char32_t kBandIcon = 0xE261;    // short_text
+constexpr char32_t kCityIcon = 0xE0C8;    // location_on
+constexpr char32_t kCertIcon = 0xE8E8;    // verified_user
+constexpr char32_t kCountIcon = 0xE91D;   // pets
+
 std::optional<qint64> numberOf(const QJsonValue &v)
 {
     if (!v.isDouble() || !std::isfinite(v.toDouble()))
@@ -149,11 +158,12 @@ QWidget *CategoryState::pageView()
     struct Tile {
         QString value, title, subtitle, badge, layout;
     };
-    auto choiceRow = [&](const QString &key, const QString &title, const QString &sub, const QString &value,
+    auto choiceRow = [&](char32_t icon, const QString &key, const QString &title, const QString &sub, const QString &value,
                          const QList<Tile> &tiles, const QString &selected, std::function<void(QString)> pick,
                          const QString &note) {
         QList<QWidget *> out;
-        auto *r = new PtRow({.title = title,
+        auto *r = new PtRow({.icon = Glyphs::text(icon),
+                             .title = title,
                              .subtitle = sub,
                              .value = value,
                              .trailing = new ChoiceChevron(openChoice == key, turnedChoice == key),
@@ -186,7 +196,7 @@ QWidget *CategoryState::pageView()
     };
     const QString subNav = doc.subNav();
     QList<QWidget *> layoutRows;
-    layoutRows << choiceRow(QStringLiteral("subnav"), QStringLiteral("二级分类放哪"), QString(),
+    layoutRows << choiceRow(kSubNavIcon, QStringLiteral("subnav"), QStringLiteral("二级分类放哪"), QString(),
                             subNav == u"side" ? QStringLiteral("左侧竖栏") : QStringLiteral("上方横排"),
                             {{QStringLiteral("side"), QStringLiteral("左侧竖栏"), QStringLiteral("项多时更好找"),
                               QStringLiteral("默认"), QStringLiteral("side")},
@@ -199,7 +209,7 @@ QWidget *CategoryState::pageView()
                             },
                             QStringLiteral("分类本身不变,只换买家看到的排法。"));
     const QString style = doc.style();
-    layoutRows << choiceRow(QStringLiteral("style"), QStringLiteral("猫的排法"), QStringLiteral("二级分类放左侧时也照这个排"),
+    layoutRows << choiceRow(kStyleIcon, QStringLiteral("style"), QStringLiteral("猫的排法"), QStringLiteral("二级分类放左侧时也照这个排"),
                             style == u"list" ? QStringLiteral("单列") : QStringLiteral("两列"),
                             {{QStringLiteral("card"), QStringLiteral("两列"), QStringLiteral("一行两只,照片大"), QString(),
                               QStringLiteral("grid2")},
@@ -218,7 +228,8 @@ QWidget *CategoryState::pageView()
     })
                                                     : std::function<void(bool)>());
     countSwitch->setObjectName(QStringLiteral("countsSwitch"));
-    layoutRows << new PtRow({.title = QStringLiteral("显示数量"),
+    layoutRows << new PtRow({.icon = Glyphs::text(kCountsIcon),
+                             .title = QStringLiteral("显示数量"),
                              .trailing = countSwitch,
                              .onTap = edit ? std::function<void()>([self, countsOn] {
                                  if (auto s = self())
@@ -230,7 +241,7 @@ QWidget *CategoryState::pageView()
 
     // The line under the shop name.
     const bool enabled = doc.bandOn(QStringLiteral("enabled"));
-    auto bandRow = [&](const QString &title, const QString &key, const QString &subtitle, bool dim,
+    auto bandRow = [&](char32_t icon, const QString &title, const QString &key, const QString &subtitle, bool dim,
                        std::optional<QColor> subColor = std::nullopt, std::function<void()> onTap = {}) {
         const bool on = doc.bandOn(key);
         const bool live = edit && !dim;
@@ -246,7 +257,8 @@ QWidget *CategoryState::pageView()
                 if (auto s = self())
                     s->setBand(key, !on);
             };
-        auto *r = new PtRow({.title = title,
+        auto *r = new PtRow({.icon = Glyphs::text(icon),
+                             .title = title,
                              .subtitle = subtitle,
                              .subColor = subColor,
                              .trailing = sw,
@@ -255,9 +267,9 @@ QWidget *CategoryState::pageView()
         r->setObjectName(QStringLiteral("bandRow_") + key);
         return r;
     };
-    auto sourceRow = [&](const QString &title, const QString &key, const QString &text, const QString &focus) {
+    auto sourceRow = [&](char32_t icon, const QString &title, const QString &key, const QString &text, const QString &focus) {
         const QString sub = text.isEmpty() ? QStringLiteral("未填 ›") : text + QStringLiteral(" ›");
-        return bandRow(title, key, sub, !enabled, text.isEmpty() ? std::optional<QColor>(PT::gold()) : std::nullopt,
+        return bandRow(icon, title, key, sub, !enabled, text.isEmpty() ? std::optional<QColor>(PT::gold()) : std::nullopt,
                        [focus] {
                            goView(QStringLiteral("brandSplash"),
                                   QJsonObject{{QStringLiteral("focus"), focus},
@@ -268,12 +280,12 @@ QWidget *CategoryState::pageView()
     };
     const QString counts = countLine();
     QList<QWidget *> bandRows;
-    bandRows << bandRow(QStringLiteral("显示这一行"), QStringLiteral("enabled"), QString(), false);
-    bandRows << sourceRow(QStringLiteral("城市"), QStringLiteral("show_city"), cityTextOf(bundle.splash, bundle.merchant),
+    bandRows << bandRow(kBandIcon, QStringLiteral("显示这一行"), QStringLiteral("enabled"), QString(), false);
+    bandRows << sourceRow(kCityIcon, QStringLiteral("城市"), QStringLiteral("show_city"), cityTextOf(bundle.splash, bundle.merchant),
                           QStringLiteral("location"));
-    bandRows << sourceRow(QStringLiteral("资质"), QStringLiteral("show_cred"), certTextOf(bundle.splash, bundle.merchant),
+    bandRows << sourceRow(kCertIcon, QStringLiteral("资质"), QStringLiteral("show_cred"), certTextOf(bundle.splash, bundle.merchant),
                           QStringLiteral("cert"));
-    bandRows << bandRow(QStringLiteral("在册 · 待售"), QStringLiteral("show_count"),
+    bandRows << bandRow(kCountIcon, QStringLiteral("在册 · 待售"), QStringLiteral("show_count"),
                         !countsOn ? QStringLiteral("「显示数量」关着,这行也不出")
                                   : (counts.isEmpty() ? QStringLiteral("按店里实际只数") : counts),
                         !enabled);

@@ -21,6 +21,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -541,9 +542,9 @@ QWidget *ShopEditor::pane(const QString &icon, const QString &title, QLabel **hi
     hl->setSpacing(6);
     hl->addWidget(Glyphs::label(icon, 14, AT::textMut));
     hl->addWidget(kit::text(title, 13, 600, AT::text));
-    QLabel *h = kit::text(QString(), 11, 400, AT::textDim);
-    h->setMinimumWidth(0);
-    h->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line, cut with an ellipsis where the pane ends (a long module name, the sorted list's note).
+    QLabel *h = new ElidedText(QString(), 11, 400, AT::textDim);
+    h->setObjectName(QStringLiteral("paneHint"));
     hl->addWidget(h, 1);
     if (hint)
         *hint = h;

@@ -288,6 +288,22 @@ private Q_SLOTS:
         QCOMPARE(p.find<LabeledText>("name")->lineEdit()->text(), QStringLiteral("云朵猫舍"));
     }
 
+    // A stored "main_breeds" that is no list fails the load, told in the merchant's words.
+    void breedsThatAreNoListFailTheLoad()
+    {
+        QJsonObject stored = profile();
+        stored.insert("main_breeds", "12,14");
+        Profile p(Answer::json(data(stored)));
+        QTRY_COMPARE(p.view->phase(), MerchantSettingsView::Phase::failed);
+        bool shown = false;
+        for (QLabel *l : p.view->findChildren<QLabel *>())
+            if (l->isVisibleTo(p.view) && l->text().startsWith(QStringLiteral("加载失败:"))) {
+                QCOMPARE(l->text(), QStringLiteral("加载失败:猫舍资料里的主营品种读不出来"));
+                shown = true;
+            }
+        QVERIFY(shown);
+    }
+
     void noProfileOffersTheOnboarding()
     {
         Profile p(Answer::json(data(QJsonObject{})));

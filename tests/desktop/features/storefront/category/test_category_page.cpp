@@ -18,6 +18,8 @@
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/lifted.h"
 #include "tests/support/screen/on_screen.h"
+
+#include <QSet>
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
@@ -402,6 +404,23 @@ private Q_SLOTS:
         pc::NodeP built = p.build();
         pc::layout(*built, pc::mini::kPageW);
         QCOMPARE(pc::findAll(*built, "side-item").size(), size_t(2));
+    }
+
+    // The page screen's layout and band rows lead with an icon each, one glyph to a row.
+    void theLayoutAndBandRowsCarryTheirIcons()
+    {
+        Rig rig;
+        QVERIFY(rig.load());
+        QSet<QString> glyphs;
+        for (const char *name : {"choice_subnav", "choice_style", "bandRow_enabled", "bandRow_show_city", "bandRow_show_cred",
+                                 "bandRow_show_count"}) {
+            PtRow *row = rig.named<PtRow>(QLatin1String(name));
+            QVERIFY2(row, name);
+            QVERIFY2(!row->settings().icon.isEmpty(), name);
+            QVERIFY2(row->findChild<PtIconBox *>(), name);
+            glyphs.insert(row->settings().icon);
+        }
+        QCOMPARE(glyphs.size(), 6);
     }
 
     void cityAndCertJumpToTheSplashWithAFreshNonce()
