@@ -505,6 +505,15 @@ private Q_SLOTS:
         title = layerById(plan.layers, QStringLiteral("c1/mtitle"));
         QCOMPARE(title->start, 500);
         QCOMPARE(title->end, 2000);
+        // Under a chapter title the caption joins the meta on one line: a blank line between its
+        // lines gives one separator, not two.
+        GvDoc edLines = docOf(R"({"texts":[{"id":"t","clip":"c1","text":"小猫 \n\n  爱睡觉","start":300,"end":2000}]})");
+        edLines.style.pack = QStringLiteral("editorial");
+        stickers(edLines, {QStringLiteral("chapter")});
+        plan = GvOverlayPlanner::plan(tl, edLines, dated);
+        title = layerById(plan.layers, QStringLiteral("c1/mtitle"));
+        QCOMPARE(title->element.params.value(QStringLiteral("title")).toString(), QStringLiteral("满月"));
+        QCOMPARE(title->element.params.value(QStringLiteral("meta")).toString(), QStringLiteral("3月12日 · 小猫 / 爱睡觉"));
 
         // seal: no date column in English; the foot shows the day from 300 ms without a caption.
         GvDoc seal = docOf(R"({"style":{"pack":"seal","language":"en"}})");

@@ -321,6 +321,36 @@ private Q_SLOTS:
         QVERIFY(await(v1.listForCat(8)).isEmpty());
     }
 
+    void albumVideoIds_data()
+    {
+        QTest::addColumn<QJsonValue>("videoId");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("number") << QJsonValue(12.7) << false << qint64(12);
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false << qint64(0);
+        QTest::newRow("text") << QJsonValue(QStringLiteral("12")) << true << qint64(0);
+        QTest::newRow("past 64 bits") << QJsonValue(1e30) << true << qint64(0);
+    }
+
+    void albumVideoIds()
+    {
+        QFETCH(QJsonValue, videoId);
+        QFETCH(bool, fails);
+        QFETCH(qint64, expected);
+        ApiLoopbackFixture f;
+        QJsonObject reply;
+        if (!videoId.isUndefined())
+            reply.insert(QStringLiteral("video_id"), videoId);
+        f.server.on("POST", QStringLiteral("/api/admin/growth-video/projects/9/album"),
+                    Answer::json(QJsonObject{{"data", reply}}));
+        GrowthVideoApiService v1(f.client.get());
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, await(v1.addToAlbum(9)));
+            return;
+        }
+        QCOMPARE(await(v1.addToAlbum(9)), expected);
+    }
+
     void renderRejections_data()
     {
         QTest::addColumn<Answer>("answer");

@@ -478,10 +478,13 @@ void SegPlanner::editorial()
     if (title == t) {
         meta = joinPresent({date, weight});
     } else {
-        // Line breaks of the caption, with the white space around them, become " / ".
-        QStringList parts = t.split(u'\n');
-        for (qsizetype i = 0; i < parts.size(); ++i)
-            parts[i] = text::trim(parts.at(i));
+        // Line breaks of the caption, with the white space around them, become " / "; a run of
+        // breaks (a blank line) is one break.
+        QStringList parts;
+        for (const QString &line : t.split(u'\n')) {
+            if (const QString l = text::trim(line); !l.isEmpty())
+                parts.append(l);
+        }
         meta = joinPresent({date, weight, parts.join(QStringLiteral(" / "))});
     }
     if (title.isEmpty() && meta.isEmpty())

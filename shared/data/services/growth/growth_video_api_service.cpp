@@ -127,12 +127,8 @@ QCoro::Task<qint64> GrowthVideoApiService::addToAlbum(qint64 projectId) const
     auto sending = post(QStringLiteral("/api/admin/growth-video/projects/") + id(projectId) + QStringLiteral("/album"));
     const ApiResponse r = co_await std::move(sending);
     co_return handleApiResponse(r, [](const QJsonValue &p) -> qint64 {
-        const QJsonValue v = objectOf(p, "reply").value(QStringLiteral("video_id"));
-        if (v.isUndefined() || v.isNull())
-            return 0;
-        if (!v.isDouble())
-            throw JsonTypeError(QStringLiteral("video_id is not a number"));
-        return qint64(v.toDouble());
+        // A number past 64 bits is no id: the reply fails rather than naming another video.
+        return jsonread::truncated(objectOf(p, "reply"), QStringLiteral("video_id")).value_or(0);
     });
 }
 
