@@ -86,7 +86,8 @@ QListView *rowList(QList<LinkRow> rows, const std::function<void(const LinkResul
     });
 }
 
-// The failure text and "重试", which forces a new load and shows the spinner until it ends.
+// The failure text and "重试" (with the circular arrow), which forces a new load and shows the
+// spinner until it ends.
 QWidget *failure(const QString &error, std::function<void()> retry)
 {
     auto *holder = kit::holder();
@@ -94,7 +95,8 @@ QWidget *failure(const QString &error, std::function<void()> retry)
     auto *lay = new QVBoxLayout(w);
     lay->addStretch(1);
     lay->addWidget(pickerCentred(error, QStringLiteral("shopLoadError")));
-    auto *again = new Clickable(ghostButton(QStringLiteral("重试")), [holder, retry = std::move(retry)] {
+    auto *again = new Clickable(ghostButton(QStringLiteral("重试"), true, GlyphMark(char32_t(0xE5D5))) /* refresh */,
+                                [holder, retry = std::move(retry)] {
         retry();
         kit::setContent(holder, pickerSpinner());
     });

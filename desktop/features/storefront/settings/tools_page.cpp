@@ -177,6 +177,7 @@ struct ToolsPage::State {
     FieldSaves<QString> textSaves, logoSaves, posSaves, coverSaves;
     QSet<qint64> busy;
     bool gridOpen = false;
+    bool caretOpen = false; // what the 位置 row's caret showed when the column was last built
     int epoch = 0;
     int queued = 0;
     PtSaver *saver = nullptr;
@@ -427,9 +428,15 @@ void ToolsPage::rebuild()
                                  }});
     logo->setObjectName(QStringLiteral("watermarkLogoRow"));
     wm << logo;
+    // The column is built again on every change: the new caret starts where the last one stood,
+    // so it turns when the grid opens or folds and stands still through any other rebuild.
+    auto *caret = new TurningCaret(s.caretOpen);
+    caret->setObjectName(QStringLiteral("watermarkPositionCaret"));
+    caret->setOpen(s.gridOpen);
+    s.caretOpen = s.gridOpen;
     auto *pos = new PtRow({.title = QStringLiteral("位置"),
                            .value = watermarkPositionLabel(s.wmPos.isEmpty() ? QStringLiteral("bottom-right") : s.wmPos),
-                           .trailing = new TurningCaret(s.gridOpen, true),
+                           .trailing = caret,
                            .onTap = canEdit ? std::function<void()>([this] { toggleGrid(); }) : std::function<void()>(),
                            .enabled = canEdit});
     pos->setObjectName(QStringLiteral("watermarkPositionRow"));

@@ -5,17 +5,12 @@
 
 #include <QPainter>
 
-TurningCaret::TurningCaret(bool open, bool turnFrom, QWidget *parent)
+TurningCaret::TurningCaret(bool open, QWidget *parent)
     : QWidget(parent), m_turn(new Tween(this, 160)), m_open(open)
 {
     setFixedSize(16, 16);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (turnFrom) {
-        m_turn->jump(open ? 0 : 1);
-        m_turn->to(open ? 1 : 0);
-    } else {
-        m_turn->jump(open ? 1 : 0);
-    }
+    m_turn->jump(open ? 1 : 0);
 }
 
 void TurningCaret::setOpen(bool open)

@@ -10,9 +10,10 @@ class Tween;
 class TurningCaret : public QWidget {
     Q_OBJECT
 public:
-    // `turnFrom`: start folded and turn to `open` at once (for a row that is
-    // built again on each change), else stand at `open` already.
-    explicit TurningCaret(bool open, bool turnFrom = false, QWidget *parent = nullptr);
+    // Stands at `open` already; `setOpen` turns it. A row built again on each
+    // change makes its caret at the state the former one showed, then sets the
+    // new one, so it turns only when the state changes.
+    explicit TurningCaret(bool open, QWidget *parent = nullptr);
     void setOpen(bool open);
     bool isOpen() const { return m_open; }
     // 0 folded, 1 a quarter turn.

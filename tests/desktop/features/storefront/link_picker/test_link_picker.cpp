@@ -32,6 +32,8 @@
 #include <QPalette>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace mewstead::test;
 using namespace storefront;
 
@@ -477,6 +479,10 @@ private Q_SLOTS:
         rig.open({.allowed = {u"goods"_qs, u"goods_category"_qs}, .currentType = u"goods"_qs});
         QTRY_VERIFY(rig.find(u"shopRetry"_qs));
         QCOMPARE(rig.find<QLabel>(u"shopLoadError"_qs)->text(), GoodsCatalog::instance().error());
+        // "重试" carries the circular arrow.
+        const QList<QLabel *> retryLabels = rig.find(u"shopRetry"_qs)->findChildren<QLabel *>();
+        QVERIFY(std::any_of(retryLabels.cbegin(), retryLabels.cend(),
+                            [](const QLabel *l) { return l->text() == QString(QChar(0xE5D5)); }));
         // Rebuilds (another tab, its rail click) ask nothing until "重试".
         OverlayWindow::tap(rig.find(u"rail-goods_category"_qs));
         QTRY_VERIFY(rig.find(u"shopRetry"_qs));

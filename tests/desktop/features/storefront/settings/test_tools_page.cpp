@@ -2,6 +2,7 @@
 #include "desktop/app/storefront/preview_cats.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/settings/tools_page.h"
+#include "desktop/features/storefront/settings/turning_caret.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_pickers.h"
@@ -16,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -225,6 +227,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.page->saving());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(bar->value(), at);
+    }
+
+    // The 位置 caret turns when the grid opens or folds, and stands still through the rebuilds
+    // other changes make (the column is built again each time).
+    void thePositionCaretTurnsOnlyWithTheGrid()
+    {
+        ToolsRig rig;
+        rig.f.server.on("PUT", "/api/admin/tools/*", Answer::json(QJsonObject{{"code", 0}}));
+        QVERIFY(rig.open());
+        // The page's one caret, the 位置 row's.
+        auto caret = [&rig] { return rig.page->findChild<TurningCaret *>(); };
+        QPointer<TurningCaret> before = caret();
+        QVERIFY(before);
+        rig.page->flip(u"排队"_qs);
+        QTRY_VERIFY(caret() && caret() != before);
+        QCOMPARE(caret()->turn(), 0.0); // built again folded, no swing
+        rig.page->toggleGrid();
+        QTRY_COMPARE(caret()->turn(), 1.0);
+        QTRY_VERIFY(!rig.page->saving());
+        before = caret();
+        rig.page->flip(u"排队"_qs);
+        QTRY_VERIFY(caret() && caret() != before);
+        QCOMPARE(caret()->turn(), 1.0); // still open: it stays turned
+        rig.page->pickPosition(u"top-left"_qs);
+        QTRY_VERIFY(!rig.page->gridOpen() && caret() && !caret()->isOpen());
+        QTRY_COMPARE(caret()->turn(), 0.0);
+        QTRY_VERIFY(!rig.page->saving());
     }
 
     // Each save reads the stored settings first and sends all three keys.
