@@ -92,6 +92,17 @@ const Node *noticeOf(const Node &root)
     return find(root, QStringLiteral("buyer-notice"));
 }
 
+// A red picture at `path` held until the case releases it, or refused; read through an empty cache.
+void servePicture(mewstead::test::LoopbackServer &server, const QTemporaryDir &cache, const char *path,
+                  bool fails, QSize size)
+{
+    NetImageLoader::instance().setDiskFolder(cache.path());
+    NetImageLoader::instance().clearMemory();
+    if (fails)
+        server.on("GET", path, mewstead::test::Answer::status(404));
+    else
+        server.on("GET", path, mewstead::test::Answer::bytes(mewstead::test::redPng(size), "image/png").held());
+}
 } // namespace
 
 class TestBasicPreviews : public QObject {
@@ -599,13 +610,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, fails);
         QTemporaryDir cache;
-        NetImageLoader::instance().setDiskFolder(cache.path());
-        NetImageLoader::instance().clearMemory();
         mewstead::test::LoopbackServer server;
-        if (fails)
-            server.on("GET", "/p.png", mewstead::test::Answer::status(404));
-        else
-            server.on("GET", "/p.png", mewstead::test::Answer::bytes(mewstead::test::redPng(QSize(40, 10)), "image/png").held());
+        servePicture(server, cache, "/p.png", fails, QSize(40, 10));
         ojson::Map photo = typed(3);
         ojson::Map o;
         o.insert(QStringLiteral("pics"), QString(server.baseUrl() + QStringLiteral("/p.png")));
@@ -650,13 +656,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, fails);
         QTemporaryDir cache;
-        NetImageLoader::instance().setDiskFolder(cache.path());
-        NetImageLoader::instance().clearMemory();
         mewstead::test::LoopbackServer server;
-        if (fails)
-            server.on("GET", "/bg.png", mewstead::test::Answer::status(404));
-        else
-            server.on("GET", "/bg.png", mewstead::test::Answer::bytes(mewstead::test::redPng(QSize(40, 80)), "image/png").held());
+        servePicture(server, cache, "/bg.png", fails, QSize(40, 80));
         ojson::Page page;
         page.setModules(ojson::List{typed(9, "{\"style\": \"space\"}")});
         PcModuleCanvas canvas;

@@ -64,6 +64,14 @@ struct Bench {
     BackendFixture f;
     WorkbenchController controller;
     OverlayWindow win{WindowSetup{.size = QSize(1200, 900), .activate = true}};
+    // Work 7 with its one shot's clip shot: the detail opens on its last check.
+    void serveReadyWork(const QString &path)
+    {
+        f.server.on("GET", path,
+                    Answer::bytes("{\"code\":0,\"data\":{\"project\":{\"id\":7,\"status\":\"shooting\",\"script\":" + kPfScript +
+                                      "},\"clips\":[{\"id\":11,\"shot_no\":1,\"raw_url\":\"https://m/1.mp4\"}]}}",
+                                  "application/json"));
+    }
     HandTimers timers;
     ToastLog *toasts = nullptr;
     PreflightPanel *panel = nullptr;
@@ -537,10 +545,7 @@ private Q_SLOTS:
         WorkDetailSeams::instance().pollMs = 20;
         WorkDetailSeams::instance().tickMs = 20;
         const QString path = QStringLiteral("/api/admin/content/projects/7");
-        b.f.server.on("GET", path,
-                      Answer::bytes("{\"code\":0,\"data\":{\"project\":{\"id\":7,\"status\":\"shooting\",\"script\":" + kPfScript +
-                                        "},\"clips\":[{\"id\":11,\"shot_no\":1,\"raw_url\":\"https://m/1.mp4\"}]}}",
-                                    "application/json"));
+        b.serveReadyWork(path);
         b.f.server.on("POST", path + QStringLiteral("/compose"), Answer::json(QJsonObject{{"ok", true}}));
         auto *view = new WorkDetail(7, &b.win.w);
         view->resize(1200, 860);
@@ -571,10 +576,7 @@ private Q_SLOTS:
     {
         Bench b;
         const QString path = QStringLiteral("/api/admin/content/projects/7");
-        b.f.server.on("GET", path,
-                      Answer::bytes("{\"code\":0,\"data\":{\"project\":{\"id\":7,\"status\":\"shooting\",\"script\":" + kPfScript +
-                                        "},\"clips\":[{\"id\":11,\"shot_no\":1,\"raw_url\":\"https://m/1.mp4\"}]}}",
-                                    "application/json"));
+        b.serveReadyWork(path);
         auto *view = new WorkDetail(7, &b.win.w);
         view->resize(1200, 860);
         view->show();
@@ -625,10 +627,7 @@ private Q_SLOTS:
     {
         Bench b;
         const QString path = QStringLiteral("/api/admin/content/projects/7");
-        b.f.server.on("GET", path,
-                      Answer::bytes("{\"code\":0,\"data\":{\"project\":{\"id\":7,\"status\":\"shooting\",\"script\":" + kPfScript +
-                                        "},\"clips\":[{\"id\":11,\"shot_no\":1,\"raw_url\":\"https://m/1.mp4\"}]}}",
-                                    "application/json"));
+        b.serveReadyWork(path);
         b.controller.dispatch(ViewIntent{QStringLiteral("workDetail"), {{"id", 7}, {"title", QStringLiteral("旧名字")}}, ViewSource::rail});
         auto *view = new WorkDetail(7, &b.win.w);
         view->resize(1200, 860);
