@@ -66,9 +66,20 @@ QCoro::Task<> putScript(QString path, QByteArray body, std::function<void()> sav
 std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build, std::function<void()> saved,
                                          std::function<void(const QString &)> failed)
 {
+    // A run of failures is told once: the next save the service takes ends the run.
+    auto told = std::make_shared<bool>(false);
+    auto onSaved = [told, saved = std::move(saved)] {
+        *told = false;
+        if (saved)
+            saved();
+    };
+    auto onFailed = [told, failed = std::move(failed)](const QString &why) {
+        if (!std::exchange(*told, true) && failed)
+            failed(why);
+    };
     auto saver = std::make_unique<ScriptSaver>(
-        [path = std::move(path), saved = std::move(saved), failed = std::move(failed)](QByteArray body) {
-            return putScript(path, std::move(body), saved, failed);
+        [path = std::move(path), onSaved = std::move(onSaved), onFailed = std::move(onFailed)](QByteArray body) {
+            return putScript(path, std::move(body), onSaved, onFailed);
         },
         std::move(build),
         ArticleSeams::instance().saveTimers);

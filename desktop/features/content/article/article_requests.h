@@ -22,7 +22,8 @@ QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs);
 // The saver of a work's script: `build`'s body PUT as it is to `path`, on the save timers
 // of `ArticleSeams`; nothing is sent while the account is read-only.
 // `saved` runs after each save the service took (the work's change is told there);
-// `failed` after each save it did not take, with the failure's text.
+// `failed` after the first save of a run it did not take, with the failure's text (the run ends
+// with the next save it takes).
 std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build, std::function<void()> saved = {},
                                          std::function<void(const QString &)> failed = {});
 

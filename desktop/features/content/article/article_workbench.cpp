@@ -104,13 +104,9 @@ ArticleWorkbench::ArticleWorkbench(qint64 id, QString title, QWidget *parent)
     QPointer<ArticleWorkbench> self(this);
     m_saver = articlereq::scriptSaver(
         path(QStringLiteral("/script")), [this] { return ojson::write(buildScript()); },
-        [id, self] {
-            workchanges::tellArticle(QString::number(id));
-            if (self)
-                self->m_saveFailTold = false;
-        },
+        [id] { workchanges::tellArticle(QString::number(id)); },
         [self](const QString &why) {
-            if (!self || std::exchange(self->m_saveFailTold, true))
+            if (!self)
                 return;
             toast(self, QStringLiteral("文章没存上:") + why + QStringLiteral(" · 改动还在,再改一下会重新保存"),
                   {.error = true});

@@ -181,7 +181,6 @@ private:
     quint64 m_bindGeneration = 0;
     QPointer<QWidget> m_bindDialog;
     std::unique_ptr<ScriptSaver> m_saver;
-    bool m_saveFailTold = false; // a failed save was told; cleared by the next save taken
 
     QWidget *m_spinner = nullptr;
     QWidget *m_body = nullptr;

@@ -153,13 +153,9 @@ NoteWorkbench::NoteWorkbench(qint64 id, QString title, QWidget *parent) : QWidge
     QPointer<NoteWorkbench> self(this);
     m_saver = articlereq::scriptSaver(
         kNoteProjects + QString::number(m_id) + QStringLiteral("/script"), [this] { return ojson::write(buildScript()); },
-        [id, self] {
-            workchanges::tellWork(id);
-            if (self)
-                self->m_saveFailTold = false;
-        },
+        [id] { workchanges::tellWork(id); },
         [self](const QString &why) {
-            if (!self || std::exchange(self->m_saveFailTold, true))
+            if (!self)
                 return;
             toast(self, QStringLiteral("图文稿没存上:") + why + QStringLiteral(" · 改动还在,再改一下会重新保存"),
                   {.error = true});

@@ -87,7 +87,6 @@ private:
     bool m_packing = false;
     bool m_syncingFields = false;
     std::unique_ptr<ScriptSaver> m_saver;
-    bool m_saveFailTold = false; // a failed save was told; cleared by the next save taken
     QWidget *m_body = nullptr;
     QPlainTextEdit *m_titleEdit = nullptr;
     QPlainTextEdit *m_bodyEdit = nullptr;
