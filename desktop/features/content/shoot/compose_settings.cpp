@@ -523,8 +523,7 @@ QCoro::Task<> ReviewDesk::generateBgm()
             } catch (...) {
             }
             if (unreachable || text.contains(u"connection error") || raw.contains(u"connection error"))
-                toast(board, QStringLiteral("本地成片服务(:3001)没在跑 —— 重开 App 会自动拉起,或终端执行 cd file-service && npm run server"),
-                      {.error = true});
+                toast(board, QStringLiteral("成片服务连不上,请检查网络后重试"), {.error = true});
             else
                 toast(board, creationErr(e, label), {.error = true});
         }

@@ -460,7 +460,7 @@ private Q_SLOTS:
         f.server.stop();
         QCoro::waitFor(desk->generateBgm());
         QTRY_VERIFY(log.shown.contains(
-            QStringLiteral("本地成片服务(:3001)没在跑 —— 重开 App 会自动拉起,或终端执行 cd file-service && npm run server")));
+            QStringLiteral("成片服务连不上,请检查网络后重试")));
     }
 
     // The compose area's banners: composing, and the last failure unless the film is done.
