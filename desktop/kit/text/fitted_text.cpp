@@ -61,6 +61,10 @@ QSize FittedText::minimumSizeHint() const
 
 int FittedText::heightForWidth(int w) const
 {
+    // A column asks at its own width; the label is never laid out wider than its maximum, so its
+    // lines are those at the narrower width (asked at a wide column's width it gave the height of
+    // one line and its second was cut off).
+    w = std::min(w, maximumWidth());
     if (m_lineHeight <= 0)
         return QLabel::heightForWidth(w);
     return int(std::ceil(lineCount(w) * linePx()));

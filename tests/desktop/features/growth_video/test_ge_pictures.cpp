@@ -279,6 +279,10 @@ private Q_SLOTS:
                               + QString::number(desk->height() - c.bottom() - 1) + u" from the bottom"_qs;
             if (c.width() > 360 || !message)
                 faults << u"the column is "_qs + QString::number(c.width()) + u" wide"_qs;
+            // Every line of the message shows (a column asking at the desk's width gave it one).
+            else if (message->height() < message->heightForWidth(message->width()))
+                faults << u"the message is "_qs + QString::number(message->height()) + u" px high for lines of "_qs
+                              + QString::number(message->heightForWidth(message->width()));
             return faults.join(u'\n');
         };
         MEWSTEAD_VERIFY_NO_FAULTS(centred());
