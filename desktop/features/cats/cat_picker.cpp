@@ -9,6 +9,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/utils/loose_json.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/cat/breeding_age.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,6 +87,19 @@ QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
     if (!result.isValid() || !result.canConvert<QJsonObject>())
         co_return std::nullopt;
     co_return result.value<QJsonObject>();
+}
+
+QCoro::Task<> pickCatThen(QWidget *context, QString title, std::function<void(qint64 id, QString name)> open)
+{
+    QPointer<QWidget> guard(context);
+    auto picking = pickCat(context, std::move(title));
+    const std::optional<QJsonObject> cat = co_await std::move(picking);
+    if (!guard || !cat || !open)
+        co_return;
+    const qint64 id = mapInt(*cat, QStringLiteral("id"));
+    if (id < 1)
+        co_return;
+    open(id, mapStr(*cat, QStringLiteral("name")));
 }
 
 CatPicker::CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing, bool breeders,

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -41,6 +43,11 @@ struct CatPairing {
 QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
                                                 std::optional<CatPairing> pairing = std::nullopt,
                                                 std::optional<int> sex = std::nullopt, bool breeders = false);
+
+// A cat's view opened without its cat (the command palette opens views by name alone): asks for the
+// cat with the picker and hands the pick's id and name to `open`; nothing when the picker closes
+// without one or `context` is gone by then.
+QCoro::Task<> pickCatThen(QWidget *context, QString title, std::function<void(qint64 id, QString name)> open);
 
 class CatPicker : public QWidget {
     Q_OBJECT

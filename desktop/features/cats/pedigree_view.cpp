@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/cats/cat_picker.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -12,6 +13,8 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/rilo.h"
+#include "shared/core/async/async.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
 
@@ -126,8 +129,22 @@ QWidget *pedigreeView(QWidget *context, const QJsonObject &params)
     v->setSpacing(0);
     v->addWidget(new BackLink(QStringLiteral("返回")), 0, Qt::AlignLeft);
     if (id.isEmpty()) {
-        v->addWidget(emptyBento(QStringLiteral("先选一只猫 · 从「种群 · 档案」进来就能看血统树")));
-        v->addStretch(1);
+        // Opened by name alone (the command palette): the cat is asked for.
+        QPointer<QWidget> guard(view);
+        v->addWidget(new EmptyState({.rilo = Rilo::search(),
+                                     .title = QStringLiteral("先选一只猫"),
+                                     .body = QStringLiteral("从「种群 · 档案」进来就能看血统树,或在这里选一只"),
+                                     .actionLabel = QStringLiteral("选一只猫"),
+                                     .onAction = [guard] {
+                                         if (guard)
+                                             async::detach(pickCatThen(guard, QStringLiteral("看哪只猫的血统树"),
+                                                                       [](qint64 catId, QString catName) {
+                                                                           goView(QStringLiteral("pedigree"),
+                                                                                  ViewParams{{QStringLiteral("id"), QString::number(catId)},
+                                                                                             {QStringLiteral("name"), catName}});
+                                                                       }));
+                                     }}),
+                     1);
         return view;
     }
     auto *head = new QHBoxLayout;

@@ -6,6 +6,8 @@
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/app/workbench/record_changes.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/features/media_wall/media_video_player.h"
@@ -703,9 +705,20 @@ QWidget *CatMediaWall::stateWidget()
 {
     QPointer<CatMediaWall> self(this);
     const bool canEdit = !Backend::readOnly();
-    if (m_catId < 1)
-        return new EmptyState({.rilo = Rilo::search(), .title = QStringLiteral("没有指定是哪只猫"),
-                               .body = QStringLiteral("从宠物档案的「日常影像 · 查看全部」进来")});
+    if (m_catId < 1) // opened by name alone (the command palette): the cat is asked for
+        return new EmptyState({.rilo = Rilo::search(),
+                               .title = QStringLiteral("没有指定是哪只猫"),
+                               .body = QStringLiteral("从宠物档案的「日常影像 · 查看全部」进来,或在这里选一只"),
+                               .actionLabel = QStringLiteral("选一只猫"),
+                               .onAction = [self] {
+                                   if (self)
+                                       async::detach(pickCatThen(self, QStringLiteral("看哪只猫的全部素材"),
+                                                                 [](qint64 id, QString name) {
+                                                                     goView(QStringLiteral("catMediaWall"),
+                                                                            ViewParams{{QStringLiteral("id"), QString::number(id)},
+                                                                                       {QStringLiteral("name"), name}});
+                                                                 }));
+                               }});
     if (m_loading && m_items.isEmpty()) {
         // Three rows of tiles at the grid's width from the area's top, not scrollable. The area
         // gives the shape its whole height, so rows of any tile size show whole; it asks for none.

@@ -8,6 +8,7 @@
 #include "desktop/features/content/article/article_preview.h"
 #include "desktop/features/content/article/article_requests.h"
 #include "desktop/features/content/article/article_seams.h"
+#include "desktop/features/content/works/work_pick.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
@@ -637,9 +638,11 @@ QWidget *ArticleWorkbench::middleColumn()
 
 // ---- the view's builder ----
 
-QWidget *creationArticleView(QWidget *, const QJsonObject &params)
+QWidget *creationArticleView(QWidget *context, const QJsonObject &params)
 {
     const qint64 id = mapInt(params, QStringLiteral("id"), 0);
+    if (id < 1) // opened by name alone: the article is asked for
+        return new WorkPick(QStringLiteral("articleNote"), context);
     const QString title = params.contains(QStringLiteral("title")) ? json::textForm(params.value(QStringLiteral("title")))
                                                                     : QStringLiteral("公众号文章");
     return new ArticleWorkbench(id, title);

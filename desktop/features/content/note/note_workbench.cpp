@@ -7,6 +7,7 @@
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_requests.h"
 #include "desktop/features/content/article/article_seams.h"
+#include "desktop/features/content/works/work_pick.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -780,9 +781,11 @@ QWidget *NoteWorkbench::gallery()
 
 // ---- the view's builder ----
 
-QWidget *creationNoteView(QWidget *, const QJsonObject &params)
+QWidget *creationNoteView(QWidget *context, const QJsonObject &params)
 {
     const qint64 id = mapInt(params, QStringLiteral("id"), 0);
+    if (id < 1) // opened by name alone: the note is asked for
+        return new WorkPick(QStringLiteral("creationNote"), context);
     const QString title = params.contains(QStringLiteral("title")) ? json::textForm(params.value(QStringLiteral("title")))
                                                                     : QStringLiteral("图文稿");
     return new NoteWorkbench(id, title);

@@ -10,7 +10,7 @@
 #include "desktop/features/content/shoot/review_desk.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
-#include "desktop/features/content/shoot/work_pick.h"
+#include "desktop/features/content/works/work_pick.h"
 #include "desktop/features/content/works/work_changes.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -786,7 +786,7 @@ QWidget *creationShootView(QWidget *context, const QJsonObject &params)
 {
     const QString id = json::textOrEmpty(params.value(QStringLiteral("id")));
     if (id.isEmpty()) // opened by name alone: the work is asked for
-        return new ShootWorkPick(QStringLiteral("creationShoot"), context);
+        return new WorkPick(QStringLiteral("creationShoot"), context);
     const QString title = mapStr(params, QStringLiteral("title"), QStringLiteral("拍摄任务"));
     return new ShootBoard(id, title, QStringLiteral("shoot"), context);
 }
@@ -795,7 +795,7 @@ QWidget *creationReviewView(QWidget *context, const QJsonObject &params)
 {
     const QString id = json::textOrEmpty(params.value(QStringLiteral("id")));
     if (id.isEmpty()) // opened by name alone: the work is asked for
-        return new ShootWorkPick(QStringLiteral("creationReview"), context);
+        return new WorkPick(QStringLiteral("creationReview"), context);
     const QString title = mapStr(params, QStringLiteral("title"), QStringLiteral("项目"));
     return new ShootBoard(id, title, QStringLiteral("review"), context);
 }

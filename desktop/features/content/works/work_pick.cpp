@@ -1,4 +1,4 @@
-#include "desktop/features/content/shoot/work_pick.h"
+#include "desktop/features/content/works/work_pick.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
@@ -22,6 +22,32 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kTitleRole = Qt::UserRole + 1;
 
+// What the pick says for each view: its heading, the line under it, the kind of work it lists, and
+// the empty state's words.
+struct PickWords {
+    QString kind;
+    QString heading;
+    QString note;
+    QString emptyTitle;
+    QString emptyBody;
+};
+
+PickWords wordsFor(const QString &viewId)
+{
+    if (viewId == QLatin1String("creationNote"))
+        return {QStringLiteral("note"), QStringLiteral("选一篇图文稿"), QStringLiteral("没有指定是哪篇图文稿:在下面点一篇"),
+                QStringLiteral("还没有图文稿"), QStringLiteral("先做一条图文,写好的稿子都会在这里")};
+    if (viewId == QLatin1String("articleNote"))
+        return {QStringLiteral("article"), QStringLiteral("选一篇公众号文章"),
+                QStringLiteral("没有指定是哪篇文章:在下面点一篇"), QStringLiteral("还没有公众号文章"),
+                QStringLiteral("先做一条公众号文章,写好的文章都会在这里")};
+    return {QStringLiteral("video"),
+            viewId == QLatin1String("creationReview") ? QStringLiteral("选一条作品进审片台")
+                                                      : QStringLiteral("选一条作品看拍摄回收"),
+            QStringLiteral("没有指定是哪条作品:在下面点一条"), QStringLiteral("还没有视频作品"),
+            QStringLiteral("先做一条,拍好的素材回收后就能在这里挑")};
+}
+
 QCoro::Task<ContentWorks> loadWorks()
 {
     if (!Backend::client())
@@ -34,8 +60,9 @@ QCoro::Task<ContentWorks> loadWorks()
 
 QWidget *buildList(const QString &viewId, const ContentWorks &works)
 {
+    const PickWords words = wordsFor(viewId);
     auto *list = new QListWidget;
-    list->setObjectName(QStringLiteral("shootWorkList"));
+    list->setObjectName(QStringLiteral("workPickList"));
     list->setFrameShape(QFrame::NoFrame);
     list->setUniformItemSizes(true);
     list->setCursor(Qt::PointingHandCursor);
@@ -50,7 +77,7 @@ QWidget *buildList(const QString &viewId, const ContentWorks &works)
         const QJsonObject project = row.value(QStringLiteral("project")).toObject();
         const WorkInfo info = workInfoOf(project, row.value(QStringLiteral("filled")).toInt());
         const QJsonValue id = project.value(QStringLiteral("id"));
-        if (info.kind != QLatin1String("video") || !(id.isDouble() || id.isString()))
+        if (info.kind != words.kind || !(id.isDouble() || id.isString()))
             continue;
         const QString title = workCardTitle(project);
         auto *item = new QListWidgetItem(title + QStringLiteral("  ·  ") + workStateLabel(info.state), list);
@@ -61,8 +88,8 @@ QWidget *buildList(const QString &viewId, const ContentWorks &works)
     if (list->count() == 0) {
         delete list;
         return new EmptyState({.rilo = Rilo::search(),
-                               .title = QStringLiteral("还没有视频作品"),
-                               .body = QStringLiteral("先做一条,拍好的素材回收后就能在这里挑"),
+                               .title = words.emptyTitle,
+                               .body = words.emptyBody,
                                .actionLabel = QStringLiteral("做一条"),
                                .onAction = [] { goView(QStringLiteral("creationMake")); }});
     }
@@ -75,21 +102,21 @@ QWidget *buildList(const QString &viewId, const ContentWorks &works)
 
 } // namespace
 
-ShootWorkPick::ShootWorkPick(QString viewId, QWidget *parent) : QWidget(parent), m_viewId(std::move(viewId))
+WorkPick::WorkPick(QString viewId, QWidget *parent) : QWidget(parent), m_viewId(std::move(viewId))
 {
-    setObjectName(QStringLiteral("shootWorkPick"));
+    setObjectName(QStringLiteral("workPick"));
+    const PickWords words = wordsFor(m_viewId);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, 20, 24, 20);
     col->setSpacing(6);
-    auto *title = new QLabel(m_viewId == QLatin1String("creationReview") ? QStringLiteral("选一条作品进审片台")
-                                                                         : QStringLiteral("选一条作品看拍摄回收"));
+    auto *title = new QLabel(words.heading);
     title->setTextFormat(Qt::PlainText);
     title->setFont(AT::title().font);
     QPalette tp = title->palette();
     tp.setColor(QPalette::WindowText, AT::text);
     title->setPalette(tp);
     col->addWidget(title);
-    auto *note = new QLabel(QStringLiteral("没有指定是哪条作品:在下面点一条"));
+    auto *note = new QLabel(words.note);
     note->setTextFormat(Qt::PlainText);
     note->setFont(AT::caption().font);
     QPalette np = note->palette();
@@ -106,7 +133,7 @@ ShootWorkPick::ShootWorkPick(QString viewId, QWidget *parent) : QWidget(parent),
                    1);
 }
 
-QListWidget *ShootWorkPick::list() const
+QListWidget *WorkPick::list() const
 {
-    return findChild<QListWidget *>(QStringLiteral("shootWorkList"));
+    return findChild<QListWidget *>(QStringLiteral("workPickList"));
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/editor/canvas/ge_canvas.h"
 #include "desktop/features/growth_video/editor/canvas/ge_drafting.h"
@@ -22,6 +23,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -74,8 +76,9 @@ QStringList geTextsOf(const QJsonValue &v)
     return out;
 }
 
-// The desk without a controller: an icon, a title and a message, centred.
-QWidget *geEmpty(const QString &title, const QString &message)
+// The desk without a controller: an icon, a title, a message and an optional action, centred.
+QWidget *geEmpty(const QString &title, const QString &message, const QString &actionLabel = {},
+                 std::function<void()> onAction = {})
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("geEmpty"));
@@ -96,7 +99,16 @@ QWidget *geEmpty(const QString &title, const QString &message)
     const TextStyle body = AT::body(AT::textMut);
     auto *m = new FittedText(message, body.font, body.color, nullptr, 1.5, Qt::AlignHCenter);
     m->setObjectName(QStringLiteral("geEmptyMessage"));
+    // Its hint asks for the lines at the column's width: unbounded, it asked for one line as wide
+    // as the text and the column cut the second line off.
+    m->setMaximumWidth(inner->maximumWidth());
     iv->addWidget(m);
+    if (!actionLabel.isEmpty()) {
+        iv->addSpacing(16);
+        auto *act = new KitButton(KitButton::Kind::Primary, actionLabel, QString(), std::move(onAction));
+        act->setObjectName(QStringLiteral("geEmptyAction"));
+        iv->addWidget(act, 0, Qt::AlignHCenter);
+    }
     v->addWidget(inner, 0, Qt::AlignHCenter);
     v->addStretch(1);
     return w;
@@ -504,10 +516,23 @@ void GrowthEditorDesk::rebuild()
     DeskGrowthEditorController *c = m_controller;
     if (!c) {
         m_screen = geCatIdOf(m_params) > 0 ? QStringLiteral("closed") : QStringLiteral("noCat");
-        content = m_screen == u"closed"
-                      ? geEmpty(QStringLiteral("剪辑器已经关了"), QStringLiteral("从作品页或草稿里再打开。"))
-                      : geEmpty(QStringLiteral("没有指定是哪只猫"),
-                                QStringLiteral("从「做一条」选成长视频,或在猫的照片视频里多选几段点「做成成长视频」进来。"));
+        if (m_screen == u"closed") {
+            content = geEmpty(QStringLiteral("剪辑器已经关了"), QStringLiteral("从作品页或草稿里再打开。"));
+        } else {
+            // Opened without a cat (the command palette opens it by name alone): it asks for one.
+            QPointer<GrowthEditorDesk> self(this);
+            content = geEmpty(QStringLiteral("没有指定是哪只猫"),
+                              QStringLiteral("从「做一条」选成长视频,或在猫的照片视频里多选几段点「做成成长视频」进来。"),
+                              QStringLiteral("选一只猫"), [self] {
+                                  if (self)
+                                      async::detach(pickCatThen(self, QStringLiteral("给哪只猫剪成长视频"),
+                                                                [](qint64 id, QString name) {
+                                                                    openGrowthEditor({.catId = id,
+                                                                                      .catName = name,
+                                                                                      .source = QStringLiteral("desk")});
+                                                                }));
+                              });
+        }
     } else if (c->loading() && !c->drafting()) {
         m_screen = QStringLiteral("loading");
         auto *box = new QWidget;

@@ -17,6 +17,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -24,6 +25,7 @@
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_hash.h"
 #include "shared/core/json/ordered_json.h"
@@ -118,6 +120,17 @@ QWidget *miniEditorView(QWidget *context, const ViewParams &params)
     outer->setObjectName(QStringLiteral("miniEditorView"));
     auto *lay = new QVBoxLayout(outer);
     lay->setContentsMargins(24, 24, 24, 24);
+    if (id.trimmed().isEmpty()) {
+        // Opened by name alone (the command palette): the page is chosen in the pages list, where
+        // each page opens here.
+        lay->addWidget(new EmptyState({.rilo = Rilo::search(),
+                                       .title = QStringLiteral("没有指定装修哪一页"),
+                                       .body = QStringLiteral("在「装修页面」里点一页的「装修」就能改它"),
+                                       .actionLabel = QStringLiteral("去装修页面"),
+                                       .onAction = [] { goView(QStringLiteral("miniShops")); }}),
+                       1);
+        return outer;
+    }
     lay->addWidget(shopEpochBuilder([id](qint64 epoch) -> QWidget * {
         const QString key = id + u'_' + QString::number(epoch);
         auto *box = new AsyncBox<ojson::Map>({

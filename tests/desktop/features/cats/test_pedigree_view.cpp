@@ -1,15 +1,24 @@
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/cats/cat_feed.h"
+#include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/pedigree_view.h"
+#include "desktop/features/growth_video/editor/growth_editor_desk.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QListView>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 
@@ -112,16 +121,61 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests().size(), 2);
     }
 
-    void withoutAnIdOnlyTheHint()
+    // A cat's view opened by name alone (the command palette's way in) asks for the cat: the empty
+    // state's 选一只猫 opens the cat picker, and the cat picked opens the view of that cat. Before,
+    // each ended at its hint with no way on, and nothing was asked of the service.
+    void aCatsViewWithoutItsCatAsksForOne_data()
     {
+        QTest::addColumn<QString>("viewId");
+        QTest::addColumn<QString>("idKey");
+        QTest::newRow("pedigree") << "pedigree" << "id";
+        QTest::newRow("all media") << "catMediaWall" << "id";
+        QTest::newRow("growth editor") << "growthEditor" << "catId";
+    }
+    void aCatsViewWithoutItsCatAsksForOne()
+    {
+        QFETCH(QString, viewId);
+        QFETCH(QString, idKey);
+        AT::setReduceMotion(true);
+        auto motion = qScopeGuard([] { AT::setReduceMotion(false); });
         BackendFixture f;
-        std::unique_ptr<QWidget> view(pedigreeView(nullptr, QJsonObject{}));
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 31}, {"name", "栗子"}, {"sex", 2}}}}}));
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 760)});
+        auto *col = new QVBoxLayout(&win.w);
+        const QHash<QString, QWidget *(*)(QWidget *, const QJsonObject &)> builders{
+            {QStringLiteral("pedigree"), pedigreeView},
+            {QStringLiteral("catMediaWall"), catMediaWallView},
+            {QStringLiteral("growthEditor"), growthEditorView}};
+        QWidget *view = builders.value(viewId)(&win.w, QJsonObject{});
+        col->addWidget(view);
         view->show();
-        EmptyState *empty = view->findChild<EmptyState *>();
-        QVERIFY(empty);
-        QCOMPARE(empty->titleText(), QStringLiteral("先选一只猫"));
-        QVERIFY(cards(view.get()).isEmpty());
-        QCOMPARE(f.server.requests().size(), 0);
+        const auto askButton = [view]() -> KitButton * {
+            for (KitButton *b : view->findChildren<KitButton *>())
+                if (b->label() == QStringLiteral("选一只猫") && b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        KitButton *ask = nullptr;
+        QTRY_VERIFY((ask = askButton()));
+        QCOMPARE(f.server.count("/api/admin/cats"), 0);
+        win.clickOn(ask);
+        CatPicker *picker = nullptr;
+        QTRY_VERIFY((picker = win.opened<CatPicker>()) && picker->feed());
+        CatFeed *feed = picker->feed();
+        QTRY_VERIFY(feed->settled() && !feed->fetching() && feed->model()->rowCount() >= 1);
+        int row = 0;
+        while (row < feed->model()->rowCount() && feed->model()->entries().at(row).kind != CatFeedEntry::Kind::cat)
+            ++row;
+        QVERIFY(row < feed->model()->rowCount());
+        QListView *list = feed->list();
+        QTRY_VERIFY(!list->visualRect(feed->model()->index(row)).isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(feed->model()->index(row)).center());
+        QTRY_COMPARE(controller.intent().viewId, viewId);
+        QCOMPARE(controller.intent().params.value(idKey).toVariant().toLongLong(), 31);
+        QCOMPARE(controller.intent().params.value("name").toString(), QStringLiteral("栗子"));
     }
 };
 

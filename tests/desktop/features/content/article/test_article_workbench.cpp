@@ -4,6 +4,7 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_preview.h"
+#include "desktop/features/content/works/work_pick.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -54,7 +55,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("text") << QJsonValue("42") << "/api/admin/content/projects/42";
         QTest::newRow("number") << QJsonValue(42.7) << "/api/admin/content/projects/42";
-        QTest::newRow("not a number") << QJsonValue("abc") << "/api/admin/content/projects/0";
+        // No readable id: the article is asked for (the pick lists the articles), nothing is asked
+        // of an article 0.
+        QTest::newRow("not a number") << QJsonValue("abc") << "/api/admin/content/projects";
     }
     void idsFromTheIntent()
     {
@@ -64,6 +67,12 @@ private Q_SLOTS:
         ArticleShop shop(f);
         ArticleWindow win;
         std::unique_ptr<QWidget> view(creationArticleView(&win.w, QJsonObject{{"id", id}}));
+        if (path.endsWith(u"/projects")) {
+            QVERIFY(qobject_cast<WorkPick *>(view.get()));
+            QVERIFY(f.server.waitForPath(path));
+            QCOMPARE(f.server.count("/api/admin/content/projects/0"), 0);
+            return;
+        }
         auto *wb = qobject_cast<ArticleWorkbench *>(view.get());
         QVERIFY(wb);
         QCOMPARE(wb->viewTitle(), QStringLiteral("公众号文章"));

@@ -3,7 +3,9 @@
 // it saves, and the ids and configs it refuses.
 #include "desktop/features/content/shoot/clip_slot.h"
 #include "desktop/features/content/shoot/focus_dialog.h"
-#include "desktop/features/content/shoot/work_pick.h"
+#include "desktop/features/content/works/work_pick.h"
+#include "desktop/features/content/article/article_workbench.h"
+#include "desktop/features/content/note/note_workbench.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -255,40 +257,52 @@ private Q_SLOTS:
         Backend::setReadOnly(false);
     }
 
-    // Opened by name alone (the command palette), the review desk and the shoot board ask for
-    // the work: the video works are listed and a click opens the view for that one. An empty
-    // id used to reach the board, which failed with "编号无效" and a retry that could not help.
+    // Opened by name alone (the command palette), a work's view asks for the work: the works of
+    // its kind are listed and a click opens the view for that one. An empty id used to reach the
+    // view, which failed with "编号无效" (or "没有找到这条记录") and a retry that could not help.
     void openedWithoutAWorkAsksForOne_data()
     {
         QTest::addColumn<QString>("viewId");
-        QTest::newRow("review desk") << "creationReview";
-        QTest::newRow("shoot board") << "creationShoot";
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("review desk") << "creationReview" << "42" << "小橘的早晨";
+        QTest::newRow("shoot board") << "creationShoot" << "42" << "小橘的早晨";
+        QTest::newRow("note") << "creationNote" << "43" << "一篇图文";
+        QTest::newRow("article") << "articleNote" << "41" << "一篇文章";
     }
     void openedWithoutAWorkAsksForOne()
     {
         QFETCH(QString, viewId);
+        QFETCH(QString, id);
+        QFETCH(QString, title);
         BackendFixture f;
         const QByteArray list = "{\"code\":0,\"data\":{\"list\":["
                                 "{\"project\":{\"id\":41,\"kind\":\"article\",\"topic_title\":\"一篇文章\"}},"
+                                "{\"project\":{\"id\":43,\"kind\":\"note\",\"topic_title\":\"一篇图文\"}},"
                                 "{\"project\":{\"id\":42,\"kind\":\"video\",\"topic_title\":\"小橘的早晨\"},\"filled\":0}]}}";
         f.server.on("GET", "/api/admin/content/projects", Answer::bytes(list, "application/json"));
         WorkbenchController controller;
         controller.registerAsCurrent();
         OverlayWindow win(WindowSetup{.size = QSize(1000, 700)});
         auto *col = new QVBoxLayout(&win.w);
-        QWidget *view = (viewId == u"creationReview" ? creationReviewView : creationShootView)(&win.w, QJsonObject{});
+        const QHash<QString, QWidget *(*)(QWidget *, const QJsonObject &)> builders{
+            {QStringLiteral("creationReview"), creationReviewView},
+            {QStringLiteral("creationShoot"), creationShootView},
+            {QStringLiteral("creationNote"), creationNoteView},
+            {QStringLiteral("articleNote"), creationArticleView}};
+        QWidget *view = builders.value(viewId)(&win.w, QJsonObject{});
         col->addWidget(view);
         view->show();
-        auto *pick = qobject_cast<ShootWorkPick *>(view);
+        auto *pick = qobject_cast<WorkPick *>(view);
         QVERIFY(pick);
         QTRY_VERIFY(pick->list());
         QListWidget *works = pick->list();
-        QCOMPARE(works->count(), 1); // the article is no work of these views
+        QCOMPARE(works->count(), 1); // only the works of the view's own kind
         QTRY_VERIFY(works->isVisible() && !works->visualItemRect(works->item(0)).isEmpty());
         QTest::mouseClick(works->viewport(), Qt::LeftButton, {}, works->visualItemRect(works->item(0)).center());
         QTRY_COMPARE(controller.intent().viewId, viewId);
-        QCOMPARE(controller.intent().params.value("id").toString(), QStringLiteral("42"));
-        QCOMPARE(controller.intent().params.value("title").toString(), QStringLiteral("小橘的早晨"));
+        QCOMPARE(controller.intent().params.value("id").toString(), id);
+        QCOMPARE(controller.intent().params.value("title").toString(), title);
         QCOMPARE(f.server.count("/api/admin/content/projects"), 1); // nothing asked of a work with no id
     }
 

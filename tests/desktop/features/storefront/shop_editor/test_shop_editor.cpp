@@ -23,6 +23,7 @@
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -41,6 +42,7 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QHash>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -326,7 +328,6 @@ private Q_SLOTS:
     void anIdThatIsNoSegmentSendsNothing_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::newRow("empty") << QString();
         QTest::newRow("dot") << QStringLiteral(".");
         QTest::newRow("dots") << QStringLiteral("..");
     }
@@ -339,6 +340,31 @@ private Q_SLOTS:
         auto *box = view->findChild<AsyncBoxBase *>();
         QVERIFY(box);
         QTRY_COMPARE(box->phase(), AsyncBoxBase::Phase::Failed);
+        QCOMPARE(f.server.count(), 0);
+    }
+
+    // Opened by name alone (the command palette), the designer says which page is missing and
+    // leads to the pages list, where each page opens it; it used to fail with "编号无效" and a
+    // retry that could not help.
+    void openedWithoutAPageLeadsToThePages()
+    {
+        BackendFixture f;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 760)});
+        auto *col = new QVBoxLayout(&win.w);
+        QWidget *view = miniEditorView(&win.w, ViewParams{});
+        col->addWidget(view);
+        view->show();
+        EmptyState *empty = nullptr;
+        QTRY_VERIFY((empty = view->findChild<EmptyState *>()) && empty->isVisible());
+        QCOMPARE(empty->titleText(), QStringLiteral("没有指定装修哪一页"));
+        QVERIFY(!view->findChild<AsyncBoxBase *>());
+        auto *go = empty->findChild<KitButton *>();
+        QVERIFY(go);
+        QCOMPARE(go->label(), QStringLiteral("去装修页面"));
+        win.clickOn(go);
+        QTRY_COMPARE(controller.intent().viewId, QStringLiteral("miniShops"));
         QCOMPARE(f.server.count(), 0);
     }
 
