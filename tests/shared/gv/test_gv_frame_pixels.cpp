@@ -662,6 +662,9 @@ private Q_SLOTS:
         QCOMPARE(GvColorMath::photoEdge(300, 1), 512);
         QCOMPARE(GvColorMath::photoEdge(100, 1), 256);
         QCOMPARE(GvColorMath::photoEdge(9000, 1), 4096);
+        // A placement past what an int holds (a photo the facts call 1 × 10^9 pixels) still asks
+        // for the largest edge.
+        QCOMPARE(GvColorMath::photoEdge(1.08e12, 1), 4096);
     }
 
     void xfadeParity_data()

@@ -135,8 +135,15 @@ private Q_SLOTS:
         doc.texts = {spoken(QStringLiteral("t1"), QStringLiteral("第一次出门"))};
         GvTtsVoiceSynth synth(&api);
         QCOMPARE(await(synth.synth(doc, QStringLiteral("tencent"))).lines.first().dur, qint64(2000));
+        // A duration no integer holds is still a long line, cut to a minute.
+        f.server.on("POST", QStringLiteral("/api/tts/preview"), ttsAnswer(QStringLiteral("https://cdn.mewstead.example/b.mp3"), 1e300));
+        const GvVoiceSynthResult huge = await(synth.synth(doc, QStringLiteral("tencent")));
+        QVERIFY(huge.failed.isEmpty());
+        QCOMPARE(huge.lines.size(), 1);
+        QCOMPARE(huge.lines.first().dur, qint64(60000));
+        f.server.on("POST", QStringLiteral("/api/tts/preview"), ttsAnswer(QStringLiteral("https://cdn.mewstead.example/b.mp3"), 2.0004));
         QVERIFY(!await(synth.audition(QStringLiteral("   "), 0, QStringLiteral("v1"))));
-        QCOMPARE(f.server.count(), 1);
+        QCOMPARE(f.server.count(), 2);
         QCOMPARE(await(synth.audition(QStringLiteral(" 这是小橘的成长日记 "), 1, QStringLiteral("v1"))),
                  std::optional<QString>(QStringLiteral("https://cdn.mewstead.example/b.mp3")));
         const QJsonObject body = f.server.requests().last().json().toObject();

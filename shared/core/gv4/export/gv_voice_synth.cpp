@@ -62,11 +62,13 @@ QCoro::Task<GvVoiceSynthResult> GvTtsVoiceSynth::synth(GvDoc doc, QString engine
         } catch (...) {
             answer.reset();
         }
-        const qint64 ms = answer ? qint64(std::llround(answer->seconds * 1000.0)) : 0;
+        // Capped before rounding: a duration past what 64 bits hold rounds to nothing useful.
+        const double exact = answer ? answer->seconds * 1000.0 : 0.0;
+        const qint64 ms = exact >= 60000.0 ? 60000 : exact > 0 ? qint64(std::llround(exact)) : 0;
         const QString sig = GvCompiler::voiceSig(g.say, voice, speed, engine);
         for (const QString &id : g.ids) {
             if (answer && !answer->url.isEmpty() && ms > 0)
-                made.insert(id, GvVoiceLine{id, g.say, answer->url, std::min<qint64>(ms, 60000), sig});
+                made.insert(id, GvVoiceLine{id, g.say, answer->url, ms, sig});
             else
                 failed.insert(id);
         }

@@ -279,7 +279,10 @@ QColor GvColorMath::parseColor(const std::optional<QString> &text)
 
 int GvColorMath::photoEdge(double longerSide, double scale)
 {
+    // Held to the largest edge before it becomes an int: a placement of a picture the facts size
+    // absurdly reaches past what an int holds.
     const double px = longerSide * scale;
-    const int steps = int(std::ceil(px / 256.0));
-    return std::clamp(steps * 256, 256, 4096);
+    if (!(px > 256.0))
+        return 256;
+    return int(std::ceil(std::min(px, 4096.0) / 256.0)) * 256;
 }
