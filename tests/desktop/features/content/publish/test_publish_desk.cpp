@@ -507,6 +507,21 @@ private Q_SLOTS:
         QVERIFY(!d.control(QStringLiteral("publishFill"))->isEnabled());
     }
 
+    // The status bar stands under the hairline that parts it from the tab row, right above the page.
+    void theStatusBarStandsUnderItsHairline()
+    {
+        Desk d;
+        d.open({{"projectId", 7}});
+        QWidget *rule = d.control(QStringLiteral("publishStatusRule"));
+        QWidget *status = d.control(QStringLiteral("publishStatus"));
+        QWidget *pages = d.control(QStringLiteral("publishPages"));
+        QVERIFY(rule && status && pages);
+        QTRY_VERIFY(status->isVisible() && status->height() > 0);
+        const auto top = [&](QWidget *w) { return w->mapTo(d.view, QPoint(0, 0)).y(); };
+        QCOMPARE(top(status), top(rule) + rule->height());
+        QVERIFY(top(pages) >= top(status) + status->height());
+    }
+
     void theFitFollowsThePageWidth_data()
     {
         QTest::addColumn<double>("width");
