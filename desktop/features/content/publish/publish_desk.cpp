@@ -553,8 +553,12 @@ QCoro::Task<> PublishDesk::registerPublished(QString platform, qint64 id, bool a
         co_await std::move(asking);
         workchanges::tellWork(id);
     } catch (const std::exception &e) {
-        if (self && !m_disposed)
+        if (self && !m_disposed) {
+            // A grade the service refused is not the work's: the next registration sends the recorded one.
+            if (performance && m_chosenGrades.value(id) == *performance)
+                m_chosenGrades.remove(id);
             toast(this, QStringLiteral("登记失败:") + plainFailureText(e), {.error = true});
+        }
         co_return;
     }
     if (!self || m_disposed)

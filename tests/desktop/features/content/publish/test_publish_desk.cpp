@@ -14,6 +14,7 @@
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QCursor>
@@ -79,6 +80,7 @@ struct Desk {
     QList<QJsonObject> jobs, jobUpdates, registrations;
     bool jobsFail = false;
     int registerDelayMs = 0; // the registrations' answers come this much later
+    int registerFailures = 0; // the next registrations the service refuses
 
     Desk(QJsonArray works = {QJsonObject{{"project", obj(kFilm)}}, QJsonObject{{"project", obj(kNote)}},
                              QJsonObject{{"project", obj(kDraft)}}},
@@ -103,6 +105,10 @@ struct Desk {
             QJsonObject o = r.jsonObject();
             o.insert("path", r.rest);
             registrations << o;
+            if (registerFailures > 0) {
+                --registerFailures;
+                return Answer::json(QJsonObject{{"error", QStringLiteral("服务忙")}}, 500);
+            }
             return wrapped({{"ok", true}}).delayed(registerDelayMs);
         });
     }
@@ -387,6 +393,24 @@ private Q_SLOTS:
         // The job was never made: its outcomes send nothing.
         QTest::qWait(0);
         QCOMPARE(d.jobUpdates.size(), 0);
+    }
+
+    // A chip whose registration the service refused leaves no grade behind: the page's "published"
+    // then registers the work's recorded grade, "ok" for a work without one.
+    void aRefusedChipLeavesNoGrade()
+    {
+        Desk d;
+        d.registerFailures = 1;
+        d.open({{"projectId", 7}});
+        auto *toasts = new mewstead::test::ToastLog(d.win.host()->toastLayer());
+        PlatformWebController &c = d.fillOnLoggedInPage();
+        c.handleEvent(QJsonObject{{"type", "filled"}});
+        QTRY_VERIFY(d.control(QStringLiteral("publishPerf:hit")));
+        mewstead::test::tapInnermost(d.control(QStringLiteral("publishPerf:hit")));
+        QTRY_VERIFY(!toasts->shown.isEmpty() && toasts->shown.last().startsWith(QStringLiteral("登记失败:")));
+        c.handleEvent(QJsonObject{{"type", "published"}});
+        QTRY_COMPARE(d.registrations.size(), 2);
+        QCOMPARE(d.registrations[1].value("performance").toString(), QStringLiteral("ok"));
     }
 
     // The controller tells after each look at its page, every 4 s, changed or not: a look that finds
