@@ -409,26 +409,25 @@ void MakeDesk::clearPicks()
     refreshPicks();
 }
 
+// A filter changes what is shown, not the picks nor the cat chosen for the poster or the growth
+// video: those are let go by a change of the picks alone.
 void MakeDesk::setKind(MakeKind kind)
 {
-    const bool choiceDropped = selectionTouched();
     m_s.kind = kind;
-    refilter(choiceDropped);
+    refilter();
 }
 
 void MakeDesk::toggleCatFilter(qint64 catId)
 {
-    const bool choiceDropped = selectionTouched();
     m_s.catFilter = m_s.catFilter == catId ? std::nullopt : std::optional<qint64>(catId);
-    refilter(choiceDropped);
+    refilter();
 }
 
 void MakeDesk::showAll()
 {
-    const bool choiceDropped = selectionTouched();
     m_s.kind = MakeKind::all;
     m_s.catFilter.reset();
-    refilter(choiceDropped);
+    refilter();
 }
 
 void MakeDesk::pickRecent()
@@ -638,7 +637,7 @@ void MakeDesk::refreshPicks()
 
 // A filter shows and hides the tiles it keeps (every material has one) and redraws the
 // parts that count what is shown or picked; the screen stays, and its scroll position.
-void MakeDesk::refilter(bool choiceDropped)
+void MakeDesk::refilter()
 {
     if (m_s.dragging || !m_visibleCount || !m_chipsHolder || !m_hint || !m_rightBodyHolder || !m_rightHeaderHolder || !m_tileGrid ||
         !m_noneHere || m_tileGrid->count() != m_s.uploaded.size() + m_s.loaded.size()) {
@@ -655,12 +654,7 @@ void MakeDesk::refilter(bool choiceDropped)
     kit::setContent(m_chipsHolder, buildFilterChips());
     updateFilterLine();
     updateHint();
-    // The right panel shows the picks and the chosen cats, which a filter leaves, but for a
-    // cat chosen for the poster or the growth video, which any filter change lets go.
-    if (choiceDropped) {
-        redrawRightHeader();
-        redrawRightBody();
-    }
+    // The right panel shows the picks and the chosen cats, which a filter leaves as they are.
     Q_EMIT redrawn();
 }
 

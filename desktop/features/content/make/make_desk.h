@@ -151,7 +151,7 @@ private:
     bool selectionTouched(); // whether a chosen poster or growth cat was let go
     void rebuild();
     void refreshPicks();
-    void refilter(bool choiceDropped);
+    void refilter();
     void scrollToDrop();
     int available() const;
 

@@ -172,12 +172,14 @@ PublishDesk::PublishDesk(const QJsonObject &params, QWidget *parent) : QWidget(p
     m_phaseHolder = new QWidget;
     (new QVBoxLayout(m_phaseHolder))->setContentsMargins(0, 0, 0, 0);
     sl->addWidget(m_phaseHolder);
+    // The status bar stands under a hairline that parts it from the tab row.
     auto *hairline = new QWidget;
+    hairline->setObjectName(QStringLiteral("publishStatusRule"));
     hairline->setFixedHeight(1);
     hairline->setAttribute(Qt::WA_StyledBackground);
     m_hairline = hairline;
-    m_stageBody->addWidget(m_statusHolder);
     m_stageBody->addWidget(hairline);
+    m_stageBody->addWidget(m_statusHolder);
     auto *probe = new WidthProbe([this](int w) {
         QPointer<PublishDesk> self(this);
         QTimer::singleShot(0, this, [self, w] {
@@ -551,8 +553,12 @@ QCoro::Task<> PublishDesk::registerPublished(QString platform, qint64 id, bool a
         co_await std::move(asking);
         workchanges::tellWork(id);
     } catch (const std::exception &e) {
-        if (self && !m_disposed)
+        if (self && !m_disposed) {
+            // A grade the service refused is not the work's: the next registration sends the recorded one.
+            if (performance && m_chosenGrades.value(id) == *performance)
+                m_chosenGrades.remove(id);
             toast(this, QStringLiteral("登记失败:") + plainFailureText(e), {.error = true});
+        }
         co_return;
     }
     if (!self || m_disposed)

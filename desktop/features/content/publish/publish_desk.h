@@ -123,7 +123,7 @@ private:
     bool m_tabChosen = false;
     QList<QJsonObject> m_projects;
     // The grade last chosen on a work's chips, kept from the moment of the choice: the
-    // page's "published" can come while that registration is still on its way.
+    // page's "published" can come while that registration is still on its way. A refused one is let go.
     QHash<qint64, QString> m_chosenGrades;
     QList<QJsonObject> m_articles;
     bool m_loading = true;

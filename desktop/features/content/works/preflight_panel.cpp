@@ -796,6 +796,7 @@ QCoro::Task<> PreflightPanel::compose()
         }
         if (!self)
             co_return;
+        refreshCompose(); // the music is made: the button reads "正在提交…" now
         const QJsonObject body = preflight::composeBody(m_caption, m_voiceMode, bgmUrl, bgmLabel);
         const qint64 id = m_id;
         auto posting = Backend::post(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +

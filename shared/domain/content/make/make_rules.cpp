@@ -82,8 +82,12 @@ QString MakeMaterial::lengthText() const
     if (!figure::rounded(s))
         return figure::tooLarge();
     if (s >= 60) {
-        const qint64 minutes = qint64(s / 60);
-        const qint64 rest = std::llround(s - double(minutes) * 60);
+        qint64 minutes = qint64(s / 60);
+        qint64 rest = std::llround(s - double(minutes) * 60);
+        if (rest == 60) { // 119.6 s is "2 分 0 秒", never "1 分 60 秒"
+            ++minutes;
+            rest = 0;
+        }
         return QString::number(minutes) + QStringLiteral(" 分 ") + QString::number(rest) + QStringLiteral(" 秒");
     }
     return QString::number(std::llround(s)) + QStringLiteral(" 秒");

@@ -697,6 +697,15 @@ private Q_SLOTS:
         d.view->choosePosterCat(2);
         QVERIFY(d.pressable("makePosterMake"));
         QVERIFY(!d.pressable("makeGrowthMake"));
+        // A filter leaves the choice: the kind chip "照片", a cat chip, "看全部".
+        const QList<QWidget *> kinds = d.view->findChildren<QWidget *>(QStringLiteral("makeKindChip"));
+        QCOMPARE(kinds.size(), 4);
+        mewstead::test::tapInnermost(kinds.at(2));
+        QTRY_VERIFY(d.view->state().kind == MakeKind::photo);
+        d.view->toggleCatFilter(1);
+        d.view->showAll();
+        QCOMPARE(d.view->state().posterCat, std::optional<qint64>(2));
+        QVERIFY(d.pressable("makePosterMake"));
         d.view->toggle(u"https://m/p1.jpg"_qs);
         QVERIFY(!d.pressable("makePosterMake")); // a tick clears the choices
         QTRY_COMPARE(d.textOf("makePickedTag"), u"已勾 3 个"_qs);

@@ -14,6 +14,7 @@
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QCursor>
@@ -79,6 +80,7 @@ struct Desk {
     QList<QJsonObject> jobs, jobUpdates, registrations;
     bool jobsFail = false;
     int registerDelayMs = 0; // the registrations' answers come this much later
+    int registerFailures = 0; // the next registrations the service refuses
 
     Desk(QJsonArray works = {QJsonObject{{"project", obj(kFilm)}}, QJsonObject{{"project", obj(kNote)}},
                              QJsonObject{{"project", obj(kDraft)}}},
@@ -103,6 +105,10 @@ struct Desk {
             QJsonObject o = r.jsonObject();
             o.insert("path", r.rest);
             registrations << o;
+            if (registerFailures > 0) {
+                --registerFailures;
+                return Answer::json(QJsonObject{{"error", QStringLiteral("服务忙")}}, 500);
+            }
             return wrapped({{"ok", true}}).delayed(registerDelayMs);
         });
     }
@@ -389,6 +395,24 @@ private Q_SLOTS:
         QCOMPARE(d.jobUpdates.size(), 0);
     }
 
+    // A chip whose registration the service refused leaves no grade behind: the page's "published"
+    // then registers the work's recorded grade, "ok" for a work without one.
+    void aRefusedChipLeavesNoGrade()
+    {
+        Desk d;
+        d.registerFailures = 1;
+        d.open({{"projectId", 7}});
+        auto *toasts = new mewstead::test::ToastLog(d.win.host()->toastLayer());
+        PlatformWebController &c = d.fillOnLoggedInPage();
+        c.handleEvent(QJsonObject{{"type", "filled"}});
+        QTRY_VERIFY(d.control(QStringLiteral("publishPerf:hit")));
+        mewstead::test::tapInnermost(d.control(QStringLiteral("publishPerf:hit")));
+        QTRY_VERIFY(!toasts->shown.isEmpty() && toasts->shown.last().startsWith(QStringLiteral("登记失败:")));
+        c.handleEvent(QJsonObject{{"type", "published"}});
+        QTRY_COMPARE(d.registrations.size(), 2);
+        QCOMPARE(d.registrations[1].value("performance").toString(), QStringLiteral("ok"));
+    }
+
     // The controller tells after each look at its page, every 4 s, changed or not: a look that finds
     // nothing new draws nothing again, and a change that comes while 爆了 is held down is drawn once
     // the button is up, so the press and its release stay on one control and the click counts.
@@ -505,6 +529,21 @@ private Q_SLOTS:
         c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
         QTRY_COMPARE(d.phaseText(), QStringLiteral("B站不支持图文"));
         QVERIFY(!d.control(QStringLiteral("publishFill"))->isEnabled());
+    }
+
+    // The status bar stands under the hairline that parts it from the tab row, right above the page.
+    void theStatusBarStandsUnderItsHairline()
+    {
+        Desk d;
+        d.open({{"projectId", 7}});
+        QWidget *rule = d.control(QStringLiteral("publishStatusRule"));
+        QWidget *status = d.control(QStringLiteral("publishStatus"));
+        QWidget *pages = d.control(QStringLiteral("publishPages"));
+        QVERIFY(rule && status && pages);
+        QTRY_VERIFY(status->isVisible() && status->height() > 0);
+        const auto top = [&](QWidget *w) { return w->mapTo(d.view, QPoint(0, 0)).y(); };
+        QCOMPARE(top(status), top(rule) + rule->height());
+        QVERIFY(top(pages) >= top(status) + status->height());
     }
 
     void theFitFollowsThePageWidth_data()

@@ -492,6 +492,34 @@ private Q_SLOTS:
         QVERIFY(!b.f.server.requestsTo(b.base + QStringLiteral("/compose")).first().jsonObject().contains("bgm_url"));
     }
 
+    // The compose button says what runs: the music while it is made, the request after it.
+    void theComposeButtonSaysWhatRuns()
+    {
+        Bench b;
+        b.f.server.on("POST", QStringLiteral("/api/bgm/generate"), Answer::json(QJsonObject{{"task_id", "t1"}}));
+        b.f.server.on("GET", QStringLiteral("/api/bgm/status/*"),
+                      Answer::json(QJsonObject{{"status", "done"}, {"url", "https://m/ai.mp3"}}).held());
+        b.f.server.on("POST", b.base + QStringLiteral("/compose"), Answer::json(QJsonObject{{"ok", true}}).held());
+        b.open();
+        b.panel->setChoice(QStringLiteral("music"), QStringLiteral("ai"));
+        const auto reads = [&b](const QString &text) {
+            QWidget *button = b.named(QStringLiteral("pfCompose"));
+            for (QLabel *l : button ? button->findChildren<QLabel *>() : QList<QLabel *>())
+                if (l->text() == text)
+                    return true;
+            return false;
+        };
+        mewstead::test::tap(b.named(QStringLiteral("pfCompose")));
+        QVERIFY(b.f.server.waitForPath(QStringLiteral("/api/bgm/status/t1")));
+        QTRY_VERIFY(reads(QStringLiteral("正在生成配乐…")));
+        b.f.server.releaseHeld();
+        QVERIFY(b.f.server.waitForPath(b.base + QStringLiteral("/compose")));
+        QTRY_VERIFY(reads(QStringLiteral("正在提交…")));
+        b.f.server.releaseHeld();
+        QTRY_COMPARE(b.composed, 1);
+        QTRY_VERIFY(reads(QStringLiteral("出片")));
+    }
+
     void composeFailureEnablesAgain()
     {
         Bench b;

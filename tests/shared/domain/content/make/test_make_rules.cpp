@@ -49,6 +49,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("badge");
         QTest::newRow("45.4 s") << 45.4 << true << "记录" << "2026-12-07" << "45 秒" << "45 秒 · 记录 · 12-07";
         QTest::newRow("61 s") << 61.0 << true << "上传" << "" << "1 分 1 秒" << "1 分 1 秒 · 上传";
+        QTest::newRow("119.6 s") << 119.6 << true << "上传" << "" << "2 分 0 秒" << "2 分 0 秒 · 上传";
         QTest::newRow("zero") << 0.0 << true << "记录" << "2026-12" << "" << "视频 · 记录";
         QTest::newRow("none") << -1.0 << true << "记录" << "" << "" << "视频 · 记录";
         QTest::newRow("album photo") << -1.0 << false << "相册" << "2026-12-01" << "" << "照片 · 12-01";
