@@ -349,6 +349,9 @@ void PcModuleCanvas::resolve()
         m_layouts = storefront::layoutModules(modules, config);
     const QList<storefront::ModuleLayout> &layouts = m_layouts;
 
+    // The hovered module is the pointer's last entry: it stays hovered where the page moves it,
+    // until the pointer leaves it or enters another.
+    const ojson::Map hoveredMap = m_hovered >= 0 && size_t(m_hovered) < m_items.size() ? m_items[size_t(m_hovered)].module : ojson::Map();
     std::vector<Item> old = std::move(m_items);
     m_items.clear();
     m_items.reserve(size_t(modules.size()));
@@ -462,10 +465,16 @@ void PcModuleCanvas::resolve()
         }
         queueOwed(false);
     }
-    // The pointer's outlines gone with their module: the screen is composed whole again.
-    if (m_hovered >= moduleCount()) {
-        m_hovered = -1;
-        updateScreen();
+    // The pointer's outlines follow their module, or go with it: the screen is composed whole again.
+    if (m_hovered >= 0) {
+        int now = -1;
+        for (int i = 0; i < moduleCount() && now < 0; ++i)
+            if (m_items[size_t(i)].module.sameAs(hoveredMap))
+                now = i;
+        if (now != m_hovered) {
+            m_hovered = now;
+            updateScreen();
+        }
     }
     if (m_drag && m_drag->index >= moduleCount()) {
         m_drag.reset();
