@@ -114,6 +114,8 @@ struct Node {
     std::vector<std::pair<QString, TextStyle>> spans;
     int maxLines = 0; // 0: no cap
     bool wrap = true;
+    // A one-line text too long for its width is cut at its edge rather than ended with "…".
+    bool cut = false;
     Qt::Alignment textAlign = Qt::AlignLeft;
 
     // Pictures: the address, drawn to cover the box (or, `contain`, whole inside it; or,
