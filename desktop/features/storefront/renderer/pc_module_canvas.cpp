@@ -280,6 +280,7 @@ void PcModuleCanvas::resolve()
         const auto it = m_aspects.constFind(url);
         return it == m_aspects.cend() ? std::nullopt : std::optional<qreal>(*it);
     };
+    m_scope.pictureFailed = [this](const QString &url) { return m_failedUrls.contains(url); };
     m_scope.goods = m_goods;
     m_scope.coupons = m_coupons;
     m_topbar = storefront::resolvePageTopbar(config);
@@ -1002,8 +1003,13 @@ QImage PcModuleCanvas::pictureFor(const QString &url, QSize fit)
         m_asked.insert(asked);
         m_failedPictures.remove(asked);
         loader.load(address, this, [this, url, asked](const QImage &loaded) {
-            if (loaded.isNull())
+            if (loaded.isNull()) {
                 m_failedPictures.insert(asked);
+                if (!m_aspects.contains(url) && !m_failedUrls.contains(url)) {
+                    m_failedUrls.insert(url);
+                    redrawPicture(url);
+                }
+            }
             learnAspect(url, loaded);
             repaintScreen();
         }, fit);
@@ -1025,6 +1031,12 @@ void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
     if (img.isNull() || img.height() <= 0 || m_aspects.contains(url))
         return;
     m_aspects.insert(url, qreal(img.width()) / img.height());
+    m_failedUrls.remove(url);
+    redrawPicture(url);
+}
+
+void PcModuleCanvas::redrawPicture(const QString &url)
+{
     m_newAspects.insert(url);
     m_heightOf.clear(); // a module drawing the picture takes another height now
     // Not inside a paint: the modules that draw the picture are built again one turn later.
