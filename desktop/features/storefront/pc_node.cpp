@@ -90,6 +90,17 @@ QString elideHead(const QFontMetricsF &fm, const QString &text, qreal room)
     return fm.elidedText(text, Qt::ElideRight, room);
 }
 
+// The head of `text` that reaches past `room`, shaping only a head of it (the rest is never seen).
+QString cutHead(const QFontMetricsF &fm, const QString &text, qreal room)
+{
+    for (qsizetype n = 128; n < text.size(); n *= 4) {
+        const QString head = text.left(n);
+        if (fm.horizontalAdvance(head) > room)
+            return head;
+    }
+    return text;
+}
+
 // A long wrapped text's layout, kept: the canvas lays its modules out again on each resolve (an
 // undo puts the whole page back), and an article of thousands of lines costs a frame or more to
 // break and measure. The key holds everything the lines depend on; the text compares cheaply when
@@ -101,6 +112,7 @@ struct KeptTextLayout {
     qreal width = 0;
     bool fixedWidth = false;
     bool wrap = false;
+    bool cut = false;
     int maxLines = 0;
     int align = 0;
     std::vector<Node::Line> lines;
@@ -131,7 +143,7 @@ void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
     const auto same = [&](const KeptTextLayout &k) {
         // Widths as the layout uses them: an unbounded width is one key.
         const bool sameWidth = (!bounded(w) && !bounded(k.width)) || k.width == w;
-        return sameWidth && k.fixedWidth == fixedWidth && k.wrap == n.wrap && k.maxLines == n.maxLines
+        return sameWidth && k.fixedWidth == fixedWidth && k.wrap == n.wrap && k.cut == n.cut && k.maxLines == n.maxLines
             && k.align == align && k.lineHeight == lh && k.fontKey == fontKey && k.text == n.text;
     };
     for (auto it = kept.begin(); it != kept.end(); ++it) {
@@ -147,7 +159,7 @@ void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
     layoutTextFresh(n, w, fixedWidth, outW, outH);
     if (kept.size() >= kKeptTexts)
         kept.erase(kept.begin());
-    kept.push_back({n.text, fontKey, lh, w, fixedWidth, n.wrap, n.maxLines, align, n.lines, outW, outH, n.baseline});
+    kept.push_back({n.text, fontKey, lh, w, fixedWidth, n.wrap, n.cut, n.maxLines, align, n.lines, outW, outH, n.baseline});
 }
 
 void layoutTextFresh(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
@@ -162,7 +174,7 @@ void layoutTextFresh(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH
         QString t = n.text;
         t.replace(u'\n', u' ');
         if (bounded(w))
-            t = elideHead(fm, t, w);
+            t = n.cut ? cutHead(fm, t, w) : elideHead(fm, t, w);
         if (!t.isEmpty())
             texts << t;
     } else if (!n.text.isEmpty()) {
@@ -217,6 +229,8 @@ void layoutTextFresh(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH
             x = (outW - advances[size_t(i)]) / 2;
         else if (n.textAlign & Qt::AlignRight)
             x = outW - advances[size_t(i)];
+        if (n.cut)
+            x = std::max<qreal>(0, x); // too long: from its start, cut at its end
         n.lines.push_back({texts[i], QPointF(x, i * lh + lead + fm.ascent())});
     }
     n.baseline = lead + fm.ascent();
@@ -710,10 +724,16 @@ void paintNodeAsIs(const Node &n, QPainter &p)
         } else {
             const QPointF o = n.rect.topLeft() + QPointF(n.padding.left(), n.padding.top());
             const auto lines = [&n, o](QPainter &q, const QPointF &at) {
+                if (n.cut) {
+                    q.save();
+                    q.setClipRect(n.rect.translated(at), Qt::IntersectClip);
+                }
                 q.setFont(n.style.font());
                 q.setPen(n.style.color);
                 for (const Node::Line &l : n.lines)
                     q.drawText(at + o + l.at, l.text);
+                if (n.cut)
+                    q.restore();
             };
             if (const std::optional<TextStyle::Shadow> &s = n.style.shadow; s && s->color.alpha() > 0) {
                 // The glyphs' silhouette blurred (a CSS blur radius is twice the sigma), then the glyphs.

@@ -114,6 +114,8 @@ struct Node {
     std::vector<std::pair<QString, TextStyle>> spans;
     int maxLines = 0; // 0: no cap
     bool wrap = true;
+    // A one-line text too long for its width is cut at its edge rather than ended with "…".
+    bool cut = false;
     Qt::Alignment textAlign = Qt::AlignLeft;
 
     // Pictures: the address, drawn to cover the box (or, `contain`, whole inside it; or,
@@ -193,6 +195,9 @@ struct PcScope {
     // The width-to-height ratio of a picture whose size is known (loaded once), else none:
     // pictures drawn at their own proportions ask it, and take a stand-in ratio until then.
     std::function<std::optional<qreal>(const QString &url)> pictureAspect;
+    // Whether the picture of an address could not be loaded; none where nothing tells (a piece
+    // drawn without a loader keeps its stand-in).
+    std::function<bool(const QString &url)> pictureFailed;
 
     // The shop's catalogues as the designer has them loaded; none outside the designer, while
     // loading and after a failed load: the goods pool and the coupon records.

@@ -15,6 +15,8 @@
 #include "shared/domain/storefront/pets/module_skins.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
+#include <QBoxLayout>
+
 #include <cmath>
 
 namespace storefront {
@@ -46,6 +48,18 @@ ojson::List ensuredList(ojson::Map map, const QString &key)
     return made;
 }
 
+// A picture field with the field beside it, taking the rest of the row.
+QWidget *besidePicture(QWidget *picture, QWidget *field)
+{
+    auto *row = new QWidget;
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(10);
+    lay->addWidget(picture, 0, Qt::AlignTop);
+    lay->addWidget(field, 1, Qt::AlignTop);
+    return row;
+}
+
 QString countTitle(const QString &head, qsizetype n)
 {
     return head + QString::number(n);
@@ -65,14 +79,14 @@ QWidget *featureCard(ModuleEditor &e, ojson::Map item, int position)
         };
     };
     QList<QWidget *> controls{
-        itemImageField(e, id + QStringLiteral("_icon"), {}, formText(item.value(QStringLiteral("icon"))), 60,
-                       [self, item](const QString &url) mutable {
-                           item.insert(QStringLiteral("icon"), url);
-                           if (self)
-                               self->_bump();
-                       }),
-        itemTextField(e, id + QStringLiteral("_t"), QStringLiteral("标题"), formText(item.value(QStringLiteral("title"))), {},
-                      write(QStringLiteral("title"))),
+        besidePicture(itemImageField(e, id + QStringLiteral("_icon"), {}, formText(item.value(QStringLiteral("icon"))), 60,
+                                     [self, item](const QString &url) mutable {
+                                         item.insert(QStringLiteral("icon"), url);
+                                         if (self)
+                                             self->_bump();
+                                     }),
+                      itemTextField(e, id + QStringLiteral("_t"), QStringLiteral("标题"), formText(item.value(QStringLiteral("title"))), {},
+                                    write(QStringLiteral("title")))),
         itemTextField(e, id + QStringLiteral("_d"), QStringLiteral("描述"), formText(item.value(QStringLiteral("description"))),
                       {}, write(QStringLiteral("description")), 2),
     };
@@ -120,25 +134,26 @@ QList<QWidget *> cornerRows(ModuleEditor &e, const QString &c, const QString &la
         mark->setValue(on);
     QList<QWidget *> parts{sw};
     if (on) {
-        parts << itemImageField(e, QStringLiteral("ci_") + c + QStringLiteral("_icon"), {},
-                                picUrls(corner.value(QStringLiteral("icon"))).value(0), 60, [self, cornerNow](const QString &url) {
-                                    if (!self)
-                                        return;
-                                    ojson::List icon;
-                                    if (!url.isEmpty())
-                                        icon.append(ojson::Map{{QStringLiteral("url"), url}});
-                                    cornerNow().insert(QStringLiteral("icon"), icon);
-                                    self->_bump();
-                                });
-        parts << itemTextField(e, QStringLiteral("ci_") + c + QStringLiteral("_s"), QStringLiteral("尺寸(rpx)"),
-                               ModuleEditor::_numText(ModuleEditor::_num(corner.value(QStringLiteral("size")), 24)), {},
-                               [self, cornerNow](const QString &typed) {
-                                   if (!self)
-                                       return;
-                                   const std::optional<double> d = readers_impl::readDecimal(text::trim(typed));
-                                   cornerNow().insert(QStringLiteral("size"), d && std::isfinite(*d) ? *d : 24.0);
-                                   self->report();
-                               }, 1, true);
+        QWidget *picture = itemImageField(e, QStringLiteral("ci_") + c + QStringLiteral("_icon"), {},
+                                          picUrls(corner.value(QStringLiteral("icon"))).value(0), 60, [self, cornerNow](const QString &url) {
+                                              if (!self)
+                                                  return;
+                                              ojson::List icon;
+                                              if (!url.isEmpty())
+                                                  icon.append(ojson::Map{{QStringLiteral("url"), url}});
+                                              cornerNow().insert(QStringLiteral("icon"), icon);
+                                              self->_bump();
+                                          });
+        QWidget *size = itemTextField(e, QStringLiteral("ci_") + c + QStringLiteral("_s"), QStringLiteral("尺寸(rpx)"),
+                                      ModuleEditor::_numText(ModuleEditor::_num(corner.value(QStringLiteral("size")), 24)), {},
+                                      [self, cornerNow](const QString &typed) {
+                                          if (!self)
+                                              return;
+                                          const std::optional<double> d = readers_impl::readDecimal(text::trim(typed));
+                                          cornerNow().insert(QStringLiteral("size"), d && std::isfinite(*d) ? *d : 24.0);
+                                          self->report();
+                                      }, 1, true);
+        parts << besidePicture(picture, size);
     }
     return parts;
 }

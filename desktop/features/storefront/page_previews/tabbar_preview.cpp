@@ -55,6 +55,7 @@ NodeP TabbarPreview::bar() const
         const QColor c = first ? activeText : text;
         NodeP label = textNode(t.text, pcSansStyle(c, 11), 1, false);
         label->textAlign = Qt::AlignHCenter;
+        label->cut = true; // a long label is cut at the slot's edge
         label->tag = first ? QStringLiteral("tab-current") : QStringLiteral("tab");
         NodeP cell = box(column({filler(), row({filler(), tabIcon(first ? t.selectedIconUrl : t.iconUrl, c), filler()}),
                                  gapNode(0, 3), label, filler()},

@@ -139,13 +139,14 @@ NodeP categoryChips(const QColor &activeFill, const QColor &activeText, const QC
     return bar;
 }
 
-NodeP netImage(const QString &url, qreal icon, char32_t cp)
+// A network picture as the image control draws it: its own placeholder (the surface with `cp` at
+// 45 % of `h`) at once for an address it cannot load and after a failure, the box's skeleton
+// while the picture is on its way. Sized by its caller when `w` is 0.
+NodeP netImage(const QString &url, qreal w, qreal h, char32_t cp = kPicture)
 {
-    NodeP s = placeholderIn(box(), icon, cp);
-    if (!url.isEmpty()) {
-        s->children.push_back(picture(url));
-        s->places.push_back(Node::Place{.fill = true});
-    }
+    NodeP s = pcNetImg(picture(url), w, h, 0, cp);
+    if (w <= 0)
+        s->width.reset();
     return s;
 }
 
@@ -215,12 +216,14 @@ NodeP cats(const ojson::Value &items)
         const ojson::Map item = v.toMap();
         const ojson::Value cat = item.value(QStringLiteral("cat"));
         const ojson::Value thumbV = cat.isMap() && cat.toMap().contains(u"thumb"_qs) ? cat.toMap().value(u"thumb"_qs) : item.value(u"thumb"_qs);
-        NodeP photo = netImage(textOf(thumbV), 22, kPet);
-        photo->flex = 1;
         NodeP name = textNode(swiperName(item), ts(QColor(0x33, 0x33, 0x33), 11), 1, false);
         name->tag = QStringLiteral("legacy-name");
         NodeP nameBox = box(name);
         nameBox->padding = QMarginsF(6, 6, 6, 6);
+        // The photo takes the card's height less the name's.
+        const qreal photoH = std::max<qreal>(0, 130 - layout(*nameBox, 110).height());
+        NodeP photo = netImage(textOf(thumbV), 110, photoH, kPet);
+        photo->tag = QStringLiteral("legacy-photo");
         NodeP card = column({photo, nameBox}, 0, Align::Stretch);
         card->width = 110;
         card->fill = QColor(0xED, 0xED, 0xED);
@@ -340,9 +343,10 @@ NodeP catIntroduce(const ojson::Map &o)
                 continue;
             const ojson::Map note = v.toMap();
             const QString icon = textOf(note.value(u"icon"_qs));
-            NodeP iconNode = icon.isEmpty() ? glyph(kNote, 16, kIconGrey) : netImage(icon, 12, kPicture);
+            NodeP iconNode = icon.isEmpty() ? glyph(kNote, 16, kIconGrey) : netImage(icon, 16, 16);
             iconNode->width = 16;
             iconNode->height = 16;
+            iconNode->tag = QStringLiteral("legacy-note-icon");
             std::vector<NodeP> texts{textNode(textOf(note.value(u"title"_qs)), ts(QColor(0x33, 0x33, 0x33), 11, 600))};
             if (const QString d = textOf(note.value(u"description"_qs)); !d.isEmpty())
                 texts.push_back(textNode(d, ts(QColor(0x88, 0x88, 0x88), 10, 400, 1.4), 2));
@@ -488,7 +492,9 @@ NodeP magicRecords(const ojson::Map &o, const ojson::Value &items)
     if (records.empty())
         return placeholderText(QStringLiteral("魔镜记录(空)"));
     auto half = [](const QString &url, const QString &label, const QString &sub, bool left) {
-        NodeP pic = url.isEmpty() ? placeholderIn(box(), 20, kPicture) : netImage(url, 20, kPicture);
+        NodeP pic = url.isEmpty() ? placeholderIn(box(), 20, kPicture) : netImage(url, 0, 150);
+        pic->height.reset();
+        pic->tag = left ? QStringLiteral("legacy-before") : QStringLiteral("legacy-after");
         // Both labels carry a soft dark shadow, so they read on light photos.
         const TextStyle::Shadow shade{QColor(0, 0, 0, 138), 0, 4};
         TextStyle l = ts(Qt::white, 11, 700);
@@ -626,8 +632,12 @@ NodeP videoWall(const ojson::Map &o)
     QColor second = info;
     second.setAlphaF(info.alphaF() * 0.72f);
     std::vector<std::pair<NodeP, Node::Place>> layers;
-    if (!pic.isEmpty())
-        layers.push_back({netImage(pic, 24, kPicture), Node::Place{.fill = true}});
+    if (!pic.isEmpty()) {
+        NodeP picture = netImage(pic, 0, 200);
+        picture->height.reset();
+        picture->tag = QStringLiteral("legacy-wall-picture");
+        layers.push_back({picture, Node::Place{.fill = true}});
+    }
     NodeP veil = box();
     QColor black(Qt::black);
     black.setAlphaF(0.42f);

@@ -20,10 +20,14 @@ namespace pc {
 namespace photo_impl {
 
 constexpr qreal kCanvasWidth = 375;
+// The image control's skeleton of a picture given no height.
+constexpr qreal kLoadingHeight = 40;
 const QString kFactoryNote = QStringLiteral("出厂内容,买家看不到,改成你的内容后显示");
 
-// A picture at the full width in its own proportions once they are known; until then (and
-// for good when it fails) the striped box with `missing` at 750:420 shows under it.
+// A picture at the full width in its own proportions once they are known. On its way it is the
+// image control's 40-px skeleton, and the striped box with `missing` at 750:420 once it failed
+// (an address the loader will not ask fails at once). Drawn where nothing tells a failure, the
+// picture stands on the striped box until its size is known.
 NodeP fullWidthPicture(const QString &url, const QString &missing, const PcScope &scope)
 {
     const std::optional<qreal> aspect = scope.pictureAspect ? scope.pictureAspect(url) : std::nullopt;
@@ -35,7 +39,14 @@ NodeP fullWidthPicture(const QString &url, const QString &missing, const PcScope
     }
     NodeP empty = pcImgEmpty(missing);
     empty->aspect = 750.0 / 420.0;
+    const bool loads = url.startsWith(QLatin1String("http"));
+    if (scope.pictureFailed && (!loads || scope.pictureFailed(url)))
+        return empty;
     pic->pendingFill = scope.tokens.track; // the box's skeleton while the picture is on its way
+    if (scope.pictureFailed) {
+        pic->height = kLoadingHeight;
+        return pic;
+    }
     return stack({{empty, Node::Place{.fill = true}}, {pic, Node::Place{.fill = true}}});
 }
 

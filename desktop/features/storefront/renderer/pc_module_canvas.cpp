@@ -280,6 +280,7 @@ void PcModuleCanvas::resolve()
         const auto it = m_aspects.constFind(url);
         return it == m_aspects.cend() ? std::nullopt : std::optional<qreal>(*it);
     };
+    m_scope.pictureFailed = [this](const QString &url) { return m_failedUrls.contains(url); };
     m_scope.goods = m_goods;
     m_scope.coupons = m_coupons;
     m_topbar = storefront::resolvePageTopbar(config);
@@ -349,6 +350,9 @@ void PcModuleCanvas::resolve()
         m_layouts = storefront::layoutModules(modules, config);
     const QList<storefront::ModuleLayout> &layouts = m_layouts;
 
+    // The hovered module is the pointer's last entry: it stays hovered where the page moves it,
+    // until the pointer leaves it or enters another.
+    const ojson::Map hoveredMap = m_hovered >= 0 && size_t(m_hovered) < m_items.size() ? m_items[size_t(m_hovered)].module : ojson::Map();
     std::vector<Item> old = std::move(m_items);
     m_items.clear();
     m_items.reserve(size_t(modules.size()));
@@ -462,10 +466,16 @@ void PcModuleCanvas::resolve()
         }
         queueOwed(false);
     }
-    // The pointer's outlines gone with their module: the screen is composed whole again.
-    if (m_hovered >= moduleCount()) {
-        m_hovered = -1;
-        updateScreen();
+    // The pointer's outlines follow their module, or go with it: the screen is composed whole again.
+    if (m_hovered >= 0) {
+        int now = -1;
+        for (int i = 0; i < moduleCount() && now < 0; ++i)
+            if (m_items[size_t(i)].module.sameAs(hoveredMap))
+                now = i;
+        if (now != m_hovered) {
+            m_hovered = now;
+            updateScreen();
+        }
     }
     if (m_drag && m_drag->index >= moduleCount()) {
         m_drag.reset();
@@ -993,8 +1003,13 @@ QImage PcModuleCanvas::pictureFor(const QString &url, QSize fit)
         m_asked.insert(asked);
         m_failedPictures.remove(asked);
         loader.load(address, this, [this, url, asked](const QImage &loaded) {
-            if (loaded.isNull())
+            if (loaded.isNull()) {
                 m_failedPictures.insert(asked);
+                if (!m_aspects.contains(url) && !m_failedUrls.contains(url)) {
+                    m_failedUrls.insert(url);
+                    redrawPicture(url);
+                }
+            }
             learnAspect(url, loaded);
             repaintScreen();
         }, fit);
@@ -1016,6 +1031,12 @@ void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
     if (img.isNull() || img.height() <= 0 || m_aspects.contains(url))
         return;
     m_aspects.insert(url, qreal(img.width()) / img.height());
+    m_failedUrls.remove(url);
+    redrawPicture(url);
+}
+
+void PcModuleCanvas::redrawPicture(const QString &url)
+{
     m_newAspects.insert(url);
     m_heightOf.clear(); // a module drawing the picture takes another height now
     // Not inside a paint: the modules that draw the picture are built again one turn later.

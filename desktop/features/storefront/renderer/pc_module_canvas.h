@@ -301,8 +301,11 @@ private:
     // ones learnt since the last resolve (their modules are built again).
     QHash<QString, qreal> m_aspects;
     QSet<QString> m_newAspects;
+    QSet<QString> m_failedUrls; // addresses whose picture could not be loaded
     bool m_aspectResolveQueued = false;
     void learnAspect(const QString &url, const QImage &img);
+    // The modules drawing `url` built again a turn later (its size, or its failure, is known now).
+    void redrawPicture(const QString &url);
 };
 
 } // namespace pc

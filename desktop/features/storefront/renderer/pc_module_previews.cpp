@@ -55,9 +55,9 @@ NodeP pcGlyph(char32_t codePoint, qreal size, const QColor &color)
     return b;
 }
 
-NodeP pcNetImg(NodeP picture, qreal w, qreal h, qreal radius)
+NodeP pcNetImg(NodeP picture, qreal w, qreal h, qreal radius, char32_t icon)
 {
-    NodeP glyph = pcGlyph(kPcPictureGlyph, std::clamp<qreal>(0.45 * h, 12, 28), AT::zinc600);
+    NodeP glyph = pcGlyph(icon, std::clamp<qreal>(0.45 * h, 12, 28), AT::zinc600);
     glyph->tag = QStringLiteral("net-img-glyph");
     NodeP placeholder = column({filler(), row({filler(), glyph, filler()}, 0, Align::Center), filler()}, 0, Align::Stretch);
     placeholder->fill = AT::surface;

@@ -29,9 +29,10 @@ NodeP pcWithBgImage(const ojson::Value &value, NodeP child);
 // A glyph of the shipped icon font, `size` px, centred in a square box.
 NodeP pcGlyph(char32_t codePoint, qreal size, const QColor &color);
 // `picture` filling a `w` × `h` box over the image control's placeholder (`AT::surface`, the
-// picture glyph in `AT::zinc600` at 0.45 × h, 12 to 28 px): the placeholder shows until the
-// picture is drawn, so a picture that cannot be loaded leaves it in sight.
-NodeP pcNetImg(NodeP picture, qreal w, qreal h, qreal radius = 0);
+// `glyph` in `AT::zinc600` at 0.45 × h, 12 to 28 px): the placeholder shows until the picture is
+// drawn, so a picture that cannot be loaded leaves it in sight; while it is on its way, the box's
+// skeleton.
+NodeP pcNetImg(NodeP picture, qreal w, qreal h, qreal radius = 0, char32_t glyph = kPcPictureGlyph);
 // The striped box of a missing picture with the picture symbol and `message`, at least 120 high.
 NodeP pcImgEmpty(const QString &message);
 

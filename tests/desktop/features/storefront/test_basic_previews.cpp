@@ -583,7 +583,7 @@ private Q_SLOTS:
         page.setModules(ojson::List{photo, typed(1, "{\"title\": \"猫\"}")});
         PcModuleCanvas canvas;
         canvas.setPage(&page);
-        QCOMPARE(canvas.moduleRect(0).height(), 210.0);
+        QCOMPARE(canvas.moduleRect(0).height(), 40.0); // the image control's skeleton of a picture given no height
         const int builds = canvas.moduleBuilds();
         QVERIFY(showExposed(canvas, QSize(387, 700)));
         // Whole pixels in the column.
@@ -598,8 +598,9 @@ private Q_SLOTS:
     }
 
 
-    // A picture on its way stands as its box's skeleton, not on the "图片没加载出来" box it falls
-    // back to: that box shows only once the load has failed; a late one that comes is drawn.
+    // A picture on its way stands as the image control's skeleton (40 px high: no height is given),
+    // not on the "图片没加载出来" box it falls back to: that box, at 750:420, shows only once the
+    // load has failed; a late one that comes is drawn.
     void aPictureOnItsWayIsNoFailure_data()
     {
         QTest::addColumn<bool>("fails");
@@ -633,11 +634,13 @@ private Q_SLOTS:
         };
         if (fails) {
             QTRY_VERIFY(server.count("GET", QStringLiteral("/p.png")) == 1);
+            QTRY_COMPARE(canvas.moduleRect(0).height(), 210.0);
             QTRY_VERIFY(shades() > 1);
             return;
         }
         QTRY_VERIFY(server.heldCount() > 0);
         QCoreApplication::processEvents();
+        QCOMPARE(canvas.moduleRect(0).height(), 40.0);
         QCOMPARE(shades(), 1);
         server.releaseHeld();
         QTRY_COMPARE(canvas.moduleRect(0).height(), std::ceil(375.0 / 4));

@@ -717,6 +717,36 @@ private Q_SLOTS:
         QVERIFY(canvas.grab().save(screenshotDir(u"storefront"_qs) + u"/canvas_outlines.png"_qs));
     }
 
+    // The hover is the pointer's last entry into a module: when the page moves that module away
+    // under a still pointer, its outline goes with it, and the pointer's next move enters anew.
+    void aHoveredModuleKeepsItsHoverWhereItMoves()
+    {
+        ojson::Page page;
+        page.setModules(placeholders(3));
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        const QPointF still = canvas.moduleRect(0).center();
+        send(canvas.viewport(), QEvent::MouseMove, still);
+        QCOMPARE(canvas.hoveredIndex(), 0);
+        // The first module moved to the end, as the designer does after a drop.
+        page.edit([&] {
+            ojson::List mods = page.modules();
+            const ojson::Value first = mods.at(0);
+            mods.removeAt(0);
+            mods.append(first);
+        });
+        QTRY_COMPARE(canvas.moduleCount(), 3);
+        QTRY_COMPARE(canvas.hoveredIndex(), 2);
+        // Taken off the page, it takes its outline with it.
+        page.edit([&] { page.modules().removeAt(2); });
+        QTRY_COMPARE(canvas.moduleCount(), 2);
+        QTRY_COMPARE(canvas.hoveredIndex(), -1);
+        // The pointer's next move enters the module under it.
+        send(canvas.viewport(), QEvent::MouseMove, still + QPointF(1, 0));
+        QCOMPARE(canvas.hoveredIndex(), 0);
+    }
+
     void dragsReportPlacesBeforeRemoval_data()
     {
         QTest::addColumn<int>("from");

@@ -629,6 +629,32 @@ private Q_SLOTS:
         QCOMPARE(find(*laidOut(t.build()), u"tabbar"_qs)->rect.height(), 60.0);
     }
 
+    // A tab's label too long for its slot is cut at the slot's edge, without "…"; a short one
+    // stands centred.
+    void aLongTabLabelIsCut()
+    {
+        TabbarPreview t;
+        t.tabs.append(MiniTab{u"首页"_qs, {}, {}, false});
+        t.tabs.append(MiniTab{QString(40, u'猫'), {}, {}, false});
+        t.tabs.append(MiniTab{u"我的"_qs, {}, {}, false});
+        NodeP page = laidOut(t.build());
+        const std::vector<const Node *> slots = findAll(*page, u"tab-slot"_qs);
+        QCOMPARE(slots.size(), size_t(3));
+        const Node *label = find(*slots[1], u"tab"_qs);
+        QVERIFY(label && label->lines.size() == 1);
+        QVERIFY2(!label->lines[0].text.contains(u'…'), qPrintable(label->lines[0].text));
+        QVERIFY(label->lines[0].text.startsWith(u"猫猫猫"_qs));
+        QCOMPARE(label->lines[0].at.x(), 0.0);
+        QVERIFY(label->rect.right() <= slots[1]->rect.right());
+        const Node *home = find(*slots[0], u"tab-current"_qs);
+        QVERIFY(home->lines[0].at.x() > 0); // centred
+        // Nothing of the long label is painted past its slot.
+        const QImage shot = pc::render(*page, 375, 1, Qt::white);
+        const int y = int(label->rect.center().y());
+        for (int x = int(std::ceil(label->rect.right())) + 1; x < int(slots[2]->rect.left()) + 20; ++x)
+            QCOMPARE(shot.pixelColor(x, y).rgb(), shot.pixelColor(int(slots[2]->rect.left()) + 2, y).rgb());
+    }
+
     // The mark stands inside the 12-px margin of the 220-px photo where its key says; any
     // other key (and "bottom-right") at the bottom right.
     void watermarkPlaces_data()

@@ -1978,6 +1978,72 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("U+%1 is not %2").arg(QString::number(drawn[i], 16), icons[qsizetype(i)])));
     }
 
+    // The older drawings' network pictures are the image control's: its skeleton while the picture
+    // is on its way, its placeholder (the surface with the glyph in zinc-600 at 45 % of the height,
+    // 12 to 28 px) at once for an address it cannot load and after a failure.
+    void legacyPicturesAreTheImageControls_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("icon"); // the glyph's name in the font
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<bool>("waits"); // an address the control loads
+        QTest::newRow("swiper photo on its way") << 100 << QByteArray("{}") << QByteArray("[{\"cat\": {\"thumb\": \"http://x/a.jpg\"}}]")
+                                                 << u"legacy-photo"_qs << u"pets"_qs << 28.0 << true;
+        QTest::newRow("swiper photo without an address") << 100 << QByteArray("{}") << QByteArray("[{\"name\": \"B\"}]") << u"legacy-photo"_qs
+                                                         << u"pets"_qs << 28.0 << false;
+        QTest::newRow("introduction note icon") << 105 << QByteArray("{\"breadList\": [{\"icon\": \"http://x/i.png\", \"title\": \"亲人\"}]}")
+                                                << QByteArray("[]") << u"legacy-note-icon"_qs << u"image"_qs << 12.0 << true;
+        QTest::newRow("record after picture") << 107 << QByteArray("{}") << QByteArray("[{\"afterImage\": \"http://x/a.jpg\"}]")
+                                              << u"legacy-after"_qs << u"image"_qs << 28.0 << true;
+        QTest::newRow("video wall picture") << 110 << QByteArray("{\"backgroundImage\": \"http://x/b.jpg\", \"mewsteadName\": \"\"}") << QByteArray("[]")
+                                            << u"legacy-wall-picture"_qs << u"image"_qs << 28.0 << true;
+    }
+    void legacyPicturesAreTheImageControls()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(QByteArray, list);
+        QFETCH(QString, tag);
+        QFETCH(QString, icon);
+        QFETCH(qreal, size);
+        QFETCH(bool, waits);
+        AT::applyMode(QStringLiteral("light"));
+        ojson::Map mod = petModule(type, object, list);
+        mod.value(u"object"_qs).toMap().insert(u"skin"_qs, u"legacy"_qs);
+        NodeP n = pcLegacyPetPreview(mod);
+        QVERIFY(n);
+        layout(*n, 375);
+        const Node *box = find(*n, tag);
+        QVERIFY2(box, qPrintable(tag));
+        const Node *glyph = find(*box, u"net-img-glyph"_qs);
+        QVERIFY(glyph);
+        QCOMPARE(glyph->rect.width(), size);
+        const Node *mark = glyph;
+        while (mark->kind != Node::Kind::Text)
+            mark = mark->children.front().get();
+        QVERIFY(mewstead::test::drawsIcon(mark->text.toUcs4().value(0), icon));
+        // Nothing loads here: the picture is on its way while the control loads it.
+        const PicturePending onItsWay = [](const QString &url, QSize) { return url.startsWith(u"http"_qs); };
+        const PicturePending failed = [](const QString &, QSize) { return false; };
+        const auto inked = [&](const QImage &shot) {
+            int count = 0;
+            const QRect g = glyph->rect.toAlignedRect();
+            for (int y = g.top(); y <= g.bottom(); ++y)
+                for (int x = g.left(); x <= g.right(); ++x)
+                    count += shot.pixelColor(x, y) != shot.pixelColor(g.topLeft());
+            return count;
+        };
+        const QImage loading = pc::render(*n, 375, 1, Qt::black, {}, onItsWay);
+        const QImage gone = pc::render(*n, 375, 1, Qt::black, {}, failed);
+        QCOMPARE(inked(loading) > 0, !waits); // the skeleton hides the glyph
+        QVERIFY(inked(gone) > 4);
+        if (type != 110) // under the wall's veil
+            QCOMPARE(gone.pixelColor(box->rect.topLeft().toPoint() + QPoint(1, 1)).rgb(), AT::surface.rgb());
+    }
+
     void legacyPlanetCaptionIsCentred()
     {
         ojson::Map mod = petModule(108, "{\"skin\": \"legacy\"}", "[]");

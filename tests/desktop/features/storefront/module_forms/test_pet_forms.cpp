@@ -562,6 +562,40 @@ private Q_SLOTS:
         QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"cornerIcons"_qs).toMap().value(u"topRight"_qs).toMap().value(u"size"_qs)), u"24.0"_qs);
     }
 
+    // A feature's icon has its title beside it, a corner's picture its size: one row each.
+    void picturesStandBesideTheirFields_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("picture"); // object names, "<id>" the first item's identity
+        QTest::addColumn<QString>("field");
+        QTest::newRow("feature icon and title")
+            << u"{\"type\": 105, \"key\": \"compose-cat-introduce\", \"object\": {\"breadList\": [{\"icon\": \"\", \"title\": \"亲人\"}]}}"_qs
+            << u"img-bl_<id>_icon"_qs << u"field-bl_<id>_t"_qs;
+        QTest::newRow("corner picture and size")
+            << u"{\"type\": 106, \"key\": \"compose-pet-showcase\", \"object\": {\"cornerIcons\": {\"topLeft\": {\"enabled\": true}}}}"_qs
+            << u"img-ci_topLeft_icon"_qs << u"field-ci_topLeft_s"_qs;
+    }
+    void picturesStandBesideTheirFields()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, picture);
+        QFETCH(QString, field);
+        Rig rig;
+        ojson::Map m = mapOf(module);
+        const ojson::Value bread = m.value(u"object"_qs).toMap().value(u"breadList"_qs);
+        const QString id = bread.isList() ? ModuleEditor::itemKey(bread.toList().at(0).toMap()) : QString();
+        rig.open(m);
+        rig.settle();
+        auto *pic = rig.editor->findChild<QWidget *>(picture.replace(u"<id>"_qs, id));
+        auto *text = rig.editor->findChild<QWidget *>(field.replace(u"<id>"_qs, id));
+        QVERIFY2(pic && text, qPrintable(picture + u' ' + field));
+        QVERIFY(pic->isVisibleTo(rig.editor) && text->isVisibleTo(rig.editor));
+        const QRect p(pic->mapTo(rig.editor, QPoint(0, 0)), pic->size());
+        const QRect t(text->mapTo(rig.editor, QPoint(0, 0)), text->size());
+        QVERIFY2(t.left() > p.right(), qPrintable(QStringLiteral("%1 | %2").arg(p.right()).arg(t.left())));
+        QCOMPARE(t.top(), p.top());
+    }
+
     void priceSlotRewritesTheFields()
     {
         Rig rig;
