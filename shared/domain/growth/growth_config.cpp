@@ -1,6 +1,6 @@
 #include "shared/domain/growth/growth_config.h"
 
-#include "shared/core/json/json_value.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/growth/growth_values.h"
 
@@ -12,9 +12,20 @@ using namespace growthjson;
 
 namespace {
 
-QJsonArray textArray(const QStringList &l)
+using ojson::Map;
+using ojson::Value;
+
+ojson::List cfgTextList(const QStringList &l)
 {
-    return QJsonArray::fromStringList(l);
+    ojson::List out;
+    for (const QString &t : l)
+        out.append(t);
+    return out;
+}
+
+Value cfgOrNull(const std::optional<QString> &v)
+{
+    return v ? Value(*v) : Value();
 }
 
 } // namespace
@@ -30,11 +41,11 @@ GrowthLayers GrowthLayers::fromJson(const QJsonObject &m)
     return l;
 }
 
-QJsonObject GrowthLayers::toJson() const
+Map GrowthLayers::toJson() const
 {
-    return QJsonObject{{QStringLiteral("day"), day}, {QStringLiteral("weight"), weight},
-                       {QStringLiteral("curve"), curve}, {QStringLiteral("progress"), progress},
-                       {QStringLiteral("chapter"), chapter}};
+    return Map{{QStringLiteral("day"), day}, {QStringLiteral("weight"), weight},
+               {QStringLiteral("curve"), curve}, {QStringLiteral("progress"), progress},
+               {QStringLiteral("chapter"), chapter}};
 }
 
 GrowthHook GrowthHook::fromJson(const QJsonObject &m)
@@ -45,9 +56,9 @@ GrowthHook GrowthHook::fromJson(const QJsonObject &m)
     return h;
 }
 
-QJsonObject GrowthHook::toJson() const
+Map GrowthHook::toJson() const
 {
-    return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("lines"), textArray(lines)}};
+    return Map{{QStringLiteral("type"), type}, {QStringLiteral("lines"), cfgTextList(lines)}};
 }
 
 size_t qHash(const GrowthHook &h, size_t seed)
@@ -65,10 +76,9 @@ GrowthCover GrowthCover::fromJson(const QJsonObject &m)
     return c;
 }
 
-QJsonObject GrowthCover::toJson() const
+Map GrowthCover::toJson() const
 {
-    return QJsonObject{{QStringLiteral("key"), orNull(key)},
-                       {QStringLiteral("lines"), lines ? QJsonValue(textArray(*lines)) : QJsonValue(QJsonValue::Null)}};
+    return Map{{QStringLiteral("key"), cfgOrNull(key)}, {QStringLiteral("lines"), lines ? Value(cfgTextList(*lines)) : Value()}};
 }
 
 GrowthAudio GrowthAudio::fromJson(const QJsonObject &m)
@@ -79,9 +89,9 @@ GrowthAudio GrowthAudio::fromJson(const QJsonObject &m)
     return a;
 }
 
-QJsonObject GrowthAudio::toJson() const
+Map GrowthAudio::toJson() const
 {
-    return QJsonObject{{QStringLiteral("mode"), mode}, {QStringLiteral("music_id"), orNull(musicId)}};
+    return Map{{QStringLiteral("mode"), mode}, {QStringLiteral("music_id"), musicId ? Value(*musicId) : Value()}};
 }
 
 GrowthVoice GrowthVoice::fromJson(const QJsonObject &m)
@@ -95,9 +105,9 @@ GrowthVoice GrowthVoice::fromJson(const QJsonObject &m)
     return v;
 }
 
-QJsonObject GrowthVoice::toJson() const
+Map GrowthVoice::toJson() const
 {
-    return QJsonObject{{QStringLiteral("mode"), mode}, {QStringLiteral("voice"), voice}, {QStringLiteral("speed"), speed}};
+    return Map{{QStringLiteral("mode"), mode}, {QStringLiteral("voice"), voice}, {QStringLiteral("speed"), speed}};
 }
 
 bool GrowthCaption::hasText() const
@@ -118,11 +128,11 @@ GrowthCaption GrowthCaption::fromJson(const QJsonObject &m)
     return c;
 }
 
-QJsonObject GrowthCaption::toJson() const
+Map GrowthCaption::toJson() const
 {
-    QJsonObject o{{QStringLiteral("text"), orNull(text)}};
+    Map o{{QStringLiteral("text"), cfgOrNull(text)}};
     if (emphasis)
-        o.insert(QStringLiteral("emphasis"), textArray(*emphasis));
+        o.insert(QStringLiteral("emphasis"), cfgTextList(*emphasis));
     o.insert(QStringLiteral("position"), position);
     o.insert(QStringLiteral("edited"), edited);
     o.insert(QStringLiteral("ai"), ai);
@@ -144,15 +154,15 @@ GrowthSegCfg GrowthSegCfg::fromJson(const QJsonObject &m)
     return s;
 }
 
-QJsonObject GrowthSegCfg::toJson() const
+Map GrowthSegCfg::toJson() const
 {
-    QJsonObject o{{QStringLiteral("key"), key},
-                  {QStringLiteral("trim_start"), trimStart < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(trimStart)},
-                  {QStringLiteral("dur"), dur <= 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(dur)},
-                  {QStringLiteral("speed"), speed},
-                  {QStringLiteral("caption"), caption.toJson()}};
+    Map o{{QStringLiteral("key"), key},
+          {QStringLiteral("trim_start"), trimStart < 0 ? Value() : Value(trimStart)},
+          {QStringLiteral("dur"), dur <= 0 ? Value() : Value(dur)},
+          {QStringLiteral("speed"), speed},
+          {QStringLiteral("caption"), caption.toJson()}};
     if (focus)
-        o.insert(QStringLiteral("focus"), *focus);
+        o.insert(QStringLiteral("focus"), ojson::fromQt(*focus));
     if (mute)
         o.insert(QStringLiteral("mute"), true);
     return o;
@@ -186,34 +196,35 @@ GrowthConfig GrowthConfig::fromJson(const QJsonObject &m)
     return c;
 }
 
-QJsonObject GrowthConfig::toJson() const
+Map GrowthConfig::toOrderedJson() const
 {
-    QJsonArray segs;
+    ojson::List segs;
     for (const GrowthSegCfg &s : segments)
         segs.append(s.toJson());
-    QJsonObject o{{QStringLiteral("template"), templateName},
-                  {QStringLiteral("pack"), pack},
-                  {QStringLiteral("pack_manual"), packManual},
-                  {QStringLiteral("accent"), accent},
-                  {QStringLiteral("ratio"), ratio},
-                  {QStringLiteral("platform"), platform},
-                  {QStringLiteral("layers"), layers.toJson()},
-                  {QStringLiteral("caption_source"), captionSource},
-                  {QStringLiteral("cover"), cover.toJson()},
-                  {QStringLiteral("end_card"), endCard},
-                  {QStringLiteral("audio"), audio.toJson()},
-                  {QStringLiteral("segments"), segs},
-                  {QStringLiteral("language"), language},
-                  {QStringLiteral("transition"), transition},
-                  {QStringLiteral("beat_sync"), beatSync},
-                  {QStringLiteral("voice"), voice.toJson()}};
+    Map o{{QStringLiteral("template"), templateName}, {QStringLiteral("pack"), pack},
+          {QStringLiteral("pack_manual"), packManual}, {QStringLiteral("accent"), accent},
+          {QStringLiteral("ratio"), ratio},         {QStringLiteral("platform"), platform},
+          {QStringLiteral("layers"), layers.toJson()}, {QStringLiteral("caption_source"), captionSource}};
     if (hook)
         o.insert(QStringLiteral("hook"), hook->toJson());
+    o.insert(QStringLiteral("cover"), cover.toJson());
+    o.insert(QStringLiteral("end_card"), endCard);
+    o.insert(QStringLiteral("audio"), audio.toJson());
+    o.insert(QStringLiteral("segments"), segs);
+    o.insert(QStringLiteral("language"), language);
+    o.insert(QStringLiteral("transition"), transition);
+    o.insert(QStringLiteral("beat_sync"), beatSync);
+    o.insert(QStringLiteral("voice"), voice.toJson());
     return o;
+}
+
+QJsonObject GrowthConfig::toJson() const
+{
+    return ojson::toQt(toOrderedJson()).toObject();
 }
 
 QString GrowthConfig::fingerprint() const
 {
-    // Qt writes keys sorted, so equal JSON forms always give equal texts.
-    return json::compact(toJson());
+    // The keys in their fixed order, so equal JSON forms always give equal texts.
+    return QString::fromUtf8(ojson::write(toOrderedJson()));
 }

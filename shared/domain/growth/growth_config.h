@@ -3,7 +3,10 @@
 // The growth-video desk edits them in place and sends them back with every
 // draft refresh and generation. Read tolerantly: a wrong scalar gives its
 // default; only a list key holding something other than a list fails
-// (JsonTypeError).
+// (JsonTypeError). Written with the order-keeping values (`ojson`): the keys
+// go out in their fixed order, as the service's own writer sends them.
+
+#include "shared/core/json/ordered_value.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -17,7 +20,7 @@ struct GrowthLayers {
     bool chapter = true;
 
     static GrowthLayers fromJson(const QJsonObject &m);
-    QJsonObject toJson() const;
+    ojson::Map toJson() const;
     bool operator==(const GrowthLayers &) const = default;
 };
 
@@ -28,7 +31,7 @@ struct GrowthHook {
     // The lines joined with ",".
     QString text() const { return lines.join(u','); }
     static GrowthHook fromJson(const QJsonObject &m);
-    QJsonObject toJson() const;
+    ojson::Map toJson() const;
     friend bool operator==(const GrowthHook &a, const GrowthHook &b)
     {
         return a.type == b.type && a.text() == b.text();
@@ -41,7 +44,7 @@ struct GrowthCover {
     std::optional<QStringList> lines;
 
     static GrowthCover fromJson(const QJsonObject &m);
-    QJsonObject toJson() const;
+    ojson::Map toJson() const;
 };
 
 struct GrowthAudio {
@@ -49,7 +52,7 @@ struct GrowthAudio {
     std::optional<qint64> musicId;
 
     static GrowthAudio fromJson(const QJsonObject &m);
-    QJsonObject toJson() const;
+    ojson::Map toJson() const;
 };
 
 struct GrowthVoice {
@@ -59,7 +62,7 @@ struct GrowthVoice {
 
     bool on() const { return mode == u"tts"; }
     static GrowthVoice fromJson(const QJsonObject &m);
-    QJsonObject toJson() const;
+    ojson::Map toJson() const;
 };
 
 struct GrowthCaption {
@@ -71,7 +74,7 @@ struct GrowthCaption {
 
     bool hasText() const;
     static GrowthCaption fromJson(const QJsonObject &m);
-    QJsonObject toJson() const;
+    ojson::Map toJson() const;
 };
 
 struct GrowthSegCfg {
@@ -84,7 +87,7 @@ struct GrowthSegCfg {
     bool mute = false;
 
     static GrowthSegCfg fromJson(const QJsonObject &m);
-    QJsonObject toJson() const;
+    ojson::Map toJson() const;
 };
 
 struct GrowthConfig {
@@ -107,6 +110,9 @@ struct GrowthConfig {
     GrowthVoice voice;
 
     static GrowthConfig fromJson(const QJsonObject &m);
+    // The keys in their fixed order: "template", "pack", … "voice" ("hook" only when set).
+    ojson::Map toOrderedJson() const;
+    // The same as a Qt object (its text lists the keys sorted).
     QJsonObject toJson() const;
     // Equal exactly when the JSON forms are equal; compared, never parsed or stored.
     QString fingerprint() const;

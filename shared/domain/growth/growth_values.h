@@ -18,7 +18,9 @@ std::optional<qint64> _int(const QJsonValue &v);
 // A finite number, or a text form parsed as a finite decimal real.
 std::optional<double> _double(const QJsonValue &v);
 // `_int`; when positive, the local date-time of those epoch milliseconds.
-// Nothing for 0, negatives and values beyond the range of date-times.
+// Nothing for 0, negatives and values beyond the range of date-times: a time
+// the service got wrong loses that time, not the record or list it came in
+// (only a list key that holds no list fails a reading).
 std::optional<QDateTime> _ms(const QJsonValue &v);
 // The elements of a list that are not null, as texts, empty texts left out.
 QStringList _strList(const QJsonValue &v);

@@ -2,6 +2,7 @@
 // failures, writers and the small lookups.
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/growth/growth_config.h"
 #include "shared/domain/growth/growth_draft.h"
@@ -76,6 +77,31 @@ private Q_SLOTS:
         QCOMPARE(read.voice.voice, QStringLiteral("101001"));
         QCOMPARE(read.voice.mode, QStringLiteral("none"));
         QVERIFY(read.layers.day && read.layers.chapter && read.endCard);
+    }
+
+    // The settings and their parts go out with their keys in a fixed order ("hook" only when set).
+    void configWrittenInItsOrder()
+    {
+        GrowthConfig c;
+        c.hook = GrowthHook{QStringLiteral("story"), {QStringLiteral("a")}};
+        GrowthSegCfg seg;
+        seg.key = QStringLiteral("k1");
+        seg.trimStart = 1.5;
+        seg.dur = 2;
+        seg.caption.text = QStringLiteral("hi");
+        seg.caption.emphasis = QStringList{QStringLiteral("h")};
+        seg.focus = QJsonObject{{"x", 0.2}};
+        seg.mute = true;
+        c.segments = {seg};
+        QCOMPARE(ojson::write(c.toOrderedJson()),
+                 QByteArray(R"({"template":"diary","pack":"hud","pack_manual":false,"accent":"gold","ratio":"9:16",)"
+                            R"("platform":"douyin","layers":{"day":true,"weight":true,"curve":true,"progress":true,)"
+                            R"("chapter":true},"caption_source":"auto","hook":{"type":"story","lines":["a"]},)"
+                            R"("cover":{"key":null,"lines":null},"end_card":true,"audio":{"mode":"sync","music_id":null},)"
+                            R"("segments":[{"key":"k1","trim_start":1.5,"dur":2.0,"speed":1.0,"caption":{"text":"hi",)"
+                            R"("emphasis":["h"],"position":"auto","edited":false,"ai":false},"focus":{"x":0.2},"mute":true}],)"
+                            R"("language":"zh","transition":"auto","beat_sync":false,)"
+                            R"("voice":{"mode":"none","voice":"101001","speed":0}})"));
     }
 
     void flags_data()

@@ -31,11 +31,6 @@ ojson::Map ordered(const char *json)
     return ojson::read(QByteArrayView(json))->toMap();
 }
 
-QByteArray qtJson(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
 // Runs a call whose result does not matter here.
 template <typename T>
 void run(QCoro::Task<T> task)
@@ -109,15 +104,14 @@ private Q_SLOTS:
             QTest::newRow(name) << call << QByteArray(method) << QString::fromUtf8(path) << QByteArray(query) << body;
         };
         row("draft, nothing given", [](Clients c) { run(c.v1.draft(7)); }, "POST", "/api/admin/cats/7/growth-video/draft", "{}");
+        // The bodies keep their keys in the order the service's own writer uses.
+        const QByteArray settings = ojson::write(config().toOrderedJson());
         row("draft, all given",
             [](Clients c) { run(c.v1.draft(7, {{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("home"), 3, config()})); },
             "POST", "/api/admin/cats/7/growth-video/draft",
-            qtJson(QJsonObject{{"keys", QJsonArray{"a", "b"}}, {"template", "home"}, {"project_id", 3}, {"config", config().toJson()}}));
-        QJsonObject generated = config().toJson();
-        generated.insert("sample", true);
-        generated.insert("project_id", 3);
+            R"({"keys":["a","b"],"template":"home","project_id":3,"config":)" + settings + "}");
         row("generate", [](Clients c) { run(c.v1.generate(7, config(), 3, true)); }, "POST", "/api/admin/cats/7/growth-video",
-            qtJson(generated));
+            settings.chopped(1) + R"(,"sample":true,"project_id":3})");
         row("task", [](Clients c) { run(c.v1.task(QStringLiteral("12"))); }, "GET", "/api/admin/growth-video/tasks/12", "");
         row("cancel", [](Clients c) { run(c.v1.cancel(12)); }, "POST", "/api/admin/growth-video/tasks/12/cancel", "");
         row("listForCat", [](Clients c) { run(c.v1.listForCat(7)); }, "GET", "/api/admin/cats/7/growth-videos", "");
@@ -133,12 +127,11 @@ private Q_SLOTS:
                                     {QStringLiteral("k"), QStringLiteral("s")}));
             },
             "POST", "/api/agent/content/growth-captions",
-            qtJson(QJsonObject{{"cat_id", 7}, {"config", config().toJson()}, {"pov", "cat"}, {"language", "en"},
-                               {"persona_key", "p1"}, {"only_key", "k"}, {"session", "s"}}));
+            R"({"cat_id":7,"config":)" + settings + R"(,"pov":"cat","language":"en","persona_key":"p1","only_key":"k","session":"s"})");
         row("ttsPreview",
             [](Clients c) { run(c.v1.ttsPreview({{1.5, QStringLiteral("一")}, {2, QStringLiteral("二")}}, -1, QStringLiteral("v1"))); },
             "POST", "/api/tts/preview",
-            "{\"shots\":[{\"dur\":1.5,\"no\":1,\"say\":\"一\"},{\"dur\":2,\"no\":2,\"say\":\"二\"}],\"speed\":-1,\"voice\":\"v1\"}");
+            R"({"shots":[{"no":1,"dur":1.5,"say":"一"},{"no":2,"dur":2.0,"say":"二"}],"voice":"v1","speed":-1})");
         row("ttsVoices", [](Clients c) { run(c.v1.ttsVoices()); }, "GET", "/api/tts/voices", "");
         row("render, bare",
             [](Clients c) { run(c.v2.render(7, ordered("{\"v\":2,\"zoom\":1.0,\"a\":1}"), std::nullopt, ordered("{\"p\":1}"))); },

@@ -90,17 +90,20 @@ void GvFrame::take(std::optional<GvFrameInput> input, const QString &ratio)
 {
     m_input = std::move(input);
     m_ratio = ratio;
-    setFixedSize(int(std::lround(m_width)), int(std::lround(gvFrameHeight(m_ratio, m_width))));
     m_layout.reset();
+    double height = gvFrameHeight(m_ratio, m_width);
     if (m_input) {
         m_layout = layoutGrowthFrame(*m_input);
         ++m_layouts;
+        // A frame is as high as its ratio makes it, a 3:4 one too (the drawer's cover preview).
+        height = m_width * m_layout->height / 1080;
         if (!m_thumbs && NetImageLoader::isWebAddress(m_input->imageUrl))
             m_thumbs = new NetThumbs(this, [this](const QString &url) {
                 if (m_input && m_input->imageUrl == url)
                     update();
             });
     }
+    setFixedSize(int(std::lround(m_width)), int(std::lround(height)));
     update();
 }
 

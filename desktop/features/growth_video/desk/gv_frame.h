@@ -30,7 +30,8 @@ namespace gvdesk {
 // the desk's own default (the document model's differs).
 QPointF gvFocal(const GrowthSegCfg &segment);
 
-// A frame box is as high as wide for "1:1" and 16/9 of its width otherwise.
+// The placeholder's box is as high as wide for "1:1" and 16/9 of its width otherwise; a frame
+// shown is as high as its ratio makes it (9:16, 1:1 or 3:4).
 double gvFrameHeight(const QString &ratio, double width);
 
 class GvFrame : public QWidget {

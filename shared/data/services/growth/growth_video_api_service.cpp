@@ -1,5 +1,6 @@
 #include "shared/data/services/growth/growth_video_api_service.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/integer_text.h"
 #include "shared/domain/common/json_read.h"
@@ -24,6 +25,17 @@ QJsonObject objectOf(const QJsonValue &v, const char *what)
     return v.toObject();
 }
 
+// A POST whose JSON body keeps its keys in the order given (Qt JSON would sort them).
+ApiRequest orderedPost(QString path, const ojson::Map &body, int receiveTimeoutMs = 0)
+{
+    ApiRequest r;
+    r.method = "POST";
+    r.path = std::move(path);
+    r.rawBody = ojson::write(body);
+    r.receiveTimeoutMs = receiveTimeoutMs;
+    return r;
+}
+
 // The reply body of a client failure as a map, when it is one.
 std::optional<QJsonObject> failureBody(const TransportError &e)
 {
@@ -36,16 +48,20 @@ std::optional<QJsonObject> failureBody(const TransportError &e)
 
 QCoro::Task<GrowthDraft> GrowthVideoApiService::draft(qint64 catId, DraftArgs args) const
 {
-    QJsonObject body;
-    if (!args.keys.isEmpty())
-        body.insert(QStringLiteral("keys"), QJsonArray::fromStringList(args.keys));
+    ojson::Map body;
+    if (!args.keys.isEmpty()) {
+        ojson::List keys;
+        for (const QString &k : args.keys)
+            keys.append(k);
+        body.insert(QStringLiteral("keys"), keys);
+    }
     if (args.templateName)
         body.insert(QStringLiteral("template"), *args.templateName);
     if (args.projectId)
         body.insert(QStringLiteral("project_id"), *args.projectId);
     if (args.config)
-        body.insert(QStringLiteral("config"), args.config->toJson());
-    auto sending = post(QStringLiteral("/api/admin/cats/") + id(catId) + QStringLiteral("/growth-video/draft"), body);
+        body.insert(QStringLiteral("config"), args.config->toOrderedJson());
+    auto sending = send(orderedPost(QStringLiteral("/api/admin/cats/") + id(catId) + QStringLiteral("/growth-video/draft"), body));
     const ApiResponse r = co_await std::move(sending);
     co_return handleApiResponse(r, [](const QJsonValue &p) { return GrowthDraft::fromJson(objectOf(p, "draft")); });
 }
@@ -54,11 +70,11 @@ QCoro::Task<GrowthGenerateResult> GrowthVideoApiService::generate(qint64 catId, 
                                                                   std::optional<qint64> projectId, bool sample) const
 {
     requireWritable();
-    QJsonObject body = settings.toJson();
+    ojson::Map body = settings.toOrderedJson();
     body.insert(QStringLiteral("sample"), sample);
     if (projectId)
         body.insert(QStringLiteral("project_id"), *projectId);
-    auto sending = post(QStringLiteral("/api/admin/cats/") + id(catId) + QStringLiteral("/growth-video"), body);
+    auto sending = send(orderedPost(QStringLiteral("/api/admin/cats/") + id(catId) + QStringLiteral("/growth-video"), body));
     const ApiResponse r = co_await std::move(sending);
     co_return handleApiResponse(r, [](const QJsonValue &p) { return GrowthGenerateResult::fromJson(objectOf(p, "result")); });
 }
@@ -175,10 +191,10 @@ QCoro::Task<GrowthAiResult> GrowthVideoApiService::aiCaptions(qint64 catId, Grow
                                                               std::optional<QString> personaKey, QString pov,
                                                               CaptionArgs args) const
 {
-    QJsonObject body{{QStringLiteral("cat_id"), catId},
-                     {QStringLiteral("config"), settings.toJson()},
-                     {QStringLiteral("pov"), pov},
-                     {QStringLiteral("language"), settings.language}};
+    ojson::Map body{{QStringLiteral("cat_id"), catId},
+                    {QStringLiteral("config"), settings.toOrderedJson()},
+                    {QStringLiteral("pov"), pov},
+                    {QStringLiteral("language"), settings.language}};
     if (personaKey)
         body.insert(QStringLiteral("persona_key"), *personaKey);
     if (args.onlyKey)
@@ -186,7 +202,7 @@ QCoro::Task<GrowthAiResult> GrowthVideoApiService::aiCaptions(qint64 catId, Grow
     if (args.session)
         body.insert(QStringLiteral("session"), *args.session);
     try {
-        auto sending = post(QStringLiteral("/api/agent/content/growth-captions"), body, RequestOptions{{}, m_timeouts.aiMs});
+        auto sending = send(orderedPost(QStringLiteral("/api/agent/content/growth-captions"), body, m_timeouts.aiMs));
         const ApiResponse r = co_await std::move(sending);
         const QJsonObject reply = objectOf(r.body, "reply");
         GrowthAiResult out;
@@ -237,14 +253,14 @@ QCoro::Task<GrowthAiResult> GrowthVideoApiService::aiCaptions(qint64 catId, Grow
 QCoro::Task<std::optional<GrowthTtsPreview>> GrowthVideoApiService::ttsPreview(QList<GrowthTtsLine> lines, qint64 speed,
                                                                                QString voice) const
 {
-    QJsonArray shots;
+    ojson::List shots;
     for (qsizetype i = 0; i < lines.size(); ++i)
-        shots.append(QJsonObject{{QStringLiteral("no"), qint64(i + 1)},
-                                 {QStringLiteral("dur"), lines.at(i).seconds},
-                                 {QStringLiteral("say"), lines.at(i).say}});
-    const QJsonObject body{{QStringLiteral("shots"), shots}, {QStringLiteral("voice"), voice}, {QStringLiteral("speed"), speed}};
+        shots.append(ojson::Map{{QStringLiteral("no"), qint64(i + 1)},
+                                {QStringLiteral("dur"), lines.at(i).seconds},
+                                {QStringLiteral("say"), lines.at(i).say}});
+    const ojson::Map body{{QStringLiteral("shots"), shots}, {QStringLiteral("voice"), voice}, {QStringLiteral("speed"), speed}};
     try {
-        auto sending = post(QStringLiteral("/api/tts/preview"), body, RequestOptions{{}, m_timeouts.aiMs});
+        auto sending = send(orderedPost(QStringLiteral("/api/tts/preview"), body, m_timeouts.aiMs));
         const ApiResponse r = co_await std::move(sending);
         const QJsonObject reply = objectOf(r.body, "reply");
         const QString url = textOf(reply, QStringLiteral("url"));

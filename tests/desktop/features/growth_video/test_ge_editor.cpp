@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -41,6 +42,18 @@ using getest::EditorRig;
 using getest::kJpeg;
 
 namespace {
+
+// Tabular figures as the face draws them: Qt 6.4 cannot ask a face for "tnum", and the sans faces
+// the theme names draw every digit at one advance.
+bool figuresOfOneWidth(const QFont &f)
+{
+    const QFontMetricsF m(f);
+    const qreal zero = m.horizontalAdvance(QLatin1Char('0'));
+    for (char d = '1'; d <= '9'; ++d)
+        if (!qFuzzyCompare(m.horizontalAdvance(QLatin1Char(d)), zero))
+            return false;
+    return zero > 0;
+}
 
 QJsonObject params(qint64 cat = 9)
 {
@@ -544,6 +557,7 @@ private Q_SLOTS:
         const qint64 secs = (c->timeline().total + 500) / 1000;
         const QString clips = QString::number(c->doc().clips.size());
         QCOMPARE(c->subtitle(), QString::number(secs) + QStringLiteral(" 秒 · ") + clips + QStringLiteral(" 段 · 已保存"));
+        QVERIFY(figuresOfOneWidth(bar.findChild<QLabel *>("geSubtitle")->font()));
         QCOMPARE(bar.findChild<QWidget *>("geUndo")->toolTip(), kit::plainToolTip(QStringLiteral("没有可撤销的")));
         QVERIFY(!static_cast<GeIconBtn *>(bar.findChild<QWidget *>("geUndo"))->enabled());
         c->addFreeText();
@@ -739,6 +753,7 @@ private Q_SLOTS:
         state = GeExportState{GvExportStage::upload, 3, 8, std::nullopt, false};
         Q_EMIT feed->changed();
         QCOMPARE(shape(), QStringLiteral("合成配音:0|准备字体:0|准备画面:0|上传 3/8:1|提交:2"));
+        QVERIFY(figuresOfOneWidth(overlay.findChild<QLabel *>("geExportStep")->font()));
         voiceOn = false;
         state = state->failed(QStringLiteral("画面没准备好,再试一次"));
         state->stage = GvExportStage::render;

@@ -355,6 +355,7 @@ private Q_SLOTS:
         QVERIFY(r.c->doc().music);
         QVERIFY(!r.c->doc().music->end); // no end of its own: the film's end
         QCOMPARE(r.undoDepth(), depth + 1);
+        QCOMPARE(r.c->editor()->undoLabel(), std::optional<QString>(QStringLiteral("调整音乐"))); // not a new track's
         // Dragged far left it stops 500 ms after its start.
         const double end = r.x(r.model().music->end) - 2;
         dragAlong(r.tl(), {end, y}, {70, y}, Qt::AltModifier);

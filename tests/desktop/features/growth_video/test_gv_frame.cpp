@@ -124,6 +124,34 @@ private Q_SLOTS:
         QCOMPARE(shot.pixelColor(size.width() / 2, 20), AT::sunken); // the sunken box, not a frame
     }
 
+    // A frame shown is as high as its ratio makes it; only the placeholder is tall for 3:4.
+    void frameBoxFollowsItsRatio_data()
+    {
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("9:16") << QStringLiteral("9:16") << QSize(180, 320);
+        QTest::newRow("1:1") << QStringLiteral("1:1") << QSize(180, 180);
+        QTest::newRow("3:4") << QStringLiteral("3:4") << QSize(180, 240);
+    }
+    void frameBoxFollowsItsRatio()
+    {
+        QFETCH(QString, ratio);
+        QFETCH(QSize, size);
+        GrowthEditor e = editorOf(2, ratio);
+        QCOMPARE(GvFrame(e, 0, 180, 14).size(), size);
+    }
+    // The style drawer's two cover previews (9:16 at 90, 3:4 at 120 wide) stand 160 high alike.
+    void coverPreviewsStandAsHighAsTheirFrames()
+    {
+        for (const auto &[ratio, width] : {std::pair{"9:16", 90}, std::pair{"3:4", 120}}) {
+            GvFrameInput cover;
+            cover.ratio = QString::fromLatin1(ratio);
+            cover.width = width;
+            cover.hookLines = QStringList{QStringLiteral("封面")};
+            QCOMPARE(GvFrame(cover).size(), QSize(width, 160));
+        }
+    }
+
     void tileTexts_data()
     {
         QTest::addColumn<QString>("pack");

@@ -851,10 +851,11 @@ void GeDeskTimeline::onPanUpdate(double x, Qt::KeyboardModifiers mods)
                 a.end = e;
                 c->setMusicParams(a);
             } else if (c->doc().music) {
-                // Up to the film's end: the music keeps no end of its own.
+                // Up to the film's end: the music keeps no end of its own. The step keeps the name
+                // of every other drag of the end ("调整音乐"), not that of a new track.
                 GvMusic music = *c->doc().music;
                 music.end.reset();
-                c->live(SetMusic(music));
+                c->live(Batch({std::make_shared<SetMusic>(music)}, SetMusicParams({}).describe()));
             }
         }
         break;
