@@ -11,6 +11,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -416,8 +417,9 @@ private:
         l->setContentsMargins(8, 0, 4, 0);
         l->setSpacing(6);
         l->addWidget(picture);
-        QLabel *n = dietLabel(name, 12, 500, ghost ? AT::textFaint : AT::textBody);
-        n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // A long custom food name is cut with an ellipsis at the column's edge.
+        auto *n = new ElidedText(name, 12, 500, ghost ? AT::textFaint : AT::textBody);
+        n->setObjectName(QStringLiteral("rowName"));
         l->addWidget(n, 1);
         if (ghost)
             l->addWidget(dietLabel(QStringLiteral("未记录"), 10, 400, AT::textFaint));

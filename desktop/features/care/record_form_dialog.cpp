@@ -475,7 +475,9 @@ QWidget *RecordFormDialog::publishSection()
         auto *l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(6);
-        l->addWidget(Glyphs::label(Glyph::warning, 13, AT::amber));
+        QLabel *mark = Glyphs::label(Glyph::warning, 13, AT::amber);
+        mark->setObjectName(QStringLiteral("publishHintMark"));
+        l->addWidget(mark);
         l->addWidget(kit::text(*hint, 12, 500, AT::amber), 1);
         parts << row;
     } else if (scope == 0 && isPrivateByDefaultType(typeName())) {
@@ -484,7 +486,9 @@ QWidget *RecordFormDialog::publishSection()
         auto *l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(6);
-        l->addWidget(Glyphs::label(Glyph::lock, 13, AT::textFaint));
+        QLabel *mark = Glyphs::label(Glyph::info, 13, AT::textFaint);
+        mark->setObjectName(QStringLiteral("publishHintMark"));
+        l->addWidget(mark);
         l->addWidget(kit::text(m_publishHint, 12, 400, AT::textFaint), 1);
         parts << row;
     }

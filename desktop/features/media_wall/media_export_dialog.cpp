@@ -615,7 +615,8 @@ QWidget *MediaExportDialog::conflictRow()
     sh->setContentsMargins(0, 0, 0, 0);
     sh->setSpacing(0);
     sh->addWidget(kit::text(QStringLiteral("跳过"), 13, 400, AT::text));
-    sh->addWidget(kit::text(QStringLiteral("(文件夹里已有的不再下载)"), 12, 400, AT::textFaint));
+    // The note stands in full-width parentheses, as the words around it are Chinese.
+    sh->addWidget(kit::text(QStringLiteral("\uFF08文件夹里已有的不再下载\uFF09"), 12, 400, AT::textFaint));
     sh->addStretch();
     option(skip, false, "skipOption");
     option(kit::text(QStringLiteral("覆盖"), 13, 400, AT::text), true, "overwriteOption");

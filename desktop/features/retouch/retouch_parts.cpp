@@ -466,7 +466,8 @@ RtButton::RtButton(RtButtonSettings settings, QWidget *parent) : QWidget(parent)
     setFixedHeight(m_s.small ? 28 : 32);
     setCursor(enabledForTap() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (m_s.busy) {
-        m_spinner = new Spinner(12, 1.6, m_s.primary ? AT::onPrimary : AT::textBody, this);
+        // A busy button is a disabled one: the spinner takes its faint content colour.
+        m_spinner = new Spinner(12, 1.6, AT::textFaint, this);
         m_spinner->move(m_s.small ? 10 : 14, (height() - 12) / 2);
     }
     setMinimumWidth(sizeHint().width());

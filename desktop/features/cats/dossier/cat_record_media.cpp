@@ -96,14 +96,14 @@ CatRecordMediaSection::CatRecordMediaSection(CatRecordMediaSettings settings, QW
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(14);
     auto onAdd = m_s.onAddRecord;
-    QWidget *quick = dossier::link(QStringLiteral("随手记"), [onAdd] {
+    QWidget *quick = dossier::link(QStringLiteral("随手记"), dossier::icons::add, [onAdd] {
         if (onAdd)
             onAdd();
     });
     quick->setObjectName(QStringLiteral("record-media-add"));
     head->addWidget(quick);
     const QString id = m_s.catId, name = m_s.catName;
-    QWidget *all = dossier::link(QStringLiteral("查看全部"), [id, name] {
+    QWidget *all = dossier::link(QStringLiteral("查看全部"), dossier::icons::forward, [id, name] {
         goView(QStringLiteral("catMediaWall"), ViewParams{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
     });
     all->setObjectName(QStringLiteral("record-media-all"));

@@ -398,7 +398,7 @@ DossierAlbumTab::DossierAlbumTab(CatDetailPanel *panel, QWidget *parent) : QWidg
     ledger.loadKey = catId;
     auto *ledgerBox = new AsyncBox<QJsonObject>(std::move(ledger));
     ledgerBox->setObjectName(QStringLiteral("ledger-box"));
-    QWidget *create = dossier::link(QStringLiteral("去创作台拍它"), [] { goView(QStringLiteral("creation")); });
+    QWidget *create = dossier::link(QStringLiteral("去创作台拍它"), dossier::icons::shoot, [] { goView(QStringLiteral("creation")); });
     create->setObjectName(QStringLiteral("ledger-create"));
     QWidget *ledgerSection = dossier::section(QStringLiteral("内容履历"), ledgerBox, {}, create);
     v->addWidget(ledgerSection);
@@ -451,7 +451,7 @@ void DossierAlbumTab::refresh()
     const QStringList photos = cat_display::mediaUrls(record.value(QStringLiteral("photos")));
     QWidget *batch = nullptr;
     if (!readOnly) {
-        batch = dossier::link(QStringLiteral("批量修图"), [guard] { async::detach(dossier_album::batchRetouch(guard)); });
+        batch = dossier::link(QStringLiteral("批量修图"), dossier::icons::retouch, [guard] { async::detach(dossier_album::batchRetouch(guard)); });
         batch->setObjectName(QStringLiteral("album-batch-retouch"));
     }
     setHead(m_photoHead, QStringLiteral("相册"),

@@ -5,6 +5,7 @@
 #include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/theme/cat_tones.h"
 #include "desktop/kit/base/flow_layout.h"
@@ -193,6 +194,25 @@ protected:
 private:
     CatStatusLabel m_label;
 };
+
+// The glyph of the primary action's button: the meanings the deal tab and the section links use.
+char32_t primaryGlyph(dossier_facts::PrimaryAction action)
+{
+    using dossier_facts::PrimaryAction;
+    switch (action) {
+    case PrimaryAction::registerSale:
+        return dossier::kRegisterSaleGlyph;
+    case PrimaryAction::recordProduction:
+        return dossier::icons::birth;
+    case PrimaryAction::newPlan:
+        return dossier::icons::add;
+    case PrimaryAction::saleInfo:
+        return dossier::icons::note;
+    case PrimaryAction::price:
+        break;
+    }
+    return dossier::icons::price;
+}
 
 QWidget *actionButton(HoverBuilder *look, const QString &name, std::function<void()> onTap)
 {
@@ -529,18 +549,21 @@ QWidget *DossierHeader::actionRow()
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     row->setSizePolicy(policy);
-    const QString primary = dossier_facts::primaryLabel(m_panel->primaryAction());
-    h->addWidget(actionButton(primaryButton(primary), QStringLiteral("dossier-primary"), [panel] {
+    // The dossier's icon-and-label buttons, as the deal tab's.
+    const dossier_facts::PrimaryAction action = m_panel->primaryAction();
+    const QString primary = dossier_facts::primaryLabel(action);
+    h->addWidget(actionButton(primaryButton(primary, true, false, GlyphMark(primaryGlyph(action))),
+                              QStringLiteral("dossier-primary"), [panel] {
         if (panel)
             async::detach(panel->runPrimaryAction());
     }));
-    h->addWidget(actionButton(ghostButton(QStringLiteral("编辑")), QStringLiteral("dossier-edit"), [panel] {
+    h->addWidget(actionButton(ghostButton(QStringLiteral("编辑"), true, GlyphMark(dossier::icons::edit)), QStringLiteral("dossier-edit"), [panel] {
         if (panel)
             async::detach(panel->editForm());
     }));
     // The poster dialog belongs to another area: no button until it is installed.
     if (PosterDialogHook::opener())
-        h->addWidget(actionButton(ghostButton(QStringLiteral("生成介绍图")), QStringLiteral("dossier-poster"), [panel] {
+        h->addWidget(actionButton(ghostButton(QStringLiteral("生成介绍图"), true, GlyphMark(dossier::icons::poster)), QStringLiteral("dossier-poster"), [panel] {
             if (panel)
                 async::detach(panel->openPosterDialog());
         }));

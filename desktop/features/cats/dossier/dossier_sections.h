@@ -36,6 +36,10 @@ inline constexpr char32_t link = 0xE157;         // link
 inline constexpr char32_t revive = 0xE8B3;       // restore
 inline constexpr char32_t deceased = 0xE545;     // local_florist
 inline constexpr char32_t remove = 0xE872;       // delete
+inline constexpr char32_t retouch = 0xE663;      // auto_fix_high
+inline constexpr char32_t shoot = 0xE04B;        // videocam
+inline constexpr char32_t birth = 0xEB41;        // child_care
+inline constexpr char32_t poster = 0xE65F;       // auto_awesome
 } // namespace icons
 QWidget *section(const QString &title, QWidget *content, const QString &note = {}, QWidget *action = nullptr);
 

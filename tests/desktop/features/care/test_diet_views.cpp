@@ -10,6 +10,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/moments.h"
+#include "desktop/kit/text/elided_text.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
@@ -24,6 +25,8 @@
 using namespace mewstead::test;
 
 namespace {
+
+constexpr int kLitterFirstColumn = 150;
 
 qint64 daysAgo(int days)
 {
@@ -222,7 +225,8 @@ private Q_SLOTS:
                                      {"matrix", QJsonArray{QJsonObject{{"cat_id", "1"}, {"counts", QJsonObject{{"chicken", 2}}}},
                                                            QJsonObject{{"cat_id", "2"}, {"counts", QJsonObject{{"chicken", 3}}}},
                                                            QJsonObject{{"cat_id", "99"}, {"counts", QJsonObject{{"chicken", 4}}}}}},
-                                     {"custom", QJsonArray{QJsonObject{{"name", "鹅肝"}, {"count", 6}, {"cats_covered", 2}}}},
+                                     {"custom", QJsonArray{QJsonObject{{"name", "鹅肝"}, {"count", 6}, {"cats_covered", 2}},
+                                                           QJsonObject{{"name", "自制鸡胸肉冻干拌羊奶粉加南瓜泥"}, {"count", 1}}}},
                                      {"current", QJsonArray{food("甲", 4), food("乙", 2)}},
                                      {"current_anchor_at", daysAgo(1)}}}}));
         const QList<QJsonObject> kittens{QJsonObject{{"id", 1}, {"name", "3号 小白"}},
@@ -241,6 +245,11 @@ private Q_SLOTS:
         QWidget *custom = section->findChild<QWidget *>("customRow:鹅肝");
         QCOMPARE(custom->findChild<QLabel *>("rowTotal")->text(), u"6"_qs);
         QCOMPARE(custom->findChild<QLabel *>("covered")->text(), u"2 只记过"_qs);
+        // A custom food name longer than its column is cut with an ellipsis, not clipped.
+        auto *longName = section->findChild<QWidget *>("customRow:自制鸡胸肉冻干拌羊奶粉加南瓜泥")->findChild<ElidedText *>("rowName");
+        QVERIFY(longName);
+        QVERIFY(longName->fontMetrics().horizontalAdvance(longName->fullText()) > longName->width());
+        QVERIFY(longName->geometry().right() < kLitterFirstColumn);
         // Without cat ids the litter size is the number of kittens.
         QCOMPARE(labels(section, "dietCurrentSub").value(0), u"鸡 · 全窝 4 只"_qs);
         QCOMPARE(labels(section, "dietCurrentSub").value(1), u"鸡 · 2 只"_qs);

@@ -12,6 +12,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -220,6 +221,9 @@ private Q_SLOTS:
         RecordFormDialog *form = win.form();
         QCOMPARE(form->draft().scope(), 0);
         QCOMPARE(form->publishHint(), u"生病、看病、给药、住院、康复、异常默认只有宠舍内部看得到"_qs);
+        // The note carries the information mark.
+        const QLabel *mark = form->findChild<QLabel *>("publishHintMark");
+        QVERIFY(mark && mark->text().size() == 1 && mewstead::test::drawsIcon(mark->text().at(0).unicode(), u"info_outline"_qs));
         form->pickType(5);
         QCOMPARE(form->draft().scope(), 3);
         form->pickScope(1);

@@ -11,6 +11,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
@@ -253,6 +254,34 @@ private Q_SLOTS:
             QTRY_COMPARE(opened, QStringList{"12|雪球"});
         }
         PosterDialogHook::opener() = {};
+    }
+
+    // The action row's buttons are the dossier's icon-and-label buttons: the primary action's glyph
+    // follows what it does.
+    void actionButtonsDrawTheirGlyph_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("register sale") << 1 << "dossier-primary" << "handshake";
+        QTest::newRow("new plan") << 2 << "dossier-primary" << "add";
+        QTest::newRow("sale info") << 5 << "dossier-primary" << "edit_note";
+        QTest::newRow("price") << 4 << "dossier-primary" << "sell";
+        QTest::newRow("edit") << 1 << "dossier-edit" << "edit";
+    }
+    void actionButtonsDrawTheirGlyph()
+    {
+        QFETCH(int, category);
+        QFETCH(QString, button);
+        QFETCH(QString, icon);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}, {"sex", 1}, {"category", category}});
+        win.settle();
+        QWidget *found = win.panel->header()->findChild<QWidget *>(button);
+        QVERIFY(found);
+        bool drawn = false;
+        for (QLabel *l : found->findChildren<QLabel *>())
+            drawn = drawn || (l->text().size() == 1 && mewstead::test::drawsIcon(l->text().at(0).unicode(), icon));
+        QVERIFY2(drawn, qPrintable(button + u" without " + icon));
     }
 
     // The facts line shows the birthday through the shared date reader, sent as a timestamp or

@@ -121,6 +121,10 @@ private Q_SLOTS:
         QTest::newRow("diet") << "health" << 2 << "记口粮" << "add";
         QTest::newRow("price") << "deal" << 1 << "改价" << "sell";
         QTest::newRow("sale") << "deal" << 5 << "补录" << "edit_note";
+        QTest::newRow("batch retouch") << "album" << 2 << "批量修图" << "auto_fix_high";
+        QTest::newRow("ledger") << "album" << 2 << "去创作台拍它" << "videocam";
+        QTest::newRow("record media add") << "album" << 2 << "随手记" << "add";
+        QTest::newRow("record media wall") << "album" << 2 << "查看全部" << "arrow_forward";
     }
     void sectionLinksDrawTheirGlyph()
     {

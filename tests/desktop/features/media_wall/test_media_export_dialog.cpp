@@ -122,6 +122,12 @@ private Q_SLOTS:
         QCOMPARE(rig.dialog()->existing(true), 2); // the duplicate counts too
         QCOMPARE(rig.primaryLabel(), QStringLiteral("都在文件夹里 · 只更新清单"));
         QVERIFY(rig.dialog()->findChild<QLabel *>("existingLine")->text().contains("文件夹里已有 2 项,这次跳过"));
+        // The skip note stands in full-width parentheses.
+        QStringList skipNote;
+        for (QLabel *l : rig.dialog()->findChildren<QLabel *>())
+            if (l->text().contains(u"文件夹里已有的不再下载"_qs))
+                skipNote << l->text();
+        QCOMPARE(skipNote, QStringList{QStringLiteral("\uFF08文件夹里已有的不再下载\uFF09")});
         rig.dialog()->setCsv(false);
         QCOMPARE(rig.dialog()->primaryAction(), std::pair(QStringLiteral("都在文件夹里"), false));
         rig.dialog()->setOverwrite(true);

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QLayout>
 #include <QLabel>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QClipboard>
@@ -629,6 +630,22 @@ private Q_SLOTS:
         OverlayWindow::tap(&busy);
         QCOMPARE(taps, 0);
         QVERIFY(busy.findChild<Spinner *>());
+        // Busy is disabled: the spinner is drawn in the faint content colour, not the body text's.
+        RtButton busyPlain({.label = QStringLiteral("保存"), .onTap = [] {}, .busy = true});
+        busyPlain.resize(busyPlain.sizeHint());
+        QImage drawn(busyPlain.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        busyPlain.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRect spin = busyPlain.findChild<Spinner *>()->geometry();
+        QColor strongest = Qt::black;
+        for (int y = spin.top(); y <= spin.bottom(); ++y)
+            for (int x = spin.left(); x <= spin.right(); ++x)
+                if (QColor c = drawn.pixelColor(x, y); c.lightness() > strongest.lightness())
+                    strongest = c;
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        QVERIFY2(distance(strongest, AT::textFaint) < distance(strongest, AT::textBody), qPrintable(strongest.name()));
         RtButton on({.label = QStringLiteral("保存"), .onTap = [&taps] { ++taps; }});
         on.show();
         OverlayWindow::tap(&on);
