@@ -619,6 +619,8 @@ GrowthConfig GvEditSession::legacyConfigOf(const GvDoc &d, const std::optional<Q
         h.lines = d.hook->lines;
         c.hook = h;
     }
+    // The older record always carries a cover; a document without one leaves it empty (no source,
+    // no title lines), which says as much as no cover would.
     if (d.cover) {
         c.cover.key = d.cover->asset;
         if (!d.cover->title.followHook)
