@@ -1722,6 +1722,40 @@ private Q_SLOTS:
         }
     }
 
+    // One line of an AI caption run is worded anew on each ask, a new wording every time, five
+    // times; then the service says it has been reworded enough. Without a run there is nothing to
+    // reword, and each run of the whole film starts afresh.
+    void aCaptionLineIsWordedAnewFiveTimes()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        GrowthVideoApiService &api = *Backend::growth();
+        GrowthConfig config;
+        GrowthSegCfg seg;
+        seg.key = QStringLiteral("k1");
+        config.segments = {seg};
+        const QString owner = QStringLiteral("owner");
+        GrowthVideoApiService::CaptionArgs line;
+        line.onlyKey = QStringLiteral("k1");
+        QCOMPARE(await(api.aiCaptions(1001, config, std::nullopt, owner, line)).code, QStringLiteral("NEED_FULL"));
+        line.session = await(api.aiCaptions(1001, config, std::nullopt, owner)).session;
+        QVERIFY(line.session);
+        QStringList wordings;
+        for (int i = 0; i < 5; ++i) {
+            const GrowthAiResult again = await(api.aiCaptions(1001, config, std::nullopt, owner, line));
+            QVERIFY(again.ok && again.text);
+            QVERIFY2(!wordings.contains(*again.text), qPrintable(*again.text));
+            wordings.append(*again.text);
+        }
+        const GrowthAiResult refused = await(api.aiCaptions(1001, config, std::nullopt, owner, line));
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.code, QStringLiteral("REROLL_LIMIT"));
+        line.session = await(api.aiCaptions(1001, config, std::nullopt, owner)).session;
+        QVERIFY(await(api.aiCaptions(1001, config, std::nullopt, owner, line)).ok);
+    }
+
     // A download ticket for a growth video's keys hands out the project's own film and covers
     // (the save and the export of its result card fetch through it), and a gone one is missing.
     // A backup names each cat by the number its dossier shows.
