@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QMap>
 
 using mewstead::test::Answer;
@@ -239,6 +240,43 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         if (item->contains("record"))
             info.insert("record", item->value("record"));
         infos.append(info);
+    }
+    // Each segment comes back with its proposed caption where the merchant wrote none: for "auto"
+    // from its data (the day and the weight), for "record" from the care record behind it (its
+    // note, else its title; none without a record). The AI sources' captions are written later.
+    const QString source = config.value("caption_source").toString(QStringLiteral("auto"));
+    if (source == u"auto" || source == u"record") {
+        QHash<QString, QJsonObject> byKey;
+        for (const QJsonValue &v : std::as_const(infos))
+            byKey.insert(v.toObject().value("key").toString(), v.toObject());
+        QJsonArray segs;
+        for (const QJsonValue &v : config.value("segments").toArray()) {
+            QJsonObject seg = v.toObject();
+            QJsonObject caption = seg.value("caption").toObject();
+            const QJsonObject info = byKey.value(seg.value("key").toString());
+            QString proposed;
+            if (source == u"record") {
+                const QJsonObject record = info.value("record").toObject();
+                proposed = record.value("note").toString().trimmed();
+                if (proposed.isEmpty())
+                    proposed = record.value("title").toString().trimmed();
+            } else if (!info.isEmpty()) {
+                const QJsonObject slots = info.value("slots").toObject();
+                const qint64 day = slots.value("day").toInteger();
+                proposed = slots.contains("weight_text")
+                               ? QStringLiteral("%1天长到%2").arg(day).arg(slots.value("weight_text").toString())
+                               : QStringLiteral("%1天的样子").arg(day);
+            }
+            if (!caption.value("edited").toBool() && caption.value("text").toString().trimmed().isEmpty() &&
+                !proposed.isEmpty()) {
+                caption.insert("text", proposed);
+                if (!caption.contains("position"))
+                    caption.insert("position", "auto");
+                seg.insert("caption", caption);
+            }
+            segs.append(seg);
+        }
+        config.insert("segments", segs);
     }
     return QJsonObject{
         {"cat", QJsonObject{{"id", catId}, {"name", standin::catName(state, catId)}}},
