@@ -1722,6 +1722,84 @@ private Q_SLOTS:
         }
     }
 
+    // A draft proposes each segment's caption the merchant did not write, by the caption source:
+    // the care record behind the material ("record"), its day and weight ("auto"); written ones stay.
+    void aDraftProposesTheCaptionsOfItsSource_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("record") << QStringLiteral("record");
+        QTest::newRow("auto") << QStringLiteral("auto");
+    }
+    void aDraftProposesTheCaptionsOfItsSource()
+    {
+        QFETCH(QString, source);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QJsonObject noted, other;
+        for (const QJsonValue &v : standin::wallItems(state, 1001)) {
+            const QJsonObject item = v.toObject();
+            if (noted.isEmpty() && !item.value("record").toObject().value("note").toString().isEmpty())
+                noted = item;
+            else if (other.isEmpty())
+                other = item;
+        }
+        QVERIFY(!noted.isEmpty() && !other.isEmpty());
+        GrowthConfig config;
+        config.captionSource = source;
+        GrowthSegCfg blank, written;
+        blank.key = noted.value("key").toString();
+        written.key = other.value("key").toString();
+        written.caption.text = QStringLiteral("我写的");
+        written.caption.edited = true;
+        config.segments = {blank, written};
+        GrowthVideoApiService::DraftArgs args;
+        args.config = config;
+        const GrowthDraft draft = await(Backend::growth()->draft(1001, args));
+        QCOMPARE(draft.config.segments.size(), 2);
+        const QString proposed = draft.config.segments.at(0).caption.text.value_or(QString());
+        if (source == u"record")
+            QCOMPARE(proposed, noted.value("record").toObject().value("note").toString().trimmed());
+        else
+            QVERIFY2(proposed.startsWith(QString::number(noted.value("day_no").toInteger()) + u'天'), qPrintable(proposed));
+        QCOMPARE(draft.config.segments.at(1).caption.text, QStringLiteral("我写的"));
+    }
+
+    // One line of an AI caption run is worded anew on each ask, a new wording every time, five
+    // times; then the service says it has been reworded enough. Without a run there is nothing to
+    // reword, and each run of the whole film starts afresh.
+    void aCaptionLineIsWordedAnewFiveTimes()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        GrowthVideoApiService &api = *Backend::growth();
+        GrowthConfig config;
+        GrowthSegCfg seg;
+        seg.key = QStringLiteral("k1");
+        config.segments = {seg};
+        const QString owner = QStringLiteral("owner");
+        GrowthVideoApiService::CaptionArgs line;
+        line.onlyKey = QStringLiteral("k1");
+        QCOMPARE(await(api.aiCaptions(1001, config, std::nullopt, owner, line)).code, QStringLiteral("NEED_FULL"));
+        line.session = await(api.aiCaptions(1001, config, std::nullopt, owner)).session;
+        QVERIFY(line.session);
+        QStringList wordings;
+        for (int i = 0; i < 5; ++i) {
+            const GrowthAiResult again = await(api.aiCaptions(1001, config, std::nullopt, owner, line));
+            QVERIFY(again.ok && again.text);
+            QVERIFY2(!wordings.contains(*again.text), qPrintable(*again.text));
+            wordings.append(*again.text);
+        }
+        const GrowthAiResult refused = await(api.aiCaptions(1001, config, std::nullopt, owner, line));
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.code, QStringLiteral("REROLL_LIMIT"));
+        line.session = await(api.aiCaptions(1001, config, std::nullopt, owner)).session;
+        QVERIFY(await(api.aiCaptions(1001, config, std::nullopt, owner, line)).ok);
+    }
+
     // A download ticket for a growth video's keys hands out the project's own film and covers
     // (the save and the export of its result card fetch through it), and a gone one is missing.
     // A backup names each cat by the number its dossier shows.

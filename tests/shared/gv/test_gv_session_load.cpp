@@ -74,6 +74,29 @@ private Q_SLOTS:
         QCOMPARE(s.doc().clips.size(), 5);
     }
 
+    // A text where a list belongs is no list: QVariant would read "p12" as "p", "1", "2".
+    void aTextIsNoListOfKeys_data()
+    {
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("items falls back to keys")
+            << QVariantMap{{"items", "p9"}, {"keys", QVariantList{"p1", "p2"}}} << QStringList{"p1", "p2"};
+        QTest::newRow("keys") << QVariantMap{{"keys", "p12"}} << QStringList{};
+    }
+    void aTextIsNoListOfKeys()
+    {
+        QFETCH(QVariantMap, args);
+        QFETCH(QStringList, sent);
+        SessionRig rig;
+        rig.open(args);
+        const QJsonObject body =
+            QJsonDocument::fromJson(rig.fix.server.requestsTo("/api/admin/cats/9/growth-video/draft").first().body).object();
+        QStringList keys;
+        for (const QJsonValue &k : body.value("keys").toArray())
+            keys.append(k.toString());
+        QCOMPARE(keys, sent);
+    }
+
     void failedProjectDocumentGivesAFreshDraft()
     {
         SessionRig rig;

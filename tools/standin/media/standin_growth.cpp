@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QMap>
 
 using mewstead::test::Answer;
@@ -34,6 +35,7 @@ using mewstead::test::RecordedRequest;
 namespace {
 
 constexpr int kPollsUntilDone = 3;
+constexpr int kRerollsPerLine = 5; // "这一段已经换了 5 次" after that
 
 struct GrowthArea {
     struct Task {
@@ -55,6 +57,9 @@ struct GrowthArea {
     bool seeded = false;
     QMap<qint64, int> musicJobs; // job id -> polls so far
     qint64 nextMusicJob = 41;
+    // AI captions: each whole-film run opens a session; one line may be worded anew a few times in it.
+    qint64 nextAiSession = 1;
+    QMap<QString, int> rerolls; // session and key -> rewordings of that line so far
 };
 
 GrowthArea &areaOf(standin::State &state)
@@ -235,6 +240,43 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         if (item->contains("record"))
             info.insert("record", item->value("record"));
         infos.append(info);
+    }
+    // Each segment comes back with its proposed caption where the merchant wrote none: for "auto"
+    // from its data (the day and the weight), for "record" from the care record behind it (its
+    // note, else its title; none without a record). The AI sources' captions are written later.
+    const QString source = config.value("caption_source").toString(QStringLiteral("auto"));
+    if (source == u"auto" || source == u"record") {
+        QHash<QString, QJsonObject> byKey;
+        for (const QJsonValue &v : std::as_const(infos))
+            byKey.insert(v.toObject().value("key").toString(), v.toObject());
+        QJsonArray segs;
+        for (const QJsonValue &v : config.value("segments").toArray()) {
+            QJsonObject seg = v.toObject();
+            QJsonObject caption = seg.value("caption").toObject();
+            const QJsonObject info = byKey.value(seg.value("key").toString());
+            QString proposed;
+            if (source == u"record") {
+                const QJsonObject record = info.value("record").toObject();
+                proposed = record.value("note").toString().trimmed();
+                if (proposed.isEmpty())
+                    proposed = record.value("title").toString().trimmed();
+            } else if (!info.isEmpty()) {
+                const QJsonObject slots = info.value("slots").toObject();
+                const qint64 day = slots.value("day").toInteger();
+                proposed = slots.contains("weight_text")
+                               ? QStringLiteral("%1天长到%2").arg(day).arg(slots.value("weight_text").toString())
+                               : QStringLiteral("%1天的样子").arg(day);
+            }
+            if (!caption.value("edited").toBool() && caption.value("text").toString().trimmed().isEmpty() &&
+                !proposed.isEmpty()) {
+                caption.insert("text", proposed);
+                if (!caption.contains("position"))
+                    caption.insert("position", "auto");
+                seg.insert("caption", caption);
+            }
+            segs.append(seg);
+        }
+        config.insert("segments", segs);
     }
     return QJsonObject{
         {"cat", QJsonObject{{"id", catId}, {"name", standin::catName(state, catId)}}},
@@ -682,13 +724,29 @@ void install(LoopbackServer &server, standin::State &state)
             return Answer::status(404);
         return Answer::bytes(toneWav(ms), "audio/wav");
     });
-    // AI captions: a line per material of the settings, or one line when asked for one.
-    server.on("POST", QStringLiteral("/api/agent/content/growth-captions"), guarded([](const RecordedRequest &r) {
+    // AI captions: a line per material of the settings, in a session of their own, or one line of a
+    // session worded anew, a different wording each time, five times a line.
+    server.on("POST", QStringLiteral("/api/agent/content/growth-captions"), guarded([&state](const RecordedRequest &r) {
+                  GrowthArea &a = areaOf(state);
                   const QJsonObject body = r.jsonObject();
                   const bool cat = body.value("pov").toString() == u"cat";
                   const QString only = body.value("only_key").toString();
-                  if (!only.isEmpty())
-                      return Answer::json(QJsonObject{{"text", cat ? QStringLiteral("本喵又长大了一点") : QStringLiteral("又是长大的一天")}});
+                  if (!only.isEmpty()) {
+                      const QString session = body.value("session").toString();
+                      if (session.isEmpty())
+                          return Answer::json(QJsonObject{{"code", "NEED_FULL"}}, 409);
+                      int &done = a.rerolls[session + u'|' + only];
+                      if (done >= kRerollsPerLine)
+                          return Answer::json(QJsonObject{{"code", "REROLL_LIMIT"}}, 429);
+                      static const QStringList ownerAgain{QStringLiteral("又是长大的一天"), QStringLiteral("今天也在认真长大"),
+                                                          QStringLiteral("一天比一天结实"), QStringLiteral("看得出来长开了"),
+                                                          QStringLiteral("小家伙又变样了")};
+                      static const QStringList mineAgain{QStringLiteral("本喵又长大了一点"), QStringLiteral("今天的本喵更威风"),
+                                                         QStringLiteral("本喵的饭量见长"), QStringLiteral("本喵越来越上镜"),
+                                                         QStringLiteral("本喵可不是小不点了")};
+                      const QStringList &again = cat ? mineAgain : ownerAgain;
+                      return Answer::json(QJsonObject{{"text", again.at(done++ % again.size())}});
+                  }
                   static const QStringList owner{QStringLiteral("刚到家的小不点"), QStringLiteral("第一次自己爬上沙发"),
                                                  QStringLiteral("吃饭越来越香"), QStringLiteral("已经是大猫的样子了")};
                   static const QStringList mine{QStringLiteral("本喵驾到"), QStringLiteral("沙发是我的了"),
@@ -701,7 +759,7 @@ void install(LoopbackServer &server, standin::State &state)
                   }
                   const QJsonArray hooks{QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("它是怎么一天天长大的")}}}};
                   return Answer::json(QJsonObject{
-                      {"session", QString(QStringLiteral("ai-") + QString::number(lines.size()))}, {"lines", lines}, {"hooks", hooks}});
+                      {"session", QString(QStringLiteral("ai-") + QString::number(a.nextAiSession++))}, {"lines", lines}, {"hooks", hooks}});
               }));
     // AI music: the job runs for a few polls, then brings the sample track back as a new one.
     server.on("POST", QStringLiteral("/api/admin/growth-video/music/generate"), guarded([&state](const RecordedRequest &) {

@@ -11,6 +11,7 @@
 #include "shared/core/time/clock.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <algorithm>
 
 QString gvsession::errorText(std::exception_ptr error)
@@ -44,6 +45,16 @@ std::optional<QString> textOf(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return v.toString();
+}
+
+// A list argument is a list only: QVariant turns a text into the list of its characters.
+std::optional<QVariantList> listOf(const QVariant &v)
+{
+    const QMetaType t = v.metaType();
+    if (t == QMetaType::fromType<QVariantList>() || t == QMetaType::fromType<QStringList>() ||
+        t == QMetaType::fromType<QJsonArray>())
+        return v.toList();
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,7 +114,7 @@ void GvEditSession::onInit()
         m_catIdSet = true;
     }
     m_catName = a.value(QStringLiteral("cat_name")).toString();
-    const QVariantList items = a.value(QStringLiteral("items")).toList();
+    const QVariantList items = listOf(a.value(QStringLiteral("items"))).value_or(QVariantList());
     if (!items.isEmpty()) {
         QStringList keys;
         for (const QVariant &v : items) {
@@ -115,9 +126,9 @@ void GvEditSession::onInit()
                 keys.append(v.toString());
         }
         m_startKeys = keys;
-    } else if (a.contains(QStringLiteral("keys")) && a.value(QStringLiteral("keys")).canConvert<QVariantList>()) {
+    } else if (const std::optional<QVariantList> list = listOf(a.value(QStringLiteral("keys")))) {
         QStringList keys;
-        for (const QVariant &v : a.value(QStringLiteral("keys")).toList())
+        for (const QVariant &v : *list)
             keys.append(v.toString());
         m_startKeys = keys;
     }
@@ -125,7 +136,7 @@ void GvEditSession::onInit()
     m_projectId = integerOf(a.value(QStringLiteral("project_id")));
     m_draftId = integerOf(a.value(QStringLiteral("draft_id")));
     m_focusKey = textOf(a.value(QStringLiteral("focus_key")));
-    for (const QVariant &v : a.value(QStringLiteral("drop_keys")).toList())
+    for (const QVariant &v : listOf(a.value(QStringLiteral("drop_keys"))).value_or(QVariantList()))
         m_dropKeys.insert(v.toString());
     m_startCaptionSource = textOf(a.value(QStringLiteral("caption_source")));
     m_startPersona = textOf(a.value(QStringLiteral("persona_key")));
@@ -608,6 +619,8 @@ GrowthConfig GvEditSession::legacyConfigOf(const GvDoc &d, const std::optional<Q
         h.lines = d.hook->lines;
         c.hook = h;
     }
+    // The older record always carries a cover; a document without one leaves it empty (no source,
+    // no title lines), which says as much as no cover would.
     if (d.cover) {
         c.cover.key = d.cover->asset;
         if (!d.cover->title.followHook)
