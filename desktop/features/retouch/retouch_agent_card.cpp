@@ -152,6 +152,11 @@ RetouchAgentCard::RetouchAgentCard(QJsonObject artifact, QWidget *parent) : QWid
     refresh();
 }
 
+RetouchAgentCard::~RetouchAgentCard()
+{
+    delete m_content;
+}
+
 QCoro::Task<> RetouchAgentCard::loadJob()
 {
     QPointer<RetouchAgentCard> self(this);
