@@ -79,6 +79,15 @@ protected:
     }
     void mousePressEvent(QMouseEvent *) override { m_card->setShowingSource(true); }
     void mouseReleaseEvent(QMouseEvent *) override { m_card->setShowingSource(false); }
+    // A press that ends without a release here is over too: the card rebuilt (a job or an
+    // action came back while held), or the window lost the pointer to another.
+    void hideEvent(QHideEvent *) override { m_card->setShowingSource(false); }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowDeactivate)
+            m_card->setShowingSource(false);
+        return QWidget::event(e);
+    }
 
 private:
     RetouchAgentCard *m_card;
@@ -141,6 +150,11 @@ RetouchAgentCard::RetouchAgentCard(QJsonObject artifact, QWidget *parent) : QWid
     if (jobId())
         async::detach(loadJob());
     refresh();
+}
+
+RetouchAgentCard::~RetouchAgentCard()
+{
+    delete m_content;
 }
 
 QCoro::Task<> RetouchAgentCard::loadJob()

@@ -19,6 +19,8 @@ class RetouchAgentCard : public QWidget {
     Q_OBJECT
 public:
     explicit RetouchAgentCard(QJsonObject artifact, QWidget *parent = nullptr);
+    // The content goes first, while the card is whole: its pill reports its end to the card.
+    ~RetouchAgentCard() override;
 
     // Whether an artifact value can be shown as this card.
     static bool canRender(const QJsonValue &value);

@@ -185,7 +185,9 @@ QString retouchCoverOf(const QJsonObject &cat)
         QString url;
         if (item.isObject()) {
             const QJsonObject m = item.toObject();
-            const QJsonValue u = m.contains(QStringLiteral("url")) ? m.value(QStringLiteral("url")) : m.value(QStringLiteral("file_url"));
+            // A null "url" is none: the item's "file_url" then speaks.
+            const QJsonValue u = json::isAbsent(m.value(QStringLiteral("url"))) ? m.value(QStringLiteral("file_url"))
+                                                                                 : m.value(QStringLiteral("url"));
             url = json::textOrEmpty(u);
         } else if (item.isString()) {
             url = item.toString();

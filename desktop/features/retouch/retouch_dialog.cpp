@@ -556,7 +556,7 @@ QStringList RetouchDialog::moreMenuValues() const
 void RetouchDialog::chooseMore(const QString &value)
 {
     if (value == QLatin1String("cutout") && m_job && m_job->cutoutUrl)
-        async::detach(saveRemoteImage(this, *m_job->cutoutUrl, QStringLiteral("抠图.png")));
+        async::detach(saveRemoteImage(this, *m_job->cutoutUrl, QStringLiteral("抠图.png"))); // the merchant's word for it
     else if (value == QLatin1String("rerun"))
         async::detach(rerunWith(std::nullopt));
     else if (value == QLatin1String("delete"))
@@ -603,7 +603,7 @@ QStringList RetouchDialog::extraNotes() const
     const auto strip = [](QString s) {
         QString out;
         for (QChar c : s)
-            if (!QStringLiteral(",;. \t\r\n\f\v，；。").contains(c) && !c.isSpace())
+            if (!QStringLiteral(",;. \t\r\n\f\v，；。").contains(c))
                 out.append(c);
         return out;
     };

@@ -64,6 +64,22 @@ QString mibOf(qint64 bytes)
     return QString::number(double(bytes) / 1048576.0, 'f', 1);
 }
 
+// The message of a failure, without the text form's prefix.
+QString messageOf(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const TransportError &t) {
+        return t.message();
+    } catch (const AppError &a) {
+        return a.message();
+    } catch (const std::exception &x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
 // The storage no longer knows the upload.
 bool isGone(const std::exception_ptr &e)
 {
@@ -362,7 +378,7 @@ QCoro::Task<QString> uploadPartWithRetry(CosMultipartUploadService *self, std::s
         if (isTransportCancel(failure) || isGone(failure))
             std::rethrow_exception(failure);
         AppLogger::w(QStringLiteral("⚠️ 分片") + QString::number(n) + QStringLiteral(" 第") + QString::number(attempt) +
-                     QStringLiteral("次失败: ") + uploadErrorText(failure));
+                     QStringLiteral("次失败: ") + messageOf(failure));
         if (attempt >= 3)
             std::rethrow_exception(failure);
         t->inFlight[n] = 0;

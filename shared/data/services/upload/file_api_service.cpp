@@ -3,6 +3,7 @@
 #include "shared/core/config/hosts.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/app_logger.h"
+#include "shared/core/storage/storage_service.h"
 #include "shared/core/time/clock.h"
 
 #include <QCryptographicHash>
@@ -194,6 +195,11 @@ QUrl FileApiService::objectUrl(const STSCredentials &credentials, const QString 
 
 QCoro::Task<STSCredentials> FileApiService::getStsCredentials(std::optional<QString> merchantId)
 {
+    // Without an id, the one kept for the login; an empty id asks for none.
+    if (!merchantId) {
+        if (const std::optional<qint64> kept = StorageService::readInt(StorageService::kMerchantId))
+            merchantId = QString::number(*kept);
+    }
     QueryList query;
     if (merchantId && !merchantId->isEmpty())
         query.append({QStringLiteral("merchant_id"), *merchantId});

@@ -102,6 +102,8 @@ private Q_SLOTS:
         QCOMPARE(retouchCoverOf(QJsonObject{{"photos", "not json"}}), QString());
         QCOMPARE(retouchCoverOf(QJsonObject{{"photos", QJsonArray{"ftp://x", QJsonObject{{"url", "https://b/2.jpg"}}}}}),
                  QStringLiteral("https://b/2.jpg"));
+        QCOMPARE(retouchCoverOf(QJsonObject{{"photos", QJsonArray{QJsonObject{{"url", QJsonValue::Null}, {"file_url", "https://c/3.jpg"}}}}}),
+                 QStringLiteral("https://c/3.jpg"));
         QVERIFY(retouchCoverDone(QJsonObject{{"thumb", "https://img/retouch/1.jpg"}}));
     }
 
@@ -485,6 +487,34 @@ private Q_SLOTS:
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(card.width() - 4, 4));
         QTRY_VERIFY(!card.showingSource());
         QCOMPARE(card.mainUrl(), card.selected()->url);
+    }
+
+    // A press that never meets its release ends too: the card rebuilt while held, the window left.
+    void comparePillPressCancelled()
+    {
+        RetouchFixture f;
+        const qint64 id = f.rt.addJob({{"cat_id", 7}});
+        f.rt.finish(id);
+        RetouchAgentCard card(QJsonObject{{"job_id", id}});
+        card.resize(520, 420);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_VERIFY(card.findChild<QWidget *>("comparePill"));
+        QWindow *win = card.windowHandle();
+        QTest::mousePress(win, Qt::LeftButton, {}, card.findChild<QWidget *>("comparePill")->mapTo(&card, QPoint(6, 6)));
+        QVERIFY(card.showingSource());
+        card.select(0); // rebuilds the card under the held pointer
+        QVERIFY(!card.showingSource());
+        QCOMPARE(card.mainUrl(), card.selected()->url);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(4, 4));
+
+        QWidget *pill = card.findChild<QWidget *>("comparePill");
+        QTest::mousePress(win, Qt::LeftButton, {}, pill->mapTo(&card, QPoint(6, 6)));
+        QVERIFY(card.showingSource());
+        QEvent away(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(pill, &away);
+        QVERIFY(!card.showingSource());
+        QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(4, 4));
     }
 
     // A long variant name takes one line and ends with "…" inside the card, as the card paints;

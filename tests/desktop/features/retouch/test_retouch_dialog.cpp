@@ -438,7 +438,9 @@ private Q_SLOTS:
     void resultDetails()
     {
         RetouchFixture f;
-        RetouchDialog *d = openResult(f, {{"notes", QJsonArray{"照片里有 2 只，会一起出现在图里。", "光线偏暗"}}});
+        // Only ASCII blanks and the six marks are set aside: an ideographic space makes another note.
+        RetouchDialog *d = openResult(
+            f, {{"notes", QJsonArray{"照片里有 2 只，会一起出现在图里。", "光线偏暗", "照片里有人脸\u3000为保护肖像没换背景"}}});
         const qint64 id = d->job()->id;
         QJsonObject j = f.rt.jobs.value(id);
         j.insert("analysis", QJsonObject{{"faces", true}, {"pets", 2}, {"edge_quality", "poor"}});
@@ -448,7 +450,7 @@ private Q_SLOTS:
         d = openOnJob(f, std::nullopt, id);
         QTRY_COMPARE(d->phase(), Phase::result);
         QTRY_COMPARE(d->noticeTexts().size(), 2);
-        QCOMPARE(d->extraNotes(), QStringList{QStringLiteral("光线偏暗")});
+        QCOMPARE(d->extraNotes(), (QStringList{QStringLiteral("光线偏暗"), QStringLiteral("照片里有人脸\u3000为保护肖像没换背景")}));
         QVERIFY(d->findChild<QWidget *>("edgeNotice"));
         QVERIFY(d->findChild<QWidget *>("moreBackdrops")); // sale
         QCOMPARE(d->moreMenuValues(), (QStringList{"rerun", "delete"}));

@@ -141,6 +141,9 @@ private Q_SLOTS:
         server.on("GET", "/api/filems/sts", Answer::json(f.store.stsAnswer()));
         QCOMPARE(await(api.getStsCredentials(QString())).bucket, "mew-1250000000");
         QVERIFY(server.last().rawQuery.isEmpty());
+        // No id given: the one kept for the login (the fixture's 1024).
+        await(api.getStsCredentials());
+        QCOMPARE(server.last().queryValue("merchant_id"), "1024");
 
         QJsonObject noCdn = f.store.stsAnswer();
         noCdn.remove("cdnUrl");
