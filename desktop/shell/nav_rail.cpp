@@ -147,6 +147,10 @@ void RailBtn::setActive(bool active, bool animate)
     if (m_active == active)
         return;
     m_active = active;
+    // The lit button has its wash: the hover fill is only for the others.
+    m_interactive->setHoverFill(!active);
+    if (m_interactive->hovered())
+        m_face->hoverTween()->to(active ? 0 : 1);
     if (animate)
         m_face->activeTween()->to(active ? 1 : 0);
     else

@@ -74,6 +74,14 @@ void Interactive::setOnTap(std::function<void()> onTap)
     refreshRing();
 }
 
+void Interactive::setHoverFill(bool on)
+{
+    if (m_s.hoverFill == on)
+        return;
+    m_s.hoverFill = on;
+    refreshFill();
+}
+
 qreal Interactive::targetScale() const
 {
     return m_s.pressScale && m_pressed && isActive() ? style().pressedScale : 1.0;

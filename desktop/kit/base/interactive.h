@@ -42,6 +42,8 @@ public:
     // A new handler, or none: a control that goes off for a while (busy) shows no hand, no
     // feedback and takes no focus until it has a handler again.
     void setOnTap(std::function<void()> onTap);
+    // Turns the hover fill on or off (a lit control shows none while it is lit).
+    void setHoverFill(bool on);
     bool hovered() const { return m_hovered; }
     bool pressed() const { return m_pressed; }
     bool focused() const { return m_focused; }

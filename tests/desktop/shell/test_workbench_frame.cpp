@@ -27,7 +27,9 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/view_intents.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -277,6 +279,31 @@ private Q_SLOTS:
         // A tap opens the module's view from the rail.
         QTest::mouseClick(buttons[5]->interactive(), Qt::LeftButton);
         QCOMPARE(c.intent(), rail(QStringLiteral("finance")));
+    }
+
+    // The lit button shows its wash alone: hovering it adds no hover fill; the others take one,
+    // and a hovered button that becomes lit gives its fill up.
+    void litRailButtonHasNoHoverFill()
+    {
+        AT::setReduceMotion(true);
+        WorkbenchController c;
+        RailList list(c);
+        list.resize(NavRail::kWidth, 900);
+        list.show();
+        const QList<RailBtn *> &buttons = list.buttons();
+        QVERIFY(buttons[0]->active());
+        const auto hover = [](RailBtn *b) {
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), b->interactive()->mapToGlobal(QPointF(10, 10)));
+            QApplication::sendEvent(b->interactive(), &enter);
+        };
+        hover(buttons[0]);
+        QVERIFY(buttons[0]->interactive()->hovered());
+        QCOMPARE(buttons[0]->interactive()->currentFill().alpha(), 0);
+        hover(buttons[5]);
+        QVERIFY(buttons[5]->interactive()->currentFill().alpha() > 0);
+        QTest::mouseClick(buttons[5]->interactive(), Qt::LeftButton);
+        QVERIFY(buttons[5]->active());
+        QCOMPARE(buttons[5]->interactive()->currentFill().alpha(), 0);
     }
 
     // A record renamed while its view is shown: the breadcrumb says the new name at once, and
