@@ -1000,6 +1000,12 @@ private Q_SLOTS:
                                   "\"bottomRight\": 5}}";
         show.setInputs(petModule(106, framed, "[" + petJson(1, "A", ", \"categoryText\": \"待售\"") + "]"), paper(), 375);
         QVERIFY(has(show, u"frame-note"_qs) && !has(show, u"badge-text"_qs));
+        // The caption spans the photo 4 px in from its sides, its words centred in it.
+        const Node *caption = find(*show.root(), u"frame-note"_qs);
+        QCOMPARE(caption->rect.width(), rectOf(show, u"photo"_qs).width() - 8);
+        const Node *words = caption->children.front().get();
+        const qreal advance = QFontMetricsF(words->style.font()).horizontalAdvance(words->lines.front().text);
+        QCOMPARE(words->rect.left() + words->lines.front().at.x() + advance / 2, caption->rect.center().x());
         const std::vector<const Node *> corners = findAll(*show.root(), u"corner-icon"_qs);
         QCOMPARE(corners.size(), size_t(2));
         QCOMPARE(corners[0]->rect.width(), 24.0);
