@@ -407,7 +407,10 @@ NodeP PcCats::card(const storefront::NormalizedPet &pet, const PcScope &scope) c
     if (price.show) {
         head.push_back(filler());
         head.push_back(gapNode(10, 0));
-        head.push_back(pcPriceGroup(price, scope, 0));
+        // The name gives way to the price: the price is laid out whole first.
+        NodeP group = pcPriceGroup(price, scope, 0);
+        group->shrink = false;
+        head.push_back(group);
     }
     NodeP top = row(head, 0, Align::Baseline);
     top->height = 21;

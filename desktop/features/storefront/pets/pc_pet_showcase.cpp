@@ -40,6 +40,8 @@ NodeP tapRegion(NodeP child, const QString &tag)
 NodeP frameNote()
 {
     NodeP t = textNode(QStringLiteral("相框以真机为准"), pcSansStyle(Qt::white, 9, 1.2, 0.5), 1, false);
+    // The words span the caption, which spans the photo, so that they sit in its middle.
+    t->hug = false;
     t->textAlign = Qt::AlignHCenter;
     NodeP b = box(t);
     QColor fill(0x1A, 0x1A, 0x1A);

@@ -200,6 +200,15 @@ private Q_SLOTS:
         // A ratio of 3:4 makes the photo 133.33 % of its width.
         cats.setInputs(swiperModule("{\"loadMode\": 1, \"card\": {\"ratio\": \"3:4\"}}", pets(2)), paper(), 375);
         QCOMPARE(std::round(rectOf(cats, u"photo"_qs).height() / 343 * 10000) / 100, 133.33);
+        // A long name ends in "…" before the price, which keeps its whole amount at the card's right.
+        const QByteArray longName = "[" + petJson(1, "一只名字特别特别长的猫咪名字特别特别长的猫咪", ", \"price\": 300000") + "]";
+        cats.setInputs(swiperModule(kLocal, longName), paper(), 375);
+        const Node *amount = find(*cats.root(), u"price-amount"_qs);
+        QVERIFY(amount && !amount->lines.empty());
+        QCOMPARE(amount->lines.front().text, u"300,000"_qs);
+        QCOMPARE(rectOf(cats, u"price"_qs).right(), rectOf(cats, u"card"_qs).right() - 2);
+        QVERIFY(find(*cats.root(), u"name"_qs)->lines.front().text.endsWith(u'\u2026'));
+        QVERIFY(rectOf(cats, u"name"_qs).right() + 10 <= rectOf(cats, u"price"_qs).left());
     }
 
     void marksTap_data()
@@ -1000,6 +1009,12 @@ private Q_SLOTS:
                                   "\"bottomRight\": 5}}";
         show.setInputs(petModule(106, framed, "[" + petJson(1, "A", ", \"categoryText\": \"待售\"") + "]"), paper(), 375);
         QVERIFY(has(show, u"frame-note"_qs) && !has(show, u"badge-text"_qs));
+        // The caption spans the photo 4 px in from its sides, its words centred in it.
+        const Node *caption = find(*show.root(), u"frame-note"_qs);
+        QCOMPARE(caption->rect.width(), rectOf(show, u"photo"_qs).width() - 8);
+        const Node *words = caption->children.front().get();
+        const qreal advance = QFontMetricsF(words->style.font()).horizontalAdvance(words->lines.front().text);
+        QCOMPARE(words->rect.left() + words->lines.front().at.x() + advance / 2, caption->rect.center().x());
         const std::vector<const Node *> corners = findAll(*show.root(), u"corner-icon"_qs);
         QCOMPARE(corners.size(), size_t(2));
         QCOMPARE(corners[0]->rect.width(), 24.0);
