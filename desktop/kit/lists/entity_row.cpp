@@ -4,6 +4,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/scope_follow.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
@@ -324,7 +325,7 @@ void paintBand(QPainter &onto, const QRectF &rect, const QString &seal, const QI
     const auto keyOf = [&](const QSize &px, qreal dpr) {
         const bool photo = picture && !picture->isNull();
         const QString what = photo ? QStringLiteral("img%1").arg(picture->cacheKey())
-                                   : QStringLiteral("seal") + seal.trimmed().left(2);
+                                   : QStringLiteral("seal") + MonogramSeal::characterOf(seal);
         return QStringLiteral("mewstead-band:%1:%2x%3:%4:%5:%6:%7")
             .arg(what)
             .arg(px.width())
@@ -718,7 +719,7 @@ void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qre
     // A large glyph is slow to draw: each seal is drawn once per look and size, then copied.
     const auto keyOf = [&](const QSize &px, qreal dpr) {
         return QStringLiteral("mewstead-seal:%1:%2x%3:%4:%5:%6")
-            .arg(seal.trimmed().left(2))
+            .arg(MonogramSeal::characterOf(seal))
             .arg(px.width())
             .arg(px.height())
             .arg(radius)
@@ -731,25 +732,8 @@ void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qre
 
 void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AT::accentSoft);
-    p.drawRoundedRect(rect, radius, radius);
-    QString first;
-    const QString t = seal.trimmed();
-    if (!t.isEmpty()) {
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, t);
-        const qsizetype end = f.toNextBoundary();
-        first = t.left(end > 0 ? end : 1);
-    }
-    if (!first.isEmpty()) {
-        TextStyle s = AT::serifStyle(std::min(rect.width(), rect.height()) * 0.42, AT::accent);
-        p.setFont(s.font);
-        p.setPen(AT::accent);
-        p.drawText(rect, Qt::AlignCenter, first);
-    }
-    p.restore();
+    // The kit's monogram seal, for a block as high as the rectangle (a card's band is 150).
+    MonogramSeal::paintSeal(p, rect, seal, rect.height(), radius);
 }
 
 } // namespace entity_row

@@ -137,7 +137,7 @@ EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDens
 void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity density,
               const EntityRowPaintState &state);
 void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const EntityRowPaintState &state);
-// The seal of a record without a picture: its first character on a soft tile.
+// The seal of a record without a picture: the kit's monogram seal (`MonogramSeal::paintSeal`).
 void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
 // The same, drawn afresh (paintMonogramSeal copies it from a cache).
 void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
