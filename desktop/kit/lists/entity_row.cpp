@@ -4,7 +4,9 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/scope_follow.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/pieces/monogram_seal.h"
+#include "desktop/theme/motion_clock.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
@@ -340,14 +342,30 @@ void paintBand(QPainter &onto, const QRectF &rect, const QString &seal, const QI
     });
 }
 
-void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const QImage *picture)
+// A picture on its way: the skeleton's block, in the shade of the motion clock.
+void paintLoadingShade(QPainter &p, const QRectF &box, qreal radius, bool topOnly)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(topOnly ? box.adjusted(0, 0, 0, radius) : box, radius, radius);
+    p.setClipRect(box, Qt::IntersectClip);
+    p.fillPath(clip, skeletonShade(MotionClock::I().value()));
+    p.restore();
+}
+
+void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const EntityRowPaintState &state)
 {
     if (row.thumbChild) {
         row.thumbChild(p, box);
         return;
     }
-    if (picture && !picture->isNull()) {
-        paintBand(p, box, row.seal, picture, radius, false);
+    if (state.picture && !state.picture->isNull()) {
+        paintBand(p, box, row.seal, state.picture, radius, false);
+        return;
+    }
+    if (state.pictureLoading) {
+        paintLoadingShade(p, box, radius, false);
         return;
     }
     entity_row::paintMonogramSeal(p, box, row.seal, radius);
@@ -600,7 +618,7 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
         p.setPen(Qt::NoPen);
     }
 
-    paintThumb(p, g.thumb, row, look ? look->thumbRadius : sz.thumbRadius, state.picture);
+    paintThumb(p, g.thumb, row, look ? look->thumbRadius : sz.thumbRadius, state);
 
     if (compact) {
         paintTitleLine(p, g.text, row, kStyle.titleCompact, row.subtitle);
@@ -667,7 +685,10 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
 
     p.save();
     const QRectF band(rect.left(), rect.top(), rect.width(), kStyle.cardPicture);
-    paintBand(p, band, row.seal, state.picture, radius, true);
+    if (state.pictureLoading && !(state.picture && !state.picture->isNull()))
+        paintLoadingShade(p, band, radius, true);
+    else
+        paintBand(p, band, row.seal, state.picture, radius, true);
 
     const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
                             .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
@@ -740,7 +761,18 @@ void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal r
 
 // --- RowPictures ---
 
-RowPictures::RowPictures(QObject *parent) : QObject(parent) {}
+RowPictures::RowPictures(QObject *parent) : QObject(parent)
+{
+    connect(&MotionClock::I(), &MotionClock::valueChanged, this, [this] {
+        if (!m_pending.isEmpty())
+            Q_EMIT shadeMoved();
+    });
+}
+
+bool RowPictures::loading(const QString &url, qreal box) const
+{
+    return entity_row::isWebAddress(url) && m_pending.contains(cdnThumbForBox(url, box, box));
+}
 
 qint64 RowPictures::decodedBytes() const
 {
@@ -821,6 +853,7 @@ EntityRowWidget::EntityRowWidget(EntityRow row, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     connect(m_pictures, &RowPictures::arrived, this, qOverload<>(&QWidget::update));
+    connect(m_pictures, &RowPictures::shadeMoved, this, qOverload<>(&QWidget::update));
     followScope();
 }
 
@@ -897,6 +930,7 @@ void EntityRowWidget::paintEvent(QPaintEvent *)
         const qreal box = m_density == ListDensity::gallery ? std::max<qreal>(width(), kStyle.cardPicture)
                                                             : sizesFor(m_density).thumb;
         st.picture = m_pictures->picture(m_row.thumb, box);
+        st.pictureLoading = !st.picture && m_pictures->loading(m_row.thumb, box);
     }
     if (m_density == ListDensity::gallery)
         entity_row::paintCard(p, QRectF(rect()), m_row, st);

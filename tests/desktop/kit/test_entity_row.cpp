@@ -328,6 +328,35 @@ private Q_SLOTS:
         QCOMPARE(server.count(), 2);
     }
 
+    // While a row's picture is on its way its thumbnail shows the loading shade, as a picture box
+    // does, not the seal it keeps for a picture that is missing; once the picture is in, it is drawn.
+    void aPictureOnItsWayShowsTheLoadingShade()
+    {
+        LoopbackServer server;
+        const QString path = QStringLiteral("/late-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+        server.on("GET", path, Answer::bytes(redPng(QSize(8, 8)), "image/png").held());
+        EntityRow r = cat();
+        r.thumb = server.baseUrl() + path;
+        EntityRowWidget w(r);
+        QPalette dark = w.palette();
+        dark.setColor(QPalette::Window, AT::bg);
+        w.setPalette(dark);
+        QVERIFY(showExposed(w, QSize(340, 64)));
+        QVERIFY(server.waitForRequests(1));
+        const QRect thumb = entity_row::rowGeometry(kRow, r, ListDensity::standard, false).thumb.toRect();
+        const auto middle = [&] { return w.grab().toImage().pixelColor(thumb.center()); };
+        // One flat block over the page's own colour (inside its rounded corners): no ring, no character.
+        const QImage shot = w.grab().toImage();
+        const QColor block = shot.pixelColor(thumb.center());
+        QVERIFY(block != AT::bg);
+        QVERIFY(block != QColor(Qt::red));
+        for (int y = thumb.top() + 4; y <= thumb.bottom() - 4; ++y)
+            for (int x = thumb.left() + 4; x <= thumb.right() - 4; ++x)
+                QVERIFY2(shot.pixelColor(x, y) == block, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        server.releaseHeld();
+        QTRY_COMPARE(middle(), QColor(Qt::red));
+    }
+
     // The painters draw the same on a worker thread, where no pixmap cache exists.
     void cardPaintsOnAWorker()
     {
