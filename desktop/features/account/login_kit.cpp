@@ -1,11 +1,11 @@
 #include "desktop/features/account/login_kit.h"
 
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 
 namespace loginkit {
 
@@ -47,25 +47,9 @@ QLabel *paragraph(const QString &t, qreal px, const QColor &color, qreal lineHei
     return l;
 }
 
-namespace {
-class BulletStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *ret) const override
-    {
-        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
-            return 0x2022;
-        return QProxyStyle::styleHint(hint, option, widget, ret);
-    }
-};
-} // namespace
-
 void obscureWithBullets(QLineEdit *edit)
 {
-    edit->setEchoMode(QLineEdit::Password);
-    auto *style = new BulletStyle;
-    style->setParent(edit);
-    edit->setStyle(style);
+    kit::obscureWithBullets(edit);
 }
 
 } // namespace loginkit

@@ -4,6 +4,9 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/scope_follow.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/monogram_seal.h"
+#include "desktop/theme/motion_clock.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
@@ -324,7 +327,7 @@ void paintBand(QPainter &onto, const QRectF &rect, const QString &seal, const QI
     const auto keyOf = [&](const QSize &px, qreal dpr) {
         const bool photo = picture && !picture->isNull();
         const QString what = photo ? QStringLiteral("img%1").arg(picture->cacheKey())
-                                   : QStringLiteral("seal") + seal.trimmed().left(2);
+                                   : QStringLiteral("seal") + MonogramSeal::characterOf(seal);
         return QStringLiteral("mewstead-band:%1:%2x%3:%4:%5:%6:%7")
             .arg(what)
             .arg(px.width())
@@ -339,14 +342,30 @@ void paintBand(QPainter &onto, const QRectF &rect, const QString &seal, const QI
     });
 }
 
-void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const QImage *picture)
+// A picture on its way: the skeleton's block, in the shade of the motion clock.
+void paintLoadingShade(QPainter &p, const QRectF &box, qreal radius, bool topOnly)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(topOnly ? box.adjusted(0, 0, 0, radius) : box, radius, radius);
+    p.setClipRect(box, Qt::IntersectClip);
+    p.fillPath(clip, skeletonShade(MotionClock::I().value()));
+    p.restore();
+}
+
+void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const EntityRowPaintState &state)
 {
     if (row.thumbChild) {
         row.thumbChild(p, box);
         return;
     }
-    if (picture && !picture->isNull()) {
-        paintBand(p, box, row.seal, picture, radius, false);
+    if (state.picture && !state.picture->isNull()) {
+        paintBand(p, box, row.seal, state.picture, radius, false);
+        return;
+    }
+    if (state.pictureLoading) {
+        paintLoadingShade(p, box, radius, false);
         return;
     }
     entity_row::paintMonogramSeal(p, box, row.seal, radius);
@@ -599,7 +618,7 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
         p.setPen(Qt::NoPen);
     }
 
-    paintThumb(p, g.thumb, row, look ? look->thumbRadius : sz.thumbRadius, state.picture);
+    paintThumb(p, g.thumb, row, look ? look->thumbRadius : sz.thumbRadius, state);
 
     if (compact) {
         paintTitleLine(p, g.text, row, kStyle.titleCompact, row.subtitle);
@@ -666,7 +685,10 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
 
     p.save();
     const QRectF band(rect.left(), rect.top(), rect.width(), kStyle.cardPicture);
-    paintBand(p, band, row.seal, state.picture, radius, true);
+    if (state.pictureLoading && !(state.picture && !state.picture->isNull()))
+        paintLoadingShade(p, band, radius, true);
+    else
+        paintBand(p, band, row.seal, state.picture, radius, true);
 
     const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
                             .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
@@ -718,7 +740,7 @@ void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qre
     // A large glyph is slow to draw: each seal is drawn once per look and size, then copied.
     const auto keyOf = [&](const QSize &px, qreal dpr) {
         return QStringLiteral("mewstead-seal:%1:%2x%3:%4:%5:%6")
-            .arg(seal.trimmed().left(2))
+            .arg(MonogramSeal::characterOf(seal))
             .arg(px.width())
             .arg(px.height())
             .arg(radius)
@@ -731,32 +753,26 @@ void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qre
 
 void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AT::accentSoft);
-    p.drawRoundedRect(rect, radius, radius);
-    QString first;
-    const QString t = seal.trimmed();
-    if (!t.isEmpty()) {
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, t);
-        const qsizetype end = f.toNextBoundary();
-        first = t.left(end > 0 ? end : 1);
-    }
-    if (!first.isEmpty()) {
-        TextStyle s = AT::serifStyle(std::min(rect.width(), rect.height()) * 0.42, AT::accent);
-        p.setFont(s.font);
-        p.setPen(AT::accent);
-        p.drawText(rect, Qt::AlignCenter, first);
-    }
-    p.restore();
+    // The kit's monogram seal, for a block as high as the rectangle (a card's band is 150).
+    MonogramSeal::paintSeal(p, rect, seal, rect.height(), radius);
 }
 
 } // namespace entity_row
 
 // --- RowPictures ---
 
-RowPictures::RowPictures(QObject *parent) : QObject(parent) {}
+RowPictures::RowPictures(QObject *parent) : QObject(parent)
+{
+    connect(&MotionClock::I(), &MotionClock::valueChanged, this, [this] {
+        if (!m_pending.isEmpty())
+            Q_EMIT shadeMoved();
+    });
+}
+
+bool RowPictures::loading(const QString &url, qreal box) const
+{
+    return entity_row::isWebAddress(url) && m_pending.contains(cdnThumbForBox(url, box, box));
+}
 
 qint64 RowPictures::decodedBytes() const
 {
@@ -837,6 +853,7 @@ EntityRowWidget::EntityRowWidget(EntityRow row, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     connect(m_pictures, &RowPictures::arrived, this, qOverload<>(&QWidget::update));
+    connect(m_pictures, &RowPictures::shadeMoved, this, qOverload<>(&QWidget::update));
     followScope();
 }
 
@@ -913,6 +930,7 @@ void EntityRowWidget::paintEvent(QPaintEvent *)
         const qreal box = m_density == ListDensity::gallery ? std::max<qreal>(width(), kStyle.cardPicture)
                                                             : sizesFor(m_density).thumb;
         st.picture = m_pictures->picture(m_row.thumb, box);
+        st.pictureLoading = !st.picture && m_pictures->loading(m_row.thumb, box);
     }
     if (m_density == ListDensity::gallery)
         entity_row::paintCard(p, QRectF(rect()), m_row, st);

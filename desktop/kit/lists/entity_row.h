@@ -127,6 +127,7 @@ struct EntityRowPaintState {
     // How far the selected look has eased in (0..1); below 0: all or nothing by the row's `selected`.
     qreal select = -1;
     const QImage *picture = nullptr; // loaded thumbnail, if any
+    bool pictureLoading = false;     // its bytes are on their way: the thumbnail shows the loading shade
 };
 
 namespace entity_row {
@@ -137,7 +138,7 @@ EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDens
 void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity density,
               const EntityRowPaintState &state);
 void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const EntityRowPaintState &state);
-// The seal of a record without a picture: its first character on a soft tile.
+// The seal of a record without a picture: the kit's monogram seal (`MonogramSeal::paintSeal`).
 void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
 // The same, drawn afresh (paintMonogramSeal copies it from a cache).
 void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
@@ -168,12 +169,16 @@ public:
     explicit RowPictures(QObject *parent = nullptr);
     // The picture when loaded; otherwise starts loading it (web addresses only).
     const QImage *picture(const QString &url, qreal box);
+    // Whether the picture `picture` asked for is still on its way.
+    bool loading(const QString &url, qreal box) const;
     // The decoded pictures held, and their bytes (benchmarks).
     int count() const { return int(m_images.size()); }
     qint64 decodedBytes() const;
 
 Q_SIGNALS:
     void arrived();
+    // While a picture is on its way, its loading shade moved with the motion clock.
+    void shadeMoved();
 
 private:
     QHash<QString, QImage> m_images;

@@ -138,6 +138,10 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
         if (m_model)
             m_model->repaintAll();
     });
+    connect(m_pictures, &RowPictures::shadeMoved, this, [this] {
+        if (m_model && isVisible())
+            m_model->repaintAll();
+    });
 
     buildColumn();
 

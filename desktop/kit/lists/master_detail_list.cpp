@@ -173,9 +173,11 @@ private:
         st.hovered = m_view->hoveredRow() == row;
         st.hover = m_view->hoverAmount(row);
         st.select = m_view->selectAmount(row);
-        if (!desc.thumb.isEmpty() && !desc.thumbChild)
-            st.picture = m_md->pictures()->picture(desc.thumb, card ? std::max<qreal>(r.width(), 150)
-                                                                    : entity_row::rowHeight(m_md->density(), desc.look));
+        if (!desc.thumb.isEmpty() && !desc.thumbChild) {
+            const qreal box = card ? std::max<qreal>(r.width(), 150) : entity_row::rowHeight(m_md->density(), desc.look);
+            st.picture = m_md->pictures()->picture(desc.thumb, box);
+            st.pictureLoading = !st.picture && m_md->pictures()->loading(desc.thumb, box);
+        }
         if (card) {
             entity_row::paintCard(p, r, desc, st);
             return;

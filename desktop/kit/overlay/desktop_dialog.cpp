@@ -491,10 +491,7 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     m_primarySpinner = new Spinner(16, 2, AT::zinc100);
     pc->addWidget(m_primaryLabel, 0, Qt::AlignCenter);
     pc->addWidget(m_primarySpinner, 0, Qt::AlignCenter);
-    m_primary = new Clickable(new ButtonBox(primaryContent, 20, 8, AT::accent), [this] {
-        if (!m_s.busy && m_s.onPrimary)
-            m_s.onPrimary();
-    });
+    m_primary = new Clickable(new ButtonBox(primaryContent, 20, 8, AT::accent), {});
     footer->addWidget(m_primary);
     col->addLayout(footer);
     escDismissible(this);
@@ -568,6 +565,15 @@ void DialogShell::refresh()
     auto *box = static_cast<ButtonBox *>(static_cast<Interactive *>(m_primary)->child());
     box->m_fill = m_s.busy ? AT::zinc700 : AT::accent;
     box->update();
+    // Busy, the primary is off: no action, no hand, no press.
+    auto *primary = static_cast<Interactive *>(m_primary);
+    if (m_s.busy)
+        primary->setOnTap({});
+    else if (!primary->isActive())
+        primary->setOnTap([this] {
+            if (!m_s.busy && m_s.onPrimary)
+                m_s.onPrimary();
+        });
     for (QWidget *b : {m_cancel, m_secondary})
         if (b)
             b->setEnabled(!m_s.busy);

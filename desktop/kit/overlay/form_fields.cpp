@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -341,6 +342,27 @@ void acceptNumbersOnly(QLineEdit *line, NumberRule rule)
         line->setText(kept);
 }
 
+namespace {
+class BulletStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return 0x2022;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
+void kit::obscureWithBullets(QLineEdit *line)
+{
+    line->setEchoMode(QLineEdit::Password);
+    auto *style = new BulletStyle;
+    style->setParent(line);
+    line->setStyle(style);
+}
+
 QString LabeledText::numericFilter(const QString &text, bool digitsOnly)
 {
     return numberText(text, NumberRule{.whole = digitsOnly});
@@ -358,7 +380,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         kit::fieldTextAtEdge(m_line, 12);
         m_line->setPlaceholderText(m_s.hint);
         if (m_s.obscure) {
-            m_line->setEchoMode(QLineEdit::Password);
+            kit::obscureWithBullets(m_line);
             m_line->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
         } else if (m_s.numeric) {
             acceptNumbersOnly(m_line, numberRule());

@@ -135,6 +135,11 @@ QString numberText(const QString &typed, NumberRule rule = {});
 // the field as it was, a paste keeps its figures), through a validator that `line` owns.
 void acceptNumbersOnly(QLineEdit *line, NumberRule rule = {});
 
+namespace kit {
+// A secret field: what is typed shows as "•", whatever mask the style would draw ("●" in Fusion).
+void obscureWithBullets(QLineEdit *line);
+} // namespace kit
+
 // A warning a form lets the user pass (a second level of the same name): the first press
 // with a value that warns shows the warning and saves nothing; the next press with the same
 // value goes on. `stops` answers whether this press stops at the warning.

@@ -12,6 +12,7 @@
 
 #include <QEasingCurve>
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,10 +34,26 @@ using namespace kit::pieces;
 namespace {
 class HoverCard : public QWidget {
 public:
-    HoverCard(QWidget *actions, const qreal *opacity) : m_opacity(opacity)
+    explicit HoverCard(QWidget *actions)
     {
         auto *l = hbox(this, QMargins(4, 2, 4, 2));
         l->addWidget(actions);
+    }
+    // The card fades with its actions: while it is on its way in or out, it and everything on it
+    // is drawn at `opacity`; once it stands, it is drawn as it is.
+    void setOpacity(qreal opacity)
+    {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+        if (opacity >= 1) {
+            if (effect)
+                setGraphicsEffect(nullptr);
+            return;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
     }
 
 protected:
@@ -44,12 +61,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(*m_opacity);
         p.setPen(QPen(AT::hairline, 1));
         p.setBrush(AT::surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
-    const qreal *m_opacity;
 };
 } // namespace
 
@@ -104,14 +119,14 @@ ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
     if (m_divider)
         outer->addWidget(hairlineRule());
     if (s.hoverActions) {
-        m_hoverCard = new HoverCard(s.hoverActions, &m_hoverOpacity);
+        m_hoverCard = new HoverCard(s.hoverActions);
         m_hoverCard->setParent(this);
         m_hoverCard->hide();
         m_fade = new QVariantAnimation(this);
         m_fade->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
         connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_hoverOpacity = v.toDouble();
-            m_hoverCard->update();
+            static_cast<HoverCard *>(m_hoverCard)->setOpacity(m_hoverOpacity);
             update();
         });
         connect(m_fade, &QAbstractAnimation::finished, this, [this] {
@@ -140,11 +155,12 @@ void ListRowW::fadeActions(bool in)
     m_hoverCard->setAttribute(Qt::WA_TransparentForMouseEvents, !in);
     if (m_fade->duration() == 0) {
         m_hoverOpacity = in ? 1.0 : 0.0;
+        static_cast<HoverCard *>(m_hoverCard)->setOpacity(1);
         m_hoverCard->setVisible(in);
-        m_hoverCard->update();
         update();
         return;
     }
+    static_cast<HoverCard *>(m_hoverCard)->setOpacity(m_hoverOpacity);
     m_fade->start();
 }
 

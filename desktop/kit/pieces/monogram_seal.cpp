@@ -62,20 +62,28 @@ qreal MonogramSeal::charSize() const
 void MonogramSeal::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    paintSeal(p, QRectF(rect()), m_char, m_size, m_radius);
+}
+
+void MonogramSeal::paintSeal(QPainter &p, const QRectF &block, const QString &name, qreal size, qreal radius)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(AT::sunken);
-    p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    const qreal d = sealDiameter();
-    const QRectF seal(width() / 2.0 - d / 2, height() / 2.0 - d / 2, d, d);
+    p.drawRoundedRect(block, radius, radius);
+    const qreal d = diameterFor(size);
+    const qreal border = d > 40 ? 1.5 : 1.0;
+    const QRectF seal(block.center().x() - d / 2, block.center().y() - d / 2, d, d);
     const QColor gold = AT::gold();
-    p.setPen(QPen(gold, borderWidth()));
+    p.setPen(QPen(gold, border));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(seal.adjusted(borderWidth() / 2, borderWidth() / 2, -borderWidth() / 2, -borderWidth() / 2));
+    p.drawEllipse(seal.adjusted(border / 2, border / 2, -border / 2, -border / 2));
     QFont f;
     f.setFamilies(AT::serifFamilies());
-    f.setPixelSize(qMax(1, qRound(charSize())));
+    f.setPixelSize(qMax(1, qRound(std::clamp(0.5 * d, 10.0, 20.0))));
     p.setFont(f);
     p.setPen(AT::readable(gold));
-    p.drawText(seal, Qt::AlignCenter | Qt::TextSingleLine, m_char);
+    p.drawText(seal, Qt::AlignCenter | Qt::TextSingleLine, characterOf(name));
+    p.restore();
 }

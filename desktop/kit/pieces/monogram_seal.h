@@ -14,6 +14,7 @@
 #include <utility>
 
 class QLabel;
+class QPainter;
 class QVariantAnimation;
 
 class MonogramSeal : public QWidget {
@@ -27,6 +28,10 @@ public:
     QString character() const { return m_char; }
     static qreal diameterFor(qreal size);
     static QString characterOf(const QString &name);
+    // Draws the seal of `name` for a block `size` high into `block` (its width may differ): the
+    // sunken block with `radius`, the gold ring and the character centred in it. Painted lists
+    // (entity rows and cards) draw their seals with it.
+    static void paintSeal(QPainter &p, const QRectF &block, const QString &name, qreal size, qreal radius);
 
 protected:
     void paintEvent(QPaintEvent *) override;

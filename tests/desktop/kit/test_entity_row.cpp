@@ -1,10 +1,12 @@
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail_types.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/theme/at.h"
 #include "tests/support/screen/png_bytes.h"
 #include "tests/support/net/loopback_server.h"
 #include "tests/support/screen/on_screen.h"
+#include "tests/support/screen/opaque.h"
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
@@ -86,9 +88,10 @@ private Q_SLOTS:
             p.setRenderHint(QPainter::Antialiasing);
             entity_row::paintRow(p, QRectF(img.rect()), r, density, {});
         }
-        // The seal's tile, read along the row's middle line and down its middle column.
+        // The seal's tile, read along the row's middle line and down its middle column (its
+        // colour read just inside its left edge, clear of the ring and the character).
         const int mid = height / 2;
-        const QColor tile = img.pixelColor(16 + edge / 2, mid);
+        const QColor tile = img.pixelColor(16 + 2, mid);
         QVERIFY(tile != img.pixelColor(15, mid));
         QCOMPARE(img.pixelColor(16, mid), tile);
         QCOMPARE(img.pixelColor(16 + edge - 1, mid), tile);
@@ -110,6 +113,55 @@ private Q_SLOTS:
         const QColor fill = img.pixelColor(10, mid);
         QCOMPARE(img.pixelColor(7, 3 + inset - 1), fill);
         QCOMPARE(img.pixelColor(7, height - 3 - inset), fill);
+    }
+
+    // A record without a picture shows the kit's monogram seal in its thumbnail and in a card's
+    // band (the sunken block, the gold ring, the character): drawn as a `MonogramSeal` of that
+    // size is, in both looks (the rows drew a tile of their own, the accent's wash and letter).
+    void theSealIsTheMonogramSeal_data() { addBothLooks(); }
+    void theSealIsTheMonogramSeal()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const auto near = [](const QImage &a, const QImage &b) {
+            int worst = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                    worst = std::max({worst, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                      std::abs(p.blue() - q.blue())});
+                }
+            return worst;
+        };
+        const auto sealAlone = [](QSize size, qreal block, qreal radius) {
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(AT::bg);
+            MonogramSeal seal(QStringLiteral("豆豆"), block, radius, size.width());
+            seal.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            return img;
+        };
+        EntityRow r = cat();
+        r.value.clear();
+        r.status.clear();
+        r.statusColor.reset();
+        QImage row(340, 64, QImage::Format_ARGB32_Premultiplied);
+        row.fill(AT::bg);
+        {
+            QPainter p(&row);
+            entity_row::paintRow(p, kRow, r, ListDensity::standard, {});
+        }
+        const QRect thumb = entity_row::rowGeometry(kRow, r, ListDensity::standard, false).thumb.toRect();
+        QVERIFY2(near(row.copy(thumb), sealAlone(thumb.size(), 44, 10)) <= 8, qPrintable(mode));
+        QImage card(188, 236, QImage::Format_ARGB32_Premultiplied);
+        card.fill(AT::bg);
+        {
+            QPainter p(&card);
+            entity_row::paintCard(p, QRectF(card.rect()), r, {});
+        }
+        // The band's middle, away from the card's rounded corners and its border.
+        const QRect band(20, 20, 148, 110);
+        QVERIFY2(near(card.copy(band), sealAlone(QSize(188, 150), 150, 0).copy(band)) <= 8, qPrintable(mode));
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     void valueOnTheTitleLineStatusOnTheSubtitleLine()
@@ -274,6 +326,35 @@ private Q_SLOTS:
         QCOMPARE(pictures.picture(bad, 44), nullptr);
         QTest::qWait(20);
         QCOMPARE(server.count(), 2);
+    }
+
+    // While a row's picture is on its way its thumbnail shows the loading shade, as a picture box
+    // does, not the seal it keeps for a picture that is missing; once the picture is in, it is drawn.
+    void aPictureOnItsWayShowsTheLoadingShade()
+    {
+        LoopbackServer server;
+        const QString path = QStringLiteral("/late-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+        server.on("GET", path, Answer::bytes(redPng(QSize(8, 8)), "image/png").held());
+        EntityRow r = cat();
+        r.thumb = server.baseUrl() + path;
+        EntityRowWidget w(r);
+        QPalette dark = w.palette();
+        dark.setColor(QPalette::Window, AT::bg);
+        w.setPalette(dark);
+        QVERIFY(showExposed(w, QSize(340, 64)));
+        QVERIFY(server.waitForRequests(1));
+        const QRect thumb = entity_row::rowGeometry(kRow, r, ListDensity::standard, false).thumb.toRect();
+        const auto middle = [&] { return w.grab().toImage().pixelColor(thumb.center()); };
+        // One flat block over the page's own colour (inside its rounded corners): no ring, no character.
+        const QImage shot = w.grab().toImage();
+        const QColor block = shot.pixelColor(thumb.center());
+        QVERIFY(block != AT::bg);
+        QVERIFY(block != QColor(Qt::red));
+        for (int y = thumb.top() + 4; y <= thumb.bottom() - 4; ++y)
+            for (int x = thumb.left() + 4; x <= thumb.right() - 4; ++x)
+                QVERIFY2(shot.pixelColor(x, y) == block, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        server.releaseHeld();
+        QTRY_COMPARE(middle(), QColor(Qt::red));
     }
 
     // The painters draw the same on a worker thread, where no pixmap cache exists.

@@ -89,6 +89,8 @@ private Q_SLOTS:
         LabeledText secret(QStringLiteral("密码"), &c, {.lines = 4, .obscure = true});
         QVERIFY(secret.lineEdit());
         QCOMPARE(secret.lineEdit()->echoMode(), QLineEdit::Password);
+        // What is typed shows as bullets (the style's own mask is "●").
+        QCOMPARE(secret.lineEdit()->displayText(), QString(c.text().size(), QChar(0x2022)));
         LabeledText notes(QStringLiteral("备注"), &c, {.lines = 4, .minLines = 2});
         QVERIFY(notes.textEdit());
     }

@@ -328,6 +328,38 @@ private Q_SLOTS:
         AT::applyMode(QStringLiteral("dark"));
     }
 
+    // The hover card fades in with its actions: as the pointer comes in, nothing of the card is
+    // drawn yet, its button included (the button stood there at once while only the card's
+    // fill faded); once the fade has run, the button is drawn.
+    void listRowHoverActionsFadeWithTheirCard()
+    {
+        AT::setReduceMotion(false);
+        Window win;
+        auto *row = new ListRowW({.icon = Glyph{}, .title = QStringLiteral("幼猫周称重"), .subtitle = QStringLiteral("今天"),
+                                  .hoverActions = kit::text(QStringLiteral("编辑"), 12, 400, AT::text)},
+                                 &win.w);
+        row->setGeometry(20, 20, 420, 64);
+        row->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const auto cardShot = [&] {
+            const QRect card(row->mapTo(&win.w, row->hoverCard()->geometry().topLeft()), row->hoverCard()->size());
+            return win.w.grab(card).toImage();
+        };
+        QEnterEvent enter(QPointF(200, 30), QPointF(200, 30), QPointF(200, 30));
+        QCoreApplication::sendEvent(row, &enter);
+        QVERIFY(row->hoverCard()->isVisible());
+        QCOMPARE(row->hoverOpacity(), 0.0);
+        const QImage before = cardShot();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        QTRY_VERIFY(!row->hoverCard()->isVisible());
+        const QImage away = cardShot();
+        QCOMPARE(before, away);
+        QCoreApplication::sendEvent(row, &enter);
+        QTRY_COMPARE(row->hoverOpacity(), 1.0);
+        QVERIFY(cardShot() != away);
+    }
+
     // The hover card takes the place of the row's trailing piece (借配's status tag showed beside
     // the buttons): the piece goes while the card shows, its room kept, and comes back after.
     void listRowHoverCardTakesTheTrailingPlace()

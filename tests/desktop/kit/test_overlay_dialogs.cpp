@@ -168,13 +168,24 @@ private Q_SLOTS:
         QVERIFY(shell->errorLine()->isVisible());
         win.clickOn(shell->primaryButton());
         QCOMPARE(primary, 1);
+        const auto hand = [](QWidget *w) {
+            return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+        };
+        QVERIFY(hand(shell->primaryButton()));
         shell->setBusy(true);
+        // Busy, the primary is off as the other buttons are: no hand over it.
+        QVERIFY(!hand(shell->primaryButton()));
         win.clickOn(shell->primaryButton());
         win.clickOn(shell->secondaryButton());
         win.clickOn(shell->cancelButton());
         QCOMPARE(primary, 1);
         QCOMPARE(secondary, 0);
         QVERIFY(!win.route()->isClosing());
+        shell->setBusy(false);
+        QVERIFY(hand(shell->primaryButton()));
+        win.clickOn(shell->primaryButton());
+        QCOMPARE(primary, 2);
+        shell->setBusy(true);
         QTest::keyClick(shell, Qt::Key_Escape); // still closes while busy
         QVERIFY(!await(std::move(task)).isValid());
     }
