@@ -128,5 +128,7 @@ GvFrameLayout layoutGrowthFrame(const GvFrameInput &in);
 void paintGrowthFrame(QPainter &p, const GvFrameLayout &layout, const QImage &thumb, const GvFrameInput &in);
 // How many grounds were rendered into a kept image (for tests).
 int gvFrameGroundRenders();
+// How many ground pictures were graded, one per thumbnail, ratio and scrim (for tests).
+int gvFrameGroundPictures();
 // How many shadows were blurred into a kept layer (for tests); a frame painted again blurs none.
 int gvFrameShadowRenders();
