@@ -224,13 +224,21 @@ private Q_SLOTS:
 
     // The frame's ground (fill, thumbnail to cover, scrim) is scaled once: the second paint of the
     // same thumbnail at the same size renders it, later ones copy it, and the frame equals one
-    // drawn without keeping anything (recorded into a picture and played back).
+    // drawn without keeping anything (recorded into a picture and played back); a large frame's
+    // ground too, whose picture is a mapping of memory of its own.
+    void groundScaledOnce_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::newRow("small") << 216.0;
+        QTest::newRow("8 MiB, in memory of its own") << 1080.5;
+    }
     void groundScaledOnce()
     {
+        QFETCH(double, width);
         const QImage thumb = patterned();
-        const GvFrameInput in = gvtest::fullFrame(QStringLiteral("poster"), 216);
+        const GvFrameInput in = gvtest::fullFrame(QStringLiteral("poster"), width);
         const GvFrameLayout layout = layoutGrowthFrame(in);
-        const QSize size(216, 384);
+        const QSize size(int(std::ceil(width)), int(std::ceil(layout.height * layout.s)));
         QImage kept = canvas(size, 1);
         const int before = gvFrameGroundRenders();
         for (int i = 0; i < 3; ++i) {
@@ -257,6 +265,7 @@ private Q_SLOTS:
         QVERIFY2(most <= 48, qPrintable(QStringLiteral("largest difference %1").arg(most)));
         QVERIFY2(off < size.width() * size.height() / 200, qPrintable(QStringLiteral("%1 pixels differ").arg(off)));
     }
+
     // The ground's scrim is graded once per thumbnail, ratio and scrim, into a picture at the
     // thumbnail's own pixels that every new size of the frame scales: two sizes grade one picture, and
     // each shows what drawing the thumbnail and the scrim straight at that size shows (recorded into a
