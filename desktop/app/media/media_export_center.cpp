@@ -944,9 +944,13 @@ void MediaExportCenter::notify(bool force)
         m_notifyTimer.start(timing.notifyMs);
 }
 
+// The queue is written an interval after the first change since the last write: a change while the
+// timer runs leaves it running, so a running export's files, each a change, are written at least every
+// interval (a timer started again at every file wrote the queue only once the files paused, and a
+// crash in the middle of an export lost all its progress).
 void MediaExportCenter::persist()
 {
-    if (!persistEnabled)
+    if (!persistEnabled || m_persistTimer.isActive())
         return;
     m_persistTimer.start(timing.persistMs);
 }

@@ -9,6 +9,7 @@
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "tests/shared/services/api_loopback_fixture.h"
+#include "tests/support/net/scripted_answer.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -644,6 +646,53 @@ private Q_SLOTS:
         QCOMPARE(stored.value("tasks").toArray().size(), 1);
         rig.api.server.releaseHeld();
         QTRY_VERIFY(rig.center->pendingReports().isEmpty());
+    }
+    // While files keep finishing, the queue is written an interval after the first one (a crash in
+    // the middle of an export keeps its progress), not only once the files pause: the file host
+    // serves each file once the one before is on disk, a stream of files that lasts far longer
+    // than the interval, and the stored queue shows files done while most are still to come.
+    void aRunningExportIsWrittenAsItGoes()
+    {
+        Rig rig;
+        rig.center->persistEnabled = true;
+        rig.center->timing.persistMs = 200;
+        QList<std::shared_ptr<BodyStream>> streams;
+        rig.cdn.on("GET", "/f/*", [&streams](const RecordedRequest &) {
+            auto s = std::make_shared<BodyStream>();
+            streams.append(s);
+            return Answer::streamed(s).header("Content-Length", "1");
+        });
+        constexpr int kFiles = 400;
+        QList<ExportItem> items;
+        QList<File> files;
+        for (int i = 0; i < kFiles; ++i) {
+            items.append(Rig::item(QStringLiteral("p:%1").arg(i)));
+            files.append({QStringLiteral("p:%1").arg(i), "", QStringLiteral("/f/%1").arg(i)});
+        }
+        const auto task = rig.start(items, {rig.ticket(7, files)});
+        const auto storedDone = [id = task->id] {
+            KvBox *box = StoragePaths::box("media_export_desk");
+            int done = 0;
+            for (const QJsonValue &t : box ? box->value("tasks_v1").toObject().value("tasks").toArray() : QJsonArray()) {
+                if (t.toObject().value("id").toString() != id)
+                    continue;
+                for (const QJsonValue &item : t.toObject().value("items").toArray())
+                    done += item.toObject().value("st").toInt() == int(ExportItemState::done);
+            }
+            return done;
+        };
+        int finished = 0;
+        while (storedDone() == 0 && finished < kFiles) {
+            QTRY_VERIFY(std::any_of(streams.cbegin(), streams.cend(), [](const auto &s) { return s->isAttached() && !s->isFinished(); }));
+            const auto open = std::find_if(streams.cbegin(), streams.cend(), [](const auto &s) { return s->isAttached() && !s->isFinished(); });
+            (*open)->write("x");
+            (*open)->end();
+            ++finished;
+            QTRY_COMPARE(task->doneCount(), finished);
+        }
+        QVERIFY2(storedDone() > 0 && finished < kFiles / 2,
+                 qPrintable(QStringLiteral("stored after %1 files of %2").arg(finished).arg(kFiles)));
+        await(rig.center->cancel(task->id));
     }
 };
 
