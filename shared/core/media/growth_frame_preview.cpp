@@ -1077,19 +1077,28 @@ const GroundPicture *groundPicture(const GvFrameLayout &l, const QImage &thumb)
 // new size at 1080 px), and the look is the same to a level. A picture that the frame would enlarge
 // more than four times (a tiny thumbnail) or shrink more than twice, and a painter that records or
 // prints, draw it all as before.
-void drawGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
+void drawGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame, double corner)
 {
-    p.fillRect(frame, QColor::fromRgba(0xFF111111));
+    const QColor dark = QColor::fromRgba(0xFF111111);
     if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
+        const double perUnit = std::sqrt(std::abs(p.deviceTransform().determinant())); // device pixels
         const double shown = thumb.isNull() ? kW / 2 : coverSource(thumb, l.height).width();
-        const double enlarged = std::sqrt(std::abs(p.deviceTransform().determinant())) * kW / shown;
-        if (enlarged <= 4 && enlarged >= 0.5) {
-            if (const GroundPicture *ground = groundPicture(l, thumb)) {
-                p.drawImage(frame, ground->image, ground->source);
-                return;
-            }
+        const double enlarged = perUnit * kW / shown;
+        const GroundPicture *ground = enlarged <= 4 && enlarged >= 0.5 ? groundPicture(l, thumb) : nullptr;
+        if (ground) {
+            // The picture is opaque: the dark fill shows only in the pixels along the frame's edges
+            // and round its rounded corners that it covers in part, so only a strip of two pixels
+            // (or the corners' radius) along each edge is filled.
+            const double e = std::min({std::max(2 / perUnit, corner), frame.width() / 2, frame.height() / 2});
+            p.fillRect(QRectF(frame.left(), frame.top(), frame.width(), e), dark);
+            p.fillRect(QRectF(frame.left(), frame.bottom() - e, frame.width(), e), dark);
+            p.fillRect(QRectF(frame.left(), frame.top() + e, e, frame.height() - 2 * e), dark);
+            p.fillRect(QRectF(frame.right() - e, frame.top() + e, e, frame.height() - 2 * e), dark);
+            p.drawImage(frame, ground->image, ground->source);
+            return;
         }
     }
+    p.fillRect(frame, dark);
     if (!thumb.isNull())
         p.drawImage(frame, thumb, coverSource(thumb, l.height));
     drawScrim(p, l.scrim, frame, frame);
@@ -1105,10 +1114,10 @@ KeptRenderings<GroundContent> &grounds()
 
 // Draws the ground, scaled and graded once per thumbnail and device size (from the second paint
 // of that size on) and then copied whole.
-void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
+void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame, double corner)
 {
     grounds().paint(p, frame, GroundContent{thumb.isNull() ? 0 : thumb.cacheKey(), l.height, l.scrim}, true,
-                    [&](QPainter &on) { drawGround(on, l, thumb, frame); });
+                    [&](QPainter &on) { drawGround(on, l, thumb, frame, corner); });
 }
 
 } // namespace
@@ -1143,7 +1152,7 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
     } else {
         p.setClipRect(frame); // a path clip, even a plain rectangle's, costs every fill of the frame a check
     }
-    paintGround(p, l, thumb, frame);
+    paintGround(p, l, thumb, frame, r);
     for (const GvFramePlaced &e : l.elements) {
         p.save();
         if (e.rotation != 0) {
