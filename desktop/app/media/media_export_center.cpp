@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <qcoro/qcorofuture.h>
@@ -947,12 +948,13 @@ void MediaExportCenter::notify(bool force)
 // The queue is written an interval after the first change since the last write: a change while the
 // timer runs leaves it running, so a running export's files, each a change, are written at least every
 // interval (a timer started again at every file wrote the queue only once the files paused, and a
-// crash in the middle of an export lost all its progress).
+// crash in the middle of an export lost all its progress). The write holds the window's thread (three
+// exports of 3,000 files: some 140 ms), so the interval is at least ten times the last write's time.
 void MediaExportCenter::persist()
 {
     if (!persistEnabled || m_persistTimer.isActive())
         return;
-    m_persistTimer.start(timing.persistMs);
+    m_persistTimer.start(int(std::clamp<qint64>(10 * m_lastPersistMs, timing.persistMs, 60'000)));
 }
 
 KvBox *MediaExportCenter::openedBox()
@@ -981,8 +983,12 @@ QCoro::Task<> MediaExportCenter::persistNow()
         // What the last run stored is read in before anything overwrites it.
         if (!m_read)
             readStored(box);
+        QElapsedTimer writing;
+        writing.start();
         box->put(kKey, snapshot());
-        if (!box->flush())
+        const bool written = box->flush();
+        m_lastPersistMs = writing.elapsed();
+        if (!written)
             throw PlainException(QStringLiteral("the container was not written"));
     } catch (const std::exception &e) {
         console(QStringLiteral("persist: ") + errorText(e));

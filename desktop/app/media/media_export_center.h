@@ -127,6 +127,7 @@ private:
     QTimer m_persistTimer;
     QTimer m_notifyTimer;
     qint64 m_lastNotify = 0;
+    qint64 m_lastPersistMs = 0; // how long the last write of the queue took
     bool m_restored = false;
     bool m_read = false;
     bool m_boxOpened = false;
