@@ -168,6 +168,10 @@ public:
         return note(), MediaFiles::resolvesInside(root, folder);
     }
     std::unique_ptr<Sink> openSink(const QString &path) override { return note(), MediaFiles::openSink(path); }
+    std::unique_ptr<QIODevice> openRead(const QString &path) override { return note(), MediaFiles::openRead(path); }
+    QString readText(const QString &path) override { return note(), MediaFiles::readText(path); }
+    void writeText(const QString &path, const QString &text) override { note(), MediaFiles::writeText(path, text); }
+    bool writeStream(const QString &path, const Fill &fill) override { return note(), MediaFiles::writeStream(path, fill); }
 
 private:
     void note()
@@ -224,9 +228,14 @@ private Q_SLOTS:
         QVERIFY(rig.reported("skipped").isEmpty());
         // A report stays pending until the service has answered it, which can come after it arrived.
         QTRY_VERIFY(rig.center->pendingReports().isEmpty());
-        const QList<ManifestRow> rows =
-            mediaexport::decodeManifest(MediaFiles::instance().readText(rig.at(mediaexport::kManifestName)));
-        QCOMPARE(rows.size(), 5);
+        // The manifest is written on a writer's thread once the reports are sent.
+        const auto manifest = [&rig] {
+            return QFile::exists(rig.at(mediaexport::kManifestName))
+                       ? mediaexport::decodeManifest(MediaFiles::instance().readText(rig.at(mediaexport::kManifestName)))
+                       : QList<ManifestRow>();
+        };
+        QTRY_COMPARE(manifest().size(), 5);
+        const QList<ManifestRow> rows = manifest();
         QCOMPARE(rows.first().link, QStringLiteral("https://store/p:0"));
     }
 
@@ -381,7 +390,8 @@ private Q_SLOTS:
     }
 
     // A file's folder, its check, its opening, its rename and a failed part's removal never
-    // hold the window's thread: a disk slow to answer would stall the window.
+    // hold the window's thread, nor does the manifest merged into the one already there at the
+    // end: a disk slow to answer, or a manifest of thousands of rows, would stall the window.
     void theDiskIsAskedOffTheWindowThread()
     {
         Rig rig;
@@ -395,10 +405,19 @@ private Q_SLOTS:
         there.write("kept");
         there.close();
         const QList<ExportItem> items{Rig::item("p:1"), Rig::item("p:2"), Rig::item("p:3"), Rig::item("p:4")};
+        QFile manifest(rig.at(mediaexport::kManifestName));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write(mediaexport::encodeManifest({}).toUtf8());
+        manifest.close();
         const auto task = rig.center->start(
-            false, 3, QStringLiteral("团子"), false, items, false, "raw", rig.root, 0,
+            false, 3, QStringLiteral("团子"), true, items, false, "raw", rig.root, 0,
             {rig.ticket(7, {{"p:1", "", "/f/a"}, {"p:2", "", "/f/a"}, {"p:3", "", "/f/a"}, {"p:4", "", "/f/gone"}})});
         QTRY_VERIFY(!rig.center->isRunning(task->id));
+        const auto rows = [&rig] {
+            QFile f(rig.at(mediaexport::kManifestName));
+            return f.open(QIODevice::ReadOnly) ? mediaexport::decodeManifest(QString::fromUtf8(f.readAll())).size() : -1;
+        };
+        QTRY_COMPARE(rows(), 3); // the two fetched and the one that was there, merged on a writer's thread
         QCOMPARE(task->doneCount(), 2);
         QCOMPARE(task->items.at(2).state, ExportItemState::skipped);
         QCOMPARE(task->items.at(3).state, ExportItemState::failed);
