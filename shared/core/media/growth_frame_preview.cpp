@@ -5,6 +5,7 @@
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/media/gv_frame_painters.h"
 #include "shared/core/media/kept_rendering.h"
+#include "shared/core/media/transient_image.h"
 #include "shared/core/text/text.h"
 
 #include <QCache>
@@ -1050,7 +1051,11 @@ const GroundPicture *groundPicture(const GvFrameLayout &l, const QImage &thumb)
     const qsizetype cost = std::max<qsizetype>(1, qsizetype(part.width()) * part.height() * 4 / 1024);
     if (part.isEmpty() || cost > groundPictures().maxCost())
         return nullptr;
-    auto *made = new GroundPicture{QImage(part.size(), QImage::Format_RGB32), source};
+    // A picture of a few megabytes (a large frame's thumbnail) is a mapping of its own, given back whole.
+    const bool large = qint64(part.width()) * part.height() * 4 >= 4 * 1024 * 1024;
+    auto *made = new GroundPicture{large ? transientImage(part.size(), QImage::Format_RGB32)
+                                         : QImage(part.size(), QImage::Format_RGB32),
+                                   source};
     if (made->image.isNull()) {
         delete made;
         return nullptr;
@@ -1074,7 +1079,7 @@ const GroundPicture *groundPicture(const GvFrameLayout &l, const QImage &thumb)
 // The frame's ground: the dark fill, the thumbnail scaled to cover and centred, the scrim. On raster
 // pixels it is the ground picture scaled into the frame: the scrim's gradients are graded once per
 // thumbnail, not at every new size (the film pack's two radial ones were two thirds of a frame at a
-// new size at 1080 px), and the look is the same to a level. A picture that the frame would enlarge
+// new size at 1080 px), and the look is the same to a few levels. A picture that the frame would enlarge
 // more than four times (a tiny thumbnail) or shrink more than twice, and a painter that records or
 // prints, draw it all as before.
 void drawGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame, double corner)
