@@ -9,6 +9,7 @@
 //   BENCH_PACK=poster bench_growth_desk 1080   # one pack alone
 
 #include "bench/bench_timing.h"
+#include "desktop/platform/allocator.h"
 #include "shared/core/media/growth_frame_preview.h"
 #include "shared/domain/growth/growth_editor.h"
 #include "tests/shared/core/media/growth_frame_sample.h"
@@ -46,6 +47,7 @@ GrowthDraft draftOf(int n)
 
 int main(int argc, char **argv)
 {
+    tuneAllocator(); // as the program does: large pictures are mappings of their own, not heap kept from before
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QImage thumb(600, 800, QImage::Format_RGB32);

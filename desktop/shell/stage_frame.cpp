@@ -1,6 +1,6 @@
 #include "desktop/shell/stage_frame.h"
 
-#include "desktop/platform/transient_image.h"
+#include "shared/core/media/transient_image.h"
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/flow_layout.h"

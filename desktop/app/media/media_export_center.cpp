@@ -20,9 +20,12 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QJsonArray>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <qcoro/qcorofuture.h>
@@ -584,8 +587,10 @@ QCoro::Task<> MediaExportCenter::finish(std::shared_ptr<ExportTask> task)
     notify(true);
     auto flushing = flushReports();
     co_await std::move(flushing);
-    if (task->manifest)
-        writeManifest(*task);
+    if (task->manifest) {
+        auto writing = writeManifest(task);
+        co_await std::move(writing);
+    }
     persist();
     if (!task->notified) {
         task->notified = true;
@@ -595,10 +600,11 @@ QCoro::Task<> MediaExportCenter::finish(std::shared_ptr<ExportTask> task)
     notify(true);
 }
 
-void MediaExportCenter::writeManifest(const ExportTask &task)
+QCoro::Task<> MediaExportCenter::writeManifest(std::shared_ptr<ExportTask> task)
 {
+    const Busy busy(this);
     QList<ManifestRow> rows;
-    for (const ExportItem &i : task.items) {
+    for (const ExportItem &i : task->items) {
         const bool listed = i.state == ExportItemState::done || (i.state == ExportItemState::skipped && i.existed);
         if (!listed)
             continue;
@@ -613,33 +619,45 @@ void MediaExportCenter::writeManifest(const ExportTask &task)
         rows.append(r);
     }
     if (rows.isEmpty())
-        return;
-    MediaFiles &files = MediaFiles::instance();
-    try {
-        files.makeDirs(task.root);
-        QString path = mediaexport::joinExportPath(task.root, mediaexport::kManifestName);
-        std::unique_ptr<QIODevice> existing;
-        if (files.exists(path)) {
-            try {
-                existing = files.openRead(path);
-            } catch (const std::exception &) {
-                const QDateTime t = CalendarDate::beijingNow();
-                path = mediaexport::joinExportPath(task.root, QStringLiteral("清单_") + t.toString("yyyyMMdd_HHmm") +
-                                                                  QStringLiteral(".csv"));
+        co_return;
+    // Read, merged and written on a writer's thread (a manifest of 3,000 rows held the window's thread
+    // for 14 to 85 ms), one manifest at a time: two exports into one folder that end together merge
+    // into the same file, one after the other.
+    QString failure;
+    QFuture<void> writing = onDiskThread([layer = MediaFiles::held(), root = task->root, rows = std::move(rows), &failure] {
+        static QMutex oneAtATime;
+        const QMutexLocker locked(&oneAtATime);
+        try {
+            layer->makeDirs(root);
+            QString path = mediaexport::joinExportPath(root, mediaexport::kManifestName);
+            std::unique_ptr<QIODevice> existing;
+            if (layer->exists(path)) {
+                try {
+                    existing = layer->openRead(path);
+                } catch (const std::exception &) {
+                    const QDateTime t = CalendarDate::beijingNow();
+                    path = mediaexport::joinExportPath(root, QStringLiteral("清单_") + t.toString("yyyyMMdd_HHmm") +
+                                                                 QStringLiteral(".csv"));
+                }
             }
+            // Read and written as it goes (a manifest of a hundred megabytes took gigabytes whole); one
+            // edited out of the program's order is merged whole.
+            const bool streamed = layer->writeStream(path, [&](const std::function<void(const QByteArray &)> &write) {
+                return mediaexport::mergeManifestStream(existing.get(), rows, write);
+            });
+            if (!streamed) {
+                existing.reset();
+                layer->writeText(path, mediaexport::mergeManifest(layer->readText(path), rows));
+            }
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        } catch (...) {
+            failure = QStringLiteral("unknown error");
         }
-        // Read and written as it goes (a manifest of a hundred megabytes took gigabytes whole); one
-        // edited out of the program's order is merged whole.
-        const bool streamed = files.writeStream(path, [&](const std::function<void(const QByteArray &)> &write) {
-            return mediaexport::mergeManifestStream(existing.get(), rows, write);
-        });
-        if (!streamed) {
-            existing.reset();
-            files.writeText(path, mediaexport::mergeManifest(files.readText(path), rows));
-        }
-    } catch (const std::exception &e) {
-        console(QStringLiteral("manifest: ") + errorText(e));
-    }
+    });
+    co_await writing;
+    if (!failure.isEmpty())
+        console(QStringLiteral("manifest: ") + failure);
 }
 
 void MediaExportCenter::queueReport(const ExportTask &task, qint64 ticketId, const QString &key,
@@ -770,8 +788,10 @@ QCoro::Task<> MediaExportCenter::cancel(QString id)
     notify(true);
     auto flushing = flushReports();
     co_await std::move(flushing);
-    if (task->manifest)
-        writeManifest(*task);
+    if (task->manifest) {
+        auto writing = writeManifest(task);
+        co_await std::move(writing);
+    }
     notify(true);
     persist();
 }
@@ -944,11 +964,16 @@ void MediaExportCenter::notify(bool force)
         m_notifyTimer.start(timing.notifyMs);
 }
 
+// The queue is written an interval after the first change since the last write: a change while the
+// timer runs leaves it running, so a running export's files, each a change, are written at least every
+// interval (a timer started again at every file wrote the queue only once the files paused, and a
+// crash in the middle of an export lost all its progress). The write holds the window's thread (three
+// exports of 3,000 files: some 140 ms), so the interval is at least ten times the last write's time.
 void MediaExportCenter::persist()
 {
-    if (!persistEnabled)
+    if (!persistEnabled || m_persistTimer.isActive())
         return;
-    m_persistTimer.start(timing.persistMs);
+    m_persistTimer.start(int(std::clamp<qint64>(10 * m_lastPersistMs, timing.persistMs, 60'000)));
 }
 
 KvBox *MediaExportCenter::openedBox()
@@ -977,8 +1002,12 @@ QCoro::Task<> MediaExportCenter::persistNow()
         // What the last run stored is read in before anything overwrites it.
         if (!m_read)
             readStored(box);
+        QElapsedTimer writing;
+        writing.start();
         box->put(kKey, snapshot());
-        if (!box->flush())
+        const bool written = box->flush();
+        m_lastPersistMs = writing.elapsed();
+        if (!written)
             throw PlainException(QStringLiteral("the container was not written"));
     } catch (const std::exception &e) {
         console(QStringLiteral("persist: ") + errorText(e));

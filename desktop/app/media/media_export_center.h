@@ -107,7 +107,7 @@ private:
     QCoro::Task<std::optional<QString>> reissue(std::shared_ptr<ExportTask> task, QList<int> files,
                                                 QString quality);
     QCoro::Task<> finish(std::shared_ptr<ExportTask> task);
-    void writeManifest(const ExportTask &task);
+    QCoro::Task<> writeManifest(std::shared_ptr<ExportTask> task);
     void applyTicketItem(ExportTask &task, int index, const MediaTicketItem &ticketItem, qint64 ticketId);
     void queueReport(const ExportTask &task, qint64 ticketId, const QString &key, QStringList PendingReport::*set);
     void putBack(qint64 ticketId, const PendingReport &report);
@@ -127,6 +127,7 @@ private:
     QTimer m_persistTimer;
     QTimer m_notifyTimer;
     qint64 m_lastNotify = 0;
+    qint64 m_lastPersistMs = 0; // how long the last write of the queue took
     bool m_restored = false;
     bool m_read = false;
     bool m_boxOpened = false;

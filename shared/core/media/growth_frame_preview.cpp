@@ -5,6 +5,7 @@
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/media/gv_frame_painters.h"
 #include "shared/core/media/kept_rendering.h"
+#include "shared/core/media/transient_image.h"
 #include "shared/core/text/text.h"
 
 #include <QCache>
@@ -785,7 +786,11 @@ QCache<QString, QImage> &shadowLayers()
     return kept;
 }
 
-// `what` names the silhouette `draw` paints (the same name, the same silhouette).
+// `what` names the silhouette `draw` paints (the same name, the same silhouette). The layer lies
+// square to the page: under a turned element (the journal's cards, the seal's stamp) its silhouette
+// is drawn turned into it, and the layer is then scaled onto the page without turning, which costs
+// the raster engine an eighth of a turned picture's smooth sampling (a Gaussian blur looks the same
+// in any orientation).
 void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, const QString &what,
                  const std::function<void(QPainter &)> &draw)
 {
@@ -794,7 +799,9 @@ void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, con
     const double sigma = std::max(0.0, sh.blur) * 0.57735; // a blur radius as a Gaussian's sigma
     const double grow = 3 * sigma + 2;
     const QRectF area = bounds.adjusted(-grow, -grow + sh.dy, grow, grow + sh.dy);
-    double factor = std::sqrt(std::abs(p.worldTransform().determinant()));
+    const QTransform world = p.worldTransform();
+    const double scale = std::sqrt(std::abs(world.determinant())); // page units per unit
+    double factor = scale;
     if (p.device())
         factor *= p.device()->devicePixelRatioF();
     if (!std::isfinite(factor) || factor <= 0)
@@ -805,10 +812,15 @@ void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, con
     // a few percent more pixels, and a frame painted at ever new sizes (a window being resized, a pack
     // drawn at a size just left) finds the layers it blurred at the sizes next to it.
     factor = std::exp2(std::ceil(std::log2(factor) * 8 - 1e-9) / 8);
-    const int iw = int(std::ceil(area.width() * factor)), ih = int(std::ceil(area.height() * factor));
+    // The shadow's place on the page, and how its silhouette lies in the layer: turned as the element
+    // is, `factor` layer pixels to its unit.
+    const QTransform turn(world.m11() / scale, world.m12() / scale, world.m21() / scale, world.m22() / scale, 0, 0);
+    const QRectF onPage = world.mapRect(area);
+    const QRectF inLayer = turn.mapRect(area);
+    const int iw = int(std::ceil(inLayer.width() * factor)), ih = int(std::ceil(inLayer.height() * factor));
     if (iw <= 0 || ih <= 0 || qint64(iw) * ih > qint64(4096) * 4096)
         return;
-    const QString key = QStringLiteral("%1|%2,%3,%4,%5|%6,%7,%8|%9")
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5|%6,%7,%8|%9|%10")
                             .arg(what)
                             .arg(bounds.x())
                             .arg(bounds.y())
@@ -817,7 +829,8 @@ void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, con
                             .arg(sh.color.rgba())
                             .arg(sh.dy)
                             .arg(sh.blur)
-                            .arg(factor);
+                            .arg(factor)
+                            .arg(QStringLiteral("%1,%2,%3,%4").arg(turn.m11()).arg(turn.m12()).arg(turn.m21()).arg(turn.m22()));
     QImage *layer = shadowLayers().object(key);
     if (!layer) {
         QImage made(iw, ih, QImage::Format_ARGB32_Premultiplied);
@@ -828,7 +841,9 @@ void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, con
             QPainter lp(&made);
             lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
             lp.scale(factor, factor);
-            lp.translate(-area.left(), -area.top() + sh.dy);
+            lp.translate(-inLayer.left(), -inLayer.top());
+            lp.setTransform(turn, true);
+            lp.translate(0, sh.dy);
             draw(lp);
         }
         gvBlurTint(made, sigma * factor, sh.color);
@@ -839,8 +854,9 @@ void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, con
             return; // dearer than the whole cache: deleted, drawn nothing
     }
     p.save();
+    p.resetTransform();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(area, *layer);
+    p.drawImage(onPage, *layer);
     p.restore();
 }
 
@@ -947,7 +963,9 @@ QRectF tapeOf(const GvFramePlaced &card)
     return QRectF(QPointF(left, card.rect.top() - 27.7), size);
 }
 
-void drawScrim(QPainter &p, const QString &scrim, const QRectF &frame)
+// The scrim of `frame` over `area` (the frame, or more: past the frame the gradients go on in their
+// end colours).
+void drawScrim(QPainter &p, const QString &scrim, const QRectF &frame, const QRectF &area)
 {
     if (scrim == u"standard") {
         QLinearGradient g(frame.topLeft(), frame.bottomLeft());
@@ -955,40 +973,27 @@ void drawScrim(QPainter &p, const QString &scrim, const QRectF &frame)
         g.setColorAt(0.3, Qt::transparent);
         g.setColorAt(0.6, Qt::transparent);
         g.setColorAt(1, QColor::fromRgba(0x8C000000));
-        p.fillRect(frame, g);
+        p.fillRect(area, g);
     } else if (scrim == u"film") {
         const double r = std::max(frame.width(), frame.height()) / 2;
         QRadialGradient leak(frame.topRight(), 1.1 * r);
         leak.setColorAt(0, QColor::fromRgba(0x57FF8C3A));
         leak.setColorAt(0.55, QColor::fromRgba(0x00FF8C3A));
-        p.fillRect(frame, leak);
+        p.fillRect(area, leak);
         QRadialGradient vignette(frame.center(), 0.9 * r);
         vignette.setColorAt(0.6, Qt::transparent);
         vignette.setColorAt(1, QColor::fromRgba(0x8C000000));
-        p.fillRect(frame, vignette);
+        p.fillRect(area, vignette);
     } else if (scrim == u"seal") {
         QLinearGradient left(frame.topLeft(), frame.topRight());
         left.setColorAt(0, QColor::fromRgba(0x6B000000));
         left.setColorAt(0.38, Qt::transparent);
-        p.fillRect(frame, left);
+        p.fillRect(area, left);
         QLinearGradient bottom(frame.bottomLeft(), frame.topLeft());
         bottom.setColorAt(0, QColor::fromRgba(0x59000000));
         bottom.setColorAt(0.3, Qt::transparent);
-        p.fillRect(frame, bottom);
+        p.fillRect(area, bottom);
     }
-}
-
-// The frame's ground: the dark fill, the thumbnail scaled to cover and centred, the scrim.
-void drawGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
-{
-    p.fillRect(frame, QColor::fromRgba(0xFF111111));
-    if (!thumb.isNull()) {
-        const double k = std::max(kW / thumb.width(), l.height / thumb.height());
-        const QSizeF src(kW / k, l.height / k);
-        p.drawImage(frame, thumb,
-                    QRectF(QPointF((thumb.width() - src.width()) / 2, (thumb.height() - src.height()) / 2), src));
-    }
-    drawScrim(p, l.scrim, frame);
 }
 
 // One ground: the thumbnail, the frame's height and scrim.
@@ -1004,6 +1009,106 @@ size_t qHash(const GroundContent &k, size_t seed = 0)
     return qHashMulti(seed, k.thumb, k.height, k.scrim);
 }
 
+// What of the thumbnail the frame shows: scaled to cover the frame, centred.
+QRectF coverSource(const QImage &thumb, double height)
+{
+    const double k = std::max(kW / thumb.width(), height / thumb.height());
+    const QSizeF src(kW / k, height / k);
+    return QRectF(QPointF((thumb.width() - src.width()) / 2, (thumb.height() - src.height()) / 2), src);
+}
+
+// The ground graded at the thumbnail's own pixels: the part of it the frame shows (and a pixel round
+// it, which smooth scaling reads at the edges) over the dark fill, the scrim over it; without a
+// thumbnail, the dark fill and the scrim at half the frame's units. `source` is the frame's rect in it.
+struct GroundPicture {
+    QImage image;
+    QRectF source;
+};
+
+// Ground pictures, costed in KiB: as large as the thumbnails they are made of, which are decoded
+// for the frames' boxes.
+QCache<GroundContent, GroundPicture> &groundPictures()
+{
+    static QCache<GroundContent, GroundPicture> kept(24 * 1024);
+    return kept;
+}
+
+int g_groundPictures = 0;
+
+// The ground picture of a thumbnail (null: dearer than the whole cache).
+const GroundPicture *groundPicture(const GvFrameLayout &l, const QImage &thumb)
+{
+    const GroundContent key{thumb.isNull() ? 0 : thumb.cacheKey(), l.height, l.scrim};
+    if (const GroundPicture *kept = groundPictures().object(key))
+        return kept;
+    QRect part(0, 0, int(kW / 2), int(std::ceil(l.height / 2)));
+    QRectF source(0, 0, kW / 2, l.height / 2);
+    if (!thumb.isNull()) {
+        const QRectF shown = coverSource(thumb, l.height);
+        part = shown.toAlignedRect().adjusted(-1, -1, 1, 1) & thumb.rect();
+        source = shown.translated(-part.topLeft());
+    }
+    const qsizetype cost = std::max<qsizetype>(1, qsizetype(part.width()) * part.height() * 4 / 1024);
+    if (part.isEmpty() || cost > groundPictures().maxCost())
+        return nullptr;
+    // A picture of a few megabytes (a large frame's thumbnail) is a mapping of its own, given back whole.
+    const bool large = qint64(part.width()) * part.height() * 4 >= 4 * 1024 * 1024;
+    auto *made = new GroundPicture{large ? transientImage(part.size(), QImage::Format_RGB32)
+                                         : QImage(part.size(), QImage::Format_RGB32),
+                                   source};
+    if (made->image.isNull()) {
+        delete made;
+        return nullptr;
+    }
+    made->image.fill(QColor::fromRgba(0xFF111111));
+    {
+        QPainter gp(&made->image);
+        if (!thumb.isNull())
+            gp.drawImage(-part.topLeft(), thumb);
+        gp.setRenderHint(QPainter::Antialiasing);
+        gp.translate(source.topLeft());
+        gp.scale(source.width() / kW, source.height() / l.height);
+        // Over the whole picture: the pixels round the frame's edges are read by the smooth scaling.
+        drawScrim(gp, l.scrim, QRectF(0, 0, kW, l.height), gp.transform().inverted().mapRect(QRectF(made->image.rect())));
+    }
+    ++g_groundPictures;
+    groundPictures().insert(key, made, cost);
+    return made;
+}
+
+// The frame's ground: the dark fill, the thumbnail scaled to cover and centred, the scrim. On raster
+// pixels it is the ground picture scaled into the frame: the scrim's gradients are graded once per
+// thumbnail, not at every new size (the film pack's two radial ones were two thirds of a frame at a
+// new size at 1080 px), and the look is the same to a few levels. A picture that the frame would enlarge
+// more than four times (a tiny thumbnail) or shrink more than twice, and a painter that records or
+// prints, draw it all as before.
+void drawGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame, double corner)
+{
+    const QColor dark = QColor::fromRgba(0xFF111111);
+    if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
+        const double perUnit = std::sqrt(std::abs(p.deviceTransform().determinant())); // device pixels
+        const double shown = thumb.isNull() ? kW / 2 : coverSource(thumb, l.height).width();
+        const double enlarged = perUnit * kW / shown;
+        const GroundPicture *ground = enlarged <= 4 && enlarged >= 0.5 ? groundPicture(l, thumb) : nullptr;
+        if (ground) {
+            // The picture is opaque: the dark fill shows only in the pixels along the frame's edges
+            // and round its rounded corners that it covers in part, so only a strip of two pixels
+            // (or the corners' radius) along each edge is filled.
+            const double e = std::min({std::max(2 / perUnit, corner), frame.width() / 2, frame.height() / 2});
+            p.fillRect(QRectF(frame.left(), frame.top(), frame.width(), e), dark);
+            p.fillRect(QRectF(frame.left(), frame.bottom() - e, frame.width(), e), dark);
+            p.fillRect(QRectF(frame.left(), frame.top() + e, e, frame.height() - 2 * e), dark);
+            p.fillRect(QRectF(frame.right() - e, frame.top() + e, e, frame.height() - 2 * e), dark);
+            p.drawImage(frame, ground->image, ground->source);
+            return;
+        }
+    }
+    p.fillRect(frame, dark);
+    if (!thumb.isNull())
+        p.drawImage(frame, thumb, coverSource(thumb, l.height));
+    drawScrim(p, l.scrim, frame, frame);
+}
+
 // Kept grounds, costed in KiB: a 1080-wide 9:16 ground is 8 MiB, so two or three of them (the
 // settings column's preview, a dialog's and the drawer's are small).
 KeptRenderings<GroundContent> &grounds()
@@ -1014,10 +1119,10 @@ KeptRenderings<GroundContent> &grounds()
 
 // Draws the ground, scaled and graded once per thumbnail and device size (from the second paint
 // of that size on) and then copied whole.
-void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
+void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame, double corner)
 {
     grounds().paint(p, frame, GroundContent{thumb.isNull() ? 0 : thumb.cacheKey(), l.height, l.scrim}, true,
-                    [&](QPainter &on) { drawGround(on, l, thumb, frame); });
+                    [&](QPainter &on) { drawGround(on, l, thumb, frame, corner); });
 }
 
 } // namespace
@@ -1025,6 +1130,11 @@ void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const
 int gvFrameShadowRenders()
 {
     return g_shadowRenders;
+}
+
+int gvFrameGroundPictures()
+{
+    return g_groundPictures;
 }
 
 int gvFrameGroundRenders()
@@ -1047,7 +1157,7 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
     } else {
         p.setClipRect(frame); // a path clip, even a plain rectangle's, costs every fill of the frame a check
     }
-    paintGround(p, l, thumb, frame);
+    paintGround(p, l, thumb, frame, r);
     for (const GvFramePlaced &e : l.elements) {
         p.save();
         if (e.rotation != 0) {

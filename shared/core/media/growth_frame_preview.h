@@ -122,11 +122,15 @@ QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words)
 GvFrameLayout layoutGrowthFrame(const GvFrameInput &in);
 // Draws the frame at width × height·s logical pixels; a null thumbnail leaves the dark background.
 // The ground (fill, thumbnail scaled to cover, scrim) and the poster lines are rendered once per
-// thumbnail and device size into images kept in small process-wide caches, then copied whole;
-// the blurred shadows are kept too, by what they are the shadow of and at what scale.
+// thumbnail and device size into images kept in small process-wide caches, then copied whole; the
+// ground's scrim is graded once per thumbnail into a picture at the thumbnail's own pixels, which
+// each new size scales; the blurred shadows are kept too, by what they are the shadow of and at what
+// scale.
 // The caches are not locked: paint frames on the UI thread only.
 void paintGrowthFrame(QPainter &p, const GvFrameLayout &layout, const QImage &thumb, const GvFrameInput &in);
 // How many grounds were rendered into a kept image (for tests).
 int gvFrameGroundRenders();
+// How many ground pictures were graded, one per thumbnail, ratio and scrim (for tests).
+int gvFrameGroundPictures();
 // How many shadows were blurred into a kept layer (for tests); a frame painted again blurs none.
 int gvFrameShadowRenders();

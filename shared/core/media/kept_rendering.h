@@ -5,6 +5,8 @@
 // rendering it will not copy again); a painter that rotates, shears, fades, blends or paints on
 // anything but a raster image gets the drawing directly. UI thread only.
 
+#include "shared/core/media/transient_image.h"
+
 #include <QCache>
 #include <QHashFunctions>
 #include <QImage>
@@ -75,9 +77,21 @@ public:
             return;
         }
         if (!kept) {
-            made = QImage(QSize(int(std::ceil(box.width() * k)) + 2, int(std::ceil(box.height() * k)) + 2),
-                          QImage::Format_ARGB32_Premultiplied);
-            made.fill(Qt::transparent);
+            // A picture of a few megabytes (a large frame's ground) is a mapping of its own: from the heap,
+            // each new size's picture was faulted in a page at a time (4.5 to 5 ms for 8 MiB here).
+            const QSize size(int(std::ceil(box.width() * k)) + 2, int(std::ceil(box.height() * k)) + 2);
+            if (qint64(size.width()) * size.height() * 4 >= kOwnMemoryBytes) {
+                made = transientImage(size, QImage::Format_ARGB32_Premultiplied); // clear already
+            } else {
+                made = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                made.fill(Qt::transparent);
+            }
+            if (made.isNull()) {
+                p.setWorldTransform(world);
+                draw(p);
+                p.restore();
+                return;
+            }
             {
                 QPainter ip(&made);
                 if (smooth) {
@@ -102,6 +116,7 @@ public:
     }
 
 private:
+    static constexpr qint64 kOwnMemoryBytes = 4 * 1024 * 1024; // the heap keeps smaller blocks
     using Key = std::pair<Content, KeptPlace>;
     QCache<Key, QImage> m_images;
     QCache<Key, bool> m_seen;

@@ -9,6 +9,7 @@
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "tests/shared/services/api_loopback_fixture.h"
+#include "tests/support/net/scripted_answer.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -166,6 +168,10 @@ public:
         return note(), MediaFiles::resolvesInside(root, folder);
     }
     std::unique_ptr<Sink> openSink(const QString &path) override { return note(), MediaFiles::openSink(path); }
+    std::unique_ptr<QIODevice> openRead(const QString &path) override { return note(), MediaFiles::openRead(path); }
+    QString readText(const QString &path) override { return note(), MediaFiles::readText(path); }
+    void writeText(const QString &path, const QString &text) override { note(), MediaFiles::writeText(path, text); }
+    bool writeStream(const QString &path, const Fill &fill) override { return note(), MediaFiles::writeStream(path, fill); }
 
 private:
     void note()
@@ -222,9 +228,14 @@ private Q_SLOTS:
         QVERIFY(rig.reported("skipped").isEmpty());
         // A report stays pending until the service has answered it, which can come after it arrived.
         QTRY_VERIFY(rig.center->pendingReports().isEmpty());
-        const QList<ManifestRow> rows =
-            mediaexport::decodeManifest(MediaFiles::instance().readText(rig.at(mediaexport::kManifestName)));
-        QCOMPARE(rows.size(), 5);
+        // The manifest is written on a writer's thread once the reports are sent.
+        const auto manifest = [&rig] {
+            return QFile::exists(rig.at(mediaexport::kManifestName))
+                       ? mediaexport::decodeManifest(MediaFiles::instance().readText(rig.at(mediaexport::kManifestName)))
+                       : QList<ManifestRow>();
+        };
+        QTRY_COMPARE(manifest().size(), 5);
+        const QList<ManifestRow> rows = manifest();
         QCOMPARE(rows.first().link, QStringLiteral("https://store/p:0"));
     }
 
@@ -379,7 +390,8 @@ private Q_SLOTS:
     }
 
     // A file's folder, its check, its opening, its rename and a failed part's removal never
-    // hold the window's thread: a disk slow to answer would stall the window.
+    // hold the window's thread, nor does the manifest merged into the one already there at the
+    // end: a disk slow to answer, or a manifest of thousands of rows, would stall the window.
     void theDiskIsAskedOffTheWindowThread()
     {
         Rig rig;
@@ -393,10 +405,19 @@ private Q_SLOTS:
         there.write("kept");
         there.close();
         const QList<ExportItem> items{Rig::item("p:1"), Rig::item("p:2"), Rig::item("p:3"), Rig::item("p:4")};
+        QFile manifest(rig.at(mediaexport::kManifestName));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write(mediaexport::encodeManifest({}).toUtf8());
+        manifest.close();
         const auto task = rig.center->start(
-            false, 3, QStringLiteral("团子"), false, items, false, "raw", rig.root, 0,
+            false, 3, QStringLiteral("团子"), true, items, false, "raw", rig.root, 0,
             {rig.ticket(7, {{"p:1", "", "/f/a"}, {"p:2", "", "/f/a"}, {"p:3", "", "/f/a"}, {"p:4", "", "/f/gone"}})});
         QTRY_VERIFY(!rig.center->isRunning(task->id));
+        const auto rows = [&rig] {
+            QFile f(rig.at(mediaexport::kManifestName));
+            return f.open(QIODevice::ReadOnly) ? mediaexport::decodeManifest(QString::fromUtf8(f.readAll())).size() : -1;
+        };
+        QTRY_COMPARE(rows(), 3); // the two fetched and the one that was there, merged on a writer's thread
         QCOMPARE(task->doneCount(), 2);
         QCOMPARE(task->items.at(2).state, ExportItemState::skipped);
         QCOMPARE(task->items.at(3).state, ExportItemState::failed);
@@ -644,6 +665,53 @@ private Q_SLOTS:
         QCOMPARE(stored.value("tasks").toArray().size(), 1);
         rig.api.server.releaseHeld();
         QTRY_VERIFY(rig.center->pendingReports().isEmpty());
+    }
+    // While files keep finishing, the queue is written an interval after the first one (a crash in
+    // the middle of an export keeps its progress), not only once the files pause: the file host
+    // serves each file once the one before is on disk, a stream of files that lasts far longer
+    // than the interval, and the stored queue shows files done while most are still to come.
+    void aRunningExportIsWrittenAsItGoes()
+    {
+        Rig rig;
+        rig.center->persistEnabled = true;
+        rig.center->timing.persistMs = 200;
+        QList<std::shared_ptr<BodyStream>> streams;
+        rig.cdn.on("GET", "/f/*", [&streams](const RecordedRequest &) {
+            auto s = std::make_shared<BodyStream>();
+            streams.append(s);
+            return Answer::streamed(s).header("Content-Length", "1");
+        });
+        constexpr int kFiles = 400;
+        QList<ExportItem> items;
+        QList<File> files;
+        for (int i = 0; i < kFiles; ++i) {
+            items.append(Rig::item(QStringLiteral("p:%1").arg(i)));
+            files.append({QStringLiteral("p:%1").arg(i), "", QStringLiteral("/f/%1").arg(i)});
+        }
+        const auto task = rig.start(items, {rig.ticket(7, files)});
+        const auto storedDone = [id = task->id] {
+            KvBox *box = StoragePaths::box("media_export_desk");
+            int done = 0;
+            for (const QJsonValue &t : box ? box->value("tasks_v1").toObject().value("tasks").toArray() : QJsonArray()) {
+                if (t.toObject().value("id").toString() != id)
+                    continue;
+                for (const QJsonValue &item : t.toObject().value("items").toArray())
+                    done += item.toObject().value("st").toInt() == int(ExportItemState::done);
+            }
+            return done;
+        };
+        int finished = 0;
+        while (storedDone() == 0 && finished < kFiles) {
+            QTRY_VERIFY(std::any_of(streams.cbegin(), streams.cend(), [](const auto &s) { return s->isAttached() && !s->isFinished(); }));
+            const auto open = std::find_if(streams.cbegin(), streams.cend(), [](const auto &s) { return s->isAttached() && !s->isFinished(); });
+            (*open)->write("x");
+            (*open)->end();
+            ++finished;
+            QTRY_COMPARE(task->doneCount(), finished);
+        }
+        QVERIFY2(storedDone() > 0 && finished < kFiles / 2,
+                 qPrintable(QStringLiteral("stored after %1 files of %2").arg(finished).arg(kFiles)));
+        await(rig.center->cancel(task->id));
     }
 };
 

@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(rig.f.server.requestsTo(kTicket).size(), 0);
         QVERIFY(task->items.at(0).existed && task->items.at(1).existed);
         QTRY_COMPARE(task->state, ExportTaskState::done);
-        QVERIFY(QFile::exists(rig.base + "/团子/清单.csv"));
+        QTRY_VERIFY(QFile::exists(rig.base + "/团子/清单.csv")); // written on a writer's thread once done
     }
 
     void refusalsAndFailuresKeepTheDialog_data()

@@ -33,6 +33,16 @@ std::pair<int, qsizetype> difference(const QImage &a, const QImage &b)
     return {most, off};
 }
 
+// A thumbnail with sharp edges and every level of red and blue, which a shifted or smeared sampling shows.
+QImage patterned()
+{
+    QImage thumb(300, 400, QImage::Format_RGB32);
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < thumb.width(); ++x)
+            thumb.setPixel(x, y, qRgb(x % 256, (x / 10 + y / 10) % 2 ? 200 : 40, y % 256));
+    return thumb;
+}
+
 QImage canvas(QSize size, double dpr)
 {
     QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -214,16 +224,21 @@ private Q_SLOTS:
 
     // The frame's ground (fill, thumbnail to cover, scrim) is scaled once: the second paint of the
     // same thumbnail at the same size renders it, later ones copy it, and the frame equals one
-    // drawn without keeping anything (recorded into a picture and played back).
+    // drawn without keeping anything (recorded into a picture and played back); a large frame's
+    // ground too, whose picture is a mapping of memory of its own.
+    void groundScaledOnce_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::newRow("small") << 216.0;
+        QTest::newRow("8 MiB, in memory of its own") << 1080.5;
+    }
     void groundScaledOnce()
     {
-        QImage thumb(300, 400, QImage::Format_RGB32);
-        for (int y = 0; y < thumb.height(); ++y)
-            for (int x = 0; x < thumb.width(); ++x)
-                thumb.setPixel(x, y, qRgb(x % 256, (x / 10 + y / 10) % 2 ? 200 : 40, y % 256));
-        const GvFrameInput in = gvtest::fullFrame(QStringLiteral("poster"), 216);
+        QFETCH(double, width);
+        const QImage thumb = patterned();
+        const GvFrameInput in = gvtest::fullFrame(QStringLiteral("poster"), width);
         const GvFrameLayout layout = layoutGrowthFrame(in);
-        const QSize size(216, 384);
+        const QSize size(int(std::ceil(width)), int(std::ceil(layout.height * layout.s)));
         QImage kept = canvas(size, 1);
         const int before = gvFrameGroundRenders();
         for (int i = 0; i < 3; ++i) {
@@ -249,6 +264,109 @@ private Q_SLOTS:
         // strokes meet are some tens of levels apart.
         QVERIFY2(most <= 48, qPrintable(QStringLiteral("largest difference %1").arg(most)));
         QVERIFY2(off < size.width() * size.height() / 200, qPrintable(QStringLiteral("%1 pixels differ").arg(off)));
+    }
+
+    // The ground's scrim is graded once per thumbnail, ratio and scrim, into a picture at the
+    // thumbnail's own pixels that every new size of the frame scales: two sizes grade one picture, and
+    // each shows what drawing the thumbnail and the scrim straight at that size shows (recorded into a
+    // picture and played back) to a few levels, but for the outer pixels, which both cover in part.
+    void groundGradedOncePerThumbnail_data()
+    {
+        QTest::addColumn<QString>("pack");
+        QTest::addColumn<bool>("withThumbnail");
+        QTest::newRow("the standard scrim") << QStringLiteral("hud") << true;
+        QTest::newRow("the film's radial ones") << QStringLiteral("film") << true;
+        QTest::newRow("the seal's") << QStringLiteral("seal") << true;
+        QTest::newRow("no thumbnail yet") << QStringLiteral("film") << false;
+    }
+    void groundGradedOncePerThumbnail()
+    {
+        QFETCH(QString, pack);
+        QFETCH(bool, withThumbnail);
+        const QImage thumb = withThumbnail ? patterned() : QImage();
+        const int before = gvFrameGroundPictures();
+        for (const double width : {301.7, 540.0}) {
+            const GvFrameInput in = gvtest::fullFrame(pack, width);
+            GvFrameLayout layout = layoutGrowthFrame(in);
+            layout.elements.clear(); // the ground alone
+            const QSize size(int(std::ceil(width)), int(std::ceil(layout.height * layout.s)));
+            QImage scaled = canvas(size, 1);
+            {
+                QPainter p(&scaled);
+                paintGrowthFrame(p, layout, thumb, in);
+            }
+            QPicture recorded;
+            {
+                QPainter p(&recorded);
+                paintGrowthFrame(p, layout, thumb, in);
+            }
+            QImage drawn = canvas(size, 1);
+            {
+                QPainter p(&drawn);
+                recorded.play(&p);
+            }
+            const QRect inside = QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1);
+            const auto [most, off] = difference(scaled.copy(inside), drawn.copy(inside));
+            QVERIFY2(most <= 3 && off < inside.width() * inside.height() / 1000,
+                     qPrintable(QStringLiteral("at %1 px: largest difference %2, %3 pixels past 2").arg(width).arg(most).arg(off)));
+        }
+        QCOMPARE(gvFrameGroundPictures(), before + 1);
+    }
+
+    // A turned element's shadow is blurred square to the page, its silhouette turned into the layer:
+    // round the seal's stamp it shows what the unturned stamp's shadow shows turned, to a few levels.
+    void turnedShadowLooksTurned()
+    {
+        const GvFrameInput in = gvtest::fullFrame(QStringLiteral("seal"), 540);
+        GvFrameLayout layout = layoutGrowthFrame(in);
+        layout.scrim.clear(); // a flat ground, which turning leaves as it is
+        GvFramePlaced stamp = *layout.find(QStringLiteral("stamp"));
+        stamp.text.runs.clear();
+        QCOMPARE(stamp.rotation, 7.0);
+        QVERIFY(!stamp.shadows.isEmpty());
+        const QSize size(540, 960);
+        const auto paint = [&](double rotation) {
+            GvFrameLayout one = layout;
+            one.elements = {stamp};
+            one.elements.first().rotation = rotation;
+            QImage img = canvas(size, 1);
+            QPainter p(&img);
+            paintGrowthFrame(p, one, QImage(), in);
+            return img;
+        };
+        const QImage turned = paint(7);
+        const QImage square = paint(0);
+        const QPointF centre = stamp.rect.center() * layout.s;
+        QImage expected = canvas(size, 1);
+        {
+            QPainter p(&expected);
+            p.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgba(0xFF111111));
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(centre);
+            p.rotate(7);
+            p.translate(-centre);
+            p.drawImage(0, 0, square);
+        }
+        // Round the box, not on it: its own edge is drawn turned by the raster engine in one and by
+        // a turned picture in the other.
+        QTransform back;
+        back.translate(centre.x(), centre.y());
+        back.rotate(-7);
+        back.translate(-centre.x(), -centre.y());
+        const QRectF box(stamp.rect.topLeft() * layout.s, stamp.rect.size() * layout.s);
+        int most = 0;
+        int shaded = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                if (box.adjusted(-3, -3, 3, 3).contains(back.map(QPointF(x + 0.5, y + 0.5))))
+                    continue;
+                const QRgb a = turned.pixel(x, y), b = expected.pixel(x, y);
+                most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                shaded += qRed(a) != 0x11 || qGreen(a) != 0x11; // the shadow's red tint
+            }
+        }
+        QVERIFY2(shaded > 10000, qPrintable(QString::number(shaded))); // there is a shadow to compare
+        QVERIFY2(most <= 4, qPrintable(QStringLiteral("largest difference %1").arg(most)));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "desktop/platform/transient_image.h"
+#include "shared/core/media/transient_image.h"
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
@@ -31,8 +31,11 @@ QImage transientImage(QSize deviceSize, QImage::Format format)
     // A whole number of huge pages, and one more to align the start on one.
     const std::size_t span = ((bytes + kPictureHugePage - 1) / kPictureHugePage + 1) * kPictureHugePage;
     void *raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return QImage(deviceSize, format);
+    if (raw == MAP_FAILED) {
+        QImage plain(deviceSize, format);
+        plain.fill(0);
+        return plain;
+    }
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + kPictureHugePage - 1) & ~(kPictureHugePage - 1);
     const std::size_t used = ((bytes + kPictureHugePage - 1) / kPictureHugePage) * kPictureHugePage;
@@ -49,6 +52,8 @@ QImage transientImage(QSize deviceSize, QImage::Format format)
 #else
 QImage transientImage(QSize deviceSize, QImage::Format format)
 {
-    return QImage(deviceSize, format);
+    QImage plain(deviceSize, format);
+    plain.fill(0);
+    return plain;
 }
 #endif
