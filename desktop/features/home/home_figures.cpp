@@ -23,6 +23,7 @@
 #include "shared/data/services/cat/cat_api_service.h"
 #include "shared/data/services/home/overview_api_service.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace home {
 
@@ -100,7 +102,7 @@ protected:
             p.drawRoundedRect(tile, 16, 16);
             p.setPen(kCream);
             p.setFont(kit::uiFont(32, 600));
-            p.drawText(tile, Qt::AlignCenter, m_name.isEmpty() ? QStringLiteral("宠") : m_name.left(1));
+            p.drawText(tile, Qt::AlignCenter, m_name.isEmpty() ? QStringLiteral("宠") : graphemes(m_name).value(0));
         }
     }
 
@@ -268,7 +270,8 @@ QWidget *kpiSeg(HomeDashboard *d, const QString &label, const QString &value, co
     auto *seg = new QWidget;
     auto *v = figureColumn(seg, 6, QMargins(24, 8, 24, 8));
     v->addStretch(1);
-    v->addWidget(kit::text(label, 11, 400, AT::textDim));
+    // One line each; a segment narrower than its figure draws it smaller (the five stay equal).
+    v->addWidget(new ElidedText(label, 11, 400, AT::textDim));
     TextStyle style = AT::monoStyle(AT::text, 24, 600);
     // The band is built anew on every reload and redraw: the figure starts at what it showed
     // last, so a changed count rolls to its new value (a first showing does not roll).
@@ -276,11 +279,72 @@ QWidget *kpiSeg(HomeDashboard *d, const QString &label, const QString &value, co
     auto *number = new RollingNumber(before.value_or(value), style);
     number->setText(value);
     d->setShownFigure(view, value);
+    number->setShrinkToFit(true);
     number->setObjectName(QStringLiteral("home-kpi-") + view);
     v->addWidget(number, 0, Qt::AlignLeft);
     v->addStretch(1);
     return new Interactive(seg, InteractiveSettings{.onTap = [view] { goView(view); }, .hoverFill = true, .radius = 16});
 }
+
+// The pregnancy countdown: the figure and the words after it on one baseline, drawn smaller, as
+// one, in a segment narrower than both (the band keeps its five equal segments).
+class CountdownLine : public QLabel {
+public:
+    CountdownLine(const QString &figure, const QString &words)
+        : m_words(words), m_figureFont(AT::monoStyle(AT::rose, 24, 600).font), m_wordsFont(kit::uiFont(11))
+    {
+        setText(figure);
+        setFont(m_figureFont);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF f(m_figureFont), w(m_wordsFont);
+        const qreal height = std::max(f.ascent(), w.ascent()) + std::max(f.descent(), w.descent());
+        return QSize(qCeil(naturalWidth()), qCeil(height));
+    }
+    QSize minimumSizeHint() const override { return QSize(10, sizeHint().height()); }
+    // The share of its size it is drawn at (1 when it fits).
+    qreal scale() const
+    {
+        const qreal need = naturalWidth();
+        return need <= width() || need <= 0 ? 1.0 : width() / need;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFontMetricsF f(m_figureFont), w(m_wordsFont);
+        const qreal baseline = std::max(f.ascent(), w.ascent());
+        const qreal k = scale();
+        // Shrunk about the left end of the baseline's line box, so it stays at the left, centred upright.
+        p.translate(0, height() / 2.0);
+        p.scale(k, k);
+        p.translate(0, -height() / 2.0);
+        p.setFont(m_figureFont);
+        p.setPen(AT::rose);
+        p.drawText(QPointF(0, baseline), text());
+        if (!m_words.isEmpty()) {
+            p.setFont(m_wordsFont);
+            p.setPen(AT::textDim);
+            p.drawText(QPointF(f.horizontalAdvance(text()) + kGap, baseline), m_words);
+        }
+    }
+
+private:
+    static constexpr qreal kGap = 4;
+    qreal naturalWidth() const
+    {
+        qreal need = QFontMetricsF(m_figureFont).horizontalAdvance(text());
+        if (!m_words.isEmpty())
+            need += kGap + QFontMetricsF(m_wordsFont).horizontalAdvance(m_words);
+        return need;
+    }
+    QString m_words;
+    QFont m_figureFont, m_wordsFont;
+};
 
 QWidget *pregSeg(const std::optional<BreedingPlan> &plan)
 {
@@ -307,17 +371,10 @@ QWidget *pregSeg(const std::optional<BreedingPlan> &plan)
         v->addWidget(none);
     } else {
         const qint64 c = breedCountdown(*plan, today());
-        auto *line = new QHBoxLayout;
-        line->setSpacing(4);
         const QString figure = c < 0 ? QStringLiteral("已超") : c == 0 ? QStringLiteral("今日") : QString::number(c);
-        auto *value = kit::monoText(figure, 24, AT::rose, 600);
+        auto *value = new CountdownLine(figure, c > 0 ? QStringLiteral(" 天到预产") : QString());
         value->setObjectName(QStringLiteral("home-kpi-preg"));
-        QList<std::pair<QLabel *, int>> parts{{value, 0}};
-        if (c > 0)
-            parts.append({kit::text(QStringLiteral(" 天到预产"), 11, 400, AT::textDim), 0});
-        kit::addOnBaseline(line, parts);
-        line->addStretch(1);
-        v->addLayout(line);
+        v->addWidget(value);
     }
     v->addStretch(1);
     return new Interactive(seg, InteractiveSettings{.onTap = [plan] { openPlan(plan); }, .hoverFill = true, .radius = 16});

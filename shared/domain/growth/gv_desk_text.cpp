@@ -47,6 +47,8 @@ QString GvText::secs(double seconds)
 {
     if (!std::isfinite(seconds))
         return QStringLiteral("0");
+    // Whole is judged after rounding to a tenth: a sum of tenths a hair off a whole number
+    // (0.7 + 2.3 is 2.9999…) reads "3", not "3.0".
     const double tenths = std::round(seconds * 10);
     if (std::fmod(tenths, 10) == 0)
         return QString::number(static_cast<qint64>(tenths / 10));

@@ -152,8 +152,10 @@ QCoro::Task<> GrowthVideoDesk::openMusicPicker()
         co_return;
     QPointer<GrowthVideoDesk> self(this);
     const QList<GrowthMusic> tracks = m_editor.draft->music;
-    const QString templateKey = m_params.templateKey.value_or(QString());
-    auto picking = showGrowthMusicPicker(this, m_editor.config.audio.musicId, tracks, templateKey, m_editor.estSeconds());
+    // The purpose template of the settings (a template switched since opening included), not the
+    // view's "template" parameter, which only seeded the first draft.
+    auto picking = showGrowthMusicPicker(this, m_editor.config.audio.musicId, tracks, m_editor.config.templateName,
+                                         m_editor.estSeconds());
     const std::optional<GvMusicChoice> choice = co_await std::move(picking);
     if (!self || !choice)
         co_return;

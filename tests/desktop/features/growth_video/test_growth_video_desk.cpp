@@ -12,6 +12,7 @@
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
+#include "desktop/features/growth_video/desk/gv_music_picker.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
@@ -1064,6 +1065,33 @@ private Q_SLOTS:
         QVERIFY(!center().isWatching(8));
         QVERIFY(center().isWatching(7));
         QCOMPARE(center().findSession(QStringLiteral("12@1"), 12)->catName, QStringLiteral("小橘"));
+    }
+
+    // The music picker suggests the mood of the settings' purpose template: a desk opened without
+    // a "template" parameter whose draft is a 到家纪念 marks the calm track as its default.
+    void theMusicPickerFollowsTheSettingsTemplate()
+    {
+        QJsonObject draft = draftOf(3);
+        QJsonObject config = draft.value("config").toObject();
+        config.insert("template", "home");
+        draft.insert("config", config);
+        draft.insert("music", QJsonArray{QJsonObject{{"id", 1}, {"title", "晨光"}, {"mood", "warm"}},
+                                         QJsonObject{{"id", 2}, {"title", "午后"}, {"mood", "calm"}}});
+        serveDraft(draft);
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QCOMPARE(desk->editor().config.templateName, QStringLiteral("home"));
+        QLabel *row = nullptr;
+        for (QLabel *l : desk->findChildren<QLabel *>())
+            if (l->text() == u"音乐" && l->isVisible())
+                row = l;
+        tap(row);
+        GvMusicPicker *picker = nullptr;
+        QTRY_VERIFY((picker = win->inRoute<GvMusicPicker>()));
+        QStringList subs;
+        for (QLabel *l : picker->findChildren<QLabel *>(QStringLiteral("musicSub")))
+            subs << l->text();
+        QVERIFY2(subs.contains(QStringLiteral("安静 · 到家纪念默认")), qPrintable(subs.join(u'|')));
+        QVERIFY2(!subs.contains(QStringLiteral("温暖 · 成长日记默认")), qPrintable(subs.join(u'|')));
     }
 };
 

@@ -936,6 +936,66 @@ private Q_SLOTS:
         QTRY_COMPARE(photo->state(), NetImg::State::Shown);
         QTRY_COMPARE(photo->size(), card->size());
     }
+
+    // In a narrow stage the band keeps its five equal segments inside the page: a figure wider
+    // than its segment, and the pregnancy countdown with its words, are drawn smaller, whole.
+    void kpiFiguresShrinkIntoTheirSegments()
+    {
+        BackendFixture f;
+        const QDate today = CalendarDate::beijingToday();
+        serveHome(f.server, {}, 2,
+                  QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
+                                         {"actual_breeding_date", QJsonValue(*CalendarDate::encode(today.addDays(-2)))},
+                                         {"mother", QJsonObject{{"id", "1"}, {"name", "花花"}}}}});
+        f.server.on("GET", "/api/admin/work/statis",
+                    Answer::json(envelope(QJsonObject{{"user_count_today", 123456789012.0},
+                                                      {"apply_boarding_count", 1},
+                                                      {"wish_count", 4}})));
+        Home home(QSize(480, 900));
+        QTRY_COMPARE(int(home.dash->layoutKind()), int(home::Layout::narrow));
+        RollingNumber *users = nullptr;
+        QTRY_VERIFY((users = home.dash->findChild<RollingNumber *>(QStringLiteral("home-kpi-userList"))));
+        QTRY_VERIFY(home.label("home-kpi-preg"));
+        QVERIFY(settleFor(0));
+        auto *scroll = home.dash->findChild<QScrollArea *>(QStringLiteral("home-scroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QWidget *band = home.dash->findChild<QWidget *>(QStringLiteral("home-kpi"));
+        QVERIFY(band->width() <= scroll->viewport()->width());
+        QCOMPARE(users->text(), QStringLiteral("123456789012"));
+        QVERIFY(users->width() < users->sizeHint().width());
+        QLabel *countdown = home.label("home-kpi-preg");
+        QCOMPARE(countdown->text(), QStringLiteral("63"));
+        QVERIFY(countdown->width() < countdown->sizeHint().width());
+        QStringList painted;
+        for (const ScreenText &t : screenTexts(countdown))
+            painted << t.text.trimmed();
+        QVERIFY2(painted.contains(u"63") && painted.contains(u"天到预产"), qPrintable(painted.join(u'|')));
+    }
+
+    // The initial tile of a mother without a photo shows her name's whole first character, one
+    // outside the basic plane (two UTF-16 units) included.
+    void theInitialTileKeepsAWholeCharacter()
+    {
+        BackendFixture f;
+        const QString name = QStringLiteral("🐱咪");
+        serveHome(f.server, {}, 2,
+                  QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
+                                         {"actual_breeding_date", QJsonValue(*CalendarDate::encode(CalendarDate::beijingToday().addDays(-40)))},
+                                         {"mother", QJsonObject{{"id", "1"}, {"name", name}}}}});
+        Home home;
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = home.dash->findChild<QWidget *>(QStringLiteral("home-queen"))));
+        QVERIFY(settleFor(0));
+        // The tile is the card's middle: the run drawn there is the initial (the name runs below).
+        const QPointF middle = QRectF(card->rect()).center();
+        std::optional<QString> initial;
+        for (const ScreenText &t : screenTexts(card))
+            if (t.rect.contains(middle))
+                initial = t.text;
+        QVERIFY(initial);
+        QCOMPARE(*initial, QStringLiteral("🐱"));
+    }
 };
 
 // Completion against the loopback service.
