@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +81,30 @@ private Q_SLOTS:
         QVERIFY(!review->isActive());
         QCOMPARE(ShootBoard::columnsFor(721), 3);
         QCOMPARE(ShootBoard::columnsFor(720), 2);
+    }
+
+    // The slots take 3 columns while their area is wider than 720 pixels, else 2, as the window is resized.
+    void columnsFollowTheWidth()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800)});
+        ShootBoard *board = shop.open(win, "5");
+        auto *scroll = board->findChild<QScrollArea *>("slotScroll");
+        QVERIFY(scroll);
+        QTRY_COMPARE(board->slotColumns(), 3);
+        const int chrome = board->width() - scroll->viewport()->width();
+        board->resize(720 + chrome, board->height());
+        QTRY_COMPARE(scroll->viewport()->width(), 720);
+        QTRY_COMPARE(board->slotColumns(), 2);
+        QList<ClipSlot *> slots = board->slots_();
+        QTRY_VERIFY(slots[2]->y() > slots[0]->y()); // the third shot starts the second row
+        QCOMPARE(slots[0]->width(), slots[1]->width());
+        // Two rows may bring the scroll bar: the area is what is left beside it.
+        board->resize(board->width() + 721 - scroll->viewport()->width(), board->height());
+        QTRY_COMPARE(board->slotColumns(), 3);
+        QTRY_COMPARE(slots[2]->y(), slots[0]->y());
+        QVERIFY(qAbs(slots[1]->x() - slots[0]->x() - slots[0]->width() - 12) <= 1);
     }
 
     void growthVideoGuard_data()
