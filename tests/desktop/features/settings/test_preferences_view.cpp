@@ -56,7 +56,9 @@ struct Preferences {
         l->addWidget(view);
         scroll->setWidget(content);
         lay->addWidget(scroll);
+        m_scroll = scroll;
         view->show();
+        settle();
     }
     ~Preferences()
     {
@@ -64,6 +66,18 @@ struct Preferences {
         TxPrintPrefs::resetForTests();
         qunsetenv("MEWSTEAD_UPDATE_MANIFEST");
     }
+    // Until the page stands at its width, the scroll bar come or gone: a tap before then lands on a
+    // control that moves under it.
+    void settle() const
+    {
+        (void)QTest::qWaitFor([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return view->isVisible() && view->width() == m_scroll->viewport()->width() - 64 &&
+                   view->layout()->itemAt(0)->widget()->width() == std::min(PreferencesView::kColumnWidth, view->width());
+        }, 5000);
+    }
+    QScrollArea *m_scroll = nullptr;
+
     // The label texts of the selected pills of a segmented choice.
     QString chosen(const QString &name) const
     {
@@ -150,6 +164,26 @@ private Q_SLOTS:
         tap(p.view->findChild<Segmented *>(QStringLiteral("startView"))->findChild<QWidget *>(QStringLiteral("segment_calendar")));
         QCOMPARE(Prefs::startView(), QStringLiteral("calendar"));
         QCOMPARE(controller.intent().viewId, stage);
+    }
+
+    // One column as wide as the stage gives, at most 760, centred; narrower, as wide as the view.
+    void theColumnIsAtMost760Centred_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("wide") << 1100;
+        QTest::newRow("narrow") << 700;
+    }
+    void theColumnIsAtMost760Centred()
+    {
+        QFETCH(int, window);
+        Preferences p;
+        p.win.w.resize(window, 900);
+        p.settle();
+        QTRY_VERIFY(visibleChild<QWidget>(p.view, QStringLiteral("row:外观")));
+        QWidget *column = p.view->layout()->itemAt(0)->widget();
+        const int want = std::min(PreferencesView::kColumnWidth, p.view->width());
+        QTRY_COMPARE(column->width(), want);
+        QCOMPARE(column->x(), (p.view->width() - want) / 2);
     }
 
     // Every switch of the view that is on has the one look, whichever control draws it: the knob
