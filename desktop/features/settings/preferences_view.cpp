@@ -156,9 +156,6 @@ void PreferencesView::rebuild()
 {
     ++m_rebuilds;
     kit::setContent(m_body, content());
-    // Laid out at the column's width now, before its first paint: a switch built again in place of
-    // the one tapped must stand where that one stood to slide on from its old end.
-    m_body->layout()->activate();
 }
 
 QWidget *PreferencesView::content()
