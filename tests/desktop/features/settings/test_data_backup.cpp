@@ -391,7 +391,10 @@ private Q_SLOTS:
         QTRY_VERIFY(b.inCard(QStringLiteral("saveConfig")));
         b.win.clickOn(b.inCard(QStringLiteral("saveConfig")));
         QTRY_COMPARE(b.f.server.count("POST", kConfig), 1);
-        const QJsonObject sent = b.f.server.requestsTo(kConfig).last().jsonObject();
+        QJsonObject sent; // the save, not the read that follows it
+        for (const RecordedRequest &r : b.f.server.requestsTo(kConfig))
+            if (r.method == "POST")
+                sent = r.jsonObject();
         QCOMPARE(sent.value("enabled"), QJsonValue(true));
         QCOMPARE(sent.value("schedule"), QJsonValue("monthly"));
         QCOMPARE(sent.value("types").toArray(), (QJsonArray{"cats", "planes"}));
