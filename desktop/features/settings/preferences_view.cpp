@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,15 +95,25 @@ QWidget *segmented(const QString &name, QList<std::pair<QString, QString>> optio
 PreferencesView::PreferencesView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PreferencesView"));
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    m_outer = new QHBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
     m_body = kit::holder();
-    m_body->setMaximumWidth(760);
-    outer->addWidget(m_body, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // As wide as the view up to 760, centred by the margins (resizeEvent): centred by alignment
+    // it took only its size hint, about 520 of the stage's width.
+    m_outer->addWidget(m_body, 1, Qt::AlignTop);
     Updater &updater = Updater::I();
     for (auto signal : {&Updater::offeredChanged, &Updater::statusChanged, &Updater::labelChanged, &Updater::lastCheckChanged})
         connect(&updater, signal, this, &PreferencesView::rebuild);
     rebuild();
+}
+
+void PreferencesView::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const int left = std::max(0, (width() - kColumnWidth) / 2);
+    const int right = std::max(0, width() - kColumnWidth - left);
+    if (m_outer->contentsMargins() != QMargins(left, 0, right, 0))
+        m_outer->setContentsMargins(left, 0, right, 0);
 }
 
 QString PreferencesView::printSummary()

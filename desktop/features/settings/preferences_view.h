@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class QHBoxLayout;
+
 class PreferencesView : public QWidget {
     Q_OBJECT
 public:
@@ -21,9 +23,15 @@ public:
     QCoro::Task<> checkUpdate();
     void rebuild();
     int rebuilds() const { return m_rebuilds; }
+    // The column: as wide as the view, at most this, centred.
+    static constexpr int kColumnWidth = 760;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     QWidget *content();
     QWidget *m_body = nullptr;
+    QHBoxLayout *m_outer = nullptr;
     int m_rebuilds = 0;
 };

@@ -107,6 +107,8 @@ public:
     // `box` is the painted box in logical pixels; the picture is decoded for it at the sharpest
     // screen's pixel ratio.
     QImage image(const QString &url, QSizeF box);
+    // True when `url` gives no picture: empty, or its load failed (a non-web address fails too).
+    bool failed(const QString &url) const { return url.isEmpty() || m_failed.contains(url); }
     static QSize fitFor(QSizeF box);
 
 private:

@@ -97,6 +97,9 @@ private:
         env.image = [thumbs](const QString &url, QSizeF box) {
             return thumbs->image(cdnThumbForBox(url, box.width(), box.height()), box);
         };
+        env.unavailable = [thumbs](const QString &url, QSizeF box) {
+            return thumbs->failed(cdnThumbForBox(url, box.width(), box.height()));
+        };
         env.placeholder = page.th().tint;
         page.paint(p, width(), env);
     }

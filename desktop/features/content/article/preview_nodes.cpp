@@ -1,5 +1,7 @@
 #include "desktop/features/content/article/preview_nodes.h"
 
+#include "desktop/kit/base/net_img.h"
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -411,6 +413,11 @@ void PictureNode::paint(QPainter &p, const QRectF &rect, const PaintEnv &env)
     shape.addRoundedRect(rect, m_radius, m_radius);
     p.setClipPath(shape, Qt::IntersectClip);
     const QImage img = env.image ? env.image(m_url, rect.size()) : QImage();
+    if (img.isNull() && env.unavailable && env.unavailable(m_url, rect.size())) {
+        p.restore();
+        NetImg::paintBox(p, rect, m_radius, NetImg::State::Placeholder, QImage(), QString(), NetImg::Fit::Cover);
+        return;
+    }
     if (img.isNull()) {
         p.fillRect(rect, env.placeholder);
     } else {

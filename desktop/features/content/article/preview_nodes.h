@@ -84,6 +84,9 @@ private:
 // What painting needs from outside: the pictures (null while loading).
 struct PaintEnv {
     std::function<QImage(const QString &url, QSizeF box)> image;
+    // Whether a picture will not come (no web address, or its load failed): it then shows the
+    // kit's placeholder mark, as a NetImg does; one still loading shows `placeholder` alone.
+    std::function<bool(const QString &url, QSizeF box)> unavailable;
     QColor placeholder = QColor(0xF4, 0xF6, 0xF8);
 };
 

@@ -416,23 +416,33 @@ QString ShootBoard::countText() const
 
 QString ShootBoard::mainLabel() const
 {
-    const int s = m_shotCount;
-    const int c = int(m_clips.size());
     if (m_status == u"composing")
         return QStringLiteral("成片中 · 进审片台看进度");
     if (m_status == u"done")
         return QStringLiteral("进审片台 · 看成片/再调整");
-    if (s >= 1 && c >= s)
+    if (complete())
         return QStringLiteral("素材齐了 · 进审片台");
-    return QStringLiteral("进审片台 · 还差 ") + QString::number(s - c) + QStringLiteral(" 镜");
+    return QStringLiteral("进审片台 · 还差 ") + QString::number(m_missingShots) + QStringLiteral(" 镜");
 }
 
 QWidget *ShootBoard::frame(const ContentProjectAnswer &answer)
 {
+    // The shots still to fill are the script's shots without a clip: a clip of a shot the script
+    // no longer has counts as recovered, never as one of the shots (it made "还差 -1 镜", and
+    // "素材齐了" over an empty slot).
     int shots = 0;
-    for (const ojson::Value &s : answer.script.value(QStringLiteral("shots")).toList())
-        shots += s.isMap() ? 1 : 0;
+    int missing = 0;
+    int position = 0;
+    for (const ojson::Value &s : answer.script.value(QStringLiteral("shots")).toList()) {
+        ++position;
+        if (!s.isMap())
+            continue;
+        ++shots;
+        if (!clipOf(ClipSlot::shotNoOf(ojson::toQt(s).toObject(), position)))
+            ++missing;
+    }
     m_shotCount = shots;
+    m_missingShots = missing;
 
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("shootFrame"));
@@ -514,7 +524,7 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
                                          toast(self, QStringLiteral("小程序拍摄回收即将上线;当前请用桌面上传"));
                                  }));
     row->addWidget(banner, 1);
-    if (m_clips.size() < m_shotCount)
+    if (m_missingShots > 0)
         row->addWidget(shoot::control(QStringLiteral("provisionButton"), primaryButton(QStringLiteral("AI 备料")), [self] {
             if (self)
                 async::detach(self->openProvision());
@@ -563,8 +573,7 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
 
     const bool composing = m_status == u"composing";
     const bool done = m_status == u"done";
-    const bool complete = m_shotCount >= 1 && m_clips.size() >= m_shotCount;
-    const bool enabled = composing || done || complete;
+    const bool enabled = composing || done || complete();
     const ViewSpec *review = findViewSpec(QStringLiteral("creationReview"));
     // The review desk opens only where it is built; until then the button is not shown.
     if (review && review->builder) {

@@ -88,6 +88,8 @@ public:
     // The texts of the shoot body's main button and the count.
     QString mainLabel() const;
     QString countText() const;
+    // Every shot of the script has a clip (and there is one at least).
+    bool complete() const { return m_shotCount >= 1 && m_missingShots == 0; }
 
 Q_SIGNALS:
     // After every draw of the board (tests wait for it).
@@ -138,6 +140,7 @@ private:
     bool m_guarded = false;
     QString m_editorError;
     int m_shotCount = 0;
+    int m_missingShots = 0;
     QString m_status;
     int m_columns = 2;
     AsyncBox<ContentProjectAnswer> *m_box = nullptr;

@@ -356,9 +356,11 @@ GalleryView::GalleryView(QWidget *parent) : QWidget(parent)
                     tiles << new AlbumTile(file);
                 body = new SquareTiles(tiles, 4, 12);
             }
-            return kit::column({wrappingRow(chips), body,
-                                note(QStringLiteral("上传、编辑与美化在 App 或小程序装修中完成;桌面端为归档浏览。"))},
-                               16);
+            // At its own height from the top: given the stage's whole height, the column spread the
+            // chips, the tiles and the note over it.
+            return kit::topAligned(kit::column({wrappingRow(chips), body,
+                                                note(QStringLiteral("上传、编辑与美化在 App 或小程序装修中完成;桌面端为归档浏览。"))},
+                                               16));
         },
         .skeletonHeight = 160,
     });

@@ -367,6 +367,68 @@ private Q_SLOTS:
         QCOMPARE(b.f.server.requests().size(), 2);
     }
 
+    // The card's switch, choices, chips and tile, tapped as a user does, change only the card;
+    // "保存配置" sends what they show.
+    void tapsReachTheServiceOnlyOnSave()
+    {
+        Backups b;
+        b.f.server.on("POST", kConfig, Answer::json(QJsonObject{{"code", 0}}));
+        b.settleCard();
+        QTRY_VERIFY(b.inCard(QStringLiteral("saveConfig")));
+        const int before = b.f.server.requests().size();
+        b.win.clickOn(b.inCard(QStringLiteral("enabled")));
+        QTRY_VERIFY(b.card()->config().enabled);
+        QTRY_VERIFY(b.inCard(QStringLiteral("segment_monthly")));
+        b.win.clickOn(b.inCard(QStringLiteral("segment_monthly")));
+        QTRY_COMPARE(b.card()->config().schedule, QStringLiteral("monthly"));
+        QTRY_VERIFY(b.inCard(QStringLiteral("kind:planes")));
+        b.win.clickOn(b.inCard(QStringLiteral("kind:planes")));
+        QTRY_COMPARE(b.card()->config().types, (QStringList{"cats", "planes"}));
+        QTRY_VERIFY(b.inCard(QStringLiteral("autoCleanup")));
+        b.win.clickOn(b.inCard(QStringLiteral("autoCleanup")));
+        QTRY_VERIFY(!b.card()->config().autoCleanup);
+        QCOMPARE(b.f.server.requests().size(), before);
+        QTRY_VERIFY(b.inCard(QStringLiteral("saveConfig")));
+        b.win.clickOn(b.inCard(QStringLiteral("saveConfig")));
+        QTRY_COMPARE(b.f.server.count("POST", kConfig), 1);
+        QJsonObject sent; // the save, not the read that follows it
+        for (const RecordedRequest &r : b.f.server.requestsTo(kConfig))
+            if (r.method == "POST")
+                sent = r.jsonObject();
+        QCOMPARE(sent.value("enabled"), QJsonValue(true));
+        QCOMPARE(sent.value("schedule"), QJsonValue("monthly"));
+        QCOMPARE(sent.value("types").toArray(), (QJsonArray{"cats", "planes"}));
+        QCOMPARE(sent.value("auto_cleanup"), QJsonValue(false));
+    }
+
+    // The create dialog closes without a result on Escape and on a click beside it: nothing is
+    // sent, no toast, no reload.
+    void createDialogClosesWithoutAResult_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("click beside") << false;
+    }
+    void createDialogClosesWithoutAResult()
+    {
+        QFETCH(bool, escape);
+        Backups b;
+        QTRY_COMPARE(b.f.server.count(kTasks), 1);
+        QTRY_VERIFY(visibleChild<QWidget>(b.view, QStringLiteral("newBackup")));
+        b.win.clickOn(visibleChild<QWidget>(b.view, QStringLiteral("newBackup")));
+        QTRY_VERIFY(b.win.route());
+        QTRY_VERIFY(b.win.route()->findChild<DialogShell *>() && b.win.route()->findChild<DialogShell *>()->isVisible());
+        if (escape)
+            QTest::keyClick(b.win.w.windowHandle(), Qt::Key_Escape);
+        else
+            b.win.clickAt(QPoint(4, 4));
+        QTRY_VERIFY(b.win.routes().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(b.f.server.count(kCreate), 0);
+        QCOMPARE(b.view->reloadCounter(), 0);
+        QVERIFY(b.toasts->shown.isEmpty());
+    }
+
     // A failure before the first load shows the error line; a later one leaves the form.
     void loadFailures()
     {

@@ -1,5 +1,6 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/system/updater.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/settings/preferences_view.h"
 #include "desktop/features/settings/switch_w.h"
@@ -17,6 +18,8 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
@@ -40,9 +43,22 @@ struct Preferences {
         Updater::I().setVersionForTests(QStringLiteral("3.8.20"), 57);
         TxPrintPrefs::resetForTests();
         toasts = new ToastLog(win.host()->toastLayer());
-        view = new PreferencesView(&win.w);
-        view->resize(880, 1000);
+        // Hosted as the stage hosts a padded view: in a scroll, 32 px in, as wide as the scroll.
+        auto *lay = new QVBoxLayout(&win.w);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *l = new QVBoxLayout(content);
+        l->setContentsMargins(32, 32, 32, 32);
+        view = new PreferencesView(content);
+        l->addWidget(view);
+        scroll->setWidget(content);
+        lay->addWidget(scroll);
+        m_scroll = scroll;
         view->show();
+        settle();
     }
     ~Preferences()
     {
@@ -50,6 +66,18 @@ struct Preferences {
         TxPrintPrefs::resetForTests();
         qunsetenv("MEWSTEAD_UPDATE_MANIFEST");
     }
+    // Until the page stands at its width, the scroll bar come or gone: a tap before then lands on a
+    // control that moves under it.
+    void settle() const
+    {
+        (void)QTest::qWaitFor([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return view->isVisible() && view->width() == m_scroll->viewport()->width() - 64 &&
+                   view->layout()->itemAt(0)->widget()->width() == std::min(PreferencesView::kColumnWidth, view->width());
+        }, 5000);
+    }
+    QScrollArea *m_scroll = nullptr;
+
     // The label texts of the selected pills of a segmented choice.
     QString chosen(const QString &name) const
     {
@@ -91,6 +119,71 @@ private Q_SLOTS:
         QTRY_VERIFY(p.view->rebuilds() > before);
         QCOMPARE(Prefs::agentToStage(), false);
         QVERIFY(!p.view->findChild<SwitchW *>(QStringLiteral("agentToStage"))->value());
+    }
+
+    // The first section's choices and switches, tapped through the window, take effect at once:
+    // the palette, the motion flag, the mascot, the stored start view (the stage stays).
+    void firstSectionTakesEffectAtOnce()
+    {
+        Preferences p;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        const auto restore = qScopeGuard([] { AT::applyMode(QStringLiteral("dark")); });
+        p.view->rebuild(); // finds the controller
+        const auto tap = [&p](QWidget *w) {
+            QVERIFY(w);
+            QTRY_VERIFY(w->isVisible());
+            const int before = p.view->rebuilds();
+            p.win.clickOn(w);
+            QTRY_VERIFY(p.view->rebuilds() > before);
+        };
+        tap(p.view->findChild<Segmented *>(QStringLiteral("theme"))->findChild<QWidget *>(QStringLiteral("segment_light")));
+        QCOMPARE(Prefs::themeMode(), QStringLiteral("light"));
+        QVERIFY(!AT::isDark());
+        QCOMPARE(p.chosen(QStringLiteral("theme")), QStringLiteral("浅色"));
+
+        // The switch of a row, as the row now stands.
+        const auto switchOf = [&p](const char *title) {
+            QWidget *row = visibleChild<QWidget>(p.view, QStringLiteral("row:") + QString::fromUtf8(title));
+            return row ? row->findChild<SwitchMark *>() : nullptr;
+        };
+        AT::setReduceMotion(false);
+        p.view->rebuild();
+        tap(switchOf("减弱动效"));
+        QVERIFY(AT::reduceMotion());
+        QVERIFY(Prefs::reduceMotion());
+        QCOMPARE(AT::d(140), 0);
+
+        const bool mascot = switchOf("活动小栗")->value(); // the store's (in test mode the controller starts without it)
+        QCOMPARE(mascot, Prefs::companion());
+        tap(switchOf("活动小栗"));
+        QCOMPARE(controller.companionOn(), !mascot);
+        QCOMPARE(Prefs::companion(), !mascot);
+
+        const QString stage = controller.intent().viewId;
+        tap(p.view->findChild<Segmented *>(QStringLiteral("startView"))->findChild<QWidget *>(QStringLiteral("segment_calendar")));
+        QCOMPARE(Prefs::startView(), QStringLiteral("calendar"));
+        QCOMPARE(controller.intent().viewId, stage);
+    }
+
+    // One column as wide as the stage gives, at most 760, centred; narrower, as wide as the view.
+    void theColumnIsAtMost760Centred_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("wide") << 1100;
+        QTest::newRow("narrow") << 700;
+    }
+    void theColumnIsAtMost760Centred()
+    {
+        QFETCH(int, window);
+        Preferences p;
+        p.win.w.resize(window, 900);
+        p.settle();
+        QTRY_VERIFY(visibleChild<QWidget>(p.view, QStringLiteral("row:外观")));
+        QWidget *column = p.view->layout()->itemAt(0)->widget();
+        const int want = std::min(PreferencesView::kColumnWidth, p.view->width());
+        QTRY_COMPARE(column->width(), want);
+        QCOMPARE(column->x(), (p.view->width() - want) / 2);
     }
 
     // Every switch of the view that is on has the one look, whichever control draws it: the knob

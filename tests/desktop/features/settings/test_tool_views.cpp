@@ -332,6 +332,7 @@ private Q_SLOTS:
         QTest::newRow("templates") << "templates";
         QTest::newRow("transfer") << "transfer";
         QTest::newRow("receipt") << "receipt";
+        QTest::newRow("gallery") << "gallery";
     }
     void shortListsStayAtTheTop()
     {
@@ -341,15 +342,26 @@ private Q_SLOTS:
         s.f.server.on("GET", "/api/admin/pet/transfer/list",
                       Answer::json(listOf({QJsonObject{{"status", 1}, {"package_code", "NY1C5T"}, {"cat_name", "团子"}}})));
         s.f.server.on("GET", kReceipts, Answer::json(listOf({QJsonObject{{"id", 1}, {"name", "预定回执"}, {"content", "已收到定金。"}}})));
-        s.show(view == u"templates" ? templatesView() : view == u"transfer" ? transferView() : new ReceiptView);
+        s.f.server.on("GET", "/api/admin/dam/folders", Answer::json(listOf({QJsonObject{{"id", 4}, {"folder_name", "猫舍环境"}}})));
+        s.f.server.on("GET", "/api/admin/dam/files/v2", Answer::json(listOf({QJsonObject{{"file_name", "团子.jpg"}}})));
+        s.show(view == u"templates"  ? templatesView()
+               : view == u"transfer" ? transferView()
+               : view == u"gallery"  ? new GalleryView
+                                     : static_cast<QWidget *>(new ReceiptView));
         QWidget *first = nullptr;
         if (view == u"receipt")
             QTRY_VERIFY((first = s.child(QStringLiteral("newReceipt"))) != nullptr);
+        else if (view == u"gallery")
+            QTRY_VERIFY((first = s.child(QStringLiteral("albumTile"))) != nullptr);
         else
             QTRY_VERIFY((first = visibleChild<ListRowW>(s.view)) != nullptr);
         QTRY_VERIFY(first->height() > 0);
-        QCOMPARE(first->height(), first->sizeHint().height());
-        QVERIFY(first->mapTo(s.view, QPoint(0, first->height())).y() < s.view->height() / 2);
+        if (view == u"gallery") // a square as wide as a quarter of the grid, right under the chips
+            QTRY_COMPARE(first->height(), first->width());
+        else
+            QCOMPARE(first->height(), first->sizeHint().height());
+        QVERIFY2(first->mapTo(s.view, QPoint(0, first->height())).y() < s.view->height() / 2,
+                 qPrintable(QString::number(first->mapTo(s.view, QPoint(0, first->height())).y())));
     }
 
     // A template row opens nothing here, so it carries no chevron, no hover and no hand.

@@ -318,6 +318,40 @@ private Q_SLOTS:
         QTRY_VERIFY(!view.fading());
     }
 
+    // A picture that will not come (an empty cover address, one that is no web address) shows the
+    // placeholder mark, as NetImg does, not a bare fill.
+    void aPictureThatWillNotComeShowsTheMark_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("no web address") << QByteArray("cat.jpg");
+    }
+    void aPictureThatWillNotComeShowsTheMark()
+    {
+        QFETCH(QByteArray, address);
+        ArticlePreview view;
+        view.resize(360, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.showScript(scriptOf("{\"title\":\"t\",\"cover\":{\"url\":\"" + address + "\"}}"), QStringLiteral("zadarurivo"),
+                        QStringLiteral("1"));
+        // The floatcard's picture: inside the page's 16 / 18 and the card's 6, 150 high.
+        const auto marked = [&view] {
+            const QImage shown = view.shownPicture();
+            if (shown.isNull())
+                return false;
+            const qreal dpr = shown.devicePixelRatio();
+            const QRect inner = QRect(QPoint(40, 40), QPoint(view.canvas()->width() - 40, 140)); // above the label
+            const QRgb fill = shown.pixel(QPoint(inner.left(), inner.top()) * dpr);
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    if (shown.pixel(QPoint(x, y) * dpr) != fill)
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY(marked());
+    }
+
     // A repaint of the same page copies the picture the canvas keeps of what the scroll shows,
     // and that picture is the one painting afresh gives; a new look's cross-fade starts from it.
     void aRepaintOfTheSamePageCopiesItsPicture()

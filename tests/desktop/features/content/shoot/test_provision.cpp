@@ -173,6 +173,39 @@ private Q_SLOTS:
         QCOMPARE(board->reloadCounter(), reloads);
     }
 
+    // Opened from the board's button, the dialog stays through a click beside it, and Escape,
+    // pressed as the window hands it on after the plan came, closes it without a result.
+    void closesOnlyAsTold()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        f.server.on("POST", "/api/agent/content/provision",
+                    Answer::json(QJsonObject{{"todo", QJsonArray{QJsonObject{{"shot_no", 1}, {"photo_url", "http://cdn.test/a.jpg"}}}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800), .activate = true});
+        ShootBoard *board = shop.open(win, "5");
+        QWidget *button = board->findChild<QWidget *>("provisionButton");
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        win.clickOn(button);
+        ProvisionDialog *d = nullptr;
+        QTRY_VERIFY((d = win.inRoute<ProvisionDialog>()) != nullptr);
+        QTRY_VERIFY(d->isVisible());
+        win.clickAt(QPoint(4, 4));
+        QCoreApplication::processEvents();
+        QCOMPARE(win.routes().size(), 1);
+
+        const int reloads = board->reloadCounter();
+        auto planning = d->plan();
+        QTRY_COMPARE(d->phase(), 2);
+        QTRY_VERIFY(d->isVisible());
+        QWindow *window = win.w.windowHandle();
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE(win.routes().size(), 0);
+        QCOMPARE(board->reloadCounter(), reloads);
+        QCOMPARE(f.server.requestsTo("/api/i2v/generate").size(), 0);
+    }
+
     void readOnlyIsRefused()
     {
         BackendFixture f;

@@ -6,6 +6,7 @@
 #include "desktop/features/content/works/work_pick.h"
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/features/content/note/note_workbench.h"
+#include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -16,6 +17,8 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -35,17 +38,23 @@ QString labelText(QWidget *root, const char *name)
 class TestShootBoard : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Clips for shots outside the script count too; a shot without "no" takes its position.
+    // Clips for shots outside the script count as recovered, never as shots filled; a shot
+    // without "no" takes its position.
     void countsAndSlots()
     {
         BackendFixture f;
         ContentShop shop(f);
+        // The main button shows only where the review desk is built.
+        const ViewBuilder reviewBefore = findViewSpec(QStringLiteral("creationReview"))->builder;
+        registerViewBuilder(QStringLiteral("creationReview"), creationReviewView);
+        const auto restore = qScopeGuard([&] { registerViewBuilder(QStringLiteral("creationReview"), reviewBefore); });
         shop.project = threeShots({}, "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://v/1.mp4\",\"snapshot_url\":\"\"},"
                                       "{\"id\":2,\"shot_no\":8},{\"id\":3,\"shot_no\":9},{\"id\":4,\"shot_no\":\"3\"}]");
         OverlayWindow win(WindowSetup{.size = QSize(1000, 800)});
         ShootBoard *board = shop.open(win, "5");
         QCOMPARE(labelText(board, "shootCount"), QStringLiteral("已回收 4/3"));
-        QCOMPARE(board->mainLabel(), QStringLiteral("素材齐了 · 进审片台"));
+        QCOMPARE(board->mainLabel(), QStringLiteral("进审片台 · 还差 1 镜")); // shot 2 is still empty
+        QVERIFY(board->findChild<QWidget *>("provisionButton"));
         const QList<ClipSlot *> slots = board->slots_();
         QCOMPARE(slots.size(), 3);
         QCOMPARE(slots[2]->no(), qint64(3));
@@ -55,12 +64,47 @@ private Q_SLOTS:
         QCOMPARE(slots[0]->cover(), QStringLiteral("http://v/1.mp4?ci-process=snapshot&time=1&format=jpg"));
         QCOMPARE(board->clipSig(), QStringLiteral("1:http://v/1.mp4:|8::|9::|3::"));
 
-        shop.project = "{\"project\":{\"id\":5},\"clips\":[]}";
+        shop.project = threeShots({}, "[{\"id\":1,\"shot_no\":1},{\"id\":2,\"shot_no\":2},{\"id\":3,\"shot_no\":3}]");
+        ContentShop::reload(board);
+        QCOMPARE(board->mainLabel(), QStringLiteral("素材齐了 · 进审片台"));
+        QVERIFY(!board->findChild<QWidget *>("provisionButton"));
+        QVERIFY(qobject_cast<Interactive *>(board->findChild<QWidget *>("reviewButton"))->isActive());
+
+        // No script, but clips of shots it had: nothing is missing and nothing is complete.
+        shop.project = "{\"project\":{\"id\":5},\"clips\":[{\"id\":1,\"shot_no\":1},{\"id\":2,\"shot_no\":2}]}";
         ContentShop::reload(board);
         QVERIFY(board->slots_().isEmpty());
+        QCOMPARE(labelText(board, "shootCount"), QStringLiteral("已回收 2/0"));
         QCOMPARE(board->mainLabel(), QStringLiteral("进审片台 · 还差 0 镜"));
+        auto *review = qobject_cast<Interactive *>(board->findChild<QWidget *>("reviewButton"));
+        QVERIFY(review);
+        QVERIFY(!review->isActive());
         QCOMPARE(ShootBoard::columnsFor(721), 3);
         QCOMPARE(ShootBoard::columnsFor(720), 2);
+    }
+
+    // The slots take 3 columns while their area is wider than 720 pixels, else 2, as the window is resized.
+    void columnsFollowTheWidth()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800)});
+        ShootBoard *board = shop.open(win, "5");
+        auto *scroll = board->findChild<QScrollArea *>("slotScroll");
+        QVERIFY(scroll);
+        QTRY_COMPARE(board->slotColumns(), 3);
+        const int chrome = board->width() - scroll->viewport()->width();
+        board->resize(720 + chrome, board->height());
+        QTRY_COMPARE(scroll->viewport()->width(), 720);
+        QTRY_COMPARE(board->slotColumns(), 2);
+        QList<ClipSlot *> slots = board->slots_();
+        QTRY_VERIFY(slots[2]->y() > slots[0]->y()); // the third shot starts the second row
+        QCOMPARE(slots[0]->width(), slots[1]->width());
+        // Two rows may bring the scroll bar: the area is what is left beside it.
+        board->resize(board->width() + 721 - scroll->viewport()->width(), board->height());
+        QTRY_COMPARE(board->slotColumns(), 3);
+        QTRY_COMPARE(slots[2]->y(), slots[0]->y());
+        QVERIFY(qAbs(slots[1]->x() - slots[0]->x() - slots[0]->width() - 12) <= 1);
     }
 
     void growthVideoGuard_data()
@@ -186,6 +230,10 @@ private Q_SLOTS:
     {
         BackendFixture f;
         ContentShop shop(f);
+        // The main button shows only where the review desk is built.
+        const ViewBuilder reviewBefore = findViewSpec(QStringLiteral("creationReview"))->builder;
+        registerViewBuilder(QStringLiteral("creationReview"), creationReviewView);
+        const auto restore = qScopeGuard([&] { registerViewBuilder(QStringLiteral("creationReview"), reviewBefore); });
         shop.project = threeShots({}, "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://v/1.mp4\"}]");
         OverlayWindow win(WindowSetup{.size = QSize(1000, 800), .activate = true});
         ShootBoard *shoot = shop.open(win, "5");
