@@ -342,7 +342,10 @@ private Q_SLOTS:
         b.card()->retentionField()->setText(QStringLiteral("1.5"));
         await(b.card()->save());
         QVERIFY(!b.card()->saving());
-        const QJsonObject sent = b.f.server.requestsTo(kConfig).last().jsonObject();
+        QJsonObject sent; // the save, not the read that may follow it
+        for (const RecordedRequest &r : b.f.server.requestsTo(kConfig))
+            if (r.method == "POST")
+                sent = r.jsonObject();
         QCOMPARE(sent, (QJsonObject{{"enabled", false}, {"email", "a@b.cn"}, {"email_verified", true}, {"schedule", "weekly"},
                                     {"types", QJsonArray{"planes"}}, {"retention_count", 10}, {"auto_cleanup", true}}));
         if (message.isEmpty()) {
