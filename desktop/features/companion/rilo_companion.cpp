@@ -17,15 +17,17 @@
 #include "desktop/theme/motion_curves.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -37,6 +39,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr qreal kEdge = 12;
@@ -46,57 +49,155 @@ constexpr char32_t kCompanionTabGlyph = 0xE91D; // pets
 
 constexpr int kClearLookMs = 1200; // how often the content under the mascot is looked at again
 
-// The topmost widget under `p` (in `parent`'s coordinates) among `parent`'s descendants that
-// take the pointer, `skip` and its children left out.
-QWidget *widgetAt(QWidget *parent, QPoint p, const QList<const QWidget *> &skip)
+// Whether a click on `w` would do something: a button, a field, a tap target of ours, anything
+// that shows the pointing hand. A list's rows and a text's words are seen in the picture instead.
+bool takesClicks(const QWidget *w)
 {
-    const QObjectList &kids = parent->children();
-    for (qsizetype i = kids.size() - 1; i >= 0; --i) {
-        auto *w = qobject_cast<QWidget *>(kids.at(i));
-        if (!w || w->isWindow() || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents) ||
-            skip.contains(w) || !w->geometry().contains(p))
-            continue;
-        QWidget *inner = widgetAt(w, p - w->pos(), skip);
-        return inner ? inner : w;
-    }
-    return nullptr;
-}
-
-// Whether a click at `p` (in `w`'s coordinates) would do something: a button, a field, a
-// tap target of ours, a row of a list, anything that shows the pointing hand.
-bool takesClicks(QWidget *w, QPoint p, const QWidget *stage)
-{
-    for (; w && w != stage; p = w->mapToParent(p), w = w->parentWidget()) {
-        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractSlider *>(w) ||
-            w->inherits("Clickable") || w->inherits("Interactive"))
-            return true;
-        if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor)
-            return true;
-        if (auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget()); view && view->viewport() == w)
-            return view->indexAt(p).isValid();
-        if (auto *edit = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
-            edit && edit->viewport() == w && (qobject_cast<QTextEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit)))
-            return !static_cast<QWidget *>(edit)->property("readOnly").toBool();
-    }
+    if (qobject_cast<const QScrollBar *>(w))
+        return false; // the stage's own chrome, beside the content (the tab may stand over its track)
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+        qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractSlider *>(w) || w->inherits("Clickable") ||
+        w->inherits("Interactive"))
+        return true;
+    if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor)
+        return true;
+    if (auto *edit = qobject_cast<const QAbstractScrollArea *>(w->parentWidget());
+        edit && edit->viewport() == w && (qobject_cast<const QTextEdit *>(edit) || qobject_cast<const QPlainTextEdit *>(edit)))
+        return !edit->property("readOnly").toBool();
     return false;
 }
 
-// Whether `w`, the innermost widget at a point, shows something there by itself: a label's text
-// or picture, a painted leaf (a figure, a tag, a chart). A plain container, a scroll area's empty
-// viewport or a widget with children of its own (the point lies between them) shows nothing.
-bool paintsContent(QWidget *w)
+// Whether `w` shows something over the whole of its box by itself: a label's text or picture, a
+// painted leaf (a figure, a tag, a chart). A plain container, a scroll area's viewport or a
+// widget with children of its own is read from what it draws.
+bool paintsLeaf(const QWidget *w)
 {
-    if (auto *label = qobject_cast<QLabel *>(w))
+    if (auto *label = qobject_cast<const QLabel *>(w))
         return !label->text().isEmpty() || !label->pixmap().isNull();
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()); area && area->viewport() == w)
+    if (auto *area = qobject_cast<const QAbstractScrollArea *>(w->parentWidget()); area && area->viewport() == w)
         return false;
     const QMetaObject *kind = w->metaObject();
     if (kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject)
         return false;
-    const QList<QWidget *> kids = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    return std::none_of(kids.begin(), kids.end(), [](QWidget *k) { return k->isVisible(); });
+    const QObjectList &kids = w->children();
+    return std::none_of(kids.begin(), kids.end(), [](const QObject *k) {
+        auto *child = qobject_cast<const QWidget *>(k);
+        return child && !child->isWindow() && !child->isHidden();
+    });
 }
+
+// What the stage shows in an area, pixel by pixel: content is where a control or a painted leaf
+// lies, or where the picture of the stage (the views under the companion, as drawn) has an edge:
+// a text, a line, a card's border, a bar, a picture. A plain fill, a gradient or a soft shadow has
+// none: the inside of an empty card or the room between cards is free. The companion's own parts
+// are not drawn, nor what lies above its layer (the export dock, the peek drawer), which covers
+// the mascot anyway; a scroll bar is the stage's chrome, not content.
+class ContentMap {
+public:
+    ContentMap(QWidget *stage, const QWidget *layer, const QList<const QWidget *> &skip, QRect area)
+        : m_area(area.adjusted(-1, -1, 1, 1) & stage->rect()) // a pixel more: an edge at the area's border shows
+    {
+        if (m_area.isEmpty())
+            return;
+        const int w = m_area.width(), h = m_area.height();
+        QImage img(m_area.size(), QImage::Format_ARGB32_Premultiplied);
+        // The stage's own ground (its glow a gradient without edges); rendering the stage itself
+        // would lay out this layer again from inside its own layout.
+        img.fill(stage->palette().color(QPalette::Window));
+        std::vector<uint8_t> taken(size_t(w) * h, 0);
+        const auto mark = [&](QRect r) {
+            r = r.intersected(m_area).translated(-m_area.topLeft());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(taken.begin() + qsizetype(y) * w + r.left(), r.width(), uint8_t(1));
+        };
+        QList<QRect> bars;
+        {
+            QPainter p(&img);
+            // The stage's views, bottom to top.
+            const QObjectList &kids = stage->children();
+            const qsizetype below = kids.indexOf(const_cast<QWidget *>(layer));
+            for (qsizetype i = 0; i < (below < 0 ? kids.size() : below); ++i) {
+                auto *child = qobject_cast<QWidget *>(kids.at(i));
+                if (!child || child->isWindow() || child->isHidden() || skip.contains(child) || !child->geometry().intersects(m_area))
+                    continue;
+                const QRect local = m_area.translated(-child->pos()) & child->rect();
+                // Rendering starts with the region's corner at the offset given.
+                child->render(&p, child->pos() + local.topLeft() - m_area.topLeft(), QRegion(local),
+                              child->autoFillBackground() ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                                          : QWidget::DrawChildren);
+                walk(child, child->pos(), m_area, mark, bars);
+            }
+        }
+        // An edge: two neighbouring pixels apart by more than a faint shadow's step.
+        constexpr int kTol = 6;
+        const auto apart = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) > kTol || std::abs(qGreen(a) - qGreen(b)) > kTol ||
+                   std::abs(qBlue(a) - qBlue(b)) > kTol || std::abs(qAlpha(a) - qAlpha(b)) > kTol;
+        };
+        for (int y = 0; y < h; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            const auto *next = y + 1 < h ? reinterpret_cast<const QRgb *>(img.constScanLine(y + 1)) : nullptr;
+            for (int x = 0; x < w; ++x) {
+                if (x + 1 < w && apart(row[x], row[x + 1]))
+                    taken[size_t(y) * w + x] = taken[size_t(y) * w + x + 1] = 1;
+                if (next && apart(row[x], next[x]))
+                    taken[size_t(y) * w + x] = taken[size_t(y + 1) * w + x] = 1;
+            }
+        }
+        // What a scroll bar draws is not content (what lies under it is cut by it anyway), nor
+        // the edge where it begins.
+        for (QRect r : std::as_const(bars)) {
+            r = r.adjusted(-1, -1, 1, 1).intersected(m_area).translated(-m_area.topLeft());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(taken.begin() + qsizetype(y) * w + r.left(), r.width(), uint8_t(0));
+        }
+        // A summed-area table: any rectangle is read in four steps.
+        m_sum.assign(size_t(w + 1) * (h + 1), 0);
+        for (int y = 0; y < h; ++y) {
+            int line = 0;
+            for (int x = 0; x < w; ++x) {
+                line += taken[size_t(y) * w + x];
+                m_sum[size_t(y + 1) * (w + 1) + x + 1] = m_sum[size_t(y) * (w + 1) + x + 1] + line;
+            }
+        }
+    }
+
+    // Whether content lies in `r` (stage coordinates; what lies outside the area counts as free).
+    bool meets(QRect r) const
+    {
+        r &= m_area;
+        if (r.isEmpty() || m_sum.empty())
+            return false;
+        r.translate(-m_area.topLeft());
+        const int W = m_area.width() + 1;
+        const auto at = [&](int x, int y) { return m_sum[size_t(y) * W + x]; };
+        return at(r.right() + 1, r.bottom() + 1) - at(r.left(), r.bottom() + 1) - at(r.right() + 1, r.top()) + at(r.left(), r.top()) > 0;
+    }
+
+private:
+    // The controls in `w`'s subtree (`w` standing at `at` on the stage, shown within `clip`).
+    template <typename Mark>
+    static void walk(QWidget *w, QPoint at, QRect clip, const Mark &mark, QList<QRect> &bars)
+    {
+        const QRect shown = QRect(at, w->size()) & clip;
+        if (shown.isEmpty())
+            return;
+        if (qobject_cast<QScrollBar *>(w)) {
+            bars << shown;
+            return;
+        }
+        if (takesClicks(w) || paintsLeaf(w)) {
+            mark(shown);
+            return;
+        }
+        for (QObject *o : w->children())
+            if (auto *child = qobject_cast<QWidget *>(o); child && !child->isWindow() && !child->isHidden())
+                walk(child, at + child->pos(), shown, mark, bars);
+    }
+
+    QRect m_area;
+    std::vector<int> m_sum;
+};
 
 QColor shadowColor()
 {
@@ -185,10 +286,18 @@ public:
     CompanionTab(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("companion-tab"));
-        setFixedSize(26 + kShadow, 44 + 2 * kShadow);
+        setWidth(26);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
+    // The box's width: 26, or narrower in a margin too narrow for it.
+    void setWidth(int width)
+    {
+        m_width = width;
+        setFixedSize(width + kShadow, 44 + 2 * kShadow);
+        update();
+    }
+    bool left() const { return m_left; }
     void set(bool left, int duties)
     {
         m_left = left;
@@ -199,7 +308,7 @@ public:
     }
     QRectF box() const
     {
-        return QRectF(m_left ? 0 : kShadow, kShadow, 26, 44);
+        return QRectF(m_left ? 0 : kShadow, kShadow, m_width, 44);
     }
     std::function<void()> onTap;
     std::function<void(QPoint)> onMenu;
@@ -246,6 +355,7 @@ protected:
 
 private:
     bool m_left = false;
+    int m_width = 26;
     int m_duties = 0;
     bool m_pressed = false;
 };
@@ -325,7 +435,14 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
     m_clearTimer->setInterval(kClearLookMs);
     // The content changes under the mascot (a list loads, a card grows): look again now and then.
     connect(m_clearTimer, &QTimer::timeout, this, [this] {
-        if (!m_dragging && !m_docked && m_mascot && !isHidden() && coversContent(place()) != m_aside)
+        if (m_dragging || m_docked || !m_mascot || isHidden())
+            return;
+        // The mascot's place became free or taken, or, stepped aside, a better place for the tab
+        // (content came under it, or it stands away from the mascot's place or narrowed, found
+        // while the view was coming in).
+        if (coversContent(place()) != m_aside)
+            layoutParts(true);
+        else if (m_aside && !isBestTab(m_asideTab) && findAsideTab() != m_asideTab)
             layoutParts(true);
     });
     m_warmTimer = timer(true);
@@ -392,78 +509,143 @@ QPointF RiloCompanion::place() const
     return {left, top};
 }
 
+QList<const QWidget *> RiloCompanion::ownParts() const
+{
+    return {this, m_mascot.data(), m_bubble.data(), m_tab.data()};
+}
+
 bool RiloCompanion::controlAt(QPoint p) const
 {
     if (!m_stage)
         return false;
-    const QList<const QWidget *> skip{this, m_mascot.data(), m_bubble.data(), m_tab.data()};
-    QWidget *w = widgetAt(m_stage, p, skip);
-    return w && takesClicks(w, w->mapFrom(m_stage.data(), p), m_stage);
+    const QList<const QWidget *> skip = ownParts();
+    // The topmost widget under the point among the stage's views (the companion's parts left out).
+    QWidget *w = m_stage;
+    QPoint at = p;
+    for (bool inner = true; inner;) {
+        inner = false;
+        const QObjectList &kids = w->children();
+        for (qsizetype i = kids.size() - 1; i >= 0; --i) {
+            auto *k = qobject_cast<QWidget *>(kids.at(i));
+            if (!k || k->isWindow() || k->isHidden() || k->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+                skip.contains(k) || !k->geometry().contains(at))
+                continue;
+            at -= k->pos();
+            w = k;
+            inner = true;
+            break;
+        }
+    }
+    for (; w && w != m_stage; w = w->parentWidget())
+        if (takesClicks(w))
+            return true;
+    return false;
 }
 
-bool RiloCompanion::contentAt(QPoint p) const
+bool RiloCompanion::contentIn(QRect r) const
 {
-    if (!m_stage)
-        return false;
-    const QList<const QWidget *> skip{this, m_mascot.data(), m_bubble.data(), m_tab.data()};
-    QWidget *w = widgetAt(m_stage, p, skip);
-    return w && (takesClicks(w, w->mapFrom(m_stage.data(), p), m_stage) || paintsContent(w));
+    return m_stage && ContentMap(m_stage, this, ownParts(), r).meets(r);
 }
 
 bool RiloCompanion::coversContent(QPointF topLeft) const
 {
-    // A grid over the mascot's box, a few pixels in from its edges.
-    const QRectF box(topLeft, QSizeF(kW, kH));
-    const QRectF inner = box.adjusted(6, 6, -6, -6);
-    constexpr int kCols = 4, kRows = 5;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            const QPointF at(inner.left() + inner.width() * c / (kCols - 1), inner.top() + inner.height() * r / (kRows - 1));
-            if (contentAt(at.toPoint()))
-                return true;
-        }
-    return false;
-}
-
-bool RiloCompanion::tabLeft() const
-{
-    // Docked: the side it was docked on; aside: the edge nearer its place.
-    return m_docked ? m_dockLeft : place().x() + kW / 2 < stageSize().width() / 2;
+    return contentIn(QRectF(topLeft, QSizeF(kW, kH)).toAlignedRect());
 }
 
 QRectF RiloCompanion::tabRect() const
 {
+    if (m_docked || !m_aside || m_asideTab.isEmpty())
+        return dockedTabRect();
+    return m_asideTab;
+}
+
+QRectF RiloCompanion::dockedTabRect() const
+{
     const QSizeF s = stageSize();
-    const qreal x = tabLeft() ? 0.0 : s.width() - 26;
-    const qreal lo = kEdge, hi = std::max(kEdge, s.height() - 60);
-    if (m_docked || !m_aside)
-        return {x, std::clamp(m_posY.value_or(0.8) * (s.height() - kH), lo, hi), 26, 44};
-    // Stepped aside, the tab stands on the nearer edge by the mascot's own place (the foot of its
-    // box: "回到右下角" over content reads as the corner), or at the nearest height there where it
-    // covers no content itself.
-    // The whole of the tab's widget counts, its shadow's room too; the search keeps near the place,
-    // else the tab takes the docked tab's height.
-    const qreal want = std::clamp(place().y() + kH - 44, lo, hi);
-    const qreal from = tabLeft() ? x : x - kShadow;
-    const auto clear = [&](qreal top) {
-        const qreal bottom = 44 + kShadow - 1, right = 26 + kShadow - 1;
-        for (qreal dy = -kShadow;; dy = std::min(dy + 8, bottom)) {
-            for (qreal dx = 0;; dx = std::min(dx + 10, right)) {
-                if (contentAt(QPointF(from + dx, top + dy).toPoint()))
-                    return false;
-                if (dx == right)
-                    break;
-            }
-            if (dy == bottom)
-                break;
-        }
-        return true;
+    const bool left = m_docked ? m_dockLeft : place().x() + kW / 2 < s.width() / 2;
+    const qreal hi = std::max(kEdge, s.height() - 60);
+    return {left ? 0.0 : s.width() - 26, std::clamp(m_posY.value_or(0.8) * (s.height() - kH), kEdge, hi), 26, 44};
+}
+
+std::optional<QPointF> RiloCompanion::freePlaceNear(QPointF at) const
+{
+    if (!m_stage)
+        return std::nullopt;
+    // The places within the margins, up to 240 px from `at`, nearest first, on a 4-px grid.
+    constexpr int kReach = 240, kStep = 4;
+    const QSizeF s = stageSize();
+    const qreal loX = kEdge, hiX = std::max(kEdge, s.width() - kW - kEdge);
+    const qreal loY = kEdge, hiY = std::max(kEdge, s.height() - kH - kBottom);
+    const QRect area = QRectF(QPointF(std::max(loX, at.x() - kReach), std::max(loY, at.y() - kReach)),
+                              QPointF(std::min(hiX, at.x() + kReach) + kW, std::min(hiY, at.y() + kReach) + kH))
+                           .toAlignedRect();
+    const ContentMap map(m_stage, this, ownParts(), area);
+    QList<QPointF> places;
+    for (int dy = -kReach; dy <= kReach; dy += kStep)
+        for (int dx = -kReach; dx <= kReach; dx += kStep)
+            if (const QPointF p(at.x() + dx, at.y() + dy);
+                dx * dx + dy * dy <= kReach * kReach && p.x() >= loX && p.x() <= hiX && p.y() >= loY && p.y() <= hiY)
+                places << p;
+    std::stable_sort(places.begin(), places.end(), [at](QPointF a, QPointF b) {
+        return QLineF(at, a).length() < QLineF(at, b).length();
+    });
+    for (const QPointF &p : std::as_const(places))
+        if (!map.meets(QRectF(p, QSizeF(kW, kH)).toAlignedRect()))
+            return p;
+    return std::nullopt;
+}
+
+bool RiloCompanion::isBestTab(const QRectF &tab) const
+{
+    // Full width by the mascot's own place, its shadow clear of content too: none is better.
+    const QSizeF s = stageSize();
+    const qreal want = std::clamp(std::round(place().y() + kH - 44), kEdge, std::max(kEdge, s.height() - 60));
+    const QRect room = tab.toAlignedRect().adjusted(tab.left() > 0 ? -kShadow : 0, -kShadow, tab.left() > 0 ? 0 : kShadow, kShadow);
+    return tab.width() == 26 && tab.top() == want && !contentIn(room);
+}
+
+QRectF RiloCompanion::findAsideTab() const
+{
+    // Stepped aside, the tab stands on an edge where it covers no content: the nearer edge first,
+    // by the mascot's own place (the foot of its box, so "回到右下角" over content reads as the
+    // corner), else the nearest free height along it, else the same on the other edge. Its shadow
+    // keeps clear of content too where it can; where content reaches the edges the whole way, the
+    // box alone stands in the margin the stage keeps beside its content, narrower in a margin
+    // too narrow for it; with no room at all, the docked tab's place.
+    if (!m_stage)
+        return dockedTabRect();
+    const QSizeF s = stageSize();
+    const int w = int(s.width()), h = int(s.height());
+    const int lo = int(kEdge), hi = std::max(lo, h - 60);
+    const int want = std::clamp(int(std::lround(place().y() + kH - 44)), lo, hi);
+    const bool nearLeft = place().x() + kW / 2 < s.width() / 2;
+    struct Fit {
+        int width;
+        int shadow; // the room around the box that must be clear too
+        int reach;  // how far from the wanted height it looks
     };
-    for (qreal d = 0; d <= 240; d += 8)
-        for (const qreal top : {want + d, want - d})
-            if (top >= lo && top <= hi && clear(top))
-                return {x, top, 26, 44};
-    return {x, std::clamp(m_posY.value_or(0.8) * (s.height() - kH), lo, hi), 26, 44};
+    const auto find = [&](bool left, Fit fit) -> std::optional<QRectF> {
+        const int x = left ? 0 : w - fit.width;
+        // The box and its shadow's room (on the side facing the stage, above and below).
+        const auto room = [&](int top) {
+            return QRect(left ? x : x - fit.shadow, top - fit.shadow, fit.width + fit.shadow, 44 + 2 * fit.shadow);
+        };
+        const ContentMap map(m_stage, this, ownParts(), room(lo).united(room(hi)));
+        for (int d = 0; d <= std::min(fit.reach, hi - lo); d += 4)
+            for (const int top : {want + d, want - d})
+                if (top >= lo && top <= hi && !map.meets(room(top)))
+                    return QRectF(x, top, fit.width, 44);
+        return std::nullopt;
+    };
+    for (const bool left : {nearLeft, !nearLeft})
+        for (const Fit fit : {Fit{26, kShadow, 240}, Fit{26, 0, h}})
+            if (const std::optional<QRectF> r = find(left, fit))
+                return *r;
+    for (const int width : {20, 16})
+        for (const bool left : {nearLeft, !nearLeft})
+            if (const std::optional<QRectF> r = find(left, Fit{width, 0, h}))
+                return *r;
+    return dockedTabRect();
 }
 
 QPointF RiloCompanion::bubblePlace(QSizeF size) const
@@ -478,21 +660,25 @@ QPointF RiloCompanion::bubblePlace(QSizeF size) const
 
 void RiloCompanion::layoutParts(bool animate)
 {
-    if (!m_stage || !m_mascot || !m_tab)
+    // Drawing the views to see their content sends their pending resizes, which may come back here.
+    if (!m_stage || !m_mascot || !m_tab || m_laying)
         return;
+    const QScopedValueRollback laying(m_laying, true);
     const bool shown = !isHidden();
     // Over the content of a view (a figure, a tag, a button) the mascot steps aside to the edge
     // rather than wander over other content: it keeps one place unless moved.
     m_aside = !m_docked && !m_dragging && coversContent(place());
+    m_asideTab = m_aside ? findAsideTab() : QRectF();
     const bool tabbed = m_docked || m_aside;
     m_mascot->setVisible(shown && !tabbed);
     m_tab->setVisible(shown && tabbed);
     if (tabbed) {
         const QRectF r = tabRect();
-        const bool left = tabLeft();
-        m_tab->move(int(left ? r.left() : r.left() - kShadow), int(r.top() - kShadow));
-        static_cast<CompanionTab *>(m_tab.data())->set(left, int(m_duties.size()));
-        m_tab->raise();
+        const bool left = r.center().x() < stageSize().width() / 2;
+        auto *tab = static_cast<CompanionTab *>(m_tab.data());
+        tab->setWidth(int(r.width()));
+        tab->move(int(left ? r.left() : r.left() - kShadow), int(r.top() - kShadow));
+        tab->set(left, int(m_duties.size()));
         if (m_aside)
             m_shown = QPointF(left ? r.right() - kW : r.left(), r.top()); // the bubble speaks from the tab
     } else {
@@ -509,14 +695,33 @@ void RiloCompanion::layoutParts(bool animate)
         } else {
             m_mascot->move(target);
         }
-        m_mascot->raise();
     }
     if (m_bubble) {
         m_bubble->setVisible(shown && !m_docked && m_bubbleOn);
         const QSizeF inner = QSizeF(m_bubble->size()) - QSizeF(2 * kShadow, kShadow * 1.5 + 6);
         const QPointF at = bubblePlace(inner);
         m_bubble->move(int(at.x()) - kShadow, int(at.y()) - kShadow / 2);
-        m_bubble->raise();
+    }
+    stackParts();
+}
+
+void RiloCompanion::stackParts()
+{
+    // Just above this layer, under what the stage lays above it (the export dock, the peek
+    // drawer), which the mascot stands below: the first widget above the layer that is not a part.
+    const QList<const QWidget *> parts = ownParts();
+    const QObjectList &kids = m_stage->children();
+    QWidget *above = nullptr;
+    for (qsizetype i = kids.indexOf(this) + 1; i > 0 && i < kids.size() && !above; ++i)
+        if (auto *w = qobject_cast<QWidget *>(kids.at(i)); w && !w->isWindow() && !parts.contains(w))
+            above = w;
+    for (QWidget *part : {m_mascot.data(), m_tab.data(), m_bubble.data()}) {
+        if (!part)
+            continue;
+        if (above)
+            part->stackUnder(above);
+        else
+            part->raise();
     }
 }
 
@@ -555,8 +760,8 @@ void RiloCompanion::refreshLook()
 
 void RiloCompanion::refreshTab()
 {
-    if (m_tab)
-        static_cast<CompanionTab *>(m_tab.data())->set(m_dockLeft, int(m_duties.size()));
+    if (auto *tab = static_cast<CompanionTab *>(m_tab.data()))
+        tab->set(tab->left(), int(m_duties.size()));
 }
 
 void RiloCompanion::resizeEvent(QResizeEvent *)
@@ -853,6 +1058,12 @@ void RiloCompanion::dragEnd()
         Prefs::setCompanionDocked(true);
         Prefs::setCompanionSide(m_dockLeft ? QStringLiteral("left") : QStringLiteral("right"));
     }
+    // Dropped over content, it stands at the nearest free place instead (kept as its place).
+    if (!dock && coversContent(place()))
+        if (const std::optional<QPointF> free = freePlaceNear(place())) {
+            m_posX = s.width() - kW > 0 ? std::clamp(free->x() / (s.width() - kW), 0.0, 1.0) : 1.0;
+            m_posY = s.height() - kH > 0 ? std::clamp(free->y() / (s.height() - kH), 0.0, 1.0) : 1.0;
+        }
     Prefs::setCompanionPos(*m_posX, *m_posY);
     if (!dock)
         m_ctl->pat();

@@ -10,9 +10,11 @@
 //
 // The stage lays this widget over its whole area; it takes no pointer events
 // itself. What shows (the mascot, the bubble, the tab) are small widgets of
-// its own beside it on the stage, raised with it, so the stage under them
-// keeps its clicks; the mascot moves up (or down) its column off the content's
-// controls (a row's ✓, a badge), looking again as the content changes.
+// its own beside it on the stage, just above it (under the export dock and the
+// peek drawer), so the stage under them keeps its clicks. It never stands over
+// a view's content (a control, a text, a line, a card's edge): with content
+// under its place it steps aside to an edge as its tab, looking again as the
+// content changes; dropped over content it stands at the nearest free place.
 
 #include "desktop/features/companion/rilo_duty.h"
 #include "desktop/features/companion/rilo_rig.h"
@@ -45,13 +47,15 @@ public:
     // Whether a control of the stage's content (not the companion's own parts) would take a
     // click at this stage point.
     bool controlAt(QPoint stagePoint) const;
-    // Whether the stage's content shows something at this stage point: a control, a text, a
-    // figure, a tag, a picture (a container's empty space between its children is free).
-    bool contentAt(QPoint stagePoint) const;
+    // Whether the stage's content shows something in this stage rectangle: a control, or an edge in
+    // what the views under the companion draw (a text, a line, a card's border, a figure, a
+    // picture); a plain fill between them (a card's empty inside, the room between cards) is free.
+    bool contentIn(QRect stageRect) const;
     // True while content lies under the mascot's place: it steps aside to the edge as its tab
     // (its place is kept, and it stands there again once the place is free).
     bool aside() const { return m_aside; }
-    // The docked tab's box on the stage.
+    // The tab's box on the stage: docked, where it was docked; stepped aside, where it covers no
+    // content (narrower than 26 px only in a margin too narrow for it).
     QRectF tabRect() const;
     // Where the bubble stands for a bubble of `size`.
     QPointF bubblePlace(QSizeF size) const;
@@ -104,7 +108,12 @@ private:
     bool covered() const;
     QSizeF stageSize() const;
     bool coversContent(QPointF topLeft) const;
-    bool tabLeft() const;
+    QList<const QWidget *> ownParts() const;
+    QRectF dockedTabRect() const;
+    QRectF findAsideTab() const;
+    bool isBestTab(const QRectF &tab) const;
+    std::optional<QPointF> freePlaceNear(QPointF at) const;
+    void stackParts();
 
     QPointer<WorkbenchController> m_controller;
     QPointer<QWidget> m_stage;
@@ -123,6 +132,8 @@ private:
     bool m_dragging = false;
     bool m_docked = false;
     bool m_aside = false;
+    bool m_laying = false;
+    QRectF m_asideTab; // where the stepped-aside tab stands, found at the last layout
     bool m_dockLeft = false;
     bool m_inside = false;
     bool m_faded = false;

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -449,6 +450,16 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     scroll->setWidget(body);
     body->setAutoFillBackground(false); // setWidget fills it with the window colour; the panel shows through
     col->addWidget(scroll, 1);
+    // The error line takes its room from the body when the dialog is at its height limit: a body
+    // shown to its end (scrolled there, or whole) stays at its end, so its last row shows whole
+    // above the line rather than under the body's cut edge.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (!m_keepEnd)
+            return;
+        m_keepEnd = false;
+        bar->setValue(max);
+    });
 
     m_errorRow = new QWidget;
     auto *err = new QHBoxLayout(m_errorRow);
@@ -556,9 +567,12 @@ void DialogShell::refresh()
 {
     m_errorText->setText(m_s.error);
     const bool errorShown = !m_s.error.isEmpty();
-    if (m_errorRow->isHidden() == errorShown) // the line comes or goes: the buttons stay put
+    if (m_errorRow->isHidden() == errorShown) { // the line comes or goes: the buttons stay put
         if (DialogRoute *route = DialogRoute::of(this))
             route->holdFoot();
+        const QScrollBar *bar = static_cast<QScrollArea *>(m_scroll)->verticalScrollBar();
+        m_keepEnd = bar->value() >= bar->maximum();
+    }
     m_errorRow->setVisible(errorShown);
     m_primaryLabel->setVisible(!m_s.busy);
     m_primarySpinner->setVisible(m_s.busy);
@@ -601,6 +615,12 @@ int DialogShell::heightForWidth(int width) const
         h += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
     }
     return h;
+}
+
+void DialogShell::resizeEvent(QResizeEvent *)
+{
+    // The dialog grew or shrank with its line instead (below its limit): the body kept its room.
+    m_keepEnd = false;
 }
 
 void DialogShell::paintEvent(QPaintEvent *)

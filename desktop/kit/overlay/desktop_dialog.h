@@ -156,6 +156,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private Q_SLOTS:
     // A field of the body was changed after the error line showed: the line has been answered.
@@ -166,6 +167,7 @@ private:
     void followAnswers();
     DialogShellSettings m_s;
     bool m_errorFresh = false; // set in this turn: a check run by the same change keeps it
+    bool m_keepEnd = false;    // the error line came or went with the body shown to its end
     QWidget *m_primary = nullptr;
     QLabel *m_primaryLabel = nullptr;
     QWidget *m_primarySpinner = nullptr;

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -238,6 +240,67 @@ private Q_SLOTS:
         QCOMPARE(shell->error(), QString());
         settled();
         QCOMPARE(save(), at);
+        QTest::keyClick(shell, Qt::Key_Escape);
+        QVERIFY(!await(std::move(task)).isValid());
+    }
+
+    // At the dialog's height limit the error line takes its room from the body: a body shown to its
+    // end (scrolled there, or whole until the line came) stays at its end, its last row whole.
+    void theBodysEndStaysWholeAboveTheErrorLine_data()
+    {
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("scrolled to its end") << true;
+        QTest::newRow("whole until the line comes") << false;
+    }
+    void theBodysEndStaysWholeAboveTheErrorLine()
+    {
+        QFETCH(bool, scrolled);
+        AT::setReduceMotion(true);
+        Window win;
+        DialogShell *shell = nullptr;
+        QWidget *last = nullptr;
+        auto task = showDesktopDialog(&win.w, [&](DialogRoute *) -> QWidget * {
+            QList<QWidget *> rows;
+            for (int i = 0; i < 8; ++i) {
+                auto *row = new QLabel(QStringLiteral("第 %1 行").arg(i + 1));
+                row->setFixedHeight(60);
+                rows << row;
+            }
+            last = rows.last();
+            shell = new DialogShell({.title = QStringLiteral("创建"), .children = rows, .primaryLabel = QStringLiteral("创建"),
+                                     .onPrimary = [] {}});
+            return shell;
+        });
+        QTRY_VERIFY(shell && shell->isVisible());
+        const auto settled = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        auto *area = shell->findChild<QScrollArea *>(QStringLiteral("DialogShellBody"));
+        QVERIFY(area);
+        QScrollBar *bar = area->verticalScrollBar();
+        if (scrolled) {
+            win.w.window()->resize(900, 520);
+            settled();
+            QVERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum());
+        } else {
+            // The window just tall enough for the whole dialog at its limit of 86 %.
+            const int whole = shell->heightForWidth(shell->width());
+            int height = int(std::ceil(whole / 0.86));
+            while (int(height * 0.86) < whole)
+                ++height;
+            win.w.window()->resize(900, height);
+            settled();
+            QCOMPARE(bar->maximum(), 0);
+        }
+        shell->setError(QStringLiteral("名称不能为空"));
+        settled();
+        QVERIFY(shell->errorLine()->isVisible());
+        const int bottom = last->mapTo(area->viewport(), QPoint(0, last->height())).y();
+        QVERIFY2(bottom <= area->viewport()->height(),
+                 qPrintable(QStringLiteral("the last row ends %1 px below the cut edge").arg(bottom - area->viewport()->height())));
         QTest::keyClick(shell, Qt::Key_Escape);
         QVERIFY(!await(std::move(task)).isValid());
     }

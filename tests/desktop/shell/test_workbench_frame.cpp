@@ -8,6 +8,8 @@
 #include "desktop/shell/boot_splash.h"
 #include "desktop/kit/base/brand_mark.h"
 #include "desktop/features/account/login_screen.h"
+#include "desktop/features/companion/companion_area.h"
+#include "desktop/features/companion/rilo_companion.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/nav_rail.h"
 #include "desktop/shell/root_view.h"
@@ -542,6 +544,35 @@ private Q_SLOTS:
         QCOMPARE(c.intent().source, ViewSource::agent);
         QCOMPARE(c.intent().params.value("id").toString(), QStringLiteral("2"));
         AT::setReduceMotion(false);
+    }
+
+    // The stage lays the peek drawer above the companion: what the mascot says while a drawer is
+    // open (a patrol's duty) stays under the drawer, the mascot too.
+    void theMascotStandsUnderThePeekDrawer()
+    {
+        AT::setReduceMotion(true);
+        WorkbenchSlots &slots = workbenchSlots();
+        const WorkbenchSlots::Factory kept = slots.companion;
+        slots.companion = &makeCompanion;
+        const auto restore = qScopeGuard([&] {
+            slots.companion = kept;
+            AT::setReduceMotion(false);
+        });
+        WorkbenchController c;
+        StageFrame frame(c);
+        QVERIFY(showExposed(frame, QSize(1100, 700)));
+        c.setCompanionOn(true);
+        auto *companion = qobject_cast<RiloCompanion *>(frame.companion());
+        QVERIFY(companion);
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("7"));
+        PeekDrawer *drawer = frame.peekDrawer();
+        QVERIFY(drawer->isOpen());
+        companion->say(QStringLiteral("今天没有需要盯的事。"));
+        QTRY_VERIFY(companion->bubble() && companion->bubble()->isVisible());
+        for (QWidget *part : {companion->bubble(), companion->mascot()->isVisible() ? companion->mascot() : companion->tab()}) {
+            QWidget *top = frame.childAt(part->geometry().center());
+            QVERIFY2(top && (top == drawer || drawer->isAncestorOf(top)), qPrintable(part->objectName()));
+        }
     }
 
     void unknownKindShowsNoPreview()

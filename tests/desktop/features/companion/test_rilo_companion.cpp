@@ -9,6 +9,7 @@
 #include "desktop/shell/update_dialog.h"
 #include "shared/core/async/async.h"
 #include "desktop/kit/overlay/moments.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
@@ -24,6 +25,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +159,24 @@ QString bubbleCornerFaults(QWidget *bubble, const std::array<qreal, 4> &radii)
 }
 } // namespace
 
+// Bars a card paints itself beside the labels it holds (a month's name under each).
+class PaintedBars : public QWidget {
+public:
+    explicit PaintedBars(QWidget *parent) : QWidget(parent)
+    {
+        auto *caption = new QLabel(QStringLiteral("7月"), this);
+        caption->setGeometry(10, 110, 40, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (int i = 0; i < 6; ++i)
+            p.fillRect(QRect(20 + i * 60, 100 - 12 * i, 36, 12 * i + 4), AT::zinc500);
+    }
+};
+
 Q_DECLARE_METATYPE(std::function<Seen(Stage &)>)
 
 class TestRiloCompanion : public QObject {
@@ -253,8 +275,8 @@ private Q_SLOTS:
         // The tab stands by the mascot's own place, the corner, not halfway up the edge.
         QVERIFY(s.companion->tab()->geometry().top() >= corner.y() - 18);
         QCOMPARE(s.companion->controlAt(under->geometry().center()), control);
-        QVERIFY(s.companion->contentAt(under->geometry().center()));
-        QVERIFY(!s.companion->contentAt(box->geometry().topLeft() + QPoint(4, 4)));
+        QVERIFY(s.companion->contentIn(under->geometry()));
+        QVERIFY(!s.companion->contentIn(box->geometry()));
         if (control) {
             QSignalSpy clicked(static_cast<QPushButton *>(under), &QPushButton::clicked);
             s.win.clickOn(under);
@@ -265,6 +287,152 @@ private Q_SLOTS:
         QTRY_VERIFY(s.companion->mascot()->isVisible());
         QVERIFY(!s.companion->aside());
         QCOMPARE(s.companion->mascot()->pos(), corner);
+        AT::setReduceMotion(false);
+    }
+
+    // What a view draws counts, not only its leaves: a card whose rows are empty at their right
+    // end (the role table), a bar a card paints beside its labels (the finance card), a short link
+    // between rows (先不做). The mascot steps aside, and its tab covers none of it.
+    void standsClearOfWhatViewsDraw_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a table card") << 0;
+        QTest::newRow("a bar its card paints") << 1;
+        QTest::newRow("a short link") << 2;
+    }
+    void standsClearOfWhatViewsDraw()
+    {
+        QFETCH(int, kind);
+        AT::setReduceMotion(true);
+        Stage s;
+        const QRect mascot(int(1000 - RiloCompanion::kW - 12), 700 - 96 - 76, int(std::ceil(RiloCompanion::kW)), 96);
+        QWidget *content = nullptr;
+        if (kind == 0) {
+            // Rows with their words at the left, a line between them, the card's end under the mascot.
+            auto *rows = new QWidget;
+            auto *col = new QVBoxLayout(rows);
+            col->setContentsMargins(0, 0, 0, 0);
+            for (int i = 0; i < 4; ++i) {
+                auto *row = new QWidget;
+                auto *cells = new QHBoxLayout(row);
+                cells->addWidget(new QLabel(QStringLiteral("删除组织")));
+                cells->addStretch(1);
+                col->addWidget(row);
+                auto *line = new QWidget;
+                line->setFixedHeight(1);
+                line->setAutoFillBackground(true);
+                QPalette pal = line->palette();
+                pal.setColor(QPalette::Window, AT::zinc500);
+                line->setPalette(pal);
+                col->addWidget(line);
+            }
+            content = new kit::Box(rows, {.fill = AT::surface, .outline = AT::hairline}, QMargins(16, 8, 16, 8), s.stage);
+            content->setGeometry(32, mascot.top() - 30, mascot.left() + 50 - 32, 200);
+        } else if (kind == 1) {
+            content = new PaintedBars(s.stage);
+            content->setGeometry(mascot.left() - 300, mascot.top() - 20, 360, 140);
+        } else {
+            content = new QLabel(QStringLiteral("先不做"), s.stage);
+            // Between the rows a few points across the mascot would look at.
+            content->setGeometry(mascot.left() + 20, mascot.top() + 30, 44, 14);
+        }
+        content->show();
+        s.start();
+        QVERIFY(s.companion->aside());
+        QVERIFY(!s.companion->mascot()->isVisible());
+        QVERIFY(s.companion->tab()->isVisible());
+        QVERIFY(!s.companion->tabRect().intersects(QRectF(content->geometry())));
+        QVERIFY(!s.companion->contentIn(s.companion->tabRect().toAlignedRect()));
+        AT::setReduceMotion(false);
+    }
+
+    // A column of cards reaches the stage's edge from top to bottom (the home's right column), the
+    // stage's scroll bar in the margin beside it: the tab stands in that margin by the mascot's own
+    // place. With cards to both edges it narrows to the margin the stage keeps.
+    void theTabStandsInTheMarginBesideAColumn_data()
+    {
+        QTest::addColumn<int>("margin");
+        QTest::newRow("a margin of 31 px at the right") << 31;
+        QTest::newRow("a margin of 20 px at both edges") << 20;
+    }
+    void theTabStandsInTheMarginBesideAColumn()
+    {
+        QFETCH(int, margin);
+        AT::setReduceMotion(true);
+        Stage s;
+        QList<QWidget *> cards;
+        for (int i = 0; i < 4; ++i) {
+            auto *card = new kit::Box(new QLabel(QStringLiteral("今日待办")), {.fill = AT::surface, .outline = AT::hairline},
+                                      QMargins(16, 16, 16, 16), s.stage);
+            const int left = margin == 31 ? 600 : margin;
+            card->setGeometry(left, 12 + i * 172, 1000 - margin - left, 160);
+            card->show();
+            cards << card;
+        }
+        auto *bar = new QScrollBar(Qt::Vertical, s.stage);
+        bar->setGeometry(1000 - 6, 0, 6, 700);
+        bar->setRange(0, 1000);
+        bar->show();
+        s.start();
+        QVERIFY(s.companion->aside());
+        const QRectF tab = s.companion->tabRect();
+        for (QWidget *card : cards)
+            QVERIFY2(!tab.intersects(QRectF(card->geometry())), qPrintable(QStringLiteral("the tab at %1, %2").arg(tab.x()).arg(tab.y())));
+        if (margin == 31) {
+            QCOMPARE(tab.width(), 26.0);
+            QCOMPARE(tab.right(), 1000.0);
+            // By the foot of the mascot's place, not at the docked tab's height.
+            QVERIFY(std::abs(tab.bottom() - (700 - 76)) <= 8);
+        } else {
+            QVERIFY2(tab.width() < margin, qPrintable(QStringLiteral("the tab at %1, %2, %3 wide").arg(tab.x()).arg(tab.y()).arg(tab.width())));
+            QCOMPARE(s.companion->tab()->width(), int(tab.width()) + 18);
+        }
+        AT::setReduceMotion(false);
+    }
+
+    // Dropped mid-stage over content, the mascot stands at the nearest free place and keeps it.
+    void aDropOverContentStandsBesideIt()
+    {
+        AT::setReduceMotion(true);
+        Stage s;
+        auto *block = new QLabel(QStringLiteral("¥18,076 · 本月净收入"), s.stage);
+        block->setGeometry(300, 250, 220, 120);
+        block->setAlignment(Qt::AlignCenter);
+        block->setFrameShape(QFrame::Box);
+        block->show();
+        s.start();
+        s.companion->dragStart();
+        // From the corner to the block's middle.
+        const QPointF from = s.companion->shownPlace();
+        s.companion->dragBy(QPointF(360, 290) - from);
+        s.companion->dragEnd();
+        QVERIFY(!s.companion->docked());
+        QVERIFY(!s.companion->aside());
+        QVERIFY(s.companion->mascot()->isVisible());
+        const QRect shown = s.companion->mascot()->geometry();
+        QVERIFY(!shown.intersects(block->geometry()));
+        QVERIFY(QLineF(QPointF(360, 290), shown.topLeft()).length() < 240);
+        QCOMPARE(Prefs::companionPos()->first, *s.companion->posX());
+        AT::setReduceMotion(false);
+    }
+
+    // The stage lays the export dock and the peek drawer above the companion: the mascot stands
+    // under them, and what they show does not send it aside.
+    void standsUnderTheLayersAboveIt()
+    {
+        AT::setReduceMotion(true);
+        Stage s;
+        s.start();
+        auto *drawer = new QLabel(QStringLiteral("海报"), s.stage); // laid over the stage after the companion
+        drawer->setGeometry(520, 0, 480, 700);
+        drawer->setAutoFillBackground(true);
+        drawer->show();
+        drawer->raise();
+        s.companion->choose(QStringLiteral("reset")); // a layout
+        QVERIFY(!s.companion->aside());
+        QVERIFY(s.companion->mascot()->isVisible());
+        const QRect shown = s.companion->mascot()->geometry();
+        QCOMPARE(s.stage->childAt(shown.center()), drawer);
         AT::setReduceMotion(false);
     }
 

@@ -17,6 +17,8 @@
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -50,8 +52,8 @@ struct Onboarding {
     ToastLog *toasts = nullptr;
     QPointer<MerchantOnboardingDialog> dialog;
 
-    explicit Onboarding(bool complete = false, bool waitLoaded = true, bool themed = false)
-        : win({.size = QSize(1000, 1600), .themed = themed, .activate = true})
+    explicit Onboarding(bool complete = false, bool waitLoaded = true, bool themed = false, QSize size = QSize(1000, 1600))
+        : win({.size = size, .themed = themed, .activate = true})
     {
         RegionApiService::resetForTests();
         c.registerAsCurrent();
@@ -188,6 +190,35 @@ private Q_SLOTS:
         QCOMPARE(o.f.server.count(kSwitch), 1);
         QCOMPARE(o.f.server.lastTo(kSwitch).jsonObject().value("new_merchant_id").toInteger(), 77);
         QCOMPARE(o.c.merchantName(), std::optional<QString>("新猫舍"));
+    }
+
+    // In a window too short for the whole form the body scrolls: shown to its end when 确认并创建
+    // finds the name too short, its last row stays whole above the error line, not under the body's
+    // cut edge.
+    void theFormsEndStaysWholeAboveTheErrorLine()
+    {
+        Onboarding o(false, true, false, QSize(1440, 900));
+        QVERIFY(o.dialog);
+        auto *area = o.dialog->shell()->findChild<QScrollArea *>(QStringLiteral("DialogShellBody"));
+        QVERIFY(area);
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        o.type("merchantName", QStringLiteral("喵"));
+        o.win.clickOn(o.dialog->shell()->primaryButton());
+        QCOMPARE(o.dialog->shell()->error(), QStringLiteral("请输入至少 2 个字符的猫舍名称"));
+        QTRY_VERIFY(o.dialog->shell()->errorLine()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The body's last row: its bottom within the part of the body that shows.
+        const QList<QWidget *> rows = o.dialog->shell()->body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QWidget *last = nullptr;
+        for (QWidget *row : rows)
+            if (row->isVisible() && (!last || row->geometry().bottom() > last->geometry().bottom()))
+                last = row;
+        QVERIFY(last);
+        const int bottom = last->mapTo(area->viewport(), QPoint(0, last->height())).y();
+        QVERIFY2(bottom <= area->viewport()->height(),
+                 qPrintable(QStringLiteral("the last row ends %1 px below the cut edge").arg(bottom - area->viewport()->height())));
     }
 
     void shortNameSendsNothing()
