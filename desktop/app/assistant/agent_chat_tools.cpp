@@ -9,7 +9,6 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
-#include "shared/core/net/errors.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/assistant/agent_api_service.h"
@@ -66,11 +65,8 @@ ToolTurnPtr AgentChat::_onToolUse(const SseEvent &event)
     if (name.isEmpty())
         return nullptr;
     const QJsonValue inputValue = event.data().value(QStringLiteral("input"));
-    QJsonObject input;
-    if (inputValue.isObject())
-        input = inputValue.toObject();
-    else if (!json::isAbsent(inputValue))
-        throw PlainException(QStringLiteral("tool input of ") + name + QStringLiteral(" is not a map"));
+    // Arguments that are not a map read as none: the call is still shown, and the answer goes on.
+    const QJsonObject input = inputValue.isObject() ? inputValue.toObject() : QJsonObject();
 
     const ToolMeta meta = toolMeta(name);
     auto turn = std::make_shared<ToolTurn>(id, name, meta.label, input, nowMs());

@@ -326,6 +326,25 @@ private Q_SLOTS:
                                 "需要时用 read_spreadsheet 查看"));
     }
 
+    // A picture that did not go up says so on its chip, as a sheet or a video does; the turn fails
+    // with the general failure text and keeps every file for the retry.
+    void aFailedPictureSaysSoOnItsChip()
+    {
+        ChatFixture s;
+        s.attach({QStringLiteral("a.png"), QStringLiteral("b.jpg")});
+        s.failing = {QStringLiteral("b.jpg")};
+        await(s.c.send(QStringLiteral("看图")));
+
+        const auto error = s.item<ErrorTurn>(1);
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("agent 暂时不可用:网络断了"));
+        QCOMPARE(s.c.attachments().size(), 2);
+        QVERIFY(s.c.attachments().at(0)->status().isEmpty());
+        QCOMPARE(s.c.attachments().at(1)->status(), QStringLiteral("上传失败:网络断了"));
+        QCOMPARE(s.c.attachments().at(1)->progress(), 0.0);
+        QVERIFY(s.chats().isEmpty());
+    }
+
     void streamedReplyNotifiesOncePerFrame()
     {
         AgentTextTurn reply;

@@ -72,6 +72,11 @@ private Q_SLOTS:
                                  << false << QStringLiteral("1 条");
         QTest::newRow("list key not a list")
             << "get_orders" << QJsonValue(QJsonObject{{"list", 3}}) << false << QStringLiteral("完成");
+        QTest::newRow("records after a list key that holds none")
+            << "get_orders" << QJsonValue(QJsonObject{{"list", "x"}, {"records", QJsonArray{1, 2}}}) << false
+            << QStringLiteral("2 条");
+        QTest::newRow("total past 64 bits")
+            << "query_cats" << QJsonValue(QJsonObject{{"total", 1e30}}) << false << QStringLiteral("数值过大,无法显示");
         QTest::newRow("writing") << "update_cat_price" << QJsonValue(QJsonArray{1}) << false
                                  << QStringLiteral("已完成");
         QTest::newRow("failed") << "query_cats" << QJsonValue(QJsonObject{}) << true
@@ -361,6 +366,26 @@ private Q_SLOTS:
             dataKeys << key;
         QCOMPARE(dataKeys, (QStringList{"zeta", "kittens", "beta"}));
         QCOMPARE(tool->input.value("sire").toInt(), 3);
+    }
+
+    // Arguments that are not a map read as none: the call shows and the answer goes on.
+    void argumentsNotAMapReadAsNone()
+    {
+        ChatFixture s;
+        s.answer(QByteArrayLiteral(
+            "event: tool_use\ndata: {\"id\":\"t1\",\"name\":\"query_cats\",\"input\":\"豆豆\"}\n\n"
+            "event: tool_result\ndata: {\"toolUseId\":\"t1\",\"data\":[1]}\n\n"
+            "event: content_delta\ndata: {\"text\":\"找到一只\"}\n\n"));
+        await(s.c.send(QStringLiteral("找豆豆")));
+        const auto tool = s.item<ToolTurn>(1);
+        QVERIFY(tool);
+        QVERIFY(tool->input.isEmpty());
+        QVERIFY(tool->inputInOrder.isEmpty());
+        QCOMPARE(tool->phase(), ToolPhase::done);
+        QCOMPARE(s.count(ThreadItem::Kind::error), 0);
+        const auto reply = s.item<AgentTextTurn>(2);
+        QVERIFY(reply);
+        QCOMPARE(reply->text(), QStringLiteral("找到一只"));
     }
 
     // A result's record id becomes the call's target only as a plain number:
