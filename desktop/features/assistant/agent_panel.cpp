@@ -19,6 +19,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -155,6 +156,9 @@ AgentPanel::AgentPanel(WorkbenchController &controller, QWidget *parent)
     v->addWidget(m_scroll, 1);
     m_viewport = m_scroll->viewport();
     m_scroll->viewport()->installEventFilter(this);
+    // A press anywhere on the thread holds it, on a reply's or a bubble's text too: those take the
+    // press themselves (to select), so it never reaches the viewport.
+    qApp->installEventFilter(this);
 
     // The footer.
     auto *footer = new QWidget;
@@ -363,6 +367,16 @@ void AgentPanel::syncStick()
 
 bool AgentPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && m_viewport && (w == m_viewport.data() || m_viewport->isAncestorOf(w))) {
+            m_pointerDown = type == QEvent::MouseButtonPress;
+            if (!m_pointerDown)
+                syncStick();
+        }
+        return false;
+    }
     if (watched != m_viewport.data())
         return false;
     switch (event->type()) {
@@ -383,10 +397,6 @@ bool AgentPanel::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         break;
-    case QEvent::MouseButtonPress:
-        m_pointerDown = true;
-        break;
-    case QEvent::MouseButtonRelease:
     case QEvent::TouchCancel:
         m_pointerDown = false;
         syncStick();

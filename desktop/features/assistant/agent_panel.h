@@ -95,7 +95,7 @@ private:
     RiloMark *m_mark = nullptr;
     QWidget *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QPointer<QObject> m_viewport;
+    QPointer<QWidget> m_viewport;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QList<int> m_blockOf; // for each turn of the thread, its row in m_rows
