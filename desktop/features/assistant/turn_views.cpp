@@ -114,6 +114,18 @@ private:
     QVariantAnimation *m_anim = nullptr;
 };
 
+// The last `n` characters of `s`, a pair of surrogates counted as one and never cut.
+QString lastCharacters(const QString &s, int n)
+{
+    qsizetype at = s.size();
+    for (int count = 0; at > 0 && count < n; ++count) {
+        --at;
+        if (at > 0 && s.at(at).isLowSurrogate() && s.at(at - 1).isHighSurrogate())
+            --at;
+    }
+    return at == 0 ? s : s.mid(at);
+}
+
 bool peekable(const QString &view)
 {
     return isPeekableView(view);
@@ -163,7 +175,7 @@ void AgentTextView::refresh()
         build(mode);
     if (m_mode == QLatin1String("thinking")) {
         const QString &all = t.thinking();
-        m_thinking->setText(all.size() > kThinkingTail ? all.right(kThinkingTail) : all);
+        m_thinking->setText(lastCharacters(all, kThinkingTail));
         return;
     }
     if (m_mode != QLatin1String("reply"))

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -138,6 +139,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, input);
         QFETCH(QString, line);
         QCOMPARE(briefInput(ojson::read(input)->toMap()), line);
+    }
+
+    // The reasoning's tail counts characters: one outside the basic plane is never cut in half.
+    void thinkingTailKeepsWholeCharacters()
+    {
+        auto reply = std::make_shared<AgentTextTurn>();
+        AgentTextView view(reply);
+        const QString tail = u"🐱"_qs + QString(259, u'完');
+        reply->appendThinking(u"想想"_qs + tail);
+        QTRY_COMPARE(view.mode(), QStringLiteral("thinking"));
+        QCOMPARE(textOf(&view, QStringLiteral("thinking-tail")), tail);
     }
 
     void replyStates()
@@ -468,6 +480,53 @@ private Q_SLOTS:
             faults << u"the code box's corner is square"_qs;
         if (const QColor inside = at(c.left() + 3, c.top() + 3); tintDiffers(inside, AT::whiteA05).size())
             faults << u"the code box is filled with "_qs + colourText(inside) + u", not the faint fill"_qs;
+        AT::applyMode(u"dark"_qs);
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+    }
+
+    // A list's bullets and numbers are drawn in the accent colour, the item's text in the body's.
+    void listMarkersInTheAccent_data() { addBothLooks(); }
+    void listMarkersInTheAccent()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        OverlayWindow win;
+        AgentMarkdown *md = shownReplyView(win);
+        md->setMarkdownText(u"- 一项\n- 二项\n\n1. 驱虫\n2. 疫苗\n"_qs);
+        md->finishRendering();
+        QTest::qWait(20);
+        QList<QTextBlock> items;
+        for (QTextBlock b = md->document()->begin(); b.isValid(); b = b.next())
+            if (b.textList())
+                items << b;
+        QCOMPARE(items.size(), 4);
+        QAbstractTextDocumentLayout *layout = md->document()->documentLayout();
+        const QImage drawn = drawnAlone(md->viewport());
+        const qreal dpr = drawn.devicePixelRatio();
+        QStringList faults;
+        for (const QTextBlock &item : items) {
+            const QRect r = layout->blockBoundingRect(item).toAlignedRect();
+            const QTextLine first = item.layout()->lineAt(0);
+            const int top = r.top() + int(first.y()), bottom = top + int(first.height());
+            // The marker stands left of the item's text; count what is inked there, by colour.
+            QSet<QRgb> inks;
+            int accent = 0, inked = 0;
+            for (int y = int(top * dpr); y < int(bottom * dpr); ++y)
+                for (int x = 0; x < int((r.left() + first.x()) * dpr); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    if (c.alpha() < 250)
+                        continue;
+                    ++inked;
+                    inks.insert(c.rgb());
+                    if (c.rgb() == AT::accent.rgb())
+                        ++accent;
+                }
+            if (inked == 0)
+                faults << u"no marker drawn before "_qs + item.text();
+            else if (accent == 0)
+                faults << u"the marker before "_qs + item.text() + u" has no pixel in the accent colour: "_qs +
+                              colourText(QColor::fromRgb(*inks.begin()));
+        }
         AT::applyMode(u"dark"_qs);
         MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
     }
