@@ -351,6 +351,11 @@ void ToolTurnView::followLink()
 void ToolTurnView::rebuild()
 {
     const ToolPhase phase = m_turn->phase();
+    // The waiting card shows only the risk besides what never changes: another field that
+    // changes meanwhile (a progress line) leaves it as it is, so it fades in once.
+    if (m_built && phase == ToolPhase::pending && m_builtPhase == ToolPhase::pending && m_turn->risk() == m_builtRisk)
+        return;
+    m_builtRisk = m_turn->risk();
     const bool animate = m_built && phase != m_builtPhase;
     QWidget *kept = nullptr;
     if (m_built && !animate && m_mark) {

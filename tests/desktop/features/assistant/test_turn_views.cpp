@@ -1,6 +1,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/assistant/agent_markdown.h"
 #include "desktop/features/assistant/turn_views.h"
+#include "desktop/kit/overlay/moments.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -703,6 +704,24 @@ private Q_SLOTS:
         QCOMPARE(status->palette().color(QPalette::WindowText), AT::rose);
         QVERIFY(markDraws(&row, QStringLiteral("close")));
         QVERIFY(row.linkText().isEmpty());
+    }
+
+    // The waiting card fades in once: a field that changes while the call waits (a progress
+    // line) does not build it again, and so does not fade it in again.
+    void aWaitingCardFadesInOnce()
+    {
+        BackendFixture f;
+        WorkbenchController c;
+        auto turn = std::make_shared<ToolTurn>(QStringLiteral("t1"), QStringLiteral("delete_cat"),
+                                               toolMeta(QStringLiteral("delete_cat")).label, QJsonObject{}, 0);
+        ToolTurnView row(turn, c);
+        turn->setPhase(ToolPhase::pending);
+        turn->setRisk(QStringLiteral("high"));
+        FadeIn *card = row.findChild<FadeIn *>();
+        QVERIFY(card);
+        turn->setProgressText(QStringLiteral("等你确认"));
+        QCOMPARE(row.findChild<FadeIn *>(), card);
+        QCOMPARE(textOf(&row, QStringLiteral("tool-pending-title")), QStringLiteral("确认执行(删除)"));
     }
 
     // A result sets its phase, then its summary and target: the mark that pops in at the
