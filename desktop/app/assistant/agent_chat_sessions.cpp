@@ -272,7 +272,7 @@ QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
         co_return url;
     };
     auto uploadNamed = [&](AgentAttachmentPtr a, const QString &what) -> QCoro::Task<QString> {
-        a->setStatus(QString());
+        a->setError(QString());
         std::exception_ptr error;
         QString url;
         try {
@@ -284,7 +284,7 @@ QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
         if (error) {
             const QString brief = agentBriefError(error);
             a->setProgress(0);
-            a->setStatus(QStringLiteral("上传失败:") + brief);
+            a->setError(QStringLiteral("上传失败:") + brief);
             throw AgentError(what + a->name + QStringLiteral("」上传失败:") + brief +
                              QStringLiteral(";附件已保留,可重试"));
         }
@@ -308,7 +308,7 @@ QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
     std::vector<QCoro::Task<QString>> running;
     for (const AgentAttachmentPtr &a : taken) {
         if (a->kind == AttachmentKind::image) {
-            a->setStatus(QString());
+            a->setError(QString());
             images.append(a);
             running.push_back(uploadOne(a));
         }
@@ -327,7 +327,7 @@ QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
             continue;
         const AgentAttachmentPtr &a = images.at(qsizetype(i));
         a->setProgress(0);
-        a->setStatus(QStringLiteral("上传失败:") + agentBriefError(error));
+        a->setError(QStringLiteral("上传失败:") + agentBriefError(error));
         if (!imageError)
             imageError = error;
     }

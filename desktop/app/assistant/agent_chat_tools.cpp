@@ -104,7 +104,7 @@ void AgentChat::_onToolProgress(const SseEvent &event, ToolCalls &calls)
     if (const ToolTurnPtr turn = calls.byId.value(callIdOf(data))) {
         const QJsonValue message = data.value(QStringLiteral("message"));
         if (message.isString() && !message.toString().isEmpty())
-            turn->setProgressText(message.toString());
+            turn->setProgress(message.toString());
     }
     if (isTrue(data.value(QStringLiteral("refresh_shop"))))
         m_owner->bumpShopEpoch();
@@ -137,11 +137,11 @@ void AgentChat::_onToolResult(const SseEvent &event, ToolCalls &calls)
                                    {QStringLiteral("ms"), turn->elapsedMs()}});
     const QJsonValue result = data.value(QStringLiteral("data"));
     if (!error && isArtifactTool(turn->tool)) {
-        turn->artifact = result;
-        turn->artifactInOrder = inOrder(event, QStringLiteral("data")).value_or(ojson::fromQt(result));
+        turn->data = result;
+        turn->dataInOrder = inOrder(event, QStringLiteral("data")).value_or(ojson::fromQt(result));
     }
     turn->setPhase(error ? ToolPhase::error : ToolPhase::done);
-    turn->setSummary(toolResultSummary(result, turn->tool, error));
+    turn->setStatus(toolResultSummary(result, turn->tool, error));
     if (error)
         return;
     if (isShopEditingTool(turn->tool))
@@ -220,7 +220,7 @@ QCoro::Task<> AgentChat::decideTool(ToolTurnPtr turn, bool approved)
                                     approved ? QStringLiteral("approve") : QStringLiteral("reject")}});
     turn->setPhase(approved ? ToolPhase::running : ToolPhase::error);
     if (!approved)
-        turn->setSummary(QStringLiteral("已取消"));
+        turn->setStatus(QStringLiteral("已取消"));
     if (m_pendingTool == turn)
         setPendingTool(nullptr);
     AgentApiService *api = service ? service() : nullptr;

@@ -413,7 +413,7 @@ QWidget *AgentPanel::rowFor(const ThreadItemPtr &item)
 {
     switch (item->kind()) {
     case ThreadItem::Kind::user:
-        return userBubble(static_cast<UserTurn *>(item.get())->content());
+        return userBubble(static_cast<UserTurn *>(item.get())->text());
     case ThreadItem::Kind::nav:
         return navRow(static_cast<NavTurn *>(item.get())->text());
     case ThreadItem::Kind::reply:

@@ -319,8 +319,8 @@ ToolTurnView::ToolTurnView(ToolTurnPtr turn, WorkbenchController &controller, QW
 
 QString ToolTurnView::runningText() const
 {
-    if (!m_turn->progressText().isEmpty())
-        return m_turn->progressText();
+    if (!m_turn->progress().isEmpty())
+        return m_turn->progress();
     return toolMeta(m_turn->tool).progress;
 }
 
@@ -460,11 +460,11 @@ QWidget *ToolTurnView::statusRow()
     text->setObjectName(QStringLiteral("tool-text"));
     m_text = text;
     h->addWidget(text, 2);
-    if (!m_turn->summary().isEmpty()) {
-        auto *status = new ElidedText(QStringLiteral("· ") + m_turn->summary(), 12, 400,
+    if (!m_turn->status().isEmpty()) {
+        auto *status = new ElidedText(QStringLiteral("· ") + m_turn->status(), 12, 400,
                                       phase == ToolPhase::error ? AT::rose : AT::textDim);
         status->setObjectName(QStringLiteral("tool-status"));
-        status->setToolTip(kit::plainToolTip(m_turn->summary()));
+        status->setToolTip(kit::plainToolTip(m_turn->status()));
         m_status = status;
         h->addWidget(status, 1);
     }

@@ -266,7 +266,7 @@ private Q_SLOTS:
         s.answer(progress);
         await(s.c.send(QStringLiteral("改装修")));
         QCOMPARE(s.c.intent(), before);
-        QCOMPARE(s.item<ToolTurn>(1)->progressText(), QStringLiteral("排版中"));
+        QCOMPARE(s.item<ToolTurn>(1)->progress(), QStringLiteral("排版中"));
         QCOMPARE(s.c.shopEpoch(), 2);
 
         // Another shop opens its editor; with the switch off nothing moves.
@@ -327,7 +327,7 @@ private Q_SLOTS:
 
         await(s.c.decideTool(pending, false));
         QCOMPARE(pending->phase(), ToolPhase::error);
-        QCOMPARE(pending->summary(), QStringLiteral("已取消"));
+        QCOMPARE(pending->status(), QStringLiteral("已取消"));
         QVERIFY(!s.c.pendingTool());
         const RecordedRequest decision = s.f.server.last();
         QCOMPARE(decision.path, QStringLiteral("/api/agent/tool-decision"));
@@ -341,7 +341,7 @@ private Q_SLOTS:
         body->write(sse({{"tool_result", result("t1", QStringLiteral("用户已取消"), true)}}));
         body->end();
         await(std::move(turn));
-        QCOMPARE(pending->summary(), QStringLiteral("已取消"));
+        QCOMPARE(pending->status(), QStringLiteral("已取消"));
     }
 
     // The service's key order survives for what the thread shows: the call's
@@ -361,8 +361,8 @@ private Q_SLOTS:
         for (const auto &[key, value] : tool->inputInOrder)
             inputKeys << key;
         QCOMPARE(inputKeys, (QStringList{"sire", "dam", "alpha"}));
-        QVERIFY(tool->artifactInOrder && tool->artifactInOrder->isMap());
-        for (const auto &[key, value] : tool->artifactInOrder->toMap())
+        QVERIFY(tool->dataInOrder && tool->dataInOrder->isMap());
+        for (const auto &[key, value] : tool->dataInOrder->toMap())
             dataKeys << key;
         QCOMPARE(dataKeys, (QStringList{"zeta", "kittens", "beta"}));
         QCOMPARE(tool->input.value("sire").toInt(), 3);

@@ -681,7 +681,7 @@ private Q_SLOTS:
                                                QJsonObject{{"catId", 3}, {"record_id", 88}, {"reason", "重复"}}, 0);
         ToolTurnView row(turn, c);
         QCOMPARE(row.runningText(), toolMeta(QStringLiteral("delete_cat")).progress);
-        turn->setProgressText(QStringLiteral("正在删除…"));
+        turn->setProgress(QStringLiteral("正在删除…"));
         QCOMPARE(row.runningText(), QStringLiteral("正在删除…"));
         turn->setPhase(ToolPhase::pending);
         turn->setRisk(QStringLiteral("high"));
@@ -697,7 +697,7 @@ private Q_SLOTS:
         QVERIFY(!approveTexts.join(QString()).contains(u'⌘'));
         QVERIFY(row.findChild<QWidget *>(QStringLiteral("tool-approve")));
         turn->setPhase(ToolPhase::error);
-        turn->setSummary(QStringLiteral("失败 · 网络断了"));
+        turn->setStatus(QStringLiteral("失败 · 网络断了"));
         QVERIFY(!row.findChild<QWidget *>(QStringLiteral("tool-approve")));
         auto *status = row.findChild<QLabel *>(QStringLiteral("tool-status"));
         QVERIFY(status);
@@ -719,7 +719,7 @@ private Q_SLOTS:
         turn->setRisk(QStringLiteral("high"));
         FadeIn *card = row.findChild<FadeIn *>();
         QVERIFY(card);
-        turn->setProgressText(QStringLiteral("等你确认"));
+        turn->setProgress(QStringLiteral("等你确认"));
         QCOMPARE(row.findChild<FadeIn *>(), card);
         QCOMPARE(textOf(&row, QStringLiteral("tool-pending-title")), QStringLiteral("确认执行(删除)"));
     }
@@ -735,7 +735,7 @@ private Q_SLOTS:
         ToolTurnView row(turn, c);
         turn->setElapsedMs(300);
         turn->setPhase(ToolPhase::done);
-        turn->setSummary(QStringLiteral("共 3 条"));
+        turn->setStatus(QStringLiteral("共 3 条"));
         turn->setTargetView(QStringLiteral("cats"));
         QWidget *mark = row.findChild<QWidget *>(QStringLiteral("tool-mark"));
         QVERIFY(mark);
