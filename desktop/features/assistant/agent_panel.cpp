@@ -226,6 +226,7 @@ AgentPanel::AgentPanel(WorkbenchController &controller, QWidget *parent)
 
 AgentPanel::~AgentPanel()
 {
+    qApp->removeEventFilter(this);
     if (m_viewport)
         m_viewport->removeEventFilter(this);
 }
