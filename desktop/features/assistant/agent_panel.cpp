@@ -369,12 +369,21 @@ void AgentPanel::syncStick()
 bool AgentPanel::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+    if (type == QEvent::MouseButtonPress) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && m_viewport && (w == m_viewport.data() || m_viewport->isAncestorOf(w))) {
-            m_pointerDown = type == QEvent::MouseButtonPress;
-            if (!m_pointerDown)
-                syncStick();
+            m_pressHeld = true;
+            m_pointerDown = true;
+        }
+        return false;
+    }
+    // Wherever the release lands: the pressed row may have been built anew meanwhile (a tool call's
+    // row at each change), and the release then goes to whatever is under the pointer.
+    if (type == QEvent::MouseButtonRelease) {
+        if (m_pressHeld && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            m_pressHeld = false;
+            m_pointerDown = false;
+            syncStick();
         }
         return false;
     }
@@ -399,6 +408,7 @@ bool AgentPanel::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::TouchCancel:
+        m_pressHeld = false;
         m_pointerDown = false;
         syncStick();
         break;

@@ -90,6 +90,7 @@ private:
     bool m_scrollScheduled = false;
     bool m_dragging = false;
     bool m_pointerDown = false;
+    bool m_pressHeld = false; // a press on the thread whose release has not come yet
     QTimer *m_settle = nullptr;
 
     RiloMark *m_mark = nullptr;

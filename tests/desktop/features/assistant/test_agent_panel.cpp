@@ -233,6 +233,12 @@ private Q_SLOTS:
         QTest::mouseRelease(reply->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(!d.panel->pointerDown());
         QVERIFY(d.panel->stick());
+        // The pressed row built anew meanwhile: the release goes to whatever is under the pointer,
+        // out of the thread too, and still lets go.
+        QTest::mousePress(reply->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(d.panel->pointerDown());
+        QTest::mouseRelease(d.input()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(!d.panel->pointerDown());
         body->end();
         QTRY_VERIFY(!d.s.c.replying());
     }
