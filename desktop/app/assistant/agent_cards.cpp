@@ -32,9 +32,9 @@ QWidget *AgentCards::cardFor(const QString &tool, const QJsonValue &result)
 
 QWidget *AgentCards::cardFor(const ToolTurn &turn)
 {
-    if (turn.phase() != ToolPhase::done || !turn.artifact)
+    if (turn.phase() != ToolPhase::done || !turn.data)
         return nullptr;
-    return cardFor(turn.tool, *turn.artifact);
+    return cardFor(turn.tool, *turn.data);
 }
 
 QHash<QString, AgentCards::Builder> AgentCards::all()

@@ -272,7 +272,7 @@ QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
         co_return url;
     };
     auto uploadNamed = [&](AgentAttachmentPtr a, const QString &what) -> QCoro::Task<QString> {
-        a->setStatus(QString());
+        a->setError(QString());
         std::exception_ptr error;
         QString url;
         try {
@@ -284,7 +284,7 @@ QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
         if (error) {
             const QString brief = agentBriefError(error);
             a->setProgress(0);
-            a->setStatus(QStringLiteral("上传失败:") + brief);
+            a->setError(QStringLiteral("上传失败:") + brief);
             throw AgentError(what + a->name + QStringLiteral("」上传失败:") + brief +
                              QStringLiteral(";附件已保留,可重试"));
         }
@@ -302,24 +302,34 @@ QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
                      QStringLiteral("),需要时用 read_spreadsheet 查看"));
     }
 
-    // Images all at once; the turn waits until every one has settled.
+    // Images all at once; the turn waits until every one has settled. A failed one says so on
+    // its chip; the turn then fails with the general failure text.
     QList<AgentAttachmentPtr> images;
     std::vector<QCoro::Task<QString>> running;
     for (const AgentAttachmentPtr &a : taken) {
         if (a->kind == AttachmentKind::image) {
+            a->setError(QString());
             images.append(a);
             running.push_back(uploadOne(a));
         }
     }
     std::exception_ptr imageError;
-    for (auto &task : running) {
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        std::exception_ptr error;
         try {
-            const QString url = co_await std::move(task);
+            auto sending = std::move(running[i]);
+            const QString url = co_await std::move(sending);
             Q_UNUSED(url);
         } catch (...) {
-            if (!imageError)
-                imageError = std::current_exception();
+            error = std::current_exception();
         }
+        if (!error)
+            continue;
+        const AgentAttachmentPtr &a = images.at(qsizetype(i));
+        a->setProgress(0);
+        a->setError(QStringLiteral("上传失败:") + agentBriefError(error));
+        if (!imageError)
+            imageError = error;
     }
     if (stopped())
         throw AgentError(QString());

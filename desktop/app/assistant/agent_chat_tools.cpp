@@ -9,7 +9,6 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
-#include "shared/core/net/errors.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/assistant/agent_api_service.h"
@@ -66,11 +65,8 @@ ToolTurnPtr AgentChat::_onToolUse(const SseEvent &event)
     if (name.isEmpty())
         return nullptr;
     const QJsonValue inputValue = event.data().value(QStringLiteral("input"));
-    QJsonObject input;
-    if (inputValue.isObject())
-        input = inputValue.toObject();
-    else if (!json::isAbsent(inputValue))
-        throw PlainException(QStringLiteral("tool input of ") + name + QStringLiteral(" is not a map"));
+    // Arguments that are not a map read as none: the call is still shown, and the answer goes on.
+    const QJsonObject input = inputValue.isObject() ? inputValue.toObject() : QJsonObject();
 
     const ToolMeta meta = toolMeta(name);
     auto turn = std::make_shared<ToolTurn>(id, name, meta.label, input, nowMs());
@@ -108,7 +104,7 @@ void AgentChat::_onToolProgress(const SseEvent &event, ToolCalls &calls)
     if (const ToolTurnPtr turn = calls.byId.value(callIdOf(data))) {
         const QJsonValue message = data.value(QStringLiteral("message"));
         if (message.isString() && !message.toString().isEmpty())
-            turn->setProgressText(message.toString());
+            turn->setProgress(message.toString());
     }
     if (isTrue(data.value(QStringLiteral("refresh_shop"))))
         m_owner->bumpShopEpoch();
@@ -141,11 +137,11 @@ void AgentChat::_onToolResult(const SseEvent &event, ToolCalls &calls)
                                    {QStringLiteral("ms"), turn->elapsedMs()}});
     const QJsonValue result = data.value(QStringLiteral("data"));
     if (!error && isArtifactTool(turn->tool)) {
-        turn->artifact = result;
-        turn->artifactInOrder = inOrder(event, QStringLiteral("data")).value_or(ojson::fromQt(result));
+        turn->data = result;
+        turn->dataInOrder = inOrder(event, QStringLiteral("data")).value_or(ojson::fromQt(result));
     }
     turn->setPhase(error ? ToolPhase::error : ToolPhase::done);
-    turn->setSummary(toolResultSummary(result, turn->tool, error));
+    turn->setStatus(toolResultSummary(result, turn->tool, error));
     if (error)
         return;
     if (isShopEditingTool(turn->tool))
@@ -224,7 +220,7 @@ QCoro::Task<> AgentChat::decideTool(ToolTurnPtr turn, bool approved)
                                     approved ? QStringLiteral("approve") : QStringLiteral("reject")}});
     turn->setPhase(approved ? ToolPhase::running : ToolPhase::error);
     if (!approved)
-        turn->setSummary(QStringLiteral("已取消"));
+        turn->setStatus(QStringLiteral("已取消"));
     if (m_pendingTool == turn)
         setPendingTool(nullptr);
     AgentApiService *api = service ? service() : nullptr;

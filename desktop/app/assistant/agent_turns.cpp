@@ -103,9 +103,9 @@ void ToolTurn::setElapsedMs(qint64 ms)
 {
     write(m_elapsedMs, ms);
 }
-void ToolTurn::setSummary(const QString &summary)
+void ToolTurn::setStatus(const QString &status)
 {
-    write(m_summary, summary);
+    write(m_status, status);
 }
 void ToolTurn::setTargetView(const std::optional<QString> &view)
 {
@@ -119,9 +119,9 @@ void ToolTurn::setTargetLabel(const QString &label)
 {
     write(m_targetLabel, label);
 }
-void ToolTurn::setProgressText(const QString &text)
+void ToolTurn::setProgress(const QString &text)
 {
-    write(m_progressText, text);
+    write(m_progress, text);
 }
 
 void AgentAttachment::setProgress(double value)
@@ -132,11 +132,11 @@ void AgentAttachment::setProgress(double value)
     Q_EMIT changed();
 }
 
-void AgentAttachment::setStatus(const QString &status)
+void AgentAttachment::setError(const QString &error)
 {
-    if (m_status == status)
+    if (m_error == error)
         return;
-    m_status = status;
+    m_error = error;
     Q_EMIT changed();
 }
 

@@ -45,11 +45,12 @@ using ThreadItemPtr = std::shared_ptr<ThreadItem>;
 class UserTurn : public ThreadItem {
     Q_OBJECT
 public:
-    explicit UserTurn(QString content) : ThreadItem(Kind::user), m_content(std::move(content)) {}
-    const QString &content() const { return m_content; }
+    explicit UserTurn(QString text) : ThreadItem(Kind::user), m_text(std::move(text)) {}
+    // The message as the thread shows it (with a line naming the attachments).
+    const QString &text() const { return m_text; }
 
 private:
-    QString m_content;
+    QString m_text;
 };
 
 // One reply of the assistant, growing while it streams.
@@ -145,28 +146,31 @@ public:
     ToolPhase phase() const { return m_phase; }
     const QString &risk() const { return m_risk; }
     qint64 elapsedMs() const { return m_elapsedMs; }
-    const QString &summary() const { return m_summary; }
+    // The one-line summary of the result ("共 3 条", "已取消").
+    const QString &status() const { return m_status; }
     const std::optional<QString> &targetView() const { return m_targetView; }
     const std::optional<QString> &targetId() const { return m_targetId; }
     const QString &targetLabel() const { return m_targetLabel; }
-    const QString &progressText() const { return m_progressText; }
+    // The latest progress message of the running call.
+    const QString &progress() const { return m_progress; }
 
     void setPhase(ToolPhase phase);
     void setRisk(const QString &risk);
     void setElapsedMs(qint64 ms);
-    void setSummary(const QString &summary);
+    void setStatus(const QString &status);
     void setTargetView(const std::optional<QString> &view);
     void setTargetId(const std::optional<QString> &id);
     void setTargetLabel(const QString &label);
-    void setProgressText(const QString &text);
+    void setProgress(const QString &text);
 
     // Plain values, no change signal.
     ToolParams viewParams;
-    std::optional<QJsonValue> artifact;
-    // `input` and `artifact` with their keys in the order the service sent them
+    // The result payload, kept only for the tools that make an artifact.
+    std::optional<QJsonValue> data;
+    // `input` and `data` with their keys in the order the service sent them
     // (Qt JSON sorts them): what the thread shows of them walks these.
     ojson::Map inputInOrder;
-    std::optional<ojson::Value> artifactInOrder;
+    std::optional<ojson::Value> dataInOrder;
 
 private:
     template <typename T> void write(T &field, const T &value);
@@ -174,11 +178,11 @@ private:
     ToolPhase m_phase = ToolPhase::running;
     QString m_risk = QStringLiteral("normal");
     qint64 m_elapsedMs = 0;
-    QString m_summary;
+    QString m_status;
     std::optional<QString> m_targetView;
     std::optional<QString> m_targetId;
     QString m_targetLabel;
-    QString m_progressText;
+    QString m_progress;
 };
 using ToolTurnPtr = std::shared_ptr<ToolTurn>;
 
@@ -196,12 +200,13 @@ public:
     const AttachmentKind kind;
 
     double progress() const { return m_progress; }
-    const QString &status() const { return m_status; }
+    // "上传失败:" and a short error text once its upload failed.
+    const QString &error() const { return m_error; }
     // The address once uploaded; a retry of a failed turn does not upload it again.
     const std::optional<QString> &uploadedUrl() const { return m_uploadedUrl; }
 
     void setProgress(double value);
-    void setStatus(const QString &status);
+    void setError(const QString &error);
     void setUploadedUrl(const QString &url);
 
 Q_SIGNALS:
@@ -209,7 +214,7 @@ Q_SIGNALS:
 
 private:
     double m_progress = 0;
-    QString m_status;
+    QString m_error;
     std::optional<QString> m_uploadedUrl;
 };
 using AgentAttachmentPtr = std::shared_ptr<AgentAttachment>;

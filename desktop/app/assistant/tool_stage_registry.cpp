@@ -5,6 +5,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/figure_text.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -293,15 +294,15 @@ QString toolResultSummary(const QJsonValue &data, const QString &tool, bool erro
     if (data.isObject()) {
         const QJsonObject o = data.toObject();
         const QJsonValue total = o.value(QStringLiteral("total"));
-        if (total.isDouble())
-            return QStringLiteral("共 ") + QString::number(qint64(total.toDouble())) + QStringLiteral(" 条");
+        if (total.isDouble()) {
+            const std::optional<qint64> n = figure::truncated(total.toDouble());
+            return n ? QStringLiteral("共 ") + QString::number(*n) + QStringLiteral(" 条") : figure::tooLarge();
+        }
+        // The first of these keys that holds a list.
         for (const char *key : {"list", "records", "cats"}) {
             const QJsonValue v = o.value(QLatin1String(key));
-            if (json::isAbsent(v))
-                continue;
             if (v.isArray())
                 return QString::number(v.toArray().size()) + QStringLiteral(" 条");
-            break;
         }
     }
     return QStringLiteral("完成");

@@ -28,6 +28,9 @@
 #include <tuple>
 
 namespace {
+// A list whose bullets the view draws itself (Qt's would take the text's colour).
+constexpr int kOwnBullet = QTextFormat::UserProperty + 1;
+
 QFont monoFont(qreal px)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -461,6 +464,7 @@ void AgentMarkdown::appendRendered(QTextCursor &c, const QString &markdown)
     if (document()->defaultFont() != scratch.defaultFont())
         document()->setDefaultFont(scratch.defaultFont());
     c.setBlockFormat(scratch.begin().blockFormat());
+    c.setBlockCharFormat(scratch.begin().charFormat());
     c.insertFragment(QTextDocumentFragment(&scratch));
 }
 
@@ -498,7 +502,20 @@ void AgentMarkdown::restyle(QTextDocument *doc)
         if (b.textList()) {
             QTextListFormat lf = b.textList()->format();
             lf.setIndent(1);
+            // Qt draws an item's number in its block's own character format, which no text of the
+            // item uses: the number takes the accent, the text keeps the body's colour. A bullet
+            // Qt draws in the text colour of the palette, which the text itself uses: bullets are
+            // ours (`readMarks`), Qt's left out.
+            const int style = lf.style();
+            if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                style == QTextListFormat::ListSquare) {
+                lf.setProperty(kOwnBullet, true);
+                lf.setStyle(QTextListFormat::ListStyleUndefined);
+            }
             b.textList()->setFormat(lf);
+            QTextCharFormat marker = b.charFormat();
+            marker.setForeground(AT::accent);
+            c.setBlockCharFormat(marker);
         }
         setLineHeight(bf, look);
         if (!table)
@@ -555,8 +572,6 @@ void AgentMarkdown::restyle(QTextDocument *doc)
         }
     }
     c.endEditBlock();
-    // The list bullets in the accent colour: Qt draws them in the block's first character's colour,
-    // so the bullet look follows the list format's own style only.
     QPalette pal = palette();
     pal.setColor(QPalette::Text, AT::textBody);
     pal.setColor(QPalette::Link, AT::textBody);
@@ -714,7 +729,11 @@ void AgentMarkdown::paintBlockMarks(const QRect &area)
     p.setClipRect(area);
     p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     for (auto it = first; it != m_marks.cend() && it->rect.top() <= bottom; ++it) {
-        if (it->code) {
+        if (it->bullet) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::accent);
+            p.drawEllipse(it->rect);
+        } else if (it->code) {
             p.setPen(QPen(AT::hairline, 1));
             p.setBrush(AT::whiteA05);
             p.drawRoundedRect(it->rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
@@ -758,10 +777,25 @@ void AgentMarkdown::readMarks()
             bf.hasProperty(QTextFormat::BlockQuoteLevel) && bf.property(QTextFormat::BlockQuoteLevel).toInt() > 0;
         if (!code)
             endRun();
-        if (!code && !quote)
+        QTextList *list = code ? nullptr : b.textList();
+        const bool bullet = list && list->format().boolProperty(kOwnBullet) && b.layout()->lineCount() > 0;
+        if (!code && !quote && !bullet)
             continue;
         const QRectF r = layout->blockBoundingRect(b);
         const int end = b.position() + b.length();
+        if (bullet) {
+            // Where Qt puts its own: a space's width left of the first line's text, a third of a
+            // line across, halfway down the font's height.
+            const QTextLine first = b.layout()->lineAt(0);
+            const QFontMetricsF fm(doc->defaultFont());
+            const qreal size = fm.lineSpacing() / 3;
+            const qreal right = r.left() + first.naturalTextRect().left() - fm.horizontalAdvance(u' ');
+            const qreal middle = r.top() + first.naturalTextRect().top() + fm.height() / 2;
+            m_marks.append(BlockMark{QRectF(right - size, middle - size / 2, size, size), b.position(), end,
+                                     false, true});
+        }
+        if (!code && !quote)
+            continue;
         if (code) {
             if (run) {
                 run->rect = run->rect.united(r);

@@ -93,14 +93,15 @@ private:
     mutable bool m_answeredUnplaced = false;
     // Shown once: before, a height at a width not measured yet is answered without a layout.
     bool m_shown = false;
-    // What paintBlockMarks draws, in the document's order: a run of code blocks' box, or a quoted
-    // block's line, with the document positions its blocks span. Read at the text width
+    // What paintBlockMarks draws, in the document's order: a run of code blocks' box, a quoted
+    // block's line or a list item's bullet, with the document positions its blocks span. Read at the text width
     // m_marksWidth for the blocks before m_marksFrom (-1: all of them).
     struct BlockMark {
         QRectF rect;
         int start = 0;
         int end = 0;
         bool code = false;
+        bool bullet = false; // a list item's bullet, drawn in the accent
     };
     QList<BlockMark> m_marks;
     int m_marksFrom = 0;

@@ -19,6 +19,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -155,6 +156,9 @@ AgentPanel::AgentPanel(WorkbenchController &controller, QWidget *parent)
     v->addWidget(m_scroll, 1);
     m_viewport = m_scroll->viewport();
     m_scroll->viewport()->installEventFilter(this);
+    // A press anywhere on the thread holds it, on a reply's or a bubble's text too: those take the
+    // press themselves (to select), so it never reaches the viewport.
+    qApp->installEventFilter(this);
 
     // The footer.
     auto *footer = new QWidget;
@@ -222,6 +226,7 @@ AgentPanel::AgentPanel(WorkbenchController &controller, QWidget *parent)
 
 AgentPanel::~AgentPanel()
 {
+    qApp->removeEventFilter(this);
     if (m_viewport)
         m_viewport->removeEventFilter(this);
 }
@@ -363,6 +368,25 @@ void AgentPanel::syncStick()
 
 bool AgentPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && m_viewport && (w == m_viewport.data() || m_viewport->isAncestorOf(w))) {
+            m_pressHeld = true;
+            m_pointerDown = true;
+        }
+        return false;
+    }
+    // Wherever the release lands: the pressed row may have been built anew meanwhile (a tool call's
+    // row at each change), and the release then goes to whatever is under the pointer.
+    if (type == QEvent::MouseButtonRelease) {
+        if (m_pressHeld && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            m_pressHeld = false;
+            m_pointerDown = false;
+            syncStick();
+        }
+        return false;
+    }
     if (watched != m_viewport.data())
         return false;
     switch (event->type()) {
@@ -383,11 +407,8 @@ bool AgentPanel::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         break;
-    case QEvent::MouseButtonPress:
-        m_pointerDown = true;
-        break;
-    case QEvent::MouseButtonRelease:
     case QEvent::TouchCancel:
+        m_pressHeld = false;
         m_pointerDown = false;
         syncStick();
         break;
@@ -403,7 +424,7 @@ QWidget *AgentPanel::rowFor(const ThreadItemPtr &item)
 {
     switch (item->kind()) {
     case ThreadItem::Kind::user:
-        return userBubble(static_cast<UserTurn *>(item.get())->content());
+        return userBubble(static_cast<UserTurn *>(item.get())->text());
     case ThreadItem::Kind::nav:
         return navRow(static_cast<NavTurn *>(item.get())->text());
     case ThreadItem::Kind::reply:

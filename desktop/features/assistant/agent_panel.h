@@ -90,12 +90,13 @@ private:
     bool m_scrollScheduled = false;
     bool m_dragging = false;
     bool m_pointerDown = false;
+    bool m_pressHeld = false; // a press on the thread whose release has not come yet
     QTimer *m_settle = nullptr;
 
     RiloMark *m_mark = nullptr;
     QWidget *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QPointer<QObject> m_viewport;
+    QPointer<QWidget> m_viewport;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QList<int> m_blockOf; // for each turn of the thread, its row in m_rows

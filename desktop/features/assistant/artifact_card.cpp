@@ -71,9 +71,9 @@ QWidget *smallAction(const QString &label, char32_t glyph, const QColor &color, 
 
 ojson::Value payloadOf(const ToolTurn &turn)
 {
-    if (turn.artifactInOrder)
-        return *turn.artifactInOrder;
-    return turn.artifact ? ojson::fromQt(*turn.artifact) : ojson::Value();
+    if (turn.dataInOrder)
+        return *turn.dataInOrder;
+    return turn.data ? ojson::fromQt(*turn.data) : ojson::Value();
 }
 } // namespace
 
@@ -81,9 +81,9 @@ ojson::Value payloadOf(const ToolTurn &turn)
 
 std::optional<QString> artifact::imageUrl(const ToolTurn &turn)
 {
-    if (turn.tool != QLatin1String("generate_image") || !turn.artifact || !turn.artifact->isObject())
+    if (turn.tool != QLatin1String("generate_image") || !turn.data || !turn.data->isObject())
         return std::nullopt;
-    const QJsonValue url = turn.artifact->toObject().value(QStringLiteral("url"));
+    const QJsonValue url = turn.data->toObject().value(QStringLiteral("url"));
     if (!url.isString())
         return std::nullopt;
     const QString trimmed = text::trim(url.toString());
@@ -102,9 +102,9 @@ std::optional<QString> artifact::stageView(const QString &tool)
 
 std::optional<QString> artifact::articleProjectId(const ToolTurn &turn)
 {
-    if (turn.tool != QLatin1String("create_wechat_article") || !turn.artifact || !turn.artifact->isObject())
+    if (turn.tool != QLatin1String("create_wechat_article") || !turn.data || !turn.data->isObject())
         return std::nullopt;
-    const QJsonObject payload = turn.artifact->toObject();
+    const QJsonObject payload = turn.data->toObject();
     if (!payload.contains(QStringLiteral("project_id")))
         return std::nullopt;
     const QJsonValue id = payload.value(QStringLiteral("project_id"));
@@ -167,7 +167,7 @@ void artifact::saveImageAs(QWidget *context, const QString &url)
 
 QWidget *makeArtifactCard(const ToolTurnPtr &turn, QWidget *parent)
 {
-    if (!turn || turn->phase() != ToolPhase::done || !turn->artifact)
+    if (!turn || turn->phase() != ToolPhase::done || !turn->data)
         return nullptr;
     if (AgentCards::handles(turn->tool)) {
         if (QWidget *card = AgentCards::cardFor(*turn)) {

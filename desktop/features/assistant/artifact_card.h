@@ -7,7 +7,7 @@
 // that card instead.
 //
 // The text card walks the payload in the order the service sent it
-// (`ToolTurn::artifactInOrder`).
+// (`ToolTurn::dataInOrder`).
 
 #include "desktop/app/assistant/agent_turns.h"
 

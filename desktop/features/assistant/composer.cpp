@@ -493,7 +493,7 @@ void AttachmentChip::rebuild()
         m_content->deleteLater();
     }
     const AgentAttachment &a = *m_attachment;
-    setToolTip(kit::plainToolTip(failed() ? a.name + QStringLiteral(" · ") + a.status() : a.name));
+    setToolTip(kit::plainToolTip(failed() ? a.name + QStringLiteral(" · ") + a.error() : a.name));
     m_content = new QWidget(this);
     auto *h = new QHBoxLayout(m_content);
     h->setContentsMargins(8, 4, 6, 4);

@@ -111,7 +111,7 @@ class AttachmentChip : public QWidget {
     Q_OBJECT
 public:
     AttachmentChip(AgentAttachmentPtr attachment, std::function<void()> onRemove, QWidget *parent = nullptr);
-    bool failed() const { return !m_attachment->status().isEmpty(); }
+    bool failed() const { return !m_attachment->error().isEmpty(); }
     bool uploading() const;
 
 protected:

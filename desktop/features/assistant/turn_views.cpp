@@ -114,6 +114,18 @@ private:
     QVariantAnimation *m_anim = nullptr;
 };
 
+// The last `n` characters of `s`, a pair of surrogates counted as one and never cut.
+QString lastCharacters(const QString &s, int n)
+{
+    qsizetype at = s.size();
+    for (int count = 0; at > 0 && count < n; ++count) {
+        --at;
+        if (at > 0 && s.at(at).isLowSurrogate() && s.at(at - 1).isHighSurrogate())
+            --at;
+    }
+    return at == 0 ? s : s.mid(at);
+}
+
 bool peekable(const QString &view)
 {
     return isPeekableView(view);
@@ -163,7 +175,7 @@ void AgentTextView::refresh()
         build(mode);
     if (m_mode == QLatin1String("thinking")) {
         const QString &all = t.thinking();
-        m_thinking->setText(all.size() > kThinkingTail ? all.right(kThinkingTail) : all);
+        m_thinking->setText(lastCharacters(all, kThinkingTail));
         return;
     }
     if (m_mode != QLatin1String("reply"))
@@ -307,8 +319,8 @@ ToolTurnView::ToolTurnView(ToolTurnPtr turn, WorkbenchController &controller, QW
 
 QString ToolTurnView::runningText() const
 {
-    if (!m_turn->progressText().isEmpty())
-        return m_turn->progressText();
+    if (!m_turn->progress().isEmpty())
+        return m_turn->progress();
     return toolMeta(m_turn->tool).progress;
 }
 
@@ -339,6 +351,11 @@ void ToolTurnView::followLink()
 void ToolTurnView::rebuild()
 {
     const ToolPhase phase = m_turn->phase();
+    // The waiting card shows only the risk besides what never changes: another field that
+    // changes meanwhile (a progress line) leaves it as it is, so it fades in once.
+    if (m_built && phase == ToolPhase::pending && m_builtPhase == ToolPhase::pending && m_turn->risk() == m_builtRisk)
+        return;
+    m_builtRisk = m_turn->risk();
     const bool animate = m_built && phase != m_builtPhase;
     QWidget *kept = nullptr;
     if (m_built && !animate && m_mark) {
@@ -443,11 +460,11 @@ QWidget *ToolTurnView::statusRow()
     text->setObjectName(QStringLiteral("tool-text"));
     m_text = text;
     h->addWidget(text, 2);
-    if (!m_turn->summary().isEmpty()) {
-        auto *status = new ElidedText(QStringLiteral("· ") + m_turn->summary(), 12, 400,
+    if (!m_turn->status().isEmpty()) {
+        auto *status = new ElidedText(QStringLiteral("· ") + m_turn->status(), 12, 400,
                                       phase == ToolPhase::error ? AT::rose : AT::textDim);
         status->setObjectName(QStringLiteral("tool-status"));
-        status->setToolTip(kit::plainToolTip(m_turn->summary()));
+        status->setToolTip(kit::plainToolTip(m_turn->status()));
         m_status = status;
         h->addWidget(status, 1);
     }

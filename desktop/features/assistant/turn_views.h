@@ -79,6 +79,7 @@ private:
     ToolTurnPtr m_turn;
     QPointer<WorkbenchController> m_controller;
     ToolPhase m_builtPhase = ToolPhase::running;
+    QString m_builtRisk;
     bool m_built = false;
     QWidget *m_content = nullptr;
     QLabel *m_text = nullptr;

@@ -231,6 +231,8 @@ void gotoDuty(const DutyItem &item)
     if (!c || !item.view)
         return;
     c->navOrigin = QStringLiteral("duty");
+    // The user's own jump, as from the rail: an intent the assistant made would have the header
+    // say the view came from the conversation (由对话生成).
     if (item.targetId)
         c->jumpStage(*item.view, item.targetId, {}, ViewSource::rail);
     else

@@ -30,7 +30,7 @@ private Q_SLOTS:
         await(s.c.send(QStringLiteral("  你好  ")));
 
         QCOMPARE(s.c.thread().size(), 3);
-        QCOMPARE(s.item<UserTurn>(0)->content(), QStringLiteral("你好"));
+        QCOMPARE(s.item<UserTurn>(0)->text(), QStringLiteral("你好"));
         const auto reply = s.item<AgentTextTurn>(1);
         QVERIFY(reply);
         QCOMPARE(reply->thinking(), QStringLiteral("想一想"));
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(s.c.thread().size(), 2);
         const auto tool = s.item<ToolTurn>(1);
         QCOMPARE(tool->phase(), ToolPhase::done);
-        QCOMPARE(tool->summary(), QStringLiteral("2 条"));
+        QCOMPARE(tool->status(), QStringLiteral("2 条"));
         QCOMPARE(s.count(ThreadItem::Kind::reply), 0);
 
         // Nothing at all: a reply says so.
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(error->message(), QStringLiteral("视频「v.mov」上传失败:网络断了;附件已保留,可重试"));
         QCOMPARE(error->prompt(), QStringLiteral("整理一下"));
         QCOMPARE(s.c.attachments().size(), 3);
-        QCOMPARE(s.c.attachments().at(2)->status(), QStringLiteral("上传失败:网络断了"));
+        QCOMPARE(s.c.attachments().at(2)->error(), QStringLiteral("上传失败:网络断了"));
         QCOMPARE(s.c.attachments().at(2)->progress(), 0.0);
         QVERIFY(s.chats().isEmpty());
 
@@ -324,6 +324,25 @@ private Q_SLOTS:
         QCOMPARE(message,
                  QStringLiteral("整理一下\n\n【附件 表.xlsx】已上传(file_key=https://cos.test/表.xlsx),"
                                 "需要时用 read_spreadsheet 查看"));
+    }
+
+    // A picture that did not go up says so on its chip, as a sheet or a video does; the turn fails
+    // with the general failure text and keeps every file for the retry.
+    void aFailedPictureSaysSoOnItsChip()
+    {
+        ChatFixture s;
+        s.attach({QStringLiteral("a.png"), QStringLiteral("b.jpg")});
+        s.failing = {QStringLiteral("b.jpg")};
+        await(s.c.send(QStringLiteral("看图")));
+
+        const auto error = s.item<ErrorTurn>(1);
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("agent 暂时不可用:网络断了"));
+        QCOMPARE(s.c.attachments().size(), 2);
+        QVERIFY(s.c.attachments().at(0)->error().isEmpty());
+        QCOMPARE(s.c.attachments().at(1)->error(), QStringLiteral("上传失败:网络断了"));
+        QCOMPARE(s.c.attachments().at(1)->progress(), 0.0);
+        QVERIFY(s.chats().isEmpty());
     }
 
     void streamedReplyNotifiesOncePerFrame()

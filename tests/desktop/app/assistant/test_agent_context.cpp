@@ -64,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(s.c.intent().viewId, QStringLiteral("orders"));
         QCOMPARE(s.c.intent().source, ViewSource::rail);
         QCOMPARE(s.c.thread().size(), 2);
-        QCOMPARE(s.item<UserTurn>(0)->content(), QStringLiteral("打开订单\n📎 a.png、b.txt"));
+        QCOMPARE(s.item<UserTurn>(0)->text(), QStringLiteral("打开订单\n📎 a.png、b.txt"));
         QCOMPARE(s.item<NavTurn>(1)->text(), QStringLiteral("已切到 订单"));
         QCOMPARE(s.c.attachments().size(), 2);
         QVERIFY(s.chats().isEmpty());
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(await(s.c.addDroppedPaths(pairs)), std::nullopt);
         await(s.c.send(QString()));
 
-        QCOMPARE(s.item<UserTurn>(0)->content(),
+        QCOMPARE(s.item<UserTurn>(0)->text(),
                  QStringLiteral("看看这些附件\n📎 exact.txt、big.md、bad.csv 等5个"));
         const QString message = s.chats().last().jsonObject().value("message").toString();
         const QStringList parts = message.split(QStringLiteral("\n\n"));
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         await(s.c.openSession(5));
         QCOMPARE(s.c.thread().size(), 3);
-        QCOMPARE(s.item<UserTurn>(0)->content(), QStringLiteral("在吗"));
+        QCOMPARE(s.item<UserTurn>(0)->text(), QStringLiteral("在吗"));
         QCOMPARE(s.item<AgentTextTurn>(1)->text(), QStringLiteral("在"));
         QVERIFY(!s.item<AgentTextTurn>(2)->streaming());
         QCOMPARE(s.c.sessionId(), std::optional<qint64>(5));

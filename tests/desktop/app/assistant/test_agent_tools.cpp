@@ -72,6 +72,11 @@ private Q_SLOTS:
                                  << false << QStringLiteral("1 条");
         QTest::newRow("list key not a list")
             << "get_orders" << QJsonValue(QJsonObject{{"list", 3}}) << false << QStringLiteral("完成");
+        QTest::newRow("records after a list key that holds none")
+            << "get_orders" << QJsonValue(QJsonObject{{"list", "x"}, {"records", QJsonArray{1, 2}}}) << false
+            << QStringLiteral("2 条");
+        QTest::newRow("total past 64 bits")
+            << "query_cats" << QJsonValue(QJsonObject{{"total", 1e30}}) << false << QStringLiteral("数值过大,无法显示");
         QTest::newRow("writing") << "update_cat_price" << QJsonValue(QJsonArray{1}) << false
                                  << QStringLiteral("已完成");
         QTest::newRow("failed") << "query_cats" << QJsonValue(QJsonObject{}) << true
@@ -261,7 +266,7 @@ private Q_SLOTS:
         s.answer(progress);
         await(s.c.send(QStringLiteral("改装修")));
         QCOMPARE(s.c.intent(), before);
-        QCOMPARE(s.item<ToolTurn>(1)->progressText(), QStringLiteral("排版中"));
+        QCOMPARE(s.item<ToolTurn>(1)->progress(), QStringLiteral("排版中"));
         QCOMPARE(s.c.shopEpoch(), 2);
 
         // Another shop opens its editor; with the switch off nothing moves.
@@ -322,7 +327,7 @@ private Q_SLOTS:
 
         await(s.c.decideTool(pending, false));
         QCOMPARE(pending->phase(), ToolPhase::error);
-        QCOMPARE(pending->summary(), QStringLiteral("已取消"));
+        QCOMPARE(pending->status(), QStringLiteral("已取消"));
         QVERIFY(!s.c.pendingTool());
         const RecordedRequest decision = s.f.server.last();
         QCOMPARE(decision.path, QStringLiteral("/api/agent/tool-decision"));
@@ -336,7 +341,7 @@ private Q_SLOTS:
         body->write(sse({{"tool_result", result("t1", QStringLiteral("用户已取消"), true)}}));
         body->end();
         await(std::move(turn));
-        QCOMPARE(pending->summary(), QStringLiteral("已取消"));
+        QCOMPARE(pending->status(), QStringLiteral("已取消"));
     }
 
     // The service's key order survives for what the thread shows: the call's
@@ -356,11 +361,31 @@ private Q_SLOTS:
         for (const auto &[key, value] : tool->inputInOrder)
             inputKeys << key;
         QCOMPARE(inputKeys, (QStringList{"sire", "dam", "alpha"}));
-        QVERIFY(tool->artifactInOrder && tool->artifactInOrder->isMap());
-        for (const auto &[key, value] : tool->artifactInOrder->toMap())
+        QVERIFY(tool->dataInOrder && tool->dataInOrder->isMap());
+        for (const auto &[key, value] : tool->dataInOrder->toMap())
             dataKeys << key;
         QCOMPARE(dataKeys, (QStringList{"zeta", "kittens", "beta"}));
         QCOMPARE(tool->input.value("sire").toInt(), 3);
+    }
+
+    // Arguments that are not a map read as none: the call shows and the answer goes on.
+    void argumentsNotAMapReadAsNone()
+    {
+        ChatFixture s;
+        s.answer(QByteArrayLiteral(
+            "event: tool_use\ndata: {\"id\":\"t1\",\"name\":\"query_cats\",\"input\":\"豆豆\"}\n\n"
+            "event: tool_result\ndata: {\"toolUseId\":\"t1\",\"data\":[1]}\n\n"
+            "event: content_delta\ndata: {\"text\":\"找到一只\"}\n\n"));
+        await(s.c.send(QStringLiteral("找豆豆")));
+        const auto tool = s.item<ToolTurn>(1);
+        QVERIFY(tool);
+        QVERIFY(tool->input.isEmpty());
+        QVERIFY(tool->inputInOrder.isEmpty());
+        QCOMPARE(tool->phase(), ToolPhase::done);
+        QCOMPARE(s.count(ThreadItem::Kind::error), 0);
+        const auto reply = s.item<AgentTextTurn>(2);
+        QVERIFY(reply);
+        QCOMPARE(reply->text(), QStringLiteral("找到一只"));
     }
 
     // A result's record id becomes the call's target only as a plain number:

@@ -20,8 +20,8 @@ inline ToolTurnPtr finishedTool(const QString &tool, const QByteArray &payload, 
     if (!payload.isEmpty()) {
         const std::optional<ojson::Value> data = ojson::read(payload);
         if (data) {
-            turn->artifactInOrder = *data;
-            turn->artifact = ojson::toQt(*data);
+            turn->dataInOrder = *data;
+            turn->data = ojson::toQt(*data);
         }
     }
     turn->setPhase(ToolPhase::done);

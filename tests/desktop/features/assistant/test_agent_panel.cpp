@@ -212,6 +212,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!d.s.c.replying());
     }
 
+    // A press on a reply's text holds the list as a press between the rows does: the text takes
+    // the press (to select it), and the reply still growing must not pull the list away.
+    void aPressOnAReplyHoldsTheList()
+    {
+        PanelDesk d;
+        auto body = std::make_shared<BodyStream>();
+        d.s.f.server.on("POST", "/api/agent/chat", Answer::streamed(body));
+        d.panel->send(QStringLiteral("讲个长故事"));
+        QTRY_VERIFY(body->isAttached());
+        for (int i = 0; i < 80; ++i)
+            body->write(sse({{"content_delta", {{"text", QStringLiteral("第 %1 段。\n\n").arg(i)}}}}));
+        QTRY_VERIFY(d.bar()->maximum() > 400);
+        QTRY_COMPARE(d.bar()->value(), d.bar()->maximum());
+        AgentMarkdown *reply = nullptr;
+        QTRY_VERIFY((reply = visibleChild<AgentMarkdown>(d.panel, QStringLiteral("agent-markdown"))));
+        const QPoint at(reply->viewport()->width() / 2, 4);
+        QTest::mousePress(reply->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(d.panel->pointerDown());
+        QTest::mouseRelease(reply->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!d.panel->pointerDown());
+        QVERIFY(d.panel->stick());
+        // The pressed row built anew meanwhile: the release goes to whatever is under the pointer,
+        // out of the thread too, and still lets go.
+        QTest::mousePress(reply->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(d.panel->pointerDown());
+        QTest::mouseRelease(d.input()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(!d.panel->pointerDown());
+        body->end();
+        QTRY_VERIFY(!d.s.c.replying());
+    }
+
     // A reply that calls a tool 2,000 times: its rows are one run in the thread, and only those
     // near the screen (the end, which the panel follows) are built.
     void manyToolCallsBuildTheRowsInView()

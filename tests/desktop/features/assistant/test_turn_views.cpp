@@ -1,6 +1,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/assistant/agent_markdown.h"
 #include "desktop/features/assistant/turn_views.h"
+#include "desktop/kit/overlay/moments.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -138,6 +140,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, input);
         QFETCH(QString, line);
         QCOMPARE(briefInput(ojson::read(input)->toMap()), line);
+    }
+
+    // The reasoning's tail counts characters: one outside the basic plane is never cut in half.
+    void thinkingTailKeepsWholeCharacters()
+    {
+        auto reply = std::make_shared<AgentTextTurn>();
+        AgentTextView view(reply);
+        const QString tail = u"🐱"_qs + QString(259, u'完');
+        reply->appendThinking(u"想想"_qs + tail);
+        QTRY_COMPARE(view.mode(), QStringLiteral("thinking"));
+        QCOMPARE(textOf(&view, QStringLiteral("thinking-tail")), tail);
     }
 
     void replyStates()
@@ -472,6 +485,53 @@ private Q_SLOTS:
         MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
     }
 
+    // A list's bullets and numbers are drawn in the accent colour, the item's text in the body's.
+    void listMarkersInTheAccent_data() { addBothLooks(); }
+    void listMarkersInTheAccent()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        OverlayWindow win;
+        AgentMarkdown *md = shownReplyView(win);
+        md->setMarkdownText(u"- 一项\n- 二项\n\n1. 驱虫\n2. 疫苗\n"_qs);
+        md->finishRendering();
+        QTest::qWait(20);
+        QList<QTextBlock> items;
+        for (QTextBlock b = md->document()->begin(); b.isValid(); b = b.next())
+            if (b.textList())
+                items << b;
+        QCOMPARE(items.size(), 4);
+        QAbstractTextDocumentLayout *layout = md->document()->documentLayout();
+        const QImage drawn = drawnAlone(md->viewport());
+        const qreal dpr = drawn.devicePixelRatio();
+        QStringList faults;
+        for (const QTextBlock &item : items) {
+            const QRect r = layout->blockBoundingRect(item).toAlignedRect();
+            const QTextLine first = item.layout()->lineAt(0);
+            const int top = r.top() + int(first.y()), bottom = top + int(first.height());
+            // The marker stands left of the item's text; count what is inked there, by colour.
+            QSet<QRgb> inks;
+            int accent = 0, inked = 0;
+            for (int y = int(top * dpr); y < int(bottom * dpr); ++y)
+                for (int x = 0; x < int((r.left() + first.x()) * dpr); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    if (c.alpha() < 250)
+                        continue;
+                    ++inked;
+                    inks.insert(c.rgb());
+                    if (c.rgb() == AT::accent.rgb())
+                        ++accent;
+                }
+            if (inked == 0)
+                faults << u"no marker drawn before "_qs + item.text();
+            else if (accent == 0)
+                faults << u"the marker before "_qs + item.text() + u" has no pixel in the accent colour: "_qs +
+                              colourText(QColor::fromRgb(*inks.begin()));
+        }
+        AT::applyMode(u"dark"_qs);
+        MEWSTEAD_VERIFY_NO_FAULTS(faults.join(u'\n'));
+    }
+
     // The marks are kept between paints: those of blocks that came later are drawn where the
     // layout puts them, and those above stay.
     void marksFollowAGrowingReply()
@@ -621,7 +681,7 @@ private Q_SLOTS:
                                                QJsonObject{{"catId", 3}, {"record_id", 88}, {"reason", "重复"}}, 0);
         ToolTurnView row(turn, c);
         QCOMPARE(row.runningText(), toolMeta(QStringLiteral("delete_cat")).progress);
-        turn->setProgressText(QStringLiteral("正在删除…"));
+        turn->setProgress(QStringLiteral("正在删除…"));
         QCOMPARE(row.runningText(), QStringLiteral("正在删除…"));
         turn->setPhase(ToolPhase::pending);
         turn->setRisk(QStringLiteral("high"));
@@ -637,13 +697,31 @@ private Q_SLOTS:
         QVERIFY(!approveTexts.join(QString()).contains(u'⌘'));
         QVERIFY(row.findChild<QWidget *>(QStringLiteral("tool-approve")));
         turn->setPhase(ToolPhase::error);
-        turn->setSummary(QStringLiteral("失败 · 网络断了"));
+        turn->setStatus(QStringLiteral("失败 · 网络断了"));
         QVERIFY(!row.findChild<QWidget *>(QStringLiteral("tool-approve")));
         auto *status = row.findChild<QLabel *>(QStringLiteral("tool-status"));
         QVERIFY(status);
         QCOMPARE(status->palette().color(QPalette::WindowText), AT::rose);
         QVERIFY(markDraws(&row, QStringLiteral("close")));
         QVERIFY(row.linkText().isEmpty());
+    }
+
+    // The waiting card fades in once: a field that changes while the call waits (a progress
+    // line) does not build it again, and so does not fade it in again.
+    void aWaitingCardFadesInOnce()
+    {
+        BackendFixture f;
+        WorkbenchController c;
+        auto turn = std::make_shared<ToolTurn>(QStringLiteral("t1"), QStringLiteral("delete_cat"),
+                                               toolMeta(QStringLiteral("delete_cat")).label, QJsonObject{}, 0);
+        ToolTurnView row(turn, c);
+        turn->setPhase(ToolPhase::pending);
+        turn->setRisk(QStringLiteral("high"));
+        FadeIn *card = row.findChild<FadeIn *>();
+        QVERIFY(card);
+        turn->setProgress(QStringLiteral("等你确认"));
+        QCOMPARE(row.findChild<FadeIn *>(), card);
+        QCOMPARE(textOf(&row, QStringLiteral("tool-pending-title")), QStringLiteral("确认执行(删除)"));
     }
 
     // A result sets its phase, then its summary and target: the mark that pops in at the
@@ -657,7 +735,7 @@ private Q_SLOTS:
         ToolTurnView row(turn, c);
         turn->setElapsedMs(300);
         turn->setPhase(ToolPhase::done);
-        turn->setSummary(QStringLiteral("共 3 条"));
+        turn->setStatus(QStringLiteral("共 3 条"));
         turn->setTargetView(QStringLiteral("cats"));
         QWidget *mark = row.findChild<QWidget *>(QStringLiteral("tool-mark"));
         QVERIFY(mark);

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<TxPlanCard *>(plan.get()));
         // A finished turn hands over the result it kept; a running one has no card yet.
         ToolTurn turn(QStringLiteral("u1"), QStringLiteral("create_treatment"), QStringLiteral("开方案"), {}, 0);
-        turn.artifact = json("{\"print\": true, \"plan_id\": 3}");
+        turn.data = json("{\"print\": true, \"plan_id\": 3}");
         QVERIFY(!AgentCards::cardFor(turn));
         turn.setPhase(ToolPhase::done);
         std::unique_ptr<QWidget> fromTurn(AgentCards::cardFor(turn));
