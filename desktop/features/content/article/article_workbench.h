@@ -121,7 +121,7 @@ private:
     QCoro::Task<> syncTick();
     // Saves what is unsaved and waits; false (after the toast) when that failed.
     QCoro::Task<bool> savedBefore(QString fallback);
-    // One request to the assistant: saves what is unsaved, marks the workbench busy, posts
+    // One request to the assistant: marks the workbench busy, saves what is unsaved, posts
     // `body` to the web host's `path` and hands the answer to `apply` while the workbench
     // lives; any failure (of `apply` too) shows `failText` or the service's own text.
     QCoro::Task<> assist(QString path, QJsonObject body, int timeoutMs, QString failText,
