@@ -51,6 +51,7 @@ public:
     bool loaded() const { return m_loaded; }
     bool busy() const { return m_busy; }
     bool syncing() const { return m_syncing; }
+    bool publishing() const { return m_publishing; }
     bool polling() const;
     bool bindPolling() const;
     const ArticleScript &script() const { return m_s; }
@@ -172,6 +173,7 @@ private:
     std::optional<QJsonObject> m_syncInfo;
     bool m_autoPublish = false;
     bool m_syncing = false;
+    bool m_publishing = false; // a website publication is on its way: one per press
     bool m_loading = true;
     bool m_loaded = false;
     bool m_busy = false;

@@ -681,6 +681,25 @@ private Q_SLOTS:
         delete wb;
     }
 
+    // Two presses on "发布" while the first publication is on its way put the article on the
+    // website once; the button is inert until the answer came.
+    void aSecondPublishPressSendsNothing()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        auto *button = wb->findChild<QWidget *>(QStringLiteral("publishSite"));
+        QVERIFY(button);
+        mewstead::test::tapInnermost(button);
+        QVERIFY(wb->publishing());
+        mewstead::test::tapInnermost(wb->findChild<QWidget *>(QStringLiteral("publishSite")));
+        QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("openSite")));
+        QVERIFY(!wb->publishing());
+        QCOMPARE(f.server.count("POST", QStringLiteral("/api/admin/posts/publish")), 1);
+        delete wb;
+    }
+
     // A whole rewrite's answer that sends "title" or "digest" as null leaves those fields as they
     // are; its sections replace the held ones in the order given.
     void aFullRewriteWithNullTextsKeepsTheFields()
