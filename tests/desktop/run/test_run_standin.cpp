@@ -1109,6 +1109,32 @@ private Q_SLOTS:
         QCOMPARE(detail.value("mother").toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
     }
 
+    // An article's synchronisation to the official account, once done, reads done at every later
+    // look with the published article's address: the article opened again still offers it.
+    void aFinishedSyncKeepsItsArticle()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        await(Backend::obj(QStringLiteral("/api/admin/weixin/mp/auth")));
+        bool bound = false;
+        for (int read = 0; read < 5 && !bound; ++read)
+            bound = await(Backend::obj(QStringLiteral("/api/admin/weixin/mp/bind-status"))).value("bound").toBool();
+        QVERIFY(bound);
+        const QString sync = QStringLiteral("/api/admin/content/projects/101/sync-mp");
+        await(Backend::post(sync, QJsonObject{{"auto_publish", true}, {"theme", "royale"}, {"refresh_data", true}}));
+        QJsonObject status;
+        for (int read = 0; read < 20 && status.value("status").toString() != u"done"; ++read)
+            status = await(Backend::obj(sync));
+        QCOMPARE(status.value("status").toString(), QStringLiteral("done"));
+        QVERIFY(status.value("article_url").toString().startsWith(u"https://"));
+        const QJsonObject later = await(Backend::obj(sync));
+        QCOMPARE(later.value("status").toString(), QStringLiteral("done"));
+        QCOMPARE(later.value("stage").toString(), QStringLiteral("done"));
+        QCOMPARE(later.value("article_url"), status.value("article_url"));
+    }
+
     // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
     // when it ended in one now under way, so the two counters agree; a wish closed (已成交) names
     // a cat sold, at the price it was sold for, and a wish followed up a cat still for sale at its
