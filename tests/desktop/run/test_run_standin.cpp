@@ -1109,6 +1109,66 @@ private Q_SLOTS:
         QCOMPARE(detail.value("mother").toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
     }
 
+    // An article's synchronisation to the official account, once done, reads done at every later
+    // look with the published article's address: the article opened again still offers it.
+    void aFinishedSyncKeepsItsArticle()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        await(Backend::obj(QStringLiteral("/api/admin/weixin/mp/auth")));
+        bool bound = false;
+        for (int read = 0; read < 5 && !bound; ++read)
+            bound = await(Backend::obj(QStringLiteral("/api/admin/weixin/mp/bind-status"))).value("bound").toBool();
+        QVERIFY(bound);
+        const QString sync = QStringLiteral("/api/admin/content/projects/101/sync-mp");
+        await(Backend::post(sync, QJsonObject{{"auto_publish", true}, {"theme", "royale"}, {"refresh_data", true}}));
+        QJsonObject status;
+        for (int read = 0; read < 20 && status.value("status").toString() != u"done"; ++read)
+            status = await(Backend::obj(sync));
+        QCOMPARE(status.value("status").toString(), QStringLiteral("done"));
+        QVERIFY(status.value("article_url").toString().startsWith(u"https://"));
+        const QJsonObject later = await(Backend::obj(sync));
+        QCOMPARE(later.value("status").toString(), QStringLiteral("done"));
+        QCOMPARE(later.value("stage").toString(), QStringLiteral("done"));
+        QCOMPARE(later.value("article_url"), status.value("article_url"));
+    }
+
+    // Planning a month twice leaves one plan: the second generation replaces the topics the first
+    // planned, keeps the merchant's own item, and counts the month's breeding events.
+    void aMonthPlannedTwiceHoldsOnePlan()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QDate next = CalendarDate::beijingToday().addMonths(1);
+        const QString month = next.toString(QStringLiteral("yyyy-MM"));
+        const QJsonObject range{{"from", QString(month + QStringLiteral("-01"))},
+                                {"to", QString(month + QStringLiteral("-") + QString::number(next.daysInMonth()))}};
+        await(Backend::post(QStringLiteral("/api/admin/content/calendar"),
+                            QJsonObject{{"cal_date", QString(month + QStringLiteral("-05"))}, {"title", QStringLiteral("我自己的")}, {"format", "video"}}));
+        const auto titles = [&] {
+            QStringList out;
+            for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/calendar"), range)).value("list").toArray())
+                out << v.toObject().value("title").toString();
+            out.sort();
+            return out;
+        };
+        const auto generate = [&] {
+            return await(Backend::post(QStringLiteral("/api/agent/content/calendar/generate"), QJsonObject{{"month", month}}));
+        };
+        const QJsonObject first = generate();
+        const QStringList once = titles();
+        QVERIFY(first.value("inserted").toInt() > 0);
+        const QJsonObject second = generate();
+        QCOMPARE(titles(), once);
+        QCOMPARE(QSet<QString>(once.begin(), once.end()).size(), once.size());
+        QVERIFY(once.contains(QStringLiteral("我自己的")));
+        QCOMPARE(second.value("events"), first.value("events"));
+    }
+
     // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
     // when it ended in one now under way, so the two counters agree; a wish closed (已成交) names
     // a cat sold, at the price it was sold for, and a wish followed up a cat still for sale at its

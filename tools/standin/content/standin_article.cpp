@@ -255,16 +255,22 @@ QJsonObject syncState(Work &w)
                       QStringLiteral("draft")};
     if (w.autoPublish)
         steps << QStringLiteral("publish");
+    // A finished run reads the same at every later look (the article reopened keeps its published link).
+    const auto done = [&w] {
+        QJsonObject d{{"status", "done"}, {"stage", "done"}};
+        if (w.autoPublish)
+            d.insert("article_url", QStringLiteral("https://mp.weixin.qq.com/s/standin-%1").arg(w.meta.value("id").toInteger()));
+        return d;
+    };
+    if (w.syncStatus == u"done")
+        return done();
     if (w.syncStatus != u"running")
         return QJsonObject{{"status", w.syncStatus}};
     const int at = w.syncReads++;
     if (at >= steps.size()) {
         w.syncStatus = QStringLiteral("done");
-        QJsonObject done{{"status", "done"}, {"stage", "done"}};
-        if (w.autoPublish)
-            done.insert("article_url", QStringLiteral("https://mp.weixin.qq.com/s/standin-%1").arg(w.meta.value("id").toInteger()));
         standin::saveWorld(*g_articles);
-        return done;
+        return done();
     }
     QJsonObject s{{"status", "running"}, {"stage", steps.at(at)}};
     if (steps.at(at) == u"images")

@@ -1,7 +1,8 @@
 // The content calendar of the stand-in: a sample month around today (a
 // breeding milestone of a real cat, pillar topics, a hot topic, a skipped and a
 // converted item), the items the merchant adds, edits, skips and deletes, the
-// assistant's month generation (a few pillar topics added to the asked month)
+// assistant's month generation (a few pillar topics in place of those an earlier
+// generation planned in the asked month)
 // and the previous month's review. Items are kept in this area's slot.
 // Also the asset library: every cat's album clip and a few clips kept in the
 // library itself, half of them recognised; the tag backfill recognises the rest,
@@ -259,13 +260,30 @@ void install(LoopbackServer &server, standin::State &state)
         if (!first.isValid())
             return Answer::json(QJsonObject{{"error", QStringLiteral("月份不对")}}, 400);
         const QList<std::pair<int, const char16_t *>> topics{{3, u"猫咪体检全流程"}, {8, u"幼猫第一次洗澡"}, {15, u"一窝崽的性格测试"}, {22, u"接家前的最后一周"}};
+        // A new plan of the month replaces the topics an earlier one planned there (pillar and hot
+        // topics not yet acted on); the merchant's own, the converted and skipped ones and the
+        // breeding events stay, and the events are counted.
+        const QString month = first.toString(QStringLiteral("yyyy-MM"));
+        QJsonArray kept;
+        int events = 0;
+        for (const QJsonValue &v : std::as_const(planning().items)) {
+            const QJsonObject it = v.toObject();
+            const bool inMonth = it.value("cal_date").toString().startsWith(month);
+            const QString source = it.value("source").toString();
+            if (inMonth && it.value("status").toString() == u"planned" && (source == u"pillar" || source == u"hot"))
+                continue;
+            if (inMonth && source == u"event")
+                ++events;
+            kept.append(it);
+        }
+        planning().items = kept;
         for (const auto &[day, title] : topics) {
             QJsonObject it = item(state, first.addDays(day - 1), QString::fromUtf16(title), "pillar", day % 2 ? "video" : "image_text");
             it.insert("pillar", day % 2 ? "daily" : "science");
             planning().items.append(it);
         }
         standin::saveWorld(state);
-        return Answer::json(QJsonObject{{"inserted", int(topics.size())}, {"events", 1},
+        return Answer::json(QJsonObject{{"inserted", int(topics.size())}, {"events", events},
                                         {"adjustments", QJsonArray{QJsonObject{{"label", QStringLiteral("科普")}, {"delta", 1}}}}});
     });
 }

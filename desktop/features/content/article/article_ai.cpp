@@ -1,8 +1,8 @@
 // The assistant's work on an article: one section or the whole article
 // rewritten in a direction the user gives, a new angle, and the FAQ filled.
-// Each asks first, saves what is unsaved (the service reads the stored
-// script), marks the workbench busy, sends one request and applies the answer
-// in one step, saving at once.
+// Each asks first, marks the workbench busy, saves what is unsaved (the service
+// reads the stored script), sends one request and applies the answer in one
+// step, saving at once.
 
 #include "desktop/features/content/article/article_workbench.h"
 
@@ -43,11 +43,19 @@ QCoro::Task<> ArticleWorkbench::assist(QString path, QJsonObject body, int timeo
                                         std::function<void(const ojson::Map &answer)> apply)
 {
     QPointer<ArticleWorkbench> self(this);
-    auto saving = savedBefore(failText);
-    const bool saved = co_await std::move(saving);
-    if (!saved || !self)
+    // Busy from the answered dialog on: while the unsaved edit is stored, the other AI
+    // controls are already inert, so a second action cannot start beside this one.
+    if (m_busy)
         co_return;
     setBusy(true);
+    auto saving = savedBefore(failText);
+    const bool saved = co_await std::move(saving);
+    if (!self)
+        co_return;
+    if (!saved) {
+        setBusy(false);
+        co_return;
+    }
     try {
         auto posting = postForMap(std::move(path), body, timeoutMs);
         const ojson::Map answer = co_await std::move(posting);

@@ -223,14 +223,14 @@ QWidget *ArticleWorkbench::multiCard()
     l->addWidget(kit::column({articlekit::label(QStringLiteral("官网文章页"), 13, AT::text, 600), sub}, 2), 1);
     QPointer<ArticleWorkbench> self(this);
     if (url.isEmpty()) {
-        const bool readOnly = accountReadOnly();
+        const bool enabled = !accountReadOnly() && !m_publishing;
         std::function<void()> publish;
-        if (!readOnly)
+        if (enabled)
             publish = [self] {
                 if (self)
                     async::detach(self->publishSite());
             };
-        l->addWidget(articlekit::tap(QStringLiteral("publishSite"), ghostButton(QStringLiteral("发布"), !readOnly), publish));
+        l->addWidget(articlekit::tap(QStringLiteral("publishSite"), ghostButton(QStringLiteral("发布"), enabled), publish));
     } else {
         l->addWidget(articlekit::tap(QStringLiteral("openSite"), Glyphs::label(Glyph::openInNew, 16, AT::accent), [self, url] {
             if (self)
@@ -242,17 +242,31 @@ QWidget *ArticleWorkbench::multiCard()
 
 QCoro::Task<> ArticleWorkbench::publishSite()
 {
+    // A second press while the first is on its way would put the article on the website twice.
+    if (m_publishing)
+        co_return;
     QPointer<ArticleWorkbench> self(this);
+    const auto publishing = [self](bool on) {
+        if (!self)
+            return;
+        self->m_publishing = on;
+        if (self->m_multi)
+            self->m_multi->setContent(self->multiCard());
+    };
+    publishing(true);
     auto saving = savedBefore(QStringLiteral("官网发布失败"));
     const bool saved = co_await std::move(saving);
-    if (!saved || !self)
+    if (!saved || !self) {
+        publishing(false);
         co_return;
+    }
     try {
         const QJsonObject body{{QStringLiteral("project_id"), m_id}};
         auto posting = Backend::post(QStringLiteral("/api/admin/posts/publish"), QJsonValue(body));
         const QJsonObject answer = co_await std::move(posting);
         if (!self)
             co_return;
+        m_publishing = false;
         ojson::Map site;
         site.insert(QStringLiteral("post_id"), ojson::fromQt(answer.value(QStringLiteral("post_id"))));
         site.insert(QStringLiteral("slug"), ojson::fromQt(answer.value(QStringLiteral("slug"))));
@@ -263,6 +277,7 @@ QCoro::Task<> ArticleWorkbench::publishSite()
         saveNow();
         infoToast(QStringLiteral("已发布到官网文章页"));
     } catch (...) {
+        publishing(false);
         if (self)
             errorToast(article::errText(std::current_exception(), QStringLiteral("官网发布失败")));
     }

@@ -51,6 +51,7 @@ public:
     bool loaded() const { return m_loaded; }
     bool busy() const { return m_busy; }
     bool syncing() const { return m_syncing; }
+    bool publishing() const { return m_publishing; }
     bool polling() const;
     bool bindPolling() const;
     const ArticleScript &script() const { return m_s; }
@@ -121,7 +122,7 @@ private:
     QCoro::Task<> syncTick();
     // Saves what is unsaved and waits; false (after the toast) when that failed.
     QCoro::Task<bool> savedBefore(QString fallback);
-    // One request to the assistant: saves what is unsaved, marks the workbench busy, posts
+    // One request to the assistant: marks the workbench busy, saves what is unsaved, posts
     // `body` to the web host's `path` and hands the answer to `apply` while the workbench
     // lives; any failure (of `apply` too) shows `failText` or the service's own text.
     QCoro::Task<> assist(QString path, QJsonObject body, int timeoutMs, QString failText,
@@ -172,6 +173,7 @@ private:
     std::optional<QJsonObject> m_syncInfo;
     bool m_autoPublish = false;
     bool m_syncing = false;
+    bool m_publishing = false; // a website publication is on its way: one per press
     bool m_loading = true;
     bool m_loaded = false;
     bool m_busy = false;

@@ -660,6 +660,46 @@ private Q_SLOTS:
         delete wb;
     }
 
+    // While an action stores the unsaved edit before its request, the workbench is already busy:
+    // a second AI action started meanwhile does nothing, and only one request goes out.
+    void oneActionWhileTheEditIsStored()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        f.server.on("POST", "/api/agent/content/article/faq", Answer::json(QJsonObject{{"faq", QJsonArray{}}}));
+        f.server.on("POST", "/api/agent/content/article/rewrite", Answer::json(QJsonObject{{"script", QJsonObject{}}}));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        wb->setTitleText(QStringLiteral("待存"));
+        async::detach(wb->fixFaq());
+        QVERIFY(wb->busy());
+        async::detach(wb->rewriteFull());
+        QTRY_VERIFY(f.server.count("POST", QStringLiteral("/api/agent/content/article/faq")) == 1);
+        QTRY_VERIFY(!wb->busy());
+        QCOMPARE(f.server.count("POST", QStringLiteral("/api/agent/content/article/rewrite")), 0);
+        QVERIFY(shop.asked.isEmpty());
+        delete wb;
+    }
+
+    // Two presses on "发布" while the first publication is on its way put the article on the
+    // website once; the button is inert until the answer came.
+    void aSecondPublishPressSendsNothing()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        auto *button = wb->findChild<QWidget *>(QStringLiteral("publishSite"));
+        QVERIFY(button);
+        mewstead::test::tapInnermost(button);
+        QVERIFY(wb->publishing());
+        mewstead::test::tapInnermost(wb->findChild<QWidget *>(QStringLiteral("publishSite")));
+        QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("openSite")));
+        QVERIFY(!wb->publishing());
+        QCOMPARE(f.server.count("POST", QStringLiteral("/api/admin/posts/publish")), 1);
+        delete wb;
+    }
+
     // A whole rewrite's answer that sends "title" or "digest" as null leaves those fields as they
     // are; its sections replace the held ones in the order given.
     void aFullRewriteWithNullTextsKeepsTheFields()

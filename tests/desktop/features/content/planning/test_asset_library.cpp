@@ -133,7 +133,7 @@ private Q_SLOTS:
         // A kind leaves the tag row as it is (the same chips, the chosen tag still marked).
         QCOMPARE(d.shown("tagChip"), tagRow);
         QCOMPARE(static_cast<ChipW *>(tagRow.at(1))->look().weight, ChipW::lookFor(true, false, true).weight);
-        d.tapOn("kindChip", 3); // Live: nothing of that kind
+        d.tapOn("kindChip", 3); // 实况: nothing of that kind
         QTRY_VERIFY(d.shown("assetsEmpty").size() == 1);
         QCOMPARE(d.textOf("assetsEmptyText"), u"没有匹配这个标签的素材"_qs);
         QCOMPARE(d.f.server.count("/api/admin/content/assets"), 1);
