@@ -39,7 +39,7 @@ using namespace finance;
 
 namespace {
 
-constexpr char32_t kFunnel = 0xe152;
+constexpr char32_t kFunnel = 0xef4f; // filter_alt: the funnel (0xe152 is the three bars of filter_list)
 
 std::optional<qint64> integerOf(const QJsonValue &v)
 {
@@ -288,7 +288,9 @@ void TransactionsView::rebuildFilterBar()
         const qsizetype at = t.indexOf(u':');
         return at < 0 ? QString() : t.mid(at + 1);
     };
-    QList<QWidget *> items{Glyphs::label(Glyphs::text(kFunnel), 16, AT::textDim)};
+    QLabel *funnel = Glyphs::label(Glyphs::text(kFunnel), 16, AT::textDim);
+    funnel->setObjectName(QStringLiteral("filter-funnel"));
+    QList<QWidget *> items{funnel};
     items << chip(QStringLiteral("分类"), valueOf(texts.at(0)), QStringLiteral("chip-category"),
                   later([](TransactionsView *v) { v->clearCategory(); }),
                   later([](TransactionsView *v) { async::detach(v->pickCategory()); }));

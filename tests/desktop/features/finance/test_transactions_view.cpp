@@ -14,6 +14,7 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -21,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
@@ -87,6 +89,16 @@ private Q_SLOTS:
         QCOMPARE(r.queryValue("page"), u"1"_qs);
         QCOMPARE(r.queryValue("page_size"), u"20"_qs);
         QVERIFY(!r.hasQuery("min_amount"));
+    }
+
+    // The filter bar begins with a funnel, not the three bars of a list.
+    void theFilterBarBeginsWithAFunnel()
+    {
+        Journal t;
+        t.open();
+        const QLabel *funnel = t.view->findChild<QLabel *>(QStringLiteral("filter-funnel"));
+        QVERIFY(funnel);
+        QVERIFY(mewstead::test::drawsIcon(funnel->text().toUcs4().value(0), u"filter_alt"_qs));
     }
 
     void looseParametersAreIgnored()
