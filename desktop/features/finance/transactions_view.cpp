@@ -119,6 +119,11 @@ TransactionsView::TransactionsView(const ViewParams &params, QWidget *parent) : 
     s.searchHint = QStringLiteral("搜索分类/备注…");
     s.emptyDetailText = QStringLiteral("选择一笔记账查看详情");
     s.listWidth = 340;
+    // Tiles of their own: the 32-px category square, the category and the note; a selected tile is
+    // washed and framed in the primary colour at 35 % (the kit's tile look), without the side bar.
+    static const EntityRowLook kRecordTile{.height = 60, .gapBelow = 4, .thumb = 32, .thumbRadius = 10, .thumbGap = 12,
+                                           .titleSize = 13, .titleWeight = 500, .subtitleSize = 11, .monoSubtitle = false};
+    s.rowLook = &kRecordTile;
     s.rowBuilder = [](const QJsonObject &r, bool selected) { return tile(r, selected); };
     s.detailBuilder = [self](const QString &id) -> QWidget * {
         std::optional<QJsonObject> record;

@@ -11,6 +11,7 @@
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
@@ -99,6 +101,32 @@ private Q_SLOTS:
         const QLabel *funnel = t.view->findChild<QLabel *>(QStringLiteral("filter-funnel"));
         QVERIFY(funnel);
         QVERIFY(mewstead::test::drawsIcon(funnel->text().toUcs4().value(0), u"filter_alt"_qs));
+    }
+
+    // A selected record is a tile of its own: washed and framed in the primary colour, with no
+    // side bar.
+    void aSelectedRecordIsAFramedTile()
+    {
+        Journal t;
+        t.open();
+        MasterDetail *list = t.view->findChild<MasterDetail *>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->items().size(), 1);
+        t.controller.selectInStage(u"7"_qs);
+        const EntityRow row = list->describe(0);
+        QVERIFY(row.selected);
+        const QRectF rect(0, 0, 340, entity_row::rowHeight(ListDensity::standard, row.look));
+        QImage img(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        entity_row::paintRow(p, rect, row, ListDensity::standard, {});
+        p.end();
+        const EntityRowGeometry g = entity_row::rowGeometry(rect, row, ListDensity::standard, false);
+        const QPoint left(int(g.inner.left()) + 1, int(g.inner.center().y()));
+        QVERIFY(img.pixelColor(left).rgb() != AT::primary.rgb());
+        const QColor frame = img.pixelColor(QPoint(int(g.inner.center().x()), int(g.inner.top())));
+        const QColor wash = img.pixelColor(QPoint(int(g.inner.center().x()), int(g.inner.top()) + 4));
+        QVERIFY2(frame.alpha() > wash.alpha(), qPrintable(frame.name(QColor::HexArgb) + u' ' + wash.name(QColor::HexArgb)));
     }
 
     void looseParametersAreIgnored()
