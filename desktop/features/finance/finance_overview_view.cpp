@@ -16,6 +16,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/motion_curves.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/time/clock.h"
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -96,9 +98,15 @@ void OverviewSplit::resizeEvent(QResizeEvent *e)
 // ---- trend bars ----
 
 TrendBars::TrendBars(QList<QJsonObject> rows, int metric, QWidget *parent)
-    : QWidget(parent), m_rows(std::move(rows)), m_metric(metric)
+    : QWidget(parent), m_grow(new QVariantAnimation(this)), m_rows(std::move(rows)), m_metric(metric)
 {
     setObjectName(QStringLiteral("trend-bars"));
+    // The kit's bar growth (as `BarGrow`): from nothing on first show, and again for a new metric,
+    // whose bars are a new chart.
+    m_grow->setStartValue(0.0);
+    m_grow->setEndValue(1.0);
+    m_grow->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
+    connect(m_grow, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     static const char *keys[] = {"total_income", "total_expense", "net_income"};
     const QLatin1String key(keys[std::clamp(m_metric, 0, 2)]);
     m_values.reserve(m_rows.size());
@@ -144,6 +152,26 @@ qreal TrendBars::fraction(int i) const
     return std::clamp(std::abs(valueOf(i)) / m_max, 0.0, 1.0);
 }
 
+qreal TrendBars::shownFraction(int i) const
+{
+    if (!m_started && AT::dSlow() > 0)
+        return 0;
+    if (m_grow->state() == QAbstractAnimation::Running)
+        return fraction(i) * m_grow->currentValue().toDouble();
+    return fraction(i);
+}
+
+void TrendBars::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_started)
+        return;
+    m_started = true;
+    m_grow->setDuration(AT::dSlow());
+    if (m_grow->duration() > 0)
+        m_grow->start();
+}
+
 bool TrendBars::isLoss(int i) const
 {
     return m_metric == 2 && valueOf(i) < 0;
@@ -179,7 +207,14 @@ void TrendBars::paintEvent(QPaintEvent *)
         const qreal x = i * (colW + gap);
         const qreal trackW = std::min<qreal>(56, colW);
         const QRectF track(x + (colW - trackW) / 2, 0, trackW, band);
-        const qreal h = band * fraction(i);
+        const qreal trackR = std::min<qreal>(6, trackW / 2);
+        QPainterPath well;
+        well.addRoundedRect(track.adjusted(0, 0, 0, trackR), trackR, trackR); // rounded top, square bottom
+        p.save();
+        p.setClipRect(track);
+        p.fillPath(well, AT::sunken);
+        p.restore();
+        const qreal h = band * shownFraction(i);
         if (h > 0) {
             QPainterPath path;
             const QRectF bar(track.left(), band - h, trackW, h);

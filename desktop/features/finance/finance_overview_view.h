@@ -18,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 class AsyncBoxBase;
+class QVariantAnimation;
 
 namespace finance {
 struct OverviewAnswer {
@@ -55,15 +56,20 @@ public:
     int columnCount() const;
     double valueOf(int i) const;
     qreal fraction(int i) const;
+    // The height drawn now: the bars grow from nothing when first shown.
+    qreal shownFraction(int i) const;
     bool isLoss(int i) const;
     QString label(int i) const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void layoutColumns() const;
+    QVariantAnimation *m_grow;
+    bool m_started = false;
     QList<QJsonObject> m_rows;
     QList<double> m_values; // the metric's value of every month
     int m_metric;

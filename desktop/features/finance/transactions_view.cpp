@@ -39,7 +39,7 @@ using namespace finance;
 
 namespace {
 
-constexpr char32_t kFunnel = 0xe152;
+constexpr char32_t kFunnel = 0xef4f; // filter_alt: the funnel (0xe152 is the three bars of filter_list)
 
 std::optional<qint64> integerOf(const QJsonValue &v)
 {
@@ -119,6 +119,11 @@ TransactionsView::TransactionsView(const ViewParams &params, QWidget *parent) : 
     s.searchHint = QStringLiteral("搜索分类/备注…");
     s.emptyDetailText = QStringLiteral("选择一笔记账查看详情");
     s.listWidth = 340;
+    // Tiles of their own: the 32-px category square, the category and the note; a selected tile is
+    // washed and framed in the primary colour at 35 % (the kit's tile look), without the side bar.
+    static const EntityRowLook kRecordTile{.height = 60, .gapBelow = 4, .thumb = 32, .thumbRadius = 10, .thumbGap = 12,
+                                           .titleSize = 13, .titleWeight = 500, .subtitleSize = 11, .monoSubtitle = false};
+    s.rowLook = &kRecordTile;
     s.rowBuilder = [](const QJsonObject &r, bool selected) { return tile(r, selected); };
     s.detailBuilder = [self](const QString &id) -> QWidget * {
         std::optional<QJsonObject> record;
@@ -288,7 +293,9 @@ void TransactionsView::rebuildFilterBar()
         const qsizetype at = t.indexOf(u':');
         return at < 0 ? QString() : t.mid(at + 1);
     };
-    QList<QWidget *> items{Glyphs::label(Glyphs::text(kFunnel), 16, AT::textDim)};
+    QLabel *funnel = Glyphs::label(Glyphs::text(kFunnel), 16, AT::textDim);
+    funnel->setObjectName(QStringLiteral("filter-funnel"));
+    QList<QWidget *> items{funnel};
     items << chip(QStringLiteral("分类"), valueOf(texts.at(0)), QStringLiteral("chip-category"),
                   later([](TransactionsView *v) { v->clearCategory(); }),
                   later([](TransactionsView *v) { async::detach(v->pickCategory()); }));

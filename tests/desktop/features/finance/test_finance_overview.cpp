@@ -10,9 +10,11 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/motion_seen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
@@ -392,6 +394,22 @@ private Q_SLOTS:
             QCOMPARE(e->scale(), 1.0);
             QVERIFY2(e->height() >= e->sizeHint().height(), qPrintable(QString::number(e->height())));
         }
+    }
+
+    // The bars grow from the foot of their tracks when the chart is first shown, on the kit's
+    // slow ease-out, and stand at their heights once grown.
+    void trendBarsGrowWhenShown()
+    {
+        const QList<QJsonObject> rows{QJsonObject{{"month", 1}, {"total_income", 50}}, QJsonObject{{"month", 2}, {"total_income", 100}}};
+        QWidget host;
+        auto *bars = new TrendBars(rows, 0, &host);
+        bars->resize(400, 198);
+        QCOMPARE(bars->shownFraction(1), 0.0);
+        host.show();
+        QCOMPARE(mewstead::test::differs(mewstead::test::runningUnder(bars, AT::dSlow()), AT::dSlow(), mewstead::test::kEaseOutCubic),
+                 QString());
+        QTRY_COMPARE(bars->shownFraction(1), 1.0);
+        QCOMPARE(bars->shownFraction(0), 0.5);
     }
 
     // Twenty thousand months in 800 px: the columns the width has room for, the largest loss

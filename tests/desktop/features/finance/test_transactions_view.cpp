@@ -11,9 +11,11 @@
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
@@ -21,6 +23,8 @@
 
 #include <QJsonArray>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
@@ -87,6 +91,42 @@ private Q_SLOTS:
         QCOMPARE(r.queryValue("page"), u"1"_qs);
         QCOMPARE(r.queryValue("page_size"), u"20"_qs);
         QVERIFY(!r.hasQuery("min_amount"));
+    }
+
+    // The filter bar begins with a funnel, not the three bars of a list.
+    void theFilterBarBeginsWithAFunnel()
+    {
+        Journal t;
+        t.open();
+        const QLabel *funnel = t.view->findChild<QLabel *>(QStringLiteral("filter-funnel"));
+        QVERIFY(funnel);
+        QVERIFY(mewstead::test::drawsIcon(funnel->text().toUcs4().value(0), u"filter_alt"_qs));
+    }
+
+    // A selected record is a tile of its own: washed and framed in the primary colour, with no
+    // side bar.
+    void aSelectedRecordIsAFramedTile()
+    {
+        Journal t;
+        t.open();
+        MasterDetail *list = t.view->findChild<MasterDetail *>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->items().size(), 1);
+        t.controller.selectInStage(u"7"_qs);
+        const EntityRow row = list->describe(0);
+        QVERIFY(row.selected);
+        const QRectF rect(0, 0, 340, entity_row::rowHeight(ListDensity::standard, row.look));
+        QImage img(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        entity_row::paintRow(p, rect, row, ListDensity::standard, {});
+        p.end();
+        const EntityRowGeometry g = entity_row::rowGeometry(rect, row, ListDensity::standard, false);
+        const QPoint left(int(g.inner.left()) + 1, int(g.inner.center().y()));
+        QVERIFY(img.pixelColor(left).rgb() != AT::primary.rgb());
+        const QColor frame = img.pixelColor(QPoint(int(g.inner.center().x()), int(g.inner.top())));
+        const QColor wash = img.pixelColor(QPoint(int(g.inner.center().x()), int(g.inner.top()) + 4));
+        QVERIFY2(frame.alpha() > wash.alpha(), qPrintable(frame.name(QColor::HexArgb) + u' ' + wash.name(QColor::HexArgb)));
     }
 
     void looseParametersAreIgnored()
