@@ -469,9 +469,19 @@ PtGroup::PtGroup(PtGroupSettings s, QWidget *parent) : QWidget(parent)
         v->addSpacing(s.top);
     m_card = new PtCard(s.rows);
     v->addWidget(m_card);
-    m_hasNote = !s.note.isEmpty();
-    if (m_hasNote)
-        v->addWidget(new PtFoot(s.note));
+    setNote(s.note);
+}
+
+void PtGroup::setNote(const QString &note)
+{
+    delete m_note;
+    m_note = nullptr;
+    m_hasNote = !note.isEmpty();
+    if (!m_hasNote)
+        return;
+    m_note = new PtFoot(note);
+    m_note->setObjectName(QStringLiteral("ptGroupNote"));
+    layout()->addWidget(m_note);
 }
 
 PtFoot::PtFoot(const QString &text, std::optional<QColor> color, QWidget *parent) : QWidget(parent)

@@ -158,9 +158,12 @@ public:
     PtCard *card() const { return m_card; }
     bool hasLabel() const { return m_hasLabel; }
     bool hasNote() const { return m_hasNote; }
+    // Another note under the card (an empty text takes it away), the rows left as they are.
+    void setNote(const QString &note);
 
 private:
     PtCard *m_card;
+    QWidget *m_note = nullptr;
     bool m_hasLabel = false;
     bool m_hasNote = false;
 };

@@ -179,11 +179,14 @@ QWidget *CatFilterForm::chipSection(const QString &label, const std::optional<QL
     QList<QWidget *> chips;
     for (const Option &o : *options) {
         const qint64 id = o.id;
-        auto *chip = new ChipW(o.label, (m_draft.*set).count(id) > 0, [this, set, id] {
+        const QString chipName = name + u'-' + QString::number(id);
+        // A tap turns the chip in place (it eases into its look, and keeps the pointer's hover).
+        auto *chip = new ChipW(o.label, (m_draft.*set).count(id) > 0, [this, set, id, chipName] {
             toggleIn(m_draft.*set, id);
-            rebuild();
+            if (ChipW *c = findChild<ChipW *>(chipName))
+                c->setSelected((m_draft.*set).count(id) > 0);
         });
-        chip->setObjectName(name + u'-' + QString::number(id));
+        chip->setObjectName(chipName);
         chips << chip;
     }
     return section(label, kit::flowRow(chips));
@@ -211,7 +214,15 @@ QWidget *CatFilterForm::colorChips()
         const QString color = u.name;
         auto *chip = new ChipW(label, m_draft.colors.contains(color), [this, color] {
             m_draft.toggleColor(color);
-            rebuild();
+            // A colour the service lists keeps its chip and turns in place; a chosen extra one
+            // leaves the list when it is let go.
+            const bool listed = std::any_of(m_usedColors->cbegin(), m_usedColors->cend(),
+                                            [&](const UsedColor &c) { return c.name == color; });
+            ChipW *c = findChild<ChipW *>(QStringLiteral("color-") + color);
+            if (listed && c)
+                c->setSelected(m_draft.colors.contains(color));
+            else
+                rebuild();
         });
         chip->setObjectName(QStringLiteral("color-") + color);
         chips << chip;

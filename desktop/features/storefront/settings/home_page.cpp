@@ -67,8 +67,8 @@ struct HomePage::State {
     HomeDraft draft;
     bool saving = false;
     int epoch = 0;
-    QString builtMode;
     QPointer<PtPage> page;
+    QPointer<PtGroup> sectionsGroup;
     QPointer<PtSaveBar> bar;
     QHash<QString, QPointer<PtInput>> inputs;
     QHash<QString, QPointer<PtSwitch>> switches;
@@ -120,9 +120,15 @@ struct HomePage::State {
 
     void refresh()
     {
-        if (draft.mode != builtMode) {
-            build();
-            return;
+        // Another mode moves the cards' selection and turns the sections' note in place: the form
+        // stays as it is (its focus, its scroll, the selection's move), built anew only by undo.
+        for (int i = 0; i < cards.size() && i < modeCards().size(); ++i)
+            if (cards[i])
+                cards[i]->setSelected(modeCards()[i].key == draft.mode);
+        if (noteText() != note) {
+            note = noteText();
+            if (sectionsGroup)
+                sectionsGroup->setNote(note);
         }
         for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
             if (it.value())
@@ -167,7 +173,6 @@ struct HomePage::State {
     {
         if (!self)
             return;
-        builtMode = draft.mode;
         inputs.clear();
         switches.clear();
         cards.clear();
@@ -206,7 +211,8 @@ struct HomePage::State {
                                       .enabled = canEdit});
         }
         note = noteText();
-        groups << new PtGroup({.title = QStringLiteral("默认首页的分段"), .rows = sectionRows, .note = note});
+        sectionsGroup = new PtGroup({.title = QStringLiteral("默认首页的分段"), .rows = sectionRows, .note = note});
+        groups << sectionsGroup;
 
         groups << new PtGroup(
             {.title = QStringLiteral("舍话"),

@@ -5,6 +5,7 @@
 #include "desktop/kit/settings/pt_row.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 
 QWidget *inlineAddRow(InlineAddRowSettings s)
 {
@@ -38,4 +39,29 @@ QWidget *inlineAddRow(InlineAddRowSettings s)
     auto *row = new PtRow({.leading = new PtPlusBox(), .field = input, .trailing = buttons, .chevron = false});
     row->setObjectName(QStringLiteral("inlineAddForm"));
     return row;
+}
+
+InlineAddTyping inlineAddTyping(const QWidget *within)
+{
+    const PtInput *input = within ? within->findChild<PtInput *>(QStringLiteral("inlineAddInput")) : nullptr;
+    if (!input || !input->editing())
+        return {};
+    return {true, input->lineEdit()->text(), input->lineEdit()->cursorPosition()};
+}
+
+void resumeInlineAddTyping(QWidget *within, const InlineAddTyping &typing)
+{
+    if (!typing.typing || !within)
+        return;
+    PtInput *input = within->findChild<PtInput *>(QStringLiteral("inlineAddInput"));
+    if (!input)
+        return;
+    // A widget just put in a shown layout is shown a turn later, and a hidden one takes no focus.
+    for (QWidget *w = input; w && w != within; w = w->parentWidget())
+        if (w->parentWidget() == within && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    QLineEdit *edit = input->lineEdit();
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setText(typing.text);
+    edit->setCursorPosition(typing.cursor);
 }

@@ -27,3 +27,14 @@ struct InlineAddRowSettings {
 
 // Object names: "inlineAddRow" (folded), "inlineAddInput" (a PtInput), "inlineAddCancel", "inlineAddConfirm".
 QWidget *inlineAddRow(InlineAddRowSettings s);
+
+// The add row's input while it is typed in. A page that builds its list again meanwhile (an
+// answer that arrived, a busy state) takes this from the old input first and gives it to the
+// new one, so the typing goes on where it was: the text as typed, the caret and the focus.
+struct InlineAddTyping {
+    bool typing = false;
+    QString text;
+    int cursor = 0;
+};
+InlineAddTyping inlineAddTyping(const QWidget *within);
+void resumeInlineAddTyping(QWidget *within, const InlineAddTyping &typing);

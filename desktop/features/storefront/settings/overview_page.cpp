@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace storefront;
@@ -260,9 +261,14 @@ void OverviewPage::scheduleRebuild()
 void OverviewPage::rebuild()
 {
     State &s = *m_state;
-    // Text typed but not committed yet survives the rebuild.
+    // Text typed but not committed yet survives the rebuild, and the typing goes on in the new input.
     if (s.input && s.input->editing())
         s.adding.draft = text::trim(s.input->text());
+    const InlineAddTyping typing = inlineAddTyping(s.body->parentWidget());
+    auto resume = qScopeGuard([&s, typing] {
+        if (s.adding.open)
+            resumeInlineAddTyping(s.body->parentWidget(), typing);
+    });
     while (QLayoutItem *item = s.body->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -216,6 +216,12 @@ void ShopsPage::scheduleRebuild()
 void ShopsPage::rebuild()
 {
     State &s = *m_state;
+    // A name being typed (the packages entry or a saved page may arrive meanwhile) survives the
+    // rebuild, and the typing goes on in the new input.
+    QWidget *list = s.listBox->parentWidget();
+    const InlineAddTyping typing = inlineAddTyping(list);
+    if (typing.typing)
+        s.adding.draft = text::trim(typing.text);
     while (QLayoutItem *item = s.listBox->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -274,6 +280,8 @@ void ShopsPage::rebuild()
          .rows = rows,
          .note = QStringLiteral("「首页用哪个」选「自动」或「装修首页」时,买家打开小程序先看到默认首页这一页;"
                                 "在装修器里可以把别的页设为默认首页。")}));
+    if (s.adding.open)
+        resumeInlineAddTyping(list, typing);
 }
 
 void ShopsPage::followPageChange(const QString &id, const QJsonObject &record)

@@ -178,6 +178,7 @@ struct ToolsPage::State {
     QSet<qint64> busy;
     bool gridOpen = false;
     bool caretOpen = false; // what the 位置 row's caret showed when the column was last built
+    QHash<QString, bool> switchShown; // what each tool's switch showed when the column was last built
     int epoch = 0;
     int queued = 0;
     PtSaver *saver = nullptr;
@@ -345,6 +346,16 @@ void ToolsPage::rebuild()
     }
     s.builtEpoch = s.epoch;
     const bool canEdit = !accountReadOnly();
+    // The column is built again on every change: a switch starts where the last one stood and,
+    // once on screen, slides to its tool's state, so a flip slides as on any other page.
+    QList<std::pair<QPointer<PtSwitch>, bool>> slides;
+    auto makeSwitch = [&s, &slides](const QString &name, bool on, std::function<void(bool)> onChange) {
+        auto *sw = new PtSwitch(s.switchShown.value(name, on), std::move(onChange));
+        sw->setObjectName(QStringLiteral("toolSwitch"));
+        s.switchShown.insert(name, on);
+        slides.append({sw, on});
+        return sw;
+    };
     QList<QWidget *> features, services;
     for (const QJsonObject &t : std::as_const(s.tools)) {
         const QString name = toolNameOf(t);
@@ -354,9 +365,8 @@ void ToolsPage::rebuild()
         const bool known = entry != toolCatalogue().constEnd();
         const qint64 id = toolIdOf(t);
         const bool operable = canEdit && !s.busy.contains(id);
-        auto *sw = new PtSwitch(toolIsOn(&t), operable ? std::function<void(bool)>([this, name](bool) { flip(name); })
-                                                   : std::function<void(bool)>());
-        sw->setObjectName(QStringLiteral("toolSwitch"));
+        auto *sw = makeSwitch(name, toolIsOn(&t), operable ? std::function<void(bool)>([this, name](bool) { flip(name); })
+                                                         : std::function<void(bool)>());
         auto *row = new PtRow({.icon = Glyphs::text(known ? entry->icon : char32_t(0xE8B8)), // settings
                                .title = name,
                                .subtitle = known ? entry->description : strOf(t.value(QStringLiteral("description"))),
@@ -391,9 +401,9 @@ void ToolsPage::rebuild()
         if (!t)
             return nullptr;
         const bool operable = canEdit && !s.busy.contains(toolIdOf(*t));
-        auto *sw = new PtSwitch(toolIsOn(t), operable ? std::function<void(bool)>([this, toolName](bool) { flip(toolName); })
-                                                  : std::function<void(bool)>());
-        sw->setObjectName(QStringLiteral("toolSwitch"));
+        auto *sw = makeSwitch(toolName, toolIsOn(t),
+                              operable ? std::function<void(bool)>([this, toolName](bool) { flip(toolName); })
+                                       : std::function<void(bool)>());
         auto *row = new PtRow({.title = title,
                                .trailing = sw,
                                .onTap = canEdit ? std::function<void()>([this, toolName] { flip(toolName); }) : std::function<void()>(),
@@ -473,6 +483,9 @@ void ToolsPage::rebuild()
     for (int i = 0; i < s.body->count(); ++i)
         if (QWidget *w = s.body->itemAt(i)->widget())
             w->show();
+    for (const auto &[sw, on] : slides)
+        if (sw)
+            sw->setValue(on);
 }
 
 void ToolsPage::flip(const QString &name)

@@ -30,6 +30,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QPalette>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -304,6 +305,31 @@ private Q_SLOTS:
         QVERIFY(r.query);
         QCOMPARE(r.query->value("variety_type"), QJsonValue(QJsonArray{3, 9}));
         QCOMPARE(r.query->value("priceCondition"), QJsonValue(u"less"_qs));
+    }
+
+    // A tapped chip turns in place, easing into its look under the pointer: the form is not built
+    // again around it (a listed colour too; only a chosen extra colour leaves the list).
+    void aTappedChipTurnsInPlace()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/cat/varieties", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        rig.f.server.on("GET", "/api/admin/cat/levels", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        rig.f.server.on("GET", "/api/admin/cat/tags", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        rig.f.server.on("GET", "/api/admin/cat-colors",
+                        Answer::json(QJsonObject{{"data", QJsonObject{{"used", QJsonArray{QJsonObject{{"color", "蓝猫"}}}}}}}));
+        rig.open({.allowed = {QStringLiteral("category")}});
+        QTRY_VERIFY(rig.find(QStringLiteral("color-蓝猫")));
+        for (const QString name : {u"category-2"_qs, u"color-蓝猫"_qs}) {
+            QPointer<ChipW> chip = rig.find<ChipW>(name);
+            QVERIFY(chip && !chip->selected());
+            tapChip(chip);
+            QVERIFY(settleFor(50));
+            QVERIFY2(chip, qPrintable(name));
+            QVERIFY(chip->selected());
+        }
+        OverlayWindow::tap(rig.find(QStringLiteral("confirmFilter")));
+        const LinkResult r = rig.picked();
+        QCOMPARE(r.link, u"?color=蓝猫&category=2"_qs);
     }
 
     void failedOptionsHideTheirSections()

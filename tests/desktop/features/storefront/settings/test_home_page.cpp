@@ -2,15 +2,20 @@
 #include "desktop/features/storefront/settings/home_page.h"
 #include "desktop/features/storefront/settings/settings_views.h"
 #include "desktop/kit/settings/pt_buttons.h"
+#include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
 #include <QJsonArray>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -145,6 +150,29 @@ private Q_SLOTS:
         QCOMPARE(rig.page->input(u"sale"_qs)->committed(), QString());
         QVERIFY(!rig.page->saveBar()->saveButton()->isActive());
         QVERIFY(!rig.page->saveBar()->resetButton()->isActive());
+    }
+
+    // A click on another mode moves the selection and changes the note in place: the form is not
+    // built anew, so it keeps its scroll (and the cards their move).
+    void aModeClickLeavesTheFormInPlace()
+    {
+        Rig rig(QJsonObject{{"mode", "theme"}});
+        QVERIFY(rig.load());
+        QVERIFY(showActive(rig.win.w));
+        QPointer<PtPage> page = rig.page->findChild<PtPage *>();
+        QScrollBar *bar = page->scroll()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 40);
+        bar->setValue(40);
+        QWidget *custom = rig.page->findChild<QWidget *>(u"homeMode_custom"_qs);
+        tap(custom);
+        QTRY_COMPARE(rig.page->draft().mode, u"custom"_qs);
+        QCOMPARE(rig.page->groupNote(), u"现在用的是装修首页,这些分段先不出;改成「自动」或「默认首页」才用得上。"_qs);
+        QVERIFY(settleFor(50));
+        QVERIFY(page);
+        QCOMPARE(rig.page->findChild<PtPage *>(), page.data());
+        QCOMPARE(page->scroll()->verticalScrollBar()->value(), 40);
+        QCOMPARE(rig.page->findChild<PtChoiceCard *>(u"homeMode_custom"_qs)->selected(), true);
+        QCOMPARE(rig.page->findChild<PtChoiceCard *>(u"homeMode_theme"_qs)->selected(), false);
     }
 
     void figures_data()

@@ -11,6 +11,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
@@ -224,6 +225,32 @@ private Q_SLOTS:
         for (const RecordedRequest &r : rig.f.server.requests())
             if (r.method == "POST")
                 QCOMPARE(r.json(), QJsonValue(QJsonObject{{"wechatid", "bob_2024"}}));
+    }
+
+    // The testers arriving while an id is typed build the list again: the typing goes on in the
+    // new input, nothing typed is lost.
+    void typingGoesOnWhenTheTestersArrive()
+    {
+        OverviewRig rig;
+        rig.f.server.on("GET", "/api/admin/weixin/mini/tester",
+                        platform({{"errcode", 0}, {"members", QJsonArray{QJsonObject{{"wechatid", "amy"}}}}}).held());
+        OverviewPage *page = rig.open();
+        QVERIFY(page);
+        QVERIFY(showActive(rig.win.w));
+        page->startAdding();
+        PtInput *input = nullptr;
+        QTRY_VERIFY((input = visibleChild<PtInput>(page, u"inlineAddInput"_qs)) != nullptr);
+        QLineEdit *edit = input->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(8, edit->height() / 2));
+        QTest::keyClicks(edit, QStringLiteral("bo"));
+        QVERIFY(rig.f.server.waitForPath("/api/admin/weixin/mini/tester"));
+        rig.f.server.releaseHeld();
+        QTRY_VERIFY(page->testers().has_value());
+        QTRY_VERIFY(visibleChild<PtRow>(page, u"testerRow"_qs));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b_2024"));
+        PtInput *now = visibleChild<PtInput>(page, u"inlineAddInput"_qs);
+        QVERIFY(now && now->editing());
+        QCOMPARE(now->text(), u"bob_2024"_qs);
     }
 
     void removingATester()

@@ -17,6 +17,7 @@
 #include "tests/support/screen/toast_log.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -176,6 +177,36 @@ private Q_SLOTS:
         QCOMPARE(rig.lastBody("POST", u"/api/admin/shops/add"_qs).toObject().value("name"), QJsonValue(u"国庆特惠"_qs));
         QVERIFY(!rig.toasts->shown.contains(u"给这一页起个名字"_qs));
         QTRY_COMPARE(rig.reloads, 1);
+    }
+
+    // The packages entry arriving while a name is typed builds the list again: the typing goes
+    // on in the new input, nothing typed is lost.
+    void typingGoesOnWhenTheListIsBuiltAgain()
+    {
+        ShopsRig rig;
+        rig.f.server.on("GET", "/api/admin/decor-fill/pending", Answer::json(QJsonObject{{"code", 0}}).held());
+        rig.f.server.on("POST", "/api/admin/shops/add", Answer::json(QJsonObject{{"code", 0}}));
+        rig.open();
+        QVERIFY(showActive(rig.win.w));
+        rig.page->startAdding();
+        auto *input = rig.named<PtInput>(QStringLiteral("inlineAddInput"));
+        QVERIFY(input);
+        QLineEdit *edit = input->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(8, edit->height() / 2));
+        QTest::keyClicks(edit, QStringLiteral("Sum"));
+        QVERIFY(rig.f.server.waitForPath("/api/admin/decor-fill/pending"));
+        rig.f.server.releaseHeld();
+        QTRY_VERIFY(rig.page->packagesLoaded());
+        QTRY_VERIFY(visibleChild<PtRow>(rig.page, QStringLiteral("shopPackagesRow")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mer"));
+        auto *now = rig.named<PtInput>(QStringLiteral("inlineAddInput"));
+        QVERIFY(now && now->editing());
+        QCOMPARE(now->text(), u"Summer"_qs);
+        auto *confirm = rig.named<PtButton>(QStringLiteral("inlineAddConfirm"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        QVERIFY(rig.f.server.waitForPath("/api/admin/shops/add"));
+        QCOMPARE(rig.lastBody("POST", u"/api/admin/shops/add"_qs).toObject().value("name"), QJsonValue(u"Summer"_qs));
     }
 
     void deletesAfterConfirming()

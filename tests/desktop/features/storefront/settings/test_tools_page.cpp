@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -176,6 +178,39 @@ private Q_SLOTS:
         QVERIFY(!rig.page->busy(3));
         QCOMPARE(rig.page->saver()->state(), PtSaveState::failed);
         QVERIFY(!rig.toasts->shown.isEmpty());
+    }
+
+    // The column built again for a flip starts the tool's switch where the last one stood, so it
+    // slides over as on every other page instead of standing there at once.
+    void aFlippedSwitchSlides()
+    {
+        ToolsRig rig;
+        rig.f.server.on("PUT", "/api/admin/tools/*", Answer::json(QJsonObject{{"code", 0}}));
+        QVERIFY(rig.open());
+        QVERIFY(showActive(rig.win.w));
+        auto switchOf = [&rig](const QString &title) -> PtSwitch * {
+            for (PtRow *r : rig.page->findChildren<PtRow *>(u"toolRow"_qs))
+                if (r->settings().title == title)
+                    return r->findChild<PtSwitch *>(u"toolSwitch"_qs);
+            return nullptr;
+        };
+        QPointer<PtSwitch> before = switchOf(u"记录公开"_qs);
+        QVERIFY(before && before->knobPosition() == 0.0);
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(false);
+        auto motionBack = qScopeGuard([reduced] { AT::setReduceMotion(reduced); });
+        rig.page->flip(u"记录公开"_qs);
+        // Right behind the column's build (both wait for the same turn), before any frame of the slide.
+        std::optional<qreal> start;
+        QTimer::singleShot(0, rig.page, [&] {
+            if (PtSwitch *sw = switchOf(u"记录公开"_qs); sw && sw != before)
+                start = sw->knobPosition();
+        });
+        QTRY_VERIFY(start.has_value());
+        QCOMPARE(*start, 0.0);
+        QTRY_COMPARE(switchOf(u"记录公开"_qs)->knobPosition(), 1.0);
+        QTRY_VERIFY(!rig.page->saving());
+        QCOMPARE(switchOf(u"记录公开"_qs)->knobPosition(), 1.0);
     }
 
     void aSwitchTakesTheServicesList()
