@@ -118,8 +118,12 @@ void measure(const QString &platform, int runs, const QString &standIn)
     const std::string on = platform == u"xcb" ? "x11" : "offscreen";
     bench::figure(("start_ratio_" + on).c_str(), bench::median(ratio), "x");
     bench::figure(("libraries_" + on).c_str(), bench::median(loginLibs), "count");
-    bench::figure(("rss_signed_in_" + on).c_str(), bench::median(inRss), "MiB");
-    bench::figure(("rss_three_views_" + on).c_str(), bench::median(viewsRss), "MiB");
+    // A run that never signed in reports nothing: no figure, so the check says it is missing
+    // rather than holding a resident size of 0 to its goal.
+    if (bench::median(inRss) > 0)
+        bench::figure(("rss_signed_in_" + on).c_str(), bench::median(inRss), "MiB");
+    if (bench::median(viewsRss) > 0)
+        bench::figure(("rss_three_views_" + on).c_str(), bench::median(viewsRss), "MiB");
 }
 
 } // namespace

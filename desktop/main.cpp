@@ -241,6 +241,11 @@ int main(int argc, char **argv)
         QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
+#ifdef MEWSTEAD_START_PROBE
+        // The start benchmark's own switches, read by its probe (bench/frame/program_probe.cpp).
+        arguments.removeAll(QStringLiteral("--sign-in"));
+        arguments.removeAll(QStringLiteral("--views"));
+#endif
         if (const auto answer = identity::answerCommandLine(arguments)) {
             std::fputs(answer->out.toLocal8Bit().constData(), stdout);
             std::fputs(answer->err.toLocal8Bit().constData(), stderr);

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -68,9 +70,13 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList &arguments)
 QIcon programIcon()
 {
     QIcon icon;
-    // Sizes given, so that each picture is read only when that size is drawn.
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/assets/rilo/icon/mewstead_%1.png").arg(size), QSize(size, size));
+    // Each picture read as the PNG it is: a file given to QIcon::addFile has its format guessed by
+    // QImageReader, which loads every image plugin of the toolkit (twenty libraries, at start).
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/assets/rilo/icon/mewstead_%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
+    }
     return icon;
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -82,7 +83,20 @@ private Q_SLOTS:
 
     void iconHasTheDesktopsSizes()
     {
+        // Made without guessing formats: guessing loaded every image plugin at the program's start.
+        const auto imagePlugins = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return QSet<QByteArray>{};
+            QSet<QByteArray> found;
+            for (const QByteArray &line : maps.readAll().split('\n'))
+                if (line.contains("/imageformats/"))
+                    found.insert(line.mid(line.lastIndexOf(' ') + 1));
+            return found;
+        };
+        const QSet<QByteArray> before = imagePlugins();
         const QIcon icon = identity::programIcon();
+        QCOMPARE(imagePlugins(), before);
         for (int size : {16, 32, 48, 64, 128, 256}) {
             const QPixmap pixmap = icon.pixmap(QSize(size, size));
             QCOMPARE(pixmap.size(), QSize(size, size));
