@@ -268,12 +268,14 @@ EdlDoc EdlDoc::deepCopy() const
 
 bool EdlDoc::contentEquals(const EdlDoc &o) const
 {
+    if (this == &o)
+        return true;
     if (shots.size() != o.shots.size())
         return false;
     for (size_t i = 0; i < shots.size(); ++i)
         if (!shots[i].contentEquals(o.shots[i]))
             return false;
-    // A NaN speed is never equal, not even to itself.
+    // A NaN speed is never equal to another document's.
     return captionStyle == o.captionStyle && voiceMode == o.voiceMode && ttsVoice == o.ttsVoice &&
            ttsSpeed == o.ttsSpeed && voiceoverUrl == o.voiceoverUrl && voiceoverOffsetMs == o.voiceoverOffsetMs &&
            bgmUrl == o.bgmUrl && bgmLabel == o.bgmLabel && deepEqualsJson(scriptExtra, o.scriptExtra);

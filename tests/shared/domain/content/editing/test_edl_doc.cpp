@@ -168,9 +168,12 @@ private Q_SLOTS:
         copy.scriptExtra.insert(QStringLiteral("t"), 0);
         QVERIFY(a.contentEquals(b));
         QVERIFY(!copy.contentEquals(a));
+        // A NaN speed never equals another document's, but a document always equals itself.
         EdlDoc nan = doc("{}", "{}");
         nan.ttsSpeed = qQNaN();
-        QVERIFY(!nan.contentEquals(nan));
+        EdlDoc twin = nan.deepCopy();
+        QVERIFY(!nan.contentEquals(twin));
+        QVERIFY(nan.contentEquals(nan));
     }
 };
 MEWSTEAD_TEST(TestEdlDoc)
