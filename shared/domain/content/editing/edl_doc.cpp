@@ -28,7 +28,9 @@ std::optional<qint64> strictInt(const QString &text)
 
 qint64 secToMs(double seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0)
+    // Past what whole milliseconds can hold (twenty figures of seconds) rounding is undefined:
+    // such a length is as unreadable as no number at all.
+    if (!std::isfinite(seconds) || seconds < 0 || seconds * 1000 >= 9.2e18)
         return 3000;
     return std::llround(seconds * 1000);
 }

@@ -50,6 +50,7 @@ private Q_SLOTS:
         QTest::newRow("null") << QByteArray("null") << qint64(3000);
         QTest::newRow("empty") << QByteArray("\"\"") << qint64(3000);
         QTest::newRow("half away from zero") << QByteArray("\"0.0005\"") << qint64(1);
+        QTest::newRow("beyond whole ms") << QByteArray("\"99999999999999999999s\"") << qint64(3000);
     }
     void parseDurMs()
     {
