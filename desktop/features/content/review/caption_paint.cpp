@@ -54,16 +54,23 @@ QFont captionFont(double px, int weight)
 
 void shadowed(QPainter &p, QTextLayout &layout, QPointF at, const QColor &shadow, QPointF offset, double blur)
 {
-    // A soft shadow: the text drawn a few times around its offset, faintly.
-    QColor c = shadow;
-    const int rings = blur > 0 ? 3 : 1;
-    c.setAlphaF(shadow.alphaF() / rings);
+    // A soft shadow centred on its offset: the text drawn there and four times around it, each
+    // copy faint enough that where all of them meet the shadow has its full strength, and thinning
+    // out evenly on every side.
     QVector<QTextLayout::FormatRange> none;
-    for (int i = 0; i < rings; ++i) {
-        const double r = blur * i / 6.0;
-        p.setPen(c);
-        layout.draw(&p, at + offset + QPointF(r * 0.5, r * 0.5), none);
+    const QPointF centre = at + offset;
+    if (blur <= 0) {
+        p.setPen(shadow);
+        layout.draw(&p, centre, none);
+        return;
     }
+    QColor c = shadow;
+    c.setAlphaF(1.0 - std::pow(1.0 - shadow.alphaF(), 1.0 / 5.0));
+    p.setPen(c);
+    // Whole pixels: glyphs land on the pixel grid, so a fractional step would lean the shadow.
+    const double d = std::max(1.0, std::round(blur / 4.0));
+    for (const QPointF step : {QPointF(0, 0), QPointF(-d, -d), QPointF(d, -d), QPointF(-d, d), QPointF(d, d)})
+        layout.draw(&p, centre + step, none);
 }
 
 // The stroke style's outlines, centred in `width` above the bottom-left `origin`.
@@ -216,7 +223,7 @@ void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const 
         const double h = layoutCentred(layout, width, 0);
         QColor shadow(0, 0, 0);
         shadow.setAlphaF(0.54);
-        shadowed(p, layout, QPointF(left, bottom - h), shadow, QPointF(0, 1), 5);
+        shadowed(p, layout, QPointF(left, bottom - h), shadow, QPointF(0, 0), 5);
         QColor c(Qt::white);
         c.setAlphaF(0.92);
         p.setPen(c);
@@ -225,12 +232,14 @@ void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const 
     p.restore();
 }
 
-QImage blurred(const QImage &image, const QSize &size, int radius)
+QImage blurred(const QImage &image, const QSize &size, double sigma)
 {
     if (image.isNull() || size.isEmpty())
         return {};
-    // Downscale so that a small box blur does the work of a wide one.
-    const int scale = std::max(1, radius / 3);
+    // Downscale so that a small box blur does the work of a wide one: three passes of a 5-px box
+    // spread a point like a Gaussian of sigma sqrt(6) px of the small image, so the scale is
+    // what makes that the asked sigma at full size.
+    const int scale = std::max(1, int(std::lround(sigma / std::sqrt(6.0))));
     QImage small = image.scaled(std::max(1, size.width() / scale), std::max(1, size.height() / scale),
                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32);

@@ -17,7 +17,8 @@ namespace review {
 void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const QString &style, qint64 tMs,
                    qint64 effMs);
 
-// A fast blur of `image` (downscaled, a few box passes, scaled back to `size`).
-QImage blurred(const QImage &image, const QSize &size, int radius);
+// A fast Gaussian-like blur of `image` of about `sigma` px at `size` (downscaled, a few
+// box passes, scaled back to `size`).
+QImage blurred(const QImage &image, const QSize &size, double sigma);
 
 } // namespace review

@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/content/shoot/shoot_text.h"
+#include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
@@ -203,14 +204,15 @@ QString ReviewPlayerController::audioSig() const
 {
     const EdlDoc &d = doc();
     return QStringList{d.voiceMode, d.bgmUrl.value_or(QString()), d.voiceoverUrl.value_or(QString()),
-                       QString::number(d.voiceoverOffsetMs), d.ttsVoice, QString::number(d.ttsSpeed)}
+                       QString::number(d.voiceoverOffsetMs), d.ttsVoice, json::realText(d.ttsSpeed)}
         .join(u'|');
 }
 
 QString ReviewPlayerController::ttsFingerprint() const
 {
     const EdlDoc &d = doc();
-    QString fp = d.voiceMode + u'|' + d.ttsVoice + u'|' + QString::number(d.ttsSpeed) + u'|';
+    // The speed in full (six figures would give 1.0000001 and 1.0000002 one voice).
+    QString fp = d.voiceMode + u'|' + d.ttsVoice + u'|' + json::realText(d.ttsSpeed) + u'|';
     for (const EdlShot &s : d.shots)
         fp += QString::number(s.no) + u':' + QString::number(s.durMs) + u':' + s.say + u'|';
     return fp;

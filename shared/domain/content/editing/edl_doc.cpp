@@ -28,7 +28,9 @@ std::optional<qint64> strictInt(const QString &text)
 
 qint64 secToMs(double seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0)
+    // Past what whole milliseconds can hold (twenty figures of seconds) rounding is undefined:
+    // such a length is as unreadable as no number at all.
+    if (!std::isfinite(seconds) || seconds < 0 || seconds * 1000 >= 9.2e18)
         return 3000;
     return std::llround(seconds * 1000);
 }
@@ -268,12 +270,14 @@ EdlDoc EdlDoc::deepCopy() const
 
 bool EdlDoc::contentEquals(const EdlDoc &o) const
 {
+    if (this == &o)
+        return true;
     if (shots.size() != o.shots.size())
         return false;
     for (size_t i = 0; i < shots.size(); ++i)
         if (!shots[i].contentEquals(o.shots[i]))
             return false;
-    // A NaN speed is never equal, not even to itself.
+    // A NaN speed is never equal to another document's.
     return captionStyle == o.captionStyle && voiceMode == o.voiceMode && ttsVoice == o.ttsVoice &&
            ttsSpeed == o.ttsSpeed && voiceoverUrl == o.voiceoverUrl && voiceoverOffsetMs == o.voiceoverOffsetMs &&
            bgmUrl == o.bgmUrl && bgmLabel == o.bgmLabel && deepEqualsJson(scriptExtra, o.scriptExtra);

@@ -295,6 +295,19 @@ private Q_SLOTS:
         r.player->pause();
     }
 
+    // Any two speeds are two versions of the voice: the fingerprint keeps the speed in full.
+    void fingerprintKeepsTheWholeSpeed()
+    {
+        Rig r;
+        r.make({{1, 3000, true, QStringLiteral("早")}}, [](EdlDoc &d) {
+            d.voiceMode = QStringLiteral("tts");
+            d.ttsSpeed = 1.0000001;
+        });
+        const QString before = r.player->ttsFingerprint();
+        r.editor->apply(SetTtsSpeed(1.0000002));
+        QVERIFY(r.player->ttsFingerprint() != before);
+    }
+
     // A voice change drops the preview held for the old voice; the next play asks for the new one.
     void voiceChangeDropsPreview()
     {

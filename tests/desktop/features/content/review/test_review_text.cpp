@@ -149,6 +149,52 @@ private Q_SLOTS:
                                     .arg(pitch)));
     }
 
+    // The plain caption's shadow has no offset: it spreads evenly above and below the text, so the
+    // middle height of the shadow's ink (what the text above leaves bare) is the text's own.
+    void plainCaptionShadowIsCentred()
+    {
+        QImage img(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        review::paintCaptions(p, QRectF(0, 0, 1080, 1920), QStringLiteral("今天真的好开心啊哈哈哈"),
+                              QStringLiteral("plain"), 0, 3000);
+        p.end();
+        double textSum = 0, textY = 0, shadeSum = 0, shadeY = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const double text = qRed(row[x]);
+                const double shade = qAlpha(row[x]) - qRed(row[x]);
+                textSum += text;
+                textY += text * y;
+                shadeSum += shade;
+                shadeY += shade * y;
+            }
+        }
+        QVERIFY(textSum > 0 && shadeSum > 0);
+        const double dy = shadeY / shadeSum - textY / textSum;
+        QVERIFY2(qAbs(dy) < 0.4, qPrintable(QStringLiteral("the shadow stands %1 px below its text").arg(dy)));
+    }
+
+    // The backdrop's blur spreads an edge as a Gaussian of sigma 26 px does: 16 % to 84 % of the
+    // way across in 2 sigma.
+    void backdropBlurSigma()
+    {
+        QImage edge(400, 40, QImage::Format_ARGB32);
+        edge.fill(Qt::black);
+        QPainter(&edge).fillRect(200, 0, 200, 40, Qt::white);
+        const QImage b = review::blurred(edge, edge.size(), 26).convertToFormat(QImage::Format_ARGB32);
+        const auto *row = reinterpret_cast<const QRgb *>(b.constScanLine(20));
+        auto crossing = [row](int level) {
+            for (int x = 0; x < 400; ++x)
+                if (qRed(row[x]) >= level)
+                    return x;
+            return 400;
+        };
+        const int spread = crossing(int(0.84 * 255)) - crossing(int(0.16 * 255));
+        QVERIFY2(qAbs(spread - 52) <= 8, qPrintable(QStringLiteral("16-84 % spread %1 px").arg(spread)));
+    }
+
     void baseSize()
     {
         QCOMPARE(review::captionBaseSize(540), 22.0);

@@ -50,6 +50,7 @@ private Q_SLOTS:
         QTest::newRow("null") << QByteArray("null") << qint64(3000);
         QTest::newRow("empty") << QByteArray("\"\"") << qint64(3000);
         QTest::newRow("half away from zero") << QByteArray("\"0.0005\"") << qint64(1);
+        QTest::newRow("beyond whole ms") << QByteArray("\"99999999999999999999s\"") << qint64(3000);
     }
     void parseDurMs()
     {
@@ -168,9 +169,12 @@ private Q_SLOTS:
         copy.scriptExtra.insert(QStringLiteral("t"), 0);
         QVERIFY(a.contentEquals(b));
         QVERIFY(!copy.contentEquals(a));
+        // A NaN speed never equals another document's, but a document always equals itself.
         EdlDoc nan = doc("{}", "{}");
         nan.ttsSpeed = qQNaN();
-        QVERIFY(!nan.contentEquals(nan));
+        EdlDoc twin = nan.deepCopy();
+        QVERIFY(!nan.contentEquals(twin));
+        QVERIFY(nan.contentEquals(nan));
     }
 };
 MEWSTEAD_TEST(TestEdlDoc)
