@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -135,6 +136,31 @@ QString placeFaults(OverlayWindow &win, int maxWidth, int height)
         faults << QStringLiteral("%1 high, over the cap %2").arg(g.height()).arg(cap);
     if (height > 0 && g.height() != std::min(cap, height))
         faults << QStringLiteral("%1 high, not %2").arg(g.height()).arg(std::min(cap, height));
+    return faults.join(u'\n');
+}
+
+// What of the head and `foot` the dialog's frame does not show, once what scrolls is scrolled to
+// its end: something must scroll (the dialog is taller than the room) and the two stay in the frame.
+QString outOfSight(OverlayWindow &win, const QString &foot)
+{
+    QWidget *frame = win.route() ? win.route()->view() : nullptr;
+    if (!frame)
+        return QStringLiteral("no dialog");
+    // The dialog's scrolling part, whichever it is (the body, or the frame's whole content).
+    auto *body = frame->findChild<QScrollArea *>(QStringLiteral("gvDialogBody"));
+    if (!body)
+        body = frame->findChild<QScrollArea *>(QStringLiteral("exportDialogScroll"));
+    if (!body || body->verticalScrollBar()->maximum() <= 0)
+        return QStringLiteral("nothing scrolls");
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    QStringList faults;
+    for (const QString &name : {QStringLiteral("gvDialogHead"), foot}) {
+        const QWidget *w = frame->findChild<QWidget *>(name);
+        const QRect at = w ? QRect(w->mapTo(frame, QPoint()), w->size()) : QRect();
+        if (!w || !frame->rect().contains(at))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 outside the %6 px high frame")
+                          .arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(frame->height());
+    }
     return faults.join(u'\n');
 }
 
@@ -323,7 +349,8 @@ private Q_SLOTS:
         auto out = open(editorWith(videoInfo(12), QJsonObject{{"key", "b"}}));
         QTRY_VERIFY(part<QWidget>("segDlgPreview") && part<QWidget>("segDlgPreview")->isVisible());
         QTRY_COMPARE(part<QWidget>("segDlgPreview")->width(), narrow ? 160 : 200);
-        QWidget *d = dialog();
+        // Centred in the body, which its scroll bar narrows when it scrolls.
+        QWidget *d = part<QScrollArea>("gvDialogBody")->widget();
         const auto at = [d](const QWidget *w) { return QRect(w->mapTo(d, QPoint()), w->size()); };
         const QRect preview = at(part<QWidget>("segDlgPreview")->parentWidget());
         const QRect form = at(part<QWidget>("segDlgCaption")->parentWidget());
@@ -336,6 +363,17 @@ private Q_SLOTS:
             QCOMPARE(form.left() - preview.right() - 1, 24);
             QCOMPARE(form.top(), preview.top());
         }
+    }
+
+    // In a low window only the body scrolls: the header and "完成" stay in the frame.
+    void headAndFootStay()
+    {
+        win->w.resize(QSize(1000, 460));
+        auto out = open(editorWith(videoInfo(12), QJsonObject{{"key", "b"}, {"caption", QJsonObject{{"text", "满月啦 760g"}}}}));
+        QTRY_VERIFY(part<QWidget>("segDlgDone") && part<QWidget>("segDlgDone")->isVisible());
+        QTest::qWaitFor([&] { return placeFaults(*win, 780, 0).isEmpty(); }, 2000); // until it settles
+        const QString faults = outOfSight(*win, QStringLiteral("segDlgDone"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     // For a person to look at: the dialog over a video segment with a caption.
@@ -636,6 +674,19 @@ private Q_SLOTS:
         auto out = open(1, {track(1, "晨光", "warm"), track(2, "午后", "calm")});
         QTest::qWaitFor([&] { return placeFaults(*win, 480, 0).isEmpty(); }, 2000); // until it settles
         const QString faults = placeFaults(*win, 480, 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    // In a low window only the list scrolls: the header and the choosing button stay in the frame.
+    void headAndFootStay()
+    {
+        win->w.resize(QSize(900, 420));
+        QList<GrowthMusic> many;
+        for (int i = 1; i <= 12; ++i)
+            many << track(i, QStringLiteral("曲子 %1").arg(i), i % 2 ? "warm" : "calm");
+        auto out = open(1, many);
+        QTest::qWaitFor([&] { return placeFaults(*win, 480, 0).isEmpty(); }, 2000); // until it settles
+        const QString faults = outOfSight(*win, QStringLiteral("musicChoose"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
