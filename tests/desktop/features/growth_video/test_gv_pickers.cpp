@@ -139,8 +139,25 @@ QString placeFaults(OverlayWindow &win, int maxWidth, int height)
     return faults.join(u'\n');
 }
 
-// What of the head and `foot` the dialog's frame does not show, once what scrolls is scrolled to
-// its end: something must scroll (the dialog is taller than the room) and the two stay in the frame.
+// Which of the dialog's head and `foot` its frame does not show in full.
+QString notInFrame(OverlayWindow &win, const QString &foot)
+{
+    QWidget *frame = win.route() ? win.route()->view() : nullptr;
+    if (!frame)
+        return QStringLiteral("no dialog");
+    QStringList faults;
+    for (const QString &name : {QStringLiteral("gvDialogHead"), foot}) {
+        const QWidget *w = frame->findChild<QWidget *>(name);
+        const QRect at = w ? QRect(w->mapTo(frame, QPoint()), w->size()) : QRect();
+        if (!w || !frame->rect().contains(at))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 outside the %6 px high frame")
+                          .arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(frame->height());
+    }
+    return faults.join(u'\n');
+}
+
+// The same once what scrolls is scrolled to its end: something must scroll (the dialog is taller
+// than the room) and the head and `foot` stay in the frame.
 QString outOfSight(OverlayWindow &win, const QString &foot)
 {
     QWidget *frame = win.route() ? win.route()->view() : nullptr;
@@ -153,15 +170,7 @@ QString outOfSight(OverlayWindow &win, const QString &foot)
     if (!body || body->verticalScrollBar()->maximum() <= 0)
         return QStringLiteral("nothing scrolls");
     body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
-    QStringList faults;
-    for (const QString &name : {QStringLiteral("gvDialogHead"), foot}) {
-        const QWidget *w = frame->findChild<QWidget *>(name);
-        const QRect at = w ? QRect(w->mapTo(frame, QPoint()), w->size()) : QRect();
-        if (!w || !frame->rect().contains(at))
-            faults << QStringLiteral("%1 at %2,%3 %4x%5 outside the %6 px high frame")
-                          .arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(frame->height());
-    }
-    return faults.join(u'\n');
+    return notInFrame(win, foot);
 }
 
 void windowSizes()
@@ -436,6 +445,9 @@ private Q_SLOTS:
         QTest::qWaitFor([&] { return placeFaults(*win, 900, 620).isEmpty(); }, 2000); // until it settles
         const QString faults = placeFaults(*win, 900, 620);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        // Held lower than 620, the grid gives way: the head and the confirm button stay in sight.
+        const QString hidden = notInFrame(*win, QStringLiteral("pickerConfirm"));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
     }
 
     // The tiles as painted: from 24 px in at the left to 24 px in at the right, 10 px apart across
