@@ -85,12 +85,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (hoverLevel() <= 0)
+        // Hovered, the row lights; held down, more.
+        if (hoverLevel() <= 0 && !pressed())
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = AT::whiteA05;
-        fill.setAlphaF(fill.alphaF() * float(hoverLevel()));
+        QColor fill = pressed() ? AT::whiteA08 : AT::whiteA05;
+        if (!pressed())
+            fill.setAlphaF(fill.alphaF() * float(hoverLevel()));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()), 10, 10);

@@ -756,6 +756,19 @@ private Q_SLOTS:
         QVERIFY(!out->value);
     }
 
+    // A row held down shows it before the release picks it.
+    void rowPressFeedback()
+    {
+        auto out = open(std::nullopt, {track(1, "晨光", "warm")});
+        auto *row = picker()->findChildren<GvPressable *>(QStringLiteral("musicRow")).first();
+        const QPoint at(row->width() / 2, row->height() / 2);
+        const QImage rest = row->grab().toImage();
+        QTest::mousePress(row, Qt::LeftButton, {}, at);
+        QVERIFY(row->grab().toImage() != rest);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(picker()->picked(), std::optional<qint64>(1));
+    }
+
     void dismissals_data()
     {
         QTest::addColumn<QString>("how");
