@@ -245,21 +245,25 @@ QString approxBytes(qint64 bytes, bool exact)
     return exact ? formatMediaBytes(bytes) : QStringLiteral("约 ") + formatMediaBytes(bytes);
 }
 
-ExportDialogFrame::ExportDialogFrame(QWidget *content, int maxWidth, QWidget *parent)
+ExportDialogFrame::ExportDialogFrame(QWidget *content, int maxWidth, Scrolling scrolling, QWidget *parent)
     : QWidget(parent), m_content(content), m_maxWidth(maxWidth)
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    // The content scrolls inside the frame when the window is too low for it.
-    QScrollArea *scroll = kit::scrollArea(QStringLiteral("exportDialogScroll"));
-    scroll->setWidget(content);
-    // The scroll area fills what it holds with the window colour; the frame's own surface and
+    if (scrolling == ContentScrolls) {
+        v->addWidget(escDismissible(content));
+    } else {
+        // The content scrolls inside the frame when the window is too low for it.
+        QScrollArea *scroll = kit::scrollArea(QStringLiteral("exportDialogScroll"));
+        scroll->setWidget(content);
+        v->addWidget(escDismissible(scroll));
+    }
+    // A scroll area fills what it holds with the window colour; the frame's own surface and
     // outline show through instead.
     content->setAutoFillBackground(false);
-    // The scroll area keeps a change of what it holds to itself: the frame passes it on, so the
+    // A scroll area keeps a change of what it holds to itself: the frame passes it on, so the
     // dialog takes the height of its loaded content, not the one it had while loading.
     content->installEventFilter(this);
-    v->addWidget(escDismissible(scroll));
     setMaximumWidth(maxWidth);
     setProperty(kDialogHeightCap, kHeightCap);
     setFocusPolicy(Qt::StrongFocus);

@@ -85,14 +85,22 @@ private:
 void delayToolTip(QWidget *target, int ms);
 
 // The dialog's frame: surface colour, 16 px corners and a hairline outline, at most
-// `maxWidth` wide and 90 % of the window tall, closing on Escape.
+// `maxWidth` wide and 90 % of the window tall, closing on Escape. The content scrolls inside the
+// frame when the window is too low for it, unless it scrolls a part of its own
+// (`ContentScrolls`: a head and a foot that stay around a scrolling body), then it is given the
+// frame's size.
 class ExportDialogFrame : public QWidget {
     Q_OBJECT
 public:
     // At most 90 % of the window's height, and 24 px from its edges.
     static constexpr qreal kHeightCap = 0.9;
+    enum Scrolling { FrameScrolls, ContentScrolls };
 
-    ExportDialogFrame(QWidget *content, int maxWidth, QWidget *parent = nullptr);
+    ExportDialogFrame(QWidget *content, int maxWidth, QWidget *parent = nullptr)
+        : ExportDialogFrame(content, maxWidth, FrameScrolls, parent)
+    {
+    }
+    ExportDialogFrame(QWidget *content, int maxWidth, Scrolling scrolling, QWidget *parent = nullptr);
     QWidget *content() const { return m_content; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

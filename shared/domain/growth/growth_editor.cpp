@@ -598,7 +598,9 @@ bool GrowthEditor::aiStale() const
 
 bool GrowthEditor::switchTemplate(const QString &key)
 {
-    if (key == config.templateName)
+    // Only the three purposes are templates; any other key leaves the settings alone.
+    static const QStringList purposes{QStringLiteral("diary"), QStringLiteral("home"), QStringLiteral("sale")};
+    if (key == config.templateName || !purposes.contains(key))
         return false;
     config.templateName = key;
     if (const std::optional<GrowthTemplate> t = templateEntry()) {

@@ -134,12 +134,16 @@ void GvPressable::leaveEvent(QEvent *)
 void GvPressable::mousePressEvent(QMouseEvent *e)
 {
     m_pressed = e->button() == Qt::LeftButton && onTap;
+    if (m_pressed)
+        update();
     QWidget::mousePressEvent(e);
 }
 
 void GvPressable::mouseReleaseEvent(QMouseEvent *e)
 {
     const bool click = m_pressed && rect().contains(e->position().toPoint());
+    if (m_pressed)
+        update();
     m_pressed = false;
     if (click && onTap) {
         QList<LeftLook> &looks = leftLooks();

@@ -28,6 +28,8 @@ public:
 
     explicit GvPressable(QWidget *parent = nullptr);
     bool hovered() const { return m_hover; }
+    // Held down by the left button (with a callback to call), until released.
+    bool pressed() const { return m_pressed; }
     // 0 at rest, 1 fully hovered, in between while easing.
     qreal hoverLevel() const;
     // 0 not selected, 1 selected, in between while easing.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +65,24 @@ protected:
         p.setPen(AT::textMut);
         p.drawText(rect(), Qt::AlignCenter, Glyphs::text(Glyph::close));
     }
+};
+
+// Passes a change of a scrolling body's size on to its dialog, whose scroll area keeps it to
+// itself.
+class BodyWatch : public QObject {
+public:
+    BodyWatch(QWidget *dialog, QObject *parent) : QObject(parent), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && m_dialog && m_dialog->layout())
+            m_dialog->layout()->invalidate();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_dialog;
 };
 
 } // namespace
@@ -126,4 +145,34 @@ QLabel *gvInputCounter(const std::optional<QString> &counter, QWidget *parent)
     QLabel *l = gvText(counter.value_or(QString()), 11, 400, AT::textDim, parent);
     l->setObjectName(QStringLiteral("gvInputCounter"));
     return l;
+}
+
+QScrollArea *gvDialogBody(QWidget *body, QWidget *dialog)
+{
+    QScrollArea *scroll = kit::scrollArea(QStringLiteral("gvDialogBody"), dialog);
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+    body->installEventFilter(new BodyWatch(dialog, body));
+    return scroll;
+}
+
+int gvDialogHeight(const QWidget *dialog, const QScrollArea *body, int width)
+{
+    int h = 0;
+    int rows = 0;
+    QLayout *col = dialog->layout();
+    for (int i = 0; i < col->count(); ++i) {
+        QLayoutItem *item = col->itemAt(i);
+        if (item->widget() == body) {
+            const QWidget *inner = body->widget();
+            h += inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+        } else if (!item->isEmpty()) {
+            h += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+        } else {
+            continue;
+        }
+        ++rows;
+    }
+    const QMargins m = col->contentsMargins();
+    return h + m.top() + m.bottom() + col->spacing() * (rows > 0 ? rows - 1 : 0);
 }

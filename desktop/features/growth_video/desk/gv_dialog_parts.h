@@ -8,6 +8,7 @@
 
 class DialogRoute;
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 // The header: the title at 18 px semibold, under it the subtitle (12 px, dim,
@@ -21,3 +22,11 @@ QWidget *gvDialogHead(DialogRoute *route, const QString &title, const QString &s
 void gvInputDecoration(QWidget *input, const QString &hint, bool error = false);
 // The counter under an input: 11 px, dim; empty when none is given.
 QLabel *gvInputCounter(const std::optional<QString> &counter, QWidget *parent = nullptr);
+
+// The scrolling body of a desk dialog whose head and foot stay in place (framed with
+// `ExportDialogFrame::ContentScrolls`): `body` in a scroll area (object name "gvDialogBody"). A
+// change of the body's size is passed on to `dialog`, so its frame asks for the new height.
+QScrollArea *gvDialogBody(QWidget *body, QWidget *dialog);
+// The height such a dialog asks for at `width`: the rows of its column, the body at its whole
+// height (the frame then holds it under 90 % of the window, and only the body scrolls).
+int gvDialogHeight(const QWidget *dialog, const QScrollArea *body, int width);

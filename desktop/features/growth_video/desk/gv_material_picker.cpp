@@ -263,10 +263,8 @@ QCoro::Task<std::optional<GvPickResult>> showGrowthMaterialPicker(QWidget *conte
             if (r)
                 r->pop(QVariant(true));
         });
-        auto *frame = new ExportDialogFrame(picker, 900);
-        // The frame's scroll area fills what it holds; the frame paints the dialog's surface.
-        picker->setAutoFillBackground(false);
-        return frame;
+        // The grid scrolls itself: the picker takes the frame's height, the head and the foot in sight.
+        return new ExportDialogFrame(picker, 900, ExportDialogFrame::ContentScrolls);
     });
     const QVariant closed = co_await std::move(showing);
     if (!closed.isValid())
@@ -281,7 +279,6 @@ GvMaterialPicker::GvMaterialPicker(DialogRoute *route, qint64 catId, QString cat
       m_o(std::move(options)), m_done(std::move(done))
 {
     setObjectName(QStringLiteral("gvMaterialPicker"));
-    setFixedHeight(620);
     if (!m_o.single)
         m_keys = m_used;
     auto *col = new QVBoxLayout(this);
@@ -347,8 +344,12 @@ GvMaterialPicker::GvMaterialPicker(DialogRoute *route, qint64 catId, QString cat
         if (!key.isEmpty())
             tap(key);
     });
-    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        m_moreFailed = false;
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // Scrolling on towards the end tries a failed next page again; the position pulled back
+        // by a taller grid (the window grown) does not.
+        if (value > m_lastScroll)
+            m_moreFailed = false;
+        m_lastScroll = value;
         checkPaging();
     });
     m_viewport = m_grid->viewport();

@@ -89,6 +89,12 @@ public:
     // Starts the next page when less than 400 px remain, a cursor is set and none is loading.
     void checkPaging();
 
+    // 620 px high where the window has room; in a lower one the frame holds it lower and the grid
+    // takes what is left between the head and the foot.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return 620; }
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), 620}; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -121,6 +127,7 @@ private:
     bool m_loadingMore = false;
     bool m_failed = false;
     bool m_moreFailed = false; // a next page failed: only a scroll pages on again
+    int m_lastScroll = 0;      // the grid's scroll position last seen
     int m_generation = 0;
     int m_tile = kTileMax;
 

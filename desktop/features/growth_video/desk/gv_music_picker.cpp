@@ -85,12 +85,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (hoverLevel() <= 0)
+        // Hovered, the row lights; held down, more.
+        if (hoverLevel() <= 0 && !pressed())
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = AT::whiteA05;
-        fill.setAlphaF(fill.alphaF() * float(hoverLevel()));
+        QColor fill = pressed() ? AT::whiteA08 : AT::whiteA05;
+        if (!pressed())
+            fill.setAlphaF(fill.alphaF() * float(hoverLevel()));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
@@ -135,10 +137,8 @@ QCoro::Task<std::optional<GvMusicChoice>> showGrowthMusicPicker(QWidget *context
             if (r)
                 r->pop(QVariant(true));
         });
-        auto *frame = new ExportDialogFrame(picker, 480);
-        // The frame's scroll area fills what it holds; the frame paints the dialog's surface.
-        picker->setAutoFillBackground(false);
-        return frame;
+        // Only the body scrolls: the header and the footer with the choosing button stay in sight.
+        return new ExportDialogFrame(picker, 480, ExportDialogFrame::ContentScrolls);
     });
     const QVariant closed = co_await std::move(showing);
     if (!closed.isValid())
@@ -169,11 +169,17 @@ GvMusicPicker::GvMusicPicker(DialogRoute *route, std::optional<qint64> current, 
     bodyCol->addWidget(m_list);
     m_note = kit::holder();
     bodyCol->addWidget(m_note);
-    col->addWidget(body, 1);
+    m_scroll = gvDialogBody(body, this);
+    col->addWidget(m_scroll, 1);
     col->addWidget(kit::pieces::hairlineRule());
     m_foot = kit::holder();
     col->addWidget(m_foot);
     rebuildList();
+}
+
+int GvMusicPicker::heightForWidth(int width) const
+{
+    return gvDialogHeight(this, m_scroll, width);
 }
 
 QStringList GvMusicPicker::moods() const

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class DialogRoute;
+class QScrollArea;
 
 struct GvMusicChoice {
     std::optional<qint64> musicId; // none: no music
@@ -41,6 +42,10 @@ public:
     void pick(std::optional<qint64> id);
     void setFilter(const QString &mood);
     void choose();
+    // The head and the foot at their heights and the whole body between them: the frame gives
+    // as much of that as the window has room for, and the body scrolls the rest.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 private:
     void rebuildList();
@@ -57,4 +62,5 @@ private:
     QList<QPointer<QWidget>> m_rows; // the rows of the list on show (the rows class is the file's own)
     QWidget *m_note = nullptr;
     QWidget *m_foot = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };

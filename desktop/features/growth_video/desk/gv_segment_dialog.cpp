@@ -199,10 +199,8 @@ QCoro::Task<std::optional<GvSegPatch>> showGrowthSegmentDialog(QWidget *context,
             if (r)
                 r->pop(QVariant(true));
         });
-        auto *frame = new ExportDialogFrame(dialog, 780);
-        // The frame's scroll area fills what it holds; the frame paints the dialog's surface.
-        dialog->setAutoFillBackground(false);
-        return frame;
+        // Only the body scrolls: the header and the footer with "完成" stay in sight.
+        return new ExportDialogFrame(dialog, 780, ExportDialogFrame::ContentScrolls);
     });
     const QVariant closed = co_await std::move(showing);
     if (!closed.isValid())
@@ -289,7 +287,8 @@ GvSegmentDialog::GvSegmentDialog(DialogRoute *route, const GrowthEditor &editor,
     form->addWidget(m_lowerHolder);
     form->addStretch(1);
     body->addWidget(m_form, 1);
-    col->addWidget(m_body, 1);
+    m_scroll = gvDialogBody(m_body, this);
+    col->addWidget(m_scroll, 1);
 
     // Footer.
     col->addWidget(kit::pieces::hairlineRule());
@@ -444,6 +443,11 @@ void GvSegmentDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+int GvSegmentDialog::heightForWidth(int width) const
+{
+    return gvDialogHeight(this, m_scroll, width);
 }
 
 void GvSegmentDialog::resizeEvent(QResizeEvent *event)

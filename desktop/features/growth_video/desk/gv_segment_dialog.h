@@ -20,6 +20,7 @@
 
 class DialogRoute;
 class QPlainTextEdit;
+class QScrollArea;
 
 // Another wording of one caption: (segment key, caption text now) → the new text, or none.
 using GvReroll = std::function<QCoro::Task<std::optional<QString>>(QString key, QString text)>;
@@ -49,6 +50,10 @@ public:
     void toggleToken(int index);
     void useText(const QString &text, bool ai = false);
     void commit();
+    // The head and the foot at their heights and the whole body between them: the frame gives
+    // as much of that as the window has room for, and the body scrolls the rest.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +90,7 @@ private:
 
     QPlainTextEdit *m_field = nullptr;
     QWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_previewHolder = nullptr;
     QWidget *m_upperHolder = nullptr;
     QWidget *m_lowerHolder = nullptr;

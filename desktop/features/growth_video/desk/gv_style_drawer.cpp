@@ -268,6 +268,10 @@ GrowthStyleDrawer::GrowthStyleDrawer(GvDrawerInputs inputs, QWidget *parent) : Q
     m_head = kit::holder();
     col->addWidget(m_head);
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("gvDrawerScroll"));
+    // A click in the body leaves the focus with the drawer (a scroll area would take it, and the
+    // arrow keys with it), so ← and → step on and Escape closes.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -787,6 +791,7 @@ QWidget *srow(const QString &label, QWidget *control, int minH = 40, bool fill =
 QWidget *scrolled(QWidget *control)
 {
     auto *s = new QScrollArea;
+    s->setFocusPolicy(Qt::NoFocus); // the arrow keys stay the drawer's
     s->setFrameShape(QFrame::NoFrame);
     s->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -997,6 +997,30 @@ private Q_SLOTS:
         QTRY_VERIFY(!gone);
     }
 
+    // After a click in the drawer's body or on a control that scrolls sideways, → still steps.
+    void drawerKeysAfterAClick_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the body") << "gvDrawerBody";
+        QTest::newRow("the caption source") << "gvCaptionSource";
+    }
+    void drawerKeysAfterAClick()
+    {
+        QFETCH(QString, where);
+        GrowthVideoDesk *desk = open(6);
+        desk->select(1, false);
+        GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::style);
+        QWidget *target = drawer->findChild<QWidget *>(where);
+        QVERIFY(target);
+        // Beside the body's content, or on the selected option (a choice that changes nothing).
+        const QPoint at = where == u"gvDrawerBody" ? QPoint(4, 4) : QPoint(8, target->height() / 2);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        key(focused, Qt::Key_Right);
+        QTRY_COMPARE(desk->previewed(), 2);
+    }
+
     // The own line takes 14 code points (an emoji counts once); emptied, the first proposal returns.
     // Choosing a pack by a click eases both tiles over 120 ms, each from the look the grid showed it
     // with: the new one from its plain border to 1.5 px of primary, the old one back.

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -136,6 +137,40 @@ QString placeFaults(OverlayWindow &win, int maxWidth, int height)
     if (height > 0 && g.height() != std::min(cap, height))
         faults << QStringLiteral("%1 high, not %2").arg(g.height()).arg(std::min(cap, height));
     return faults.join(u'\n');
+}
+
+// Which of the dialog's head and `foot` its frame does not show in full.
+QString notInFrame(OverlayWindow &win, const QString &foot)
+{
+    QWidget *frame = win.route() ? win.route()->view() : nullptr;
+    if (!frame)
+        return QStringLiteral("no dialog");
+    QStringList faults;
+    for (const QString &name : {QStringLiteral("gvDialogHead"), foot}) {
+        const QWidget *w = frame->findChild<QWidget *>(name);
+        const QRect at = w ? QRect(w->mapTo(frame, QPoint()), w->size()) : QRect();
+        if (!w || !frame->rect().contains(at))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 outside the %6 px high frame")
+                          .arg(name).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(frame->height());
+    }
+    return faults.join(u'\n');
+}
+
+// The same once what scrolls is scrolled to its end: something must scroll (the dialog is taller
+// than the room) and the head and `foot` stay in the frame.
+QString outOfSight(OverlayWindow &win, const QString &foot)
+{
+    QWidget *frame = win.route() ? win.route()->view() : nullptr;
+    if (!frame)
+        return QStringLiteral("no dialog");
+    // The dialog's scrolling part, whichever it is (the body, or the frame's whole content).
+    auto *body = frame->findChild<QScrollArea *>(QStringLiteral("gvDialogBody"));
+    if (!body)
+        body = frame->findChild<QScrollArea *>(QStringLiteral("exportDialogScroll"));
+    if (!body || body->verticalScrollBar()->maximum() <= 0)
+        return QStringLiteral("nothing scrolls");
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    return notInFrame(win, foot);
 }
 
 void windowSizes()
@@ -323,7 +358,8 @@ private Q_SLOTS:
         auto out = open(editorWith(videoInfo(12), QJsonObject{{"key", "b"}}));
         QTRY_VERIFY(part<QWidget>("segDlgPreview") && part<QWidget>("segDlgPreview")->isVisible());
         QTRY_COMPARE(part<QWidget>("segDlgPreview")->width(), narrow ? 160 : 200);
-        QWidget *d = dialog();
+        // Centred in the body, which its scroll bar narrows when it scrolls.
+        QWidget *d = part<QScrollArea>("gvDialogBody")->widget();
         const auto at = [d](const QWidget *w) { return QRect(w->mapTo(d, QPoint()), w->size()); };
         const QRect preview = at(part<QWidget>("segDlgPreview")->parentWidget());
         const QRect form = at(part<QWidget>("segDlgCaption")->parentWidget());
@@ -336,6 +372,17 @@ private Q_SLOTS:
             QCOMPARE(form.left() - preview.right() - 1, 24);
             QCOMPARE(form.top(), preview.top());
         }
+    }
+
+    // In a low window only the body scrolls: the header and "完成" stay in the frame.
+    void headAndFootStay()
+    {
+        win->w.resize(QSize(1000, 460));
+        auto out = open(editorWith(videoInfo(12), QJsonObject{{"key", "b"}, {"caption", QJsonObject{{"text", "满月啦 760g"}}}}));
+        QTRY_VERIFY(part<QWidget>("segDlgDone") && part<QWidget>("segDlgDone")->isVisible());
+        QTest::qWaitFor([&] { return placeFaults(*win, 780, 0).isEmpty(); }, 2000); // until it settles
+        const QString faults = outOfSight(*win, QStringLiteral("segDlgDone"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     // For a person to look at: the dialog over a video segment with a caption.
@@ -398,6 +445,9 @@ private Q_SLOTS:
         QTest::qWaitFor([&] { return placeFaults(*win, 900, 620).isEmpty(); }, 2000); // until it settles
         const QString faults = placeFaults(*win, 900, 620);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        // Held lower than 620, the grid gives way: the head and the confirm button stay in sight.
+        const QString hidden = notInFrame(*win, QStringLiteral("pickerConfirm"));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
     }
 
     // The tiles as painted: from 24 px in at the left to 24 px in at the right, 10 px apart across
@@ -639,6 +689,19 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
+    // In a low window only the list scrolls: the header and the choosing button stay in the frame.
+    void headAndFootStay()
+    {
+        win->w.resize(QSize(900, 420));
+        QList<GrowthMusic> many;
+        for (int i = 1; i <= 12; ++i)
+            many << track(i, QStringLiteral("曲子 %1").arg(i), i % 2 ? "warm" : "calm");
+        auto out = open(1, many);
+        QTest::qWaitFor([&] { return placeFaults(*win, 480, 0).isEmpty(); }, 2000); // until it settles
+        const QString faults = outOfSight(*win, QStringLiteral("musicChoose"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
     void emptyLibrary()
     {
         auto out = open(std::nullopt, {});
@@ -691,6 +754,19 @@ private Q_SLOTS:
         QTest::keyClick(picker(), Qt::Key_Escape);
         QTRY_VERIFY(out->done);
         QVERIFY(!out->value);
+    }
+
+    // A row held down shows it before the release picks it.
+    void rowPressFeedback()
+    {
+        auto out = open(std::nullopt, {track(1, "晨光", "warm")});
+        auto *row = picker()->findChildren<GvPressable *>(QStringLiteral("musicRow")).first();
+        const QPoint at(row->width() / 2, row->height() / 2);
+        const QImage rest = row->grab().toImage();
+        QTest::mousePress(row, Qt::LeftButton, {}, at);
+        QVERIFY(row->grab().toImage() != rest);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(picker()->picked(), std::optional<qint64>(1));
     }
 
     void dismissals_data()

@@ -407,6 +407,10 @@ private Q_SLOTS:
                              seg(QStringLiteral("short"), 0, -1, 2)};
         e.adopt(d);
         QVERIFY(!e.switchTemplate(QStringLiteral("diary")));
+        const qint64 before = e.revision;
+        QVERIFY(!e.switchTemplate(QStringLiteral("party"))); // not a purpose: nothing changes
+        QCOMPARE(e.config.templateName, QStringLiteral("diary"));
+        QCOMPARE(e.revision, before);
         QVERIFY(e.switchTemplate(QStringLiteral("home")));
         QCOMPARE(e.config.segments[0].dur, 3.0); // a hand-set duration is overwritten
         QCOMPARE(e.config.segments[1].dur, 2.0);
