@@ -2,6 +2,7 @@
 #include "desktop/features/cats/cat_feed.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/pedigree_view.h"
+#include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/editor/growth_editor_desk.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -131,6 +132,7 @@ private Q_SLOTS:
         QTest::newRow("pedigree") << "pedigree" << "id";
         QTest::newRow("all media") << "catMediaWall" << "id";
         QTest::newRow("growth editor") << "growthEditor" << "catId";
+        QTest::newRow("growth-video desk") << "growthVideo" << "catId";
     }
     void aCatsViewWithoutItsCatAsksForOne()
     {
@@ -148,7 +150,8 @@ private Q_SLOTS:
         const QHash<QString, QWidget *(*)(QWidget *, const QJsonObject &)> builders{
             {QStringLiteral("pedigree"), pedigreeView},
             {QStringLiteral("catMediaWall"), catMediaWallView},
-            {QStringLiteral("growthEditor"), growthEditorView}};
+            {QStringLiteral("growthEditor"), growthEditorView},
+            {QStringLiteral("growthVideo"), growthVideoView}};
         QWidget *view = builders.value(viewId)(&win.w, QJsonObject{});
         col->addWidget(view);
         view->show();

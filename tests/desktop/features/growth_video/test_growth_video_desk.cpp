@@ -7,8 +7,6 @@
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
-#include "desktop/features/cats/cat_feed.h"
-#include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
@@ -31,7 +29,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -258,34 +255,6 @@ private Q_SLOTS:
         QCOMPARE(desk->findChild<EmptyState *>()->titleText(), QStringLiteral("没有指定是哪只猫"));
         QTest::qWait(50);
         QCOMPARE(f->server.count(), 0);
-    }
-
-    // Opened without a cat (the command palette's way in), the desk asks for one: its button opens
-    // the cat picker, and the cat picked opens the desk of that cat.
-    void noCatPicksOne()
-    {
-        WorkbenchController controller;
-        controller.registerAsCurrent();
-        f->server.on("GET", "/api/admin/cats",
-                     Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 31}, {"name", "栗子"}, {"sex", 2}}}}}));
-        GrowthVideoDesk *desk = open(QJsonObject{});
-        QCOMPARE(desk->screen(), QStringLiteral("noCat"));
-        auto *ask = desk->findChild<KitButton *>();
-        QVERIFY(ask && ask->isVisible());
-        enterAndClick(ask);
-        CatPicker *picker = nullptr;
-        QTRY_VERIFY((picker = win->host()->dialogLayer()->findChild<CatPicker *>()) && picker->feed());
-        CatFeed *feed = picker->feed();
-        QTRY_VERIFY(feed->settled() && !feed->fetching() && feed->model()->rowCount() >= 1);
-        int row = 0;
-        while (row < feed->model()->rowCount() && feed->model()->entries().at(row).kind != CatFeedEntry::Kind::cat)
-            ++row;
-        QVERIFY(row < feed->model()->rowCount());
-        QListView *list = feed->list();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(feed->model()->index(row)).center());
-        QTRY_COMPARE(controller.intent().viewId, QStringLiteral("growthVideo"));
-        QCOMPARE(controller.intent().params.value("catId").toInteger(), 31);
-        QCOMPARE(controller.intent().params.value("name").toString(), QStringLiteral("栗子"));
     }
 
     // Keys and template go out; missing keys feed the banner, not a toast; without keys they toast.

@@ -185,7 +185,14 @@ private Q_SLOTS:
     void aFlippedSwitchSlides()
     {
         ToolsRig rig;
-        rig.f.server.on("PUT", "/api/admin/tools/*", Answer::json(QJsonObject{{"code", 0}}));
+        // The service keeps the flip, as it does: the page reads its list back after the save,
+        // and a list still saying "off" would put the switch back whenever it came.
+        rig.f.server.on("PUT", "/api/admin/tools/*", [&rig](const RecordedRequest &) {
+            QJsonArray t = rig.tools;
+            t[0] = tool(1, u"记录公开"_qs, 1);
+            rig.tools = t;
+            return Answer::json(QJsonObject{{"code", 0}});
+        });
         QVERIFY(rig.open());
         QVERIFY(showActive(rig.win.w));
         auto switchOf = [&rig](const QString &title) -> PtSwitch * {
