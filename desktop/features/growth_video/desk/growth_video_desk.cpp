@@ -1243,15 +1243,9 @@ QWidget *GrowthVideoDesk::buildResult()
 
 QCoro::Task<> GrowthVideoDesk::pickCatToStart()
 {
-    QPointer<GrowthVideoDesk> self(this);
-    auto picking = pickCat(this, QStringLiteral("给哪只猫做成长视频"));
-    const std::optional<QJsonObject> cat = co_await std::move(picking);
-    if (!self || !cat)
-        co_return;
-    const qint64 id = mapInt(*cat, QStringLiteral("id"));
-    if (id < 1)
-        co_return;
-    openGrowthVideo(id, mapStr(*cat, QStringLiteral("name")), std::nullopt);
+    auto picking = pickCatThen(this, QStringLiteral("给哪只猫做成长视频"),
+                               [](qint64 id, QString name) { openGrowthVideo(id, name, std::nullopt); });
+    co_await std::move(picking);
 }
 
 QWidget *growthVideoView(QWidget *context, const QJsonObject &params)
