@@ -658,6 +658,8 @@ QCoro::Task<> MediaExportCenter::writeManifest(std::shared_ptr<ExportTask> task)
     co_await writing;
     if (!failure.isEmpty())
         console(QStringLiteral("manifest: ") + failure);
+    else
+        task->manifestWritten = true;
 }
 
 void MediaExportCenter::queueReport(const ExportTask &task, qint64 ticketId, const QString &key,

@@ -488,7 +488,7 @@ QString MediaExportDock::finishedText(const ExportTask &t, bool *error)
         return text;
     }
     return QStringLiteral("这 ") + QString::number(s) + QStringLiteral(" 项文件夹里都有了") +
-           (t.manifest ? QStringLiteral(" · 清单已更新") : QString());
+           (t.manifestWritten ? QStringLiteral(" · 清单已更新") : QString());
 }
 
 void MediaExportDock::onFinished(const std::shared_ptr<ExportTask> &task)

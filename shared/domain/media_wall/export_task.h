@@ -75,6 +75,7 @@ struct ExportTask {
     QDateTime createdAt = Clock::instance().now();
     bool notified = false;
     bool hidden = false;                     // not stored
+    bool manifestWritten = false;            // not stored: this run's manifest was written
     QList<std::pair<qint64, qint64>> samples; // not stored: (epoch ms, bytesDone)
 
     // Malformed items are left out (`skippedItems` counts them); throws

@@ -74,6 +74,9 @@ private Q_SLOTS:
         skipped.state = ExportItemState::skipped;
         allThere->items = {skipped, skipped};
         bool error = true;
+        // The manifest is named only once it was written (the task ends, then it is merged).
+        QCOMPARE(MediaExportDock::finishedText(*allThere, &error), QStringLiteral("这 2 项文件夹里都有了"));
+        allThere->manifestWritten = true;
         QCOMPARE(MediaExportDock::finishedText(*allThere, &error), QStringLiteral("这 2 项文件夹里都有了 · 清单已更新"));
         QVERIFY(!error);
         ExportItem failed;
