@@ -108,9 +108,8 @@ void install(LoopbackServer &server, standin::State &state)
                                 QJsonObject{{"id", "101016"}, {"name", QStringLiteral("甜美女童")}}};
         return Answer::json(QJsonObject{{"voices", voices}, {"label", QStringLiteral("本地配音")}, {"default", "101001"}});
     });
-    server.on("POST", QStringLiteral("/api/tts/preview"), [&state](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"url", sampleMusic(state)}, {"cached", false}});
-    });
+    // The voice preview (POST /api/tts/preview) is the growth area's: one route for the review
+    // player and the growth desk, whose requests have the same shape.
     server.on("GET", QStringLiteral("/api/waveform"), [](const RecordedRequest &r) {
         const quint32 h = stableHash(r.queryValue(QStringLiteral("url")));
         const int n = std::clamp(r.queryValue(QStringLiteral("points")).toInt(), 1, 2000);

@@ -715,7 +715,8 @@ void install(LoopbackServer &server, standin::State &state)
                       say += shot.toObject().value(QStringLiteral("say")).toString();
                   const int ms = ttsMs(say);
                   const QString url = base + QStringLiteral("/static/tts/") + QString::number(ms) + QStringLiteral(".wav");
-                  return Answer::json(QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("duration"), ms / 1000.0}});
+                  return Answer::json(QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("duration"), ms / 1000.0},
+                                                  {QStringLiteral("cached"), false}});
               }));
     server.on("GET", QStringLiteral("/static/tts/*"), [](const RecordedRequest &r) {
         bool ok = false;
