@@ -346,10 +346,9 @@ QString Backend::humanError(const std::exception &error)
     }
     if (t->response() && t->response()->body.isObject()) {
         const QJsonObject body = t->response()->body.toObject();
-        QJsonValue v;
-        if (body.contains(QStringLiteral("error")))
-            v = body.value(QStringLiteral("error"));
-        else if (body.contains(QStringLiteral("message")))
+        // An "error" of null is the service saying there is none: its "message" then speaks.
+        QJsonValue v = body.value(QStringLiteral("error"));
+        if (v.isUndefined() || v.isNull())
             v = body.value(QStringLiteral("message"));
         if (!v.isUndefined() && !v.isNull()) {
             const QString text = json::textForm(v);

@@ -192,11 +192,16 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
         m_col->addLayout(m_buttonRow);
     }
     applyScale(1);
+    // The state asks for the width of its body's column: a long title wraps there in the size it
+    // asks for, but in a wider place it takes the width it is given before it breaks (only the
+    // body is held to its column).
+    m_title->setMaximumWidth(kTextWidth);
     m_natural = m_col->sizeHint();
     m_pictureBox = m_pic->parentWidget();
     showParts(Parts::text);
     m_textOnly = m_col->sizeHint();
     showParts(Parts::all);
+    m_title->setMaximumWidth(QWIDGETSIZE_MAX);
     const QMargins pad = m_col->contentsMargins();
     m_narrowest = (m_buttonRow ? m_buttonRow->sizeHint().width() : 0) + pad.left() + pad.right();
 }
@@ -241,7 +246,6 @@ void EmptyState::applyScale(qreal scale)
     const QFont title = titleFont();
     const int textWidth = std::max(1, px(kTextWidth));
     m_title->setFont(title);
-    m_title->setMaximumWidth(textWidth);
     if (m_body) {
         m_gapBody->changeSize(0, px(4), QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_body->setFont(uiFont(12 * scale, 400));

@@ -4,6 +4,7 @@
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/menu_entry.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/tween.h"
@@ -237,6 +238,7 @@ void LabeledSelect::openMenu()
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setPalette(AT::palette());
+    menu->setStyle(kit::panelMenuStyle());
     menu->setMaximumHeight(360);
     menu->setMinimumWidth(m_box->width());
     // The chosen one in bold, with the menu opened on it: checkable entries would each draw a

@@ -1,4 +1,5 @@
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/overlay/menu_entry.h"
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -277,6 +278,7 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
             auto *menu = new QMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->setPalette(AT::palette());
+            menu->setStyle(kit::panelMenuStyle());
             menu->setMinimumWidth(box->width());
             for (const auto &[value, label] : options) {
                 QAction *a = menu->addAction(label);

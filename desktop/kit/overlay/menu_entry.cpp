@@ -2,11 +2,13 @@
 
 #include "desktop/theme/at.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProxyStyle>
 
 namespace kit {
 
@@ -78,6 +80,34 @@ void popupWithin(QMenu *menu, QWidget *anchor)
     if (at.x() + size.width() > room.right() + 1)
         at.setX(std::max(room.left(), room.right() + 1 - size.width()));
     menu->popup(at);
+}
+
+namespace {
+class PanelMenuStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *p,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_PanelMenu)
+            return QProxyStyle::drawPrimitive(element, option, p, widget);
+        p->save();
+        p->setPen(QPen(AT::hairline, 1));
+        p->setBrush(AT::panel);
+        p->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        p->restore();
+    }
+};
+} // namespace
+
+QStyle *panelMenuStyle()
+{
+    // Qt leaves a widget's own style to its owner: the application keeps this one.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new PanelMenuStyle;
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 } // namespace kit

@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QPainter;
+class QStyle;
 
 namespace kit {
 
@@ -38,5 +39,10 @@ private:
 // (Qt keeps a menu on the screen, not in the window: the home's "布局" at the bottom right of the
 // window opened its menu past the window's foot).
 void popupWithin(QMenu *menu, QWidget *anchor);
+
+// The application's style with a menu's panel in `AT::panel` and a hairline edge, for the plain
+// QMenus of the choice fields (Fusion fills a menu with its palette's base colour lightened, the
+// surface tone, a shade off the dialog it opens over). The entries stay the style's own.
+QStyle *panelMenuStyle();
 
 } // namespace kit

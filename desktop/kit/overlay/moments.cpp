@@ -122,6 +122,11 @@ void FadeIn::resizeEvent(QResizeEvent *)
 void FadeIn::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    start();
+}
+
+void FadeIn::start()
+{
     if (m_started)
         return;
     m_started = true;
@@ -253,6 +258,11 @@ SealStamp::Pose SealStamp::poseAt(qreal v)
 void SealStamp::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    start();
+}
+
+void SealStamp::start()
+{
     if (m_started)
         return;
     m_started = true;
@@ -366,11 +376,20 @@ MomentToastView::MomentToastView(QWidget *card, std::function<void()> onDone, QW
                 m_onDone();
             return;
         }
+        m_entering = false;
         m_shot = QPixmap();
         m_card->show();
         update();
     });
     if (m_ctrl->duration() > 0) {
+        // The card enters as a picture, drawn afresh on every step: the art's fade and the seal's
+        // stamp run with the entrance, as the card's own parts, not after it.
+        if (QLayout *lay = card->layout())
+            lay->activate();
+        for (FadeIn *f : card->findChildren<FadeIn *>())
+            f->start();
+        for (SealStamp *s : card->findChildren<SealStamp *>())
+            s->start();
         m_shot = m_card->grab();
         m_card->hide();
         m_ctrl->start();
@@ -416,6 +435,7 @@ void MomentToastView::close()
         m_card->hide();
     }
     const bool running = m_ctrl->state() == QAbstractAnimation::Running;
+    m_entering = false;
     m_ctrl->pause();
     m_ctrl->setDirection(QAbstractAnimation::Backward);
     if (running)
@@ -442,6 +462,8 @@ void MomentToastView::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(AT::panel);
     p.drawRoundedRect(box, 16, 16);
+    if (m_entering && m_card->isHidden())
+        m_shot = m_card->grab();
     if (!m_shot.isNull())
         p.drawPixmap(m_card->geometry().topLeft(), m_shot);
 }

@@ -27,6 +27,10 @@ public:
     QWidget *child() const { return m_child; }
     // The curve value drawn now (1 at rest).
     qreal value() const;
+    // Starts the fade now if it has not run (it starts by itself when first shown): a parent
+    // that is drawn as a picture while it enters starts it with itself.
+    void start();
+    bool started() const { return m_started; }
     // Opacity and downward shift at curve value v.
     qreal offset() const { return m_offset; }
     // The child's sizes, its height for a width included: the wrapper takes no room of its own.
@@ -72,6 +76,9 @@ class SealStamp : public QWidget {
 public:
     SealStamp(qreal size, const QString &asset, int delay = 0, QWidget *parent = nullptr);
     qreal value() const;
+    // As FadeIn::start.
+    void start();
+    bool started() const { return m_started; }
     // What is drawn at curve value v.
     struct Pose {
         qreal scale, rotation, opacity;
@@ -118,6 +125,7 @@ private:
     std::function<void()> m_onDone;
     QVariantAnimation *m_ctrl;
     QPixmap m_shot;
+    bool m_entering = true;
     bool m_closing = false;
 };
 

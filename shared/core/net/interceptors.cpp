@@ -46,9 +46,9 @@ bool privacyAccepted()
 QString bodyMessage(const QJsonValue &body)
 {
     if (body.isObject()) {
-        const QJsonObject o = body.toObject();
-        return o.contains(QStringLiteral("message")) ? json::textForm(o.value(QStringLiteral("message")))
-                                                     : QStringLiteral("请求失败");
+        // A "message" of null is none: its text form ("null") is no words for a merchant.
+        const QJsonValue message = body.toObject().value(QStringLiteral("message"));
+        return message.isUndefined() || message.isNull() ? QStringLiteral("请求失败") : json::textForm(message);
     }
     if (body.isString())
         return body.toString();
@@ -268,8 +268,8 @@ QString permissionDeniedText(const QJsonValue &body)
         }
         return QStringLiteral("你的身份不能做这件事，需要「") + r + QStringLiteral("」。可以请主理人调整。");
     }
-    if (o.contains(QStringLiteral("message")))
-        return json::textForm(o.value(QStringLiteral("message")));
+    if (const QJsonValue message = o.value(QStringLiteral("message")); !message.isUndefined() && !message.isNull())
+        return json::textForm(message);
     return QStringLiteral("没有权限");
 }
 

@@ -262,6 +262,8 @@ private Q_SLOTS:
         QTest::newRow("error beats message") << 400 << QByteArray(R"({"error":"名字太长","message":"x"})") << QStringLiteral("名字太长");
         QTest::newRow("empty error hides message") << 502 << QByteArray(R"({"error":"","message":"x"})")
                                                    << QStringLiteral("服务器开小差了,请稍后再试");
+        QTest::newRow("null error, message") << 400 << QByteArray(R"({"error":null,"message":"手机号已注册"})")
+                                             << QStringLiteral("手机号已注册");
         QTest::newRow("numeric error") << 409 << QByteArray(R"({"error":12})") << QStringLiteral("12");
         QTest::newRow("400") << 400 << QByteArray("{}") << QStringLiteral("填写的信息有误");
         QTest::newRow("422") << 422 << QByteArray("") << QStringLiteral("填写的信息有误");
@@ -303,6 +305,9 @@ private Q_SLOTS:
                                      << QStringLiteral("预览中只能看，不能修改");
         QTest::newRow("403 unknown need, message") << 403 << QByteArray(R"({"code":"PERMISSION_DENIED","need":"x","message":"不行"})")
                                                    << QStringLiteral("permission") << QStringLiteral("不行");
+        QTest::newRow("403 unknown need, null message")
+            << 403 << QByteArray(R"({"code":"PERMISSION_DENIED","need":"x","message":null})") << QStringLiteral("permission")
+            << QStringLiteral("没有权限");
         QTest::newRow("403 plain") << 403 << QByteArray("{}") << QStringLiteral("auth") << QStringLiteral("没有权限访问该资源");
         QTest::newRow("404") << 404 << QByteArray("{}") << QStringLiteral("network") << QStringLiteral("请求的资源不存在");
         QTest::newRow("422 message") << 422 << QByteArray(R"({"message":"手机号不对"})") << QStringLiteral("validation")
@@ -312,6 +317,8 @@ private Q_SLOTS:
         QTest::newRow("502 text body") << 502 << QByteArray("Bad Gateway") << QStringLiteral("network") << QStringLiteral("Bad Gateway");
         QTest::newRow("400 map without message") << 400 << QByteArray(R"({"x":1})") << QStringLiteral("network")
                                                  << QStringLiteral("请求失败");
+        QTest::newRow("400 null message") << 400 << QByteArray(R"({"message":null})") << QStringLiteral("network")
+                                          << QStringLiteral("请求失败");
     }
     void errorMapping()
     {

@@ -2,6 +2,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "shared/core/net/errors.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/lists/paged_list.h"
@@ -227,6 +228,29 @@ private Q_SLOTS:
         QVERIFY(label->width() <= width);
         QVERIFY2(label->height() >= label->heightForWidth(label->width()),
                  qPrintable(QStringLiteral("%1 × %2").arg(label->width()).arg(label->height())));
+    }
+
+    // Only the body is held to its column: in a wide place a long title takes the width it is
+    // given before it breaks (two lines at most), while the state asks for no more than before.
+    void emptyStateTitleTakesTheWidthGiven()
+    {
+        const QString title = QStringLiteral("这一档还没有任何订单记录,换个状态或时间段筛选再看看吧");
+        QWidget pane;
+        pane.resize(900, 600);
+        auto *lay = new QVBoxLayout(&pane);
+        auto *state = new EmptyState(EmptyStateSettings{.title = title, .body = QStringLiteral("或按 Ctrl+K 直接搜名字。")});
+        lay->addWidget(state);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ClampedText *label = nullptr;
+        for (QLabel *l : state->findChildren<QLabel *>())
+            if (l->text() == title)
+                label = dynamic_cast<ClampedText *>(l);
+        QVERIFY(label);
+        QVERIFY2(label->width() > 360, qPrintable(QString::number(label->width())));
+        QCOMPARE(label->shownLines(), QStringList{title});
+        QVERIFY(state->sizeHint().width() <= 360 + 32);
     }
 
     // The state shrinks to fit a place a little shorter than itself (never grows in a larger one),

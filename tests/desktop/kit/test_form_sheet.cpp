@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -369,6 +370,28 @@ private Q_SLOTS:
             seen = seen || t.text.startsWith(longName.left(4));
         }
         QVERIFY(seen);
+        sheet->cancel();
+        QCOMPARE(await(std::move(task)), false);
+    }
+
+    // A choice field's menu lists the option labels on the panel tone of the sheet it opens over.
+    void aChoiceMenuStandsOnThePanel()
+    {
+        Window win;
+        auto task = showFormSheet(
+            &win.w, priceFields(), [](QJsonObject) -> QCoro::Task<> { co_return; }, QStringLiteral("修改售价"));
+        FormSheetView *sheet = win.sheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        win.clickOn(sheet->fieldEditor("level"));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = sheet->findChild<QMenu *>()) && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("普通"));
+        const QImage shot = menu->grab().toImage();
+        const QRect plain = menu->actionGeometry(menu->actions().at(1));
+        QCOMPARE(shot.pixelColor(plain.right() - 2, plain.center().y()).rgb(), AT::panel.rgb());
+        menu->close();
         sheet->cancel();
         QCOMPARE(await(std::move(task)), false);
     }

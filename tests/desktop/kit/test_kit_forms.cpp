@@ -203,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(chosen, QStringList{QStringLiteral("普通")});
     }
 
-    // The menu of choices draws no check boxes: the chosen one is in bold and the menu opens on it.
+    // The menu of choices draws no check boxes: the chosen one is in bold and the menu opens on it;
+    // it stands on the panel tone of the dialogs it opens in.
     void selectMenuMarksTheChoiceWithoutCheckBoxes()
     {
         Window win;
@@ -227,6 +228,9 @@ private Q_SLOTS:
         QVERIFY2(checkable.isEmpty(), qPrintable(checkable.join(u' ')));
         QCOMPARE(bold, QStringList{QStringLiteral("浙江")});
         QCOMPARE(menu->activeAction()->text(), QStringLiteral("浙江"));
+        const QImage shot = menu->grab().toImage();
+        const QRect plain = menu->actionGeometry(menu->actions().at(0));
+        QCOMPARE(shot.pixelColor(plain.right() - 2, plain.center().y()).rgb(), AT::panel.rgb());
         menu->actions().at(2)->trigger();
         QCOMPARE(chosen, QStringList{QStringLiteral("广东")});
         menu->close();

@@ -544,6 +544,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!win.host()->toastLayer()->findChild<MomentToastView *>(), 1000);
     }
 
+    // The art's fade and the seal's stamp run with the moment's entrance (the card enters as a
+    // picture), not only once it rests.
+    void momentPartsMoveWithItsEntrance()
+    {
+        AT::setReduceMotion(false);
+        Window win;
+        showMoment(&win.w, QStringLiteral("三只幼崽平安出生"), Rilo::forHint(QStringLiteral("x")), Seals::birth(),
+                   QStringLiteral("新的一窝"));
+        auto *moment = win.host()->toastLayer()->findChild<MomentToastView *>();
+        QVERIFY(moment);
+        auto *fade = moment->findChild<FadeIn *>();
+        auto *seal = moment->findChild<SealStamp *>();
+        QVERIFY(fade && seal);
+        QVERIFY(fade->started());
+        QVERIFY(seal->started());
+        moment->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!win.host()->toastLayer()->findChild<MomentToastView *>(), 1000);
+    }
+
     // A button's hover look eases in from the resting look; under reduce-motion it switches at once.
     void buttonHoverLookFades()
     {
