@@ -123,8 +123,9 @@ struct CopyGuard {
 
 QString mediaAddress(const QJsonObject &o)
 {
+    // "file_url" stands in for a "url" that is missing or null.
     const QJsonValue url = o.value(QStringLiteral("url"));
-    const QJsonValue v = url.isUndefined() ? o.value(QStringLiteral("file_url")) : url;
+    const QJsonValue v = json::isAbsent(url) ? o.value(QStringLiteral("file_url")) : url;
     return v.isUndefined() || v.isNull() ? QString() : json::textForm(v);
 }
 

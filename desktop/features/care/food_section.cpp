@@ -40,16 +40,23 @@ int keyOf(std::optional<FoodKind> k)
     return k ? int(*k) : -1;
 }
 
-QWidget *chipRow(const QList<std::pair<QString, bool>> &chips, std::function<void(int)> onTap, const QString &name)
+// A row of the kit's segments (wrapping), one per choice; the selected one is lit, none when no
+// choice is selected. Each segment is named `name` and its index.
+QWidget *segmentRow(const QList<std::pair<QString, bool>> &choices, std::function<void(int)> onTap, const QString &name)
 {
-    auto *w = new QWidget;
-    auto *l = new FlowLayout(w, 8, 8);
-    for (int i = 0; i < chips.size(); ++i) {
-        auto *chip = new ChipW(chips.at(i).first, chips.at(i).second, [onTap, i] { onTap(i); });
-        chip->setObjectName(name + QString::number(i));
-        l->addWidget(chip);
+    QList<std::pair<QString, QString>> options;
+    QString value;
+    for (int i = 0; i < choices.size(); ++i) {
+        options.append({QString::number(i), choices.at(i).first});
+        if (choices.at(i).second)
+            value = QString::number(i);
     }
-    return w;
+    auto *row = new Segmented(options, value, [onTap](const QString &v) { onTap(v.toInt()); });
+    for (int i = 0; i < choices.size(); ++i)
+        if (QWidget *segment = row->findChild<QWidget *>(QStringLiteral("segment_") + QString::number(i),
+                                                          Qt::FindDirectChildrenOnly))
+            segment->setObjectName(name + QString::number(i));
+    return row;
 }
 
 QWidget *col(const QList<QWidget *> &parts, int spacing = 8)
@@ -326,7 +333,7 @@ QWidget *FoodSection::amountRow()
     for (int m = 1; m <= 6; ++m)
         meals.append({QString::number(m), selected == m});
     meals.append({QStringLiteral("自由采食"), selected == -1});
-    QWidget *mealChips = chipRow(meals, [this](int i) { tapMeals(i == 6 ? -1 : i + 1); }, QStringLiteral("meals:"));
+    QWidget *mealChips = segmentRow(meals, [this](int i) { tapMeals(i == 6 ? -1 : i + 1); }, QStringLiteral("meals:"));
     auto *grams = new LabeledText(e.free() ? QStringLiteral("每天大约") : QStringLiteral("每顿多少"), draft().grams,
                                   LabeledTextSettings{.hint = QStringLiteral("选填"), .numeric = true});
     grams->setObjectName(QStringLiteral("gramsField"));
@@ -382,7 +389,7 @@ void FoodSection::rebuild()
         m_content->show();
         return;
     }
-    parts << chipRow({{QStringLiteral("成品粮"), m_kind == FoodKind::commercial},
+    parts << segmentRow({{QStringLiteral("成品粮"), m_kind == FoodKind::commercial},
                       {QStringLiteral("自制"), m_kind == FoodKind::homemade}},
                      [this](int i) { setKind(i == 0 ? FoodKind::commercial : FoodKind::homemade); },
                      QStringLiteral("kind:"));
@@ -461,7 +468,7 @@ void FoodSection::rebuild()
         QList<std::pair<QString, bool>> chips;
         for (FoodStyle s : styles)
             chips.append({FoodRecordExtra::styleLabel(s), e.style() == s});
-        parts << chipRow(chips, [this, styles](int i) { setStyle(styles.at(i)); }, QStringLiteral("style:"));
+        parts << segmentRow(chips, [this, styles](int i) { setStyle(styles.at(i)); }, QStringLiteral("style:"));
         parts << fieldLabel(QStringLiteral("吃什么")) << picker() << amountRow();
     }
     m_content = accentSection(col(parts, 10), QStringLiteral("口粮"));

@@ -374,18 +374,12 @@ QList<std::pair<QString, QString>> pills(const QStringList &choices)
     return out;
 }
 
-// One chip per choice, wrapping onto further rows; the chip of `value` is selected.
+// The kit's segments, one per choice, wrapping onto further rows; the one of `value` is selected
+// (none when no choice has that value).
 QWidget *choiceRow(const QList<std::pair<QString, QString>> &options, const QString &value,
                    std::function<void(const QString &)> onPick)
 {
-    QList<QWidget *> chips;
-    for (const auto &[v, label] : options) {
-        const QString picked = v;
-        auto *chip = new ChipW(label, v == value, [onPick, picked] { onPick(picked); });
-        chip->setObjectName(QStringLiteral("choice:") + v);
-        chips << chip;
-    }
-    return flow(chips);
+    return new Segmented(options, value, std::move(onPick));
 }
 } // namespace
 

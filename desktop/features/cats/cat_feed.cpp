@@ -335,20 +335,9 @@ void CatFeedDelegate::paintThumb(QPainter *p, const QRectF &box, const QString &
     QPainterPath clip;
     clip.addRoundedRect(box, s.thumbRadius, s.thumbRadius);
     const QString trimmed = text::trim(url);
+    NetImg::State state = NetImg::State::Placeholder;
     if (trimmed.startsWith(QLatin1String("http"))) {
         const QString display = cdnThumbForBox(trimmed, s.thumb, s.thumb);
-        const auto it = m_thumbs.constFind(display);
-        if (it != m_thumbs.constEnd() && !it->isNull()) {
-            const QImage &img = *it;
-            const QSizeF scaled = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
-                                scaled.width(), scaled.height());
-            p->save();
-            p->setClipPath(clip);
-            p->drawImage(target, img);
-            p->restore();
-            return;
-        }
         if (!m_asked.contains(display) && m_view) {
             m_asked.insert(display);
             QPointer<QWidget> view = m_view;
@@ -360,10 +349,25 @@ void CatFeedDelegate::paintThumb(QPainter *p, const QRectF &box, const QString &
                     lv->viewport()->update();
             });
         }
+        const auto it = m_thumbs.constFind(display);
+        // Still on its way: the image control's loading shade; a picture that failed: its placeholder.
+        if (it == m_thumbs.constEnd() && m_asked.contains(display))
+            state = NetImg::State::Loading;
+        if (it != m_thumbs.constEnd() && !it->isNull()) {
+            const QImage &img = *it;
+            const QSizeF scaled = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
+                                scaled.width(), scaled.height());
+            p->save();
+            p->setClipPath(clip);
+            p->drawImage(target, img);
+            p->restore();
+            return;
+        }
     }
-    // The image control's placeholder, as the picker's thumbnail shows it.
-    NetImg::paintBox(*p, box, s.thumbRadius, NetImg::State::Placeholder, {}, Glyphs::text(Glyph::pets),
-                     NetImg::Fit::Cover, std::nullopt);
+    // The image control's placeholder or loading shade, as the picker's thumbnail shows them.
+    NetImg::paintBox(*p, box, s.thumbRadius, state, {}, Glyphs::text(Glyph::pets), NetImg::Fit::Cover,
+                     std::nullopt);
 }
 
 // ---- search field
@@ -445,8 +449,11 @@ CatFeed::CatFeed(CatFeedSettings settings, QWidget *parent)
         if (m_pointer->releasedWhereItActs())
             activate(i.row());
     });
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadOnScroll(); });
-    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeLoadOnScroll(); });
+    // A scroll by the user near the end loads, also the page that failed last; the rows' own changes
+    // (a rebuild, a new range) do not retry a failed page, or a failing service would be asked in a loop.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { maybeLoadOnScroll(!m_settingRows); });
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeLoadOnScroll(false); });
     rebuild();
     load();
 }
@@ -581,9 +588,9 @@ void CatFeed::showEvent(QShowEvent *e)
     });
 }
 
-void CatFeed::maybeLoadOnScroll()
+void CatFeed::maybeLoadOnScroll(bool scrolled)
 {
-    if (!m_settled || m_error || !m_list->isVisible())
+    if (!m_settled || (m_error && !scrolled) || !m_list->isVisible())
         return;
     QScrollBar *bar = m_list->verticalScrollBar();
     if (bar->maximum() > 0 && bar->value() >= bar->maximum() - scrollSlack)
@@ -697,8 +704,10 @@ void CatFeed::rebuild()
         entries.append(footer);
     }
     const int scroll = m_list->verticalScrollBar()->value();
+    m_settingRows = true;
     m_model->setEntries(std::move(entries));
     if (m_current != m_list)
         show(m_list);
     m_list->verticalScrollBar()->setValue(scroll);
+    m_settingRows = false;
 }

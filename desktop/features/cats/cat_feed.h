@@ -195,7 +195,8 @@ private:
     void load();
     QCoro::Task<> loadPage();
     void afterFrame(int generation);
-    void maybeLoadOnScroll();
+    // `scrolled`: the user moved the list (which also retries a page that failed).
+    void maybeLoadOnScroll(bool scrolled);
     void rebuild();
     void show(QWidget *w);
 
@@ -208,6 +209,7 @@ private:
     bool m_settled = false;
     std::exception_ptr m_error;
     int m_generation = 0;
+    bool m_settingRows = false; // the rows are being replaced: scroll moves are not the user's
 
     QVBoxLayout *m_layout;
     QListView *m_list;

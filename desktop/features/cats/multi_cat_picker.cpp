@@ -188,7 +188,8 @@ QList<QJsonObject> MultiCatPicker::suggestionsOf(const QJsonObject &answer)
             continue;
         const QJsonObject o = item.toObject();
         const QJsonValue ledger = o.value(QStringLiteral("ledger"));
-        if (!ledger.isObject() || !ledger.toObject().contains(QStringLiteral("gap")))
+        // A ledger without a gap (missing, or null) suggests nothing.
+        if (!ledger.isObject() || json::isAbsent(ledger.toObject().value(QStringLiteral("gap"))))
             continue;
         const QJsonValue id = o.value(QStringLiteral("cat_id"));
         if (json::isAbsent(id))
@@ -237,7 +238,7 @@ CatFeedSettings MultiCatPicker::feedSettings() const
             return look;
         look.checked = self->isSelected(CatFeed::idOf(cat));
         const QJsonValue ledger = cat.value(QStringLiteral("_ledger"));
-        if (ledger.isObject() && ledger.toObject().contains(QStringLiteral("gap")))
+        if (ledger.isObject() && !json::isAbsent(ledger.toObject().value(QStringLiteral("gap"))))
             look.gap = gapText(ledger.toObject());
         return look;
     };

@@ -178,19 +178,19 @@ QCoro::Task<> AudioPreviewButton::runToggle()
         rebuild();
         co_return;
     }
+    AudioPreviewButton *other = active().data();
+    if (other && other != this)
+        other->stopByOther();
+    active() = this;
     if (!m_player && !NetImageLoader::isWebAddress(m_url)) {
         // Only web addresses reach the player: the media engine would open a local file or a raw
-        // connection as readily.
+        // connection as readily. The press fails as a load does, after stopping the other preview.
         rebuild();
         ToastOptions o;
         o.error = true;
         toast(this, QStringLiteral("音频加载失败"), o);
         co_return;
     }
-    AudioPreviewButton *other = active().data();
-    if (other && other != this)
-        other->stopByOther();
-    active() = this;
 
     if (!m_player) {
         m_loading = true;

@@ -4,6 +4,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kept_box.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/json_value.h"
@@ -170,10 +171,10 @@ QWidget *catIdentity(const QJsonObject &cat)
     col->setSpacing(0);
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
-    auto *name = kit::text(catText(cat, QStringLiteral("name"), QStringLiteral("未命名")), 13, 500, AT::text);
+    // The name takes the width it needs, up to what the tag leaves; a longer one ends in an ellipsis.
+    auto *name = new ElidedText(catText(cat, QStringLiteral("name"), QStringLiteral("未命名")), 13, 500, AT::text);
     name->setObjectName(QStringLiteral("catName"));
     name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    name->setMinimumWidth(0);
     first->addWidget(name, 0);
     const QString tag = catSourceTag(cat);
     if (!tag.isEmpty()) {
@@ -189,8 +190,9 @@ QWidget *catIdentity(const QJsonObject &cat)
     const QString no = catText(cat, QStringLiteral("cat_no"));
     if (!no.isEmpty())
         second += QStringLiteral(" · ") + no;
-    auto *breed = kit::text(second, 11, 400, AT::textDim);
+    auto *breed = new ElidedText(second, 11, 400, AT::textDim);
     breed->setObjectName(QStringLiteral("catBreed"));
+    breed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     col->addWidget(breed);
     return w;
 }

@@ -19,28 +19,62 @@
 
 namespace {
 
-// Holds the text to the limit (in characters a person sees) and, when asked, to digits.
+// Filters what the user types or pastes: only the digits of it when asked, and at most the limit's
+// characters (the ones a person sees): a paste too long keeps its start, a keystroke into a full field
+// is refused. Texts the input puts there itself (a stored value, the trimmed or reverted text) stay
+// as they are.
 class PtInputValidator : public QValidator {
 public:
-    PtInputValidator(std::optional<int> maxLength, bool digitsOnly, QObject *parent)
-        : QValidator(parent), m_max(maxLength), m_digits(digitsOnly)
+    PtInputValidator(std::optional<int> maxLength, bool digitsOnly, const QString &start, QObject *parent)
+        : QValidator(parent), m_max(maxLength), m_digits(digitsOnly), m_accepted(start)
     {
     }
-    State validate(QString &input, int &) const override
+    // The next texts are the input's own, not the user's.
+    void setAsIs(bool on) { m_asIs = on; }
+
+    State validate(QString &input, int &pos) const override
     {
-        if (m_digits) {
-            for (QChar c : input)
-                if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                    return Invalid;
+        if (m_asIs) {
+            m_accepted = input;
+            return Acceptable;
         }
-        if (m_max && PtInput::characterCount(input) > *m_max)
-            return Invalid;
+        if (m_digits) {
+            QString digits;
+            int digitsBefore = 0;
+            for (qsizetype i = 0; i < input.size(); ++i) {
+                const QChar c = input.at(i);
+                if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                    continue;
+                digits += c;
+                if (i < pos)
+                    ++digitsBefore;
+            }
+            if (digits.size() != input.size()) {
+                if (digits == m_accepted)
+                    return Invalid; // only non-digits were typed: the text stays as it was
+                input = digits;
+                pos = digitsBefore;
+            }
+        }
+        if (m_max && PtInput::characterCount(input) > *m_max) {
+            if (PtInput::characterCount(m_accepted) >= *m_max)
+                return Invalid;
+            QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, input);
+            qsizetype end = 0;
+            for (int n = 0; n < *m_max && f.toNextBoundary() != -1; ++n)
+                end = f.position();
+            input.truncate(end);
+            pos = std::min(pos, int(end));
+        }
+        m_accepted = input;
         return Acceptable;
     }
 
 private:
     std::optional<int> m_max;
     bool m_digits;
+    bool m_asIs = false;
+    mutable QString m_accepted; // the text the field holds
 };
 
 // The style of the input's text field: the base style with no text cursor of
@@ -171,7 +205,7 @@ PtInput::PtInput(PtInputSettings settings, QWidget *parent)
     if (m_s.digitsOnly)
         m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
     if (m_s.maxLength || m_s.digitsOnly)
-        m_edit->setValidator(new PtInputValidator(m_s.maxLength, m_s.digitsOnly, m_edit));
+        m_edit->setValidator(new PtInputValidator(m_s.maxLength, m_s.digitsOnly, m_s.value, m_edit));
     m_edit->installEventFilter(this);
     row->addWidget(m_edit, 1);
 
@@ -217,7 +251,7 @@ void PtInput::setValue(const QString &value)
     if (editing())
         return;
     m_committed = value;
-    m_edit->setText(value);
+    setOwnText(value);
     m_edit->setCursorPosition(0); // a value longer than the box shows its start, not its end
 }
 
@@ -226,7 +260,7 @@ void PtInput::commit()
     const QString raw = m_edit->text();
     const QString trimmed = text::trim(raw);
     if (raw != trimmed)
-        m_edit->setText(trimmed);
+        setOwnText(trimmed);
     if (trimmed == m_committed)
         return;
     m_committed = trimmed;
@@ -236,9 +270,19 @@ void PtInput::commit()
     }
 }
 
+void PtInput::setOwnText(const QString &text)
+{
+    auto *filter = static_cast<PtInputValidator *>(const_cast<QValidator *>(m_edit->validator()));
+    if (filter)
+        filter->setAsIs(true);
+    m_edit->setText(text);
+    if (filter)
+        filter->setAsIs(false);
+}
+
 void PtInput::revert()
 {
-    m_edit->setText(m_committed);
+    setOwnText(m_committed);
     m_edit->clearFocus();
 }
 

@@ -58,6 +58,8 @@ protected:
 private:
     void commit();
     void revert();
+    // Puts a text of the input's own (not typed) into the field, past the typing filters.
+    void setOwnText(const QString &text);
     void onFocusChange();
     void onText();
     void watchOutsidePresses(bool on);

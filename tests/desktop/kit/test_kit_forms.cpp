@@ -299,6 +299,14 @@ private Q_SLOTS:
         QCOMPARE(id->findChild<QLabel *>(QStringLiteral("catBreed"))->text(), QStringLiteral("— · A12"));
         QVERIFY(id->findChild<QWidget *>(QStringLiteral("catSourceTag")));
         delete id;
+        // A long name or breed line ends in an ellipsis at the width the row gives: it never widens it.
+        const QString longName(40, QChar(u'长'));
+        QWidget *narrow = catIdentity(QJsonObject{{"name", longName}, {"variety", longName}, {"data_source", 1}});
+        QVERIFY(narrow->minimumSizeHint().width() < 120);
+        narrow->resize(120, narrow->sizeHint().height());
+        narrow->layout()->activate();
+        QVERIFY(narrow->findChild<QWidget *>(QStringLiteral("catName"))->width() < 120);
+        delete narrow;
         QCOMPARE(catSourceTag(QJsonObject{{"data_source", 4}}), QString());
         QCOMPARE(catSourceTag(QJsonObject{}), QString());
         QWidget *male = sexIcon(QJsonObject{{"sex", 1}});

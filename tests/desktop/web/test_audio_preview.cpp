@@ -152,7 +152,8 @@ private Q_SLOTS:
     }
 
     // The service's voice-over and music addresses reach the player only as web addresses: a raw
-    // connection or a local file is never opened, and the press says the audio did not load.
+    // connection or a local file is never opened, and the press says the audio did not load, as a
+    // failed load does: the preview that was playing stops first.
     void onlyWebAddressesPlay_data()
     {
         QTest::addColumn<QString>("url");
@@ -165,6 +166,9 @@ private Q_SLOTS:
     void onlyWebAddressesPlay()
     {
         QFETCH(QString, url);
+        auto *a = button(QStringLiteral("https://cdn.example/a.mp3"));
+        a->toggle();
+        QTRY_COMPARE(a->state(), AudioPreviewButton::State::playing);
         int made = 0;
         AudioPreviewButton::setPlayerFactory([&made](const QUrl &u) {
             ++made;
@@ -175,6 +179,7 @@ private Q_SLOTS:
         QCOMPARE(b->state(), AudioPreviewButton::State::idle);
         QCOMPARE(made, 0);
         QCOMPARE(toasts(), 1);
+        QCOMPARE(a->state(), AudioPreviewButton::State::paused);
         AudioPreviewButton::setPlayerFactory([](const QUrl &u) { return std::make_unique<FakePlayer>(u); });
     }
 

@@ -7,6 +7,7 @@
 #include "shared/domain/food/protein_catalog.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "desktop/kit/pieces/tags.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -76,6 +77,11 @@ private Q_SLOTS:
         QCOMPARE(section.kind().has_value(), !exotic);
         // The exotic section has no kind switch and never refuses a food part.
         QCOMPARE(section.findChild<QWidget *>("kind:0") != nullptr, !exotic);
+        // The kind switch and the meals row are the kit's segments, as the record form's other choices.
+        if (!exotic) {
+            QVERIFY(qobject_cast<Segmented *>(section.findChild<QWidget *>("kind:0")->parentWidget()));
+            QVERIFY(qobject_cast<Segmented *>(section.findChild<QWidget *>("meals:6")->parentWidget()));
+        }
         if (exotic) {
             section.nameText()->setText(u"渴望 六种鱼"_qs);
             section.setStyle(FoodStyle::raw);

@@ -10,6 +10,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/tags.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/icon_names.h"
@@ -259,6 +260,30 @@ private Q_SLOTS:
         const RecordedRequest put = f.server.requestsTo("/api/admin/cat/record/12").last();
         QCOMPARE(put.jsonObject().value("parent_visible"), QJsonValue(false));
         QCOMPARE(f.server.count("/api/admin/common/event/reminds"), 0);
+    }
+
+    // The vaccine section's choices and the reminder's intervals are the kit's segments; a click on
+    // one picks it.
+    void vaccineChoicesAreSegments()
+    {
+        BackendFixture f;
+        serveCare(f.server);
+        FormWindow win;
+        auto showing = RecordFormDialog::show(&win.w, RecordFormArgs{.preselectedCats = {cat(4, "a")}, .initialEventId = 1});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        form->setRemind(true, 21);
+        // The form's body scrolls: the segments are tapped where they are.
+        QWidget *section = nullptr;
+        QTRY_VERIFY((section = form->findChild<QWidget *>(QStringLiteral("vaccineSection"))) && section->isVisible());
+        QCOMPARE(section->findChildren<Segmented *>().size(), 4); // type, name, dose, interval
+        win.tap(section->findChild<QWidget *>(u"segment_狂犬疫苗"_qs));
+        QTRY_COMPARE(form->draft().vaccineType, std::optional<QString>(u"狂犬疫苗"_qs));
+        QTRY_VERIFY((section = form->findChild<QWidget *>(QStringLiteral("vaccineSection"))) && section->isVisible());
+        win.tap(section->findChild<QWidget *>(QStringLiteral("segment_365")));
+        QTRY_COMPARE(form->draft().remindDays, 365);
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
     }
 
     void readOnlyAccountSendsNothing()

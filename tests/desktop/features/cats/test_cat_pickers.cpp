@@ -5,6 +5,8 @@
 #include "desktop/features/cats/cat_feed.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/theme/motion_clock.h"
 #include "desktop/features/cats/multi_cat_picker.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/theme/at.h"
@@ -225,6 +227,26 @@ private Q_SLOTS:
         const int top = int(s.rowGapY + s.rowPad);
         // Left of the centred glyph, clear of the rounded corners.
         QCOMPARE(row.pixelColor(int(s.sidePadding + s.rowPad) + 3, top + int(s.thumb / 2)).rgba(), AT::surface.rgba());
+    }
+
+    // A picture still on its way is the image control's loading shade, not its placeholder.
+    void thumbOnItsWayIsTheLoadingShade()
+    {
+        CatFeedModel model;
+        model.setEntries({CatFeedEntry::ofCat(QJsonObject{{"name", "A"}, {"thumb", "http://127.0.0.1:1/a.jpg"}})});
+        QListView view;
+        auto *delegate = new CatFeedDelegate(&model, [](const QJsonObject &) { return CatRowLook{}; }, &view);
+        QStyleOptionViewItem opt;
+        opt.rect = QRect(QPoint(0, 0), delegate->sizeHint(opt, model.index(0)));
+        opt.rect.setWidth(400);
+        QImage row(opt.rect.size(), QImage::Format_ARGB32);
+        row.fill(Qt::transparent);
+        QPainter p(&row);
+        delegate->paint(&p, opt, model.index(0));
+        p.end();
+        const CatFeedStyle &s = CatFeedDelegate::style();
+        const QPoint inThumb(int(s.sidePadding + s.rowPad) + 3, int(s.rowGapY + s.rowPad + s.thumb / 2));
+        QCOMPARE(row.pixelColor(inThumb).rgba(), skeletonShade(MotionClock::I().value()).rgba());
     }
 
     // The breeding area's pickers list the cats that may be bred first: the register's newest
@@ -494,9 +516,17 @@ private Q_SLOTS:
     }
 
     // The same id on two pages is shown once; a full page followed by a short
-    // one ends the feed. A failed later page keeps the cats and retries that page.
+    // one ends the feed. A failed later page keeps the cats and retries that page,
+    // on a tap on its footer or when the user scrolls to the end again.
+    void pagesJoinWithoutDuplicates_data()
+    {
+        QTest::addColumn<bool>("byScrolling");
+        QTest::newRow("footer tapped") << false;
+        QTest::newRow("scrolled to the end again") << true;
+    }
     void pagesJoinWithoutDuplicates()
     {
+        QFETCH(bool, byScrolling);
         BackendFixture f;
         QJsonArray first, second;
         for (int i = 1; i <= 30; ++i)
@@ -518,7 +548,13 @@ private Q_SLOTS:
         QCOMPARE(feed->items().size(), 30);
         QCOMPARE(rowsOf(feed).last(), QStringLiteral("more"));
         QVERIFY(feed->model()->entries().last().failed);
-        feed->activate(int(feed->model()->rowCount() - 1));
+        if (byScrolling) {
+            QScrollBar *bar = feed->list()->verticalScrollBar();
+            bar->setValue(0);
+            bar->setValue(bar->maximum());
+        } else {
+            feed->activate(int(feed->model()->rowCount() - 1));
+        }
         QTRY_VERIFY(idle(feed) && !feed->error());
         QCOMPARE(feed->items().size(), 31);
         QVERIFY(!feed->hasMore());
@@ -651,6 +687,7 @@ private Q_SLOTS:
                         {"ledger", QJsonObject{{"gap", QStringLiteral("零内容")}, {"pv_7d", 12}}}},
             QJsonObject{{"cat_id", 3}, {"name", QStringLiteral("三")}},
             QJsonObject{{"cat_id", 4}, {"ledger", QJsonObject{{"pv_7d", 3}}}},
+            QJsonObject{{"cat_id", 5}, {"ledger", QJsonObject{{"gap", QJsonValue()}, {"pv_7d", 3}}}},
             QJsonObject{{"name", QStringLiteral("无号")}, {"ledger", QJsonObject{{"gap", "x"}}}},
             QJsonValue(7)};
         f.server.on("GET", "/api/admin/content/cat-ledger",

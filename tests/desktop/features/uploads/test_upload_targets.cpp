@@ -85,6 +85,9 @@ private Q_SLOTS:
         QTest::newRow("list text") << QJsonValue("[\"https://a\"]") << QStringList{"https://a", "https://n"};
         QTest::newRow("objects") << QJsonValue(QJsonArray{QJsonObject{{"url", "https://u"}}, QJsonObject{{"file_url", "https://f"}}, 3})
                                  << QStringList{"https://u", "https://f", "https://n"};
+        QTest::newRow("object with a null url")
+            << QJsonValue(QJsonArray{QJsonObject{{"url", QJsonValue()}, {"file_url", "https://f"}}})
+            << QStringList{"https://f", "https://n"};
         QTest::newRow("undecodable text") << QJsonValue("[\"https://a\"") << QStringList{};
         QTest::newRow("a map") << QJsonValue(QJsonObject{{"a", 1}}) << QStringList{};
         QTest::newRow("a number") << QJsonValue(5) << QStringList{};

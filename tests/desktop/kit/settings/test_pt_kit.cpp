@@ -341,6 +341,41 @@ private Q_SLOTS:
         QCOMPARE(PtInput::characterCount(QStringLiteral("猫") + QString::fromUcs4(U"\U0001F431")), 2);
     }
 
+    // The limit and the digits filter what is typed or pasted: a paste keeps its digits and its start
+    // up to the limit (the year field took nothing of "2022年"); a text the input holds itself, a stored
+    // value past the limit, stays as it is and is not committed shortened.
+    void inputFiltersWhatIsPasted_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("digits");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("past the limit") << QString() << false << QStringLiteral("栖爪猫舍工坊") << QStringLiteral("栖爪猫舍");
+        QTest::newRow("digits of a paste") << QString() << true << QStringLiteral("2022年") << QStringLiteral("2022");
+        QTest::newRow("digits, then the limit") << QString() << true << QStringLiteral("20 22 23") << QStringLiteral("2022");
+        QTest::newRow("a letter into digits") << QStringLiteral("12") << true << QStringLiteral("a") << QStringLiteral("12");
+        QTest::newRow("into a full field") << QStringLiteral("1234") << false << QStringLiteral("5") << QStringLiteral("1234");
+        QTest::newRow("a stored value past the limit") << QStringLiteral("123456") << false << QString()
+                                                       << QStringLiteral("123456");
+    }
+    void inputFiltersWhatIsPasted()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, digits);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        InputWindow win({.value = value, .maxLength = 4, .digitsOnly = digits});
+        win.focus();
+        win.edit()->end(false);
+        if (!pasted.isEmpty())
+            win.edit()->insert(pasted);
+        QCOMPARE(win.input->text(), shown);
+        win.edit()->clearFocus();
+        win.settle();
+        QCOMPARE(win.input->text(), shown);
+        QCOMPARE(win.commits, shown == value ? QStringList{} : QStringList{shown});
+    }
+
     // Focus grows the ring to 1.4 px of gold over 120 ms (at once under
     // reduce-motion); the field draws its own gold cursor.
     void inputFocusRingAndCursor()
