@@ -242,6 +242,8 @@ QWidget *BreedingPlansView::masterView()
     s.onAdd = [](QWidget *context) { return PlaneFormDialog::show(context); };
     s.addLabel = QStringLiteral("新建繁育计划");
     s.densityKey = QStringLiteral("breedingPlans");
+    // The switch's choice lasts as long as the list: only the cat list keeps its density for the next run.
+    s.keepDensity = false;
     auto *md = new MasterDetail(s);
     md->setObjectName(QStringLiteral("plans-") + QString::number(m_listGeneration));
     m_master = md;

@@ -110,7 +110,7 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
     }
     m_owner = viewInstanceOf(m_controller->intent());
 
-    if (!m_s.densityKey.isEmpty()) {
+    if (!m_s.densityKey.isEmpty() && m_s.keepDensity) {
         const ListDensity stored = Prefs::listDensity(m_s.densityKey);
         m_density = m_s.densities.contains(stored) ? stored : ListDensity::standard;
     }
@@ -700,7 +700,7 @@ void MasterDetail::showDensity(ListDensity density, bool keep)
         return;
     m_density = density;
     m_densityScope->setDensity(density);
-    if (keep && !m_s.densityKey.isEmpty())
+    if (keep && !m_s.densityKey.isEmpty() && m_s.keepDensity)
         Prefs::setListDensity(m_s.densityKey, density);
     layoutMode();
     refreshTools();

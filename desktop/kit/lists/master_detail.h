@@ -82,6 +82,9 @@ struct MasterDetailSettings {
     QStringList groupOrder;
     std::function<QString(const QString &key)> groupLabelOf;
     QString densityKey; // empty: always standard, no switch
+    // Whether the chosen density is kept in the preferences under `densityKey` for the next run;
+    // off, every list starts in the standard density and the choice lasts as long as the list.
+    bool keepDensity = true;
     QList<ListDensity> densities{ListDensity::standard, ListDensity::compact, ListDensity::gallery};
     QList<SortOption> sortOptions;
     std::function<void(const QJsonObject &row)> onOpen;

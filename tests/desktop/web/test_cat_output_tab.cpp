@@ -308,6 +308,27 @@ private Q_SLOTS:
         QCOMPARE(saved.readAll(), pngOf(Qt::red));
         QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已保存到 ") + target));
 
+        // A link at the chosen name is replaced by the image; what it pointed at stays as it was.
+        const QString elsewhere = win.up.backend.home.path("elsewhere.txt");
+        const QString linked = win.up.backend.home.path("linked.png");
+        {
+            QFile other(elsewhere);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("keep");
+        }
+        QVERIFY(QFile::link(elsewhere, linked));
+        setSavePathAsker([&](QWidget *, QString, QString) -> QCoro::Task<QString> { co_return linked; });
+        await(win.section->saveAs());
+        setSavePathAsker({});
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已保存到 ") + linked));
+        QVERIFY(!QFileInfo(linked).isSymLink());
+        QFile relinked(linked);
+        QVERIFY(relinked.open(QIODevice::ReadOnly));
+        QCOMPARE(relinked.readAll(), pngOf(Qt::red));
+        QFile kept(elsewhere);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
+
         // An upload without an address: the image stays, with the not-stored line.
         win.uploadAnswer.clear();
         win.section->pickTemplate(15);

@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/app/hooks/poster_hooks.h"
+#include "desktop/app/media/media_files.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/cats/dossier/cat_output_editor.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
@@ -491,12 +492,17 @@ QCoro::Task<> CatOutputSection::saveAs()
     const QString path = co_await std::move(asking);
     if (path.isEmpty() || !self)
         co_return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        toast(this, QStringLiteral("保存失败:") + file.errorString(), {.error = true});
+    // Written whole beside the name and moved over it: a link at the name is replaced, never
+    // written through, and a write cut short leaves the file that was there as it was.
+    try {
+        MediaFiles::instance().writeStream(path, [&bytes](const std::function<void(const QByteArray &)> &write) {
+            write(bytes);
+            return true;
+        });
+    } catch (...) {
+        toast(this, QStringLiteral("保存失败:") + plainFailureText(std::current_exception()), {.error = true});
         co_return;
     }
-    file.close();
     toast(this, QStringLiteral("已保存到 ") + path);
 }
 

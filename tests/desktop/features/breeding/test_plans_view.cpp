@@ -9,6 +9,7 @@
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -81,6 +82,25 @@ private Q_SLOTS:
         const EntityRowGeometry g = entity_row::rowGeometry(QRectF(rect), row, ListDensity::standard, false);
         QVERIFY2(QFontMetricsF(kit::uiFont(entityRowStyle().subtitleSize)).horizontalAdvance(row.subtitle) <= g.text.width(),
                  qPrintable(QString::number(g.text.width())));
+    }
+
+    // The density switch serves the list while it lives; the next plans list starts in rows again
+    // (only the cat list keeps its density for the next run).
+    void theDensityIsNotKeptForTheNextList()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{plan(7, 1)}}}));
+        f.server.on("GET", "/api/admin/cat/planes/detail/*", Answer::json(QJsonObject{{"code", 0}, {"data", plan(7, 1)}}));
+        {
+            PlansPage page;
+            QTRY_COMPARE(page.view->master()->items().size(), 1);
+            QVERIFY(page.view->master()->densitySwitch());
+            page.view->master()->setDensity(ListDensity::gallery); // what the switch's segment does
+            QCOMPARE(page.view->master()->density(), ListDensity::gallery);
+        }
+        QCOMPARE(Prefs::listDensity(QStringLiteral("breedingPlans")), ListDensity::standard);
+        PlansPage again;
+        QCOMPARE(again.view->master()->density(), ListDensity::standard);
     }
 
     void eachChipCountsItsOwnStatus_data()
