@@ -5,6 +5,7 @@
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_desk_view.h"
+#include "desktop/features/treatment/overview/tx_overview_page.h"
 #include "desktop/features/treatment/plans/tx_dose_grid.h"
 #include "desktop/features/treatment/plans/tx_plans_page.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
@@ -86,6 +87,52 @@ private Q_SLOTS:
         delete view;
         // The stand-in's course goes back to how it was seeded.
         await(ApiTxRepo::instance().undoCell(499, 4, catId));
+    }
+
+    // The overview over the stand-in: grouped by room, each room is one band, the rooms in the
+    // shop's order and the cats in no room last; in the other grouping the bands are the studs,
+    // queens and kittens, each once.
+    void overviewBandsComeOncePerGroup()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(QJsonObject{{"page", "overview"}}, &win.w);
+        view->resize(1400, 800);
+        view->show();
+        TxOverviewPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<TxOverviewPage *>(view->pageWidget(QStringLiteral("overview")))));
+        const auto bands = [page] {
+            QStringList out;
+            for (int i = 0; i < page->model()->rowCount(); ++i)
+                if (page->model()->rowAt(i).band)
+                    out.append(*page->model()->rowAt(i).band);
+            return out;
+        };
+        // Each band once, in the order of `order`.
+        const auto inOrder = [](const QStringList &shown, const QStringList &order) {
+            qsizetype at = -1;
+            for (const QString &b : shown) {
+                const qsizetype i = order.indexOf(b);
+                if (i <= at)
+                    return false;
+                at = i;
+            }
+            return !shown.isEmpty();
+        };
+        const QStringList rooms{QStringLiteral("1 号房"), QStringLiteral("2 号房"), QStringLiteral("隔离间"),
+                                QStringLiteral("未分房")};
+        QTRY_VERIFY(page->model()->catRows() > 0);
+        QVERIFY2(inOrder(bands(), rooms), qPrintable(bands().join(u',')));
+        QCOMPARE(bands().size(), 4);
+
+        OverlayWindow::tap(view->findChild<QWidget *>(QStringLiteral("tx-ovg-group")));
+        const QStringList kinds{QStringLiteral("种公"), QStringLiteral("种母"), QStringLiteral("幼崽")};
+        QTRY_VERIFY2(inOrder(bands(), kinds), qPrintable(bands().join(u',')));
+        QCOMPARE(bands(), kinds);
+        delete view;
     }
 
     void startRecordAndUndo()

@@ -220,6 +220,22 @@ private Q_SLOTS:
         QVERIFY(await(GvFonts::ensure({key(3)})));
     }
 
+    // A body that goes on past what the face can be (a wrong or endless answer) is cut as it
+    // arrives, not held to its end: the face fails its check and nothing of it is kept.
+    void aLongerBodyIsCutAsItArrives()
+    {
+        domain_test::ConsoleLines console;
+        const Face &f = faces.at(2);
+        auto stream = std::make_shared<mewstead::test::BodyStream>();
+        server->on("GET", f.path(), Answer::streamed(stream, 200, "application/gzip"));
+        // Far more than the face, and no end: only the cut ends the download.
+        for (int i = 0; i < 16; ++i)
+            stream->write(QByteArray(256 * 1024, 'z'));
+        QVERIFY(!await(GvFonts::ensure({key(2)})));
+        QCOMPARE(console.starting(QStringLiteral("[gv4] 字体 ") + key(2) + QStringLiteral(" 没备好:字体文件校验不过")).size(), 1);
+        QVERIFY(QDir(cacheDir()).entryList(QDir::Files).isEmpty());
+    }
+
     void cacheFolderIsCleanedOnce()
     {
         QDir().mkpath(cacheDir());

@@ -46,6 +46,7 @@ struct Cat {
     int weighedDaysAgo = 0;
     std::optional<qint64> planId;
     std::optional<qint64> birthday; // the cat's, in milliseconds as the register keeps it
+    int category = 0;               // the register's: 2 at work, 4 retired, 0 and 1 kittens
 };
 
 struct Dose {
@@ -195,6 +196,7 @@ void syncCats(standin::State &state)
         c.id = cat.value("id").toInteger();
         c.name = cat.value("name").toString();
         c.sex = cat.value("sex").toInt();
+        c.category = cat.value("category").toInt();
         c.catNo = cat.value("cat_no").toString();
         const QJsonValue born = cat.value("birthday");
         c.birthday = born.isDouble() ? std::optional<qint64>(born.toInteger()) : std::nullopt;
@@ -301,9 +303,21 @@ QJsonObject overviewRow(const Cat &c)
     return row;
 }
 
+// The default grouping of the overview: the breeders (at work or retired) by sex, every
+// other cat a kitten.
+QString breederGroupOf(const Cat &c)
+{
+    if (c.category == 2 || c.category == 4)
+        return c.sex == 1 ? QStringLiteral("stud") : QStringLiteral("queen");
+    return QStringLiteral("kitten");
+}
+
+// The overview of one room ("room:<tag>", "room:none"), of every cat grouped by room ("room"),
+// or of every cat in the default grouping (no group). The rows of a grouping come group by
+// group, in the groups' order, as the service sends them: each group is one band.
 QJsonObject overview(const QString &group)
 {
-    QJsonArray rows;
+    QList<const Cat *> cats;
     for (const Cat &c : tx().cats) {
         if (group == u"room:none" && c.room)
             continue;
@@ -313,11 +327,36 @@ QJsonObject overview(const QString &group)
             if (!ok || c.room != tag)
                 continue;
         }
-        rows.append(overviewRow(c));
+        cats.append(&c);
     }
-    return QJsonObject{{"today", TreatmentDates::encode(today())},
-                       {"groups", QJsonArray{QJsonObject{{"key", "room"}, {"label", QStringLiteral("按房间")}}}},
-                       {"rows", rows}};
+    const QStringList breeders{QStringLiteral("stud"), QStringLiteral("queen"), QStringLiteral("kitten")};
+    if (group == u"room") {
+        // Rooms in the shop's order, then the cats in no room.
+        auto rank = [](const Cat *c) {
+            for (qsizetype i = 0; i < tx().rooms.size(); ++i)
+                if (c->room && tx().rooms.at(i).tagId == *c->room)
+                    return i;
+            return tx().rooms.size();
+        };
+        std::stable_sort(cats.begin(), cats.end(), [&](const Cat *a, const Cat *b) { return rank(a) < rank(b); });
+    } else if (group.isEmpty()) {
+        std::stable_sort(cats.begin(), cats.end(), [&](const Cat *a, const Cat *b) {
+            return breeders.indexOf(breederGroupOf(*a)) < breeders.indexOf(breederGroupOf(*b));
+        });
+    }
+    QJsonArray rows;
+    for (const Cat *c : cats) {
+        QJsonObject row = overviewRow(*c);
+        if (group.isEmpty())
+            row.insert("group", breederGroupOf(*c));
+        rows.append(row);
+    }
+    QJsonArray groups{QJsonObject{{"key", "room"}, {"label", QStringLiteral("按房间")}}};
+    if (group.isEmpty())
+        groups = QJsonArray{QJsonObject{{"key", "stud"}, {"label", QStringLiteral("种公")}},
+                            QJsonObject{{"key", "queen"}, {"label", QStringLiteral("种母")}},
+                            QJsonObject{{"key", "kitten"}, {"label", QStringLiteral("幼崽")}}};
+    return QJsonObject{{"today", TreatmentDates::encode(today())}, {"groups", groups}, {"rows", rows}};
 }
 
 Cat *catById(qint64 id)

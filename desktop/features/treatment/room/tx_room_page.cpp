@@ -21,6 +21,7 @@
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/treatment/treatment_dates.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDrag>
@@ -252,13 +253,49 @@ private:
     QWidget *m_tile;
 };
 
+// What assistive tools hear of a cat row: its pick box, "多选 " and the cat's name, ticked
+// while the cat is picked (and selected while the row looks selected).
+class CatRowAccessible : public QAccessibleWidget {
+public:
+    explicit CatRowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = widget()->property("picked").toBool();
+        s.selectable = true;
+        s.selected = widget()->property("looksSelected").toBool();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    static constexpr const char *kMark = "txCatRow";
+};
+
+QAccessibleInterface *catRowAccessible(const QString &className, QObject *object)
+{
+    if (className != u"EntityRowWidget" || !object || !object->isWidgetType() ||
+        !object->property(CatRowAccessible::kMark).toBool())
+        return nullptr;
+    return new CatRowAccessible(static_cast<QWidget *>(object));
+}
+
 // A cat row: taps select (or pick while picking), the leading square picks, drags carry cat ids.
 class CatRow : public EntityRowWidget {
 public:
     CatRow(TxRoomPage *page, qint64 catId, const QString &name, EntityRow row)
         : EntityRowWidget(std::move(row)), m_page(page), m_catId(catId), m_name(name)
     {
+        static const bool installed = (QAccessible::installFactory(catRowAccessible), true);
+        Q_UNUSED(installed);
         setObjectName(QStringLiteral("tx-cat-") + QString::number(catId));
+        setProperty(CatRowAccessible::kMark, true);
     }
 
 protected:

@@ -22,6 +22,7 @@
 #include <QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
@@ -128,12 +129,27 @@ std::optional<QString> openDir()
     return s.dir;
 }
 
-QCoro::Task<QByteArray> download(QUrl url)
+// The most a face's download may bring: its file, packed or not, with room for a gzip of
+// another level. A longer body (a wrong or endless answer) is cut as it arrives, not held.
+qint64 downloadCap(const GvFontFace &face)
+{
+    return std::max(face.size, face.packedSize) + std::max<qint64>(face.size / 64, 65536);
+}
+
+QCoro::Task<QByteArray> download(QUrl url, qint64 maxBytes, QString file)
 {
     QNetworkAccessManager nam;
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QPointer<QNetworkReply> reply = nam.get(req);
+    bool tooLarge = false;
+    // The body waits unread in the reply until it ends, so what it holds is what has arrived.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&tooLarge, reply, maxBytes] {
+        if (reply && !tooLarge && reply->bytesAvailable() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     bool timedOut = false;
     QTimer connectTimer, headTimer, bodyTimer;
     for (QTimer *t : {&connectTimer, &headTimer, &bodyTimer}) {
@@ -168,6 +184,8 @@ QCoro::Task<QByteArray> download(QUrl url)
         throw FontError(QStringLiteral("下载超时"));
     if (status != 0 && status != 200)
         throw FontHttpError(status);
+    if (tooLarge)
+        throw GvFontFormatError(QStringLiteral("字体文件校验不过"), file);
     if (err != QNetworkReply::NoError || status != 200)
         throw FontError(QStringLiteral("下载失败"));
     co_return body;
@@ -195,7 +213,7 @@ QCoro::Task<Bytes> bytesOf(GvFontFace face, bool skipCache)
     QUrl url = Hosts::cdnHost();
     url.setPath(url.path().chopped(url.path().endsWith(u'/') ? 1 : 0) + QStringLiteral("/static/fonts/gv4/") +
                 face.file + QStringLiteral(".gz"));
-    const QByteArray packed = co_await download(url);
+    const QByteArray packed = co_await download(url, downloadCap(face), face.file);
     const qint64 size = face.size;
     const QString file = face.file, sha = face.sha256;
     // The worker hands a refusal back as a value: QtConcurrent would wrap a foreign exception.

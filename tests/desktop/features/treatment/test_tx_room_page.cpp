@@ -6,6 +6,7 @@
 #include "desktop/features/treatment/printing/tx_print_room_dialog.h"
 #include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -16,6 +17,7 @@
 #include "tests/support/screen/screen_texts.h"
 #include "tests/support/test_registry.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
@@ -447,6 +449,39 @@ private Q_SLOTS:
         QVERIFY(!p.page->dropHover());
         // The answer's room list has no rooms left: only "no room" remains to move to.
         QTRY_COMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey::unassigned()}));
+    }
+
+    // Assistive tools hear a row's pick box: "多选 " and the cat's name, ticked while picked. A
+    // click on the leading square ticks it.
+    void rowsSayWhetherTheyArePicked()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        auto rowOf = [&](qint64 id) {
+            return qobject_cast<EntityRowWidget *>(
+                p.page->findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(id)));
+        };
+        auto ticked = [&](qint64 id) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(rowOf(id));
+            return a && a->state().checkable && a->state().checked;
+        };
+        EntityRowWidget *row = nullptr;
+        QTRY_VERIFY((row = rowOf(3)) && row->isVisible());
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("多选 C"));
+        QVERIFY(a->state().checkable);
+        QVERIFY(!a->state().checked);
+
+        const EntityRowGeometry g =
+            entity_row::rowGeometry(QRectF(row->rect()), row->row(), row->density(), row->hovered());
+        QTest::mouseClick(row, Qt::LeftButton, {}, g.thumb.center().toPoint());
+        QTRY_COMPARE(p.page->picks(), (QList<qint64>{3}));
+        QTRY_VERIFY(ticked(3));
+        QVERIFY(!ticked(1));
+        p.page->togglePick(3);
+        QTRY_VERIFY(!ticked(3));
     }
 
     // The list keeps its place through the page's redraws, and J brings a row out of view
