@@ -7,7 +7,9 @@
 #include "tests/support/test_registry.h"
 
 #include <QTest>
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -146,6 +148,15 @@ private Q_SLOTS:
         const GvPlacement p = GvFraming::cover(1920, pan, 1, x, 0.5, 3000, 4000, 1);
         QCOMPARE(p.rect, rect);
         QVERIFY(!p.blur);
+    }
+
+    // A sliver the facts size 1 × 10^9 covers the canvas 10^12 pixels tall: the placement keeps
+    // that height (it overflowed an int and came out upside down).
+    void coverOfASliver()
+    {
+        const GvPlacement p = GvFraming::cover(1920, std::nullopt, 1, 0.5, 0.5, 1e9, 1, 1);
+        QCOMPARE(p.rect, QRectF(QPointF(0, -539999999040.0), QPointF(1080, 540000000960.0)));
+        QCOMPARE(GvFraming::coverSize(1920, false, 1, 1e9, 1), QSize(1080, std::numeric_limits<int>::max()));
     }
 
     void containAndPlace()

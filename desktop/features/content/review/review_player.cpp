@@ -770,6 +770,7 @@ QCoro::Task<> ReviewPlayerController::rebuildAudio()
         if (vo != m_voiceUrl) {
             releaseVoice();
             m_voiceUrl = vo;
+            m_voiceFailedUrl.clear();
             m_ttsDone.clear();
             if (!vo.isEmpty()) {
                 MediaHandlePtr h;
@@ -783,6 +784,8 @@ QCoro::Task<> ReviewPlayerController::rebuildAudio()
                         h->dispose();
                     co_return;
                 }
+                if (!h && !m_disposed && m_voiceUrl == vo && !m_voice)
+                    m_voiceFailedUrl = vo;
                 if (h && (m_disposed || m_voiceUrl != vo || m_voice)) {
                     h->dispose();
                 } else if (h) {
@@ -810,7 +813,10 @@ QCoro::Task<> ReviewPlayerController::rebuildAudio()
             releaseVoice();
             m_ttsDone.clear();
         }
-        m_voiceUrl.clear();
+        // An opening still on its way is let go (its address forgotten, so it is released when it
+        // comes); a voice-over that failed to open keeps its address and is not tried again.
+        if (m_voiceUrl != m_voiceFailedUrl)
+            m_voiceUrl.clear();
         m_voiceNote.reset();
     }
     if (m_disposed)

@@ -178,6 +178,9 @@ private:
     std::map<qint64, async::Shared<MediaHandlePtr>> m_opening;
     MediaHandlePtr m_bgm, m_voice;
     QString m_bgmUrl, m_voiceUrl;
+    // The voice-over address whose opening gave nothing: kept through a change of mode, so it is
+    // not tried again while the controller lives.
+    QString m_voiceFailedUrl;
     int m_current = 0;
     bool m_playing = false, m_ended = false, m_booted = false, m_disposed = false;
     std::optional<async::Shared<void>> m_boot;

@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
 double roundAway(double x)
 {
     return std::round(x); // halves away from zero
+}
+
+// The scaled size in whole pixels, kept as reals: a picture the facts size 1 × 10^9 is
+// 10^12 pixels tall when it covers the canvas, past what an int holds.
+std::pair<double, double> scaledSize(int h, bool panning, double mediaWidth, double mediaHeight, double zoom)
+{
+    const double k = std::max(1080.0 / mediaWidth, double(h) / mediaHeight) * std::max(zoom, 1.0)
+        * (panning ? 1.12 : 1.0);
+    return {std::max<double>(roundAway(mediaWidth * k), 1080), std::max<double>(roundAway(mediaHeight * k), h)};
 }
 
 } // namespace
@@ -32,11 +43,9 @@ double GvFraming::panProgress(qint64 local, qint64 dur)
 
 QSize GvFraming::coverSize(int h, bool panning, double mediaWidth, double mediaHeight, double zoom)
 {
-    const double k = std::max(1080.0 / mediaWidth, double(h) / mediaHeight) * std::max(zoom, 1.0)
-        * (panning ? 1.12 : 1.0);
-    const int w = int(std::max<double>(roundAway(mediaWidth * k), 1080));
-    const int hh = int(std::max<double>(roundAway(mediaHeight * k), h));
-    return {w, hh};
+    const auto [w, hh] = scaledSize(h, panning, mediaWidth, mediaHeight, zoom);
+    constexpr double kMax = std::numeric_limits<int>::max();
+    return {int(std::min(w, kMax)), int(std::min(hh, kMax))};
 }
 
 GvPlacement GvFraming::cover(int h, std::optional<double> pan, int panDir, double x, double y, double mediaHeight,
@@ -44,9 +53,7 @@ GvPlacement GvFraming::cover(int h, std::optional<double> pan, int panDir, doubl
 {
     const double xc = std::clamp(x, 0.0, 1.0);
     const double yc = std::clamp(y, 0.0, 1.0);
-    const QSize size = coverSize(h, pan.has_value(), mediaWidth, mediaHeight, zoom);
-    const double W = size.width();
-    const double H = size.height();
+    const auto [W, H] = scaledSize(h, pan.has_value(), mediaWidth, mediaHeight, zoom);
     double ox = 0;
     double oy = 0;
     if (!pan) {

@@ -121,6 +121,11 @@ TrimResult trimFolder(const QString &dir, qint64 maxBytes, const QString &keep)
         r.error = QStringLiteral("folder missing");
         return r;
     }
+    // Qt lists a folder it cannot read as empty: that is a failed listing, not an empty cache.
+    if (!d.isReadable()) {
+        r.error = QStringLiteral("folder unreadable");
+        return r;
+    }
     QFileInfoList files = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     qint64 total = 0;
     QFileInfoList kept;

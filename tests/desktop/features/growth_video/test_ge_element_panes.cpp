@@ -1,6 +1,6 @@
 // The inspector's element panes: a caption's and a free text's time steppers, the emphasis
-// row's limit, the music offset slider's range, a sticker's range button after a reorder and its
-// dialog, and the voice line's status.
+// row's limit, the music offset slider's range and beat note, a sticker's range button after a
+// reorder and its dialog, and the voice line's status.
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/growth_video/editor/inspector/ge_element_panes.h"
@@ -13,6 +13,8 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace getest;
@@ -147,6 +149,35 @@ private Q_SLOTS:
         QCOMPARE(GeMusicParams::offsetRoom(1000), qint64(0));
         QCOMPARE(GeMusicParams::offsetRoom(800), qint64(0));
         QCOMPARE(GeMusicParams::offsetRoom(40000), qint64(39000));
+    }
+
+    // The beat note names what the chosen track allows, also after another track is picked.
+    void musicNoteFollowsTheTrack()
+    {
+        EditorRig rig;
+        const QJsonArray music{QJsonObject{{"id", 11}, {"title", "有拍"}, {"url", "https://cdn.test/m11.mp3"},
+                                           {"duration", 30}, {"has_beats", true}, {"beats", QJsonArray{0.5, 1, 1.5, 2}}},
+                               QJsonObject{{"id", 12}, {"title", "没拍"}, {"url", "https://cdn.test/m12.mp3"},
+                                           {"duration", 30}}};
+        rig.f.server.on("POST", "/api/admin/cats/9/growth-video/draft",
+                        gvtest::data(gvtest::draftJson(gvtest::photos(4), 60, 3, {}, music)));
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        OverlayWindow win({.size = QSize(1000, 800)});
+        auto *inspector = new GeInspector(c.get(), {}, {}, &win.w);
+        inspector->setGeometry(0, 0, 300, 700);
+        inspector->show();
+        const auto note = [inspector] {
+            for (const QLabel *l : inspector->findChildren<QLabel *>(QStringLiteral("geNote")))
+                if (l->text().contains(u"卡点") || l->text().contains(u"节拍"))
+                    return l->text();
+            return QString();
+        };
+        QCOMPARE(c->musicList().size(), 2);
+        c->pickMusic(c->musicList().at(0));
+        c->select(GeSel::of(GeSelKind::music));
+        QTRY_COMPARE(note(), u"卡点:把每段的交界挪到最近的节拍上,每段不短于 1.2 秒;可以撤销"_qs);
+        c->pickMusic(c->musicList().at(1));
+        QTRY_COMPARE(note(), u"这首没有节拍数据,不能卡点"_qs);
     }
 
     void stickerRangeFollowsAReorderAndOpensItsDialog()

@@ -715,9 +715,17 @@ private Q_SLOTS:
         }
     }
 
+    // At the limit a tap on the disabled split or duplicate says why, for a read-only account too.
+    void clipLimit_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("editor") << false;
+        QTest::newRow("read-only") << true;
+    }
     void clipLimit()
     {
-        TimelineRig r(2);
+        QFETCH(bool, readOnly);
+        TimelineRig r(2, 320, readOnly);
         // Duplicating up to the limit of the service's draft.
         while (!r.c->atClipLimit()) {
             r.c->select(GeSel::clip(r.c->doc().clips[0].id));

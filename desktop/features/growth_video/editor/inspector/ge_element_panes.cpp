@@ -389,6 +389,7 @@ GeMusicPane::GeMusicPane(DeskGrowthEditorController *controller, std::function<v
 {
     m_actions = addSlot(QStringLiteral("geMusicActions"));
     m_params = addSlot(QStringLiteral("geMusicParamsSlot"));
+    m_notes = addSlot(QStringLiteral("geMusicNotes"));
     m_keep = addSlot(QStringLiteral("geMusicKeep"));
     refresh();
 }
@@ -421,14 +422,16 @@ void GeMusicPane::refresh()
     // The sliders keep themselves current; the pane only makes them when the music comes or goes.
     const bool hasParams = m_params->findChild<GeMusicParams *>() != nullptr;
     if (bool(music) != hasParams || !music)
-        fill(m_params, [&]() -> QWidget * {
-            if (!music)
-                return nullptr;
-            return geColumn({new GeMusicParams(c), geGap(6),
-                           geNote(beats ? QStringLiteral("卡点:把每段的交界挪到最近的节拍上,每段不短于 1.2 秒;可以撤销")
-                                        : QStringLiteral("这首没有节拍数据,不能卡点")),
-                           geGap(4), geNote(QStringLiteral("时间线上拖音乐条整体挪,拖左头改从曲子第几秒开始,拖右头改到哪结束。"))});
-        });
+        fill(m_params, [&]() -> QWidget * { return music ? new GeMusicParams(c) : nullptr; });
+    // The beat note follows the track: another track picked in the audio tab may have no beats.
+    fill(m_notes, {music.has_value(), beats}, [&]() -> QWidget * {
+        if (!music)
+            return nullptr;
+        return geColumn({geGap(6),
+                         geNote(beats ? QStringLiteral("卡点:把每段的交界挪到最近的节拍上,每段不短于 1.2 秒;可以撤销")
+                                      : QStringLiteral("这首没有节拍数据,不能卡点")),
+                         geGap(4), geNote(QStringLiteral("时间线上拖音乐条整体挪,拖左头改从曲子第几秒开始,拖右头改到哪结束。"))});
+    });
     fill(m_keep, [&]() -> QWidget * {
         std::function<void(bool)> keep;
         if (!ro && music)

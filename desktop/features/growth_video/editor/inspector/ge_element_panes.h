@@ -52,7 +52,7 @@ public:
 
 private:
     std::function<void(GeDeskTab)> m_goTab;
-    QWidget *m_actions, *m_params, *m_keep;
+    QWidget *m_actions, *m_params, *m_notes, *m_keep;
 };
 
 class GeStickerPane : public GeInspectorPane {

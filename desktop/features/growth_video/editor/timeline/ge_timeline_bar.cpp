@@ -114,7 +114,7 @@ void GeTimelineBar::rebuildSplit()
     const QString tooltip = limit ? QStringLiteral("已到 ") + QString::number(c->maxClips()) + QStringLiteral(" 段上限")
                                   : QStringLiteral("在播放头处分割(S)");
     // The split point moves with the playhead: the button is built again only when its face changes.
-    const QString key = QString::number(enabled) + QString::number(limit && !ro) + tooltip;
+    const QString key = QString::number(enabled) + QString::number(limit) + tooltip;
     if (key == m_splitKey)
         return;
     m_splitKey = key;
@@ -130,8 +130,9 @@ void GeTimelineBar::rebuildSplit()
             if (guard->splitAt())
                 guard->split();
         };
+    // At the clip limit a tap on the disabled button says why, for a read-only account too.
     std::function<void()> disabledTap;
-    if (!ro && limit)
+    if (limit)
         disabledTap = [guard] {
             if (guard)
                 guard->explainClipLimit();
@@ -194,7 +195,7 @@ void GeTimelineBar::rebuild()
                 guard->duplicate();
         };
     std::function<void()> dupDisabled;
-    if (!ro && clipSel && limit)
+    if (clipSel && limit)
         dupDisabled = [guard] {
             if (guard)
                 guard->explainClipLimit();

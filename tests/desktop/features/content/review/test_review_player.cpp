@@ -170,6 +170,41 @@ private Q_SLOTS:
         r.player->pause();
     }
 
+    // A voice-over that opens to nothing is not tried again after a trip through another mode; one
+    // still opening when the mode changes is let go and opened again on the way back.
+    void voiceoverAcrossModes()
+    {
+        Rig r;
+        const QString broken = QStringLiteral("http://audio.test/broken.mp3");
+        r.make({{1, 3000, true}}, [&broken](EdlDoc &d) {
+            d.voiceMode = QStringLiteral("voiceover");
+            d.voiceoverUrl = broken;
+        });
+        r.boot();
+        QCOMPARE(r.media.opened.count(broken), 1);
+        r.editor->apply(SetVoiceMode(QStringLiteral("sync")));
+        r.settle();
+        r.editor->apply(SetVoiceMode(QStringLiteral("voiceover")));
+        r.settle();
+        QCOMPARE(r.media.opened.count(broken), 1);
+
+        const QString good = QStringLiteral("http://audio.test/vo.mp3");
+        FakePtr vo = r.media.add(good, 20000);
+        r.media.hold = true;
+        r.editor->apply(SetVoiceoverUrl(good, false));
+        QTRY_COMPARE(r.media.opened.count(good), 1);
+        r.editor->apply(SetVoiceMode(QStringLiteral("none")));
+        r.settle();
+        r.media.hold = false;
+        r.media.release();
+        QTRY_VERIFY(vo->released);
+        QVERIFY(!r.player->voiceHandle());
+        vo->released = false;
+        r.editor->apply(SetVoiceMode(QStringLiteral("voiceover")));
+        QTRY_COMPARE(r.player->voiceHandle(), MediaHandlePtr(vo));
+        QCOMPARE(r.media.opened.count(good), 2);
+    }
+
     void clipVolume_data()
     {
         QTest::addColumn<QString>("mode");
