@@ -1169,6 +1169,46 @@ private Q_SLOTS:
         QCOMPARE(second.value("events"), first.value("events"));
     }
 
+    // The month review counts the calendar's items of the month asked: last month's seeded pillar
+    // items with the published breakfast film, nothing at all for a month without items, and a
+    // hit once the film is registered as one.
+    void theMonthReviewCountsThatMonthsItems()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QDate today = CalendarDate::beijingToday();
+        const auto review = [&](const QDate &month) {
+            return await(Backend::obj(QStringLiteral("/api/admin/content/review"),
+                                      QJsonObject{{"month", month.toString(QStringLiteral("yyyy-MM"))}}));
+        };
+        const auto pillar = [](const QJsonObject &r, const QString &label) {
+            for (const QJsonValue &v : r.value("pillars").toArray())
+                if (v.toObject().value("label").toString() == label)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const QDate last = today.addMonths(-1);
+        QJsonObject r = review(last);
+        QCOMPARE(r.value("total_published").toInt(), 1);
+        QCOMPARE(r.value("enough").toBool(), false);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("published").toInt(), 1);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("hits").toInt(), 0);
+        QCOMPARE(pillar(r, QStringLiteral("在售")).value("skipped").toInt(), 1);
+        QCOMPARE(pillar(r, QStringLiteral("科普")).value("published").toInt(), 0);
+
+        const QJsonObject empty = review(today.addMonths(3));
+        QCOMPARE(empty.value("total_published").toInt(), 0);
+        QVERIFY(empty.value("pillars").toArray().isEmpty());
+        QVERIFY(empty.value("adjustments").toArray().isEmpty());
+
+        await(Backend::put(QStringLiteral("/api/admin/content/projects/3/publish"), QJsonObject{{"platform", "douyin"}, {"performance", "hit"}}));
+        r = review(last);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("hits").toInt(), 1);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
+    }
+
     // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
     // when it ended in one now under way, so the two counters agree; a wish closed (已成交) names
     // a cat sold, at the price it was sold for, and a wish followed up a cat still for sale at its
