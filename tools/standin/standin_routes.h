@@ -164,6 +164,9 @@ std::optional<FullMoon> youngestFullMoon(State &state);
 // "work", "project_id", "platform", "title", "cover_key", "asset_url" (relative), "duration_s",
 // "cat_ids", "cat_names", "published_at", "stats".
 QJsonArray publishedWorkRows(State &state);
+// The works that went out, by project id: how each did as last registered ("hit", "ok",
+// "flop"; empty when not said).
+QHash<qint64, QString> publishedWorkGrades(State &state);
 // Puts every published work into the content library (one row a work, kept when there) and
 // returns the library index of `projectId`'s row (-1: none): the library and today's plan
 // read it from there.

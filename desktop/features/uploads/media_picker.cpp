@@ -807,5 +807,5 @@ QCoro::Task<> MediaPickerDialog::uploadLocal(QString path, QString fileName)
         toast(this, QStringLiteral("上传失败:") + error, {.error = true});
         co_return;
     }
-    finish(MediaPick{url, fileName, m_kind == MediaKind::image ? url : videoCoverUrl(url)});
+    finish(MediaPick{url, fileName, m_kind == MediaKind::image ? url : videoCoverUrl(url), true});
 }

@@ -37,6 +37,8 @@ struct MediaPick {
     QString url;
     std::optional<QString> label; // absent for archive items without a name
     QString previewUrl;
+    // A file of this computer uploaded from the first tab (an archive pick may carry a name too).
+    bool uploaded = false;
 };
 Q_DECLARE_METATYPE(MediaPick)
 

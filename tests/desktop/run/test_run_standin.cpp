@@ -1169,6 +1169,83 @@ private Q_SLOTS:
         QCOMPARE(second.value("events"), first.value("events"));
     }
 
+    // The week's schedule has one slot per series of the world that is due, named by its next
+    // episode, and counts them; a series marked finished leaves the schedule.
+    void theScheduleFollowsTheSeries()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto seriesSlots = [] {
+            const QJsonObject answer = await(Backend::obj(QStringLiteral("/api/admin/content/schedule")));
+            QList<QJsonObject> out;
+            for (const QJsonValue &v : answer.value("slots").toArray())
+                if (v.toObject().value("source").toString() == u"series")
+                    out << v.toObject();
+            return std::pair{out, answer.value("fuel").toObject().value("series_due").toInt()};
+        };
+        const QJsonArray series = await(Backend::obj(QStringLiteral("/api/admin/content/series"))).value("list").toArray();
+        QList<QJsonObject> due;
+        for (const QJsonValue &v : series)
+            if (v.toObject().value("due") == QJsonValue(true))
+                due << v.toObject();
+        QVERIFY(!due.isEmpty());
+        auto [slots, count] = seriesSlots();
+        QCOMPARE(slots.size(), due.size());
+        QCOMPARE(count, int(due.size()));
+        const QJsonObject first = due.first();
+        QCOMPARE(slots.first().value("series_id"), first.value("id"));
+        QCOMPARE(slots.first().value("label").toString(),
+                 QStringLiteral("《%1》第 %2 集").arg(first.value("title").toString()).arg(first.value("episode_no").toInteger() + 1));
+        for (const QJsonObject &s : due)
+            await(Backend::put(QStringLiteral("/api/admin/content/series/") + QString::number(s.value("id").toInteger()),
+                               QJsonObject{{"arc_state", "done"}}));
+        std::tie(slots, count) = seriesSlots();
+        QVERIFY(slots.isEmpty());
+        QCOMPARE(count, 0);
+    }
+
+    // The month review counts the calendar's items of the month asked: last month's seeded pillar
+    // items with the published breakfast film, nothing at all for a month without items, and a
+    // hit once the film is registered as one.
+    void theMonthReviewCountsThatMonthsItems()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QDate today = CalendarDate::beijingToday();
+        const auto review = [&](const QDate &month) {
+            return await(Backend::obj(QStringLiteral("/api/admin/content/review"),
+                                      QJsonObject{{"month", month.toString(QStringLiteral("yyyy-MM"))}}));
+        };
+        const auto pillar = [](const QJsonObject &r, const QString &label) {
+            for (const QJsonValue &v : r.value("pillars").toArray())
+                if (v.toObject().value("label").toString() == label)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const QDate last = today.addMonths(-1);
+        QJsonObject r = review(last);
+        QCOMPARE(r.value("total_published").toInt(), 1);
+        QCOMPARE(r.value("enough").toBool(), false);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("published").toInt(), 1);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("hits").toInt(), 0);
+        QCOMPARE(pillar(r, QStringLiteral("在售")).value("skipped").toInt(), 1);
+        QCOMPARE(pillar(r, QStringLiteral("科普")).value("published").toInt(), 0);
+
+        const QJsonObject empty = review(today.addMonths(3));
+        QCOMPARE(empty.value("total_published").toInt(), 0);
+        QVERIFY(empty.value("pillars").toArray().isEmpty());
+        QVERIFY(empty.value("adjustments").toArray().isEmpty());
+
+        await(Backend::put(QStringLiteral("/api/admin/content/projects/3/publish"), QJsonObject{{"platform", "douyin"}, {"performance", "hit"}}));
+        r = review(last);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("hits").toInt(), 1);
+        QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
+    }
+
     // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
     // when it ended in one now under way, so the two counters agree; a wish closed (已成交) names
     // a cat sold, at the price it was sold for, and a wish followed up a cat still for sale at its

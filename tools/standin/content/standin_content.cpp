@@ -635,6 +635,20 @@ QJsonArray standin::publishedWorkRows(State &state)
     return rows;
 }
 
+QHash<qint64, QString> standin::publishedWorkGrades(State &state)
+{
+    Content &c = standin::slot<Content>(state, QStringLiteral("content"));
+    if (!c.seeded)
+        seedContent(c, state);
+    QHash<qint64, QString> grades;
+    for (auto p = c.projects.cbegin(); p != c.projects.cend(); ++p) {
+        const QJsonObject published = p->meta.value("published").toObject();
+        if (!published.value("platform").toString().isEmpty())
+            grades.insert(p.key(), published.value("performance").toString());
+    }
+    return grades;
+}
+
 std::optional<QJsonObject> standin::publicationAfter(const QJsonObject &before, const QJsonObject &body)
 {
     const QString platform = body.value("platform").toString();

@@ -242,6 +242,8 @@ QJsonObject scriptFor(const QJsonObject &body)
                        {"hook", body.value("hook").toString()}};
 }
 
+QJsonArray &seriesList(standin::State &state);
+
 QJsonObject schedule(standin::State &state)
 {
     const QDate today = CalendarDate::beijingToday();
@@ -255,12 +257,38 @@ QJsonObject schedule(standin::State &state)
                                  {"node", QStringLiteral("满月")}, {"days_old", born ? born->daysTo(moon->day) : 30},
                                  {"cat_id", moon->cat.value("id")}});
     }
-    week.append(QJsonObject{{"source", "series"}, {"date_hint", day(2)}, {"label", QStringLiteral("《小猫成长记》第 4 集")}, {"series_id", 3},
-                             {"must_recover_hook", QStringLiteral("它到底会不会自己下楼梯")}});
+    // The series of the world that are due for their next episode, one slot each, as they stand
+    // now (a series finished, deleted or not yet due has none).
+    int seriesDue = 0;
+    for (const QJsonValue &v : seriesList(state)) {
+        const QJsonObject s = v.toObject();
+        if (s.value("due") != QJsonValue(true) || s.value("arc_state").toString() == u"done")
+            continue;
+        QJsonObject slot{{"source", "series"},
+                         {"date_hint", day(2 + seriesDue)},
+                         {"label", QStringLiteral("《%1》第 %2 集").arg(s.value("title").toString()).arg(s.value("episode_no").toInteger() + 1)},
+                         {"series_id", s.value("id")}};
+        if (!s.value("next_hook").toString().isEmpty())
+            slot.insert("must_recover_hook", s.value("next_hook"));
+        if (s.value("arc_state").toString() == u"finale_due")
+            slot.insert("finale", true);
+        week.append(slot);
+        ++seriesDue;
+    }
     week.append(QJsonObject{{"source", "free"}, {"date_hint", day(4)}, {"label", QStringLiteral("自由选题")}});
+    int events = 0;
+    for (const QJsonValue &v : std::as_const(week))
+        events += v.toObject().value("source").toString() == u"event";
+    // The plaza's topics seen within the last day are the ones that can be used today.
+    int hotFresh = 0;
+    const QDateTime now = Clock::instance().now();
+    for (const QJsonValue &v : hotTopics(state)) {
+        const QDateTime seen = QDateTime::fromString(v.toObject().value("last_seen").toString(), Qt::ISODate);
+        hotFresh += seen.isValid() && seen.secsTo(now) < 24 * 3600;
+    }
     return QJsonObject{
-        {"fuel", QJsonObject{{"events_pending", week.first().toObject().value("source").toString() == u"event" ? 1 : 0}, {"series_due", 1},
-                             {"genres_fresh", 7}, {"genres_total", 12}, {"hot_fresh", 5}}},
+        {"fuel", QJsonObject{{"events_pending", events}, {"series_due", seriesDue},
+                             {"genres_fresh", 7}, {"genres_total", 12}, {"hot_fresh", hotFresh}}},
         {"scale", QJsonObject{{"label", QStringLiteral("起步期")}, {"weekly_slots", standin::contentPostsPerWeek(state)}, {"shoot_budget", QStringLiteral("每周约 3 小时")}}},
         {"slots", week}};
 }

@@ -3,7 +3,7 @@
 // converted item), the items the merchant adds, edits, skips and deletes, the
 // assistant's month generation (a few pillar topics in place of those an earlier
 // generation planned in the asked month)
-// and the previous month's review. Items are kept in this area's slot.
+// and the review of a month counted from its items. Items are kept in this area's slot.
 // Also the asset library: every cat's album clip and a few clips kept in the
 // library itself, half of them recognised; the tag backfill recognises the rest,
 // and a library clip can be deleted. Assets keep no address: each answer makes
@@ -23,6 +23,8 @@
 
 #include <QDate>
 #include <QJsonArray>
+
+#include <algorithm>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -93,17 +95,72 @@ void seedMonth(standin::State &state)
     converted.insert("pillar", "daily");
     converted.insert("project_id", 1);
     p.items.append(converted);
+    // Last month, which the review looks back on: the first cat's breakfast film went out.
+    const QDate last = QDate(today.year(), today.month(), 1).addMonths(-1);
+    const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
+    const QString first = cats.isEmpty() ? QStringLiteral("团子") : cats.at(0).toObject().value("name").toString();
+    QJsonObject breakfast = item(state, last.addDays(3), QString(first + QStringLiteral("的早饭")), "pillar", "video", "converted");
+    breakfast.insert("pillar", "daily");
+    breakfast.insert("project_id", 3);
+    p.items.append(breakfast);
+    QJsonObject litter = item(state, last.addDays(9), QStringLiteral("猫砂怎么选:三种对比"), "pillar", "image_text");
+    litter.insert("pillar", "science");
+    p.items.append(litter);
+    QJsonObject visit = item(state, last.addDays(16), QStringLiteral("在售小猫见面会"), "pillar", "video", "skipped");
+    visit.insert("pillar", "sale");
+    p.items.append(visit);
 }
 
-QJsonObject review()
+const QJsonObject &pillarLabels()
 {
-    return QJsonObject{{"total_published", 9},
-                       {"enough", true},
-                       {"adjustments", QJsonArray{QJsonObject{{"label", QStringLiteral("科普")}, {"delta", 1}, {"reason", QStringLiteral("收藏率最高")}},
-                                                  QJsonObject{{"label", QStringLiteral("日常")}, {"delta", -1}, {"reason", QStringLiteral("播放下滑")}}}},
-                       {"pillars", QJsonArray{QJsonObject{{"label", QStringLiteral("日常")}, {"planned", 6}, {"published", 4}, {"hits", 1}, {"hit_rate", 0.25}},
-                                              QJsonObject{{"label", QStringLiteral("科普")}, {"planned", 4}, {"published", 4}, {"hits", 2}, {"hit_rate", 0.5}},
-                                              QJsonObject{{"label", QStringLiteral("在售")}, {"planned", 3}, {"published", 1}, {"hits", 0}, {"skipped", 2}}}}};
+    static const QJsonObject labels{{"daily", QStringLiteral("日常")}, {"science", QStringLiteral("科普")}, {"sale", QStringLiteral("在售")}};
+    return labels;
+}
+
+// The review of a month ("yyyy-MM"), counted from the calendar: per pillar, the month's items
+// planned, skipped, published (turned into a work that went out) and hits among those (a work
+// registered as 爆了). With at least 8 published the mix follows: a pillar whose hits reach half
+// of what it published gets one more, a pillar that published without a hit one less.
+QJsonObject review(standin::State &state, const QString &month)
+{
+    const QHash<qint64, QString> grades = standin::publishedWorkGrades(state);
+    struct Row {
+        QString key;
+        int planned = 0, published = 0, hits = 0, skipped = 0;
+    };
+    QList<Row> rows;
+    int total = 0;
+    for (const QJsonValue &v : std::as_const(planning().items)) {
+        const QJsonObject it = v.toObject();
+        if (!it.value("cal_date").toString().startsWith(month + u'-'))
+            continue;
+        const qint64 project = it.value("project_id").toInteger();
+        const bool published = project > 0 && grades.contains(project);
+        total += published ? 1 : 0;
+        const QString pillar = it.value("pillar").toString();
+        if (pillar.isEmpty())
+            continue;
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const Row &r) { return r.key == pillar; });
+        if (row == rows.end())
+            row = rows.insert(rows.end(), Row{pillar});
+        ++row->planned;
+        row->skipped += it.value("status").toString() == u"skipped" ? 1 : 0;
+        row->published += published ? 1 : 0;
+        row->hits += published && grades.value(project) == u"hit" ? 1 : 0;
+    }
+    const bool enough = total >= 8;
+    QJsonArray pillars, adjustments;
+    for (const Row &r : std::as_const(rows)) {
+        const QString label = pillarLabels().value(r.key).toString(r.key);
+        const double rate = r.published > 0 ? double(r.hits) / r.published : 0.0;
+        pillars.append(QJsonObject{{"label", label}, {"planned", r.planned}, {"published", r.published},
+                                   {"hits", r.hits}, {"skipped", r.skipped}, {"hit_rate", rate}});
+        if (enough && r.published > 0 && (rate >= 0.5 || r.hits == 0))
+            adjustments.append(QJsonObject{{"label", label}, {"delta", rate >= 0.5 ? 1 : -1},
+                                           {"reason", rate >= 0.5 ? QStringLiteral("爆款率 %1%").arg(qRound(rate * 100))
+                                                                  : QStringLiteral("发了 %1 条没有爆款").arg(r.published)}});
+    }
+    return QJsonObject{{"total_published", total}, {"enough", enough}, {"adjustments", adjustments}, {"pillars", pillars}};
 }
 
 const QList<std::pair<const char16_t *, QStringList>> &visions()
@@ -217,8 +274,7 @@ void install(LoopbackServer &server, standin::State &state)
             if ((from.isEmpty() || day >= from) && (to.isEmpty() || day <= to))
                 list.append(v);
         }
-        return ok(QJsonObject{{"list", list},
-                              {"pillar_labels", QJsonObject{{"daily", QStringLiteral("日常")}, {"science", QStringLiteral("科普")}, {"sale", QStringLiteral("在售")}}}});
+        return ok(QJsonObject{{"list", list}, {"pillar_labels", pillarLabels()}});
     });
     server.on("POST", QStringLiteral("/api/admin/content/calendar"), [&state](const RecordedRequest &r) {
         seedMonth(state);
@@ -253,7 +309,13 @@ void install(LoopbackServer &server, standin::State &state)
         standin::saveWorld(state);
         return ok(QJsonObject{{"ok", true}});
     });
-    server.on("GET", QStringLiteral("/api/admin/content/review"), [](const RecordedRequest &) { return ok(review()); });
+    server.on("GET", QStringLiteral("/api/admin/content/review"), [&state](const RecordedRequest &r) {
+        seedMonth(state);
+        const QString month = r.queryValue(QStringLiteral("month"));
+        if (!QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd")).isValid())
+            return Answer::json(QJsonObject{{"error", QStringLiteral("月份不对")}}, 400);
+        return ok(review(state, month));
+    });
     server.on("POST", QStringLiteral("/api/agent/content/calendar/generate"), [&state](const RecordedRequest &r) {
         seedMonth(state);
         const QDate first = QDate::fromString(r.jsonObject().value("month").toString() + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));

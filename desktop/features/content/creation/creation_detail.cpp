@@ -472,9 +472,11 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
     auto *hl = new QHBoxLayout(hdr);
     hl->setContentsMargins(8, 6, 8, 6);
     hl->setSpacing(6);
-    const auto th = [](const QString &t, int width) {
-        auto *x = label(t, 10, AT::textFaint, 600);
-        kit::setLetterSpacing(x, 1.0);
+    // The shot number's head is spaced and semibold; the other heads are plain faint text.
+    const auto th = [](const QString &t, int width, bool spaced = false) {
+        auto *x = label(t, 10, AT::textFaint, spaced ? 600 : 400);
+        if (spaced)
+            kit::setLetterSpacing(x, 1.0);
         if (width > 0) {
             x->setFixedWidth(width);
         } else {
@@ -485,7 +487,7 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
         }
         return x;
     };
-    hl->addWidget(th(QStringLiteral("镜"), 34));
+    hl->addWidget(th(QStringLiteral("镜"), 34, true));
     hl->addWidget(th(QStringLiteral("时长"), 52));
     hl->addWidget(th(QStringLiteral("画面"), 0), 5);
     hl->addWidget(th(QStringLiteral("台词 / 字幕"), 0), 5);

@@ -842,7 +842,7 @@ QCoro::Task<> PreflightPanel::swapClip(qint64 shotNo)
     m_swapping = shotNo;
     rebuildRows();
     QJsonObject body{{QStringLiteral("shot_no"), shotNo}, {QStringLiteral("raw_url"), pick->url},
-                     {QStringLiteral("source"), pick->label ? QStringLiteral("desktop") : QStringLiteral("archive")}};
+                     {QStringLiteral("source"), pick->uploaded ? QStringLiteral("desktop") : QStringLiteral("archive")}};
     if (!pick->previewUrl.isEmpty())
         body.insert(QStringLiteral("snapshot_url"), pick->previewUrl);
     try {

@@ -359,6 +359,7 @@ private Q_SLOTS:
         QVERIFY(closed);
         QVERIFY(pick);
         QCOMPARE(pick->label, std::optional<QString>(name));
+        QVERIFY(pick->uploaded);
         QVERIFY(pick->url.startsWith(f.store.endpoint()));
         QCOMPARE(pick->previewUrl,
                  MediaKind(kind) == MediaKind::image ? pick->url : videoCoverUrl(pick->url));
@@ -774,6 +775,7 @@ private Q_SLOTS:
         QVERIFY(pick);
         QCOMPARE(pick->url, QStringLiteral("local/1.jpg"));
         QCOMPARE(pick->label, std::optional<QString>(QStringLiteral("团子")));
+        QVERIFY(!pick->uploaded);
 
         RecordDialogFixture r(f);
         QuickRecordDialog *d = r.open(QJsonObject{{"id", 3}, {"name", "团子"}},

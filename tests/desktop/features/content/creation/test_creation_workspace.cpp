@@ -461,6 +461,12 @@ private Q_SLOTS:
             std::sort(heads.begin(), heads.end(), [table](QLabel *a, QLabel *b) {
                 return a->mapTo(table, QPoint()).x() < b->mapTo(table, QPoint()).x();
             });
+            // Only the shot number's head is semibold and spaced; the other four are plain.
+            for (QLabel *h : heads) {
+                const bool first = h == heads.first();
+                QCOMPARE(h->font().weight(), first ? QFont::DemiBold : QFont::Normal);
+                QCOMPARE(h->font().letterSpacing(), first ? 1.0 : 0.0);
+            }
             const QList<QWidget *> rows = s.visible("shotRow");
             for (QWidget *row : rows) {
                 const QString i = QString::number(rows.indexOf(row));

@@ -538,7 +538,7 @@ private Q_SLOTS:
         QStringList titles;
         PreflightSeams::instance().pickMedia = [&titles](QWidget *, MediaKind, QString title) -> QCoro::Task<std::optional<MediaPick>> {
             titles << title;
-            co_return MediaPick{QStringLiteral("https://m/new.mp4"), QStringLiteral("new.mp4"), QString()};
+            co_return MediaPick{QStringLiteral("https://m/new.mp4"), QStringLiteral("new.mp4"), QString(), true};
         };
         b.f.server.on("POST", b.base + QStringLiteral("/clips"), Answer::json(QJsonObject{{"clip_id", 20}}));
         b.f.server.on("DELETE", QStringLiteral("/api/admin/content/clips/13"), Answer::json(QJsonObject{{"ok", true}}));
@@ -565,6 +565,23 @@ private Q_SLOTS:
         b.panel->setClips(clips);
         QTRY_COMPARE(b.rowLabels().size(), 2);
         QCOMPARE(b.named<QLabel>(QStringLiteral("pfMissing"))->text().left(6), QStringLiteral("还有 2 镜"));
+    }
+
+    // A video of a cat's archive goes in as "archive" even when it has a name; only a file
+    // uploaded from this computer is "desktop".
+    void aNamedArchiveVideoSwapsInAsArchive()
+    {
+        Bench b;
+        PreflightSeams::instance().pickMedia = [](QWidget *, MediaKind, QString) -> QCoro::Task<std::optional<MediaPick>> {
+            co_return MediaPick{QStringLiteral("https://m/arch.mp4"), QStringLiteral("团子伸懒腰"), QStringLiteral("https://m/arch.jpg")};
+        };
+        b.f.server.on("POST", b.base + QStringLiteral("/clips"), Answer::json(QJsonObject{{"clip_id", 21}}));
+        b.open();
+        QTRY_VERIFY(b.named(QStringLiteral("pfSwap:3")));
+        mewstead::test::tap(b.named(QStringLiteral("pfSwap:3")));
+        QTRY_COMPARE(b.changed, 1);
+        QCOMPARE(b.f.server.requestsTo(b.base + QStringLiteral("/clips")).first().jsonObject().value("source").toString(),
+                 QStringLiteral("archive"));
     }
 
     void theDetailShowsItForAReadyWork()
