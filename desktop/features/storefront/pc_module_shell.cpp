@@ -42,7 +42,7 @@ NodeP pcModuleShell(const PcModuleShellParams &params, const PcScope &scope, con
         s.state = info.state;
         s.layout = params.layout;
         s.cardRatio = params.cardRatio;
-        s.rows = params.rows;
+        s.rows = 1; // the frame's skeleton is always one row, whatever its users pass
         s.railCardWidth = params.railCardWidth;
         s.emptyTitle = params.emptyTitle;
         s.emptyHint = params.emptyHint;

@@ -18,7 +18,7 @@ struct PcModuleShellParams {
     bool manageStates = false;
     QString layout;
     ojson::Value cardRatio = qint64(106);
-    int rows = 1;
+    int rows = 1; // not read: the frame's skeleton is one row
     ojson::Value railCardWidth = qint64(216);
     QString emptyTitle = kPcEmptyTitle;
     QString emptyHint = kPcEmptyHint;

@@ -253,6 +253,12 @@ void layoutSpans(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
         QString piece = t;
         qreal adv = fm.horizontalAdvance(piece);
         const bool over = bounded(w) && x + adv > w;
+        if (over && n.cut) {
+            // Cut at the edge: the run keeps its text, the paint clips it at the node's width.
+            n.spanRuns.emplace_back(piece, QPointF(x, baseline));
+            x = w;
+            break;
+        }
         if (over) {
             piece = fm.elidedText(piece, Qt::ElideRight, std::max<qreal>(0, w - x));
             if (piece.isEmpty())
@@ -716,11 +722,17 @@ void paintNodeAsIs(const Node &n, QPainter &p)
     case Node::Kind::Text:
         if (!n.spans.empty()) {
             const QPointF o = n.rect.topLeft() + QPointF(n.padding.left(), n.padding.top());
+            if (n.cut) {
+                p.save();
+                p.setClipRect(n.rect, Qt::IntersectClip);
+            }
             for (size_t i = 0; i < n.spanRuns.size() && i < n.spans.size(); ++i) {
                 p.setFont(n.spans[i].second.font());
                 p.setPen(n.spans[i].second.color);
                 p.drawText(o + n.spanRuns[i].second, n.spanRuns[i].first);
             }
+            if (n.cut)
+                p.restore();
         } else {
             const QPointF o = n.rect.topLeft() + QPointF(n.padding.left(), n.padding.top());
             const auto lines = [&n, o](QPainter &q, const QPointF &at) {

@@ -104,6 +104,7 @@ NodeP face(const storefront::PromoCoupon &c, const QColor &color, qreal size)
     if (!f.suffix.isEmpty())
         spans.push_back({f.suffix, pcSerifStyle(color, 13, 1.25, 0, 700)});
     NodeP n = spansNode(std::move(spans));
+    n->cut = true; // a face wider than its room is cut at the edge, without "…"
     n->tag = QStringLiteral("coupon-face");
     return n;
 }

@@ -154,8 +154,10 @@ QList<ModuleMediaItem> buildModuleMedia(const ojson::Value &cats, const ojson::V
         const std::optional<NormalizedPet> pet = normalizePet(entry);
         if (!pet)
             continue;
-        const QString petId = pet->id.isNull() ? QString() : text::trim(_jsString(pet->id));
-        const QString key = petId.isEmpty() ? u'i' + QString::number(i) : petId;
+        // The tile keeps the id as the record has it; only its key is the trimmed id.
+        const QString petId = pet->id.isNull() ? QString() : _jsString(pet->id);
+        const QString trimmedId = text::trim(petId);
+        const QString key = trimmedId.isEmpty() ? u'i' + QString::number(i) : trimmedId;
         const QString name = text::trim(pet->name);
         const QString thumb = text::trim(pet->thumb);
         const ojson::Value nested = pet->raw.value(u"cat"_qs);

@@ -629,6 +629,17 @@ private Q_SLOTS:
         n = laid(pcCoupons(typed(202, "{\"layout\": \"list\"}"), scope));
         QCOMPARE(find(*n, "coupon_t4")->rect, QRectF(16, find(*n, "coupon_t4")->rect.top(), 343, 84));
         QCOMPARE(find(*find(*n, "coupon_t4"), "coupon-action")->kind, Node::Kind::Box);
+
+        // A face wider than its column is cut at the column's edge, never ended with "…".
+        scope.coupons = std::make_shared<const QList<QJsonObject>>(QList<QJsonObject>{QJsonObject{{"id", 7}, {"amount", 123456.78}}});
+        n = laid(pcCoupons(typed(202, "{\"layout\": \"list\"}"), scope));
+        const Node *face = find(*find(*n, "coupon_t7"), "coupon-face");
+        QVERIFY(face);
+        QStringList runs;
+        for (const auto &run : face->spanRuns)
+            runs << run.first;
+        QCOMPARE(runs, (QStringList{u"¥"_qs, u"123456.78"_qs}));
+        QVERIFY(face->rect.width() <= 94);
     }
 
     void parentFoods()

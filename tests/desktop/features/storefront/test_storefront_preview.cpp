@@ -398,6 +398,20 @@ private Q_SLOTS:
         QVERIFY(find(*frame, QStringLiteral("title")));
     }
 
+    void frameSkeletonIsOneRow()
+    {
+        // The frame asks its state box for one skeleton row, whatever rows its user gives.
+        PcModuleShellParams p;
+        p.module = petModule("{\"title\": \"在售\"}");
+        p.status = QStringLiteral("loading");
+        p.manageStates = true;
+        p.layout = QStringLiteral("grid");
+        p.rows = 4;
+        NodeP frame = pcModuleShell(p, PcScope(), {}, 375.0);
+        pc::layout(*frame, 375);
+        QCOMPARE(int(findAll(*frame, QStringLiteral("skeleton-card")).size()), 1);
+    }
+
     void frameLook()
     {
         // The statistics strip lets the frame decide and passes no empty action.

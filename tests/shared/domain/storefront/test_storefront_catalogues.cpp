@@ -101,6 +101,13 @@ private Q_SLOTS:
         QVERIFY(!all[0].toJson().value(u"duration"_qs).isNull());
         QVERIFY(!all[2].toJson().contains(u"duration"_qs));
 
+        // The tile's key is the trimmed id; its petId is the id as the record holds it.
+        const QList<ModuleMediaItem> spaced = buildModuleMedia(J("[{\"id\": \" 9 \", \"thumb\": \"http://t/9\"}]"));
+        QCOMPARE(spaced.size(), 1);
+        QCOMPARE(spaced[0].id, u"p-9-0"_qs);
+        QCOMPARE(spaced[0].petId, u" 9 "_qs);
+        QCOMPARE(all[0].petId, u"1"_qs);
+
         QCOMPARE(buildModuleMedia(cats, u"photo"_qs).size(), 3);
         QCOMPARE(buildModuleMedia(cats, u"video"_qs, 2.7).size(), 2);
         QCOMPARE(buildModuleMedia(cats, {}, 0).size(), 7);
