@@ -143,6 +143,8 @@ public:
     explicit NetImg(Settings settings, QWidget *parent = nullptr);
 
     State state() const { return m_state; }
+    Fit fit() const { return m_s.fit; }
+    qreal radius() const { return m_s.radius; }
     QString displayUrl() const { return m_displayUrl; }
     qreal placeholderIconSize() const;
     // Without a height given, the box is 40 px high while it loads or shows the placeholder,

@@ -3,6 +3,7 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
+#include <QBoxLayout>
 #include <QPointer>
 
 namespace storefront {
@@ -55,6 +56,17 @@ EditorSection formDataSection(ModuleEditor &e, QList<QWidget *> remoteExtra, QLi
         rows << localExtra;
     rows << after << e._dataNote();
     return {QStringLiteral("数据"), rows};
+}
+
+QWidget *besidePicture(QWidget *picture, QWidget *field)
+{
+    auto *row = new QWidget;
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(10);
+    lay->addWidget(picture, 0, Qt::AlignTop);
+    lay->addWidget(field, 1, Qt::AlignTop);
+    return row;
 }
 
 EditorSection formLinkSection(ModuleEditor &e)

@@ -22,6 +22,8 @@ QString formText(const ojson::Value &v);
 // `after` and the data note.
 EditorSection formDataSection(ModuleEditor &e, QList<QWidget *> remoteExtra = {}, QList<QWidget *> localExtra = {},
                               QList<QWidget *> after = {});
+// A picture field with `field` beside it, taking the rest of the row, both from the top.
+QWidget *besidePicture(QWidget *picture, QWidget *field);
 // "链接": the module's category link row.
 EditorSection formLinkSection(ModuleEditor &e);
 

@@ -116,12 +116,12 @@ void cubeCellRows(ModuleEditor &e, ojson::List list, int index, bool tiles, QLis
                                  (configured ? QString() : QStringLiteral(" · 还没配")),
                              remove, QStringLiteral("删掉这一格"));
     out << head;
-    out << itemImageField(e, id + QStringLiteral("url"), {}, formText(cell.value(QStringLiteral("url"))), 72,
-                          [self, list, index](const QString &url) {
-                              cubeItemAt(list, index).insert(QStringLiteral("url"), url);
-                              if (self)
-                                  self->_bump();
-                          });
+    QWidget *picture = itemImageField(e, id + QStringLiteral("url"), {}, formText(cell.value(QStringLiteral("url"))), 72,
+                                      [self, list, index](const QString &url) {
+                                          cubeItemAt(list, index).insert(QStringLiteral("url"), url);
+                                          if (self)
+                                              self->_bump();
+                                      });
     const auto writer = [self, list, index](const QString &key) {
         return [self, list, index, key](const QString &t) {
             cubeItemAt(list, index).insert(key, t);
@@ -129,14 +129,16 @@ void cubeCellRows(ModuleEditor &e, ojson::List list, int index, bool tiles, QLis
                 self->report();
         };
     };
-    out << itemTextField(e, id + QStringLiteral("title"), QStringLiteral("标题"), formText(cell.value(QStringLiteral("title"))),
-                         QStringLiteral("比如:幼猫专区"), writer(QStringLiteral("title")));
+    // The title, and under it the subtitle (or the note that stands for it), beside the picture.
+    QList<QWidget *> words{itemTextField(e, id + QStringLiteral("title"), QStringLiteral("标题"), formText(cell.value(QStringLiteral("title"))),
+                                         QStringLiteral("比如:幼猫专区"), writer(QStringLiteral("title")))};
     const QString kind = formText(cell.value(QStringLiteral("linkType")));
     if (tiles && (kind == u"goods_category" || kind == u"goods_brand" || kind == u"goods_group"))
-        out << panelTip(QStringLiteral("下面那行小字自动写这一类在售几件。"));
+        words << panelTip(QStringLiteral("下面那行小字自动写这一类在售几件。"));
     else
-        out << itemTextField(e, id + QStringLiteral("subtitle"), QStringLiteral("副标题"), formText(cell.value(QStringLiteral("subtitle"))),
-                             QStringLiteral("一句话,可以不写"), writer(QStringLiteral("subtitle")));
+        words << itemTextField(e, id + QStringLiteral("subtitle"), QStringLiteral("副标题"), formText(cell.value(QStringLiteral("subtitle"))),
+                               QStringLiteral("一句话,可以不写"), writer(QStringLiteral("subtitle")));
+    out << besidePicture(picture, kit::column(words, 8));
     out << panelTip(QStringLiteral("图里不用写字,标题由组件写。"));
     out << e._linkRow(QStringLiteral("点了去哪"), cell, std::nullopt, true, [list, index] { return cubeItemAt(list, index); });
 }

@@ -48,18 +48,6 @@ ojson::List ensuredList(ojson::Map map, const QString &key)
     return made;
 }
 
-// A picture field with the field beside it, taking the rest of the row.
-QWidget *besidePicture(QWidget *picture, QWidget *field)
-{
-    auto *row = new QWidget;
-    auto *lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(10);
-    lay->addWidget(picture, 0, Qt::AlignTop);
-    lay->addWidget(field, 1, Qt::AlignTop);
-    return row;
-}
-
 QString countTitle(const QString &head, qsizetype n)
 {
     return head + QString::number(n);

@@ -3,6 +3,7 @@
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_input.h"
@@ -181,7 +182,8 @@ private:
     QPixmap m_row;
 };
 
-// The tab's normal icon in a 32 × 32 box, drawn at 20 × 20.
+// The tab's normal icon in a 32 × 32 box, drawn whole inside 20 × 20 (an icon is a transparent
+// picture: neither cropped to fill the square nor clipped round); the picture glyph while there is none.
 class NavIconBox : public QWidget {
 public:
     explicit NavIconBox(const QString &url)
@@ -190,8 +192,9 @@ public:
         if (url.startsWith(QStringLiteral("http"))) {
             auto *l = new QVBoxLayout(this);
             l->setContentsMargins(6, 6, 6, 6);
-            auto *thumb = new PtRoundThumb(url, QString(), 20);
-            l->addWidget(thumb);
+            auto *icon = new NetImg({.url = url, .width = 20, .height = 20, .icon = ptglyph::image(), .fit = NetImg::Fit::Contain});
+            icon->setObjectName(QStringLiteral("navTabIcon"));
+            l->addWidget(icon);
         }
     }
 

@@ -574,6 +574,9 @@ private Q_SLOTS:
         QTest::newRow("corner picture and size")
             << u"{\"type\": 106, \"key\": \"compose-pet-showcase\", \"object\": {\"cornerIcons\": {\"topLeft\": {\"enabled\": true}}}}"_qs
             << u"img-ci_topLeft_icon"_qs << u"field-ci_topLeft_s"_qs;
+        QTest::newRow("cube cell picture and title")
+            << u"{\"type\": 24, \"key\": \"magic-cube\", \"object\": {\"layout\": \"row2\"}, \"list\": [{\"title\": \"幼猫\"}]}"_qs
+            << u"img-cc_0_url"_qs << u"field-cc_0_title"_qs;
     }
     void picturesStandBesideTheirFields()
     {

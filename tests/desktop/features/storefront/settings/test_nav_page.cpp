@@ -1,6 +1,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/storefront/settings/nav_page.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_row.h"
@@ -455,6 +456,12 @@ private Q_SLOTS:
                     if (!box && w->size() == QSize(32, 32))
                         box = w;
                 QVERIFY2(box, "a tab row without its 32 × 32 icon box");
+                // The icon drawn whole at 20 × 20 in its square, not cropped round like an avatar.
+                const NetImg *icon = box->findChild<NetImg *>(QStringLiteral("navTabIcon"));
+                QVERIFY2(icon, "a tab row's icon box without its icon");
+                QCOMPARE(icon->size(), QSize(20, 20));
+                QCOMPARE(icon->fit(), NetImg::Fit::Contain);
+                QCOMPARE(icon->radius(), 0.0);
             }
         }
         b = rig.page->builds();
