@@ -12,7 +12,9 @@ std::optional<qint64> wholeNumber(const QJsonValue &v)
     if (!v.isDouble())
         return std::nullopt;
     const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d))
+    // A number of the answer past the 64-bit range (1e300) has no whole-number reading here:
+    // converting it would be undefined.
+    if (!std::isfinite(d) || d != std::floor(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
         return std::nullopt;
     return qint64(d);
 }

@@ -79,6 +79,11 @@ private Q_SLOTS:
         QCOMPARE(visions[0], std::optional<QJsonObject>(QJsonObject{{"action", "a"}}));
         QVERIFY(!visions[1]);
         QVERIFY(readMatchAssign(QJsonObject{{"assign", "x"}}, 2).isEmpty());
+        // Numbers past the 64-bit range place nothing (their conversion was undefined).
+        QVERIFY(readMatchAssign(QJsonDocument::fromJson("{\"assign\":[{\"clip\":0,\"shot_no\":1e300},"
+                                                        "{\"clip\":1e300,\"shot_no\":1}]}").object(), 2)
+                    .isEmpty());
+        QCOMPARE(batchShotNos({QJsonObject{{"no", 1e300}}, QJsonObject{{"no", 3}}}), QList<qint64>{3});
 
         const QJsonArray open = matchShots({QJsonObject{{"no", 1}, {"visual", "v"}, {"say", "s"}, {"tip", "t"}},
                                             QJsonObject{{"no", 2}}, QJsonObject{{"no", "x"}}},
