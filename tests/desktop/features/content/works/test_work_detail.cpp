@@ -71,7 +71,7 @@ bool drawsIconIn(QWidget *button, const char *icon)
 struct DetailDesk {
     BackendFixture f;
     WorkbenchController controller;
-    OverlayWindow win{WindowSetup{.size = QSize(1200, 860), .activate = true}};
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 860), .themed = true, .activate = true}};
     FakeClock clock;
     ToastLog *toasts = nullptr;
     WorkDetail *view = nullptr;
@@ -509,8 +509,10 @@ private Q_SLOTS:
             d.open();
             QTRY_COMPARE(d.shownPanel(), name);
             QTest::qWait(50);
-            d.view->grab().save(QStringLiteral("%1/work-detail-%2-%3.png")
-                                    .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode));
+            // The window as drawn: the view alone leaves out the stage's background of the mode.
+            QVERIFY(mewstead::test::Drawn(d.win.w.window())
+                        .save(QStringLiteral("%1/work-detail-%2-%3.png")
+                                  .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode)));
             if (name == u"result") {
                 // The phone dialog over the result.
                 mewstead::test::tap(d.named(QStringLiteral("detailPhone")));
