@@ -103,6 +103,10 @@ QWidget *catsBlock(const QList<QJsonObject> &cats)
     QList<QWidget *> left{secHead(QStringLiteral("品种占比"))};
     if (cats.isEmpty()) {
         left << stats::emptyBlock(QStringLiteral("还没有宠物档案 · 去「种群」建第一只"), QStringLiteral("varieties-empty"));
+    } else if (kept.isEmpty()) {
+        // Every cat of the register has gone to its home (or died): no share to draw, said as much.
+        left << stats::emptyBlock(QStringLiteral("家里现在没有在养的猫 · 到家的和离开的不算在这里"),
+                                  QStringLiteral("varieties-empty"));
     } else {
         const QList<finance::VarietyShare> shares = finance::varietyShares(kept);
         for (int i = 0; i < shares.size(); ++i) {

@@ -351,7 +351,7 @@ QCoro::Task<> WorkDetail::load()
         m_loading = false;
         m_error.reset();
         syncPolling();
-        if (!refreshReadyInPlace())
+        if (!refreshReadyInPlace() && !refreshWorkingInPlace())
             rebuild();
         retitleStage();
     } catch (...) {
@@ -505,6 +505,28 @@ bool WorkDetail::refreshReadyInPlace()
         return false; // changed elsewhere while the panel held nothing of its own: a fresh panel
     m_renewPanel = false;
     m_preflight->setClips(m_clips);
+    return swapHeader();
+}
+
+// A poll of a compose still running: the working panel stays as it is (its texts do not depend
+// on the answer), only the header is drawn again. Drawn afresh every 4 s, its sliding bar would
+// start over from the left and the view would jump back to its top.
+bool WorkDetail::refreshWorkingInPlace()
+{
+    if (m_panel != QLatin1String("working") || !m_header || !m_clock || m_loading || !m_project)
+        return false;
+    const WorkInfo info = workInfoOf(*m_project, int(m_clips.size()));
+    if (info.kind == QLatin1String("poster") || info.state != WorkState::working)
+        return false;
+    if (!swapHeader())
+        return false;
+    refreshClock();
+    return true;
+}
+
+// The header drawn again in the place of the shown one; false when it is not laid out yet.
+bool WorkDetail::swapHeader()
+{
     QWidget *old = m_header.data();
     QWidget *header = buildHeader();
     if (QLayout *holder = old->parentWidget() ? old->parentWidget()->layout() : nullptr) {

@@ -70,6 +70,8 @@ private:
     void rebuild();
     bool isReady() const;
     bool refreshReadyInPlace();
+    bool refreshWorkingInPlace();
+    bool swapHeader();
     void retitleStage();
     void takeSavedTitle(const QString &saved);
     void syncPolling();

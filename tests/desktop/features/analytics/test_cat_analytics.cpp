@@ -89,6 +89,25 @@ private Q_SLOTS:
         QVERIFY(!view->findChild<QWidget *>("births-empty"));
     }
 
+    // A register whose cats have all gone home says so under 品种占比, not an empty section.
+    void noCatInTheHouseLeavesNoBlankVarieties()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/work/cat/statis", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        f.server.on("GET", "/api/admin/analytics/cat/ranking", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        f.server.on("GET", "/api/admin/analytics/breeding/ranking", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{QJsonObject{{"category", 5}, {"variety", "暹罗"}}}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 1000)});
+        QWidget *view = catAnalyticsView(&win.w, {});
+        view->resize(980, 980);
+        view->show();
+        QTRY_VERIFY(view->findChild<QLabel *>("cats-total"));
+        QCOMPARE(view->findChild<QLabel *>("cats-total")->text(), u"0 只"_qs);
+        QVERIFY(view->findChildren<QWidget *>("variety-row").isEmpty());
+        QVERIFY(view->findChild<QWidget *>("varieties-empty"));
+    }
+
     // 品种占比: each breed's name stands clear of its bar, in the view as the stage shows it.
     void breedNamesStandClearOfTheirBars()
     {

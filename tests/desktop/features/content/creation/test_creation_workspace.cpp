@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -731,6 +732,11 @@ private Q_SLOTS:
 
     void screenshot()
     {
+        // The program's palette, as the shell sets it: the editors' text and hints take their
+        // colours from it (without it they come out dark on the dark page).
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(AT::palette());
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
         Shop s;
         s.open();
         s.ws->setTab(QStringLiteral("radar"));

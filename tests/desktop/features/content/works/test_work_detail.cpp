@@ -71,7 +71,7 @@ bool drawsIconIn(QWidget *button, const char *icon)
 struct DetailDesk {
     BackendFixture f;
     WorkbenchController controller;
-    OverlayWindow win{WindowSetup{.size = QSize(1200, 860), .activate = true}};
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 860), .themed = true, .activate = true}};
     FakeClock clock;
     ToastLog *toasts = nullptr;
     WorkDetail *view = nullptr;
@@ -242,11 +242,31 @@ private Q_SLOTS:
         QTRY_COMPARE(d.stage(), 1);
         d.clock.advance(219'000); // 3:59
         QTest::qWait(80);
-        // Every poll rebuilds the panel, whose stage row shows one turn later: read a shown row.
+        // The stage row is rebuilt as the stage changes and shows one turn later: read a shown row.
         QTRY_VERIFY(d.stage() >= 0);
         QCOMPARE(d.stage(), 1);
         d.clock.advance(1'000);
         QTRY_COMPARE(d.stage(), 2);
+    }
+
+    void aPollOfARunningComposeKeepsItsPanel()
+    {
+        DetailDesk d;
+        d.f.server.on("GET", d.path, wdDetail(composingAt(d.clock.now().addSecs(-30))));
+        d.open();
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("working"));
+        QTRY_VERIFY(d.named(QStringLiteral("detailPanel")));
+        const QPointer<QWidget> panel = d.named(QStringLiteral("detailPanel"));
+        // Later polls of the same compose draw the header again, never the panel with its sliding bar.
+        d.f.server.on("GET", d.path, wdDetail(composingAt(d.clock.now().addSecs(-30)).replace("早安", "晚安")));
+        const int reads = d.f.server.count(d.path);
+        QTRY_COMPARE(d.textOf(QStringLiteral("detailTitle")), QStringLiteral("晚安"));
+        QTRY_VERIFY(d.f.server.count(d.path) > reads + 2);
+        QVERIFY(panel);
+        QCOMPARE(d.named(QStringLiteral("detailPanel")), panel.data());
+        d.clock.advance(1'000);
+        QTRY_COMPARE(d.textOf(QStringLiteral("detailClock")), QStringLiteral("已等待 00:31 · 通常 2 到 4 分钟"));
+        QCOMPARE(d.stage(), 1);
     }
 
     void retrySendsOneComposeWithTheStoredConfig()
@@ -489,8 +509,10 @@ private Q_SLOTS:
             d.open();
             QTRY_COMPARE(d.shownPanel(), name);
             QTest::qWait(50);
-            d.view->grab().save(QStringLiteral("%1/work-detail-%2-%3.png")
-                                    .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode));
+            // The window as drawn: the view alone leaves out the stage's background of the mode.
+            QVERIFY(mewstead::test::Drawn(d.win.w.window())
+                        .save(QStringLiteral("%1/work-detail-%2-%3.png")
+                                  .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode)));
             if (name == u"result") {
                 // The phone dialog over the result.
                 mewstead::test::tap(d.named(QStringLiteral("detailPhone")));
