@@ -10,6 +10,7 @@
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "desktop/theme/at.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/look.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -84,6 +85,18 @@ QByteArray fakePage(const QByteArray &png)
         "</script></body></html>";
     page.replace("PNG64", png.toBase64());
     return page;
+}
+
+// Whether the stage's button `name` draws the icon of the font's `icon` before its label.
+bool buttonDraws(QWidget *section, const char *name, const QString &icon)
+{
+    QWidget *button = section->findChild<QWidget *>(QLatin1String(name));
+    if (!button)
+        return false;
+    for (QLabel *l : button->findChildren<QLabel *>())
+        if (l->text().size() == 1 && mewstead::test::drawsIcon(l->text().at(0).unicode(), icon))
+            return true;
+    return false;
 }
 
 QJsonObject entry(qint64 id, const QString &name)
@@ -279,6 +292,10 @@ private Q_SLOTS:
         // render then gives way to the default's).
         const int entry = win.section->renders();
         QVERIFY(entry == 1 || entry == 2);
+        // Each button of the stage shows its icon before its label.
+        QVERIFY(buttonDraws(win.section, "output-generate", QStringLiteral("refresh")));
+        QVERIFY(buttonDraws(win.section, "output-save", QStringLiteral("file_download")));
+        QVERIFY(buttonDraws(win.section, "output-tweak", QStringLiteral("tune")));
 
         // A failing template: its own message, the page opened, "重试" and the editor offered.
         win.section->pickTemplate(13);
@@ -286,6 +303,8 @@ private Q_SLOTS:
         QCOMPARE(errorOf(win.section), QStringLiteral("字体缺失"));
         QVERIFY(win.section->findChild<QWidget *>("output-tweak"));
         QCOMPARE(win.section->findChild<QWidget *>("output-generate")->accessibleName(), QStringLiteral("重试"));
+        QVERIFY(buttonDraws(win.section, "output-generate", QStringLiteral("refresh")));
+        QVERIFY(buttonDraws(win.section, "output-tweak", QStringLiteral("open_in_new")));
 
         // Back to the first: the kept image, no new render and nothing stored again.
         win.section->pickTemplate(12);
@@ -433,6 +452,7 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QLabel *>(win.section->findChild<QWidget *>("output-styles"))->text(),
                  QStringLiteral("这一类还没有开放给你的样式"));
         QCOMPARE(win.section->findChild<QLabel *>("output-idle")->text(), QStringLiteral("这一类还没有可用的样式"));
+        QVERIFY(buttonDraws(win.section, "output-generate", QStringLiteral("auto_awesome")));
         await(win.section->generate());
         QCOMPARE(errorOf(win.section), QStringLiteral("这一类还没有可用的样式"));
         QCOMPARE(win.section->renders(), 0);

@@ -122,9 +122,19 @@ private:
     QImage m_image;
 };
 
-QWidget *button(const QString &label, bool primary, bool enabled, std::function<void()> onTap, const QString &name)
+// The stage's buttons: an icon before each label.
+namespace stageGlyph {
+constexpr char32_t generate = 0xE65F; // auto_awesome
+constexpr char32_t again = 0xE5D5;    // refresh
+constexpr char32_t save = 0xE2C4;     // file_download
+constexpr char32_t tweak = 0xE429;    // tune
+} // namespace stageGlyph
+
+QWidget *button(const QString &label, GlyphMark icon, bool primary, bool enabled, std::function<void()> onTap,
+                const QString &name)
 {
-    QWidget *b = primary ? static_cast<QWidget *>(primaryButton(label, enabled)) : ghostButton(label, enabled);
+    QWidget *b = primary ? static_cast<QWidget *>(primaryButton(label, enabled, false, icon))
+                         : ghostButton(label, enabled, icon);
     auto *c = new Clickable(b, [enabled, onTap] {
         if (enabled && onTap)
             onTap();
@@ -709,16 +719,17 @@ QWidget *CatOutputSection::buildActions()
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
     const QString main = m_error ? QStringLiteral("重试") : !m_image ? QStringLiteral("出图") : QStringLiteral("再出一张");
-    h->addWidget(button(main, true, !m_working, [self] { if (self) async::detach(self->generate()); },
+    const GlyphMark mainIcon(m_error || m_image ? stageGlyph::again : stageGlyph::generate);
+    h->addWidget(button(main, mainIcon, true, !m_working, [self] { if (self) async::detach(self->generate()); },
                         QStringLiteral("output-generate")));
     if (m_image) {
-        h->addWidget(button(QStringLiteral("保存到本地"), false, true, [self] { if (self) async::detach(self->saveAs()); },
-                            QStringLiteral("output-save")));
-        h->addWidget(button(QStringLiteral("微调"), false, true, [self] { if (self) async::detach(self->tweak()); },
-                            QStringLiteral("output-tweak")));
+        h->addWidget(button(QStringLiteral("保存到本地"), GlyphMark(stageGlyph::save), false, true,
+                            [self] { if (self) async::detach(self->saveAs()); }, QStringLiteral("output-save")));
+        h->addWidget(button(QStringLiteral("微调"), GlyphMark(stageGlyph::tweak), false, true,
+                            [self] { if (self) async::detach(self->tweak()); }, QStringLiteral("output-tweak")));
     } else if (m_error) {
-        h->addWidget(button(QStringLiteral("去编辑器看看"), false, true, [self] { if (self) async::detach(self->tweak()); },
-                            QStringLiteral("output-tweak")));
+        h->addWidget(button(QStringLiteral("去编辑器看看"), Glyph::openInNew, false, true,
+                            [self] { if (self) async::detach(self->tweak()); }, QStringLiteral("output-tweak")));
     }
     h->addStretch(1);
     return row;
