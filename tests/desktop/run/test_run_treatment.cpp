@@ -12,6 +12,8 @@
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/domain/treatment/treatment_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/overlay_window.h"
@@ -132,6 +134,54 @@ private Q_SLOTS:
         const QStringList kinds{QStringLiteral("种公"), QStringLiteral("种母"), QStringLiteral("幼崽")};
         QTRY_VERIFY2(inOrder(bands(), kinds), qPrintable(bands().join(u',')));
         QCOMPARE(bands(), kinds);
+        delete view;
+    }
+
+    // The overview's vaccination and deworming columns come from the care records of the world:
+    // each cat's shots and last shot, and its last deworming.
+    void overviewCountsTheCareRecords()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(QJsonObject{{"page", "overview"}}, &win.w);
+        view->resize(1400, 800);
+        view->show();
+        TxOverviewPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<TxOverviewPage *>(view->pageWidget(QStringLiteral("overview")))));
+        QTRY_VERIFY(page->model()->catRows() > 0);
+        const auto daysOf = [&state](qint64 cat, const QString &kind) {
+            QList<QDate> out;
+            for (const QJsonValue &v : standin::table(state, QStringLiteral("records"))) {
+                const QJsonObject r = v.toObject();
+                if (r.value("event_name").toString().contains(kind) && r.value("cat_ids").toArray().contains(cat))
+                    out.append(*CalendarDate::decode(CalendarDate::normalize(r.value("event_date").toInteger())));
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        int dewormed = 0;
+        for (int i = 0; i < page->model()->rowCount(); ++i) {
+            const TxOverviewModel::Row &row = page->model()->rowAt(i);
+            if (row.band)
+                continue;
+            const TreatmentOverviewRow &o = row.cat.row;
+            const QList<QDate> shots = daysOf(o.catId, QStringLiteral("疫苗"));
+            QVERIFY2(o.vaccine, qPrintable(o.name));
+            QCOMPARE(o.vaccine->shots, shots.size());
+            if (!shots.isEmpty())
+                QCOMPARE(o.vaccine->last, std::optional<QDate>(shots.last()));
+            const QList<QDate> deworm = daysOf(o.catId, QStringLiteral("驱虫"));
+            if (!deworm.isEmpty()) {
+                QVERIFY2(o.deworm, qPrintable(o.name));
+                QCOMPARE(o.deworm->last, std::optional<QDate>(deworm.last()));
+                QCOMPARE(o.deworm->days, std::optional<qint64>(deworm.last().daysTo(TreatmentDates::beijingToday())));
+                ++dewormed;
+            }
+        }
+        QVERIFY(dewormed > 0);
         delete view;
     }
 

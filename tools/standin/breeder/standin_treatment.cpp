@@ -262,6 +262,71 @@ std::optional<TreatmentRecipe> recipeOf(qint64 id)
     return std::nullopt;
 }
 
+// The days of a cat's care records of one kind (疫苗 or 驱虫), oldest first, as the register has them.
+QList<QDate> careDays(qint64 catId, const QString &kind)
+{
+    QList<QDate> out;
+    for (const QJsonValue &v : standin::table(world(), QStringLiteral("records"))) {
+        const QJsonObject r = v.toObject();
+        if (!r.value("event_name").toString().contains(kind))
+            continue;
+        bool mine = false;
+        for (const QJsonValue &id : r.value("cat_ids").toArray())
+            mine = mine || id.toInteger() == catId;
+        for (const QJsonValue &cat : r.value("cats").toArray())
+            mine = mine || cat.toObject().value("id").toInteger() == catId;
+        const std::optional<QDate> on = CalendarDate::decode(CalendarDate::normalize(r.value("event_date").toInteger()));
+        if (mine && on)
+            out.append(*on);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A cat's vaccination by its 疫苗 records, as the world gives them: the core series of two shots
+// (at 8 and 12 weeks), then a booster each year.
+QJsonObject vaccineCell(const Cat &c)
+{
+    const QList<QDate> shots = careDays(c.id, QStringLiteral("疫苗"));
+    const std::optional<QDate> born = c.birthday ? CalendarDate::decode(CalendarDate::normalize(*c.birthday)) : std::nullopt;
+    const qint64 age = born ? born->daysTo(today()) : 365;
+    QJsonObject cell{{"shots", shots.size()}, {"of", 2}};
+    QString state;
+    bool overdue = false;
+    if (shots.isEmpty()) {
+        state = age < 8 * 7 ? QStringLiteral("not_due") : QStringLiteral("none");
+        overdue = age >= 8 * 7;
+    } else if (shots.size() == 1) {
+        state = QStringLiteral("partial");
+        overdue = age > 12 * 7;
+    } else if (shots.last().daysTo(today()) > 365) {
+        state = QStringLiteral("booster_due");
+        overdue = true;
+    } else {
+        state = QStringLiteral("complete");
+    }
+    cell.insert("state", state);
+    cell.insert("overdue", overdue);
+    if (!shots.isEmpty())
+        cell.insert("last_date", TreatmentDates::encode(shots.last()));
+    return cell;
+}
+
+// A cat's deworming by its 驱虫 records: due again after 90 days; a cat past 8 weeks that was
+// never dewormed is due now. Nothing for a younger cat without a record.
+std::optional<QJsonObject> dewormCell(const Cat &c)
+{
+    const QList<QDate> done = careDays(c.id, QStringLiteral("驱虫"));
+    if (done.isEmpty()) {
+        const std::optional<QDate> born = c.birthday ? CalendarDate::decode(CalendarDate::normalize(*c.birthday)) : std::nullopt;
+        if (born && born->daysTo(today()) < 8 * 7)
+            return std::nullopt;
+        return QJsonObject{{"text", QStringLiteral("还没驱过")}, {"overdue", true}};
+    }
+    const qint64 days = done.last().daysTo(today());
+    return QJsonObject{{"last_date", TreatmentDates::encode(done.last())}, {"days", days}, {"overdue", days > 90}};
+}
+
 QJsonObject overviewRow(const Cat &c)
 {
     QJsonObject row{{"cat_id", c.id},
@@ -278,6 +343,9 @@ QJsonObject overviewRow(const Cat &c)
         row.insert("birthday", *c.birthday);
     if (c.room)
         row.insert("room", QJsonObject{{"tag_id", *c.room}, {"name", roomName(c.room)}});
+    row.insert("vaccine", vaccineCell(c));
+    if (const std::optional<QJsonObject> deworm = dewormCell(c))
+        row.insert("deworm", *deworm);
     if (c.planId && tx().plans.contains(*c.planId)) {
         const Plan &p = tx().plans.value(*c.planId);
         const std::optional<TreatmentRecipe> r = recipeOf(p.recipeId);
