@@ -14,7 +14,9 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/treatment/treatment_dates.h"
+#include "shared/domain/treatment/treatment_plan.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -183,6 +185,34 @@ private Q_SLOTS:
         }
         QVERIFY(dewormed > 0);
         delete view;
+    }
+
+    // A plan edited or paused on the stand-in shows what its toast said: the new name, no reminder,
+    // the person in charge by name, and the day it goes on.
+    void planEditsAndPauseAreKept()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        await(repo.updatePlan(499, QJsonObject{{"title", QStringLiteral("鼻支第二轮")},
+                                               {"remind_at", QJsonValue::Null},
+                                               {"assignee_id", 2}}));
+        TreatmentPlan plan = await(repo.plan(499));
+        QCOMPARE(plan.title, QStringLiteral("鼻支第二轮"));
+        QVERIFY(!plan.remindAt);
+        QCOMPARE(plan.assigneeId, std::optional<qint64>(2));
+        QCOMPARE(plan.assigneeName, std::optional<QString>(QStringLiteral("阿梅")));
+        const QDate back = TreatmentDates::beijingToday().addDays(3);
+        await(repo.pause(499, back));
+        plan = await(repo.plan(499));
+        QVERIFY(plan.isPaused());
+        QCOMPARE(plan.resumeOn, std::optional<QDate>(back));
+        await(repo.resume(499));
+        plan = await(repo.plan(499));
+        QVERIFY(!plan.isPaused());
+        QVERIFY(!plan.resumeOn);
     }
 
     void startRecordAndUndo()

@@ -68,6 +68,9 @@ struct Plan {
     QString status = QStringLiteral("active");
     QList<Dose> doses;
     QMap<qint64, qint64> stoppedAt; // cat → first dose number it no longer takes
+    // The plan's own fields as it was started and edited ("title", "reason", "remind_at", "note",
+    // "assignee_id" with its "assignee_name", "resume_on" while paused); a null clears one.
+    QJsonObject own;
 };
 
 struct Treatment {
@@ -358,8 +361,9 @@ QJsonObject overviewRow(const Cat &c)
             if (!had)
                 next = seq;
         }
+        const QString ownTitle = p.own.value("title").toString();
         QJsonObject med{{"plan_id", p.id},
-                        {"title", r ? r->name : QStringLiteral("方案")},
+                        {"title", !ownTitle.isEmpty() ? ownTitle : (r ? r->name : QStringLiteral("方案"))},
                         {"seq", day},
                         {"total", p.days},
                         {"state", "active"}};
@@ -588,6 +592,34 @@ Answer saveRecipe(qint64 id, const QJsonObject &body)
 }
 
 // The plan as the service sends it: its slots day by day, its cats with their doses.
+// The shop's staff, who can be put in charge of a plan.
+QJsonArray members()
+{
+    return QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")}, {"role", "super_admin"},
+                                  {"phone", "13800001111"}},
+                      QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")}, {"role", "member"},
+                                  {"phone", "13900002222"}}};
+}
+
+// A plan's own fields from a start or an edit: what the body gives, the person in charge with
+// the name the staff list has for them.
+void takeOwnFields(Plan &p, const QJsonObject &body)
+{
+    for (const char *key : {"title", "reason", "remind_at", "note"}) {
+        if (body.contains(QLatin1String(key)))
+            p.own.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    }
+    if (body.contains("assignee_id")) {
+        const QJsonValue id = body.value("assignee_id");
+        QJsonValue name;
+        for (const QJsonValue &m : members())
+            if (!id.isNull() && m.toObject().value("admin_id").toInteger() == id.toInteger())
+                name = m.toObject().value("nickname");
+        p.own.insert("assignee_id", id);
+        p.own.insert("assignee_name", name);
+    }
+}
+
 QJsonObject planDoc(const Plan &p)
 {
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
@@ -635,6 +667,8 @@ QJsonObject planDoc(const Plan &p)
     }
     if (p.daysMin)
         doc.insert("days_min", *p.daysMin);
+    for (auto it = p.own.begin(); it != p.own.end(); ++it)
+        doc.insert(it.key(), it.value());
     return doc;
 }
 
@@ -672,6 +706,8 @@ QJsonValue dumpDesk(standin::State &state)
                       {"auto_record", p.autoRecord}, {"status", p.status}, {"doses", doses}, {"stopped", stopped}};
         if (p.daysMin)
             o.insert("days_min", *p.daysMin);
+        if (!p.own.isEmpty())
+            o.insert("own", p.own);
         plans.append(o);
     }
     return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
@@ -721,6 +757,7 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
         }
         for (const QJsonValue &d : j.value("stopped").toArray())
             p.stoppedAt.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
+        p.own = j.value("own").toObject();
         t.plans.insert(p.id, p);
     }
     t.settings = o.value("settings").toObject();
@@ -869,10 +906,7 @@ void install(LoopbackServer &server, standin::State &state)
         return saveRecipe(0, r.jsonObject());
     });
     server.on("GET", QStringLiteral("/api/admin/structure/members"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")},
-                                                                        {"role", "super_admin"}, {"phone", "13800001111"}},
-                                                            QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")},
-                                                                        {"role", "member"}, {"phone", "13900002222"}}}}});
+        return Answer::json(QJsonObject{{"list", members()}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &) {
         QJsonArray due, missed, upcoming;
@@ -903,6 +937,7 @@ void install(LoopbackServer &server, standin::State &state)
             p.daysMin = body.value("days_min").toInteger();
         p.startOn = today();
         p.autoRecord = body.value("auto_record").toBool();
+        takeOwnFields(p, body);
         tx().plans.insert(p.id, p);
         for (qint64 id : p.cats) {
             if (Cat *c = catById(id))
@@ -987,10 +1022,12 @@ void install(LoopbackServer &server, standin::State &state)
         }
         if (parts.value(1) == u"pause") {
             p.status = QStringLiteral("paused");
+            p.own.insert("resume_on", body.value("resume_on"));
             return Answer::json(QJsonObject{{"ok", true}});
         }
         if (parts.value(1) == u"resume") {
             p.status = QStringLiteral("active");
+            p.own.remove("resume_on");
             return Answer::json(QJsonObject{{"ok", true}});
         }
         return Answer::json(QJsonObject{{"plan", planDoc(p)}});
@@ -1002,6 +1039,7 @@ void install(LoopbackServer &server, standin::State &state)
         const QJsonObject body = r.jsonObject();
         if (body.contains("auto_record"))
             tx().plans[id].autoRecord = body.value("auto_record").toBool();
+        takeOwnFields(tx().plans[id], body);
         return Answer::json(QJsonObject{{"ok", true}});
     });
     // Taking a plan back (the undo of a start): the plan goes and its cats are off medication.
