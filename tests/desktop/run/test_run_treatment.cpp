@@ -15,6 +15,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_plan.h"
+#include "shared/domain/treatment/treatment_recipe.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
@@ -213,6 +214,23 @@ private Q_SLOTS:
         plan = await(repo.plan(499));
         QVERIFY(!plan.isPaused());
         QVERIFY(!plan.resumeOn);
+    }
+
+    // "这次的量存成方子" on the stand-in: the draft is the course's recipe with its drugs, the
+    // plan's days and doses a day, and says its name is taken.
+    void recipeDraftCarriesTheCourse()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        const TreatmentRecipeDraft draft = await(ApiTxRepo::instance().recipeDraft(499));
+        QCOMPARE(draft.recipe.id, 0);
+        QCOMPARE(draft.recipe.items.size(), 2);
+        QCOMPARE(draft.recipe.daysMax, 7);
+        QCOMPARE(draft.recipe.daysMin, std::optional<qint64>(5));
+        QCOMPARE(draft.recipe.timesPerDay, 2);
+        QVERIFY(draft.nameTaken);
     }
 
     void startRecordAndUndo()

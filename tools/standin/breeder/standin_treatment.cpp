@@ -962,9 +962,23 @@ void install(LoopbackServer &server, standin::State &state)
                                          {}, p.id, p.startOn));
         }
         if (r.rest.endsWith(u"/recipe-draft")) {
-            const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
-            return Answer::json(QJsonObject{{"recipe", QJsonObject{{"name", recipe ? recipe->name : QString()}}},
-                                            {"name_taken", bool(recipe)}});
+            // This course's doses as a recipe: the recipe it was started from, with the plan's own
+            // name, days and doses a day; the name is taken when a recipe already has it.
+            QJsonObject draft;
+            for (const QJsonObject &rec : tx().recipes)
+                if (rec.value("id").toInteger() == p.recipeId)
+                    draft = rec;
+            draft.remove("id");
+            const QString own = p.own.value("title").toString();
+            if (!own.isEmpty())
+                draft.insert("name", own);
+            draft.insert("days_max", p.days);
+            draft.insert("days_min", p.daysMin ? QJsonValue(*p.daysMin) : QJsonValue());
+            draft.insert("times_per_day", p.timesPerDay);
+            const QString name = draft.value("name").toString();
+            const bool taken = std::any_of(tx().recipes.begin(), tx().recipes.end(),
+                                           [&](const QJsonObject &rec) { return rec.value("name").toString() == name; });
+            return Answer::json(QJsonObject{{"recipe", draft}, {"name_taken", taken}});
         }
         return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
     });
