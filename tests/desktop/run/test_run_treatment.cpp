@@ -233,6 +233,28 @@ private Q_SLOTS:
         QVERIFY(draft.nameTaken);
     }
 
+    // "完成" with a note on the stand-in writes the note on the cat as a care record of the day.
+    void aDoseWithANoteIsWrittenOnTheCat()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        const TreatmentPlan plan = await(ApiTxRepo::instance().plan(499));
+        QVERIFY(!plan.cats.isEmpty());
+        const qint64 cat = plan.cats.first().catId;
+        const qsizetype before = standin::table(state, QStringLiteral("records")).size();
+        await(ApiTxRepo::instance().completeWithNote(499, 4, cat, QStringLiteral("吃了半碗,精神好")));
+        const QJsonArray &records = standin::table(state, QStringLiteral("records"));
+        QCOMPARE(records.size(), before + 1);
+        const QJsonObject r = records.last().toObject();
+        QVERIFY(r.value("cat_ids").toArray().contains(cat));
+        QVERIFY2(r.value("event_desc").toString().endsWith(QStringLiteral(" 第 4 天 · 吃了半碗,精神好")),
+                 qPrintable(r.value("event_desc").toString()));
+        QCOMPARE(CalendarDate::decode(CalendarDate::normalize(r.value("event_date").toInteger())),
+                 std::optional<QDate>(TreatmentDates::beijingToday()));
+    }
+
     void startRecordAndUndo()
     {
         TicketPrinter::resetForTests();

@@ -16,6 +16,7 @@
 #include "shared/domain/treatment/treatment_ticket.h"
 #include "tests/support/net/loopback_server.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QSet>
 #include <QJsonDocument>
@@ -620,6 +621,35 @@ void takeOwnFields(Plan &p, const QJsonObject &body)
     }
 }
 
+// The care record a dose with a note leaves on the cat: "看病" of today, the course's name, the
+// dose number and the note.
+void writeDoseRecord(const Plan &p, qint64 catId, qint64 seq, const QString &note)
+{
+    standin::State &state = world();
+    const Cat *c = catById(catId);
+    if (!c)
+        return;
+    const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+    const QString own = p.own.value("title").toString();
+    const QString title = !own.isEmpty() ? own : (recipe ? recipe->shortName() : QStringLiteral("方案"));
+    const qint64 day = CalendarDate::beijingMs(today());
+    const QJsonObject cat{{"id", catId}, {"name", c->name}};
+    standin::table(state, QStringLiteral("records"))
+        .append(QJsonObject{{"id", standin::nextId(state, QStringLiteral("record"), 20001)},
+                            {"cat_ids", QJsonArray{catId}},
+                            {"cats", QJsonArray{cat}},
+                            {"cat", cat},
+                            {"event_id", 4},
+                            {"event_name", QStringLiteral("看病")},
+                            {"event_date", day},
+                            {"created_at", QDateTime::currentMSecsSinceEpoch()},
+                            {"event_desc", QString(title + QStringLiteral(" 第 ") + QString::number(seq) +
+                                                       QStringLiteral(" 天 · ") + note)},
+                            {"admin_name", state.user.value("name")},
+                            {"is_public", 1},
+                            {"photos", QStringLiteral("[]")}});
+}
+
 QJsonObject planDoc(const Plan &p)
 {
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
@@ -1004,6 +1034,10 @@ void install(LoopbackServer &server, standin::State &state)
                     continue;
                 p.doses.append(Dose{cat, seq, parts.at(3) == u"skip", batch});
                 ++count;
+                // A dose recorded with a note is written on the cat as a care record of the day.
+                const QString note = body.value("note").toString().trimmed();
+                if (parts.at(3) == u"complete" && !note.isEmpty())
+                    writeDoseRecord(p, cat, seq, note);
             }
             return Answer::json(QJsonObject{{"batch_id", batch}, {"count", count}});
         }
