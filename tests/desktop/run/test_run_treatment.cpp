@@ -233,8 +233,9 @@ private Q_SLOTS:
         QVERIFY(draft.nameTaken);
     }
 
-    // "完成" with a note on the stand-in writes the note on the cat as a care record of the day.
-    void aDoseWithANoteIsWrittenOnTheCat()
+    // "完成" with a note on the stand-in writes the note on the cat as a care record of the day; a
+    // dose skipped with a reason keeps the reason.
+    void aDosesNoteAndSkipReasonAreKept()
     {
         BackendFixture f;
         standin::State state = standin::seed();
@@ -253,6 +254,13 @@ private Q_SLOTS:
                  qPrintable(r.value("event_desc").toString()));
         QCOMPARE(CalendarDate::decode(CalendarDate::normalize(r.value("event_date").toInteger())),
                  std::optional<QDate>(TreatmentDates::beijingToday()));
+
+        // A dose skipped with a reason keeps it: the cat's day says why.
+        const qint64 other = plan.cats.last().catId;
+        await(ApiTxRepo::instance().skip(499, 4, QList<qint64>{other}, QString(), QStringLiteral("呕吐")));
+        const std::optional<TreatmentDose> skipped = await(ApiTxRepo::instance().plan(499)).doseOf(other, 4);
+        QVERIFY(skipped && skipped->skipped);
+        QCOMPARE(skipped->skipReason, std::optional<QString>(QStringLiteral("呕吐")));
     }
 
     void startRecordAndUndo()

@@ -55,6 +55,7 @@ struct Dose {
     qint64 seq = 0;
     bool skipped = false;
     QString batch;
+    QString reason; // why a skipped dose was skipped, when it was said
 };
 
 struct Plan {
@@ -673,8 +674,12 @@ QJsonObject planDoc(const Plan &p)
         cats.append(o);
     }
     QJsonArray records;
-    for (const Dose &d : p.doses)
-        records.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}});
+    for (const Dose &d : p.doses) {
+        QJsonObject rec{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}};
+        if (!d.reason.isEmpty())
+            rec.insert("skip_reason", d.reason);
+        records.append(rec);
+    }
     QJsonObject doc{{"id", p.id},
                     {"title", recipe ? recipe->shortName() : QStringLiteral("方案")},
                     {"category", "drug"},
@@ -725,7 +730,8 @@ QJsonValue dumpDesk(standin::State &state)
     for (const Plan &p : t.plans) {
         QJsonArray doses, stopped;
         for (const Dose &d : p.doses)
-            doses.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}, {"batch", d.batch}});
+            doses.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}, {"batch", d.batch},
+                                     {"reason", d.reason}});
         for (auto it = p.stoppedAt.cbegin(); it != p.stoppedAt.cend(); ++it)
             stopped.append(QJsonObject{{"cat_id", it.key()}, {"seq", it.value()}});
         QJsonArray planCats;
@@ -783,7 +789,7 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
         for (const QJsonValue &d : j.value("doses").toArray()) {
             const QJsonObject dose = d.toObject();
             p.doses.append(Dose{dose.value("cat_id").toInteger(), dose.value("seq").toInteger(), dose.value("skipped").toBool(),
-                                dose.value("batch").toString()});
+                                dose.value("batch").toString(), dose.value("reason").toString()});
         }
         for (const QJsonValue &d : j.value("stopped").toArray())
             p.stoppedAt.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
@@ -1032,7 +1038,8 @@ void install(LoopbackServer &server, standin::State &state)
                                                [&](const Dose &d) { return d.catId == cat && d.seq == seq; });
                 if (known)
                     continue;
-                p.doses.append(Dose{cat, seq, parts.at(3) == u"skip", batch});
+                p.doses.append(Dose{cat, seq, parts.at(3) == u"skip", batch,
+                                    parts.at(3) == u"skip" ? body.value("reason").toString() : QString()});
                 ++count;
                 // A dose recorded with a note is written on the cat as a care record of the day.
                 const QString note = body.value("note").toString().trimmed();
