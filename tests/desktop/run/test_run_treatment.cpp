@@ -263,6 +263,39 @@ private Q_SLOTS:
         QCOMPARE(skipped->skipReason, std::optional<QString>(QStringLiteral("呕吐")));
     }
 
+    // A cat added to a running course takes part from today's dose on: its earlier days are blank,
+    // not missed, and recording an earlier day leaves it out.
+    void aCatAddedLaterStartsToday()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const TxOverview all = await(repo.overview());
+        const TreatmentPlan before = await(repo.plan(499));
+        std::optional<qint64> newcomer;
+        for (const TxCat &c : all.cats) {
+            const bool inPlan = std::any_of(before.cats.begin(), before.cats.end(),
+                                            [&](const TreatmentPlanCat &p) { return p.catId == c.id(); });
+            if (!inPlan && !newcomer)
+                newcomer = c.id();
+        }
+        QVERIFY(newcomer);
+        await(repo.changeCats(499, QList<qint64>{*newcomer}));
+        const TreatmentPlan plan = await(repo.plan(499));
+        const QDate today = TreatmentDates::beijingToday();
+        const std::optional<TreatmentSlot> s = plan.todaySlot(today);
+        QVERIFY(s);
+        const auto it = std::find_if(plan.cats.begin(), plan.cats.end(),
+                                     [&](const TreatmentPlanCat &p) { return p.catId == *newcomer; });
+        QVERIFY(it != plan.cats.end());
+        QCOMPARE(it->fromSeq, s->seq);
+        QCOMPARE(plan.cellOf(*it, plan.slots.first(), today), TreatmentCell::blank);
+        await(repo.complete(499, s->seq - 1));
+        QVERIFY(!await(repo.plan(499)).doseOf(*newcomer, s->seq - 1));
+    }
+
     void startRecordAndUndo()
     {
         TicketPrinter::resetForTests();

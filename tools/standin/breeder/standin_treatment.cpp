@@ -70,6 +70,7 @@ struct Plan {
     QString status = QStringLiteral("active");
     QList<Dose> doses;
     QMap<qint64, qint64> stoppedAt; // cat → first dose number it no longer takes
+    QMap<qint64, qint64> fromSeq;   // cat added later → its first dose number (the days before are not made up)
     // The plan's own fields as it was started and edited ("title", "reason", "remind_at", "note",
     // "assignee_id" with its "assignee_name", "resume_on" while paused); a null clears one.
     QJsonObject own;
@@ -671,6 +672,8 @@ QJsonObject planDoc(const Plan &p)
         }
         if (p.stoppedAt.contains(id))
             o.insert("to_seq", p.stoppedAt.value(id));
+        if (p.fromSeq.contains(id))
+            o.insert("from_seq", p.fromSeq.value(id));
         cats.append(o);
     }
     QJsonArray records;
@@ -734,6 +737,9 @@ QJsonValue dumpDesk(standin::State &state)
                                      {"reason", d.reason}});
         for (auto it = p.stoppedAt.cbegin(); it != p.stoppedAt.cend(); ++it)
             stopped.append(QJsonObject{{"cat_id", it.key()}, {"seq", it.value()}});
+        QJsonArray joinedLater;
+        for (auto it = p.fromSeq.cbegin(); it != p.fromSeq.cend(); ++it)
+            joinedLater.append(QJsonObject{{"cat_id", it.key()}, {"seq", it.value()}});
         QJsonArray planCats;
         for (qint64 c : p.cats)
             planCats.append(c);
@@ -744,6 +750,8 @@ QJsonValue dumpDesk(standin::State &state)
             o.insert("days_min", *p.daysMin);
         if (!p.own.isEmpty())
             o.insert("own", p.own);
+        if (!joinedLater.isEmpty())
+            o.insert("from", joinedLater);
         plans.append(o);
     }
     return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
@@ -794,6 +802,8 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
         for (const QJsonValue &d : j.value("stopped").toArray())
             p.stoppedAt.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
         p.own = j.value("own").toObject();
+        for (const QJsonValue &d : j.value("from").toArray())
+            p.fromSeq.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
         t.plans.insert(p.id, p);
     }
     t.settings = o.value("settings").toObject();
@@ -1032,7 +1042,8 @@ void install(LoopbackServer &server, standin::State &state)
             const QString batch = QStringLiteral("b") + QString::number(tx().nextBatch++);
             qint64 count = 0;
             for (qint64 cat : p.cats) {
-                if ((!wanted.isEmpty() && !wanted.contains(cat)) || (p.stoppedAt.contains(cat) && seq >= p.stoppedAt.value(cat)))
+                if ((!wanted.isEmpty() && !wanted.contains(cat)) || (p.stoppedAt.contains(cat) && seq >= p.stoppedAt.value(cat)) ||
+                    seq < p.fromSeq.value(cat, 1))
                     continue;
                 const bool known = std::any_of(p.doses.begin(), p.doses.end(),
                                                [&](const Dose &d) { return d.catId == cat && d.seq == seq; });
@@ -1061,6 +1072,7 @@ void install(LoopbackServer &server, standin::State &state)
             const qint64 next = std::max<qint64>(1, p.startOn.daysTo(today()) + 1);
             for (qint64 cat : idsOf(body.value("add"))) {
                 p.stoppedAt.remove(cat);
+                p.fromSeq.insert(cat, next);
                 if (!p.cats.contains(cat))
                     p.cats.append(cat);
             }
