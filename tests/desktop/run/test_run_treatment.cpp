@@ -12,7 +12,12 @@
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/domain/treatment/treatment_dates.h"
+#include "shared/domain/treatment/treatment_plan.h"
+#include "shared/domain/treatment/treatment_recipe.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -133,6 +138,162 @@ private Q_SLOTS:
         QTRY_VERIFY2(inOrder(bands(), kinds), qPrintable(bands().join(u',')));
         QCOMPARE(bands(), kinds);
         delete view;
+    }
+
+    // The overview's vaccination and deworming columns come from the care records of the world:
+    // each cat's shots and last shot, and its last deworming.
+    void overviewCountsTheCareRecords()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(QJsonObject{{"page", "overview"}}, &win.w);
+        view->resize(1400, 800);
+        view->show();
+        TxOverviewPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<TxOverviewPage *>(view->pageWidget(QStringLiteral("overview")))));
+        QTRY_VERIFY(page->model()->catRows() > 0);
+        const auto daysOf = [&state](qint64 cat, const QString &kind) {
+            QList<QDate> out;
+            for (const QJsonValue &v : standin::table(state, QStringLiteral("records"))) {
+                const QJsonObject r = v.toObject();
+                if (r.value("event_name").toString().contains(kind) && r.value("cat_ids").toArray().contains(cat))
+                    out.append(*CalendarDate::decode(CalendarDate::normalize(r.value("event_date").toInteger())));
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        int dewormed = 0;
+        for (int i = 0; i < page->model()->rowCount(); ++i) {
+            const TxOverviewModel::Row &row = page->model()->rowAt(i);
+            if (row.band)
+                continue;
+            const TreatmentOverviewRow &o = row.cat.row;
+            const QList<QDate> shots = daysOf(o.catId, QStringLiteral("疫苗"));
+            QVERIFY2(o.vaccine, qPrintable(o.name));
+            QCOMPARE(o.vaccine->shots, shots.size());
+            if (!shots.isEmpty())
+                QCOMPARE(o.vaccine->last, std::optional<QDate>(shots.last()));
+            const QList<QDate> deworm = daysOf(o.catId, QStringLiteral("驱虫"));
+            if (!deworm.isEmpty()) {
+                QVERIFY2(o.deworm, qPrintable(o.name));
+                QCOMPARE(o.deworm->last, std::optional<QDate>(deworm.last()));
+                QCOMPARE(o.deworm->days, std::optional<qint64>(deworm.last().daysTo(TreatmentDates::beijingToday())));
+                ++dewormed;
+            }
+        }
+        QVERIFY(dewormed > 0);
+        delete view;
+    }
+
+    // A plan edited or paused on the stand-in shows what its toast said: the new name, no reminder,
+    // the person in charge by name, and the day it goes on.
+    void planEditsAndPauseAreKept()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        await(repo.updatePlan(499, QJsonObject{{"title", QStringLiteral("鼻支第二轮")},
+                                               {"remind_at", QJsonValue::Null},
+                                               {"assignee_id", 2}}));
+        TreatmentPlan plan = await(repo.plan(499));
+        QCOMPARE(plan.title, QStringLiteral("鼻支第二轮"));
+        QVERIFY(!plan.remindAt);
+        QCOMPARE(plan.assigneeId, std::optional<qint64>(2));
+        QCOMPARE(plan.assigneeName, std::optional<QString>(QStringLiteral("阿梅")));
+        const QDate back = TreatmentDates::beijingToday().addDays(3);
+        await(repo.pause(499, back));
+        plan = await(repo.plan(499));
+        QVERIFY(plan.isPaused());
+        QCOMPARE(plan.resumeOn, std::optional<QDate>(back));
+        await(repo.resume(499));
+        plan = await(repo.plan(499));
+        QVERIFY(!plan.isPaused());
+        QVERIFY(!plan.resumeOn);
+    }
+
+    // "这次的量存成方子" on the stand-in: the draft is the course's recipe with its drugs, the
+    // plan's days and doses a day, and says its name is taken.
+    void recipeDraftCarriesTheCourse()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        const TreatmentRecipeDraft draft = await(ApiTxRepo::instance().recipeDraft(499));
+        QCOMPARE(draft.recipe.id, 0);
+        QCOMPARE(draft.recipe.items.size(), 2);
+        QCOMPARE(draft.recipe.daysMax, 7);
+        QCOMPARE(draft.recipe.daysMin, std::optional<qint64>(5));
+        QCOMPARE(draft.recipe.timesPerDay, 2);
+        QVERIFY(draft.nameTaken);
+    }
+
+    // "完成" with a note on the stand-in writes the note on the cat as a care record of the day; a
+    // dose skipped with a reason keeps the reason.
+    void aDosesNoteAndSkipReasonAreKept()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        const TreatmentPlan plan = await(ApiTxRepo::instance().plan(499));
+        QVERIFY(!plan.cats.isEmpty());
+        const qint64 cat = plan.cats.first().catId;
+        const qsizetype before = standin::table(state, QStringLiteral("records")).size();
+        await(ApiTxRepo::instance().completeWithNote(499, 4, cat, QStringLiteral("吃了半碗,精神好")));
+        const QJsonArray &records = standin::table(state, QStringLiteral("records"));
+        QCOMPARE(records.size(), before + 1);
+        const QJsonObject r = records.last().toObject();
+        QVERIFY(r.value("cat_ids").toArray().contains(cat));
+        QVERIFY2(r.value("event_desc").toString().endsWith(QStringLiteral(" 第 4 天 · 吃了半碗,精神好")),
+                 qPrintable(r.value("event_desc").toString()));
+        QCOMPARE(CalendarDate::decode(CalendarDate::normalize(r.value("event_date").toInteger())),
+                 std::optional<QDate>(TreatmentDates::beijingToday()));
+
+        // A dose skipped with a reason keeps it: the cat's day says why.
+        const qint64 other = plan.cats.last().catId;
+        await(ApiTxRepo::instance().skip(499, 4, QList<qint64>{other}, QString(), QStringLiteral("呕吐")));
+        const std::optional<TreatmentDose> skipped = await(ApiTxRepo::instance().plan(499)).doseOf(other, 4);
+        QVERIFY(skipped && skipped->skipped);
+        QCOMPARE(skipped->skipReason, std::optional<QString>(QStringLiteral("呕吐")));
+    }
+
+    // A cat added to a running course takes part from today's dose on: its earlier days are blank,
+    // not missed, and recording an earlier day leaves it out.
+    void aCatAddedLaterStartsToday()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const TxOverview all = await(repo.overview());
+        const TreatmentPlan before = await(repo.plan(499));
+        std::optional<qint64> newcomer;
+        for (const TxCat &c : all.cats) {
+            const bool inPlan = std::any_of(before.cats.begin(), before.cats.end(),
+                                            [&](const TreatmentPlanCat &p) { return p.catId == c.id(); });
+            if (!inPlan && !newcomer)
+                newcomer = c.id();
+        }
+        QVERIFY(newcomer);
+        await(repo.changeCats(499, QList<qint64>{*newcomer}));
+        const TreatmentPlan plan = await(repo.plan(499));
+        const QDate today = TreatmentDates::beijingToday();
+        const std::optional<TreatmentSlot> s = plan.todaySlot(today);
+        QVERIFY(s);
+        const auto it = std::find_if(plan.cats.begin(), plan.cats.end(),
+                                     [&](const TreatmentPlanCat &p) { return p.catId == *newcomer; });
+        QVERIFY(it != plan.cats.end());
+        QCOMPARE(it->fromSeq, s->seq);
+        QCOMPARE(plan.cellOf(*it, plan.slots.first(), today), TreatmentCell::blank);
+        await(repo.complete(499, s->seq - 1));
+        QVERIFY(!await(repo.plan(499)).doseOf(*newcomer, s->seq - 1));
     }
 
     void startRecordAndUndo()

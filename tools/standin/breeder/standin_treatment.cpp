@@ -16,6 +16,7 @@
 #include "shared/domain/treatment/treatment_ticket.h"
 #include "tests/support/net/loopback_server.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QSet>
 #include <QJsonDocument>
@@ -54,6 +55,7 @@ struct Dose {
     qint64 seq = 0;
     bool skipped = false;
     QString batch;
+    QString reason; // why a skipped dose was skipped, when it was said
 };
 
 struct Plan {
@@ -68,6 +70,10 @@ struct Plan {
     QString status = QStringLiteral("active");
     QList<Dose> doses;
     QMap<qint64, qint64> stoppedAt; // cat → first dose number it no longer takes
+    QMap<qint64, qint64> fromSeq;   // cat added later → its first dose number (the days before are not made up)
+    // The plan's own fields as it was started and edited ("title", "reason", "remind_at", "note",
+    // "assignee_id" with its "assignee_name", "resume_on" while paused); a null clears one.
+    QJsonObject own;
 };
 
 struct Treatment {
@@ -262,6 +268,71 @@ std::optional<TreatmentRecipe> recipeOf(qint64 id)
     return std::nullopt;
 }
 
+// The days of a cat's care records of one kind (疫苗 or 驱虫), oldest first, as the register has them.
+QList<QDate> careDays(qint64 catId, const QString &kind)
+{
+    QList<QDate> out;
+    for (const QJsonValue &v : standin::table(world(), QStringLiteral("records"))) {
+        const QJsonObject r = v.toObject();
+        if (!r.value("event_name").toString().contains(kind))
+            continue;
+        bool mine = false;
+        for (const QJsonValue &id : r.value("cat_ids").toArray())
+            mine = mine || id.toInteger() == catId;
+        for (const QJsonValue &cat : r.value("cats").toArray())
+            mine = mine || cat.toObject().value("id").toInteger() == catId;
+        const std::optional<QDate> on = CalendarDate::decode(CalendarDate::normalize(r.value("event_date").toInteger()));
+        if (mine && on)
+            out.append(*on);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A cat's vaccination by its 疫苗 records, as the world gives them: the core series of two shots
+// (at 8 and 12 weeks), then a booster each year.
+QJsonObject vaccineCell(const Cat &c)
+{
+    const QList<QDate> shots = careDays(c.id, QStringLiteral("疫苗"));
+    const std::optional<QDate> born = c.birthday ? CalendarDate::decode(CalendarDate::normalize(*c.birthday)) : std::nullopt;
+    const qint64 age = born ? born->daysTo(today()) : 365;
+    QJsonObject cell{{"shots", shots.size()}, {"of", 2}};
+    QString state;
+    bool overdue = false;
+    if (shots.isEmpty()) {
+        state = age < 8 * 7 ? QStringLiteral("not_due") : QStringLiteral("none");
+        overdue = age >= 8 * 7;
+    } else if (shots.size() == 1) {
+        state = QStringLiteral("partial");
+        overdue = age > 12 * 7;
+    } else if (shots.last().daysTo(today()) > 365) {
+        state = QStringLiteral("booster_due");
+        overdue = true;
+    } else {
+        state = QStringLiteral("complete");
+    }
+    cell.insert("state", state);
+    cell.insert("overdue", overdue);
+    if (!shots.isEmpty())
+        cell.insert("last_date", TreatmentDates::encode(shots.last()));
+    return cell;
+}
+
+// A cat's deworming by its 驱虫 records: due again after 90 days; a cat past 8 weeks that was
+// never dewormed is due now. Nothing for a younger cat without a record.
+std::optional<QJsonObject> dewormCell(const Cat &c)
+{
+    const QList<QDate> done = careDays(c.id, QStringLiteral("驱虫"));
+    if (done.isEmpty()) {
+        const std::optional<QDate> born = c.birthday ? CalendarDate::decode(CalendarDate::normalize(*c.birthday)) : std::nullopt;
+        if (born && born->daysTo(today()) < 8 * 7)
+            return std::nullopt;
+        return QJsonObject{{"text", QStringLiteral("还没驱过")}, {"overdue", true}};
+    }
+    const qint64 days = done.last().daysTo(today());
+    return QJsonObject{{"last_date", TreatmentDates::encode(done.last())}, {"days", days}, {"overdue", days > 90}};
+}
+
 QJsonObject overviewRow(const Cat &c)
 {
     QJsonObject row{{"cat_id", c.id},
@@ -278,6 +349,9 @@ QJsonObject overviewRow(const Cat &c)
         row.insert("birthday", *c.birthday);
     if (c.room)
         row.insert("room", QJsonObject{{"tag_id", *c.room}, {"name", roomName(c.room)}});
+    row.insert("vaccine", vaccineCell(c));
+    if (const std::optional<QJsonObject> deworm = dewormCell(c))
+        row.insert("deworm", *deworm);
     if (c.planId && tx().plans.contains(*c.planId)) {
         const Plan &p = tx().plans.value(*c.planId);
         const std::optional<TreatmentRecipe> r = recipeOf(p.recipeId);
@@ -290,8 +364,9 @@ QJsonObject overviewRow(const Cat &c)
             if (!had)
                 next = seq;
         }
+        const QString ownTitle = p.own.value("title").toString();
         QJsonObject med{{"plan_id", p.id},
-                        {"title", r ? r->name : QStringLiteral("方案")},
+                        {"title", !ownTitle.isEmpty() ? ownTitle : (r ? r->name : QStringLiteral("方案"))},
                         {"seq", day},
                         {"total", p.days},
                         {"state", "active"}};
@@ -520,6 +595,63 @@ Answer saveRecipe(qint64 id, const QJsonObject &body)
 }
 
 // The plan as the service sends it: its slots day by day, its cats with their doses.
+// The shop's staff, who can be put in charge of a plan.
+QJsonArray members()
+{
+    return QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")}, {"role", "super_admin"},
+                                  {"phone", "13800001111"}},
+                      QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")}, {"role", "member"},
+                                  {"phone", "13900002222"}}};
+}
+
+// A plan's own fields from a start or an edit: what the body gives, the person in charge with
+// the name the staff list has for them.
+void takeOwnFields(Plan &p, const QJsonObject &body)
+{
+    for (const char *key : {"title", "reason", "remind_at", "note"}) {
+        if (body.contains(QLatin1String(key)))
+            p.own.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    }
+    if (body.contains("assignee_id")) {
+        const QJsonValue id = body.value("assignee_id");
+        QJsonValue name;
+        for (const QJsonValue &m : members())
+            if (!id.isNull() && m.toObject().value("admin_id").toInteger() == id.toInteger())
+                name = m.toObject().value("nickname");
+        p.own.insert("assignee_id", id);
+        p.own.insert("assignee_name", name);
+    }
+}
+
+// The care record a dose with a note leaves on the cat: "看病" of today, the course's name, the
+// dose number and the note.
+void writeDoseRecord(const Plan &p, qint64 catId, qint64 seq, const QString &note)
+{
+    standin::State &state = world();
+    const Cat *c = catById(catId);
+    if (!c)
+        return;
+    const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+    const QString own = p.own.value("title").toString();
+    const QString title = !own.isEmpty() ? own : (recipe ? recipe->shortName() : QStringLiteral("方案"));
+    const qint64 day = CalendarDate::beijingMs(today());
+    const QJsonObject cat{{"id", catId}, {"name", c->name}};
+    standin::table(state, QStringLiteral("records"))
+        .append(QJsonObject{{"id", standin::nextId(state, QStringLiteral("record"), 20001)},
+                            {"cat_ids", QJsonArray{catId}},
+                            {"cats", QJsonArray{cat}},
+                            {"cat", cat},
+                            {"event_id", 4},
+                            {"event_name", QStringLiteral("看病")},
+                            {"event_date", day},
+                            {"created_at", QDateTime::currentMSecsSinceEpoch()},
+                            {"event_desc", QString(title + QStringLiteral(" 第 ") + QString::number(seq) +
+                                                       QStringLiteral(" 天 · ") + note)},
+                            {"admin_name", state.user.value("name")},
+                            {"is_public", 1},
+                            {"photos", QStringLiteral("[]")}});
+}
+
 QJsonObject planDoc(const Plan &p)
 {
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
@@ -540,11 +672,17 @@ QJsonObject planDoc(const Plan &p)
         }
         if (p.stoppedAt.contains(id))
             o.insert("to_seq", p.stoppedAt.value(id));
+        if (p.fromSeq.contains(id))
+            o.insert("from_seq", p.fromSeq.value(id));
         cats.append(o);
     }
     QJsonArray records;
-    for (const Dose &d : p.doses)
-        records.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}});
+    for (const Dose &d : p.doses) {
+        QJsonObject rec{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}};
+        if (!d.reason.isEmpty())
+            rec.insert("skip_reason", d.reason);
+        records.append(rec);
+    }
     QJsonObject doc{{"id", p.id},
                     {"title", recipe ? recipe->shortName() : QStringLiteral("方案")},
                     {"category", "drug"},
@@ -567,6 +705,8 @@ QJsonObject planDoc(const Plan &p)
     }
     if (p.daysMin)
         doc.insert("days_min", *p.daysMin);
+    for (auto it = p.own.begin(); it != p.own.end(); ++it)
+        doc.insert(it.key(), it.value());
     return doc;
 }
 
@@ -593,9 +733,13 @@ QJsonValue dumpDesk(standin::State &state)
     for (const Plan &p : t.plans) {
         QJsonArray doses, stopped;
         for (const Dose &d : p.doses)
-            doses.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}, {"batch", d.batch}});
+            doses.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}, {"batch", d.batch},
+                                     {"reason", d.reason}});
         for (auto it = p.stoppedAt.cbegin(); it != p.stoppedAt.cend(); ++it)
             stopped.append(QJsonObject{{"cat_id", it.key()}, {"seq", it.value()}});
+        QJsonArray joinedLater;
+        for (auto it = p.fromSeq.cbegin(); it != p.fromSeq.cend(); ++it)
+            joinedLater.append(QJsonObject{{"cat_id", it.key()}, {"seq", it.value()}});
         QJsonArray planCats;
         for (qint64 c : p.cats)
             planCats.append(c);
@@ -604,6 +748,10 @@ QJsonValue dumpDesk(standin::State &state)
                       {"auto_record", p.autoRecord}, {"status", p.status}, {"doses", doses}, {"stopped", stopped}};
         if (p.daysMin)
             o.insert("days_min", *p.daysMin);
+        if (!p.own.isEmpty())
+            o.insert("own", p.own);
+        if (!joinedLater.isEmpty())
+            o.insert("from", joinedLater);
         plans.append(o);
     }
     return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
@@ -649,10 +797,13 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
         for (const QJsonValue &d : j.value("doses").toArray()) {
             const QJsonObject dose = d.toObject();
             p.doses.append(Dose{dose.value("cat_id").toInteger(), dose.value("seq").toInteger(), dose.value("skipped").toBool(),
-                                dose.value("batch").toString()});
+                                dose.value("batch").toString(), dose.value("reason").toString()});
         }
         for (const QJsonValue &d : j.value("stopped").toArray())
             p.stoppedAt.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
+        p.own = j.value("own").toObject();
+        for (const QJsonValue &d : j.value("from").toArray())
+            p.fromSeq.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
         t.plans.insert(p.id, p);
     }
     t.settings = o.value("settings").toObject();
@@ -801,10 +952,7 @@ void install(LoopbackServer &server, standin::State &state)
         return saveRecipe(0, r.jsonObject());
     });
     server.on("GET", QStringLiteral("/api/admin/structure/members"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")},
-                                                                        {"role", "super_admin"}, {"phone", "13800001111"}},
-                                                            QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")},
-                                                                        {"role", "member"}, {"phone", "13900002222"}}}}});
+        return Answer::json(QJsonObject{{"list", members()}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &) {
         QJsonArray due, missed, upcoming;
@@ -835,6 +983,7 @@ void install(LoopbackServer &server, standin::State &state)
             p.daysMin = body.value("days_min").toInteger();
         p.startOn = today();
         p.autoRecord = body.value("auto_record").toBool();
+        takeOwnFields(p, body);
         tx().plans.insert(p.id, p);
         for (qint64 id : p.cats) {
             if (Cat *c = catById(id))
@@ -859,9 +1008,23 @@ void install(LoopbackServer &server, standin::State &state)
                                          {}, p.id, p.startOn));
         }
         if (r.rest.endsWith(u"/recipe-draft")) {
-            const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
-            return Answer::json(QJsonObject{{"recipe", QJsonObject{{"name", recipe ? recipe->name : QString()}}},
-                                            {"name_taken", bool(recipe)}});
+            // This course's doses as a recipe: the recipe it was started from, with the plan's own
+            // name, days and doses a day; the name is taken when a recipe already has it.
+            QJsonObject draft;
+            for (const QJsonObject &rec : tx().recipes)
+                if (rec.value("id").toInteger() == p.recipeId)
+                    draft = rec;
+            draft.remove("id");
+            const QString own = p.own.value("title").toString();
+            if (!own.isEmpty())
+                draft.insert("name", own);
+            draft.insert("days_max", p.days);
+            draft.insert("days_min", p.daysMin ? QJsonValue(*p.daysMin) : QJsonValue());
+            draft.insert("times_per_day", p.timesPerDay);
+            const QString name = draft.value("name").toString();
+            const bool taken = std::any_of(tx().recipes.begin(), tx().recipes.end(),
+                                           [&](const QJsonObject &rec) { return rec.value("name").toString() == name; });
+            return Answer::json(QJsonObject{{"recipe", draft}, {"name_taken", taken}});
         }
         return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
     });
@@ -879,14 +1042,20 @@ void install(LoopbackServer &server, standin::State &state)
             const QString batch = QStringLiteral("b") + QString::number(tx().nextBatch++);
             qint64 count = 0;
             for (qint64 cat : p.cats) {
-                if ((!wanted.isEmpty() && !wanted.contains(cat)) || (p.stoppedAt.contains(cat) && seq >= p.stoppedAt.value(cat)))
+                if ((!wanted.isEmpty() && !wanted.contains(cat)) || (p.stoppedAt.contains(cat) && seq >= p.stoppedAt.value(cat)) ||
+                    seq < p.fromSeq.value(cat, 1))
                     continue;
                 const bool known = std::any_of(p.doses.begin(), p.doses.end(),
                                                [&](const Dose &d) { return d.catId == cat && d.seq == seq; });
                 if (known)
                     continue;
-                p.doses.append(Dose{cat, seq, parts.at(3) == u"skip", batch});
+                p.doses.append(Dose{cat, seq, parts.at(3) == u"skip", batch,
+                                    parts.at(3) == u"skip" ? body.value("reason").toString() : QString()});
                 ++count;
+                // A dose recorded with a note is written on the cat as a care record of the day.
+                const QString note = body.value("note").toString().trimmed();
+                if (parts.at(3) == u"complete" && !note.isEmpty())
+                    writeDoseRecord(p, cat, seq, note);
             }
             return Answer::json(QJsonObject{{"batch_id", batch}, {"count", count}});
         }
@@ -903,6 +1072,7 @@ void install(LoopbackServer &server, standin::State &state)
             const qint64 next = std::max<qint64>(1, p.startOn.daysTo(today()) + 1);
             for (qint64 cat : idsOf(body.value("add"))) {
                 p.stoppedAt.remove(cat);
+                p.fromSeq.insert(cat, next);
                 if (!p.cats.contains(cat))
                     p.cats.append(cat);
             }
@@ -919,10 +1089,12 @@ void install(LoopbackServer &server, standin::State &state)
         }
         if (parts.value(1) == u"pause") {
             p.status = QStringLiteral("paused");
+            p.own.insert("resume_on", body.value("resume_on"));
             return Answer::json(QJsonObject{{"ok", true}});
         }
         if (parts.value(1) == u"resume") {
             p.status = QStringLiteral("active");
+            p.own.remove("resume_on");
             return Answer::json(QJsonObject{{"ok", true}});
         }
         return Answer::json(QJsonObject{{"plan", planDoc(p)}});
@@ -934,6 +1106,7 @@ void install(LoopbackServer &server, standin::State &state)
         const QJsonObject body = r.jsonObject();
         if (body.contains("auto_record"))
             tx().plans[id].autoRecord = body.value("auto_record").toBool();
+        takeOwnFields(tx().plans[id], body);
         return Answer::json(QJsonObject{{"ok", true}});
     });
     // Taking a plan back (the undo of a start): the plan goes and its cats are off medication.

@@ -419,6 +419,7 @@ QCoro::Task<> TxOverviewPage::run(int seq, bool byRoom)
         if (!self || m_seq != seq)
             co_return;
         m_overview = std::move(answer);
+        m_overviewByRoom = byRoom;
         m_error = nullptr;
     } catch (...) {
         if (!self || m_seq != seq)
@@ -477,7 +478,7 @@ void TxOverviewPage::rebuild()
     }
     m_content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     v->addWidget(bar());
-    m_model->reset(*m_overview, m_filter, m_byRoom);
+    m_model->reset(*m_overview, m_filter, m_overviewByRoom);
     if (m_model->catRows() == 0) {
         m_table->hide();
         QLabel *none = txLab(QStringLiteral("这一类现在没有"), AT::textDim, 12);

@@ -109,6 +109,9 @@ private:
     QString m_filter = QStringLiteral("all");
     bool m_byRoom = true;
     std::optional<TxOverview> m_overview;
+    // The grouping `m_overview` was asked for: its rows are banded by it until a newer answer
+    // (of the grouping just chosen) replaces them.
+    bool m_overviewByRoom = true;
     std::exception_ptr m_error;
     bool m_loading = false;
     int m_seq = 0;

@@ -42,7 +42,7 @@
 
 namespace {
 
-// The density switch shows the density a tap turns to.
+// The density switch shows the list's density (one icon for each); its tooltip names the other one.
 constexpr char32_t kCompactGlyph = 0xE8EE;  // view_headline: rows close together
 constexpr char32_t kStandardGlyph = 0xE8F2; // view_stream: rows at their standard height
 

@@ -142,11 +142,37 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server.requests().size(), 2);
         QTRY_VERIFY(!page->byRoom() && page->findChild<Interactive *>(QStringLiteral("tx-ovf-all")));
         page->setFilter(QStringLiteral("all"));
-        QCOMPARE(bands(page->model()), (QStringList{"种公", "种母", "kitten", "其他", "odd"}));
+        // The new grouping bands the table once its answer is in.
+        QTRY_COMPARE(bands(page->model()), (QStringList{"种公", "种母", "kitten", "其他", "odd"}));
 
         page->setFilter(QStringLiteral("vac"));
         page->setFilter(QStringLiteral("med"));
         QCOMPARE(page->model()->catRows(), 1);
+        delete page;
+    }
+
+    // While the other grouping loads, the table shown stays as it was, banded as it was asked for;
+    // the chip shows the choice at once.
+    void theShownTableKeepsItsBandsUntilTheNewAnswer()
+    {
+        BackendFixture f;
+        f.server.queue("GET", "/api/admin/treatments/overview", {Answer::json(answer(false)), Answer::json(answer(false)).held()});
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 700), .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxOverviewPage(&desk, &win.w);
+        page->resize(1200, 700);
+        page->show();
+        QTRY_VERIFY(page->overview());
+        const QStringList rooms{"1 号房", "2 号房", "1 号房", "未分房"};
+        QCOMPARE(bands(page->model()), rooms);
+        auto *byGroup = page->findChild<Interactive *>(QStringLiteral("tx-ovg-group"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(byGroup, &enter);
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        QVERIFY(!page->byRoom());
+        QCOMPARE(bands(page->model()), rooms);
+        f.server.releaseHeld();
+        QTRY_COMPARE(bands(page->model()), (QStringList{"种公", "种母", "kitten", "其他", "odd"}));
         delete page;
     }
 
