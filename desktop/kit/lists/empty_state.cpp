@@ -8,6 +8,7 @@
 #include "desktop/kit/base/list_glyphs.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,9 @@ constexpr int kTextWidth = 360;
 constexpr qreal kMinScale = 0.8;
 const QString kDot = QStringLiteral(" · ");
 const QString kRetryGlyph = list_glyphs::retry();
+constexpr int kButtonFadeMs = 120;
+constexpr int kButtonPressMs = 80;
+constexpr qreal kButtonPressScale = 0.985;
 
 using kit::uiFont;
 
@@ -87,12 +92,16 @@ void MascotPicture::paintEvent(QPaintEvent *)
 
 // --- KitButton ---
 
+// The look of the kit's `primaryButton` and `ghostButton`, painted, so that an empty state drawn
+// smaller draws its buttons smaller with it.
 KitButton::KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap, QWidget *parent)
     : TapControl(std::move(onTap), Keys::activate, parent), m_kind(kind), m_label(std::move(label)),
       m_glyph(std::move(glyph))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    easeHover(kButtonFadeMs);
+    easePress(kButtonPressScale, kButtonPressMs);
     setFixedSize(sizeHint());
 }
 
@@ -105,41 +114,48 @@ void KitButton::setScale(qreal scale)
     update();
 }
 
+qreal KitButton::glyphStep() const
+{
+    return m_glyph.isEmpty() ? 0 : (14 + (m_kind == Kind::Primary ? 8 : 6)) * m_scale;
+}
+
 QSize KitButton::sizeHint() const
 {
-    qreal w = QFontMetricsF(uiFont(13 * m_scale, 500)).horizontalAdvance(m_label) + 28 * m_scale;
-    if (!m_glyph.isEmpty())
-        w += (14 + 6) * m_scale;
-    return {qRound(w), qRound(32 * m_scale)};
+    const QFontMetricsF fm(uiFont(13 * m_scale, 400));
+    const qreal w = fm.horizontalAdvance(m_label) + glyphStep() + 2 * 16 * m_scale;
+    return {qCeil(w), qCeil(fm.height() + 2 * 8 * m_scale)};
 }
 
 void KitButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    applyPress(p);
+    const qreal hover = hoverAmount();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fg;
+    QColor fg, glyphColor;
     if (m_kind == Kind::Primary) {
         p.setPen(Qt::NoPen);
-        p.setBrush(AT::primary);
-        fg = AT::onPrimary;
+        p.setBrush(mix(AT::primary, AT::onPrimary, 0.1 * hover));
+        fg = glyphColor = AT::onPrimary;
     } else {
-        p.setPen(QPen(hovered() ? AT::whiteA20 : AT::hairline, 1));
-        p.setBrush(hovered() ? AT::whiteA05 : QColor(Qt::transparent));
-        fg = AT::text;
+        p.setPen(QPen(mix(AT::hairline, AT::whiteA15, hover), 1));
+        p.setBrush(kit::withAlpha(AT::whiteA05, AT::whiteA05.alphaF() * hover));
+        fg = AT::textMut;
+        glyphColor = AT::zinc400;
     }
     p.drawRoundedRect(r, 10 * m_scale, 10 * m_scale);
-    const QFont f = uiFont(13 * m_scale, 500);
+    const QFont f = uiFont(13 * m_scale, 400);
     const qreal tw = QFontMetricsF(f).horizontalAdvance(m_label);
     const qreal glyph = 14 * m_scale;
-    const qreal glyphStep = 20 * m_scale;
-    qreal x = (width() - tw - (m_glyph.isEmpty() ? 0 : glyphStep)) / 2;
-    p.setPen(fg);
+    qreal x = (width() - tw - glyphStep()) / 2;
     if (!m_glyph.isEmpty()) {
+        p.setPen(glyphColor);
         p.setFont(Glyphs::font(glyph));
         p.drawText(QRectF(x, 0, glyph, height()), Qt::AlignCenter, m_glyph);
-        x += glyphStep;
+        x += glyphStep();
     }
+    p.setPen(fg);
     p.setFont(f);
     p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }

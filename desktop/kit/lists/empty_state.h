@@ -112,7 +112,8 @@ private:
     QLabel *m_raw = nullptr;
 };
 
-// A small kit button: primary (filled) or ghost (outlined), with an optional glyph.
+// A small kit button: primary (filled) or ghost (outlined), with an optional glyph, in the look
+// of `primaryButton` and `ghostButton` (kit/pieces/buttons.h), hover easing in over 120 ms.
 // Clicked, or Return, Enter or Space while it has the focus.
 class KitButton : public TapControl {
     Q_OBJECT
@@ -129,6 +130,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    qreal glyphStep() const;
     Kind m_kind;
     QString m_label;
     QString m_glyph;

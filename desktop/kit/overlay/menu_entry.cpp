@@ -85,6 +85,15 @@ void popupWithin(QMenu *menu, QWidget *anchor)
 namespace {
 class PanelMenuStyle : public QProxyStyle {
 public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        // A long list scrolls in one column: Fusion's menus do not scroll, so a choice menu held
+        // to its height (LabeledSelect's 360 px) cut off every entry past it, out of reach.
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *p,
                        const QWidget *widget) const override
     {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace settings_rules {
@@ -235,7 +236,10 @@ QString handOverExpiry(qint64 expiresAtSeconds, const QDateTime &now)
 {
     if (expiresAtSeconds < 1)
         return QStringLiteral("待接收");
-    const qint64 leftMs = expiresAtSeconds * 1000 - now.toMSecsSinceEpoch();
+    // A time past what milliseconds can hold (a malformed answer) is as far ahead as they reach.
+    constexpr qint64 kLatest = std::numeric_limits<qint64>::max() / 1000;
+    const qint64 expiresMs = expiresAtSeconds > kLatest ? kLatest * 1000 : expiresAtSeconds * 1000;
+    const qint64 leftMs = expiresMs - now.toMSecsSinceEpoch();
     const qint64 days = leftMs / 86'400'000; // C++ division cuts towards zero
     if (days < 0)
         return QStringLiteral("已过期");

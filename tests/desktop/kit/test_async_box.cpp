@@ -9,6 +9,9 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/base/list_glyphs.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
 #include "tests/desktop/kit/page_gate.h"
@@ -18,6 +21,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
+#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QtMath>
 #include <QLabel>
@@ -407,6 +411,53 @@ private Q_SLOTS:
         QCOMPARE(compact.rawLine(), QString());
         if (full.humanText() != rawErrorText(failure))
             QCOMPARE(full.rawLine(), rawErrorText(failure));
+    }
+
+    // The states' buttons are the kit's primary and ghost buttons: their size, the ghost's
+    // muted label beside its zinc glyph ("重试"), and the primary's fill eased towards its
+    // label's colour under the pointer.
+    void stateButtonsWearTheKitButtonLooks()
+    {
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+                   std::abs(a.blue() - b.blue()) <= 6;
+        };
+        ErrorState error(std::make_exception_ptr(std::runtime_error("x")), {});
+        auto *retry = error.findChild<KitButton *>();
+        QVERIFY(retry);
+        std::unique_ptr<QWidget> ghost(ghostButton(QStringLiteral("重试"), true, GlyphMark(list_glyphs::retry.codePoint)));
+        QVERIFY(std::abs(retry->sizeHint().width() - ghost->sizeHint().width()) <= 1);
+        QVERIFY(std::abs(retry->sizeHint().height() - ghost->sizeHint().height()) <= 1);
+        // The most covered pixel of the label, and of the glyph, is in their own ink (the outline
+        // left out).
+        const QImage drawn = drawnAlone(retry);
+        const auto inkIn = [&drawn](int from, int to) {
+            QColor best;
+            for (int x = from; x < to; ++x)
+                for (int y = 4 * drawn.devicePixelRatio(); y < drawn.height() - 4 * drawn.devicePixelRatio(); ++y)
+                    if (const QColor c = drawn.pixelColor(x, y); !best.isValid() || c.alpha() > best.alpha())
+                        best = c;
+            return best;
+        };
+        const int labelFrom = (16 + 14 + 6) * drawn.devicePixelRatio() + 1;
+        QVERIFY2(near(inkIn(labelFrom, drawn.width() - 16 * drawn.devicePixelRatio()), AT::textMut),
+                 qPrintable(inkIn(labelFrom, drawn.width()).name(QColor::HexArgb)));
+        QVERIFY(near(inkIn(16 * drawn.devicePixelRatio(), (16 + 14) * drawn.devicePixelRatio()), AT::zinc400));
+
+        EmptyState state(EmptyStateSettings{.title = QStringLiteral("还没有"), .actionLabel = QStringLiteral("去看看")});
+        auto *go = state.findChild<KitButton *>();
+        QVERIFY(go);
+        std::unique_ptr<QWidget> primary(primaryButton(QStringLiteral("去看看")));
+        QVERIFY(std::abs(go->sizeHint().width() - primary->sizeHint().width()) <= 1);
+        QVERIFY(std::abs(go->sizeHint().height() - primary->sizeHint().height()) <= 1);
+        const QPoint fillAt(6, go->height() / 2);
+        QVERIFY(near(drawnColourAt(go, fillAt), AT::primary));
+        const QPointF at(fillAt);
+        QEnterEvent enter{at, at, go->mapToGlobal(at)};
+        QCoreApplication::sendEvent(go, &enter);
+        QTRY_COMPARE(go->hoverAmount(), 1.0);
+        QVERIFY2(near(drawnColourAt(go, fillAt), mix(AT::primary, AT::onPrimary, 0.1)),
+                 qPrintable(drawnColourAt(go, fillAt).name()));
     }
 };
 

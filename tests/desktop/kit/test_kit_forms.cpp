@@ -236,6 +236,33 @@ private Q_SLOTS:
         menu->close();
     }
 
+    // A long list of choices stands in one column at most 360 px high that scrolls: every
+    // choice can be brought into the menu and chosen (the provinces are 34).
+    void longSelectMenuScrollsToEveryChoice()
+    {
+        Window win;
+        QStringList options;
+        for (int i = 1; i <= 40; ++i)
+            options << QStringLiteral("选项 %1").arg(i);
+        QStringList chosen;
+        auto *s = new LabeledSelect(QStringLiteral("所在省份"), std::nullopt, options, QStringLiteral("请选择"),
+                                    [&](const QString &v) { chosen << v; }, &win.w);
+        s->setGeometry(20, 20, 300, 70);
+        s->show();
+        QTRY_VERIFY(s->isVisible());
+        win.clickOn(s->findChild<QWidget *>(QStringLiteral("selectBox")));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = s->findChild<QMenu *>()) && menu->isVisible());
+        QVERIFY(menu->height() <= 360);
+        for (QAction *a : menu->actions()) {
+            menu->setActiveAction(a);
+            QVERIFY2(menu->rect().contains(menu->actionGeometry(a)), qPrintable(a->text()));
+        }
+        menu->actions().at(29)->trigger();
+        QCOMPARE(chosen, QStringList{QStringLiteral("选项 30")});
+        menu->close();
+    }
+
     void datePicksWithinRange_data()
     {
         QTest::addColumn<bool>("withClear");

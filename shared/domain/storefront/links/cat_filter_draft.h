@@ -29,7 +29,10 @@ struct CatFilterDraft {
     // "加上": the trimmed custom colour joins the chosen ones (unless there) and the field empties.
     void addCustomColor();
 
-    // The query map as confirmed, a typed custom colour included.
+    // The query map as confirmed, a typed custom colour included. It travels as a link's
+    // `LinkResult::query`, a QJsonObject, so its keys stand in Qt's order rather than in the order
+    // they are written here: no reader of a stored link depends on the order of a map's keys, and
+    // the link text, which is read in order, keeps the filter's own order (`catFilterLinkText`).
     QJsonObject query() const;
     QString linkText() const;
 };

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <limits>
+
 using namespace settings_rules;
 
 class TestSettingsRules : public QObject {
@@ -150,6 +152,8 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(settings_rules::handOverExpiry(now.toSecsSinceEpoch() + offsetHours * 3600, now), text);
         QCOMPARE(settings_rules::handOverExpiry(0, now), QStringLiteral("待接收"));
+        // A time no millisecond count holds is far ahead, not past.
+        QVERIFY(settings_rules::handOverExpiry(std::numeric_limits<qint64>::max(), now).startsWith(QStringLiteral("剩 ")));
     }
 };
 
