@@ -318,10 +318,24 @@ Answer pending(State &state, const RecordedRequest &r)
     std::stable_sort(matching.begin(), matching.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value("event_time").toInteger() < b.value("event_time").toInteger();
     });
+    // The asked page ("page_num" from 0), each to-do with its times as the service words them
+    // for display (Beijing's wall clock): the home's to-do rows lead with "event_time_str".
+    bool sized = false;
+    const int size = r.queryValue("page_size").toInt(&sized);
+    const qsizetype first = qsizetype(std::max(0, r.queryValue("page_num").toInt())) * (sized && size > 0 ? size : 0);
+    const auto shown = [](const QJsonValue &ms) {
+        return ms.isDouble() && ms.toInteger() > 0
+            ? CalendarDate::beijingTime(ms.toInteger()).toString(QStringLiteral("MM-dd HH:mm"))
+            : QString();
+    };
     QJsonArray list;
-    for (const QJsonObject &o : matching)
+    for (qsizetype i = first; i < matching.size() && (!sized || size <= 0 || list.size() < size); ++i) {
+        QJsonObject o = matching.at(i);
+        o.insert("event_time_str", shown(o.value("event_time")));
+        o.insert("remind_time_str", shown(o.value("notify_time")));
         list.append(o);
-    return ok(QJsonObject{{"list", list}, {"total", list.size()}});
+    }
+    return ok(QJsonObject{{"list", list}, {"total", matching.size()}});
 }
 
 Answer confirmWhole(State &state, const RecordedRequest &r)
