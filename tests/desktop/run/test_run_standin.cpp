@@ -2240,6 +2240,16 @@ private Q_SLOTS:
         }
     }
 
+    // The account sheet's profile is the account that signed in: the restored one after its login.
+    void theProfileIsTheSignedInAccounts()
+    {
+        World w;
+        const QString phone = QStringLiteral("13900000000");
+        await(Backend::recoverAccount(phone, QStringLiteral("new-secret")));
+        QVERIFY(await(Backend::login(phone, QStringLiteral("new-secret"))).success);
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/structure/my-profile"))).value("phone").toString(), phone);
+    }
+
     void theHomeCompletesAToDo_data()
     {
         QTest::addColumn<bool>("made");
