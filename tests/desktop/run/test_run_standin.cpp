@@ -2250,6 +2250,18 @@ private Q_SLOTS:
         QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/structure/my-profile"))).value("phone").toString(), phone);
     }
 
+    // The wish list comes by the page it asks for.
+    void wishesComeByThePage()
+    {
+        World w;
+        const QString path = QStringLiteral("/api/admin/wishes");
+        const QList<QJsonObject> all = await(Backend::list(path, QJsonObject{{"page_num", 0}, {"page_size", 50}}));
+        QVERIFY(all.size() >= 2);
+        const QList<QJsonObject> second = await(Backend::list(path, QJsonObject{{"page_num", 1}, {"page_size", 1}}));
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.first().value("id"), all.at(1).value("id"));
+    }
+
     void theHomeCompletesAToDo_data()
     {
         QTest::addColumn<bool>("made");

@@ -13,6 +13,7 @@
 #include "shared/domain/cat/breeding_age.h"
 
 #include <QJsonArray>
+#include <limits>
 #include <QSet>
 #include <QJsonDocument>
 #include <QHash>
@@ -382,11 +383,18 @@ void install(LoopbackServer &server, State &state)
         return Answer::json(QJsonObject{{"code", 0}});
     });
     server.on("GET", QStringLiteral("/api/admin/wishes"), [&state](const RecordedRequest &r) {
+        // The asked page ("page_num" from 0) of the wishes of the asked status; all of them
+        // when no page size is asked.
         const QString status = r.queryValue(QStringLiteral("status"));
+        const int asked = r.queryValue(QStringLiteral("page_size")).toInt();
+        const qsizetype size = asked > 0 ? asked : std::numeric_limits<int>::max();
+        const qsizetype first = asked > 0 ? qsizetype(std::max(0, r.queryValue(QStringLiteral("page_num")).toInt())) * size : 0;
         QJsonArray list;
+        qsizetype n = 0;
         for (const QJsonValue &w : standin::table(state, QStringLiteral("wishes")))
             if (status.isEmpty() || QString::number(w.toObject().value("status").toInteger()) == status)
-                list.append(w);
+                if (n++ >= first && list.size() < size)
+                    list.append(w);
         return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
     });
     server.on("GET", QStringLiteral("/api/admin/breeding/transaction/list"), [&state](const RecordedRequest &) {
