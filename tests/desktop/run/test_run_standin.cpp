@@ -1542,6 +1542,24 @@ private Q_SLOTS:
         }
     }
 
+    // The record form's parent hint follows the customer area: a cat is parent-bound while a
+    // customer holds it, whatever its category.
+    void aBoundPetIsParentBound()
+    {
+        SignedInWorld world;
+        const auto bound = [](qint64 cat) {
+            const QJsonObject a = await(Backend::obj(QStringLiteral("/api/admin/cats/parent-bound"), QJsonObject{{"cat_ids", QString::number(cat)}}));
+            return a.value("bound_cat_ids").toArray().contains(cat);
+        };
+        const qint64 cat = 1001; // a founder of the cattery, no customer's
+        QVERIFY(standin::catById(world.state, cat)->value("category").toInt() != 5);
+        QVERIFY(!bound(cat));
+        await(Backend::post(QStringLiteral("/api/admin/users/bind/cat"), QJsonObject{{"user_id", 202}, {"cat_id", cat}}));
+        QVERIFY(bound(cat));
+        await(Backend::del(QStringLiteral("/api/admin/users/unbind/cat"), QJsonObject{{"user_id", 202}, {"cat_id", cat}}));
+        QVERIFY(!bound(cat));
+    }
+
     // The seeded orders are records a shop could hold: paid before shipped, nothing shipped or
     // finished after it was cancelled, refunded money only where a refund went through (a full one
     // for a paid order cancelled), each refund state told by an after-sale case of the order, a

@@ -295,13 +295,18 @@ Answer deleteRecord(State &state, const RecordedRequest &r)
 }
 
 // A parent bound to the cat's storefront page: the cats sold to a buyer.
+// The asked cats that a customer holds as a parent (bound in the customer area), whatever
+// their category.
 Answer parentBound(State &state, const RecordedRequest &r)
 {
+    QSet<qint64> held;
+    for (const QJsonValue &u : standin::customerRows(state))
+        for (const QJsonValue &c : u.toObject().value("cat_ids").toArray())
+            held.insert(c.toInteger());
     QJsonArray bound;
     for (const QString &part : r.queryValue("cat_ids").split(u',', Qt::SkipEmptyParts)) {
         const auto id = idOf(part.trimmed());
-        const std::optional<QJsonObject> cat = id ? standin::catById(state, *id) : std::nullopt;
-        if (cat && cat->value("category").toInt() == 5)
+        if (id && held.contains(*id) && !bound.contains(*id))
             bound.append(*id);
     }
     return ok(QJsonObject{{"bound_cat_ids", bound}});
