@@ -2268,11 +2268,17 @@ private Q_SLOTS:
         QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/structure/my-profile"))).value("phone").toString(), phone);
     }
 
-    // The wish list comes by the page it asks for.
-    void wishesComeByThePage()
+    // The wish list and the price requests come by the page they ask for.
+    void listsComeByThePage_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("wishes") << QStringLiteral("/api/admin/wishes");
+        QTest::newRow("price requests") << QStringLiteral("/api/admin/tool/prices");
+    }
+    void listsComeByThePage()
+    {
+        QFETCH(QString, path);
         World w;
-        const QString path = QStringLiteral("/api/admin/wishes");
         const QList<QJsonObject> all = await(Backend::list(path, QJsonObject{{"page_num", 0}, {"page_size", 50}}));
         QVERIFY(all.size() >= 2);
         const QList<QJsonObject> second = await(Backend::list(path, QJsonObject{{"page_num", 1}, {"page_size", 1}}));

@@ -469,8 +469,17 @@ void installBackOffice(LoopbackServer &server, State &state)
         const QString role = r.jsonObject().value("role").toString(QStringLiteral("member"));
         return ok(QJsonObject{{"invite_code", code}, {"role", role}, {"expires_in", 7 * 24 * 3600}});
     });
-    server.on("GET", QStringLiteral("/api/admin/tool/prices"),
-              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "price_requests")}}); });
+    // The asked page ("page_num" from 0) of the price requests; all of them without a page size.
+    server.on("GET", QStringLiteral("/api/admin/tool/prices"), [&state](const RecordedRequest &r) {
+        const QJsonArray &all = worldTable(state, "price_requests");
+        const int size = r.queryValue("page_size").toInt();
+        if (size <= 0)
+            return Answer::json(QJsonObject{{"code", 0}, {"list", all}});
+        QJsonArray rows;
+        for (qsizetype i = qsizetype(std::max(0, r.queryValue("page_num").toInt())) * size; i < all.size() && rows.size() < size; ++i)
+            rows.append(all.at(i));
+        return Answer::json(QJsonObject{{"code", 0}, {"list", rows}, {"total", all.size()}});
+    });
     server.on("PUT", QStringLiteral("/api/admin/tool/prices/*"), [&state](const RecordedRequest &r) {
         const auto id = idBefore(r.rest, QStringLiteral("reply"));
         QJsonArray &prices = worldTable(state, "price_requests");
