@@ -2268,6 +2268,17 @@ private Q_SLOTS:
         QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/structure/my-profile"))).value("phone").toString(), phone);
     }
 
+    // The analytics' note counts the variety entries that match no standard breed: a merchant's
+    // own entry shows in it.
+    void anUnmatchedVarietyIsCounted()
+    {
+        World w;
+        const QString overview = QStringLiteral("/api/admin/analytics/overview");
+        QCOMPARE(await(Backend::obj(overview)).value("unmapped_variety_count").toInt(), 0);
+        await(Backend::post(QStringLiteral("/api/admin/cat/varieties/add"), QJsonObject{{"name", QStringLiteral("金吉拉")}}));
+        QCOMPARE(await(Backend::obj(overview)).value("unmapped_variety_count").toInt(), 1);
+    }
+
     // The wish list and the price requests come by the page they ask for.
     void listsComeByThePage_data()
     {

@@ -281,15 +281,6 @@ Answer dealAction(State &state, const RecordedRequest &r)
     return Answer::json(QJsonObject{{"code", 0}});
 }
 
-QJsonArray standards()
-{
-    return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
-                      QJsonObject{{"id", 13}, {"standard_name_zh", QStringLiteral("美国短毛猫")}, {"ems_code", "ASH"}},
-                      QJsonObject{{"id", 14}, {"standard_name_zh", QStringLiteral("布偶猫")}, {"ems_code", "RAG"}},
-                      QJsonObject{{"id", 15}, {"standard_name_zh", QStringLiteral("缅因猫")}, {"ems_code", "MCO"}},
-                      QJsonObject{{"id", 16}, {"standard_name_zh", QStringLiteral("暹罗猫")}, {"ems_code", "SIA"}}};
-}
-
 Answer simulate(const RecordedRequest &r)
 {
     const QJsonObject body = r.jsonObject();
@@ -324,7 +315,7 @@ Answer simulate(const RecordedRequest &r)
 void install(LoopbackServer &server, State &state)
 {
     server.on("GET", QStringLiteral("/api/admin/genetic/breed-standards"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"code", 0}, {"data", standards()}});
+        return Answer::json(QJsonObject{{"code", 0}, {"data", standin::breedStandards()}});
     });
     server.on("POST", QStringLiteral("/api/admin/genetic/breeding/simulate"), simulate);
     server.on("GET", QStringLiteral("/api/admin/cat/planes"), [&state](const RecordedRequest &r) { return planList(state, r); });
@@ -450,3 +441,12 @@ void install(LoopbackServer &server, State &state)
 const standin::Area registered("breeding", install);
 
 } // namespace
+
+QJsonArray standin::breedStandards()
+{
+    return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
+                      QJsonObject{{"id", 13}, {"standard_name_zh", QStringLiteral("美国短毛猫")}, {"ems_code", "ASH"}},
+                      QJsonObject{{"id", 14}, {"standard_name_zh", QStringLiteral("布偶猫")}, {"ems_code", "RAG"}},
+                      QJsonObject{{"id", 15}, {"standard_name_zh", QStringLiteral("缅因猫")}, {"ems_code", "MCO"}},
+                      QJsonObject{{"id", 16}, {"standard_name_zh", QStringLiteral("暹罗猫")}, {"ems_code", "SIA"}}};
+}
