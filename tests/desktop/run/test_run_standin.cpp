@@ -2279,12 +2279,13 @@ private Q_SLOTS:
         QCOMPARE(await(Backend::obj(overview)).value("unmapped_variety_count").toInt(), 1);
     }
 
-    // The wish list and the price requests come by the page they ask for.
+    // The wish list, the price requests and the feedback come by the page they ask for.
     void listsComeByThePage_data()
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("wishes") << QStringLiteral("/api/admin/wishes");
         QTest::newRow("price requests") << QStringLiteral("/api/admin/tool/prices");
+        QTest::newRow("feedback") << QStringLiteral("/api/admin/feedback");
     }
     void listsComeByThePage()
     {
