@@ -324,8 +324,10 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/structure/my-profile"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
+        // The account that signed in last (the demo owner before any sign-in).
+        const QString phone = data(state).accounts.contains(data(state).signedInPhone) ? data(state).signedInPhone : kDemoPhone;
         return Answer::json(QJsonObject{{"data", QJsonObject{{"nickname", state.user.value("name")},
-                                                             {"phone", kDemoPhone},
+                                                             {"phone", phone},
                                                              {"avatar", QString()},
                                                              {"role", state.user.value("role")}}}});
     });

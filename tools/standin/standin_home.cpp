@@ -1,6 +1,6 @@
 // Stand-in home figures, reminders and calendar: the finance statistics (summed
-// over the finance area's records), the weight-alert settings, the hot topics
-// and the home page's breeding plans (the pregnancies of the world's plans; the
+// over the finance area's records), the weight-alert settings and the home
+// page's breeding plans (the hot topics are the creation area's) (the pregnancies of the world's plans; the
 // work figures are the analytics area's); the reminder detail, its creation, editing and deletion, and taking back one
 // cat's confirmation (the list itself, its confirmations, status and
 // assignment are the care area's, over the same "reminders"); and the month
@@ -50,7 +50,9 @@ std::optional<qint64> idOf(const QString &text)
 }
 
 // The bookkeeping records of the period (epoch milliseconds, both ends
-// included; the whole book without bounds), summed per top-level category.
+// included), summed per top-level category. Without bounds the period is this
+// month of Beijing's calendar, as the service answers it: the home's finance
+// card asks with none and shows the answer as this month's.
 QJsonObject statistics(State &state, const RecordedRequest &r)
 {
     const QJsonArray &cats = standin::table(state, QStringLiteral("accounting_categories"));
@@ -64,12 +66,18 @@ QJsonObject statistics(State &state, const RecordedRequest &r)
         return c;
     };
     bool hasStart = false, hasEnd = false;
-    const qint64 start = r.queryValue("start_date").toLongLong(&hasStart);
-    const qint64 end = r.queryValue("end_date").toLongLong(&hasEnd);
+    qint64 start = r.queryValue("start_date").toLongLong(&hasStart);
+    qint64 end = r.queryValue("end_date").toLongLong(&hasEnd);
     double income = 0, expense = 0;
     QMap<qint64, std::pair<double, int>> sums[2];
     QHash<int, double> monthIncome, monthExpense;
     const QDate today = CalendarDate::beijingToday();
+    if (!hasStart && !hasEnd) {
+        const QDate first(today.year(), today.month(), 1);
+        start = CalendarDate::beijingMs(first);
+        end = CalendarDate::beijingMs(first.addMonths(1)) - 1;
+        hasStart = hasEnd = true;
+    }
     for (const QJsonValue &v : standin::table(state, QStringLiteral("accounting_records"))) {
         const QJsonObject rec = v.toObject();
         const qint64 at = rec.value("record_date").toInteger();
@@ -97,8 +105,8 @@ QJsonObject statistics(State &state, const RecordedRequest &r)
         }
         return out;
     };
-    // The trend is the six months that end with the asked period's last month (this month without
-    // one): a past year draws its own months, not this year's.
+    // The trend is the six months that end with the asked period's last month: a past year draws
+    // its own months, not this year's.
     const QDate last = hasEnd ? CalendarDate::beijingDay(end) : today;
     QJsonArray trend;
     for (int i = 5; i >= 0; --i) {
@@ -328,11 +336,6 @@ void install(LoopbackServer &server, State &state)
     server.on("GET", QStringLiteral("/api/admin/weight-alert/settings"), [](const RecordedRequest &) {
         return ok(QJsonObject{{"enabled", true}, {"min_drop_grams", 50}, {"window_days", 3}, {"notify_app", false}});
     });
-    server.on("GET", QStringLiteral("/api/admin/hot-topics"), [](const RecordedRequest &) {
-        return ok(QJsonArray{QJsonObject{{"title", QStringLiteral("布偶幼猫换毛期")}, {"rising", 3}},
-                             QJsonObject{{"title", QStringLiteral("英短蓝白配色")}, {"rising", 2}},
-                             QJsonObject{{"title", QStringLiteral("缅因体型")}, {"rising", 0}}});
-    });
     server.on("GET", QStringLiteral("/api/admin/cat/bepro/planes"), [&state](const RecordedRequest &) { return ok(plans(state)); });
 
     server.on("GET", QStringLiteral("/api/admin/common/event/reminds/detail/*"), [&state](const RecordedRequest &r) {
@@ -370,7 +373,8 @@ void install(LoopbackServer &server, State &state)
                                 {"linked_records", QJsonArray{}},
                                 {"linked_count", 0}};
         reminders(state).append(stored(state, fresh, r.jsonObject()));
-        return ok(QJsonObject{{"id", id}});
+        // The reminder service's reader takes "id" from the body itself, the form's from "data".
+        return Answer::json(QJsonObject{{"code", 0}, {"id", id}, {"data", QJsonObject{{"id", id}}}});
     });
     // Taking back one cat's confirmation: "<id>/cats/<cat>/confirm".
     server.on("DELETE", QStringLiteral("/api/admin/common/event/reminds/*"), [&state](const RecordedRequest &r) {

@@ -208,6 +208,9 @@ const QJsonArray &sampleGoods(State &state);
 // The customers of the customer area and the shop's orders, seeded on first use (the overviews
 // count them).
 const QJsonArray &customerRows(State &state);
+// The standard breeds the breeding area lists ("standard_name_zh", "ems_code"), which the
+// analytics' count of unmatched variety entries reads too.
+QJsonArray breedStandards();
 const QJsonArray &shopOrders(State &state);
 // The daily records among a to-do's linked records (one brief per record and cat).
 qint64 linkedRecordCount(const QJsonArray &linkedRecords);

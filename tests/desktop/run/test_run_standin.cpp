@@ -21,6 +21,7 @@
 #include "desktop/features/home/todo_complete.h"
 #include "shared/data/services/home/event_reminder_api_service.h"
 #include "shared/data/services/home/todo_event_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 #include "shared/domain/reminders/event_reminder.h"
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/reminder_view.h"
@@ -1541,6 +1542,24 @@ private Q_SLOTS:
         }
     }
 
+    // The record form's parent hint follows the customer area: a cat is parent-bound while a
+    // customer holds it, whatever its category.
+    void aBoundPetIsParentBound()
+    {
+        SignedInWorld world;
+        const auto bound = [](qint64 cat) {
+            const QJsonObject a = await(Backend::obj(QStringLiteral("/api/admin/cats/parent-bound"), QJsonObject{{"cat_ids", QString::number(cat)}}));
+            return a.value("bound_cat_ids").toArray().contains(cat);
+        };
+        const qint64 cat = 1001; // a founder of the cattery, no customer's
+        QVERIFY(standin::catById(world.state, cat)->value("category").toInt() != 5);
+        QVERIFY(!bound(cat));
+        await(Backend::post(QStringLiteral("/api/admin/users/bind/cat"), QJsonObject{{"user_id", 202}, {"cat_id", cat}}));
+        QVERIFY(bound(cat));
+        await(Backend::del(QStringLiteral("/api/admin/users/unbind/cat"), QJsonObject{{"user_id", 202}, {"cat_id", cat}}));
+        QVERIFY(!bound(cat));
+    }
+
     // The seeded orders are records a shop could hold: paid before shipped, nothing shipped or
     // finished after it was cancelled, refunded money only where a refund went through (a full one
     // for a paid order cancelled), each refund state told by an after-sale case of the order, a
@@ -2164,6 +2183,121 @@ private Q_SLOTS:
 
     // 首页: the ✓ of a 今日待办 row with cats reads the to-do's detail and completes it, as 提醒
     // does, for a seeded to-do and one made since.
+    // The home's routes in the shape their readers take: the reminder service reads a new
+    // reminder's "id" from the body itself; the finance card asks for the statistics without a
+    // period and shows them as this month's.
+    void homeRoutesAnswerTheirReaders()
+    {
+        World w;
+        EventReminderRequest request;
+        request.eventDate = CalendarDate::beijingMs(CalendarDate::beijingToday().addDays(2), QTime(9, 0));
+        request.name = QStringLiteral("复称体重");
+        request.cats = {1001};
+        const std::optional<qint64> id = await(EventReminderApiService(w.f.client.get()).createEventReminder(request));
+        QVERIFY(id);
+        QVERIFY(w.todo(*id));
+        QCOMPARE(w.todo(*id)->value("name").toString(), request.name);
+
+        const QDate today = CalendarDate::beijingToday();
+        const QDate first(today.year(), today.month(), 1);
+        const bool older = std::any_of(standin::table(w.state, QStringLiteral("accounting_records")).begin(),
+                                       standin::table(w.state, QStringLiteral("accounting_records")).end(), [&](const QJsonValue &v) {
+                                           return v.toObject().value("record_date").toInteger() < CalendarDate::beijingMs(first);
+                                       });
+        QVERIFY(older); // the whole book is not this month's
+        const QString path = QStringLiteral("/api/admin/accounting/statistics");
+        const QJsonObject unbounded = await(Backend::obj(path));
+        const QJsonObject month = await(Backend::obj(
+            path, QJsonObject{{"start_date", CalendarDate::beijingMs(first)}, {"end_date", CalendarDate::beijingMs(first.addMonths(1)) - 1}}));
+        for (const char *key : {"net_income", "total_income", "total_expense"})
+            QCOMPARE(unbounded.value(QLatin1String(key)).toDouble(), month.value(QLatin1String(key)).toDouble());
+        QCOMPARE(unbounded.value("monthly_trend"), month.value("monthly_trend"));
+
+        // The open to-dos: the page asked for, each with its time as the rows show it.
+        const QList<TodoItem> open = await(OverviewApiService(w.f.client.get()).getTodoItems());
+        QVERIFY(!open.isEmpty());
+        for (const TodoItem &t : open)
+            QCOMPARE(t.eventTimeStr, CalendarDate::beijingTime(t.eventTime.toMSecsSinceEpoch()).toString(QStringLiteral("MM-dd HH:mm")));
+        const QJsonObject page = await(Backend::obj(QStringLiteral("/api/admin/common/event/reminds"),
+                                                    QJsonObject{{"event_status", "0"}, {"page_num", 1}, {"page_size", 1}}));
+        QCOMPARE(page.value("list").toArray().size(), 1);
+        QCOMPARE(page.value("list").toArray().first().toObject().value("id").toInteger(), open.at(1).id.toLongLong());
+        QCOMPARE(page.value("total").toInteger(), open.size());
+    }
+
+    // The cat list as its readers take it: the page under "cats" beside "total" (the cat service's
+    // count), and the search box's text found in a name, a number or a microchip's number.
+    void catListAnswersItsReaders()
+    {
+        World w;
+        const QString path = QStringLiteral("/api/admin/cats");
+        const QJsonObject page = await(Backend::obj(path, QJsonObject{{"page_num", 0}, {"page_size", 1}}));
+        QCOMPARE(page.value("cats").toArray().size(), 1);
+        QCOMPARE(page.value("total").toInteger(), standin::table(w.state, QStringLiteral("cats")).size());
+        const QString chip = standin::catById(w.state, 1001).value_or(QJsonObject{}).value("microchip_no").toString();
+        QVERIFY(!chip.isEmpty());
+        const QList<QJsonObject> found = await(Backend::list(path, QJsonObject{{"page_num", 0}, {"page_size", 30}, {"name", chip}}));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().value("id").toInteger(), 1001);
+
+        // A cat's ledger counts its week from the world: the buyers' views of it, its wishes.
+        const qint64 since = CalendarDate::beijingMs(CalendarDate::beijingToday().addDays(-6));
+        QHash<qint64, qint64> views;
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("visits")))
+            if (v.toObject().value("at").toInteger() >= since && v.toObject().contains("cat_id"))
+                views[v.toObject().value("cat_id").toInteger()] += v.toObject().value("views").toInteger();
+        QVERIFY(!views.isEmpty());
+        for (auto it = views.cbegin(); it != views.cend(); ++it) {
+            qint64 wishes = 0;
+            for (const QJsonValue &v : standin::table(w.state, QStringLiteral("wishes")))
+                wishes += v.toObject().value("cat_id").toInteger() == it.key() ? 1 : 0;
+            const QJsonObject stats =
+                await(Backend::obj(QStringLiteral("/api/admin/content/cat-ledger/") + QString::number(it.key()))).value("stats").toObject();
+            QCOMPARE(stats.value("pv_7d").toInteger(), it.value());
+            QCOMPARE(stats.value("wishes").toInteger(), wishes);
+        }
+    }
+
+    // The account sheet's profile is the account that signed in: the restored one after its login.
+    void theProfileIsTheSignedInAccounts()
+    {
+        World w;
+        const QString phone = QStringLiteral("13900000000");
+        await(Backend::recoverAccount(phone, QStringLiteral("new-secret")));
+        QVERIFY(await(Backend::login(phone, QStringLiteral("new-secret"))).success);
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/structure/my-profile"))).value("phone").toString(), phone);
+    }
+
+    // The analytics' note counts the variety entries that match no standard breed: a merchant's
+    // own entry shows in it.
+    void anUnmatchedVarietyIsCounted()
+    {
+        World w;
+        const QString overview = QStringLiteral("/api/admin/analytics/overview");
+        QCOMPARE(await(Backend::obj(overview)).value("unmapped_variety_count").toInt(), 0);
+        await(Backend::post(QStringLiteral("/api/admin/cat/varieties/add"), QJsonObject{{"name", QStringLiteral("金吉拉")}}));
+        QCOMPARE(await(Backend::obj(overview)).value("unmapped_variety_count").toInt(), 1);
+    }
+
+    // The wish list, the price requests and the feedback come by the page they ask for.
+    void listsComeByThePage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("wishes") << QStringLiteral("/api/admin/wishes");
+        QTest::newRow("price requests") << QStringLiteral("/api/admin/tool/prices");
+        QTest::newRow("feedback") << QStringLiteral("/api/admin/feedback");
+    }
+    void listsComeByThePage()
+    {
+        QFETCH(QString, path);
+        World w;
+        const QList<QJsonObject> all = await(Backend::list(path, QJsonObject{{"page_num", 0}, {"page_size", 50}}));
+        QVERIFY(all.size() >= 2);
+        const QList<QJsonObject> second = await(Backend::list(path, QJsonObject{{"page_num", 1}, {"page_size", 1}}));
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.first().value("id"), all.at(1).value("id"));
+    }
+
     void theHomeCompletesAToDo_data()
     {
         QTest::addColumn<bool>("made");

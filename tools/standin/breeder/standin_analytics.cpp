@@ -206,11 +206,18 @@ QJsonObject overview(State &state)
     const auto [leads, consults] = leadsBetween(state, midnight, now.addSecs(1));
     const auto [leadsBefore, consultsBefore] = leadsBetween(state, yesterday, now.addDays(-1).addSecs(1));
     Q_UNUSED(leadsBefore);
+    // The merchant's variety entries (the dictionary) whose name is no standard breed's.
+    QSet<QString> standard;
+    for (const QJsonValue &b : standin::breedStandards())
+        standard.insert(b.toObject().value("standard_name_zh").toString());
+    int unmapped = 0;
+    for (const QJsonValue &v : table(state, "cat_varieties"))
+        unmapped += standard.contains(v.toObject().value("name").toString().trimmed()) ? 0 : 1;
     return QJsonObject{{"today", QJsonObject{{"pv", today.pv}, {"uv", today.uv}, {"consult_count", consults},
                                              {"share_count", today.shares}, {"lead_count", leads}}},
                        {"compare", QJsonObject{{"pv_rate", rate(today.pv, before.pv)}, {"uv_rate", rate(today.uv, before.uv)},
                                                {"consult_rate", rate(consults, consultsBefore)}, {"basis", "same_time"}}},
-                       {"unmapped_variety_count", 0}};
+                       {"unmapped_variety_count", unmapped}};
 }
 
 QJsonObject trend(State &state, int days)

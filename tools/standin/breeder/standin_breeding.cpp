@@ -13,6 +13,7 @@
 #include "shared/domain/cat/breeding_age.h"
 
 #include <QJsonArray>
+#include <limits>
 #include <QSet>
 #include <QJsonDocument>
 #include <QHash>
@@ -280,15 +281,6 @@ Answer dealAction(State &state, const RecordedRequest &r)
     return Answer::json(QJsonObject{{"code", 0}});
 }
 
-QJsonArray standards()
-{
-    return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
-                      QJsonObject{{"id", 13}, {"standard_name_zh", QStringLiteral("美国短毛猫")}, {"ems_code", "ASH"}},
-                      QJsonObject{{"id", 14}, {"standard_name_zh", QStringLiteral("布偶猫")}, {"ems_code", "RAG"}},
-                      QJsonObject{{"id", 15}, {"standard_name_zh", QStringLiteral("缅因猫")}, {"ems_code", "MCO"}},
-                      QJsonObject{{"id", 16}, {"standard_name_zh", QStringLiteral("暹罗猫")}, {"ems_code", "SIA"}}};
-}
-
 Answer simulate(const RecordedRequest &r)
 {
     const QJsonObject body = r.jsonObject();
@@ -323,7 +315,7 @@ Answer simulate(const RecordedRequest &r)
 void install(LoopbackServer &server, State &state)
 {
     server.on("GET", QStringLiteral("/api/admin/genetic/breed-standards"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"code", 0}, {"data", standards()}});
+        return Answer::json(QJsonObject{{"code", 0}, {"data", standin::breedStandards()}});
     });
     server.on("POST", QStringLiteral("/api/admin/genetic/breeding/simulate"), simulate);
     server.on("GET", QStringLiteral("/api/admin/cat/planes"), [&state](const RecordedRequest &r) { return planList(state, r); });
@@ -382,11 +374,18 @@ void install(LoopbackServer &server, State &state)
         return Answer::json(QJsonObject{{"code", 0}});
     });
     server.on("GET", QStringLiteral("/api/admin/wishes"), [&state](const RecordedRequest &r) {
+        // The asked page ("page_num" from 0) of the wishes of the asked status; all of them
+        // when no page size is asked.
         const QString status = r.queryValue(QStringLiteral("status"));
+        const int asked = r.queryValue(QStringLiteral("page_size")).toInt();
+        const qsizetype size = asked > 0 ? asked : std::numeric_limits<int>::max();
+        const qsizetype first = asked > 0 ? qsizetype(std::max(0, r.queryValue(QStringLiteral("page_num")).toInt())) * size : 0;
         QJsonArray list;
+        qsizetype n = 0;
         for (const QJsonValue &w : standin::table(state, QStringLiteral("wishes")))
             if (status.isEmpty() || QString::number(w.toObject().value("status").toInteger()) == status)
-                list.append(w);
+                if (n++ >= first && list.size() < size)
+                    list.append(w);
         return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
     });
     server.on("GET", QStringLiteral("/api/admin/breeding/transaction/list"), [&state](const RecordedRequest &) {
@@ -442,3 +441,12 @@ void install(LoopbackServer &server, State &state)
 const standin::Area registered("breeding", install);
 
 } // namespace
+
+QJsonArray standin::breedStandards()
+{
+    return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
+                      QJsonObject{{"id", 13}, {"standard_name_zh", QStringLiteral("美国短毛猫")}, {"ems_code", "ASH"}},
+                      QJsonObject{{"id", 14}, {"standard_name_zh", QStringLiteral("布偶猫")}, {"ems_code", "RAG"}},
+                      QJsonObject{{"id", 15}, {"standard_name_zh", QStringLiteral("缅因猫")}, {"ems_code", "MCO"}},
+                      QJsonObject{{"id", 16}, {"standard_name_zh", QStringLiteral("暹罗猫")}, {"ems_code", "SIA"}}};
+}

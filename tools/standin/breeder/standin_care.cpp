@@ -295,13 +295,18 @@ Answer deleteRecord(State &state, const RecordedRequest &r)
 }
 
 // A parent bound to the cat's storefront page: the cats sold to a buyer.
+// The asked cats that a customer holds as a parent (bound in the customer area), whatever
+// their category.
 Answer parentBound(State &state, const RecordedRequest &r)
 {
+    QSet<qint64> held;
+    for (const QJsonValue &u : standin::customerRows(state))
+        for (const QJsonValue &c : u.toObject().value("cat_ids").toArray())
+            held.insert(c.toInteger());
     QJsonArray bound;
     for (const QString &part : r.queryValue("cat_ids").split(u',', Qt::SkipEmptyParts)) {
         const auto id = idOf(part.trimmed());
-        const std::optional<QJsonObject> cat = id ? standin::catById(state, *id) : std::nullopt;
-        if (cat && cat->value("category").toInt() == 5)
+        if (id && held.contains(*id) && !bound.contains(*id))
             bound.append(*id);
     }
     return ok(QJsonObject{{"bound_cat_ids", bound}});
@@ -318,10 +323,24 @@ Answer pending(State &state, const RecordedRequest &r)
     std::stable_sort(matching.begin(), matching.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value("event_time").toInteger() < b.value("event_time").toInteger();
     });
+    // The asked page ("page_num" from 0), each to-do with its times as the service words them
+    // for display (Beijing's wall clock): the home's to-do rows lead with "event_time_str".
+    bool sized = false;
+    const int size = r.queryValue("page_size").toInt(&sized);
+    const qsizetype first = qsizetype(std::max(0, r.queryValue("page_num").toInt())) * (sized && size > 0 ? size : 0);
+    const auto shown = [](const QJsonValue &ms) {
+        return ms.isDouble() && ms.toInteger() > 0
+            ? CalendarDate::beijingTime(ms.toInteger()).toString(QStringLiteral("MM-dd HH:mm"))
+            : QString();
+    };
     QJsonArray list;
-    for (const QJsonObject &o : matching)
+    for (qsizetype i = first; i < matching.size() && (!sized || size <= 0 || list.size() < size); ++i) {
+        QJsonObject o = matching.at(i);
+        o.insert("event_time_str", shown(o.value("event_time")));
+        o.insert("remind_time_str", shown(o.value("notify_time")));
         list.append(o);
-    return ok(QJsonObject{{"list", list}, {"total", list.size()}});
+    }
+    return ok(QJsonObject{{"list", list}, {"total", matching.size()}});
 }
 
 Answer confirmWhole(State &state, const RecordedRequest &r)

@@ -3,8 +3,8 @@
 // the cat carries) and offspring, the caretakers, levels and traits, the cat
 // form's create and update, the dossier's field edits and the sale with its
 // undo, a canned introduction, the batch inbreeding check against one chosen
-// parent and the content ledger's suggestions. Coefficients are made up from
-// the ids, the same on every run.
+// parent and one cat's content ledger (the list of every cat's is the creation
+// area's). Coefficients are made up from the ids, the same on every run.
 
 #include "tools/standin/standin_routes.h"
 
@@ -62,15 +62,18 @@ Answer catPage(State &state, const RecordedRequest &r)
             continue;
         if (!standin::catOfColors(cat, r.queryValue(QStringLiteral("color"))))
             continue;
+        // The list's search box finds a cat by its name, its number or its microchip's.
         if (!name.isEmpty() && !cat.value("name").toString().contains(name) &&
-            !cat.value("cat_no").toString().contains(name))
+            !cat.value("cat_no").toString().contains(name) && !cat.value("microchip_no").toString().contains(name))
             continue;
         matching.append(cat);
     }
     QJsonArray list;
     for (qsizetype i = qsizetype(number) * size; i < matching.size() && list.size() < size; ++i)
         list.append(matching.at(i));
-    return Answer::json(QJsonObject{{"code", 0}, {"list", list}, {"total", matching.size()}});
+    // The page's cats under "cats", as the cat service's count reader takes them (the list
+    // readers find them there too).
+    return Answer::json(QJsonObject{{"code", 0}, {"cats", list}, {"total", matching.size()}});
 }
 
 // The ids of a cat's ancestors within `depth` generations, with how many steps up the
@@ -123,27 +126,6 @@ Answer batchCheck(State &state, const RecordedRequest &r)
         {"code", 0},
         {"data",
          QJsonObject{{"generations", generations}, {"results", results}, {"excluded_unsexed", unsexed}}}});
-}
-
-Answer ledger(State &state)
-{
-    QJsonArray list;
-    int n = 0;
-    for (const QJsonValue &v : herd(state)) {
-        const QJsonObject cat = v.toObject();
-        if (cat.value("category").toInt() != 1 || n >= 3)
-            continue;
-        list.append(QJsonObject{
-            {"cat_id", cat.value("id")},
-            {"name", cat.value("name")},
-            {"variety", cat.value("variety")},
-            {"cover", cat.value("thumb")},
-            {"category", cat.value("category")},
-            {"ledger", QJsonObject{{"gap", n == 1 ? QStringLiteral("缺视频") : QStringLiteral("零内容")},
-                                   {"pv_7d", n == 0 ? 23 : 0}}}});
-        ++n;
-    }
-    return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}});
 }
 
 std::optional<qint64> idOf(const QString &text)
@@ -449,8 +431,10 @@ Answer introduction(const RecordedRequest &r)
     return Answer::json(QJsonObject{{"text", text}});
 }
 
-// One cat's content ledger: a week of attention and a few pieces of content.
-Answer catLedger(qint64 id)
+// One cat's content ledger: its week of attention counted from the world (the buyers' views of
+// it over the last 7 days of the storefront's visits, their consultations about it among the
+// leads, its wishes) and a few pieces of content; a gap while buyers look and it has none.
+Answer catLedger(State &state, qint64 id)
 {
     QJsonArray items;
     if (id % 2 == 0) {
@@ -459,8 +443,23 @@ Answer catLedger(qint64 id)
         items.append(QJsonObject{{"kind", "note"}, {"title", QStringLiteral("满月小记")}, {"platform", "xhs"},
                                  {"performance", "flop"}});
     }
-    QJsonObject stats{{"pv_7d", (id * 7) % 40}, {"consults_7d", id % 3}, {"wishes", id % 2}};
-    if (items.isEmpty() && id % 3 == 0)
+    const qint64 since = CalendarDate::beijingMs(CalendarDate::beijingToday().addDays(-6));
+    qint64 views = 0, consults = 0, wishes = 0;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("visits")))
+        if (v.toObject().value("cat_id").toInteger() == id && v.toObject().value("at").toInteger() >= since)
+            views += v.toObject().value("views").toInteger();
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("leads"))) {
+        const QJsonObject lead = v.toObject();
+        const QString kind = lead.value("lead_type_name").toString();
+        if (lead.value("target_cat").toObject().value("cat_id").toInteger() == id &&
+            (kind == QStringLiteral("复制微信") || kind == QStringLiteral("拨打电话")) &&
+            CalendarDate::serviceMs(lead.value("last_active_time").toString()).value_or(0) >= since)
+            ++consults;
+    }
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("wishes")))
+        wishes += v.toObject().value("cat_id").toInteger() == id ? 1 : 0;
+    QJsonObject stats{{"pv_7d", views}, {"consults_7d", consults}, {"wishes", wishes}};
+    if (items.isEmpty() && views > 0)
         stats.insert("gap", true);
     return ok(QJsonObject{{"stats", stats}, {"items", items}});
 }
@@ -528,7 +527,6 @@ void install(LoopbackServer &server, State &state)
     server.on("GET", QStringLiteral("/api/admin/cats"), [&state](const RecordedRequest &r) { return catPage(state, r); });
     server.on("POST", QStringLiteral("/api/admin/cat/breeding-check/batch"),
               [&state](const RecordedRequest &r) { return batchCheck(state, r); });
-    server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"), [&state](const RecordedRequest &) { return ledger(state); });
     server.on("GET", QStringLiteral("/api/admin/cats/detail/*"), [&state](const RecordedRequest &r) {
         const auto id = idOf(r.rest);
         return id && exists(state, *id) ? ok(detailOf(state, *id)) : notFound();
@@ -553,9 +551,9 @@ void install(LoopbackServer &server, State &state)
         const auto id = idOf(r.rest);
         return Answer::json(QJsonObject{{"photos", id ? detailOf(state, *id).value("photos") : QJsonArray{}}});
     });
-    server.on("GET", QStringLiteral("/api/admin/content/cat-ledger/*"), [](const RecordedRequest &r) {
+    server.on("GET", QStringLiteral("/api/admin/content/cat-ledger/*"), [&state](const RecordedRequest &r) {
         const auto id = idOf(r.rest);
-        return id ? catLedger(*id) : notFound();
+        return id && exists(state, *id) ? catLedger(state, *id) : notFound();
     });
     state.perCat.append([&server, &state](qint64 id) { installCatPaths(server, state, id); });
     server.on("POST", QStringLiteral("/api/admin/cats/add"), [&state](const RecordedRequest &r) {

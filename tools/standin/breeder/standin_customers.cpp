@@ -398,6 +398,18 @@ Answer leadsAnswer(State &state, const RecordedRequest &r)
     return ok(QJsonObject{{"leads", rows}, {"unhandled_count", unhandled}, {"total", matching.size()}});
 }
 
+// The asked page ("page_num" from 0) of a list, with its total; all of it without a page size.
+Answer askedPage(const QJsonArray &all, const RecordedRequest &r)
+{
+    const int size = r.queryValue("page_size").toInt();
+    if (size <= 0)
+        return Answer::json(QJsonObject{{"code", 0}, {"list", all}, {"total", all.size()}});
+    QJsonArray rows;
+    for (qsizetype i = qsizetype(std::max(0, r.queryValue("page_num").toInt())) * size; i < all.size() && rows.size() < size; ++i)
+        rows.append(all.at(i));
+    return Answer::json(QJsonObject{{"code", 0}, {"list", rows}, {"total", all.size()}});
+}
+
 // "<id>/<tail>" of a prefix route, with a decimal id.
 std::optional<qint64> idBefore(const QString &rest, const QString &tail)
 {
@@ -434,7 +446,7 @@ void installBackOffice(LoopbackServer &server, State &state)
         return ok();
     });
     server.on("GET", QStringLiteral("/api/admin/feedback"),
-              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "feedback")}}); });
+              [&state](const RecordedRequest &r) { return askedPage(worldTable(state, "feedback"), r); });
     server.on("GET", QStringLiteral("/api/admin/rating-tags"),
               [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "rating_tags")}}); });
     server.on("POST", QStringLiteral("/api/admin/rating-tags/custom"), [&state](const RecordedRequest &r) {
@@ -470,7 +482,7 @@ void installBackOffice(LoopbackServer &server, State &state)
         return ok(QJsonObject{{"invite_code", code}, {"role", role}, {"expires_in", 7 * 24 * 3600}});
     });
     server.on("GET", QStringLiteral("/api/admin/tool/prices"),
-              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "price_requests")}}); });
+              [&state](const RecordedRequest &r) { return askedPage(worldTable(state, "price_requests"), r); });
     server.on("PUT", QStringLiteral("/api/admin/tool/prices/*"), [&state](const RecordedRequest &r) {
         const auto id = idBefore(r.rest, QStringLiteral("reply"));
         QJsonArray &prices = worldTable(state, "price_requests");
