@@ -1246,6 +1246,45 @@ private Q_SLOTS:
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
     }
 
+    // The owner card's facts are the register's and follow it: 现有 is the home band's 在养总数, a
+    // kitten sold moves from it to 送走, and a birth recorded on a plan adds a litter.
+    void theOwnerCardsFactsAreTheRegisters()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto facts = [] { return await(Backend::obj(QStringLiteral("/api/admin/content/owner-card"))).value("facts").toObject(); };
+        const auto inHouse = [] {
+            const QJsonObject h = await(Backend::obj(QStringLiteral("/api/admin/work/cat/statis")));
+            return h.value("sale_count").toInt() + h.value("unsale_count").toInt();
+        };
+        const QJsonObject before = facts();
+        QCOMPARE(before.value("cats_now").toInt(), inHouse());
+        QCOMPARE(before.value("litters_total").toInt(), 13);
+
+        qint64 forSale = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+            if (v.toObject().value("category").toInt() == 1)
+                forSale = v.toObject().value("id").toInteger();
+        QVERIFY(forSale > 0);
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/") + QString::number(forSale) + QStringLiteral("/category/sale"),
+                           QJsonObject{{"sold_price", "4200.00"}}));
+        qint64 expecting = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans")))
+            if (v.toObject().value("actual_production_date").isNull() || v.toObject().value("actual_production_date").isUndefined())
+                expecting = v.toObject().value("id").toInteger();
+        QVERIFY(expecting > 0);
+        await(Backend::put(QStringLiteral("/api/admin/cat/planes/confirm/") + QString::number(expecting),
+                           QJsonObject{{"birthday", double(*CalendarDate::encode(CalendarDate::beijingToday()))}, {"production_count", 3}}));
+
+        const QJsonObject after = facts();
+        QCOMPARE(after.value("families_sent").toInt(), before.value("families_sent").toInt() + 1);
+        QCOMPARE(after.value("cats_now").toInt(), before.value("cats_now").toInt() - 1);
+        QCOMPARE(after.value("cats_now").toInt(), inHouse());
+        QCOMPARE(after.value("litters_total").toInt(), 14);
+    }
+
     // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
     // when it ended in one now under way, so the two counters agree; a wish closed (已成交) names
     // a cat sold, at the price it was sold for, and a wish followed up a cat still for sale at its

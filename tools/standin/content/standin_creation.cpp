@@ -371,6 +371,26 @@ QJsonObject nextEpisode(standin::State &state, const QJsonObject &s)
                        {"protagonist_cat_ids", s.value("protagonist_cat_ids")}};
 }
 
+// The business facts of the owner card, counted from the register: the litters born (the plans
+// whose birth is recorded), the kittens gone to their new homes (category 5, which the register
+// keeps) and the cats in the house now (living, not gone home: the home band's 在舍猫咪). How long
+// the cattery has been open is the merchant's own word; nothing in the world dates it.
+QJsonObject ownerFacts(standin::State &state)
+{
+    qint64 litters = 0, sent = 0, now = 0;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
+        const QJsonValue born = v.toObject().value("actual_production_date");
+        litters += (born.isDouble() && born.toDouble() > 0) || (born.isString() && !born.toString().isEmpty());
+    }
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        const bool gone = cat.value("category").toInt() == 5;
+        sent += gone;
+        now += !gone && (cat.value("deceased_at").isNull() || cat.value("deceased_at").isUndefined());
+    }
+    return QJsonObject{{"years_running", 5.5}, {"litters_total", litters}, {"families_sent", sent}, {"cats_now", now}};
+}
+
 Answer saved(const RecordedRequest &r, QJsonObject &into)
 {
     into = r.jsonObject();
@@ -582,10 +602,7 @@ void install(LoopbackServer &server, standin::State &state)
         return Answer::json(QJsonObject{{"ok", true}});
     });
     server.on("GET", QStringLiteral("/api/admin/content/owner-card"), [&state](const RecordedRequest &) {
-        QJsonObject answer{{"facts", QJsonObject{{"years_running", 5.5},
-                                                 {"litters_total", 13},
-                                                 {"families_sent", 41},
-                                                 {"cats_now", standin::table(state, QStringLiteral("cats")).size()}}}};
+        QJsonObject answer{{"facts", ownerFacts(state)}};
         if (!creation().ownerCard.isEmpty())
             answer.insert("card", creation().ownerCard);
         return ok(answer);
