@@ -328,11 +328,6 @@ void install(LoopbackServer &server, State &state)
     server.on("GET", QStringLiteral("/api/admin/weight-alert/settings"), [](const RecordedRequest &) {
         return ok(QJsonObject{{"enabled", true}, {"min_drop_grams", 50}, {"window_days", 3}, {"notify_app", false}});
     });
-    server.on("GET", QStringLiteral("/api/admin/hot-topics"), [](const RecordedRequest &) {
-        return ok(QJsonArray{QJsonObject{{"title", QStringLiteral("布偶幼猫换毛期")}, {"rising", 3}},
-                             QJsonObject{{"title", QStringLiteral("英短蓝白配色")}, {"rising", 2}},
-                             QJsonObject{{"title", QStringLiteral("缅因体型")}, {"rising", 0}}});
-    });
     server.on("GET", QStringLiteral("/api/admin/cat/bepro/planes"), [&state](const RecordedRequest &) { return ok(plans(state)); });
 
     server.on("GET", QStringLiteral("/api/admin/common/event/reminds/detail/*"), [&state](const RecordedRequest &r) {

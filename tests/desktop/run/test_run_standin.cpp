@@ -34,6 +34,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/data/services/upload/file_api_service.h"
 #include "shared/core/storage/storage_service.h"
+#include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/content/editing/article_script.h"
@@ -1244,6 +1245,41 @@ private Q_SLOTS:
         r = review(last);
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hits").toInt(), 1);
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
+    }
+
+    // The plaza's topics follow the request: seen within its days, by heat or by rise, at most
+    // its limit, as the plaza and the home's rising strip ask for them.
+    void hotTopicsFollowTheQuery_data()
+    {
+        QTest::addColumn<QJsonObject>("query");
+        QTest::addColumn<QString>("sortKey");
+        QTest::newRow("plaza 24h by heat") << QJsonObject{{"days", 1}, {"sort", "heat"}, {"limit", 60}} << "hot_value";
+        QTest::newRow("plaza 7 days by rise") << QJsonObject{{"days", 7}, {"sort", "rising"}, {"limit", 60}} << "rising";
+        QTest::newRow("home strip") << QJsonObject{{"sort", "rising"}, {"tier", "breed"}, {"days", 3}, {"limit", 12}} << "rising";
+        QTest::newRow("limit 2") << QJsonObject{{"days", 7}, {"sort", "heat"}, {"limit", 2}} << "hot_value";
+    }
+    void hotTopicsFollowTheQuery()
+    {
+        QFETCH(QJsonObject, query);
+        QFETCH(QString, sortKey);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QList<QJsonObject> all = await(Backend::list(QStringLiteral("/api/admin/hot-topics"), QJsonObject{{"days", 30}, {"limit", 60}}));
+        const QList<QJsonObject> got = await(Backend::list(QStringLiteral("/api/admin/hot-topics"), query));
+        const QDateTime now = Clock::instance().now();
+        const qint64 days = query.value("days").toInteger();
+        int within = 0;
+        for (const QJsonObject &t : all)
+            within += QDateTime::fromString(t.value("last_seen").toString(), Qt::ISODate).secsTo(now) <= days * 24 * 3600
+                      && (!query.contains("tier") || t.value("vertical_tier") == query.value("tier"));
+        QCOMPARE(got.size(), std::min<qsizetype>(within, query.value("limit").toInteger()));
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QVERIFY(QDateTime::fromString(got[i].value("last_seen").toString(), Qt::ISODate).secsTo(now) <= days * 24 * 3600);
+            if (i > 0)
+                QVERIFY(got[i - 1].value(sortKey).toInteger() >= got[i].value(sortKey).toInteger());
+        }
     }
 
     // The owner card's facts are the register's and follow it: 现有 is the home band's 在养总数, a

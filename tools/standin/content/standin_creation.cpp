@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <functional>
 
 using mewstead::test::Answer;
@@ -402,9 +403,15 @@ void install(LoopbackServer &server, standin::State &state)
 {
     g_creation = &state;
     server.on("GET", QStringLiteral("/api/admin/hot-topics"), [&state](const RecordedRequest &r) {
+        // The topics seen within the asked days (3 when not asked), of the asked source and
+        // tier, by heat or by their rise, highest first, at most "limit" of them.
         const QString source = r.queryValue(QStringLiteral("source"));
         const QString tier = r.queryValue(QStringLiteral("tier"));
-        QJsonArray out;
+        const int days = r.queryValue(QStringLiteral("days")).toInt() > 0 ? r.queryValue(QStringLiteral("days")).toInt() : 3;
+        const int limit = r.queryValue(QStringLiteral("limit")).toInt() > 0 ? r.queryValue(QStringLiteral("limit")).toInt() : 60;
+        const char *sortKey = r.queryValue(QStringLiteral("sort")) == u"rising" ? "rising" : "hot_value";
+        const QDateTime now = Clock::instance().now();
+        QList<QJsonObject> kept;
         for (const QJsonValue &v : hotTopics(state)) {
             const QJsonObject t = v.toObject();
             if (!source.isEmpty() && t.value("source").toString() != source)
@@ -412,8 +419,17 @@ void install(LoopbackServer &server, standin::State &state)
             const QString tt = t.value("vertical_tier").toString();
             if (!tier.isEmpty() && (tier == u"other" ? (tt == u"breed" || tt == u"cat_daily") : tt != tier))
                 continue;
-            out.append(t);
+            const QDateTime seen = QDateTime::fromString(t.value("last_seen").toString(), Qt::ISODate);
+            if (!seen.isValid() || seen.secsTo(now) > qint64(days) * 24 * 3600)
+                continue;
+            kept << t;
         }
+        std::stable_sort(kept.begin(), kept.end(), [sortKey](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(QLatin1String(sortKey)).toInteger() > b.value(QLatin1String(sortKey)).toInteger();
+        });
+        QJsonArray out;
+        for (const QJsonObject &t : std::as_const(kept).first(std::min<qsizetype>(limit, kept.size())))
+            out.append(t);
         return ok(out);
     });
     server.on("GET", QStringLiteral("/api/admin/hot-topics/*"), [](const RecordedRequest &r) {
