@@ -1247,6 +1247,23 @@ private Q_SLOTS:
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
     }
 
+    // A cat's detail photos, saved by the dossier as JSON text, are read back as saved, and the
+    // save leaves the cat's poster profile as it was.
+    void detailPhotosAreKeptApartFromTheProfile()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QString cat = QStringLiteral("/api/admin/poster/cat/") + standin::table(state, QStringLiteral("cats")).first().toObject().value("id").toVariant().toString();
+        await(Backend::put(cat + QStringLiteral("/profile"), QJsonObject{{"tagline", QStringLiteral("等一个家")}, {"tags", QJsonArray{QStringLiteral("亲人")}}}));
+        const QJsonArray photos{QJsonObject{{"url", QStringLiteral("https://cdn.example/ear.jpg")}, {"part", QStringLiteral("耳朵")}}};
+        await(Backend::put(cat + QStringLiteral("/detail-photos"),
+                           QJsonObject{{"photos", QString::fromUtf8(QJsonDocument(photos).toJson(QJsonDocument::Compact))}}));
+        QCOMPARE(await(Backend::obj(cat + QStringLiteral("/detail-photos"))).value("photos").toArray(), photos);
+        QCOMPARE(await(Backend::obj(cat + QStringLiteral("/profile"))).value("tagline").toString(), QStringLiteral("等一个家"));
+    }
+
     // The plaza's topics follow the request: seen within its days, by heat or by rise, at most
     // its limit, as the plaza and the home's rising strip ask for them.
     void hotTopicsFollowTheQuery_data()
