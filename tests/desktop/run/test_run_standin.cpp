@@ -1247,6 +1247,30 @@ private Q_SLOTS:
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
     }
 
+    // A cat's media wall keeps to the asked days (the wall's time menu and an export's range), and
+    // its counts stay the whole wall's.
+    void theMediaWallKeepsToTheAskedDays()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QString path = QStringLiteral("/api/admin/cats/1001/media");
+        const QDate today = CalendarDate::beijingToday();
+        const QJsonObject whole = await(Backend::obj(path, QJsonObject{{"kind", "all"}, {"source", "all"}, {"limit", 120}}));
+        const QJsonObject month = await(Backend::obj(path, QJsonObject{{"kind", "all"}, {"source", "all"}, {"limit", 120},
+                                                                       {"from", double(*CalendarDate::encode(today.addDays(-30)))},
+                                                                       {"to", double(*CalendarDate::encode(today))}}));
+        const QJsonArray items = month.value("items").toArray();
+        QVERIFY(!items.isEmpty());
+        QVERIFY(month.value("total").toInt() < whole.value("total").toInt());
+        for (const QJsonValue &v : items) {
+            const std::optional<QDate> on = CalendarDate::decode(v.toObject().value("date").toInteger());
+            QVERIFY(on && *on >= today.addDays(-30) && *on <= today);
+        }
+        QCOMPARE(month.value("counts").toObject(), whole.value("counts").toObject());
+    }
+
     // A cat's detail photos, saved by the dossier as JSON text, are read back as saved, and the
     // save leaves the cat's poster profile as it was.
     void detailPhotosAreKeptApartFromTheProfile()
