@@ -1247,6 +1247,40 @@ private Q_SLOTS:
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
     }
 
+    // The content ledger's gaps are the world's: a cat for sale that buyers looked at this week and
+    // no content names, in the words the picker's badge shows; content naming it closes the gap.
+    void theContentLedgerGapsAreTheWorlds()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto ledger = [] { return await(Backend::obj(QStringLiteral("/api/admin/content/cat-ledger"))); };
+        const auto gapsOf = [](const QJsonObject &answer) {
+            QList<QJsonObject> out;
+            for (const QJsonValue &v : answer.value("list").toArray())
+                if (v.toObject().value("ledger").toObject().contains("gap"))
+                    out << v.toObject();
+            return out;
+        };
+        const QJsonObject before = ledger();
+        const QList<QJsonObject> gaps = gapsOf(before);
+        QVERIFY(!gaps.isEmpty());
+        QCOMPARE(before.value("gap_count").toInt(), gaps.size());
+        for (const QJsonObject &g : gaps) {
+            QCOMPARE(g.value("category").toInt(), 1);
+            QCOMPARE(g.value("ledger").toObject().value("gap").toString(), QStringLiteral("零内容"));
+            QVERIFY(g.value("ledger").toObject().value("pv_7d").toInt() > 0);
+        }
+        const qint64 cat = gaps.first().value("cat_id").toInteger();
+        const qint64 item = standin::table(state, QStringLiteral("contentLibrary")).first().toObject().value("id").toInteger();
+        await(Backend::put(QStringLiteral("/api/admin/content/library/") + QString::number(item), QJsonObject{{"cat_ids", QJsonArray{cat}}}));
+        const QJsonObject after = ledger();
+        QCOMPARE(after.value("gap_count").toInt(), before.value("gap_count").toInt() - 1);
+        for (const QJsonObject &g : gapsOf(after))
+            QVERIFY(g.value("cat_id").toInteger() != cat);
+    }
+
     // A cat's media wall keeps to the asked days (the wall's time menu and an export's range), and
     // its counts stay the whole wall's.
     void theMediaWallKeepsToTheAskedDays()

@@ -536,24 +536,44 @@ void install(LoopbackServer &server, standin::State &state)
         standin::saveWorld(state);
         return Answer::json(QJsonObject{{"ok", true}});
     });
+    // The cats' content ledger, counted from the world: every cat in the house (living, not gone
+    // to a new home), the buyers' views of it over the last 7 days (the storefront's visits) and
+    // the library's content that names it. A cat for sale that buyers look at and that no content
+    // names has the gap "零内容", the words the cat picker's badge shows. Each entry as its readers
+    // take it: the cat list, the picker and the mascot by "cat_id", the mascot's line by
+    // "cat_name", the home and the creation desk by "name".
     server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"), [&state](const RecordedRequest &) {
-        // Each entry as its readers take it: the cat list and the mascot by "cat_id", the mascot's
-        // line by "cat_name", the home and the creation desk by "name".
+        standin::syncPublishedWorks(state);
+        const qint64 since = CalendarDate::beijingMs(CalendarDate::beijingToday().addDays(-6));
+        QHash<qint64, qint64> views, posts;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("visits"))) {
+            const QJsonObject visit = v.toObject();
+            if (visit.contains("cat_id") && visit.value("at").toInteger() >= since)
+                views[visit.value("cat_id").toInteger()] += visit.value("views").toInteger();
+        }
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("contentLibrary")))
+            for (const QJsonValue &cat : v.toObject().value("cat_ids").toArray())
+                ++posts[cat.toInteger()];
         QJsonArray list;
         int gaps = 0;
-        const QList<QJsonObject> cats = someCats(state, 3);
-        for (int i = 0; i < cats.size(); ++i) {
-            QJsonObject ledger{{"views_7d", 120 - i * 30}, {"posts", i}};
-            if (i == 1) {
-                ledger.insert("gap", QStringLiteral("views_no_content"));
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            const int category = cat.value("category").toInt();
+            if (category == 5 || !(cat.value("deceased_at").isNull() || cat.value("deceased_at").isUndefined()))
+                continue;
+            const qint64 id = cat.value("id").toInteger();
+            QJsonObject ledger{{"pv_7d", views.value(id)}, {"posts", posts.value(id)}};
+            if (category == 1 && views.value(id) > 0 && posts.value(id) == 0) {
+                ledger.insert("gap", QStringLiteral("零内容"));
                 ++gaps;
             }
-            list.append(QJsonObject{{"id", cats[i].value("id")},
-                                    {"cat_id", cats[i].value("id")},
-                                    {"name", cats[i].value("name")},
-                                    {"cat_name", cats[i].value("name")},
-                                    {"variety", cats[i].value("variety")},
-                                    {"category", cats[i].value("category")},
+            list.append(QJsonObject{{"id", id},
+                                    {"cat_id", id},
+                                    {"name", cat.value("name")},
+                                    {"cat_name", cat.value("name")},
+                                    {"variety", cat.value("variety")},
+                                    {"cover", cat.value("thumb")},
+                                    {"category", category},
                                     {"ledger", ledger}});
         }
         return ok(QJsonObject{{"list", list}, {"gap_count", gaps}});
