@@ -2601,6 +2601,15 @@ private Q_SLOTS:
     void theMascotNamesTheCatWithoutNewPhotos()
     {
         World w;
+        // Content naming every cat of the ledger's gaps but the first leaves that one alone.
+        QJsonArray others;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/cat-ledger"))).value("list").toArray())
+            if (v.toObject().value("ledger").toObject().contains("gap"))
+                others.append(v.toObject().value("cat_id"));
+        QVERIFY(!others.isEmpty());
+        others.removeFirst();
+        const qint64 item = standin::table(w.state, QStringLiteral("contentLibrary")).first().toObject().value("id").toInteger();
+        await(Backend::put(QStringLiteral("/api/admin/content/library/") + QString::number(item), QJsonObject{{"cat_ids", others}}));
         const QList<DutyItem> items = await(duty::contentGaps());
         QCOMPARE(items.size(), 1);
         const qint64 id = items.first().targetId.value_or(QString()).toLongLong();
