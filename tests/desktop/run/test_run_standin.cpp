@@ -1247,6 +1247,30 @@ private Q_SLOTS:
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
     }
 
+    // A clip attached to a shot is as long as the file behind it: a video of the cat's wall keeps
+    // the wall's length (the review's in-point stops short of its end); an address the stand-in
+    // does not serve has no length yet.
+    void anAttachedClipIsAsLongAsItsFile()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QJsonObject video;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/cats/1001/media"), QJsonObject{{"kind", "video"}})).value("items").toArray())
+            video = v.toObject();
+        QVERIFY(video.value("duration").toDouble() > 0);
+        await(Backend::post(QStringLiteral("/api/admin/content/projects/1/clips"),
+                            QJsonObject{{"shot_no", 2}, {"raw_url", video.value("url")}, {"source", "archive"}}));
+        await(Backend::post(QStringLiteral("/api/admin/content/projects/1/clips"),
+                            QJsonObject{{"shot_no", 3}, {"raw_url", "https://cdn.example/own.mp4"}, {"source", "desktop"}}));
+        QHash<int, QJsonObject> byShot;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/projects/1"))).value("clips").toArray())
+            byShot.insert(v.toObject().value("shot_no").toInt(), v.toObject());
+        QCOMPARE(byShot.value(2).value("duration").toDouble(), video.value("duration").toDouble());
+        QVERIFY(!byShot.value(3).contains("duration"));
+    }
+
     // The content ledger's gaps are the world's: a cat for sale that buyers looked at this week and
     // no content names, in the words the picker's badge shows; content naming it closes the gap.
     void theContentLedgerGapsAreTheWorlds()

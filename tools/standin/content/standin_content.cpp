@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -161,6 +162,21 @@ void seedContent(Content &c, standin::State &state)
     addClips(c, state, 2, b, {2.5, 2.5, 2.5});
     addClips(c, state, 3, a, {4.2, 4.0, 4.2});
     c.seeded = true;
+}
+
+// The length of a clip at one of the stand-in's own addresses, read from the file it serves
+// there; nothing for another address (the service learns that one's length later).
+std::optional<double> ownClipSeconds(standin::State &state, const QString &url)
+{
+    const QString own = state.base + QStringLiteral("/standin-media/");
+    static const QRegularExpression named(QStringLiteral("^[A-Za-z0-9_-]+\\.(avi|mp4)$"));
+    const QString file = url.startsWith(own) ? url.mid(own.size()).section(u'?', 0, 0) : QString();
+    if (!named.match(file).hasMatch())
+        return std::nullopt;
+    const standin::AviInfo info = standin::readAvi(standin::clipBytes(state, file));
+    if (!info.valid || info.fps <= 0 || info.frames <= 0)
+        return std::nullopt;
+    return std::round(double(info.frames) / info.fps * 10) / 10;
 }
 
 qint64 leadingId(const QString &rest)
@@ -342,7 +358,9 @@ Answer projectWrite(const RecordedRequest &r)
         const qint64 clipId = c.nextClip++;
         clip.insert("id", clipId);
         clip.insert("project_id", id);
-        clip.insert("duration", 5.0);
+        clip.remove("duration");
+        if (const std::optional<double> seconds = ownClipSeconds(*g_state, clip.value("raw_url").toString()))
+            clip.insert("duration", *seconds);
         c.clips.append(clip);
         return Answer::json(QJsonObject{{"clip_id", clipId}});
     }
@@ -403,10 +421,12 @@ void installAutoCreate(LoopbackServer &server)
             const int no = int(shots.size()) + 1;
             shots.append(QJsonObject{{"no", no}, {"dur", "3s"}, {"visual", action.isEmpty() ? QStringLiteral("素材 %1").arg(no) : action},
                                      {"say", no == 1 ? QStringLiteral("今天的猫舍是这样的") : QString()}});
-            c.clips.append(QJsonObject{{"id", c.nextClip++}, {"project_id", id}, {"shot_no", no}, {"raw_url", clip.value("url")},
-                                       {"snapshot_url", clip.contains("snapshot_url") ? clip.value("snapshot_url") : clip.value("cover")},
-                                       {"source", "library"}, {"duration", 3.0},
-                                       {"vision", clip.value("vision")}});
+            QJsonObject made{{"id", c.nextClip++}, {"project_id", id}, {"shot_no", no}, {"raw_url", clip.value("url")},
+                             {"snapshot_url", clip.contains("snapshot_url") ? clip.value("snapshot_url") : clip.value("cover")},
+                             {"source", "library"}, {"vision", clip.value("vision")}};
+            if (const std::optional<double> seconds = ownClipSeconds(*g_state, clip.value("url").toString()))
+                made.insert("duration", *seconds);
+            c.clips.append(made);
         }
         const QString title = QStringLiteral("猫舍的一天 · 一键成片");
         Project p;
