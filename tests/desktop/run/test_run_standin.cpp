@@ -1247,6 +1247,46 @@ private Q_SLOTS:
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
     }
 
+    // A library item reads the same in the queue as in the library, its day of entry included: an
+    // album clip swapped into a slot too.
+    void aQueuedItemReadsAsInTheLibrary()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QDate today = CalendarDate::beijingToday();
+        QHash<qint64, QJsonObject> library;
+        qint64 clip = 0;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/library"), QJsonObject{{"page", 1}, {"size", 200}}))
+                                       .value("items").toArray()) {
+            library.insert(v.toObject().value("id").toInteger(), v.toObject());
+            if (v.toObject().value("source").toString() == u"archive")
+                clip = v.toObject().value("id").toInteger();
+        }
+        QVERIFY(clip > 0);
+        const auto queue = [&] {
+            return await(Backend::obj(QStringLiteral("/api/admin/content/queue"),
+                                      QJsonObject{{"from", today.addDays(1).toString(Qt::ISODate)}, {"to", today.addDays(30).toString(Qt::ISODate)}}))
+                .value("items").toArray();
+        };
+        qint64 slot = 0;
+        for (const QJsonValue &v : queue())
+            if (v.toObject().value("queue").toObject().value("kind").toString() == u"post" && !slot)
+                slot = v.toObject().value("queue").toObject().value("id").toInteger();
+        QVERIFY(slot > 0);
+        await(Backend::post(QStringLiteral("/api/admin/content/queue/%1/swap").arg(slot), QJsonObject{{"library_item_id", clip}}));
+        int swapped = 0;
+        for (const QJsonValue &v : queue()) {
+            const QJsonObject item = v.toObject().value("item").toObject();
+            if (item.isEmpty())
+                continue;
+            QCOMPARE(item, library.value(item.value("id").toInteger()));
+            swapped += item.value("id").toInteger() == clip;
+        }
+        QCOMPARE(swapped, 1);
+    }
+
     // A clip attached to a shot is as long as the file behind it: a video of the cat's wall keeps
     // the wall's length (the review's in-point stops short of its end); an address the stand-in
     // does not serve has no length yet.
