@@ -1247,6 +1247,32 @@ private Q_SLOTS:
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
     }
 
+    // A note that went out is in the content library as the picture post it is: the article
+    // area's note as well as one made here.
+    void aPublishedNoteJoinsTheLibraryAsPictures()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const qint64 made = await(Backend::post(QStringLiteral("/api/admin/content/projects"),
+                                                QJsonObject{{"topic_title", QStringLiteral("午后的窗台")}, {"kind", "note"},
+                                                            {"script", QJsonObject{{"body", QStringLiteral("晒太阳")}}}, {"cat_ids", QJsonArray{1002}}}))
+                                .value("id").toInteger();
+        for (const qint64 id : {qint64(201), made})
+            await(Backend::put(QStringLiteral("/api/admin/content/projects/%1/publish").arg(id), QJsonObject{{"platform", "xhs"}, {"performance", "ok"}}));
+        QHash<qint64, QJsonObject> works;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/library"), QJsonObject{{"source", "work"}, {"page", 1}, {"size", 100}}))
+                                       .value("items").toArray())
+            works.insert(v.toObject().value("project_id").toInteger(), v.toObject());
+        for (const qint64 id : {qint64(201), made}) {
+            QVERIFY2(works.contains(id), qPrintable(QString::number(id)));
+            QCOMPARE(works.value(id).value("stats").toObject().value("media").toObject().value("kind").toString(), QStringLiteral("image"));
+            QCOMPARE(works.value(id).value("platform").toString(), QStringLiteral("xhs"));
+            QVERIFY(!works.value(id).value("cat_names").toArray().isEmpty());
+        }
+    }
+
     // A library item reads the same in the queue as in the library, its day of entry included: an
     // album clip swapped into a slot too.
     void aQueuedItemReadsAsInTheLibrary()

@@ -330,22 +330,7 @@ Answer projectWrite(const RecordedRequest &r)
         if (!record.contains("at"))
             record.insert("at", CalendarDate::beijingNow().toString(Qt::ISODate));
         p.meta.insert("published", record);
-        // The post is in the library, and a day planned for making one is done by it.
-        const qsizetype row = standin::syncPublishedWorks(*g_state, id);
-        QJsonArray &queue = standin::table(*g_state, QStringLiteral("contentQueue"));
-        const QString today = CalendarDate::beijingToday().toString(Qt::ISODate);
-        for (qsizetype i = 0; i < queue.size() && row >= 0; ++i) {
-            QJsonObject slot = queue.at(i).toObject();
-            const QString kind = slot.value("kind").toString();
-            if (slot.value("slot_date").toString() == today && (kind == u"make" || kind == u"shoot")
-                && slot.value("state").toString() != u"posted") {
-                slot.insert("state", "posted");
-                slot.insert("library_item_id", standin::table(*g_state, QStringLiteral("contentLibrary")).at(row).toObject().value("id"));
-                slot.insert("project_id", id);
-                queue[i] = slot;
-            }
-        }
-        standin::saveWorld(*g_state);
+        standin::recordPublication(*g_state, id);
         return Answer::json(QJsonObject{{"ok", true}});
     }
     if (r.method == "POST" && tail == u"clips") {
@@ -622,22 +607,30 @@ QJsonArray standin::publishedWorkRows(State &state)
     Content &c = standin::slot<Content>(state, QStringLiteral("content"));
     if (!c.seeded)
         seedContent(c, state);
+    // The works of this area and the article area's (its picture note goes out through the desk too).
+    QList<QJsonObject> works;
+    for (const Project &p : std::as_const(c.projects))
+        works << p.meta;
+    for (const QJsonValue &row : standin::articleWorkRows(state))
+        works << row.toObject().value("project").toObject();
     QJsonArray rows;
-    for (const Project &p : std::as_const(c.projects)) {
-        const QJsonObject published = p.meta.value("published").toObject();
+    for (const QJsonObject &meta : std::as_const(works)) {
+        const QJsonObject published = meta.value("published").toObject();
         if (published.value("platform").toString().isEmpty())
             continue;
-        const QJsonArray cats = p.meta.value("cat_ids").toArray();
+        const QJsonArray cats = meta.value("cat_ids").toArray();
         const qint64 cat = cats.isEmpty() ? 0 : cats.first().toInteger();
         QJsonArray names;
         for (const QJsonValue &id : cats)
             names.append(standin::catName(state, id.toInteger()));
-        const QString film = p.meta.value("output_url").toString();
+        const QString film = meta.value("output_url").toString();
+        // A note went out as pictures: its row is an image post, covered by its cat's photo.
+        const bool note = meta.value("kind").toString() == u"note";
         QJsonObject row{{"source", "work"},
-                        {"project_id", p.meta.value("id")},
+                        {"project_id", meta.value("id")},
                         {"platform", published.value("platform")},
-                        {"title", p.meta.value("title")},
-                        {"cover_key", QStringLiteral("v_%1_12").arg(cat)},
+                        {"title", meta.value("title").toString(meta.value("topic_title").toString())},
+                        {"cover_key", note ? QStringLiteral("p_%1_1").arg(cat) : QStringLiteral("v_%1_12").arg(cat)},
                         {"cat_ids", cats},
                         {"cat_names", names},
                         {"published_at", published.value("at").toString(CalendarDate::beijingNow().toString(Qt::ISODate))},
@@ -645,10 +638,10 @@ QJsonArray standin::publishedWorkRows(State &state)
                         {"tier", "unverified"},
                         {"times_posted", 0},
                         {"status", "active"},
-                        {"stats", QJsonObject{{"media", QJsonObject{{"kind", "video"}}}}}};
-        if (const qsizetype at = film.indexOf(QStringLiteral("/standin-media/")); at >= 0)
+                        {"stats", QJsonObject{{"media", QJsonObject{{"kind", note ? "image" : "video"}}}}}};
+        if (const qsizetype at = film.indexOf(QStringLiteral("/standin-media/")); at >= 0 && !note)
             row.insert("asset_url", film.mid(at));
-        if (const QJsonValue d = p.meta.value("compose_result").toObject().value("duration"); d.isDouble())
+        if (const QJsonValue d = meta.value("compose_result").toObject().value("duration"); d.isDouble() && !note)
             row.insert("duration_s", d);
         rows.append(row);
     }
@@ -682,4 +675,24 @@ std::optional<QJsonObject> standin::publicationAfter(const QJsonObject &before, 
     platforms.insert(platform, QJsonObject{});
     published.insert("platforms", platforms);
     return published;
+}
+
+void standin::recordPublication(State &state, qint64 projectId)
+{
+    // The post is in the library, and a day planned for making one is done by it.
+    const qsizetype row = standin::syncPublishedWorks(state, projectId);
+    QJsonArray &queue = standin::table(state, QStringLiteral("contentQueue"));
+    const QString today = CalendarDate::beijingToday().toString(Qt::ISODate);
+    for (qsizetype i = 0; i < queue.size() && row >= 0; ++i) {
+        QJsonObject slot = queue.at(i).toObject();
+        const QString kind = slot.value("kind").toString();
+        if (slot.value("slot_date").toString() == today && (kind == u"make" || kind == u"shoot")
+            && slot.value("state").toString() != u"posted") {
+            slot.insert("state", "posted");
+            slot.insert("library_item_id", standin::table(state, QStringLiteral("contentLibrary")).at(row).toObject().value("id"));
+            slot.insert("project_id", projectId);
+            queue[i] = slot;
+        }
+    }
+    standin::saveWorld(state);
 }
