@@ -171,6 +171,9 @@ QHash<qint64, QString> publishedWorkGrades(State &state);
 // returns the library index of `projectId`'s row (-1: none): the library and today's plan
 // read it from there.
 qsizetype syncPublishedWorks(State &state, qint64 projectId = 0);
+// After a work's publication was registered: its row in the library, and today's slot for
+// making or shooting one marked posted with it (the article area's note as the content area's works).
+void recordPublication(State &state, qint64 projectId);
 // The day the content library's ready items last until at the posting days of the
 // cadence (from today in Beijing, one item a posting day): the one figure the
 // library's summary and today's stock both answer.

@@ -35,6 +35,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/data/services/upload/file_api_service.h"
 #include "shared/core/storage/storage_service.h"
+#include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/content/editing/article_script.h"
@@ -1245,6 +1246,245 @@ private Q_SLOTS:
         r = review(last);
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hits").toInt(), 1);
         QCOMPARE(pillar(r, QStringLiteral("日常")).value("hit_rate").toDouble(), 1.0);
+    }
+
+    // A note that went out is in the content library as the picture post it is: the article
+    // area's note as well as one made here.
+    void aPublishedNoteJoinsTheLibraryAsPictures()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const qint64 made = await(Backend::post(QStringLiteral("/api/admin/content/projects"),
+                                                QJsonObject{{"topic_title", QStringLiteral("午后的窗台")}, {"kind", "note"},
+                                                            {"script", QJsonObject{{"body", QStringLiteral("晒太阳")}}}, {"cat_ids", QJsonArray{1002}}}))
+                                .value("id").toInteger();
+        for (const qint64 id : {qint64(201), made})
+            await(Backend::put(QStringLiteral("/api/admin/content/projects/%1/publish").arg(id), QJsonObject{{"platform", "xhs"}, {"performance", "ok"}}));
+        QHash<qint64, QJsonObject> works;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/library"), QJsonObject{{"source", "work"}, {"page", 1}, {"size", 100}}))
+                                       .value("items").toArray())
+            works.insert(v.toObject().value("project_id").toInteger(), v.toObject());
+        for (const qint64 id : {qint64(201), made}) {
+            QVERIFY2(works.contains(id), qPrintable(QString::number(id)));
+            QCOMPARE(works.value(id).value("stats").toObject().value("media").toObject().value("kind").toString(), QStringLiteral("image"));
+            QCOMPARE(works.value(id).value("platform").toString(), QStringLiteral("xhs"));
+            QVERIFY(!works.value(id).value("cat_names").toArray().isEmpty());
+        }
+    }
+
+    // A library item reads the same in the queue as in the library, its day of entry included: an
+    // album clip swapped into a slot too.
+    void aQueuedItemReadsAsInTheLibrary()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QDate today = CalendarDate::beijingToday();
+        QHash<qint64, QJsonObject> library;
+        qint64 clip = 0;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/library"), QJsonObject{{"page", 1}, {"size", 200}}))
+                                       .value("items").toArray()) {
+            library.insert(v.toObject().value("id").toInteger(), v.toObject());
+            if (v.toObject().value("source").toString() == u"archive")
+                clip = v.toObject().value("id").toInteger();
+        }
+        QVERIFY(clip > 0);
+        const auto queue = [&] {
+            return await(Backend::obj(QStringLiteral("/api/admin/content/queue"),
+                                      QJsonObject{{"from", today.addDays(1).toString(Qt::ISODate)}, {"to", today.addDays(30).toString(Qt::ISODate)}}))
+                .value("items").toArray();
+        };
+        qint64 slot = 0;
+        for (const QJsonValue &v : queue())
+            if (v.toObject().value("queue").toObject().value("kind").toString() == u"post" && !slot)
+                slot = v.toObject().value("queue").toObject().value("id").toInteger();
+        QVERIFY(slot > 0);
+        await(Backend::post(QStringLiteral("/api/admin/content/queue/%1/swap").arg(slot), QJsonObject{{"library_item_id", clip}}));
+        int swapped = 0;
+        for (const QJsonValue &v : queue()) {
+            const QJsonObject item = v.toObject().value("item").toObject();
+            if (item.isEmpty())
+                continue;
+            QCOMPARE(item, library.value(item.value("id").toInteger()));
+            swapped += item.value("id").toInteger() == clip;
+        }
+        QCOMPARE(swapped, 1);
+    }
+
+    // A clip attached to a shot is as long as the file behind it: a video of the cat's wall keeps
+    // the wall's length (the review's in-point stops short of its end); an address the stand-in
+    // does not serve has no length yet.
+    void anAttachedClipIsAsLongAsItsFile()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QJsonObject video;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/cats/1001/media"), QJsonObject{{"kind", "video"}})).value("items").toArray())
+            video = v.toObject();
+        QVERIFY(video.value("duration").toDouble() > 0);
+        await(Backend::post(QStringLiteral("/api/admin/content/projects/1/clips"),
+                            QJsonObject{{"shot_no", 2}, {"raw_url", video.value("url")}, {"source", "archive"}}));
+        await(Backend::post(QStringLiteral("/api/admin/content/projects/1/clips"),
+                            QJsonObject{{"shot_no", 3}, {"raw_url", "https://cdn.example/own.mp4"}, {"source", "desktop"}}));
+        QHash<int, QJsonObject> byShot;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/projects/1"))).value("clips").toArray())
+            byShot.insert(v.toObject().value("shot_no").toInt(), v.toObject());
+        QCOMPARE(byShot.value(2).value("duration").toDouble(), video.value("duration").toDouble());
+        QVERIFY(!byShot.value(3).contains("duration"));
+    }
+
+    // The content ledger's gaps are the world's: a cat for sale that buyers looked at this week and
+    // no content names, in the words the picker's badge shows; content naming it closes the gap.
+    void theContentLedgerGapsAreTheWorlds()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto ledger = [] { return await(Backend::obj(QStringLiteral("/api/admin/content/cat-ledger"))); };
+        const auto gapsOf = [](const QJsonObject &answer) {
+            QList<QJsonObject> out;
+            for (const QJsonValue &v : answer.value("list").toArray())
+                if (v.toObject().value("ledger").toObject().contains("gap"))
+                    out << v.toObject();
+            return out;
+        };
+        const QJsonObject before = ledger();
+        const QList<QJsonObject> gaps = gapsOf(before);
+        QVERIFY(!gaps.isEmpty());
+        QCOMPARE(before.value("gap_count").toInt(), gaps.size());
+        for (const QJsonObject &g : gaps) {
+            QCOMPARE(g.value("category").toInt(), 1);
+            QCOMPARE(g.value("ledger").toObject().value("gap").toString(), QStringLiteral("零内容"));
+            QVERIFY(g.value("ledger").toObject().value("pv_7d").toInt() > 0);
+        }
+        const qint64 cat = gaps.first().value("cat_id").toInteger();
+        const qint64 item = standin::table(state, QStringLiteral("contentLibrary")).first().toObject().value("id").toInteger();
+        await(Backend::put(QStringLiteral("/api/admin/content/library/") + QString::number(item), QJsonObject{{"cat_ids", QJsonArray{cat}}}));
+        const QJsonObject after = ledger();
+        QCOMPARE(after.value("gap_count").toInt(), before.value("gap_count").toInt() - 1);
+        for (const QJsonObject &g : gapsOf(after))
+            QVERIFY(g.value("cat_id").toInteger() != cat);
+    }
+
+    // A cat's media wall keeps to the asked days (the wall's time menu and an export's range), and
+    // its counts stay the whole wall's.
+    void theMediaWallKeepsToTheAskedDays()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QString path = QStringLiteral("/api/admin/cats/1001/media");
+        const QDate today = CalendarDate::beijingToday();
+        const QJsonObject whole = await(Backend::obj(path, QJsonObject{{"kind", "all"}, {"source", "all"}, {"limit", 120}}));
+        const QJsonObject month = await(Backend::obj(path, QJsonObject{{"kind", "all"}, {"source", "all"}, {"limit", 120},
+                                                                       {"from", double(*CalendarDate::encode(today.addDays(-30)))},
+                                                                       {"to", double(*CalendarDate::encode(today))}}));
+        const QJsonArray items = month.value("items").toArray();
+        QVERIFY(!items.isEmpty());
+        QVERIFY(month.value("total").toInt() < whole.value("total").toInt());
+        for (const QJsonValue &v : items) {
+            const std::optional<QDate> on = CalendarDate::decode(v.toObject().value("date").toInteger());
+            QVERIFY(on && *on >= today.addDays(-30) && *on <= today);
+        }
+        QCOMPARE(month.value("counts").toObject(), whole.value("counts").toObject());
+    }
+
+    // A cat's detail photos, saved by the dossier as JSON text, are read back as saved, and the
+    // save leaves the cat's poster profile as it was.
+    void detailPhotosAreKeptApartFromTheProfile()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QString cat = QStringLiteral("/api/admin/poster/cat/") + standin::table(state, QStringLiteral("cats")).first().toObject().value("id").toVariant().toString();
+        await(Backend::put(cat + QStringLiteral("/profile"), QJsonObject{{"tagline", QStringLiteral("等一个家")}, {"tags", QJsonArray{QStringLiteral("亲人")}}}));
+        const QJsonArray photos{QJsonObject{{"url", QStringLiteral("https://cdn.example/ear.jpg")}, {"part", QStringLiteral("耳朵")}}};
+        await(Backend::put(cat + QStringLiteral("/detail-photos"),
+                           QJsonObject{{"photos", QString::fromUtf8(QJsonDocument(photos).toJson(QJsonDocument::Compact))}}));
+        QCOMPARE(await(Backend::obj(cat + QStringLiteral("/detail-photos"))).value("photos").toArray(), photos);
+        QCOMPARE(await(Backend::obj(cat + QStringLiteral("/profile"))).value("tagline").toString(), QStringLiteral("等一个家"));
+    }
+
+    // The plaza's topics follow the request: seen within its days, by heat or by rise, at most
+    // its limit, as the plaza and the home's rising strip ask for them.
+    void hotTopicsFollowTheQuery_data()
+    {
+        QTest::addColumn<QJsonObject>("query");
+        QTest::addColumn<QString>("sortKey");
+        QTest::newRow("plaza 24h by heat") << QJsonObject{{"days", 1}, {"sort", "heat"}, {"limit", 60}} << "hot_value";
+        QTest::newRow("plaza 7 days by rise") << QJsonObject{{"days", 7}, {"sort", "rising"}, {"limit", 60}} << "rising";
+        QTest::newRow("home strip") << QJsonObject{{"sort", "rising"}, {"tier", "breed"}, {"days", 3}, {"limit", 12}} << "rising";
+        QTest::newRow("limit 2") << QJsonObject{{"days", 7}, {"sort", "heat"}, {"limit", 2}} << "hot_value";
+    }
+    void hotTopicsFollowTheQuery()
+    {
+        QFETCH(QJsonObject, query);
+        QFETCH(QString, sortKey);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QList<QJsonObject> all = await(Backend::list(QStringLiteral("/api/admin/hot-topics"), QJsonObject{{"days", 30}, {"limit", 60}}));
+        const QList<QJsonObject> got = await(Backend::list(QStringLiteral("/api/admin/hot-topics"), query));
+        const QDateTime now = Clock::instance().now();
+        const qint64 days = query.value("days").toInteger();
+        int within = 0;
+        for (const QJsonObject &t : all)
+            within += QDateTime::fromString(t.value("last_seen").toString(), Qt::ISODate).secsTo(now) <= days * 24 * 3600
+                      && (!query.contains("tier") || t.value("vertical_tier") == query.value("tier"));
+        QCOMPARE(got.size(), std::min<qsizetype>(within, query.value("limit").toInteger()));
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QVERIFY(QDateTime::fromString(got[i].value("last_seen").toString(), Qt::ISODate).secsTo(now) <= days * 24 * 3600);
+            if (i > 0)
+                QVERIFY(got[i - 1].value(sortKey).toInteger() >= got[i].value(sortKey).toInteger());
+        }
+    }
+
+    // The owner card's facts are the register's and follow it: 现有 is the home band's 在养总数, a
+    // kitten sold moves from it to 送走, and a birth recorded on a plan adds a litter.
+    void theOwnerCardsFactsAreTheRegisters()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto facts = [] { return await(Backend::obj(QStringLiteral("/api/admin/content/owner-card"))).value("facts").toObject(); };
+        const auto inHouse = [] {
+            const QJsonObject h = await(Backend::obj(QStringLiteral("/api/admin/work/cat/statis")));
+            return h.value("sale_count").toInt() + h.value("unsale_count").toInt();
+        };
+        const QJsonObject before = facts();
+        QCOMPARE(before.value("cats_now").toInt(), inHouse());
+        QCOMPARE(before.value("litters_total").toInt(), 13);
+
+        qint64 forSale = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+            if (v.toObject().value("category").toInt() == 1)
+                forSale = v.toObject().value("id").toInteger();
+        QVERIFY(forSale > 0);
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/") + QString::number(forSale) + QStringLiteral("/category/sale"),
+                           QJsonObject{{"sold_price", "4200.00"}}));
+        qint64 expecting = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans")))
+            if (v.toObject().value("actual_production_date").isNull() || v.toObject().value("actual_production_date").isUndefined())
+                expecting = v.toObject().value("id").toInteger();
+        QVERIFY(expecting > 0);
+        await(Backend::put(QStringLiteral("/api/admin/cat/planes/confirm/") + QString::number(expecting),
+                           QJsonObject{{"birthday", double(*CalendarDate::encode(CalendarDate::beijingToday()))}, {"production_count", 3}}));
+
+        const QJsonObject after = facts();
+        QCOMPARE(after.value("families_sent").toInt(), before.value("families_sent").toInt() + 1);
+        QCOMPARE(after.value("cats_now").toInt(), before.value("cats_now").toInt() - 1);
+        QCOMPARE(after.value("cats_now").toInt(), inHouse());
+        QCOMPARE(after.value("litters_total").toInt(), 14);
     }
 
     // The breeding views' figures are the world's: a cycle has turned into a pregnancy (已转孕期)
@@ -2585,6 +2825,15 @@ private Q_SLOTS:
     void theMascotNamesTheCatWithoutNewPhotos()
     {
         World w;
+        // Content naming every cat of the ledger's gaps but the first leaves that one alone.
+        QJsonArray others;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/cat-ledger"))).value("list").toArray())
+            if (v.toObject().value("ledger").toObject().contains("gap"))
+                others.append(v.toObject().value("cat_id"));
+        QVERIFY(!others.isEmpty());
+        others.removeFirst();
+        const qint64 item = standin::table(w.state, QStringLiteral("contentLibrary")).first().toObject().value("id").toInteger();
+        await(Backend::put(QStringLiteral("/api/admin/content/library/") + QString::number(item), QJsonObject{{"cat_ids", others}}));
         const QList<DutyItem> items = await(duty::contentGaps());
         QCOMPARE(items.size(), 1);
         const qint64 id = items.first().targetId.value_or(QString()).toLongLong();

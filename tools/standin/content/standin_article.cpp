@@ -226,12 +226,14 @@ void seedArticles(Articles &a, standin::State &state)
     a.works.insert(101, litter);
     Work single;
     const QJsonObject cs = catArticle(state, founder);
-    single.meta = QJsonObject{{"id", 102}, {"kind", "article"}, {"topic_title", cs.value("title")}, {"status", "draft"}};
+    single.meta = QJsonObject{{"id", 102}, {"kind", "article"}, {"topic_title", cs.value("title")}, {"status", "draft"},
+                              {"cat_ids", QJsonArray{founder}}};
     single.script = compactJson(cs);
     a.works.insert(102, single);
     Work note;
     const QJsonObject ns = noteScript(state, young);
-    note.meta = QJsonObject{{"id", 201}, {"kind", "note"}, {"topic_title", ns.value("title")}, {"status", "draft"}};
+    note.meta = QJsonObject{{"id", 201}, {"kind", "note"}, {"topic_title", ns.value("title")}, {"status", "draft"},
+                            {"cat_ids", QJsonArray{young}}};
     note.script = compactJson(ns);
     a.works.insert(201, note);
     a.seeded = true;
@@ -349,7 +351,7 @@ void installArticles(LoopbackServer &server, standin::State &state)
             if (!published)
                 return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
             w.meta.insert("published", *published);
-            standin::saveWorld(*g_articles);
+            standin::recordPublication(*g_articles, id);
             return Answer::json(QJsonObject{{"ok", true}});
         });
         server.on("GET", path + QStringLiteral("/sync-mp"), [id](const RecordedRequest &) {

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -161,6 +162,21 @@ void seedContent(Content &c, standin::State &state)
     addClips(c, state, 2, b, {2.5, 2.5, 2.5});
     addClips(c, state, 3, a, {4.2, 4.0, 4.2});
     c.seeded = true;
+}
+
+// The length of a clip at one of the stand-in's own addresses, read from the file it serves
+// there; nothing for another address (the service learns that one's length later).
+std::optional<double> ownClipSeconds(standin::State &state, const QString &url)
+{
+    const QString own = state.base + QStringLiteral("/standin-media/");
+    static const QRegularExpression named(QStringLiteral("^[A-Za-z0-9_-]+\\.(avi|mp4)$"));
+    const QString file = url.startsWith(own) ? url.mid(own.size()).section(u'?', 0, 0) : QString();
+    if (!named.match(file).hasMatch())
+        return std::nullopt;
+    const standin::AviInfo info = standin::readAvi(standin::clipBytes(state, file));
+    if (!info.valid || info.fps <= 0 || info.frames <= 0)
+        return std::nullopt;
+    return std::round(double(info.frames) / info.fps * 10) / 10;
 }
 
 qint64 leadingId(const QString &rest)
@@ -314,22 +330,7 @@ Answer projectWrite(const RecordedRequest &r)
         if (!record.contains("at"))
             record.insert("at", CalendarDate::beijingNow().toString(Qt::ISODate));
         p.meta.insert("published", record);
-        // The post is in the library, and a day planned for making one is done by it.
-        const qsizetype row = standin::syncPublishedWorks(*g_state, id);
-        QJsonArray &queue = standin::table(*g_state, QStringLiteral("contentQueue"));
-        const QString today = CalendarDate::beijingToday().toString(Qt::ISODate);
-        for (qsizetype i = 0; i < queue.size() && row >= 0; ++i) {
-            QJsonObject slot = queue.at(i).toObject();
-            const QString kind = slot.value("kind").toString();
-            if (slot.value("slot_date").toString() == today && (kind == u"make" || kind == u"shoot")
-                && slot.value("state").toString() != u"posted") {
-                slot.insert("state", "posted");
-                slot.insert("library_item_id", standin::table(*g_state, QStringLiteral("contentLibrary")).at(row).toObject().value("id"));
-                slot.insert("project_id", id);
-                queue[i] = slot;
-            }
-        }
-        standin::saveWorld(*g_state);
+        standin::recordPublication(*g_state, id);
         return Answer::json(QJsonObject{{"ok", true}});
     }
     if (r.method == "POST" && tail == u"clips") {
@@ -342,7 +343,9 @@ Answer projectWrite(const RecordedRequest &r)
         const qint64 clipId = c.nextClip++;
         clip.insert("id", clipId);
         clip.insert("project_id", id);
-        clip.insert("duration", 5.0);
+        clip.remove("duration");
+        if (const std::optional<double> seconds = ownClipSeconds(*g_state, clip.value("raw_url").toString()))
+            clip.insert("duration", *seconds);
         c.clips.append(clip);
         return Answer::json(QJsonObject{{"clip_id", clipId}});
     }
@@ -403,10 +406,12 @@ void installAutoCreate(LoopbackServer &server)
             const int no = int(shots.size()) + 1;
             shots.append(QJsonObject{{"no", no}, {"dur", "3s"}, {"visual", action.isEmpty() ? QStringLiteral("素材 %1").arg(no) : action},
                                      {"say", no == 1 ? QStringLiteral("今天的猫舍是这样的") : QString()}});
-            c.clips.append(QJsonObject{{"id", c.nextClip++}, {"project_id", id}, {"shot_no", no}, {"raw_url", clip.value("url")},
-                                       {"snapshot_url", clip.contains("snapshot_url") ? clip.value("snapshot_url") : clip.value("cover")},
-                                       {"source", "library"}, {"duration", 3.0},
-                                       {"vision", clip.value("vision")}});
+            QJsonObject made{{"id", c.nextClip++}, {"project_id", id}, {"shot_no", no}, {"raw_url", clip.value("url")},
+                             {"snapshot_url", clip.contains("snapshot_url") ? clip.value("snapshot_url") : clip.value("cover")},
+                             {"source", "library"}, {"vision", clip.value("vision")}};
+            if (const std::optional<double> seconds = ownClipSeconds(*g_state, clip.value("url").toString()))
+                made.insert("duration", *seconds);
+            c.clips.append(made);
         }
         const QString title = QStringLiteral("猫舍的一天 · 一键成片");
         Project p;
@@ -602,22 +607,30 @@ QJsonArray standin::publishedWorkRows(State &state)
     Content &c = standin::slot<Content>(state, QStringLiteral("content"));
     if (!c.seeded)
         seedContent(c, state);
+    // The works of this area and the article area's (its picture note goes out through the desk too).
+    QList<QJsonObject> works;
+    for (const Project &p : std::as_const(c.projects))
+        works << p.meta;
+    for (const QJsonValue &row : standin::articleWorkRows(state))
+        works << row.toObject().value("project").toObject();
     QJsonArray rows;
-    for (const Project &p : std::as_const(c.projects)) {
-        const QJsonObject published = p.meta.value("published").toObject();
+    for (const QJsonObject &meta : std::as_const(works)) {
+        const QJsonObject published = meta.value("published").toObject();
         if (published.value("platform").toString().isEmpty())
             continue;
-        const QJsonArray cats = p.meta.value("cat_ids").toArray();
+        const QJsonArray cats = meta.value("cat_ids").toArray();
         const qint64 cat = cats.isEmpty() ? 0 : cats.first().toInteger();
         QJsonArray names;
         for (const QJsonValue &id : cats)
             names.append(standin::catName(state, id.toInteger()));
-        const QString film = p.meta.value("output_url").toString();
+        const QString film = meta.value("output_url").toString();
+        // A note went out as pictures: its row is an image post, covered by its cat's photo.
+        const bool note = meta.value("kind").toString() == u"note";
         QJsonObject row{{"source", "work"},
-                        {"project_id", p.meta.value("id")},
+                        {"project_id", meta.value("id")},
                         {"platform", published.value("platform")},
-                        {"title", p.meta.value("title")},
-                        {"cover_key", QStringLiteral("v_%1_12").arg(cat)},
+                        {"title", meta.value("title").toString(meta.value("topic_title").toString())},
+                        {"cover_key", note ? QStringLiteral("p_%1_1").arg(cat) : QStringLiteral("v_%1_12").arg(cat)},
                         {"cat_ids", cats},
                         {"cat_names", names},
                         {"published_at", published.value("at").toString(CalendarDate::beijingNow().toString(Qt::ISODate))},
@@ -625,10 +638,10 @@ QJsonArray standin::publishedWorkRows(State &state)
                         {"tier", "unverified"},
                         {"times_posted", 0},
                         {"status", "active"},
-                        {"stats", QJsonObject{{"media", QJsonObject{{"kind", "video"}}}}}};
-        if (const qsizetype at = film.indexOf(QStringLiteral("/standin-media/")); at >= 0)
+                        {"stats", QJsonObject{{"media", QJsonObject{{"kind", note ? "image" : "video"}}}}}};
+        if (const qsizetype at = film.indexOf(QStringLiteral("/standin-media/")); at >= 0 && !note)
             row.insert("asset_url", film.mid(at));
-        if (const QJsonValue d = p.meta.value("compose_result").toObject().value("duration"); d.isDouble())
+        if (const QJsonValue d = meta.value("compose_result").toObject().value("duration"); d.isDouble() && !note)
             row.insert("duration_s", d);
         rows.append(row);
     }
@@ -662,4 +675,24 @@ std::optional<QJsonObject> standin::publicationAfter(const QJsonObject &before, 
     platforms.insert(platform, QJsonObject{});
     published.insert("platforms", platforms);
     return published;
+}
+
+void standin::recordPublication(State &state, qint64 projectId)
+{
+    // The post is in the library, and a day planned for making one is done by it.
+    const qsizetype row = standin::syncPublishedWorks(state, projectId);
+    QJsonArray &queue = standin::table(state, QStringLiteral("contentQueue"));
+    const QString today = CalendarDate::beijingToday().toString(Qt::ISODate);
+    for (qsizetype i = 0; i < queue.size() && row >= 0; ++i) {
+        QJsonObject slot = queue.at(i).toObject();
+        const QString kind = slot.value("kind").toString();
+        if (slot.value("slot_date").toString() == today && (kind == u"make" || kind == u"shoot")
+            && slot.value("state").toString() != u"posted") {
+            slot.insert("state", "posted");
+            slot.insert("library_item_id", standin::table(state, QStringLiteral("contentLibrary")).at(row).toObject().value("id"));
+            slot.insert("project_id", projectId);
+            queue[i] = slot;
+        }
+    }
+    standin::saveWorld(state);
 }

@@ -123,6 +123,10 @@ QJsonObject itemAnswer(const standin::State &state, QJsonObject item)
 {
     if (item.contains("cover_key"))
         item.insert("cover_url", standin::pictureUrl(state, item.take("cover_key").toString()));
+    // Rows dated by their distance from today, as the library's answer dates them.
+    if (item.contains("days_ago"))
+        item.insert("created_at", QString(dayKeyOf(CalendarDate::beijingToday().addDays(-item.take("days_ago").toInt())) +
+                                          QStringLiteral("T10:00:00+08:00")));
     if (item.value("asset_url").toString().startsWith(u'/'))
         item.insert("asset_url", QString(state.base + item.value("asset_url").toString()));
     return item;

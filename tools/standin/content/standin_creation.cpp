@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <functional>
 
 using mewstead::test::Answer;
@@ -371,6 +372,26 @@ QJsonObject nextEpisode(standin::State &state, const QJsonObject &s)
                        {"protagonist_cat_ids", s.value("protagonist_cat_ids")}};
 }
 
+// The business facts of the owner card, counted from the register: the litters born (the plans
+// whose birth is recorded), the kittens gone to their new homes (category 5, which the register
+// keeps) and the cats in the house now (living, not gone home: the home band's 在舍猫咪). How long
+// the cattery has been open is the merchant's own word; nothing in the world dates it.
+QJsonObject ownerFacts(standin::State &state)
+{
+    qint64 litters = 0, sent = 0, now = 0;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
+        const QJsonValue born = v.toObject().value("actual_production_date");
+        litters += (born.isDouble() && born.toDouble() > 0) || (born.isString() && !born.toString().isEmpty());
+    }
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        const bool gone = cat.value("category").toInt() == 5;
+        sent += gone;
+        now += !gone && (cat.value("deceased_at").isNull() || cat.value("deceased_at").isUndefined());
+    }
+    return QJsonObject{{"years_running", 5.5}, {"litters_total", litters}, {"families_sent", sent}, {"cats_now", now}};
+}
+
 Answer saved(const RecordedRequest &r, QJsonObject &into)
 {
     into = r.jsonObject();
@@ -382,9 +403,15 @@ void install(LoopbackServer &server, standin::State &state)
 {
     g_creation = &state;
     server.on("GET", QStringLiteral("/api/admin/hot-topics"), [&state](const RecordedRequest &r) {
+        // The topics seen within the asked days (3 when not asked), of the asked source and
+        // tier, by heat or by their rise, highest first, at most "limit" of them.
         const QString source = r.queryValue(QStringLiteral("source"));
         const QString tier = r.queryValue(QStringLiteral("tier"));
-        QJsonArray out;
+        const int days = r.queryValue(QStringLiteral("days")).toInt() > 0 ? r.queryValue(QStringLiteral("days")).toInt() : 3;
+        const int limit = r.queryValue(QStringLiteral("limit")).toInt() > 0 ? r.queryValue(QStringLiteral("limit")).toInt() : 60;
+        const char *sortKey = r.queryValue(QStringLiteral("sort")) == u"rising" ? "rising" : "hot_value";
+        const QDateTime now = Clock::instance().now();
+        QList<QJsonObject> kept;
         for (const QJsonValue &v : hotTopics(state)) {
             const QJsonObject t = v.toObject();
             if (!source.isEmpty() && t.value("source").toString() != source)
@@ -392,8 +419,17 @@ void install(LoopbackServer &server, standin::State &state)
             const QString tt = t.value("vertical_tier").toString();
             if (!tier.isEmpty() && (tier == u"other" ? (tt == u"breed" || tt == u"cat_daily") : tt != tier))
                 continue;
-            out.append(t);
+            const QDateTime seen = QDateTime::fromString(t.value("last_seen").toString(), Qt::ISODate);
+            if (!seen.isValid() || seen.secsTo(now) > qint64(days) * 24 * 3600)
+                continue;
+            kept << t;
         }
+        std::stable_sort(kept.begin(), kept.end(), [sortKey](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(QLatin1String(sortKey)).toInteger() > b.value(QLatin1String(sortKey)).toInteger();
+        });
+        QJsonArray out;
+        for (const QJsonObject &t : std::as_const(kept).first(std::min<qsizetype>(limit, kept.size())))
+            out.append(t);
         return ok(out);
     });
     server.on("GET", QStringLiteral("/api/admin/hot-topics/*"), [](const RecordedRequest &r) {
@@ -500,24 +536,44 @@ void install(LoopbackServer &server, standin::State &state)
         standin::saveWorld(state);
         return Answer::json(QJsonObject{{"ok", true}});
     });
+    // The cats' content ledger, counted from the world: every cat in the house (living, not gone
+    // to a new home), the buyers' views of it over the last 7 days (the storefront's visits) and
+    // the library's content that names it. A cat for sale that buyers look at and that no content
+    // names has the gap "零内容", the words the cat picker's badge shows. Each entry as its readers
+    // take it: the cat list, the picker and the mascot by "cat_id", the mascot's line by
+    // "cat_name", the home and the creation desk by "name".
     server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"), [&state](const RecordedRequest &) {
-        // Each entry as its readers take it: the cat list and the mascot by "cat_id", the mascot's
-        // line by "cat_name", the home and the creation desk by "name".
+        standin::syncPublishedWorks(state);
+        const qint64 since = CalendarDate::beijingMs(CalendarDate::beijingToday().addDays(-6));
+        QHash<qint64, qint64> views, posts;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("visits"))) {
+            const QJsonObject visit = v.toObject();
+            if (visit.contains("cat_id") && visit.value("at").toInteger() >= since)
+                views[visit.value("cat_id").toInteger()] += visit.value("views").toInteger();
+        }
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("contentLibrary")))
+            for (const QJsonValue &cat : v.toObject().value("cat_ids").toArray())
+                ++posts[cat.toInteger()];
         QJsonArray list;
         int gaps = 0;
-        const QList<QJsonObject> cats = someCats(state, 3);
-        for (int i = 0; i < cats.size(); ++i) {
-            QJsonObject ledger{{"views_7d", 120 - i * 30}, {"posts", i}};
-            if (i == 1) {
-                ledger.insert("gap", QStringLiteral("views_no_content"));
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            const int category = cat.value("category").toInt();
+            if (category == 5 || !(cat.value("deceased_at").isNull() || cat.value("deceased_at").isUndefined()))
+                continue;
+            const qint64 id = cat.value("id").toInteger();
+            QJsonObject ledger{{"pv_7d", views.value(id)}, {"posts", posts.value(id)}};
+            if (category == 1 && views.value(id) > 0 && posts.value(id) == 0) {
+                ledger.insert("gap", QStringLiteral("零内容"));
                 ++gaps;
             }
-            list.append(QJsonObject{{"id", cats[i].value("id")},
-                                    {"cat_id", cats[i].value("id")},
-                                    {"name", cats[i].value("name")},
-                                    {"cat_name", cats[i].value("name")},
-                                    {"variety", cats[i].value("variety")},
-                                    {"category", cats[i].value("category")},
+            list.append(QJsonObject{{"id", id},
+                                    {"cat_id", id},
+                                    {"name", cat.value("name")},
+                                    {"cat_name", cat.value("name")},
+                                    {"variety", cat.value("variety")},
+                                    {"cover", cat.value("thumb")},
+                                    {"category", category},
                                     {"ledger", ledger}});
         }
         return ok(QJsonObject{{"list", list}, {"gap_count", gaps}});
@@ -582,10 +638,7 @@ void install(LoopbackServer &server, standin::State &state)
         return Answer::json(QJsonObject{{"ok", true}});
     });
     server.on("GET", QStringLiteral("/api/admin/content/owner-card"), [&state](const RecordedRequest &) {
-        QJsonObject answer{{"facts", QJsonObject{{"years_running", 5.5},
-                                                 {"litters_total", 13},
-                                                 {"families_sent", 41},
-                                                 {"cats_now", standin::table(state, QStringLiteral("cats")).size()}}}};
+        QJsonObject answer{{"facts", ownerFacts(state)}};
         if (!creation().ownerCard.isEmpty())
             answer.insert("card", creation().ownerCard);
         return ok(answer);

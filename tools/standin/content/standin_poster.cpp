@@ -1,6 +1,7 @@
 // The AI poster of the stand-in: the styles on offer (painted samples), each
 // cat's profile (traits from a made-up rating, or the one saved), its detail
-// photos (the album's second and third shots), the merchant's presets, and the
+// photos (the album's second and third shots until the dossier saves its own list),
+// the merchant's presets, and the
 // render tasks, which are "processing" for two reads and then "done" with a
 // painted picture. Profiles and presets are kept in this area's slot.
 //
@@ -12,6 +13,7 @@
 #include "tests/support/net/loopback_server.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <optional>
 
 using mewstead::test::Answer;
@@ -22,6 +24,7 @@ namespace {
 
 struct Posters {
     QJsonObject profiles; // cat id → saved profile
+    QJsonObject detailPhotos; // cat id → the saved list of {"url", "part"}
     QJsonArray presets;
     QJsonObject tasks;    // task id → {"cat_id", "reads"}
     QJsonObject latest;   // cat id → task id
@@ -77,6 +80,8 @@ void install(LoopbackServer &server, standin::State &state)
             p.insert("has_ratings", rated);
             return ok(p);
         }
+        if (what == u"detail-photos" && posters().detailPhotos.contains(id))
+            return ok(QJsonObject{{"photos", posters().detailPhotos.value(id)}});
         if (what == u"detail-photos")
             return ok(QJsonObject{{"photos", QJsonArray{QJsonObject{{"url", standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(catId))}},
                                                         QJsonObject{{"file_url", standin::pictureUrl(state, QStringLiteral("p_%1_2").arg(catId))}}}}});
@@ -88,8 +93,24 @@ void install(LoopbackServer &server, standin::State &state)
         }
         return Answer::json(QJsonObject{{"error", QStringLiteral("没有这个地址")}}, 404);
     });
-    server.on("PUT", QStringLiteral("/api/admin/poster/cat/*"), [](const RecordedRequest &r) {
-        posters().profiles.insert(r.rest.section(u'/', 0, 0), r.jsonObject());
+    // A cat's profile, or its detail photos (the dossier sends the list as JSON text under
+    // "photos"), each kept apart: the one never overwrites the other.
+    server.on("PUT", QStringLiteral("/api/admin/poster/cat/*"), [&state](const RecordedRequest &r) {
+        const QString id = r.rest.section(u'/', 0, 0);
+        const QString what = r.rest.section(u'/', 1);
+        if (!standin::catById(state, id.toLongLong()))
+            return Answer::json(QJsonObject{{"message", QStringLiteral("没有这只猫")}}, 404);
+        if (what == u"profile") {
+            posters().profiles.insert(id, r.jsonObject());
+        } else if (what == u"detail-photos") {
+            const QJsonValue sent = r.jsonObject().value("photos");
+            const QJsonArray list = sent.isString() ? QJsonDocument::fromJson(sent.toString().toUtf8()).array() : sent.toArray();
+            if (!sent.isArray() && !(sent.isString() && QJsonDocument::fromJson(sent.toString().toUtf8()).isArray()))
+                return Answer::json(QJsonObject{{"message", QStringLiteral("细节图不是列表")}}, 400);
+            posters().detailPhotos.insert(id, list);
+        } else {
+            return Answer::json(QJsonObject{{"error", QStringLiteral("没有这个地址")}}, 404);
+        }
         standin::saveWorld(*g_poster);
         return ok(QJsonObject{{"ok", true}});
     });
@@ -156,7 +177,7 @@ void install(LoopbackServer &server, standin::State &state)
 QJsonValue dump(standin::State &state)
 {
     const Posters &p = standin::slot<Posters>(state, QStringLiteral("poster"));
-    return QJsonObject{{"profiles", p.profiles}, {"presets", p.presets}};
+    return QJsonObject{{"profiles", p.profiles}, {"detail_photos", p.detailPhotos}, {"presets", p.presets}};
 }
 
 void restore(standin::State &state, const QJsonValue &saved)
@@ -164,6 +185,7 @@ void restore(standin::State &state, const QJsonValue &saved)
     Posters &p = standin::slot<Posters>(state, QStringLiteral("poster"));
     const QJsonObject o = saved.toObject();
     p.profiles = o.value("profiles").toObject();
+    p.detailPhotos = o.value("detail_photos").toObject();
     p.presets = o.value("presets").toArray();
 }
 

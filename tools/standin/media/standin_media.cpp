@@ -110,8 +110,18 @@ Answer wallPage(State &state, const RecordedRequest &r, qint64 catId)
         if (o.value("in_album").toBool())
             bump("featured");
     }
+    // The time range of the wall's menu and of an export: calendar days, both ends included.
+    const auto dayOf = [](const QString &code) -> std::optional<QDate> {
+        bool ok = false;
+        const qint64 n = code.toLongLong(&ok);
+        return ok ? CalendarDate::decode(n) : std::nullopt;
+    };
+    const std::optional<QDate> first = dayOf(r.queryValue("from")), last = dayOf(r.queryValue("to"));
     for (const QJsonValue &v : wall) {
         const QJsonObject o = v.toObject();
+        const std::optional<QDate> on = CalendarDate::decode(o.value("date").toInteger());
+        if ((first && (!on || *on < *first)) || (last && (!on || *on > *last)))
+            continue;
         const QString k = o.value("kind").toString();
         const bool keep = kind == u"video" ? k == u"video"
                           : kind == u"photo" ? k != u"video"
@@ -122,15 +132,16 @@ Answer wallPage(State &state, const RecordedRequest &r, qint64 catId)
             all.append(o);
     }
     const int from = std::max(0, r.queryValue("cursor").toInt());
+    const int limit = r.queryValue("limit").toInt() > 0 ? std::min(r.queryValue("limit").toInt(), 500) : 120;
     QJsonArray page;
-    for (int i = from; i < std::min<int>(int(all.size()), from + 120); ++i)
+    for (int i = from; i < std::min<int>(int(all.size()), from + limit); ++i)
         page.append(all.at(i));
     QJsonObject data{{"items", page},
                      {"total", all.size()},
                      {"cat", standin::catBrief(state, catId)},
                      {"counts", counts}};
-    if (from + 120 < all.size())
-        data.insert("next_cursor", QString::number(from + 120));
+    if (from + limit < all.size())
+        data.insert("next_cursor", QString::number(from + limit));
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
