@@ -401,6 +401,17 @@ private Q_SLOTS:
         QCOMPARE(state.unserved, QStringList{QString::fromUtf8(path)});
     }
 
+    // Two areas registering one route: the one registered later answers alone, and which that is
+    // hangs on the order the areas' files are linked in.
+    void noRouteIsRegisteredTwice()
+    {
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        const QStringList shadowed = server.shadowedRoutes();
+        QVERIFY2(shadowed.isEmpty(), qPrintable(shadowed.join(QStringLiteral(", "))));
+    }
+
     // Each run makes its own token, and the login hands out that one.
     // The stand-in stamps its moments on Beijing's wall clock, as the service does, in any zone:
     // the latest lead was active half an hour ago read there, and one day's leads are that one alone.

@@ -1,5 +1,7 @@
 #include "tests/support/net/loopback_server.h"
 
+#include <QSet>
+
 #include <QtHttpServer/QHttpServerRequest>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -520,6 +522,20 @@ void LoopbackServer::queue(const QByteArray &method, const QString &path, QList<
 void LoopbackServer::clearRoutes()
 {
     m_routes.clear();
+}
+
+QStringList LoopbackServer::shadowedRoutes() const
+{
+    QStringList shadowed;
+    QSet<QString> seen;
+    for (const Route &r : m_routes) {
+        const QString star = r.kind == Route::Kind::Exact ? QString() : QStringLiteral("*");
+        const QString key = QString::fromLatin1(r.method) + u' ' + r.pattern + star;
+        if (seen.contains(key) && !shadowed.contains(key))
+            shadowed.append(key);
+        seen.insert(key);
+    }
+    return shadowed;
 }
 
 const LoopbackServer::Route *LoopbackServer::match(const QByteArray &method, const QString &path) const

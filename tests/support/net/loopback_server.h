@@ -87,6 +87,10 @@ public:
     void queue(const QByteArray &method, const QString &path, QList<Answer> answers);
     void onAny(Handler handler) { on("*", QStringLiteral("*"), std::move(handler)); }
     void clearRoutes();
+    // "METHOD pattern" of each route registered again with the same method and pattern: the
+    // earlier one never answers. A test overriding a default means it; a service built of areas
+    // (the stand-in) should have none.
+    QStringList shadowedRoutes() const;
     // Looks at every request before its route: an answer it gives is sent instead of the
     // route's (the stand-in's host, token and body checks). Empty: every request goes to its route.
     using Gate = std::function<std::optional<Answer>(const RecordedRequest &)>;

@@ -547,10 +547,6 @@ void install(LoopbackServer &server, State &state)
         return ok(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("林晓")}},
                                                   QJsonObject{{"id", 2}, {"name", QStringLiteral("阿梅")}}}}});
     });
-    server.on("GET", QStringLiteral("/api/admin/poster/cat/*"), [&state](const RecordedRequest &r) {
-        const auto id = idOf(r.rest);
-        return Answer::json(QJsonObject{{"photos", id ? detailOf(state, *id).value("photos") : QJsonArray{}}});
-    });
     server.on("GET", QStringLiteral("/api/admin/content/cat-ledger/*"), [&state](const RecordedRequest &r) {
         const auto id = idOf(r.rest);
         return id && exists(state, *id) ? catLedger(state, *id) : notFound();
