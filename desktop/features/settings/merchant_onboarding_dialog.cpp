@@ -335,7 +335,18 @@ void MerchantOnboardingDialog::rebuild()
         l->addStretch();
         kit::setContent(m_holder, w);
     } else {
-        kit::setContent(m_holder, buildForm());
+        if (!m_form) {
+            m_form = buildForm();
+            kit::setContent(m_holder, m_form);
+        }
+        kit::setContent(m_rest, buildRest());
+        if (m_selects)
+            kit::setContent(m_selects, buildSelects());
+        // The frame asks its parts anew before the route measures it (a part that grew inside it
+        // tells its layout only when its own layout runs).
+        for (QWidget *part : {m_rest, m_selects, m_form.data()})
+            if (part && part->layout())
+                part->layout()->activate();
     }
     // The route sizes the dialog by its content: it grows with the form.
     if (m_route)
@@ -353,6 +364,24 @@ QWidget *MerchantOnboardingDialog::buildForm()
         name->setObjectName(QStringLiteral("merchantName"));
         parts << accentSection(name, QStringLiteral("基础信息"));
     }
+    m_rest = kit::holder();
+    parts << m_rest;
+    m_selects = nullptr;
+    if (!m_completion) {
+        auto *label = new LabeledText(QStringLiteral("对外展示标签"), m_label, {.hint = QStringLiteral("如:猫舍")});
+        label->setObjectName(QStringLiteral("displayLabel"));
+        auto *nick = new LabeledText(QStringLiteral("对宠物的爱称"), m_nickname, {.hint = QStringLiteral("如:崽崽")});
+        nick->setObjectName(QStringLiteral("petNickname"));
+        m_selects = kit::holder();
+        parts << accentSection(kit::column({label, nick, m_selects}, 12), QStringLiteral("个性化(选填)"),
+                               QStringLiteral("主要用于展示给你的客户,后续可随时修改"));
+    }
+    return kit::column(parts, 14);
+}
+
+QWidget *MerchantOnboardingDialog::buildRest()
+{
+    QList<QWidget *> parts;
     parts << accentSection(optionPills(m_speciesOptions, m_species, QStringLiteral("species"),
                                        [this](qint64 v) { chooseSpecies(v); }),
                            QStringLiteral("主营物种"), QStringLiteral("更多物种支持持续开发中"));
@@ -374,25 +403,22 @@ QWidget *MerchantOnboardingDialog::buildForm()
     parts << accentSection(optionPills(m_bizOptions, m_bizMode, QStringLiteral("bizMode"),
                                        [this](qint64 v) { chooseBizMode(v); }),
                            QStringLiteral("经营模式"));
-    if (!m_completion) {
-        auto *label = new LabeledText(QStringLiteral("对外展示标签"), m_label, {.hint = QStringLiteral("如:猫舍")});
-        label->setObjectName(QStringLiteral("displayLabel"));
-        auto *nick = new LabeledText(QStringLiteral("对宠物的爱称"), m_nickname, {.hint = QStringLiteral("如:崽崽")});
-        nick->setObjectName(QStringLiteral("petNickname"));
-        const QStringList provinces = provinceOptions();
-        auto *province = new LabeledSelect(
-            QStringLiteral("所在省份"), m_province.isEmpty() ? std::nullopt : std::optional<QString>(m_province),
-            provinces, QStringLiteral("请选择"), [this](const QString &p) { chooseProvince(p); });
-        province->setObjectName(QStringLiteral("province"));
-        auto *city = new LabeledSelect(
-            QStringLiteral("所在城市"), m_city.isEmpty() ? std::nullopt : std::optional<QString>(m_city),
-            citiesOf(m_province), m_province.isEmpty() ? QStringLiteral("先选省份") : QStringLiteral("请选择"),
-            [this](const QString &c) { chooseCity(c); });
-        city->setObjectName(QStringLiteral("city"));
-        parts << accentSection(kit::column({label, nick, sideBySide(province, city)}, 12),
-                               QStringLiteral("个性化(选填)"), QStringLiteral("主要用于展示给你的客户,后续可随时修改"));
-    }
     return kit::column(parts, 14);
+}
+
+QWidget *MerchantOnboardingDialog::buildSelects()
+{
+    const QStringList provinces = provinceOptions();
+    auto *province = new LabeledSelect(
+        QStringLiteral("所在省份"), m_province.isEmpty() ? std::nullopt : std::optional<QString>(m_province),
+        provinces, QStringLiteral("请选择"), [this](const QString &p) { chooseProvince(p); });
+    province->setObjectName(QStringLiteral("province"));
+    auto *city = new LabeledSelect(
+        QStringLiteral("所在城市"), m_city.isEmpty() ? std::nullopt : std::optional<QString>(m_city),
+        citiesOf(m_province), m_province.isEmpty() ? QStringLiteral("先选省份") : QStringLiteral("请选择"),
+        [this](const QString &c) { chooseCity(c); });
+    city->setObjectName(QStringLiteral("city"));
+    return sideBySide(province, city);
 }
 
 void MerchantOnboardingDialog::chooseSpecies(qint64 value)

@@ -83,13 +83,22 @@ private:
     void startLoads();
     bool stillShown() const;
     void rebuild();
+    // The form's frame, made once: the intro, the name, the parts drawn again (`m_rest`), the label
+    // and nickname fields and the selects (`m_selects`). A field the merchant types in is never
+    // taken out of it, so a redraw (a choice, the breeds or the regions arriving) leaves it the
+    // focus and the caret.
     QWidget *buildForm();
+    QWidget *buildRest();
+    QWidget *buildSelects();
     void create(MerchantCreation form);
     void complete();
 
     QPointer<DialogRoute> m_route;
     DialogShell *m_shell = nullptr;
     QWidget *m_holder = nullptr;
+    QPointer<QWidget> m_form;
+    QWidget *m_rest = nullptr;
+    QWidget *m_selects = nullptr;
     bool m_completion = false;
     qint64 m_species = 1;
     qint64 m_bizMode = 1;

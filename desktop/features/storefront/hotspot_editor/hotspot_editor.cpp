@@ -4,6 +4,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/panels/panel_tip.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -305,10 +306,32 @@ QWidget *HotspotEditor::areaCard(int index, const ojson::Map &area)
 {
     QPointer<HotspotEditor> self(this);
     const bool selected = index == m_drag.selected();
-    auto *inner = new QWidget;
-    auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    const kit::BoxLook look{selected ? QColor(AT::selectWash) : QColor(Qt::transparent),
+                       selected ? kit::withAlpha(AT::accent, 0.4) : QColor(AT::whiteA08), 10, 1};
+    // The card is kept by the area's identity: its name field stays in it through every redraw, so
+    // typing keeps the focus, the caret and the input method.
+    auto *card = keep<kit::Box>(QStringLiteral("area_card_") + QString::number(area.identity()), [&] {
+        auto *inner = new QWidget;
+        auto *col = new QVBoxLayout(inner);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        auto *name = new PanelTextField({.label = QStringLiteral("名字"), .text = toText(area.value(QStringLiteral("name"))),
+                                         .hint = QStringLiteral("只有你看得到,用来认区域")},
+                                        inner);
+        name->setObjectName(QStringLiteral("areaName"));
+        return new kit::Box(inner, look, QMargins(10, 10, 10, 10));
+    });
+    card->setLook(look);
+    card->setObjectName(selected ? QStringLiteral("areaCardSelected") : QStringLiteral("areaCard"));
+    QWidget *inner = card->child();
+    auto *name = inner->findChild<PanelTextField *>(QStringLiteral("areaName"), Qt::FindDirectChildrenOnly);
+    // Of the last drawing only the name field stays; the badge, the delete mark and the link row are made anew.
+    for (QWidget *child : inner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != name)
+            kit::retire(child);
+    auto *col = static_cast<QVBoxLayout *>(inner->layout());
+    while (QLayoutItem *item = col->takeAt(0))
+        delete item;
     auto *head = new QHBoxLayout;
     auto *badgeText = kit::text(QString::number(index + 1), 11, 600, AT::onAccent);
     badgeText->setAlignment(Qt::AlignCenter);
@@ -323,13 +346,6 @@ QWidget *HotspotEditor::areaCard(int index, const ojson::Map &area)
     });
     badge->setObjectName(QStringLiteral("areaBadge"));
     head->addWidget(badge, 0, Qt::AlignTop);
-    const QString key = QStringLiteral("area_name_") + QString::number(area.identity());
-    auto *name = keep<PanelTextField>(key, [&] {
-        auto *f = new PanelTextField({.label = QStringLiteral("名字"), .text = toText(area.value(QStringLiteral("name"))),
-                                      .hint = QStringLiteral("只有你看得到,用来认区域")});
-        f->setObjectName(QStringLiteral("areaName"));
-        return f;
-    });
     name->setOnChanged([self, area](const QString &t) {
         ojson::Map(area).insert(QStringLiteral("name"), t);
         if (self && self->m_onChange)
@@ -347,10 +363,8 @@ QWidget *HotspotEditor::areaCard(int index, const ojson::Map &area)
     if (m_linkRow)
         if (QWidget *link = m_linkRow(area))
             col->addWidget(link);
-    auto *card = new kit::Box(inner, {selected ? QColor(AT::selectWash) : QColor(Qt::transparent),
-                                      selected ? kit::withAlpha(AT::accent, 0.4) : QColor(AT::whiteA08), 10, 1},
-                              QMargins(10, 10, 10, 10));
-    card->setObjectName(selected ? QStringLiteral("areaCardSelected") : QStringLiteral("areaCard"));
+    for (QWidget *child : inner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
     return card;
 }
 

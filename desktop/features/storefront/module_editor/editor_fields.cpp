@@ -7,6 +7,7 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
@@ -316,28 +317,47 @@ QWidget *ModuleEditor::_addItemRow(const QString &label, std::function<void()> o
     return panelAddRow(label, std::move(onTap));
 }
 
-QWidget *ModuleEditor::_itemCard(const QString &title, std::function<void()> onRemove, const QList<QWidget *> &controls)
+QWidget *ModuleEditor::_itemCard(const QString &title, std::function<void()> onRemove, const QList<QWidget *> &controls,
+                                 const QString &key)
 {
-    auto *inner = new QWidget;
-    auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    auto *head = new QHBoxLayout;
-    head->setContentsMargins(0, 0, 0, 0);
-    head->addWidget(kit::text(title, 11, 500, AT::textMut), 1);
+    const auto make = [] {
+        auto *inner = new QWidget;
+        inner->setObjectName(QStringLiteral("itemCardInner"));
+        auto *col = new QVBoxLayout(inner);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        auto *card = new kit::Box(inner, {QColor(Qt::transparent), AT::whiteA08, 10, 1}, QMargins(12, 10, 12, 10));
+        auto *outer = new QWidget;
+        auto *lay = new QVBoxLayout(outer);
+        lay->setContentsMargins(0, 0, 0, 12);
+        lay->addWidget(card);
+        outer->setObjectName(QStringLiteral("itemCard"));
+        return outer;
+    };
+    QWidget *outer = key.isEmpty() ? make() : keep<QWidget>(QStringLiteral("card#") + key, make);
+    auto *inner = outer->findChild<QWidget *>(QStringLiteral("itemCardInner"));
+    auto *col = static_cast<QVBoxLayout *>(inner->layout());
+    // The head is made anew; of the rest, what the card held and no longer holds goes, and what it
+    // still holds stays its child (laid out again only).
+    for (QWidget *child : inner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!controls.contains(child))
+            kit::retire(child);
+    while (QLayoutItem *item = col->takeAt(0))
+        delete item;
+    auto *head = new QWidget;
+    auto *headLay = new QHBoxLayout(head);
+    headLay->setContentsMargins(0, 0, 0, 0);
+    headLay->addWidget(kit::text(title, 11, 500, AT::textMut), 1);
     auto *remove = new Clickable(Glyphs::label(Glyph::close, 14, AT::textDim), std::move(onRemove));
     remove->setObjectName(QStringLiteral("removeItem"));
-    head->addWidget(remove);
-    col->addLayout(head);
+    headLay->addWidget(remove);
+    col->addWidget(head);
+    head->show();
     for (QWidget *c : controls)
-        if (c)
+        if (c) {
             col->addWidget(c);
-    auto *card = new kit::Box(inner, {QColor(Qt::transparent), AT::whiteA08, 10, 1}, QMargins(12, 10, 12, 10));
-    auto *outer = new QWidget;
-    auto *lay = new QVBoxLayout(outer);
-    lay->setContentsMargins(0, 0, 0, 12);
-    lay->addWidget(card);
-    outer->setObjectName(QStringLiteral("itemCard"));
+            c->show();
+        }
     return outer;
 }
 

@@ -155,7 +155,10 @@ public:
     ojson::Map _nb(const QString &key);
     QWidget *_nbText();
     QWidget *_addItemRow(const QString &label, std::function<void()> onTap);
-    QWidget *_itemCard(const QString &title, std::function<void()> onRemove, const QList<QWidget *> &controls);
+    // With a `key` (the item's identity) the card is kept across redraws, so the fields it holds
+    // stay in it and keep the focus, the caret and the input method; without one it is made anew.
+    QWidget *_itemCard(const QString &title, std::function<void()> onRemove, const QList<QWidget *> &controls,
+                       const QString &key = {});
     // The key part that names an item map for its whole life.
     static QString itemKey(const ojson::Map &item) { return QString::number(item.identity()); }
 

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/module_forms/form_parts.h"
 
+#include "desktop/kit/base/retire.h"
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
@@ -58,14 +59,34 @@ EditorSection formDataSection(ModuleEditor &e, QList<QWidget *> remoteExtra, QLi
     return {QStringLiteral("数据"), rows};
 }
 
-QWidget *besidePicture(QWidget *picture, QWidget *field)
+QWidget *keptBesidePicture(ModuleEditor &e, const QString &key, QWidget *picture, const QList<QWidget *> &fields)
 {
-    auto *row = new QWidget;
-    auto *lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(10);
+    auto *row = e.keep<QWidget>(key, [] {
+        auto *w = new QWidget;
+        auto *lay = new QHBoxLayout(w);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(10);
+        return w;
+    });
+    QList<QWidget *> now{picture};
+    now << fields;
+    for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!now.contains(child))
+            kit::retire(child);
+    // Laid out again; the widgets already in the row stay its children.
+    auto *lay = static_cast<QHBoxLayout *>(row->layout());
+    while (QLayoutItem *item = lay->takeAt(0))
+        delete item;
     lay->addWidget(picture, 0, Qt::AlignTop);
-    lay->addWidget(field, 1, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (QWidget *f : fields)
+        column->addWidget(f);
+    column->addStretch(1);
+    lay->addLayout(column, 1);
+    for (QWidget *w : now)
+        w->show();
     return row;
 }
 

@@ -22,8 +22,10 @@ QString formText(const ojson::Value &v);
 // `after` and the data note.
 EditorSection formDataSection(ModuleEditor &e, QList<QWidget *> remoteExtra = {}, QList<QWidget *> localExtra = {},
                               QList<QWidget *> after = {});
-// A picture field with `field` beside it, taking the rest of the row, both from the top.
-QWidget *besidePicture(QWidget *picture, QWidget *field);
+// A picture field with `fields` one under the other beside it, both from the top. The row is kept
+// under `key`, so on a redraw the fields it holds stay in it (a field taken out of its parent loses
+// the focus, its caret and the input method); what it held and no longer holds goes.
+QWidget *keptBesidePicture(ModuleEditor &e, const QString &key, QWidget *picture, const QList<QWidget *> &fields);
 // "链接": the module's category link row.
 EditorSection formLinkSection(ModuleEditor &e);
 

@@ -138,7 +138,7 @@ void cubeCellRows(ModuleEditor &e, ojson::List list, int index, bool tiles, QLis
     else
         words << itemTextField(e, id + QStringLiteral("subtitle"), QStringLiteral("副标题"), formText(cell.value(QStringLiteral("subtitle"))),
                                QStringLiteral("一句话,可以不写"), writer(QStringLiteral("subtitle")));
-    out << besidePicture(picture, kit::column(words, 8));
+    out << keptBesidePicture(e, id + QStringLiteral("row"), picture, words);
     out << panelTip(QStringLiteral("图里不用写字,标题由组件写。"));
     out << e._linkRow(QStringLiteral("点了去哪"), cell, std::nullopt, true, [list, index] { return cubeItemAt(list, index); });
 }

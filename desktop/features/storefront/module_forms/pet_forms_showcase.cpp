@@ -67,14 +67,15 @@ QWidget *featureCard(ModuleEditor &e, ojson::Map item, int position)
         };
     };
     QList<QWidget *> controls{
-        besidePicture(itemImageField(e, id + QStringLiteral("_icon"), {}, formText(item.value(QStringLiteral("icon"))), 60,
-                                     [self, item](const QString &url) mutable {
-                                         item.insert(QStringLiteral("icon"), url);
-                                         if (self)
-                                             self->_bump();
-                                     }),
-                      itemTextField(e, id + QStringLiteral("_t"), QStringLiteral("标题"), formText(item.value(QStringLiteral("title"))), {},
-                                    write(QStringLiteral("title")))),
+        keptBesidePicture(e, id + QStringLiteral("_row"),
+                          itemImageField(e, id + QStringLiteral("_icon"), {}, formText(item.value(QStringLiteral("icon"))), 60,
+                                         [self, item](const QString &url) mutable {
+                                             item.insert(QStringLiteral("icon"), url);
+                                             if (self)
+                                                 self->_bump();
+                                         }),
+                          {itemTextField(e, id + QStringLiteral("_t"), QStringLiteral("标题"), formText(item.value(QStringLiteral("title"))),
+                                         {}, write(QStringLiteral("title")))}),
         itemTextField(e, id + QStringLiteral("_d"), QStringLiteral("描述"), formText(item.value(QStringLiteral("description"))),
                       {}, write(QStringLiteral("description")), 2),
     };
@@ -85,7 +86,7 @@ QWidget *featureCard(ModuleEditor &e, ojson::Map item, int position)
         if (position < list.size())
             list.removeAt(position);
         self->_bump();
-    }, controls);
+    }, controls, id);
 }
 
 // ---- 106 ----
@@ -141,7 +142,7 @@ QList<QWidget *> cornerRows(ModuleEditor &e, const QString &c, const QString &la
                                           cornerNow().insert(QStringLiteral("size"), d && std::isfinite(*d) ? *d : 24.0);
                                           self->report();
                                       }, 1, true);
-        parts << besidePicture(picture, size);
+        parts << keptBesidePicture(e, QStringLiteral("ci_") + c + QStringLiteral("_row"), picture, {size});
     }
     return parts;
 }
@@ -171,7 +172,7 @@ QWidget *categoryCard(ModuleEditor &e, ojson::Map item, int position)
         if (position < list.size())
             list.removeAt(position);
         self->_bump();
-    }, controls);
+    }, controls, id);
 }
 
 // ---- 107 ----
@@ -251,7 +252,7 @@ QList<QWidget *> compareCard(ModuleEditor &e, ojson::Map item, int position)
         if (position < list.size())
             list.removeAt(position);
         self->_bump();
-    }, controls)};
+    }, controls, id)};
 }
 
 } // namespace

@@ -116,11 +116,9 @@ void TopbarPanel::refresh()
                     12};
     }
     if (v.mode == u"search" || v.mode == u"immersive") {
-        // A cleared text reads as the default, and a fresh field shows it.
-        const ojson::Value stored = m_config.value(QStringLiteral("topbar"));
-        const bool typed = stored.isMap() && !text::trim(toText(stored.toMap().value(QStringLiteral("placeholder")))).isEmpty();
-        const QString key = typed ? QStringLiteral("placeholder#typed") : QStringLiteral("placeholder#default");
-        auto *field = keep<PanelTextField>(key, [&] {
+        // One field throughout, so typing keeps the focus: a cleared text reads as the default,
+        // which the field is then given and shows.
+        auto *field = keep<PanelTextField>(QStringLiteral("placeholder"), [&] {
             auto *f = new PanelTextField({.label = QStringLiteral("搜索框里的字"), .text = v.placeholder, .hint = QStringLiteral("搜索商品")});
             f->setObjectName(QStringLiteral("topbarPlaceholder"));
             return f;

@@ -15,6 +15,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/settings/tabbar.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainterPath>
@@ -22,6 +23,8 @@
 #include <QPainter>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace storefront;
 
@@ -249,6 +252,10 @@ NavPage::NavPage(NavBundle bundle, std::function<void()> reload, QWidget *parent
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     build();
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (m_buildAfterEdit)
+            scheduleBuild();
+    });
 
     // The decorated pages the pickers offer follow the pages list: a deleted page is offered no
     // more, a renamed one under its new name. A bar written elsewhere (a deleted page's tabs taken
@@ -351,6 +358,19 @@ void NavPage::build()
         m_drag.buildAfter = true;
         return;
     }
+    NavState &st = *m_state;
+    const QString key = QStringLiteral("nav/") + QString::number(st.openRow) + u'/' + QString::number(st.formRev);
+    // The same column while one of its fields is typed in (an icon of the new tab arrived, say):
+    // the field and what it holds stay until it lets go of the focus; a new open row or form
+    // revision is built at once, as it is meant to show the stored values again.
+    if (m_page && m_page->objectName() == key) {
+        const QList<PtInput *> inputs = m_page->findChildren<PtInput *>();
+        if (std::any_of(inputs.cbegin(), inputs.cend(), [](const PtInput *i) { return i->editing(); })) {
+            m_buildAfterEdit = true;
+            return;
+        }
+    }
+    m_buildAfterEdit = false;
     ++m_builds;
     if (m_page) {
         m_page->hide();
@@ -409,7 +429,7 @@ void NavPage::build()
         return view;
     };
     m_page = new PtPage(std::move(ps), this);
-    m_page->setObjectName(QStringLiteral("nav/") + QString::number(s.openRow) + u'/' + QString::number(s.formRev));
+    m_page->setObjectName(key);
     layout()->addWidget(m_page);
     // Shown now rather than when the layout gets to it, so a rebuilt page never shows a blank frame.
     m_page->show();

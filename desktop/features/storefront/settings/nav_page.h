@@ -99,6 +99,9 @@ private:
     NavNewTab m_new;
     bool m_canEdit = false;
     bool m_buildPending = false;
+    // A build put off while a field of the page as it stands is typed in (it follows when the
+    // field lets go of the focus, having committed what was typed).
+    bool m_buildAfterEdit = false;
     int m_builds = 0;
     QPointer<PtPage> m_page;
     Drag m_drag;

@@ -254,6 +254,33 @@ private Q_SLOTS:
         QCOMPARE(o.dialog->shell()->error(), QString());
     }
 
+    // The form drawn again while a name or a label is typed (a choice, or the breeds or the regions
+    // arriving) leaves the field with the focus and the caret.
+    void typingKeepsTheFocusWhenTheFormIsDrawnAgain_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("name") << "merchantName";
+        QTest::newRow("display label") << "displayLabel";
+    }
+    void typingKeepsTheFocusWhenTheFormIsDrawnAgain()
+    {
+        QFETCH(QString, field);
+        Onboarding o;
+        QVERIFY(o.dialog);
+        QLineEdit *typing = o.find<LabeledText>(field)->lineEdit();
+        typing->setFocus();
+        typing->end(false);
+        QTest::keyClicks(typing, u"ab"_qs);
+        const int caret = typing->cursorPosition();
+        o.dialog->chooseBizMode(2);
+        o.dialog->chooseProvince(QStringLiteral("浙江省"));
+        QCoreApplication::processEvents();
+        QCOMPARE(o.find<LabeledText>(field)->lineEdit(), typing);
+        QVERIFY(typing->hasFocus());
+        QCOMPARE(typing->cursorPosition(), caret);
+        QVERIFY(typing->text().endsWith(u"ab"_qs));
+    }
+
     // The switch fails, or the answer names no merchant: the dialog still closes and
     // the workbench reloads, but under the merchant it still speaks for; a refused switch is
     // told, not passed off as done.

@@ -3,6 +3,7 @@
 
 #include "desktop/features/storefront/hotspot_editor/hotspot_drag.h"
 #include "desktop/features/storefront/hotspot_editor/hotspot_editor.h"
+#include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -17,6 +18,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -256,6 +258,26 @@ private Q_SLOTS:
         QCOMPARE(HotImageRatio::cached(rig.f.server.baseUrl() + u"/cat.png"_qs), std::optional<double>(1000.0 / 750));
         rig.open(target, rig.f.server.baseUrl() + u"/cat.png"_qs);
         QCOMPARE(rig.f.server.count("/cat.png"), 1);
+    }
+
+    void anAreaNameKeepsItsFocusThroughARedraw()
+    {
+        Rig rig;
+        ojson::Map target = mapOf(u"{\"heatmapEnabled\": true, \"heatmapAreas\": [{\"name\": \"门\", \"coords\": [10, 10, 100, 100]}]}"_qs);
+        HotspotEditor *editor = rig.open(target, u"/uploads/a.png"_qs);
+        auto *name = editor->findChild<PanelTextField *>(u"areaName"_qs);
+        QVERIFY(name && name->lineEdit());
+        name->lineEdit()->setFocus();
+        name->lineEdit()->end(false);
+        QTest::keyClicks(name->lineEdit(), u"2"_qs);
+        QCOMPARE(target.value(u"heatmapAreas"_qs).toList().at(0).toMap().value(u"name"_qs).toString(), u"门2"_qs);
+        QCOMPARE(rig.changes, 1);
+        // Drawn again (the module's form redrew, a selection moved): the field keeps the focus and the caret.
+        editor->refresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(editor->findChild<PanelTextField *>(u"areaName"_qs), name);
+        QVERIFY(name->lineEdit()->hasFocus());
+        QCOMPARE(name->lineEdit()->cursorPosition(), 2);
     }
 
     void aDragTakenAwayReportsNothing()

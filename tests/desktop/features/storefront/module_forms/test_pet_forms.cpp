@@ -38,6 +38,11 @@ QString textOf(const ojson::Value &v)
     return QString::fromUtf8(ojson::write(v));
 }
 
+QString list0Title(const ojson::Map &module)
+{
+    return module.value(u"list"_qs).toList().at(0).toMap().value(u"title"_qs).toString();
+}
+
 struct Rig : OverlayWindow {
     Rig() : OverlayWindow(WindowSetup{.size = QSize(1000, 900), .themed = true, .activate = true}) { installModuleForms(); }
     BackendFixture f;
@@ -525,6 +530,10 @@ private Q_SLOTS:
         commit.setCommitString(u"温顺"_qs);
         QCoreApplication::sendEvent(title->lineEdit(), &commit);
         QCOMPARE(second.value(u"title"_qs).toString(), u"安静温顺"_qs);
+        // A redraw (an upload of another card ending, say) leaves the field with the focus.
+        rig.editor->refresh();
+        rig.settle();
+        QVERIFY(title->lineEdit()->hasFocus());
         QList<QWidget *> cards;
         for (QWidget *w : rig.editor->findChildren<QWidget *>(u"itemCard"_qs))
             if (w->isVisibleTo(rig.editor))
@@ -560,6 +569,16 @@ private Q_SLOTS:
                  u"{\"enabled\":true,\"icon\":[],\"size\":30.5}"_qs);
         size->lineEdit()->setText(u"abc"_qs);
         QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"cornerIcons"_qs).toMap().value(u"topRight"_qs).toMap().value(u"size"_qs)), u"24.0"_qs);
+        // Typing in the size beside the picture keeps the focus through a redraw.
+        size->lineEdit()->setText(u"3"_qs);
+        rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(size);
+        size->lineEdit()->setFocus();
+        size->lineEdit()->end(false);
+        QTest::keyClicks(size->lineEdit(), u"2"_qs);
+        rig.editor->refresh();
+        rig.settle();
+        QVERIFY(size->lineEdit()->hasFocus());
+        QCOMPARE(size->lineEdit()->text(), u"32"_qs);
     }
 
     // A feature's icon has its title beside it, a corner's picture its size: one row each.
@@ -843,6 +862,18 @@ private Q_SLOTS:
         ojson::Map m = mapOf("{\"type\": 24, \"object\": {\"layout\": \"tiles\"}, \"list\": [{\"title\": \"a\"}, {\"title\": \"b\"}, {\"title\": \"c\"}]}");
         rig.open(m);
         QVERIFY(sectionTitles(rig.editor).contains(u"格子 · 4"_qs));
+        // Typing in a cell's title (beside its picture) keeps the focus and the caret through a redraw.
+        auto *typing = rig.editor->findChild<LabeledText *>(u"field-cc_0_title"_qs);
+        QVERIFY(typing);
+        rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(typing);
+        typing->lineEdit()->setFocus();
+        typing->lineEdit()->end(false);
+        QTest::keyClicks(typing->lineEdit(), u"x"_qs);
+        rig.editor->refresh();
+        rig.settle();
+        QCOMPARE(list0Title(m), u"ax"_qs);
+        QVERIFY(typing->lineEdit()->hasFocus());
+        QCOMPARE(typing->lineEdit()->cursorPosition(), 2);
         tapShown(rig.editor, rig.editor->findChild<QWidget *>(u"cubeAddTwo"_qs));
         rig.settle();
         ojson::List list = m.value(u"list"_qs).toList();

@@ -135,6 +135,15 @@ private Q_SLOTS:
         QCOMPARE(textOf(config.value(u"topbar"_qs).toMap().value(u"placeholder"_qs)), u"\"\""_qs);
         QTRY_COMPARE(visibleChild<PanelTextField>(panel, u"topbarPlaceholder"_qs)->text(), u"搜索商品"_qs);
         QCOMPARE(rig.changes, 3);
+        // Typing on from there stays in the same field, with the focus.
+        QLineEdit *edit = visibleChild<PanelTextField>(panel, u"topbarPlaceholder"_qs)->lineEdit();
+        QVERIFY(edit->hasFocus());
+        edit->end(false);
+        QTest::keyClicks(edit, u"x"_qs);
+        QCOMPARE(textOf(config.value(u"topbar"_qs).toMap().value(u"placeholder"_qs)), u"\"搜索商品x\""_qs);
+        QCoreApplication::processEvents();
+        QCOMPARE(visibleChild<PanelTextField>(panel, u"topbarPlaceholder"_qs)->lineEdit(), edit);
+        QVERIFY(edit->hasFocus());
     }
 
     // The floating buttons' row controls: a 13-px icon with 5 px around it, grey while it acts,

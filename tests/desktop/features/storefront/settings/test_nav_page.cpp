@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QTest>
 #include <QVBoxLayout>
@@ -362,6 +363,33 @@ private Q_SLOTS:
         QCOMPARE(ojson::write(added), QByteArray("{\"text\":\"商城\",\"pagePath\":\"/pages/goods/list\",\"iconPath\":[{\"url\":"
                                                  "\"https://i/s.png\"}],\"selectedIconPath\":[{\"url\":\"https://i/s2.png\"}],"
                                                  "\"is_hidden\":false}"));
+    }
+
+    // A new tab's name being typed when one of its icons arrives (its upload ended) is neither
+    // lost nor left: the field keeps the focus and its text, and both entries are there after.
+    void aTypedNameOutlivesAnIconArriving()
+    {
+        NavPageRig rig(navTabs({"首页", "甲"}));
+        rig.open();
+        QVERIFY(showExposed(rig.win.w, QSize(1200, 860)));
+        int b = rig.page->builds();
+        rig.page->openNewTabForm();
+        rig.rebuilt(b);
+        QLineEdit *edit = rig.page->findChild<QWidget *>(QStringLiteral("navNewNameInput"))->findChild<QLineEdit *>();
+        edit->setFocus();
+        QTest::keyClicks(edit, u"abc"_qs);
+        NavNewTab n = rig.page->newTab();
+        n.icon = "https://i/s.png";
+        rig.page->setNewTab(n);
+        QCoreApplication::processEvents();
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), u"abc"_qs);
+        b = rig.page->builds();
+        edit->clearFocus();
+        rig.rebuilt(b);
+        QCOMPARE(rig.page->newTab().name, u"abc"_qs);
+        QCOMPARE(rig.page->newTab().icon, u"https://i/s.png"_qs);
+        QCOMPARE(rig.page->findChild<QWidget *>(QStringLiteral("navNewNameInput"))->findChild<QLineEdit *>()->text(), u"abc"_qs);
     }
 
     void emptyNameIsRefused()
