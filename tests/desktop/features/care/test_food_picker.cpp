@@ -82,6 +82,10 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<Segmented *>(section.findChild<QWidget *>("kind:0")->parentWidget()));
             QVERIFY(qobject_cast<Segmented *>(section.findChild<QWidget *>("meals:6")->parentWidget()));
         }
+        // The grams field's framed box holds the unit after the input.
+        const QLabel *unit = section.findChild<QWidget *>("gramsField")->findChild<QLabel *>("fieldSuffix");
+        QVERIFY(unit);
+        QCOMPARE(unit->text(), u"克"_qs);
         if (exotic) {
             section.nameText()->setText(u"渴望 六种鱼"_qs);
             section.setStyle(FoodStyle::raw);
