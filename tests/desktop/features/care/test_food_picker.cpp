@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -151,6 +152,9 @@ private Q_SLOTS:
         p.state.open = true;
         FoodPicker open(p.setup());
         QVERIFY(open.findChild<QLineEdit *>("foodInput"));
+        // The input row is drawn with the kit's field and button, not the stock push button.
+        QVERIFY(open.findChild<LabeledText *>());
+        QVERIFY(open.findChild<QWidget *>("foodAdd") && !open.findChild<QPushButton *>());
         // The protein pictures come from the program's own resources.
         auto *image = open.findChild<ProteinImage *>("protein:beef");
         QVERIFY(image && image->pictureLoaded());
