@@ -474,14 +474,15 @@ void install(LoopbackServer &server, standin::State &state)
     });
     server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"), [&state](const RecordedRequest &) {
         // Each entry as its readers take it: the cat list and the mascot by "cat_id", the mascot's
-        // line by "cat_name", the home and the creation desk by "name".
+        // line by "cat_name", the home and the creation desk by "name"; the multi-cat picker shows
+        // the gap's words (with the week's views, "pv_7d") on a suggestion with its "cover".
         QJsonArray list;
         int gaps = 0;
         const QList<QJsonObject> cats = someCats(state, 3);
         for (int i = 0; i < cats.size(); ++i) {
-            QJsonObject ledger{{"views_7d", 120 - i * 30}, {"posts", i}};
+            QJsonObject ledger{{"pv_7d", 120 - i * 30}, {"posts", i}};
             if (i == 1) {
-                ledger.insert("gap", QStringLiteral("views_no_content"));
+                ledger.insert("gap", QStringLiteral("零内容"));
                 ++gaps;
             }
             list.append(QJsonObject{{"id", cats[i].value("id")},
@@ -489,6 +490,7 @@ void install(LoopbackServer &server, standin::State &state)
                                     {"name", cats[i].value("name")},
                                     {"cat_name", cats[i].value("name")},
                                     {"variety", cats[i].value("variety")},
+                                    {"cover", cats[i].value("thumb")},
                                     {"category", cats[i].value("category")},
                                     {"ledger", ledger}});
         }
