@@ -125,27 +125,6 @@ Answer batchCheck(State &state, const RecordedRequest &r)
          QJsonObject{{"generations", generations}, {"results", results}, {"excluded_unsexed", unsexed}}}});
 }
 
-Answer ledger(State &state)
-{
-    QJsonArray list;
-    int n = 0;
-    for (const QJsonValue &v : herd(state)) {
-        const QJsonObject cat = v.toObject();
-        if (cat.value("category").toInt() != 1 || n >= 3)
-            continue;
-        list.append(QJsonObject{
-            {"cat_id", cat.value("id")},
-            {"name", cat.value("name")},
-            {"variety", cat.value("variety")},
-            {"cover", cat.value("thumb")},
-            {"category", cat.value("category")},
-            {"ledger", QJsonObject{{"gap", n == 1 ? QStringLiteral("缺视频") : QStringLiteral("零内容")},
-                                   {"pv_7d", n == 0 ? 23 : 0}}}});
-        ++n;
-    }
-    return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}});
-}
-
 std::optional<qint64> idOf(const QString &text)
 {
     bool ok = false;
@@ -528,7 +507,6 @@ void install(LoopbackServer &server, State &state)
     server.on("GET", QStringLiteral("/api/admin/cats"), [&state](const RecordedRequest &r) { return catPage(state, r); });
     server.on("POST", QStringLiteral("/api/admin/cat/breeding-check/batch"),
               [&state](const RecordedRequest &r) { return batchCheck(state, r); });
-    server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"), [&state](const RecordedRequest &) { return ledger(state); });
     server.on("GET", QStringLiteral("/api/admin/cats/detail/*"), [&state](const RecordedRequest &r) {
         const auto id = idOf(r.rest);
         return id && exists(state, *id) ? ok(detailOf(state, *id)) : notFound();
