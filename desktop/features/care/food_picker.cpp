@@ -5,6 +5,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/care/food_entry.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -140,37 +140,31 @@ FoodPicker::FoodPicker(FoodPickerSetup setup, QWidget *parent) : QWidget(parent)
 
     if (!open || !state || !state->input)
         return;
-    auto *input = new QLineEdit;
+    // The kit's framed input over the picker's typed text, and its button beside it.
+    auto *field = new LabeledText(QString(), state->input, LabeledTextSettings{.hint = QStringLiteral("食材名,如 鹅、兔肾")});
+    QLineEdit *input = field->lineEdit();
     input->setObjectName(QStringLiteral("foodInput"));
-    input->setPlaceholderText(QStringLiteral("食材名,如 鹅、兔肾"));
-    input->setText(state->input->text());
-    connect(input, &QLineEdit::textEdited, state->input, &TextController::setText);
-    connect(state->input, &TextController::textChanged, input, [input](const QString &t) {
-        if (input->text() != t)
-            input->setText(t);
-    });
-    QPointer<QLineEdit> field(input);
+    QPointer<QLineEdit> typed(input);
     const FoodPickerSetup copy = m_s;
-    connect(input, &QLineEdit::returnPressed, this, [copy, field] {
-        if (!field)
+    connect(input, &QLineEdit::returnPressed, this, [copy, typed] {
+        if (!typed)
             return;
         // Enter keeps the focus in the row the add draws anew (an empty text draws nothing).
-        if (copy.state && !field->text().trimmed().isEmpty())
+        if (copy.state && !typed->text().trimmed().isEmpty())
             copy.state->focusInput = true;
-        FoodPicker::add(copy, field->text());
+        FoodPicker::add(copy, typed->text());
     });
-    auto *addButton = new QPushButton(QStringLiteral("添加"));
+    auto *addButton = new Clickable(ghostButton(QStringLiteral("添加")), [copy, typed] {
+        if (typed)
+            FoodPicker::add(copy, typed->text());
+    });
     addButton->setObjectName(QStringLiteral("foodAdd"));
-    connect(addButton, &QPushButton::clicked, this, [copy, field] {
-        if (field)
-            FoodPicker::add(copy, field->text());
-    });
     auto *row = new QWidget;
     auto *rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(8);
-    rl->addWidget(input, 1);
-    rl->addWidget(addButton);
+    rl->addWidget(field, 1);
+    rl->addWidget(addButton, 0, Qt::AlignVCenter);
     l->addWidget(row);
     if (!state->message.isEmpty()) {
         QLabel *notice = kit::text(state->message, 11, 400, AT::textDim);
@@ -181,9 +175,9 @@ FoodPicker::FoodPicker(FoodPickerSetup setup, QWidget *parent) : QWidget(parent)
     // The input takes the focus once the row is on screen, when it just opened or Enter added.
     if (state->focusInput) {
         state->focusInput = false;
-        QTimer::singleShot(0, input, [field] {
-            if (field && field->isVisible())
-                field->setFocus();
+        QTimer::singleShot(0, input, [typed] {
+            if (typed && typed->isVisible())
+                typed->setFocus();
         });
     }
 }

@@ -325,6 +325,19 @@ QWidget *FoodSection::picker()
     return new FoodPicker(pickerSetup());
 }
 
+// The grams per cat: its framed box holds the input and the unit, "克", "克/只" for several cats.
+QWidget *FoodSection::gramsField()
+{
+    const FoodRecordExtra &e = draft().extra;
+    auto *grams = new LabeledText(e.free() ? QStringLiteral("每天大约") : QStringLiteral("每顿多少"), draft().grams,
+                                  LabeledTextSettings{.hint = QStringLiteral("选填"),
+                                                      .numeric = true,
+                                                      .suffix = m_cats >= 2 ? QStringLiteral("克/只") : QStringLiteral("克")});
+    grams->setObjectName(QStringLiteral("gramsField"));
+    grams->setFixedWidth(168);
+    return grams;
+}
+
 QWidget *FoodSection::amountRow()
 {
     const FoodRecordExtra &e = draft().extra;
@@ -334,17 +347,7 @@ QWidget *FoodSection::amountRow()
         meals.append({QString::number(m), selected == m});
     meals.append({QStringLiteral("自由采食"), selected == -1});
     QWidget *mealChips = segmentRow(meals, [this](int i) { tapMeals(i == 6 ? -1 : i + 1); }, QStringLiteral("meals:"));
-    auto *grams = new LabeledText(e.free() ? QStringLiteral("每天大约") : QStringLiteral("每顿多少"), draft().grams,
-                                  LabeledTextSettings{.hint = QStringLiteral("选填"), .numeric = true});
-    grams->setObjectName(QStringLiteral("gramsField"));
-    auto *unit = kit::text(m_cats >= 2 ? QStringLiteral("克/只") : QStringLiteral("克"), 12, 500, AT::textDim);
-    auto *gramsBox = new QWidget;
-    auto *gl = new QHBoxLayout(gramsBox);
-    gl->setContentsMargins(0, 0, 0, 0);
-    gl->setSpacing(6);
-    gl->addWidget(grams, 1);
-    gl->addWidget(unit, 0, Qt::AlignBottom);
-    gramsBox->setFixedWidth(168);
+    QWidget *gramsBox = gramsField();
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
@@ -367,17 +370,7 @@ void FoodSection::rebuild()
         parts << fieldLabel(QStringLiteral("吃什么")) << picker();
         parts << new LabeledText(QStringLiteral("叫什么"), draft().name,
                                  LabeledTextSettings{.hint = QStringLiteral("品牌 品名,可空 · 例:渴望 六种鱼")});
-        auto *grams = new LabeledText(e.free() ? QStringLiteral("每天大约") : QStringLiteral("每顿多少"), draft().grams,
-                                      LabeledTextSettings{.hint = QStringLiteral("选填"), .numeric = true});
-        grams->setObjectName(QStringLiteral("gramsField"));
-        auto *gramsBox = new QWidget;
-        auto *gl = new QHBoxLayout(gramsBox);
-        gl->setContentsMargins(0, 0, 0, 0);
-        gl->setSpacing(6);
-        gl->addWidget(grams, 1);
-        gl->addWidget(kit::text(m_cats >= 2 ? QStringLiteral("克/只") : QStringLiteral("克"), 12, 500, AT::textDim), 0,
-                      Qt::AlignBottom);
-        gramsBox->setFixedWidth(168);
+        QWidget *gramsBox = gramsField();
         auto *gramsRow = new QWidget;
         auto *grl = new QHBoxLayout(gramsRow);
         grl->setContentsMargins(0, 0, 0, 0);

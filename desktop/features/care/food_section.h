@@ -85,6 +85,7 @@ private:
     const Draft &draft() const;
     void rebuild();
     QWidget *amountRow();
+    QWidget *gramsField();
     QWidget *picker();
     FoodPickerSetup pickerSetup();
     void edit(const FoodRecordExtra::Changes &c);

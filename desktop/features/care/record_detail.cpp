@@ -86,13 +86,19 @@ NetImg *catThumb(const QJsonObject &cat, int size, int radius)
     return new NetImg(s);
 }
 
-QWidget *action(Glyph icon, const QString &label, const QColor &color, const QString &name, std::function<void()> onTap)
+constexpr char32_t kEditGlyph = 0xe3c9;  // edit
+constexpr char32_t kImageGlyph = 0xe3f4; // image: the vaccine row of a record with photos
+
+QWidget *action(const QString &icon, const QString &label, const QColor &color, const QString &name,
+                std::function<void()> onTap)
 {
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
-    l->addWidget(Glyphs::label(icon, 12, color));
+    QLabel *mark = Glyphs::label(icon, 12, color);
+    mark->setObjectName(QStringLiteral("actionIcon"));
+    l->addWidget(mark);
     l->addWidget(kit::text(label, 12, 500, color));
     auto *c = new Clickable(w, std::move(onTap));
     c->setObjectName(name);
@@ -152,9 +158,10 @@ void RecordDetailBody::rebuild()
     auto *al = new QHBoxLayout(actions);
     al->setContentsMargins(0, 0, 0, 0);
     al->setSpacing(16);
-    al->addWidget(action(Glyph::sparkle, QStringLiteral("编辑"), AT::accent, QStringLiteral("editRecord"),
+    al->addWidget(action(Glyphs::text(kEditGlyph), QStringLiteral("编辑"), AT::accent, QStringLiteral("editRecord"),
                          [this] { async::detach(edit()); }));
-    al->addWidget(action(m_busy ? Glyph::update : Glyph::close, QStringLiteral("删除"), AT::rose,
+    // While the delete runs its mark is the timer's, and a press does nothing.
+    al->addWidget(action(Glyphs::text(m_busy ? Glyph::remaining : Glyph::trash), QStringLiteral("删除"), AT::rose,
                          QStringLiteral("deleteRecord"), [this] {
                              if (!m_busy)
                                  async::detach(remove());
@@ -519,7 +526,7 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     if (!jsonread::textFormOrNone(row.value(QStringLiteral("photos"))).value_or(QString()).isEmpty()) {
         p.setFont(Glyphs::font(12));
         p.setPen(AT::textDim);
-        p.drawText(QPointF(tag.right() + 6, nameY + 5), Glyphs::text(Glyph::preview));
+        p.drawText(QPointF(tag.right() + 6, nameY + 5), Glyphs::text(kImageGlyph));
     }
     if (!desc.isEmpty()) {
         p.setFont(kit::uiFont(12, 400, 0));

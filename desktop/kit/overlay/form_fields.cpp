@@ -16,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -429,7 +430,18 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         });
         m_line->setFont(initial.isEmpty() ? kit::uiFont(13) : AT::monoStyle(AT::text, 13, 400).font);
     }
-    m_box = new kit::Box(editor, inputBoxLook(m_s.invalid), m_multi ? QMargins(8, 8, 8, 8) : QMargins(12, 0, 12, 0));
+    QWidget *content = editor;
+    if (m_line && !m_s.suffix.isEmpty()) {
+        content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(editor, 1);
+        QLabel *unit = kit::text(m_s.suffix, 12, 500, AT::textDim);
+        unit->setObjectName(QStringLiteral("fieldSuffix"));
+        row->addWidget(unit, 0, Qt::AlignVCenter);
+    }
+    m_box = new kit::Box(content, inputBoxLook(m_s.invalid), m_multi ? QMargins(8, 8, 8, 8) : QMargins(12, 0, 12, 0));
     col->addWidget(m_box);
     setFocusProxy(editor);
     if (controller) {

@@ -168,6 +168,8 @@ struct LabeledTextSettings {
     std::function<void(const QString &)> onChanged;
     bool mono = false;
     bool invalid = false;
+    // One line only: a unit shown inside the box after the text ("克").
+    QString suffix;
 };
 
 class LabeledText : public QWidget {

@@ -6,6 +6,8 @@
 #include "desktop/kit/paint/pc_dashed_border_painter.h"
 #include "desktop/theme/motion_curves.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -191,6 +193,32 @@ void PtRow::paintEvent(QPaintEvent *)
 
 // ---- PtSwitch ----
 
+namespace {
+// A switch reads to assistive tools as what it is: a check box, ticked while on, unavailable when
+// the page gives it no handler.
+class SwitchAccessible : public QAccessibleWidget {
+public:
+    explicit SwitchAccessible(PtSwitch *sw) : QAccessibleWidget(sw, QAccessible::CheckBox) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const auto *sw = static_cast<const PtSwitch *>(widget());
+        s.checkable = true;
+        s.checked = sw->value();
+        if (!sw->isActive())
+            s.disabled = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *switchFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(PtSwitch::staticMetaObject.className()) && object && object->isWidgetType())
+        return new SwitchAccessible(static_cast<PtSwitch *>(object));
+    return nullptr;
+}
+} // namespace
+
 PtSwitch::PtSwitch(bool value, std::function<void(bool)> onChanged, QWidget *parent)
     : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)), m_knob(new Tween(this, 160))
 {
@@ -199,7 +227,11 @@ PtSwitch::PtSwitch(bool value, std::function<void(bool)> onChanged, QWidget *par
     m_knob->jump(value ? 1 : 0);
     if (m_onChanged)
         setCursor(Qt::PointingHandCursor);
-    setAccessibleName(value ? QStringLiteral("on") : QStringLiteral("off"));
+    static const bool factory = [] {
+        QAccessible::installFactory(switchFactory);
+        return true;
+    }();
+    Q_UNUSED(factory);
 }
 
 void PtSwitch::setValue(bool value)
@@ -207,7 +239,12 @@ void PtSwitch::setValue(bool value)
     if (value == m_value)
         return;
     m_value = value;
-    setAccessibleName(value ? QStringLiteral("on") : QStringLiteral("off"));
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     if (isVisible())
         m_knob->to(value ? 1 : 0);
     else

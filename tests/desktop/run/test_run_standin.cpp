@@ -1768,6 +1768,33 @@ private Q_SLOTS:
         QCOMPARE(after.last().value("name").toString(), QStringLiteral("钻石会员"));
     }
 
+    // The content ledger answers every reader at once: the multi-cat picker shows each gap as its
+    // words ("零内容", with the week's views) on a suggestion with a cover, the home counts the gaps.
+    void contentLedgerSpeaksToItsReaders()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject answer = await(Backend::obj(QStringLiteral("/api/admin/content/cat-ledger")));
+        const QJsonArray list = answer.value("list").toArray();
+        QVERIFY(!list.isEmpty());
+        int gaps = 0;
+        const QRegularExpression code(QStringLiteral("^[a-z_]+$"));
+        for (const QJsonValue &v : list) {
+            const QJsonObject ledger = v.toObject().value("ledger").toObject();
+            if (!ledger.contains("gap"))
+                continue;
+            ++gaps;
+            const QString gap = ledger.value("gap").toString();
+            QVERIFY2(!gap.isEmpty() && !code.match(gap).hasMatch(), qPrintable(gap));
+            QVERIFY(ledger.value("pv_7d").isDouble());
+            QVERIFY(v.toObject().value("cat_id").isDouble());
+        }
+        QVERIFY(gaps > 0);
+        QCOMPARE(answer.value("gap_count").toInt(), gaps);
+    }
+
     // Unbinding a customer's only pet ends their being a parent: the record no longer says so
     // by pets nor by tag, while a parent with a pet left stays one.
     void unbindingTheLastPetEndsTheParent()

@@ -16,6 +16,7 @@
 #include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/json/json_value.h"
@@ -324,7 +325,9 @@ QWidget *kinCard(CatDetailPanel *panel, const QString &role, const QJsonValue &p
     texts->addWidget(nameLabel);
     texts->addWidget(kit::text(role, 11, 400, AT::textDim));
     h->addLayout(texts, 1);
-    h->addWidget(kit::text(QStringLiteral("›"), 14, 400, AT::textFaint));
+    QLabel *caret = Glyphs::label(Glyph::caretRight, 14, AT::textFaint);
+    caret->setObjectName(QStringLiteral("kin-caret"));
+    h->addWidget(caret);
     // The parent opens by its id (the map's, else the record's "father_id" or
     // "mother_id"): two cats may share a name.
     qint64 id = mapInt(p, QStringLiteral("id"));

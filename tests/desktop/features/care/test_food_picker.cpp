@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -82,6 +83,10 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<Segmented *>(section.findChild<QWidget *>("kind:0")->parentWidget()));
             QVERIFY(qobject_cast<Segmented *>(section.findChild<QWidget *>("meals:6")->parentWidget()));
         }
+        // The grams field's framed box holds the unit after the input.
+        const QLabel *unit = section.findChild<QWidget *>("gramsField")->findChild<QLabel *>("fieldSuffix");
+        QVERIFY(unit);
+        QCOMPARE(unit->text(), u"克"_qs);
         if (exotic) {
             section.nameText()->setText(u"渴望 六种鱼"_qs);
             section.setStyle(FoodStyle::raw);
@@ -147,6 +152,9 @@ private Q_SLOTS:
         p.state.open = true;
         FoodPicker open(p.setup());
         QVERIFY(open.findChild<QLineEdit *>("foodInput"));
+        // The input row is drawn with the kit's field and button, not the stock push button.
+        QVERIFY(open.findChild<LabeledText *>());
+        QVERIFY(open.findChild<QWidget *>("foodAdd") && !open.findChild<QPushButton *>());
         // The protein pictures come from the program's own resources.
         auto *image = open.findChild<ProteinImage *>("protein:beef");
         QVERIFY(image && image->pictureLoaded());

@@ -16,6 +16,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -176,6 +177,11 @@ private Q_SLOTS:
         RecordDetailBody *body = view->findChild<RecordDetailBody *>();
         QCOMPARE(body->findChildren<QWidget *>("recordPhoto").size(), 1);
         QVERIFY(showsText(body, u"体内外一起驱"_qs));
+        // The actions' marks say what they do: a pen for "编辑", a bin for "删除".
+        for (const auto &[action, icon] : {std::pair{"editRecord", u"edit"_qs}, std::pair{"deleteRecord", u"delete"_qs}}) {
+            const QLabel *mark = body->findChild<QWidget *>(action)->findChild<QLabel *>("actionIcon");
+            QVERIFY(mark && mark->text().size() == 1 && mewstead::test::drawsIcon(mark->text().at(0).unicode(), icon));
+        }
         QTest::qWait(300); // the content's fade-in
         win.w.grab().save(shotPath(mode + QStringLiteral("-record-detail")));
 
@@ -247,6 +253,11 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("the day ends at %1, the price at %2").arg(days.first().right()).arg(prices.first().right())));
         QVERIFY(days.first().right() <= list->width() - 12 + 1);
         QVERIFY2(namesRight < days.first().left(), qPrintable(QStringLiteral("the names run to %1, the day starts at %2").arg(namesRight).arg(days.first().left())));
+        // The record with photos carries the small picture mark, the one without none.
+        int pictureMarks = 0;
+        for (const ScreenText &t : screenTexts(list))
+            pictureMarks += t.text.size() == 1 && mewstead::test::drawsIcon(t.text.at(0).unicode(), u"image"_qs);
+        QCOMPARE(pictureMarks, 1);
         delete view;
         AT::applyMode(QStringLiteral("dark"));
     }

@@ -6,6 +6,7 @@
 #include "desktop/kit/pieces/monogram_seal.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/screen/drawn.h"
+#include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/on_screen.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/support/test_registry.h"
@@ -279,6 +280,9 @@ private Q_SLOTS:
         QWidget *kin = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-kin"));
         QCOMPARE(kin->findChild<QLabel *>(QStringLiteral("kin-name"))->text(), QStringLiteral("大黄"));
         QVERIFY(kin->findChild<QWidget *>(QStringLiteral("kin-register"))); // the mother is not registered
+        // The registered parent's card ends in the icon font's caret, not a "›" of the text face.
+        const QLabel *caret = kin->findChild<QLabel *>(QStringLiteral("kin-caret"));
+        QVERIFY(caret && caret->text().size() == 1 && mewstead::test::drawsIcon(caret->text().at(0).unicode(), u"chevron_right"_qs));
         auto editing = win.panel->editParents();
         QTRY_VERIFY(win.sheet());
         QCOMPARE(win.f.server.requestsTo("/api/admin/cats").first().queryValue("page_size"), QStringLiteral("300"));

@@ -16,6 +16,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,7 +257,7 @@ private Q_SLOTS:
         win.clickOn(toggle);
         QCOMPARE(dialog->pickup(), !start);
         QCOMPARE(toggle->value(), !start);
-        QCOMPARE(toggle->accessibleName(), start ? u"off"_qs : u"on"_qs);
+        QCOMPARE(QAccessible::queryAccessibleInterface(toggle)->state().checked, !start);
         const qreal end = start ? 0 : 1;
         QTRY_VERIFY(qAbs(toggle->knobPosition() - end) < 0.01); // the knob goes over
         QWidget *save = dialog->findChild<QWidget *>("deliverySave");

@@ -9,6 +9,7 @@
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -494,6 +495,27 @@ private Q_SLOTS:
         QVERIFY(sw->trackColor() != PT::switchOff());
         QTRY_COMPARE(sw->knobPosition(), 0.0);
         QCOMPARE(sw->trackColor(), PT::switchOff());
+    }
+
+    // A switch reads to assistive tools as a check box: ticked while on, unavailable without a
+    // handler; the state follows a value set from the page.
+    void switchTellsItsStateToAccessibility()
+    {
+        QWidget host;
+        auto *sw = new PtSwitch(
+            false, [](bool) {}, &host);
+        auto *still = new PtSwitch(true, nullptr, &host);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(sw);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
+        QVERIFY(a->state().checkable);
+        QVERIFY(!a->state().checked);
+        QVERIFY(!a->state().disabled);
+        sw->setValue(true);
+        QVERIFY(a->state().checked);
+        QAccessibleInterface *b = QAccessible::queryAccessibleInterface(still);
+        QVERIFY(b->state().checked);
+        QVERIFY(b->state().disabled);
     }
 
     void hexParsing_data()
