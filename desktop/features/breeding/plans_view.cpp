@@ -234,6 +234,12 @@ QWidget *BreedingPlansView::masterView()
     s.filterMatches = [](const QJsonObject &r, const QString &key) { return planMatchesStatus(r, key); };
     s.searchOnServer = true;
     s.searchParam = QStringLiteral("name");
+    // Rows of their own in the standard density: the pair's 54-unit box, "dam × sire" at 13 (weight
+    // 500) over the date line in the monospaced face at 10; a selected row is washed and framed in
+    // the primary colour (the kit's tile look), without the side bar.
+    static const EntityRowLook kPlanTile{.height = 56, .gapBelow = 4, .thumb = 54, .thumbRadius = 9, .thumbGap = 10,
+                                         .titleSize = 13, .titleWeight = 500, .subtitleSize = 10, .monoSubtitle = true};
+    s.rowLook = &kPlanTile;
     s.rowBuilder = [self](const QJsonObject &r, bool selected) { return self ? self->row(r, selected) : EntityRow{}; };
     s.detailBuilder = [](const QString &id) -> QWidget * { return new BreedingPlanDetail(id, true, true); };
     s.searchHint = QStringLiteral("搜索母/父名…");
