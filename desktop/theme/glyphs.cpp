@@ -44,6 +44,7 @@ char32_t codePoint(Glyph g)
     case Glyph::trash: return 0xE872;       // delete
     case Glyph::info: return 0xE88F;        // info_outline
     case Glyph::scale: return 0xEB5F;       // scale
+    case Glyph::pairing: return 0xE87D;     // favorite
     case Glyph::remaining: return 0xE425;   // timer
     }
     return 0xE002;

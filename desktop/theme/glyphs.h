@@ -42,6 +42,7 @@ enum class Glyph {
     trash,     // a row or button that deletes
     info,      // a note's information mark, a step not run
     scale,     // a weighing
+    pairing,   // a pairing of a sire and a dam (a stud-service deal)
     remaining, // statMini; keep last, the font test walks the roles up to it
 };
 

@@ -10,6 +10,7 @@
 #include "shared/core/net/interceptor.h"
 #include "shared/core/net/system_proxy.h"
 #include "shared/core/services/analytics.h"
+#include "shared/core/storage/own_file.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/integer_text.h"
@@ -350,7 +351,8 @@ QCoro::Task<> Updater::install(UpdateInfo info)
         if (!info.sha256)
             throw DigestMismatch();
         const QString folder = downloadFolder(info.build);
-        if (!QDir().mkpath(folder))
+        // The folder's mode is set on the folder itself, never through a link at its name.
+        if (QFileInfo(folder).isSymLink() || !QDir().mkpath(folder))
             throw PlainException(QStringLiteral("无法创建下载文件夹"));
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -394,10 +396,12 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
     if (!request.url.isValid() || !Hosts::acceptable(request.url))
         throw PlainException(QStringLiteral("下载地址不安全"));
 
-    QFile file(partPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw PlainException(file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A fresh file of ours: a link or a file left at the name is removed, never written through.
+    QFile file;
+    QString openError;
+    if (!ownfile::openFresh(file, partPath, &openError))
+        throw PlainException(openError);
+    ownfile::restrictToOwner(partPath);
 
     m_cancel = std::make_shared<CancelToken>();
     const std::shared_ptr<CancelToken> cancel = m_cancel;

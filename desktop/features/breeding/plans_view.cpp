@@ -51,30 +51,20 @@ public:
     void paint(QPainter &p, const QRectF &box, const QString &damUrl, const QString &sireUrl)
     {
         const QPointF origin(box.left() + (box.width() - 54) / 2, box.top() + (box.height() - 36) / 2 + 2);
-        const auto square = [&](const QRectF &r, const QString &url, const QColor &tint, bool ring) {
-            QPainterPath path;
-            path.addRoundedRect(r, 9, 9);
+        // Each square is what the kit's network image shows: the photo, or its placeholder icon.
+        const auto square = [&](const QRectF &r, const QString &url, bool ring) {
             if (ring) {
+                p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(QPen(AT::panel, 2));
-                p.setBrush(Qt::NoBrush);
+                p.setBrush(AT::panel);
                 p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 10, 10);
             }
-            p.save();
-            p.setClipPath(path);
-            if (const QImage *img = get(url)) {
-                const QImage scaled = img->scaled(r.size().toSize() * 2, Qt::KeepAspectRatioByExpanding,
-                                                  Qt::SmoothTransformation);
-                p.drawImage(r, scaled, QRectF(QPointF((scaled.width() - r.width() * 2) / 2,
-                                                      (scaled.height() - r.height() * 2) / 2),
-                                              r.size() * 2));
-            } else {
-                p.fillRect(r, kit::withAlpha(tint, 0.14));
-            }
-            p.restore();
+            const QImage *img = get(url);
+            NetImg::paintBox(p, r, 9, img ? NetImg::State::Shown : NetImg::State::Placeholder, img ? *img : QImage(),
+                             QString());
         };
-        p.setRenderHint(QPainter::Antialiasing);
-        square(QRectF(origin, QSizeF(32, 32)), sireUrl, AT::blue, false);
-        square(QRectF(origin + QPointF(20, 0), QSizeF(32, 32)), damUrl, AT::rose, true);
+        square(QRectF(origin, QSizeF(32, 32)), sireUrl, false);
+        square(QRectF(origin + QPointF(20, 0), QSizeF(32, 32)), damUrl, true);
     }
 
 private:
@@ -234,6 +224,12 @@ QWidget *BreedingPlansView::masterView()
     s.filterMatches = [](const QJsonObject &r, const QString &key) { return planMatchesStatus(r, key); };
     s.searchOnServer = true;
     s.searchParam = QStringLiteral("name");
+    // Rows of their own in the standard density: the pair's 54-unit box, "dam × sire" at 13 (weight
+    // 500) over the date line in the monospaced face at 10; a selected row is washed and framed in
+    // the primary colour (the kit's tile look), without the side bar.
+    static const EntityRowLook kPlanTile{.height = 56, .gapBelow = 4, .thumb = 54, .thumbRadius = 9, .thumbGap = 10,
+                                         .titleSize = 13, .titleWeight = 500, .subtitleSize = 10, .monoSubtitle = true};
+    s.rowLook = &kPlanTile;
     s.rowBuilder = [self](const QJsonObject &r, bool selected) { return self ? self->row(r, selected) : EntityRow{}; };
     s.detailBuilder = [](const QString &id) -> QWidget * { return new BreedingPlanDetail(id, true, true); };
     s.searchHint = QStringLiteral("搜索母/父名…");

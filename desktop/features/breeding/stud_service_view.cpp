@@ -188,7 +188,7 @@ QWidget *StudServiceView::content(const QList<QJsonObject> &all)
             tag->setObjectName(QStringLiteral("studStatus"));
             tl->addWidget(tag);
             ListRowSettings rs;
-            rs.icon = Glyph::pets;
+            rs.icon = Glyph::pairing;
             rs.tint = toneColor(status.tone);
             rs.title = studPair(d);
             rs.subtitle = studSubtitle(d);

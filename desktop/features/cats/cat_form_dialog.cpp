@@ -166,6 +166,7 @@ CatFormDialog::CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploa
     setObjectName(QStringLiteral("CatFormDialog"));
     const qint64 today = *CalendarDate::encode(CalendarDate::beijingToday());
     m_v = cat_form::startValues(m_m, m_isEdit, today, MicrochipSupport::supported());
+    m_start = m_v;
     if (m_m.value(QStringLiteral("father")).isObject())
         m_father = m_m.value(QStringLiteral("father")).toObject();
     if (m_m.value(QStringLiteral("mother")).isObject())
@@ -652,9 +653,12 @@ QCoro::Task<> CatFormDialog::submit()
     std::exception_ptr failure;
     try {
         if (m_isEdit) {
-            const QString path = QStringLiteral("/api/admin/cats/update/") + net::pathSegment(mapInt(m_m, "id"));
-            auto sending = Backend::put(path, cat_form::editBody(m_m, v));
-            co_await std::move(sending);
+            auto saving = saveOverStored(v);
+            if (!co_await std::move(saving)) {
+                if (self)
+                    stop(std::nullopt);
+                co_return;
+            }
         } else {
             auto sending = Backend::post(QStringLiteral("/api/admin/cats/add"), cat_form::createBody(v));
             co_await std::move(sending);
@@ -676,6 +680,66 @@ QCoro::Task<> CatFormDialog::submit()
         m_chipError = taken;
     setError(QStringLiteral("保存失败:") + (taken ? *taken : Backend::humanError(failure)));
     refreshChip();
+}
+
+QCoro::Task<bool> CatFormDialog::saveOverStored(CatFormValues v)
+{
+    // The record may have changed since the form opened (an upload into the album, the dossier's
+    // own edits, another window): the save reads it again under the cat's lock, so the album's
+    // writes wait for it, and keeps what changed elsewhere. A field changed both here and there
+    // is asked about first, outside the lock.
+    struct Round {
+        QStringList clashes;
+        QJsonObject stored;
+    };
+    QPointer<CatFormDialog> self(this);
+    const qint64 id = mapInt(m_m, QStringLiteral("id"));
+    const QJsonObject loaded = m_m;
+    const CatFormValues start = m_start;
+    QJsonObject overwrite;
+    for (;;) {
+        auto round = std::make_shared<Round>();
+        std::function<QCoro::Task<>()> op = [id, loaded, start, v, overwrite, round]() -> QCoro::Task<> {
+            auto reading = Backend::obj(QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(id));
+            const QJsonObject stored = co_await std::move(reading);
+            // A media list that does not read is never written over.
+            UploadCenter::_decodeMediaUrls(stored.value(QStringLiteral("photos")));
+            UploadCenter::_decodeMediaList(stored.value(QStringLiteral("videos")));
+            const cat_form::StoredEdit edit = cat_form::storedEditBody(loaded, start, v, stored, overwrite);
+            if (!edit.clashes.isEmpty()) {
+                round->clashes = edit.clashes;
+                round->stored = stored;
+                co_return;
+            }
+            auto sending = Backend::put(QStringLiteral("/api/admin/cats/update/") + net::pathSegment(id), edit.body);
+            co_await std::move(sending);
+        };
+        auto locked = m_queue.withCatLock(id, std::move(op));
+        co_await std::move(locked);
+        if (round->clashes.isEmpty())
+            co_return true;
+        if (!self)
+            co_return false;
+        QStringList labels;
+        for (const QString &key : round->clashes)
+            if (const QString l = cat_form::fieldLabel(key); !labels.contains(l))
+                labels << l;
+        const QString name = mapStr(round->stored, QStringLiteral("name"), mapStr(loaded, QStringLiteral("name")));
+        ConfirmOptions o;
+        o.message = QStringLiteral("「") + (name.isEmpty() ? QStringLiteral("这只宠物") : name) +
+                    QStringLiteral("」在这里打开之后,它的") + labels.join(u'、') +
+                    QStringLiteral("又在别处改过。保存会用这里填的覆盖它们;先不保存的话,这里的修改还留着。");
+        o.confirmLabel = QStringLiteral("仍然覆盖");
+        o.cancelLabel = QStringLiteral("先不保存");
+        o.danger = true;
+        auto asking = confirmDialog(this, QStringLiteral("档案已在别处改过"), o);
+        const bool go = co_await std::move(asking);
+        if (!self || !go)
+            co_return false;
+        const QJsonObject seen = cat_form::clashValues(round->stored, v, round->clashes);
+        for (auto it = seen.begin(); it != seen.end(); ++it)
+            overwrite.insert(it.key(), it.value());
+    }
 }
 
 QCoro::Task<cat_form::FormChecks> CatFormDialog::checksBeforeSaving()

@@ -100,6 +100,8 @@ private:
     ImageUploadFieldSettings photoSettings();
     VideoUploadFieldSettings videoSettings();
     QCoro::Task<> loadLevels();
+    // The edit's PUT over the record as stored now; false when a clash was not to be overwritten.
+    QCoro::Task<bool> saveOverStored(CatFormValues v);
     // The parents and the name against the register (`cat_form::checkCatForm`); what it could
     // not read is left unchecked.
     QCoro::Task<cat_form::FormChecks> checksBeforeSaving();
@@ -108,6 +110,7 @@ private:
     bool m_isEdit;
     QJsonObject m_m;
     CatFormValues m_v;
+    CatFormValues m_start; // the values the form opened with
     UploadCenter &m_queue;
     QPointer<DialogRoute> m_route;
     std::optional<QJsonObject> m_father, m_mother;

@@ -85,10 +85,24 @@ QImage decodeBytes(const QByteArray &bytes, QSize fit)
     return decode(&buffer, fit);
 }
 
-// Written to a side file and renamed, so a cut write never leaves half a picture.
+// Whether the cache's entry at `path` is a regular file of its own: a link there is never
+// followed (its target is someone else's), a pipe or a device never opened.
+bool plainEntry(const QString &path)
+{
+    const QFileInfo entry(path);
+    return !entry.isSymLink() && entry.isFile();
+}
+
+// Written to a side file and renamed, so a cut write never leaves half a picture. QSaveFile
+// writes beside a link's target and renames over it: a link at the name is removed first.
 bool storeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    const QFileInfo entry(path);
+    if (entry.isSymLink())
+        QFile::remove(path);
+    else if (entry.exists() && !entry.isFile())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -292,6 +306,8 @@ void NetImageLoader::load(const QString &url, QObject *context, std::function<vo
     const quint64 generation = m_generation;
     const qint64 cap = fit.isEmpty() ? kBodyCap : kThumbBodyCap;
     decodeLater([path, fit, cap] {
+        if (!plainEntry(path))
+            return QImage();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > cap)
             return QImage();

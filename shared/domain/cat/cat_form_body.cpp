@@ -8,6 +8,7 @@
 #include "shared/domain/cat/cat_money.h"
 #include "shared/domain/cat/microchip_rules.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -184,6 +185,124 @@ QJsonObject editBody(const QJsonObject &record, const CatFormValues &v)
     b.insert(QStringLiteral("photos"), photosJson(v.photos));
     b.insert(QStringLiteral("videos"), videosJson(v.videos));
     return b;
+}
+
+namespace {
+
+QString videoKey(const QJsonObject &v)
+{
+    const QString url = textOf(v, "url");
+    return url.isEmpty() ? textOf(v, "file_url") : url;
+}
+
+// This form's list with the other side's changes since `base`: what was removed there is dropped,
+// what was added there follows this form's own order.
+template <typename T, typename Key>
+QList<T> mergedList(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs, Key key)
+{
+    QStringList baseKeys, theirKeys, mineKeys;
+    for (const T &e : base)
+        baseKeys << key(e);
+    for (const T &e : theirs)
+        theirKeys << key(e);
+    for (const T &e : mine)
+        mineKeys << key(e);
+    if (mineKeys == baseKeys)
+        return theirs;
+    QList<T> out;
+    QStringList taken;
+    for (const T &e : mine) {
+        const QString k = key(e);
+        if (taken.contains(k) || (baseKeys.contains(k) && !theirKeys.contains(k)))
+            continue;
+        out << e;
+        taken << k;
+    }
+    for (const T &e : theirs) {
+        const QString k = key(e);
+        if (!taken.contains(k) && !baseKeys.contains(k)) {
+            out << e;
+            taken << k;
+        }
+    }
+    return out;
+}
+
+CatFormValues storedValues(const QJsonObject &stored, const CatFormValues &now)
+{
+    CatFormValues v = startValues(stored, true, 0, now.chipSupported);
+    v.saleRegistered = now.saleRegistered;
+    return v;
+}
+
+} // namespace
+
+StoredEdit storedEditBody(const QJsonObject &loaded, const CatFormValues &start, const CatFormValues &now,
+                          const QJsonObject &stored, const QJsonObject &overwrite)
+{
+    StoredEdit out;
+    const CatFormValues theirsValues = storedValues(stored, now);
+    const QJsonObject base = scalarFields(start, true, loaded);
+    const QJsonObject mine = scalarFields(now, true, loaded);
+    const QJsonObject theirs = scalarFields(theirsValues, true, stored);
+    out.body = editBody(stored, now);
+    QStringList keys = base.keys();
+    for (const QString &k : mine.keys())
+        if (!keys.contains(k))
+            keys << k;
+    for (const QString &key : keys) {
+        // An emptied price field sends none: the stored price stays, as copied.
+        if (!mine.contains(key))
+            continue;
+        const QJsonValue b = base.value(key), m = mine.value(key), t = theirs.value(key);
+        if (m == b) {
+            if (theirs.contains(key))
+                out.body.insert(key, t);
+            else if (const QJsonValue s = stored.value(key); !s.isUndefined() && !s.isObject() && !s.isArray())
+                out.body.insert(key, s);
+            else
+                out.body.remove(key);
+        } else if (t != b && t != m && !(overwrite.contains(key) && overwrite.value(key) == t)) {
+            out.clashes << key;
+        }
+    }
+    out.body.insert(QStringLiteral("photos"),
+                    photosJson(mergedList(start.photos, now.photos, theirsValues.photos, [](const QString &u) { return u; })));
+    out.body.insert(QStringLiteral("videos"),
+                    videosJson(mergedList(start.videos, now.videos, theirsValues.videos, videoKey)));
+    return out;
+}
+
+QJsonObject clashValues(const QJsonObject &stored, const CatFormValues &now, const QStringList &clashes)
+{
+    const QJsonObject theirs = scalarFields(storedValues(stored, now), true, stored);
+    QJsonObject out;
+    for (const QString &key : clashes)
+        out.insert(key, theirs.value(key));
+    return out;
+}
+
+QString fieldLabel(const QString &key)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("name"), QStringLiteral("名字")},
+        {QStringLiteral("sex"), QStringLiteral("性别")},
+        {QStringLiteral("blood"), QStringLiteral("血统")},
+        {QStringLiteral("is_neutered"), QStringLiteral("绝育")},
+        {QStringLiteral("birthday"), QStringLiteral("出生日期")},
+        {QStringLiteral("variety"), QStringLiteral("品种 / 毛色")},
+        {QStringLiteral("introduce"), QStringLiteral("简介")},
+        {QStringLiteral("category"), QStringLiteral("档案分类")},
+        {QStringLiteral("tag"), QStringLiteral("血统定级")},
+        {QStringLiteral("father_id"), QStringLiteral("父(种公)")},
+        {QStringLiteral("mother_id"), QStringLiteral("母(种母)")},
+        {QStringLiteral("sort"), QStringLiteral("排序权重")},
+        {QStringLiteral("price"), QStringLiteral("售价")},
+        {QStringLiteral("base_price"), QStringLiteral("底价")},
+        {QStringLiteral("microchip_no"), QStringLiteral("芯片号")},
+        {QStringLiteral("microchip_at"), QStringLiteral("植入日期")},
+    };
+    return labels.value(key, QStringLiteral("展示设置"));
 }
 
 } // namespace cat_form

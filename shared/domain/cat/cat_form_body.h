@@ -51,4 +51,22 @@ QJsonObject scalarFields(const CatFormValues &v, bool isEdit, const QJsonObject 
 QJsonObject createBody(const CatFormValues &v);
 QJsonObject editBody(const QJsonObject &record, const CatFormValues &v);
 
+// An edit saved over the record as it is stored now. The form began from `loaded` with `start`
+// and holds `now`; `stored` is the record read again just before the save. The body starts from
+// the stored record: a field the form left alone goes back as stored (a change made elsewhere is
+// kept), a field changed here is sent, and photos and videos added or removed elsewhere are kept
+// added or removed beside this form's own changes. A field changed both here and elsewhere to
+// different values is a clash: it is sent as typed here only when `overwrite` holds the stored
+// value that was seen for it; otherwise its key is listed in `clashes` (a label from `fieldLabel`).
+struct StoredEdit {
+    QJsonObject body;
+    QStringList clashes;
+};
+StoredEdit storedEditBody(const QJsonObject &loaded, const CatFormValues &start, const CatFormValues &now,
+                          const QJsonObject &stored, const QJsonObject &overwrite);
+// The form's label of one of its keys ("售价" for "price").
+QString fieldLabel(const QString &key);
+// The stored value of each clashing key, as `storedEditBody` compares it (to pass back in `overwrite`).
+QJsonObject clashValues(const QJsonObject &stored, const CatFormValues &now, const QStringList &clashes);
+
 } // namespace cat_form

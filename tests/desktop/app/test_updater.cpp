@@ -11,6 +11,8 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
@@ -306,6 +308,37 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), body);
         QCOMPARE(UpdaterFixture::filesUnder(Updater::downloadFolder(58)), QStringList{path});
         QCOMPARE(UpdaterFixture::eventNames(), QStringList{"desk.update.install.start"});
+    }
+
+    // A link left at the download's partial name is replaced, never written through, and the
+    // installer that is revealed is a file of ours.
+    void aLinkAtThePartialNameIsNotFollowed()
+    {
+        UpdaterFixture u;
+        const QByteArray body("the installer");
+        const UpdateInfo info = u.infoOf(u.offer(body, QStringLiteral("setup.exe"), sha256Hex(body)));
+        const QString path = Updater::downloadPath(info);
+        QVERIFY(QDir().mkpath(Updater::downloadFolder(58)));
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("notes.txt"));
+        {
+            QFile other(target);
+            QVERIFY(other.open(QIODevice::WriteOnly) && other.write("mine") == 4);
+        }
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
+        QVERIFY(QFile::link(target, path + QStringLiteral(".part")));
+        await(Updater::I().install(info));
+        QCOMPARE(Updater::I().error(), QString());
+        QCOMPARE(u.revealed, QStringList{path});
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QFile installer(path);
+        QVERIFY(installer.open(QIODevice::ReadOnly));
+        QCOMPARE(installer.readAll(), body);
+        QFile other(target);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("mine"));
+        QVERIFY(other.permissions() & QFileDevice::ReadOther);
     }
 
     void unverifiedDownloadFails_data()

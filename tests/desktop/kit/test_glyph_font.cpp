@@ -122,6 +122,7 @@ private Q_SLOTS:
             {Glyph::key, "vpn_key"}, {Glyph::person, "person"}, {Glyph::pets, "pets"}, {Glyph::male, "male"},
             {Glyph::female, "female"}, {Glyph::plus, "add"}, {Glyph::sparkle, "auto_awesome"},
             {Glyph::preview, "visibility"}, {Glyph::openInNew, "open_in_new"}, {Glyph::lock, "lock"}, {Glyph::trash, "delete"}, {Glyph::info, "info_outline"}, {Glyph::scale, "scale"},
+            {Glyph::pairing, "favorite"},
             {Glyph::remaining, "timer"},
         };
         for (const auto &[role, icon] : roles)

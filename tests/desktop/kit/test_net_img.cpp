@@ -92,6 +92,38 @@ private Q_SLOTS:
         QCOMPARE(server.count("/kept.png"), 2);
     }
 
+    // A link planted at a picture's name in the cache is never followed: neither read as the
+    // picture nor written through when the picture is fetched and stored.
+    void aLinkInTheCacheIsNeverFollowed()
+    {
+        LoopbackServer server;
+        server.on("GET", "/linked.png", Answer::bytes(redPng(QSize(6, 6)), "image/png"));
+        NetImageLoader::instance().clearMemory();
+        const QString url = server.baseUrl() + QStringLiteral("/linked.png");
+        const QString path = NetImageLoader::instance().diskPath(displayUrlOf(url));
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("mine.png"));
+        {
+            QFile other(target);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(redPng(QSize(3, 3)));
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QFile::link(target, path));
+        NetImg img({.url = url, .width = 20, .height = 20});
+        QTRY_COMPARE(img.state(), NetImg::State::Shown);
+        QCOMPARE(server.count("/linked.png"), 1);
+        // Stored before it is shown: the name now holds a file of the cache's own.
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QFile stored(path);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), redPng(QSize(6, 6)));
+        QFile other(target);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), redPng(QSize(3, 3)));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QStringLiteral("mine.png")});
+    }
+
     void loadsAndFails()
     {
         LoopbackServer server;

@@ -5,6 +5,7 @@
 #include "desktop/features/content/article/article_workbench.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/media/media_files.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_requests.h"
@@ -22,10 +23,8 @@
 #include "shared/core/text/file_names.h"
 #include "shared/domain/outputs/format_error.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -193,12 +192,12 @@ QCoro::Task<> ArticleWorkbench::saveCover(QString address, QString label)
         const QString file = filenames::downloadsTarget(name, QStringLiteral("公众号封面.jpg"));
         if (file.isEmpty())
             throw PlainException(QStringLiteral("no downloads folder"));
-        // QSaveFile would write through a link at the path into its target.
-        if (QFileInfo(file).isSymLink())
-            QFile::remove(file);
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw PlainException(QStringLiteral("cannot write ") + file);
+        // Written whole beside the name and moved over it: a link at the name is replaced, never
+        // written through, and a write cut short leaves the file that was there as it was.
+        MediaFiles::instance().writeStream(file, [&bytes](const std::function<void(const QByteArray &)> &write) {
+            write(bytes);
+            return true;
+        });
         if (self)
             infoToast(QStringLiteral("已存到下载文件夹:") + name);
     } catch (...) {

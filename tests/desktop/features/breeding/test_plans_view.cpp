@@ -7,6 +7,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/entity_row.h"
+#include "desktop/theme/at.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/app/prefs/prefs.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(asked.queryValue("page_num"), u"0"_qs);
         QCOMPARE(asked.queryValue("page_size"), u"30"_qs);
         QVERIFY(!asked.hasQuery("status"));
-        const EntityRow row = view->row(view->master()->items().first(), false);
+        EntityRow row = view->row(view->master()->items().first(), false);
         QCOMPARE(row.title, u"糯米 × 可乐"_qs);
         QCOMPARE(row.subtitle, u"配种 10-01  ·  预产 12-03"_qs);
         QCOMPARE(row.status, u"待生产"_qs);
@@ -79,9 +80,20 @@ private Q_SLOTS:
         // In the 320-wide list the whole date line fits beside the status, due day included.
         const QRect rect = view->master()->listView()->rowRect(0);
         QVERIFY(rect.isValid());
+        // The rows are the list's own tiles: the pair beside "dam × sire" at 13 over the date line
+        // in the monospaced face at 10.
+        const EntityRowLook *look = view->master()->settings().rowLook;
+        QVERIFY(look);
+        QCOMPARE(look->titleSize, 13.0);
+        QCOMPARE(look->titleWeight, 500);
+        QCOMPARE(look->subtitleSize, 10.0);
+        QVERIFY(look->monoSubtitle);
+        row.look = look;
         const EntityRowGeometry g = entity_row::rowGeometry(QRectF(rect), row, ListDensity::standard, false);
-        QVERIFY2(QFontMetricsF(kit::uiFont(entityRowStyle().subtitleSize)).horizontalAdvance(row.subtitle) <= g.text.width(),
+        QVERIFY2(QFontMetricsF(AT::monoStyle(AT::textDim, look->subtitleSize).font).horizontalAdvance(row.subtitle) <= g.text.width(),
                  qPrintable(QString::number(g.text.width())));
+        // The pair's box fits the thumbnail's place, the text starting after it.
+        QVERIFY(g.thumb.width() >= 54 && g.text.left() >= g.thumb.right());
     }
 
     // The density switch serves the list while it lives; the next plans list starts in rows again

@@ -7,6 +7,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fakes/fake_clock.h"
@@ -14,6 +15,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -54,6 +56,13 @@ private Q_SLOTS:
         for (RollingNumber *n : view->findChild<QWidget *>("studFigures")->findChildren<RollingNumber *>())
             figures << n->text();
         QCOMPARE(figures, (QStringList{"2", "1", "0", "¥150"}));
+        // Each deal row is marked with the pairing sign.
+        for (QWidget *row : view->findChildren<QWidget *>("studRow")) {
+            QStringList drawn;
+            for (QLabel *l : row->findChildren<QLabel *>())
+                drawn << l->text();
+            QVERIFY(drawn.contains(Glyphs::text(Glyph::pairing)));
+        }
         const RecordedRequest &asked = f.server.requestsTo("/api/admin/breeding/transaction/list").first();
         QCOMPARE(asked.queryValue("page"), u"1"_qs);
         QCOMPARE(asked.queryValue("page_size"), u"50"_qs);

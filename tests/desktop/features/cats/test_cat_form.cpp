@@ -59,6 +59,20 @@ void serveLevels(LoopbackServer &s)
     s.on("GET", "/api/admin/cat/levels", Answer::json(QJsonArray{QJsonObject{{"id", 3}, {"name", "赛级"}}}));
 }
 
+// The record as the service holds it when the form saves.
+void serveStored(LoopbackServer &s, const QJsonObject &record)
+{
+    s.on("GET", "/api/admin/cats/detail/12", Answer::json(QJsonObject{{"code", 0}, {"data", record}}));
+}
+
+QJsonArray photoList(const QStringList &urls)
+{
+    QJsonArray list;
+    for (const QString &u : urls)
+        list.append(QJsonObject{{"url", u}, {"file_url", u}});
+    return list;
+}
+
 } // namespace
 
 class TestCatForm : public QObject {
@@ -228,6 +242,7 @@ private Q_SLOTS:
     {
         BackendFixture f;
         serveLevels(f.server);
+        serveStored(f.server, stored());
         f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
         FormWindow win;
         auto showing = CatFormDialog::show(&win.w, stored());
@@ -255,6 +270,7 @@ private Q_SLOTS:
     {
         BackendFixture f;
         serveLevels(f.server);
+        serveStored(f.server, stored());
         f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
         FormWindow win;
         QString askedName, askedPrice;
@@ -283,6 +299,73 @@ private Q_SLOTS:
         QCOMPARE(body.value("category").toInt(), 5);
         for (const char *key : {"sold_at", "sold_price", "buyer_province", "buyer_city"})
             QVERIFY2(!body.contains(key), key);
+    }
+
+    // Photos that reached the album while the form was open stay, one removed there stays
+    // removed, and an entry changed only there is kept; the form's own edit goes with them.
+    void aSaveKeepsWhatChangedElsewhere()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        const QString a = "https://a/a.jpg", b = "https://a/b.jpg", c = "https://a/c.jpg";
+        QJsonObject cat = stored();
+        cat.insert("photos", photoList({a, b}));
+        QJsonObject now = cat;
+        now.insert("photos", photoList({a, c}));
+        now.insert("variety", "蓝猫");
+        now.insert("cat_no", "A-8");
+        serveStored(f.server, now);
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, cat);
+        QTRY_VERIFY(win.form());
+        win.form()->text("name")->setText(QStringLiteral("雪球二号"));
+        auto saving = win.form()->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject();
+        QCOMPARE(body.value("name").toString(), QStringLiteral("雪球二号"));
+        QCOMPARE(body.value("photos").toString(), cat_form::photosJson({a, c}));
+        QCOMPARE(body.value("variety").toString(), QStringLiteral("蓝猫"));
+        QCOMPARE(body.value("cat_no").toString(), QStringLiteral("A-8"));
+    }
+
+    // A field changed both here and elsewhere is asked about: "先不保存" sends nothing and keeps
+    // the form as typed, "仍然覆盖" sends it.
+    void aFieldChangedOnBothSidesAsksFirst()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        QJsonObject now = stored();
+        now.insert("name", "雪团");
+        serveStored(f.server, now);
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        form->text("name")->setText(QStringLiteral("雪球二号"));
+        const auto tapInAsk = [&win](const char *name) {
+            QTRY_COMPARE(win.routes().size(), 2);
+            QStringList texts;
+            for (QLabel *l : win.routes().last()->findChildren<QLabel *>())
+                texts << l->text();
+            QVERIFY2(texts.join(u'|').contains(u"档案已在别处改过"_qs), qPrintable(texts.join(u'|')));
+            QVERIFY(texts.join(u'|').contains(u"它的名字又在别处改过"_qs));
+            QTRY_VERIFY(win.routes().last()->view()->findChild<QWidget *>(QLatin1String(name)));
+            win.tap(win.routes().last()->view()->findChild<QWidget *>(QLatin1String(name)));
+        };
+        auto saving = form->submit();
+        tapInAsk("cancel");
+        await(std::move(saving));
+        QTRY_COMPARE(win.routes().size(), 1);
+        QCOMPARE(f.server.count("PUT", "/api/admin/cats/update/12"), 0);
+        QVERIFY(!form->saving());
+        QCOMPARE(form->text("name")->text(), QStringLiteral("雪球二号"));
+        auto again = form->submit();
+        tapInAsk("confirm");
+        QVERIFY(await(std::move(showing)));
+        QCOMPARE(f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject().value("name").toString(),
+                 QStringLiteral("雪球二号"));
     }
 
     void leavingSoldAsksFirst()
@@ -422,6 +505,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         BackendFixture f;
         serveLevels(f.server);
+        serveStored(f.server, stored());
         f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{{"code", 0}}));
         FormWindow win;
         auto showing = CatFormDialog::show(&win.w, stored());
@@ -468,6 +552,7 @@ private Q_SLOTS:
             f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(answer, status));
         QJsonObject cat = stored();
         cat.insert("microchip_no", QJsonValue());
+        serveStored(f.server, cat);
         FormWindow win;
         auto showing = CatFormDialog::show(&win.w, cat);
         QTRY_VERIFY(win.form());

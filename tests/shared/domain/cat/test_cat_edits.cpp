@@ -241,6 +241,38 @@ private Q_SLOTS:
         QCOMPARE(body.value("id"), QJsonValue(12));
     }
 
+    // A save over a record whose album changed meanwhile keeps both sides' changes.
+    void photosMergeWithTheStoredOnes_data()
+    {
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QStringList>("here");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("sent");
+        const QString a = "https://a/a.jpg", b = "https://a/b.jpg", c = "https://a/c.jpg", d = "https://a/d.jpg";
+        QTest::newRow("added there") << QStringList{a, b} << QStringList{a, b} << QStringList{a, b, c} << QStringList{a, b, c};
+        QTest::newRow("reordered there") << QStringList{a, b} << QStringList{a, b} << QStringList{b, a} << QStringList{b, a};
+        QTest::newRow("added on both sides") << QStringList{a} << QStringList{a, d} << QStringList{a, c} << QStringList{a, d, c};
+        QTest::newRow("removed there, reordered here")
+            << QStringList{a, b, c} << QStringList{c, b, a} << QStringList{a, c} << QStringList{c, a};
+        QTest::newRow("removed here, added there") << QStringList{a, b} << QStringList{a} << QStringList{a, b, c} << QStringList{a, c};
+    }
+    void photosMergeWithTheStoredOnes()
+    {
+        QFETCH(QStringList, loaded);
+        QFETCH(QStringList, here);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, sent);
+        const QJsonObject record{{"id", 12}, {"name", "雪球"}, {"photos", QJsonArray::fromStringList(loaded)}};
+        QJsonObject now = record;
+        now.insert("photos", QJsonArray::fromStringList(stored));
+        const CatFormValues start = cat_form::startValues(record, true, 0, false);
+        CatFormValues v = start;
+        v.photos = here;
+        const cat_form::StoredEdit edit = cat_form::storedEditBody(record, start, v, now, {});
+        QVERIFY(edit.clashes.isEmpty());
+        QCOMPARE(edit.body.value("photos").toString(), cat_form::photosJson(sent));
+    }
+
     void startMedia()
     {
         QCOMPARE(cat_form::initPhotos(QJsonValue(jsonText("[{'file_url': 'https://a/1.jpg'}, 'ftp://x']"))),

@@ -23,6 +23,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QFile>
@@ -1060,15 +1061,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("file"); // empty: nothing written
-        QTest::newRow("reserved characters") << "A/B:C" << QByteArray("JPEGDATA") << "A_B_C·主封面2.35x1.jpg";
-        QTest::newRow("two lines") << "布偶\n一窝" << QByteArray("JPEGDATA") << "布偶_一窝·主封面2.35x1.jpg";
-        QTest::newRow("empty download") << "布偶一窝" << QByteArray() << "";
+        QTest::addColumn<bool>("linkAtName"); // a link to a file elsewhere already sits at the name
+        QTest::newRow("reserved characters") << "A/B:C" << QByteArray("JPEGDATA") << "A_B_C·主封面2.35x1.jpg" << false;
+        QTest::newRow("two lines") << "布偶\n一窝" << QByteArray("JPEGDATA") << "布偶_一窝·主封面2.35x1.jpg" << false;
+        QTest::newRow("empty download") << "布偶一窝" << QByteArray() << "" << false;
+        QTest::newRow("a link at the name") << "布偶" << QByteArray("JPEGDATA") << "布偶·主封面2.35x1.jpg" << true;
     }
     void coversAreSavedUnderDownloads()
     {
         QFETCH(QString, title);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, file);
+        QFETCH(bool, linkAtName);
         BackendFixture f;
         StorageService::setToken(QStringLiteral("secret-token"));
         mewstead::test::LoopbackServer foreign;
@@ -1078,6 +1082,13 @@ private Q_SLOTS:
         ArticleWorkbench *wb = shop.open(win);
         wb->setTitleText(title);
         QDir(f.home.home()).mkpath(QStringLiteral("Downloads"));
+        const QString elsewhere = f.home.home() + QStringLiteral("/elsewhere.jpg");
+        if (linkAtName) {
+            QFile other(elsewhere);
+            QVERIFY(other.open(QIODevice::WriteOnly) && other.write("OLD") == 3);
+            other.close();
+            QVERIFY(QFile::link(elsewhere, f.home.home() + QStringLiteral("/Downloads/") + file));
+        }
         async::detach(wb->saveCover(foreign.url(QStringLiteral("/cover.jpg")).toString(), QStringLiteral("主封面2.35x1")));
         QTRY_COMPARE(foreign.count("/cover.jpg"), 1);
         // A foreign host gets no credentials.
@@ -1091,6 +1102,13 @@ private Q_SLOTS:
             QFile saved(f.home.home() + QStringLiteral("/Downloads/") + file);
             QVERIFY(saved.open(QIODevice::ReadOnly));
             QCOMPARE(saved.readAll(), bytes);
+            // The link was replaced by a file of ours; what it pointed at is as it was.
+            QVERIFY(!QFileInfo(saved.fileName()).isSymLink());
+            if (linkAtName) {
+                QFile other(elsewhere);
+                QVERIFY(other.open(QIODevice::ReadOnly));
+                QCOMPARE(other.readAll(), QByteArray("OLD"));
+            }
         }
         (void)files;
         delete wb;
