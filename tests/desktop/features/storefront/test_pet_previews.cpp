@@ -12,6 +12,7 @@
 #include "desktop/features/storefront/pets/pc_cats.h"
 #include "desktop/features/storefront/pets/pc_footprint.h"
 #include "desktop/features/storefront/pets/pc_legacy_pets.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/features/storefront/pets/pc_magic_record.h"
 #include "desktop/features/storefront/pets/pc_pet_showcase.h"
 #include "desktop/features/storefront/pets/pc_planet.h"
@@ -1861,6 +1862,48 @@ private Q_SLOTS:
         layout(*legacyRow, 375);
         const std::vector<const Node *> figures = findAll(*legacyRow, u"legacy-stat"_qs);
         QVERIFY(!figures.empty() && figures.size() <= size_t(375 / kStatisMinCell));
+    }
+
+    // Twenty thousand cats in one module's list: the family planet's tab bar, the older swiper's
+    // rail and the older record's column build the part a phone shows, and a list of that part
+    // builds every entry.
+    void longPetListsBuildWhatTheyShow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<QString>("tag"); // a tag or, ending in "-", the beginning of one
+        QTest::addColumn<int>("shown");
+        QTest::newRow("planet tabs") << 108 << false << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("older swiper rail") << 100 << true << u"legacy-photo"_qs << int(kPcRailMostTiles);
+        QTest::newRow("older record rows") << 107 << true << u"legacy-record"_qs << int(kPcMostRows);
+    }
+
+    void longPetListsBuildWhatTheyShow()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, legacy);
+        QFETCH(QString, tag);
+        QFETCH(int, shown);
+        std::function<int(const Node &)> count = [&](const Node &n) {
+            int c = tag.endsWith(u'-') ? int(n.tag.startsWith(tag)) : int(n.tag == tag);
+            for (const NodeP &k : n.children)
+                c += count(*k);
+            return c;
+        };
+        const auto built = [&](int cats) {
+            ojson::Map m = petModule(type, legacy ? "{\"skin\": \"legacy\"}" : "{}", pets(cats));
+            if (legacy) {
+                NodeP n = pcLegacyPetPreview(m);
+                layout(*n, 375);
+                return count(*n);
+            }
+            std::unique_ptr<PcLiveModule> live = pcLiveModuleFor(m);
+            live->setInputs(m, paper(), 375);
+            return count(*live->root());
+        };
+        QCOMPARE(built(20'000), shown);
+        QCOMPARE(built(shown), shown);
+        QCOMPARE(built(3), 3);
     }
 
     void statisEmptyAndHeader()
