@@ -64,7 +64,7 @@ QList<PcHotspotMark> pcHotspotMarks(const QList<storefront::HotspotBox> &hotspot
 {
     QList<PcHotspotMark> out;
     int number = 0;
-    for (const storefront::HotspotBox &h : hotspots) {
+    for (const storefront::HotspotBox &h : hotspots.mid(0, pcShownOf(hotspots.size(), kPcMostHotspots))) {
         const qreal w = std::max<qreal>(h.width * scale, 1);
         const qreal ht = std::max<qreal>(h.height * scale, 1);
         out.append({QRectF(h.left * scale, h.top * scale, w, ht), h.round ? h.width * scale / 2 : 4, ++number});

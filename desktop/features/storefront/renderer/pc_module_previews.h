@@ -26,6 +26,9 @@ inline constexpr qsizetype kPcRailMostTiles = 50;
 inline constexpr qsizetype kPcMostRows = 30;
 inline constexpr qreal kPcMinRowCell = 8;
 inline constexpr qreal kPcPhoneWidth = 375;
+// The hotspot outlines drawn over one picture (the designer's own marks; the phone draws none):
+// the first 50, more than a picture holds apart (20,000 took 5.5 s to paint).
+inline constexpr qsizetype kPcMostHotspots = 50;
 // The entries of `count` a preview builds when at most `most` are shown.
 inline qsizetype pcShownOf(qsizetype count, qsizetype most)
 {
