@@ -52,6 +52,9 @@ void PcCatList::inputsChanged()
     const ojson::Value cats = m_object.value(QStringLiteral("categories"));
     if (cats.isList() && (m_remote || hasItemCategoryId(m_rawList)))
         for (const ojson::Value &c : cats.toList()) {
+            // The bar's first `kPcRailMostTiles` categories, whatever the list holds.
+            if (qsizetype(m_categories.size()) >= kPcRailMostTiles)
+                break;
             if (!c.isMap())
                 continue;
             const ojson::Map m = c.toMap();
@@ -79,9 +82,12 @@ std::vector<storefront::NormalizedPet> PcCatList::petsOf(int index) const
     if (m_remote)
         return out;
     const QString id = index >= 0 && index < int(m_categories.size()) ? m_categories[size_t(index)].id : QString();
-    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id))
+    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id)) {
+        if (qsizetype(out.size()) >= kPcMostPets) // the first cats of the tab, as `pcListPets` reads them
+            break;
         if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
             out.push_back(std::move(*pet));
+    }
     return out;
 }
 

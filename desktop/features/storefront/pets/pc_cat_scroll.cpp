@@ -50,6 +50,8 @@ void PcCatScroll::inputsChanged()
     const ojson::Value list = mod.value(QStringLiteral("list"));
     if (!m_remote && list.isList())
         for (const ojson::Value &item : list.toList()) {
+            if (qsizetype(m_pets.size()) >= kPcMostPets) // the first cats, as `pcListPets` reads them
+                break;
             std::optional<NormalizedPet> pet = normalizePet(item);
             if (!pet)
                 continue;
@@ -69,7 +71,8 @@ void PcCatScroll::inputsChanged()
     const ojson::Value cats = m_object.value(QStringLiteral("categories"));
     if (cats.isList())
         for (const ojson::Value &c : cats.toList())
-            if (c.isMap())
+            // The bar's first `kPcRailMostTiles` categories, whatever the list holds.
+            if (c.isMap() && names.size() < kPcRailMostTiles)
                 if (const QString n = toText(c.toMap().value(QStringLiteral("name"))); !n.isEmpty())
                     names << n;
     m_tabNames = m_remote && names.size() >= 2 ? names : QStringList();

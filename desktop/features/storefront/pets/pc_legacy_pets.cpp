@@ -99,7 +99,8 @@ QStringList categoryNames(const ojson::Map &o)
     const ojson::Value cats = o.value(QStringLiteral("categories"));
     if (cats.isList())
         for (const ojson::Value &c : cats.toList())
-            if (c.isMap())
+            // The chips' first `kPcRailMostTiles` categories, whatever the list holds.
+            if (c.isMap() && out.size() < kPcRailMostTiles)
                 if (const QString n = textOf(c.toMap().value(QStringLiteral("name"))); !n.isEmpty())
                     out << n;
     return out;

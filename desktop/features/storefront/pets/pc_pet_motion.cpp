@@ -27,9 +27,12 @@ std::vector<storefront::NormalizedPet> pcListPets(const ojson::Map &module)
     std::vector<storefront::NormalizedPet> out;
     const ojson::Value list = module.value(QStringLiteral("list"));
     if (list.isList())
-        for (const ojson::Value &item : list.toList())
+        for (const ojson::Value &item : list.toList()) {
+            if (qsizetype(out.size()) >= kPcMostPets)
+                break;
             if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
                 out.push_back(std::move(*pet));
+        }
     return out;
 }
 

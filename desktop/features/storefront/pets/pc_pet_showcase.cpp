@@ -6,6 +6,7 @@
 #include "desktop/features/storefront/pc_photo_marks.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "shared/domain/storefront/pets/pet_price.h"
 #include "shared/domain/storefront/pets/pet_settings.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
@@ -137,6 +138,9 @@ void PcPetShowcase::inputsChanged()
     const ojson::Value cats = m_object.value(QStringLiteral("categories"));
     if (cats.isList())
         for (const ojson::Value &c : cats.toList()) {
+            // The bar's first `kPcRailMostTiles` categories, whatever the list holds.
+            if (qsizetype(m_segments.size()) >= kPcRailMostTiles)
+                break;
             if (!c.isMap())
                 continue;
             const ojson::Map m = c.toMap();
@@ -163,9 +167,12 @@ std::vector<storefront::NormalizedPet> PcPetShowcase::petsOf(int segment) const
     if (m_remote)
         return out;
     const QString id = segment >= 0 && segment < int(m_segments.size()) ? m_segments[size_t(segment)].id : QString();
-    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id))
+    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id)) {
+        if (qsizetype(out.size()) >= kPcMostPets) // the first cats of the segment, as `pcListPets` reads them
+            break;
         if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
             out.push_back(std::move(*pet));
+    }
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include "desktop/features/storefront/renderer/pc_rails.h"
 #include "desktop/features/storefront/pets/pc_statis.h"
 #include "desktop/features/storefront/pets/pc_video_wall.h"
+#include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/theme/at.h"
@@ -1864,35 +1865,60 @@ private Q_SLOTS:
         QVERIFY(!figures.empty() && figures.size() <= size_t(375 / kStatisMinCell));
     }
 
-    // Twenty thousand cats in one module's list: the family planet's tab bar, the older swiper's
-    // rail and the older record's column build the part a phone shows, and a list of that part
-    // builds every entry.
+    // Twenty thousand cats in one module's list, or twenty thousand categories in its settings:
+    // each pet preview builds what a full page builds (its first cards, pages, tabs or rows), and
+    // fewer entries build fewer.
     void longPetListsBuildWhatTheyShow_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("legacy");
-        QTest::addColumn<QString>("tag"); // a tag or, ending in "-", the beginning of one
-        QTest::addColumn<int>("shown");
-        QTest::newRow("planet tabs") << 108 << false << u"pet-tab-"_qs << int(kPcRailMostTiles);
-        QTest::newRow("older swiper rail") << 100 << true << u"legacy-photo"_qs << int(kPcRailMostTiles);
-        QTest::newRow("older record rows") << 107 << true << u"legacy-record"_qs << int(kPcMostRows);
+        QTest::addColumn<QByteArray>("object"); // "%C" stands for the crafted categories
+        QTest::addColumn<bool>("categories");   // the crafted list is the categories, not the cats
+        QTest::addColumn<QString>("tag");       // a tag or, ending in "-", the beginning of one
+        QTest::addColumn<int>("most");
+        const QByteArray local = "{\"loadMode\": 1}";
+        QTest::newRow("planet tabs") << 108 << QByteArray("{}") << false << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("older swiper rail") << 100 << QByteArray("{\"skin\": \"legacy\"}") << false << u"legacy-photo"_qs
+                                           << int(kPcRailMostTiles);
+        QTest::newRow("older record rows") << 107 << QByteArray("{\"skin\": \"legacy\"}") << false << u"legacy-record"_qs
+                                           << int(kPcMostRows);
+        QTest::newRow("older list chips") << 102 << QByteArray("{\"skin\": \"legacy\", \"categories\": %C}") << true
+                                          << u"legacy-chip"_qs << int(kPcRailMostTiles);
+        QTest::newRow("cat list cards") << 102 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("slide thumbnails") << 103 << local << false << u"pcs-thumb-"_qs << int(kPcMostPets);
+        QTest::newRow("marquee cards") << 104 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("showcase cards") << 106 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("rail cards") << 109 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("swiper category bar") << 100 << QByteArray("{\"loadMode\": 1, \"categories\": %C}") << true
+                                             << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("list tabs") << 102 << QByteArray("{\"categories\": %C}") << true << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("rail tabs") << 109 << QByteArray("{\"categories\": %C}") << true << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("showcase segments") << 106 << QByteArray("{\"categories\": %C}") << true << u"seg-name"_qs
+                                           << int(kPcRailMostTiles);
     }
 
     void longPetListsBuildWhatTheyShow()
     {
         QFETCH(int, type);
-        QFETCH(bool, legacy);
+        QFETCH(QByteArray, object);
+        QFETCH(bool, categories);
         QFETCH(QString, tag);
-        QFETCH(int, shown);
+        QFETCH(int, most);
         std::function<int(const Node &)> count = [&](const Node &n) {
             int c = tag.endsWith(u'-') ? int(n.tag.startsWith(tag)) : int(n.tag == tag);
             for (const NodeP &k : n.children)
                 c += count(*k);
             return c;
         };
-        const auto built = [&](int cats) {
-            ojson::Map m = petModule(type, legacy ? "{\"skin\": \"legacy\"}" : "{}", pets(cats));
-            if (legacy) {
+        const auto built = [&](int entries) {
+            QByteArray crafted = "[";
+            for (int i = 0; i < entries; ++i)
+                crafted += (i ? ", " : "") + QByteArray("{\"id\": ") + QByteArray::number(i + 1) + ", \"name\": \"类" +
+                           QByteArray::number(i + 1) + "\"}";
+            crafted += "]";
+            QByteArray o = object;
+            o.replace("%C", crafted);
+            const ojson::Map m = petModule(type, o, categories ? pets(3) : pets(entries));
+            if (o.contains("legacy")) {
                 NodeP n = pcLegacyPetPreview(m);
                 layout(*n, 375);
                 return count(*n);
@@ -1901,9 +1927,10 @@ private Q_SLOTS:
             live->setInputs(m, paper(), 375);
             return count(*live->root());
         };
-        QCOMPARE(built(20'000), shown);
-        QCOMPARE(built(shown), shown);
-        QCOMPARE(built(3), 3);
+        const int full = built(most);
+        QVERIFY(full > 0);
+        QCOMPARE(built(20'000), full);
+        QVERIFY(built(3) < full);
     }
 
     void statisEmptyAndHeader()
