@@ -45,7 +45,7 @@ void PcCatList::inputsChanged()
     const ojson::Value o = mod.value(QStringLiteral("object"));
     m_object = o.isMap() ? o.toMap() : ojson::Map::frozenEmpty();
     const ojson::Value list = mod.value(QStringLiteral("list"));
-    m_rawList = list.isList() ? list.toList() : ojson::List();
+    m_rawList = pcListEntries(list); // the first cats, as every pet preview reads them
     m_remote = isRemoteLoadMode(m_object);
     m_moduleKey = toText(mod.value(QStringLiteral("key")));
     m_categories.clear();
@@ -82,12 +82,9 @@ std::vector<storefront::NormalizedPet> PcCatList::petsOf(int index) const
     if (m_remote)
         return out;
     const QString id = index >= 0 && index < int(m_categories.size()) ? m_categories[size_t(index)].id : QString();
-    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id)) {
-        if (qsizetype(out.size()) >= kPcMostPets) // the first cats of the tab, as `pcListPets` reads them
-            break;
+    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id))
         if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
             out.push_back(std::move(*pet));
-    }
     return out;
 }
 

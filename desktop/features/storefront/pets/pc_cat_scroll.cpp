@@ -49,9 +49,7 @@ void PcCatScroll::inputsChanged()
     m_pets.clear();
     const ojson::Value list = mod.value(QStringLiteral("list"));
     if (!m_remote && list.isList())
-        for (const ojson::Value &item : list.toList()) {
-            if (qsizetype(m_pets.size()) >= kPcMostPets) // the first cats, as `pcListPets` reads them
-                break;
+        for (const ojson::Value &item : pcListEntries(list)) { // the first cats, as every pet preview reads them
             std::optional<NormalizedPet> pet = normalizePet(item);
             if (!pet)
                 continue;

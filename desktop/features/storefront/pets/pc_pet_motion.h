@@ -23,6 +23,9 @@ ojson::Map pcObjectOf(const ojson::Map &module);
 // most 100 (their largest page size), and a crafted list of 20,000 cats took up to a second to
 // build and lay out (every cat a card, a page or a tab).
 inline constexpr qsizetype kPcMostPets = 100;
+// The first `kPcMostPets` entries of the module's list (the list itself when it is no longer);
+// an empty list when it is no list.
+ojson::List pcListEntries(const ojson::Value &list);
 // The module's "list" through `normalizePet` (items that do not normalise are dropped), its
 // first `kPcMostPets` cats; none when the list is no list.
 std::vector<storefront::NormalizedPet> pcListPets(const ojson::Map &module);

@@ -122,7 +122,7 @@ void PcPetShowcase::inputsChanged()
     m_object = pcObjectOf(mod);
     m_remote = isRemoteLoadMode(m_object);
     const ojson::Value list = mod.value(QStringLiteral("list"));
-    m_rawList = list.isList() ? list : ojson::Value(ojson::List{});
+    m_rawList = ojson::Value(pcListEntries(list)); // the first cats, as every pet preview reads them
     const ojson::Value card = m_object.value(QStringLiteral("card"));
     const ojson::Value ratio = card.isMap() ? card.toMap().value(QStringLiteral("ratio")) : ojson::Value();
     m_ratio = toText(ratio).isEmpty() ? 120 : resolveCardRatioPercent(ratio).toDouble();
@@ -167,12 +167,9 @@ std::vector<storefront::NormalizedPet> PcPetShowcase::petsOf(int segment) const
     if (m_remote)
         return out;
     const QString id = segment >= 0 && segment < int(m_segments.size()) ? m_segments[size_t(segment)].id : QString();
-    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id)) {
-        if (qsizetype(out.size()) >= kPcMostPets) // the first cats of the segment, as `pcListPets` reads them
-            break;
+    for (const ojson::Value &item : storefront::filterByItemCategoryId(m_rawList, id))
         if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
             out.push_back(std::move(*pet));
-    }
     return out;
 }
 

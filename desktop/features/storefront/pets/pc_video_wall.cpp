@@ -67,19 +67,8 @@ void PcVideoWall::inputsChanged()
     m_remote = isRemoteLoadMode(m_object);
     m_structural = m_remote || m_config.caption != u"name";
     const ojson::Value list = mod.value(QStringLiteral("list"));
-    m_cats = ojson::Value(ojson::List{});
-    if (!m_structural && list.isList()) {
-        // The first `kPcMostPets` cats, as every pet preview reads them.
-        const ojson::List all = list.toList();
-        if (all.size() <= kPcMostPets) {
-            m_cats = list;
-        } else {
-            ojson::List first;
-            for (qsizetype i = 0; i < kPcMostPets; ++i)
-                first.append(all.at(i));
-            m_cats = ojson::Value(first);
-        }
-    }
+    // The first cats, as every pet preview reads them.
+    m_cats = !m_structural && list.isList() ? ojson::Value(pcListEntries(list)) : ojson::Value(ojson::List{});
 
     const HeaderAction action = resolveModuleHeader(m_object, toText(mod.value(QStringLiteral("key")))).action;
     m_linked = !action.link.isEmpty() || !action.linkType.isEmpty();
