@@ -45,13 +45,16 @@ void PcCatList::inputsChanged()
     const ojson::Value o = mod.value(QStringLiteral("object"));
     m_object = o.isMap() ? o.toMap() : ojson::Map::frozenEmpty();
     const ojson::Value list = mod.value(QStringLiteral("list"));
-    m_rawList = list.isList() ? list.toList() : ojson::List();
+    m_rawList = pcListEntries(list); // the first cats, as every pet preview reads them
     m_remote = isRemoteLoadMode(m_object);
     m_moduleKey = toText(mod.value(QStringLiteral("key")));
     m_categories.clear();
     const ojson::Value cats = m_object.value(QStringLiteral("categories"));
     if (cats.isList() && (m_remote || hasItemCategoryId(m_rawList)))
         for (const ojson::Value &c : cats.toList()) {
+            // The bar's first `kPcRailMostTiles` categories, whatever the list holds.
+            if (qsizetype(m_categories.size()) >= kPcRailMostTiles)
+                break;
             if (!c.isMap())
                 continue;
             const ojson::Map m = c.toMap();

@@ -49,7 +49,7 @@ void PcCatScroll::inputsChanged()
     m_pets.clear();
     const ojson::Value list = mod.value(QStringLiteral("list"));
     if (!m_remote && list.isList())
-        for (const ojson::Value &item : list.toList()) {
+        for (const ojson::Value &item : pcListEntries(list)) { // the first cats, as every pet preview reads them
             std::optional<NormalizedPet> pet = normalizePet(item);
             if (!pet)
                 continue;
@@ -69,7 +69,8 @@ void PcCatScroll::inputsChanged()
     const ojson::Value cats = m_object.value(QStringLiteral("categories"));
     if (cats.isList())
         for (const ojson::Value &c : cats.toList())
-            if (c.isMap())
+            // The bar's first `kPcRailMostTiles` categories, whatever the list holds.
+            if (c.isMap() && names.size() < kPcRailMostTiles)
                 if (const QString n = toText(c.toMap().value(QStringLiteral("name"))); !n.isEmpty())
                     names << n;
     m_tabNames = m_remote && names.size() >= 2 ? names : QStringList();

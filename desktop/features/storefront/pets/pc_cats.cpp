@@ -8,6 +8,7 @@
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/pets/pet_price.h"
@@ -71,7 +72,8 @@ void PcCats::read()
     const ojson::Value cats = m_object.value(QStringLiteral("categories"));
     if (cats.isList())
         for (const ojson::Value &c : cats.toList())
-            if (c.isMap())
+            // The bar's first `kPcRailMostTiles` categories, whatever the list holds.
+            if (c.isMap() && m_categories.size() < kPcRailMostTiles)
                 m_categories.append(c);
     const ojson::Value counts = m_object.value(QStringLiteral("showCategoryCount"));
     m_showCounts = !(counts.isBool() && !counts.toBool());

@@ -99,7 +99,8 @@ QStringList categoryNames(const ojson::Map &o)
     const ojson::Value cats = o.value(QStringLiteral("categories"));
     if (cats.isList())
         for (const ojson::Value &c : cats.toList())
-            if (c.isMap())
+            // The chips' first `kPcRailMostTiles` categories, whatever the list holds.
+            if (c.isMap() && out.size() < kPcRailMostTiles)
                 if (const QString n = textOf(c.toMap().value(QStringLiteral("name"))); !n.isEmpty())
                     out << n;
     return out;
@@ -211,6 +212,9 @@ NodeP cats(const ojson::Value &items)
         return placeholderText(QStringLiteral("崽崽轮播(数据由买家侧实时拉取)"));
     std::vector<NodeP> cards;
     for (const ojson::Value &v : list) {
+        // The rail's first cards (`kPcRailMostTiles`): a longer list shows no more of itself.
+        if (qsizetype(cards.size()) >= kPcRailMostTiles)
+            break;
         if (!v.isMap())
             continue;
         const ojson::Map item = v.toMap();
@@ -485,9 +489,10 @@ NodeP catScroll(const ojson::Map &o)
 NodeP magicRecords(const ojson::Map &o, const ojson::Value &items)
 {
     std::vector<ojson::Map> records;
+    // The column's first rows (`kPcMostRows`).
     if (items.isList())
         for (const ojson::Value &v : items.toList())
-            if (v.isMap())
+            if (v.isMap() && qsizetype(records.size()) < kPcMostRows)
                 records.push_back(v.toMap());
     if (records.empty())
         return placeholderText(QStringLiteral("魔镜记录(空)"));

@@ -22,14 +22,25 @@ ojson::Map pcObjectOf(const ojson::Map &module)
     return o.isMap() ? o.toMap() : ojson::Map::frozenEmpty();
 }
 
+ojson::List pcListEntries(const ojson::Value &list)
+{
+    if (!list.isList())
+        return {};
+    const ojson::List all = list.toList();
+    if (all.size() <= kPcMostPets)
+        return all;
+    ojson::List first;
+    for (qsizetype i = 0; i < kPcMostPets; ++i)
+        first.append(all.at(i));
+    return first;
+}
+
 std::vector<storefront::NormalizedPet> pcListPets(const ojson::Map &module)
 {
     std::vector<storefront::NormalizedPet> out;
-    const ojson::Value list = module.value(QStringLiteral("list"));
-    if (list.isList())
-        for (const ojson::Value &item : list.toList())
-            if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
-                out.push_back(std::move(*pet));
+    for (const ojson::Value &item : pcListEntries(module.value(QStringLiteral("list"))))
+        if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
+            out.push_back(std::move(*pet));
     return out;
 }
 

@@ -19,8 +19,15 @@ namespace pc {
 QEasingCurve pcEaseOut();
 // The module's "object" when it is a map, else the shared empty map.
 ojson::Map pcObjectOf(const ojson::Map &module);
-// The module's "list" through `normalizePet` (items that do not normalise are dropped); none
-// when the list is no list.
+// The most cats a pet preview reads of its module's list: a page of the pet modules holds at
+// most 100 (their largest page size), and a crafted list of 20,000 cats took up to a second to
+// build and lay out (every cat a card, a page or a tab).
+inline constexpr qsizetype kPcMostPets = 100;
+// The first `kPcMostPets` entries of the module's list (the list itself when it is no longer);
+// an empty list when it is no list.
+ojson::List pcListEntries(const ojson::Value &list);
+// The module's "list" through `normalizePet` (items that do not normalise are dropped), its
+// first `kPcMostPets` cats; none when the list is no list.
 std::vector<storefront::NormalizedPet> pcListPets(const ojson::Map &module);
 // A copy of the module whose "object" → "header" → "action" is `action` (copies of the
 // object and the header; a missing header starts empty), so the frame's header shows what the

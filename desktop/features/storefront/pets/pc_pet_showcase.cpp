@@ -6,6 +6,7 @@
 #include "desktop/features/storefront/pc_photo_marks.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "shared/domain/storefront/pets/pet_price.h"
 #include "shared/domain/storefront/pets/pet_settings.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
@@ -121,7 +122,7 @@ void PcPetShowcase::inputsChanged()
     m_object = pcObjectOf(mod);
     m_remote = isRemoteLoadMode(m_object);
     const ojson::Value list = mod.value(QStringLiteral("list"));
-    m_rawList = list.isList() ? list : ojson::Value(ojson::List{});
+    m_rawList = ojson::Value(pcListEntries(list)); // the first cats, as every pet preview reads them
     const ojson::Value card = m_object.value(QStringLiteral("card"));
     const ojson::Value ratio = card.isMap() ? card.toMap().value(QStringLiteral("ratio")) : ojson::Value();
     m_ratio = toText(ratio).isEmpty() ? 120 : resolveCardRatioPercent(ratio).toDouble();
@@ -137,6 +138,9 @@ void PcPetShowcase::inputsChanged()
     const ojson::Value cats = m_object.value(QStringLiteral("categories"));
     if (cats.isList())
         for (const ojson::Value &c : cats.toList()) {
+            // The bar's first `kPcRailMostTiles` categories, whatever the list holds.
+            if (qsizetype(m_segments.size()) >= kPcRailMostTiles)
+                break;
             if (!c.isMap())
                 continue;
             const ojson::Map m = c.toMap();

@@ -7,6 +7,7 @@
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/features/storefront/renderer/pc_rails.h"
 #include "shared/domain/storefront/page/module_shell.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
@@ -209,7 +210,9 @@ NodeP PcPlanet::buildPlanet(const ojson::Map &, const PcScope &scope, qreal widt
 NodeP PcPlanet::tabs(const PcScope &scope) const
 {
     std::vector<NodeP> items;
-    for (int i = 0; i < int(m_pets.size()); ++i) {
+    // The sideways bar's first tabs (`kPcRailMostTiles`), and the chosen one's among them.
+    const int built = int(std::max<qsizetype>(pcShownOf(qsizetype(m_pets.size()), kPcRailMostTiles), m_index + 1));
+    for (int i = 0; i < built; ++i) {
         NodeP tab = pcPetTab(m_pets[size_t(i)].name, {}, i == m_index, scope, pcPetTabTag(i), 140, true);
         // The press response of a tab is rounded as the generation items' are.
         tab->radius = 6;

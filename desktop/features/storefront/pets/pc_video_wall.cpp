@@ -67,7 +67,8 @@ void PcVideoWall::inputsChanged()
     m_remote = isRemoteLoadMode(m_object);
     m_structural = m_remote || m_config.caption != u"name";
     const ojson::Value list = mod.value(QStringLiteral("list"));
-    m_cats = !m_structural && list.isList() ? list : ojson::Value(ojson::List{});
+    // The first cats, as every pet preview reads them.
+    m_cats = !m_structural && list.isList() ? ojson::Value(pcListEntries(list)) : ojson::Value(ojson::List{});
 
     const HeaderAction action = resolveModuleHeader(m_object, toText(mod.value(QStringLiteral("key")))).action;
     m_linked = !action.link.isEmpty() || !action.linkType.isEmpty();

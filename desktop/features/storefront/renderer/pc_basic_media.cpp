@@ -153,8 +153,10 @@ NodeP pcBasicHScroll(const ojson::Value &module, const PcScope &scope)
     const qreal w = _or(o.value(QStringLiteral("itemWidth")), 100);
     const qreal h = _or(o.value(QStringLiteral("itemHeight")), 100);
     const qreal gap = _or(o.value(QStringLiteral("itemGap")), 16);
+    // The strip's first tiles (`kPcRailMostTiles`); the note below still reads every entry.
+    shown = shown.mid(0, pcShownOf(shown.size(), kPcRailMostTiles));
     std::vector<NodeP> tiles;
-    for (const QString &url : shown) {
+    for (const QString &url : std::as_const(shown)) {
         NodeP tile = pictureBox(url, w, h, cssOr(v.itemBackground, t.track), v.radius);
         tile->tag = QStringLiteral("hscroll-tile");
         tiles.push_back(tile);
@@ -200,8 +202,11 @@ NodeP pcBasicGuideNav(const ojson::Value &module, const PcScope &scope)
     const bool shadow = isTrue(o.value(QStringLiteral("shadow")));
     const bool activeBold = isTrue(o.value(QStringLiteral("activeBold")));
 
+    // The bar's first entries: a strip of `kPcRailMostTiles`, a column of `kPcMostRows`; the
+    // factory note below still speaks for every entry.
+    const qsizetype built = pcShownOf(v.items.size(), top ? kPcRailMostTiles : kPcMostRows);
     std::vector<NodeP> entries;
-    for (const storefront::GuideNavItem &item : v.items) {
+    for (const storefront::GuideNavItem &item : v.items.mid(0, built)) {
         const bool on = item.index == active;
         const QColor ink = on ? cssOr(v.activeColor, t.accent) : cssOr(v.textColor, t.muted);
         std::vector<NodeP> parts;
@@ -324,6 +329,11 @@ NodeP pcBasicVideoGrid(const ojson::Value &module, const PcScope &scope)
             posters << item.poster;
         }
     }
+    // The two columns' first rows (`kPcMostRows` each): the tiles are placed in order, so the
+    // first ones stand where they would among all of them.
+    const qsizetype built = pcShownOf(qsizetype(heights.size()), 2 * kPcMostRows);
+    heights.resize(size_t(built));
+    posters = posters.mid(0, built);
     const std::vector<int> columns = pcVideoGridColumns(heights, g);
     std::vector<NodeP> sides[2];
     for (size_t i = 0; i < heights.size(); ++i) {

@@ -194,13 +194,17 @@ NodeP pcBasicMenu(const ojson::Value &module, bool multiRow, const PcScope &scop
         return cell;
     };
 
+    // A grid builds its first rows, a single row the cells the phone's width can show (see
+    // `kPcMostRows`): the factory note below still speaks for every entry.
+    const qsizetype built = columns > 0 ? pcShownOf(v.items.size(), kPcMostRows * columns)
+                                        : pcShownOf(v.items.size(), qsizetype(kPcPhoneWidth / kPcMinRowCell));
     std::vector<NodeP> rows;
     if (columns > 0) {
-        for (qsizetype i = 0; i < v.items.size(); i += columns) {
+        for (qsizetype i = 0; i < built; i += columns) {
             std::vector<NodeP> cells;
             // Equal shares of the width; a short last row keeps them with empty cells.
             for (qsizetype j = i; j < i + columns; ++j) {
-                NodeP c = j < v.items.size() ? cellOf(v.items.at(j)) : filler();
+                NodeP c = j < built ? cellOf(v.items.at(j)) : filler();
                 c->flex = 1;
                 cells.push_back(c);
             }
@@ -208,8 +212,8 @@ NodeP pcBasicMenu(const ojson::Value &module, bool multiRow, const PcScope &scop
         }
     } else {
         std::vector<NodeP> cells;
-        for (const storefront::MenuItemView &item : v.items) {
-            NodeP c = cellOf(item);
+        for (qsizetype i = 0; i < built; ++i) {
+            NodeP c = cellOf(v.items.at(i));
             c->flex = 1;
             cells.push_back(c);
         }

@@ -64,7 +64,7 @@ QList<PcHotspotMark> pcHotspotMarks(const QList<storefront::HotspotBox> &hotspot
 {
     QList<PcHotspotMark> out;
     int number = 0;
-    for (const storefront::HotspotBox &h : hotspots) {
+    for (const storefront::HotspotBox &h : hotspots.mid(0, pcShownOf(hotspots.size(), kPcMostHotspots))) {
         const qreal w = std::max<qreal>(h.width * scale, 1);
         const qreal ht = std::max<qreal>(h.height * scale, 1);
         out.append({QRectF(h.left * scale, h.top * scale, w, ht), h.round ? h.width * scale / 2 : 4, ++number});
@@ -242,7 +242,11 @@ NodeP pcBasicSwiper(const ojson::Value &module, const PcScope &scope)
     const int count = int(shown.size());
     if (count >= 2 && (v.indicator == u"line" || v.indicator == u"dot")) {
         PcProgressMarksParams marks;
-        marks.count = count;
+        // One mark a slide, 11 or 12 px each with its room: the slide's width holds the first ones (and a
+        // strip's worth at most); the count chip says the whole number.
+        const qreal most = qreal(kPcRailMostTiles);
+        const qreal fit = std::isfinite(boxW) ? std::clamp<qreal>(std::floor(boxW / 12), 2, most) : most;
+        marks.count = int(pcShownOf(count, qsizetype(fit)));
         marks.current = 0;
         marks.active = storefront::pcParseCssColor(v.activeColor).value_or(scope.tokens.onMedia);
         marks.inactive = storefront::pcParseCssColor(v.indicatorBackground);

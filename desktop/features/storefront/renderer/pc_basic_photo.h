@@ -12,7 +12,8 @@ NodeP pcBasicPhoto(const ojson::Value &module, const PcScope &scope);
 NodeP pcBasicSwiper(const ojson::Value &module, const PcScope &scope);
 
 // The hotspots outlined and numbered from 1, on the hotspot editor's 375-wide canvas drawn at
-// `scale` pixels a unit. The boxes in the layer's coordinates, as drawn.
+// `scale` pixels a unit. The boxes in the layer's coordinates, as drawn; the first
+// `kPcMostHotspots` of a longer list.
 struct PcHotspotMark {
     QRectF box;
     qreal radius = 0;

@@ -7,12 +7,33 @@
 #include "desktop/features/storefront/pc_node.h"
 #include "shared/core/json/ordered_value.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pc {
 
 // The picture symbol of the shipped icon font (Material Icons "image").
 inline constexpr char32_t kPcPictureGlyph = 0xE3F4;
+
+// How much of a long list a preview builds. The phone-width preview shows a bounded part of any
+// list, so a crafted page of thousands of entries in one module builds and lays out no more than
+// a long page a merchant fills by hand, which is drawn as before: a sideways strip builds
+// its first `kPcRailMostTiles` tiles (the goods shelf's 50 goods, some fifteen screens of the
+// default picture tiles), a list or grid that grows downwards its first `kPcMostRows` rows
+// (more than a phone's screen at the shortest row they draw), and a single row whose entries
+// share the width as many as keep `kPcMinRowCell` px each (narrower, a cell shows no character).
+inline constexpr qsizetype kPcRailMostTiles = 50;
+inline constexpr qsizetype kPcMostRows = 30;
+inline constexpr qreal kPcMinRowCell = 8;
+inline constexpr qreal kPcPhoneWidth = 375;
+// The hotspot outlines drawn over one picture (the designer's own marks; the phone draws none):
+// the first 50, more than a picture holds apart (20,000 took 5.5 s to paint).
+inline constexpr qsizetype kPcMostHotspots = 50;
+// The entries of `count` a preview builds when at most `most` are shown.
+inline qsizetype pcShownOf(qsizetype count, qsizetype most)
+{
+    return std::clamp<qsizetype>(count, 0, most);
+}
 
 // The module (its "object" and "list" read loosely) drawn for `width`.
 NodeP pcModulePreview(const ojson::Map &module, const PcScope &scope, qreal width);

@@ -191,7 +191,8 @@ NodeP pcCommodity(const ojson::Value &module, const PcScope &scope)
             if (items.isEmpty())
                 noneLeft();
         } else {
-            for (const storefront::CommodityGoods &g : v.legacyGoods)
+            // The module's own list, as long as it was written: the rail's first cards.
+            for (const storefront::CommodityGoods &g : v.legacyGoods.mid(0, pcShownOf(v.legacyGoods.size(), kPcRailMostTiles)))
                 items.append({g.name, g.thumb, ojson::toQt(g.price), g.tag, g.raw});
         }
         goodsArea = classicRow(v, items, scope);

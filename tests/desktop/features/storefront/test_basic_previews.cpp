@@ -424,6 +424,18 @@ private Q_SLOTS:
         QCOMPARE(marks[1].radius, 4.0);
         QCOMPARE(marks[2].number, 3);
         QCOMPARE(pcHotspotMarks(boxes, 0.5)[2].box, QRectF(100, 0, 50, 25));
+        // A crafted picture of twenty thousand hotspots outlines the first ones (painting them
+        // all took seconds); a list of that many outlines every one.
+        const auto many = [](int n) {
+            QByteArray areas = "[";
+            for (int i = 0; i < n; ++i)
+                areas += (i ? ", " : "") + QByteArray("{\"coords\": [") + QByteArray::number(i % 300) + ", 10, " +
+                         QByteArray::number(i % 300 + 60) + ", 90]}";
+            return storefront::resolveHotspotBoxes(true, J(areas + "]"));
+        };
+        QCOMPARE(pcHotspotMarks(many(20'000), 1).size(), kPcMostHotspots);
+        QCOMPARE(pcHotspotMarks(many(20'000), 1).back().number, int(kPcMostHotspots));
+        QCOMPARE(pcHotspotMarks(many(int(kPcMostHotspots)), 1).size(), kPcMostHotspots);
 
         // Drawn over the picture: the accent wash inside the circle, the tag in its corner.
         PcScope scope;

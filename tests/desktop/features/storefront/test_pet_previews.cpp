@@ -12,12 +12,14 @@
 #include "desktop/features/storefront/pets/pc_cats.h"
 #include "desktop/features/storefront/pets/pc_footprint.h"
 #include "desktop/features/storefront/pets/pc_legacy_pets.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/features/storefront/pets/pc_magic_record.h"
 #include "desktop/features/storefront/pets/pc_pet_showcase.h"
 #include "desktop/features/storefront/pets/pc_planet.h"
 #include "desktop/features/storefront/renderer/pc_rails.h"
 #include "desktop/features/storefront/pets/pc_statis.h"
 #include "desktop/features/storefront/pets/pc_video_wall.h"
+#include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/theme/at.h"
@@ -1861,6 +1863,74 @@ private Q_SLOTS:
         layout(*legacyRow, 375);
         const std::vector<const Node *> figures = findAll(*legacyRow, u"legacy-stat"_qs);
         QVERIFY(!figures.empty() && figures.size() <= size_t(375 / kStatisMinCell));
+    }
+
+    // Twenty thousand cats in one module's list, or twenty thousand categories in its settings:
+    // each pet preview builds what a full page builds (its first cards, pages, tabs or rows), and
+    // fewer entries build fewer.
+    void longPetListsBuildWhatTheyShow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object"); // "%C" stands for the crafted categories
+        QTest::addColumn<bool>("categories");   // the crafted list is the categories, not the cats
+        QTest::addColumn<QString>("tag");       // a tag or, ending in "-", the beginning of one
+        QTest::addColumn<int>("most");
+        const QByteArray local = "{\"loadMode\": 1}";
+        QTest::newRow("planet tabs") << 108 << QByteArray("{}") << false << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("older swiper rail") << 100 << QByteArray("{\"skin\": \"legacy\"}") << false << u"legacy-photo"_qs
+                                           << int(kPcRailMostTiles);
+        QTest::newRow("older record rows") << 107 << QByteArray("{\"skin\": \"legacy\"}") << false << u"legacy-record"_qs
+                                           << int(kPcMostRows);
+        QTest::newRow("older list chips") << 102 << QByteArray("{\"skin\": \"legacy\", \"categories\": %C}") << true
+                                          << u"legacy-chip"_qs << int(kPcRailMostTiles);
+        QTest::newRow("cat list cards") << 102 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("slide thumbnails") << 103 << local << false << u"pcs-thumb-"_qs << int(kPcMostPets);
+        QTest::newRow("marquee cards") << 104 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("showcase cards") << 106 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("rail cards") << 109 << local << false << u"name"_qs << int(kPcMostPets);
+        QTest::newRow("swiper category bar") << 100 << QByteArray("{\"loadMode\": 1, \"categories\": %C}") << true
+                                             << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("list tabs") << 102 << QByteArray("{\"categories\": %C}") << true << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("rail tabs") << 109 << QByteArray("{\"categories\": %C}") << true << u"pet-tab-"_qs << int(kPcRailMostTiles);
+        QTest::newRow("showcase segments") << 106 << QByteArray("{\"categories\": %C}") << true << u"seg-name"_qs
+                                           << int(kPcRailMostTiles);
+    }
+
+    void longPetListsBuildWhatTheyShow()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(bool, categories);
+        QFETCH(QString, tag);
+        QFETCH(int, most);
+        std::function<int(const Node &)> count = [&](const Node &n) {
+            int c = tag.endsWith(u'-') ? int(n.tag.startsWith(tag)) : int(n.tag == tag);
+            for (const NodeP &k : n.children)
+                c += count(*k);
+            return c;
+        };
+        const auto built = [&](int entries) {
+            QByteArray crafted = "[";
+            for (int i = 0; i < entries; ++i)
+                crafted += (i ? ", " : "") + QByteArray("{\"id\": ") + QByteArray::number(i + 1) + ", \"name\": \"类" +
+                           QByteArray::number(i + 1) + "\"}";
+            crafted += "]";
+            QByteArray o = object;
+            o.replace("%C", crafted);
+            const ojson::Map m = petModule(type, o, categories ? pets(3) : pets(entries));
+            if (o.contains("legacy")) {
+                NodeP n = pcLegacyPetPreview(m);
+                layout(*n, 375);
+                return count(*n);
+            }
+            std::unique_ptr<PcLiveModule> live = pcLiveModuleFor(m);
+            live->setInputs(m, paper(), 375);
+            return count(*live->root());
+        };
+        const int full = built(most);
+        QVERIFY(full > 0);
+        QCOMPARE(built(20'000), full);
+        QVERIFY(built(3) < full);
     }
 
     void statisEmptyAndHeader()

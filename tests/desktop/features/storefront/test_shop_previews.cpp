@@ -251,6 +251,75 @@ private Q_SLOTS:
         QCOMPARE(noticeOf(*n), QString());
     }
 
+    // A crafted page of twenty thousand entries in one module's list: each preview builds the
+    // part its layout shows (a strip's first tiles, a grid's first rows, the cells a shared row
+    // can show), and a list that long written by hand builds every entry.
+    void longListsBuildWhatTheyShow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QString>("key"); // the object's key of the list, or empty for the module's "list"
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<int>("shown");
+        const QByteArray menuEntry = "{\"name\": \"猫咪\", \"link\": \"/a\", \"linkType\": \"page\"}";
+        const QByteArray guideEntry = "{\"name\": \"新猫\", \"link\": \"/p/a\"}";
+        const QStringList guideTags{u"guide-entry"_qs, u"guide-entry-active"_qs};
+        QTest::newRow("multi-row menu: 30 rows") << 11 << QByteArray("{\"column\": 4}") << QString() << menuEntry
+                                                 << QStringList{u"menu-cell"_qs} << int(4 * kPcMostRows);
+        QTest::newRow("single-row menu: 8 px a cell") << 20 << QByteArray("{}") << QString() << menuEntry
+                                                      << QStringList{u"menu-cell"_qs} << 46;
+        QTest::newRow("picture row") << 21 << QByteArray("{}") << u"items"_qs
+                                     << QByteArray("{\"image\": \"https://i.example/1.png\"}")
+                                     << QStringList{u"hscroll-tile"_qs} << int(kPcRailMostTiles);
+        QTest::newRow("guide bar at the top") << 23 << QByteArray("{\"layout\": \"top\"}") << QString() << guideEntry
+                                              << guideTags << int(kPcRailMostTiles);
+        QTest::newRow("guide bar at the side") << 23 << QByteArray("{}") << QString() << guideEntry << guideTags
+                                               << int(kPcMostRows);
+        QTest::newRow("video grid: two columns of 30")
+            << 22 << QByteArray("{}") << QString() << QByteArray("{\"video\": \"https://v/1\", \"height\": 100}")
+            << QStringList{u"video-tile-left"_qs, u"video-tile-right"_qs} << int(2 * kPcMostRows);
+        QTest::newRow("swiper marks: the slide's width")
+            << 0 << QByteArray("{\"indicator\": \"dot\"}") << QString() << QByteArray("{\"url\": \"https://a/1.jpg\"}")
+            << QStringList{u"mark"_qs} << 31;
+        QTest::newRow("classic shelf of its own list")
+            << 200 << QByteArray("{}") << QString()
+            << QByteArray("{\"id\": 1, \"name\": \"猫粮\", \"thumb\": \"https://i.example/g.png\", \"price\": 9}")
+            << QStringList{u"classic-card"_qs} << int(kPcRailMostTiles);
+    }
+
+    void longListsBuildWhatTheyShow()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, entry);
+        QFETCH(QStringList, tags);
+        QFETCH(int, shown);
+        const auto built = [&](int entries) {
+            QByteArray list = "[";
+            for (int i = 0; i < entries; ++i)
+                list += (i ? "," : "") + entry;
+            list += "]";
+            ojson::Map m = typed(type, object);
+            if (key.isEmpty()) {
+                m.insert(u"list"_qs, J(list));
+            } else {
+                ojson::Map o = m.value(u"object"_qs).toMap();
+                o.insert(key, J(list));
+                m.insert(u"object"_qs, o);
+            }
+            NodeP n = laid(pcModulePreview(m, PcScope(), 375));
+            int count = 0;
+            for (const QString &tag : tags)
+                count += countOf(*n, tag);
+            return count;
+        };
+        QCOMPARE(built(20'000), shown);
+        QCOMPARE(built(shown), shown);
+        QCOMPARE(built(3), 3);
+    }
+
     void goodsCard()
     {
         const PcScope paper;
