@@ -2258,6 +2258,35 @@ private Q_SLOTS:
         }
     }
 
+    // The dossier names the cat's level and tags as their lists name them now: a level edit
+    // (its id sent as text), every level of the list, a tag renamed in the dictionary.
+    void catDetailNamesItsLevelAndTags_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("宠物级") << QStringLiteral("1");
+        QTest::newRow("赛级") << QStringLiteral("2");
+        QTest::newRow("繁育级") << QStringLiteral("3");
+    }
+    void catDetailNamesItsLevelAndTags()
+    {
+        QFETCH(QString, tag);
+        World w;
+        const QString detail = QStringLiteral("/api/admin/cats/detail/1001");
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/1001/level"), QJsonObject{{"tag", tag}}));
+        QString named;
+        for (const QJsonObject &level : await(Backend::list(QStringLiteral("/api/admin/cat/levels"))))
+            if (QString::number(level.value("id").toInteger()) == tag)
+                named = level.value("name").toString();
+        const QJsonObject cat = await(Backend::obj(detail));
+        QCOMPARE(cat.value("level").toString(), named);
+        QCOMPARE(cat.value("tag").toInteger(), tag.toLongLong());
+
+        await(Backend::put(QStringLiteral("/api/admin/cat/1001/tags"), QJsonObject{{"tag_ids", QJsonArray{2}}}));
+        await(Backend::put(QStringLiteral("/api/admin/cat/tags/update/2"), QJsonObject{{"name", QStringLiteral("爱撒娇")}}));
+        const QJsonArray tags = await(Backend::obj(detail)).value("tags").toArray();
+        QCOMPARE(tags.size(), 1);
+        QCOMPARE(tags.first().toObject().value("name").toString(), QStringLiteral("爱撒娇"));
+    }
     // The account sheet's profile is the account that signed in: the restored one after its login.
     void theProfileIsTheSignedInAccounts()
     {

@@ -159,6 +159,31 @@ const QStringList &introductions()
     return texts;
 }
 
+// A number or numeric text as an integer, 0 for anything else.
+qint64 looseInteger(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().trimmed().toLongLong() : v.toInteger(qint64(v.toDouble()));
+}
+
+// The pedigree levels, as "/api/admin/cat/levels" lists them and the dossier names them.
+const QJsonArray &levels()
+{
+    static const QJsonArray list{QJsonObject{{"id", 1}, {"name", QStringLiteral("宠物级")}},
+                                 QJsonObject{{"id", 2}, {"name", QStringLiteral("赛级")}},
+                                 QJsonObject{{"id", 3}, {"name", QStringLiteral("繁育级")}}};
+    return list;
+}
+
+QString levelName(qint64 tag)
+{
+    for (const QJsonValue &v : levels())
+        if (v.toObject().value("id").toInteger() == tag)
+            return v.toObject().value("name").toString();
+    return {};
+}
+
+QHash<qint64, QString> tagDictionary(State &state);
+
 // The whole record of one cat: the register's entry, its parents by the ids it
 // carries, its media lists and the dossier's other keys.
 QJsonObject detailOf(State &state, qint64 id)
@@ -168,9 +193,22 @@ QJsonObject detailOf(State &state, qint64 id)
         d = *cat;
         if (!d.contains("introduce"))
             d.insert("introduce", introductions().at(int(id % introductions().size())));
-        if (!d.contains("tag"))
-            d.insert("tag", 0);
-        d.insert("level", d.value("tag").toInt() == 2 ? QStringLiteral("赛级") : d.value("tag").toInt() == 3 ? QStringLiteral("繁育级") : QString());
+        // The level's name is the level list's entry of the cat's "tag" (an edit sends it as text);
+        // the tags carry the dictionary's names of now, so that a renamed tag shows renamed.
+        const qint64 tag = looseInteger(d.value("tag"));
+        d.insert("tag", tag);
+        d.insert("level", levelName(tag));
+        if (d.value("tags").isArray()) {
+            const QHash<qint64, QString> dictionary = tagDictionary(state);
+            QJsonArray tags;
+            for (const QJsonValue &v : d.value("tags").toArray()) {
+                QJsonObject t = v.toObject();
+                if (v.isObject() && dictionary.contains(looseInteger(t.value("id"))))
+                    t.insert("name", dictionary.value(looseInteger(t.value("id"))));
+                tags.append(v.isObject() ? QJsonValue(t) : v);
+            }
+            d.insert("tags", tags);
+        }
         for (const char *key : {"is_show", "is_show_price", "is_show_event", "is_show_weight", "is_show_vaccination",
                                 "is_show_age", "is_show_detail", "is_show_pedigree"})
             if (!d.contains(QLatin1String(key)))
@@ -335,8 +373,11 @@ Answer updateRoute(State &state, const RecordedRequest &r)
         standin::updateCat(state, *id, changes);
     } else if (what == u"price") {
         standin::updateCat(state, *id, {{"price", QString::number(body.value("price").toDouble(), 'f', 2)}});
-    } else if (what == u"category" || what == u"level") {
+    } else if (what == u"category") {
         standin::updateCat(state, *id, body);
+    } else if (what == u"level") {
+        // The level editor sends the level's id as text; the register keeps the number.
+        standin::updateCat(state, *id, {{"tag", looseInteger(body.value("tag"))}});
     } else if (what == u"show" || what.startsWith(u"show/")) {
         // One publish flag per path; the body key is "is_show" for all of them.
         const QString key = what == u"show" ? QStringLiteral("is_show") : QStringLiteral("is_show_") + what.mid(5);
@@ -533,11 +574,7 @@ void install(LoopbackServer &server, State &state)
     });
     server.on("GET", QStringLiteral("/api/admin/cat/*"), [&state](const RecordedRequest &r) { return catSide(state, r); });
     server.on("GET", QStringLiteral("/api/admin/cat/levels"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{
-            {"code", 0},
-            {"data", QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("宠物级")}},
-                                QJsonObject{{"id", 2}, {"name", QStringLiteral("赛级")}},
-                                QJsonObject{{"id", 3}, {"name", QStringLiteral("繁育级")}}}}});
+        return Answer::json(QJsonObject{{"code", 0}, {"data", levels()}});
     });
     server.on("GET", QStringLiteral("/api/admin/cat/tags"), [&state](const RecordedRequest &) {
         tagDictionary(state);
