@@ -2223,6 +2223,19 @@ private Q_SLOTS:
         QCOMPARE(page.value("list").toArray().size(), 1);
         QCOMPARE(page.value("list").toArray().first().toObject().value("id").toInteger(), open.at(1).id.toLongLong());
         QCOMPARE(page.value("total").toInteger(), open.size());
+
+        // The event types carry the group the records view's list names and the icon the to-dos
+        // of that type show.
+        QHash<qint64, QString> icons;
+        for (const QJsonObject &type : await(Backend::list(QStringLiteral("/api/admin/common/events")))) {
+            QVERIFY(!type.value("group_name").toString().isEmpty());
+            QVERIFY(!type.value("icon").toString().isEmpty());
+            icons.insert(type.value("id").toInteger(), type.value("icon").toString());
+        }
+        QVERIFY(std::any_of(open.begin(), open.end(), [](const TodoItem &t) { return t.eventId > 0; }));
+        for (const TodoItem &t : open)
+            if (t.eventId > 0)
+                QCOMPARE(t.icon, icons.value(t.eventId));
     }
 
     // The cat list as its readers take it: the page under "cats" beside "total" (the cat service's
