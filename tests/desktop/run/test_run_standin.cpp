@@ -2300,6 +2300,19 @@ private Q_SLOTS:
         QCOMPARE(tags.size(), 1);
         QCOMPARE(tags.first().toObject().value("name").toString(), QStringLiteral("爱撒娇"));
     }
+
+    // The service keeps microchips, so every cat's record carries the key, a cat without a chip too.
+    void everyCatsDetailCarriesTheChipKey()
+    {
+        World w;
+        bool unchipped = false;
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("cats"))) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            unchipped = unchipped || !v.toObject().contains("microchip_no");
+            QVERIFY(await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(id))).contains("microchip_no"));
+        }
+        QVERIFY(unchipped);
+    }
     // The account sheet's profile is the account that signed in: the restored one after its login.
     void theProfileIsTheSignedInAccounts()
     {

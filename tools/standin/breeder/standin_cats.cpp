@@ -215,6 +215,10 @@ QJsonObject detailOf(State &state, qint64 id)
                 d.insert(QLatin1String(key), 1);
         if (!d.contains("sort"))
             d.insert("sort", 999);
+        // The service keeps microchips: every record carries the key, empty for a cat without one
+        // (the dossier's 芯片号 row and the form's chip fields go by the key being there).
+        if (!d.contains("microchip_no"))
+            d.insert("microchip_no", QString());
         for (const char *side : {"father", "mother"}) {
             const qint64 parent = d.value(QLatin1String(side) + QStringLiteral("_id")).toInteger();
             if (parent > 0 && exists(state, parent))
