@@ -2301,6 +2301,43 @@ private Q_SLOTS:
         QCOMPARE(tags.first().toObject().value("name").toString(), QStringLiteral("爱撒娇"));
     }
 
+    // A cat deleted from the register has no album to write: its media writes are refused, not
+    // answered as done.
+    void aGoneCatsAlbumIsNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QJsonObject>("body");
+        const QString url = QStringLiteral("https://example.invalid/a.jpg");
+        QTest::newRow("photos") << QByteArray("POST") << QStringLiteral("photos/add") << QJsonObject{{"photos", QJsonArray{url}}};
+        QTest::newRow("photo delete") << QByteArray("DELETE") << QStringLiteral("photos/delete") << QJsonObject{{"photo_url", url}};
+        QTest::newRow("videos") << QByteArray("POST") << QStringLiteral("videos/add") << QJsonObject{{"video_objects_json", "[]"}};
+        QTest::newRow("gene photos") << QByteArray("POST") << QStringLiteral("gene_photos/add")
+                                     << QJsonObject{{"gene_photos", QJsonArray{url}}};
+    }
+    void aGoneCatsAlbumIsNotWritten()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, what);
+        QFETCH(QJsonObject, body);
+        World w;
+        const qint64 gone = standin::table(w.state, QStringLiteral("cats")).last().toObject().value("id").toInteger();
+        await(Backend::del(QStringLiteral("/api/admin/cats/delete/") + QString::number(gone)));
+        const QJsonObject album = w.state.catMedia.value(gone);
+        const QString path = QStringLiteral("/api/admin/cats/%1/").arg(gone) + what;
+        std::optional<int> status;
+        try {
+            if (method == "POST")
+                await(Backend::post(path, body));
+            else
+                await(Backend::del(path, body));
+        } catch (const TransportError &e) {
+            status = e.status();
+        }
+        QCOMPARE(status, std::optional<int>(404));
+        QCOMPARE(w.state.catMedia.value(gone), album);
+    }
+
     // The service keeps microchips, so every cat's record carries the key, a cat without a chip too.
     void everyCatsDetailCarriesTheChipKey()
     {

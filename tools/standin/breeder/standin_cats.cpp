@@ -530,6 +530,8 @@ void installCatPaths(LoopbackServer &server, State &state, qint64 id)
         return ok(QJsonObject{{"id", id}});
     });
     server.on("DELETE", base + QStringLiteral("/photos/delete"), [id, &state](const RecordedRequest &r) {
+        if (!exists(state, id))
+            return notFound();
         const QString url = r.jsonObject().value("photo_url").toString();
         const QJsonValue photos = detailOf(state, id).value("photos");
         QJsonObject &media = standin::catMedia(state, id);
