@@ -146,12 +146,12 @@ bool signsIn(const LoopbackServer &server, const QByteArray &phone, const QByteA
 }
 
 // A chat turn, left once its answer has begun: the turn is stored when it is asked.
-void startChat(const LoopbackServer &server, const QString &token, qint64 session, const QString &message)
+void startChat(const LoopbackServer &server, const QString &token, const QJsonValue &session, const QString &message)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
     QVERIFY(socket.waitForConnected(5000));
-    const QByteArray body = QJsonDocument(QJsonObject{{"message", message}, {"sessionId", QString::number(session)}})
+    const QByteArray body = QJsonDocument(QJsonObject{{"message", message}, {"sessionId", session}})
                                 .toJson(QJsonDocument::Compact);
     socket.write("POST /api/agent/chat HTTP/1.1\r\nHost: " + hostOf(server) + "\r\nAuthorization: " + token.toUtf8() +
                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -2031,7 +2031,7 @@ private Q_SLOTS:
             session = await(Backend::post(QStringLiteral("/api/agent/session"), QJsonObject{{"title", QStringLiteral("配种问题")}}))
                           .value("id").toInteger();
             QVERIFY(session > 0);
-            startChat(f.server, state.token, session, QStringLiteral("你好"));
+            startChat(f.server, state.token, QString::number(session), QStringLiteral("你好"));
             draft = await(Backend::put(QStringLiteral("/api/admin/cats/1001/growth-video/v2/draft"),
                                        QJsonObject{{"doc", QJsonObject{{"title", QStringLiteral("墨砚的一年")}}}}))
                         .value("data").toObject().value("draft_id").toInteger();
@@ -2336,6 +2336,30 @@ private Q_SLOTS:
         }
         QCOMPARE(status, std::optional<int>(404));
         QCOMPARE(w.state.catMedia.value(gone), album);
+    }
+
+    // A chat turn joins the session it names, by its id as a number or as text: its words are
+    // that session's messages, and no session is opened for it.
+    void aChatTurnJoinsItsSession_data()
+    {
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("number") << false;
+        QTest::newRow("text") << true;
+    }
+    void aChatTurnJoinsItsSession()
+    {
+        QFETCH(bool, asText);
+        World w;
+        const qint64 session =
+            await(Backend::post(QStringLiteral("/api/agent/session"), QJsonObject{{"title", QStringLiteral("问问")}})).value("id").toInteger();
+        startChat(w.f.server, w.state.token, asText ? QJsonValue(QString::number(session)) : QJsonValue(session), QStringLiteral("你好"));
+        const QList<QPair<QByteArray, QByteArray>> signedIn{{"Host", hostOf(w.f.server)}, {"Authorization", w.state.token.toUtf8()}};
+        QCOMPARE(QJsonDocument::fromJson(send(w.f.server.port(), "GET", "/api/agent/sessions", signedIn).body).array().size(), 1);
+        const QJsonArray messages = QJsonDocument::fromJson(
+                                        send(w.f.server.port(), "GET", "/api/agent/session/" + QByteArray::number(session) + "/messages", signedIn).body)
+                                        .array();
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first().toObject().value("content").toString(), QStringLiteral("你好"));
     }
 
     // The service keeps microchips, so every cat's record carries the key, a cat without a chip too.
