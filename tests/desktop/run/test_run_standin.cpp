@@ -2362,6 +2362,30 @@ private Q_SLOTS:
         QCOMPARE(messages.first().toObject().value("content").toString(), QStringLiteral("你好"));
     }
 
+    // The assistant's litters of the year are the births the breeding plans hold: one recorded
+    // today counts, with its kittens.
+    void aRecordedBirthCountsAmongTheYearsLitters()
+    {
+        World w;
+        const QString asked = QStringLiteral("今年产仔了几窝?");
+        const auto figures = [&] {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+) 窝、(\\d+) 只崽"))
+                                                  .match(standin::agent::worldAnswer(w.state, asked).value_or(QString()));
+            return m.hasMatch() ? std::pair(m.captured(1).toInt(), m.captured(2).toInt()) : std::pair(0, 0);
+        };
+        const auto [litters, kittens] = figures();
+        qint64 mated = 0;
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("plans")))
+            if (v.toObject().value("status").toInt() == 1 && !mated)
+                mated = v.toObject().value("id").toInteger();
+        QVERIFY(mated > 0);
+        await(Backend::put(QStringLiteral("/api/admin/cat/planes/confirm/") + QString::number(mated),
+                           QJsonObject{{"birthday", *CalendarDate::encode(CalendarDate::beijingToday())},
+                                       {"production_count", 4},
+                                       {"children", QJsonArray{}}}));
+        QCOMPARE(figures(), std::pair(litters + 1, kittens + 4));
+    }
+
     // The service keeps microchips, so every cat's record carries the key, a cat without a chip too.
     void everyCatsDetailCarriesTheChipKey()
     {
