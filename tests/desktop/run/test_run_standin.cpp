@@ -2386,6 +2386,44 @@ private Q_SLOTS:
         QCOMPARE(figures(), std::pair(litters + 1, kittens + 4));
     }
 
+    // A cat's offspring wall holds every generation below it: a grandkitten too, once.
+    void theOffspringWallReachesEveryGeneration()
+    {
+        World w;
+        const QJsonArray cats = standin::table(w.state, QStringLiteral("cats"));
+        const auto kittensOf = [&](qint64 parent) {
+            QSet<qint64> out;
+            for (const QJsonValue &v : cats)
+                if (v.toObject().value("father_id").toInteger() == parent || v.toObject().value("mother_id").toInteger() == parent)
+                    out.insert(v.toObject().value("id").toInteger());
+            return out;
+        };
+        qint64 elder = 0;
+        QSet<qint64> below;
+        for (const QJsonValue &v : cats) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            QSet<qint64> grand;
+            for (const qint64 kitten : kittensOf(id))
+                grand.unite(kittensOf(kitten));
+            if (!grand.isEmpty() && !elder) {
+                elder = id;
+                below = kittensOf(id).unite(grand);
+            }
+        }
+        QVERIFY(elder > 0);
+        QSet<qint64> shown;
+        qsizetype entries = 0;
+        const QJsonObject wall = await(Backend::obj(QStringLiteral("/api/admin/cat/%1/offspring-wall").arg(elder)));
+        for (const QJsonValue &g : wall.value("generations").toArray())
+            for (const QJsonValue &o : g.toObject().value("offspring").toArray()) {
+                shown.insert(o.toObject().value("id").toInteger());
+                ++entries;
+            }
+        QVERIFY(below.size() > kittensOf(elder).size());
+        QVERIFY(shown.contains(below)); // every kitten and grandkitten
+        QCOMPARE(entries, shown.size());
+    }
+
     // The service keeps microchips, so every cat's record carries the key, a cat without a chip too.
     void everyCatsDetailCarriesTheChipKey()
     {

@@ -251,15 +251,31 @@ QJsonObject detailOf(State &state, qint64 id)
     return d;
 }
 
+// The wall of a cat's descendants, generation by generation: its kittens, theirs, and on down the
+// register (each cat in the first generation it reaches).
 Answer offspring(State &state, qint64 id)
 {
-    QJsonArray kittens;
-    for (const QJsonValue &v : herd(state)) {
-        const QJsonObject c = v.toObject();
-        if (c.value("father_id").toInteger() == id || c.value("mother_id").toInteger() == id)
-            kittens.append(standin::catBrief(state, c.value("id").toInteger()));
+    QJsonArray generations;
+    QSet<qint64> parents{id}, seen{id};
+    for (int depth = 1; !parents.isEmpty() && depth <= 10; ++depth) {
+        QJsonArray kittens;
+        QSet<qint64> next;
+        for (const QJsonValue &v : herd(state)) {
+            const QJsonObject c = v.toObject();
+            const qint64 kitten = c.value("id").toInteger();
+            if (seen.contains(kitten) ||
+                !(parents.contains(c.value("father_id").toInteger()) || parents.contains(c.value("mother_id").toInteger())))
+                continue;
+            kittens.append(standin::catBrief(state, kitten));
+            next.insert(kitten);
+        }
+        if (kittens.isEmpty())
+            break;
+        seen.unite(next);
+        generations.append(QJsonObject{{"generation", depth}, {"offspring", kittens}});
+        parents = next;
     }
-    return ok(QJsonObject{{"generations", QJsonArray{QJsonObject{{"offspring", kittens}}}}});
+    return ok(QJsonObject{{"generations", generations}});
 }
 
 // The status tags: the world's "cat_tags" list, which the dictionary view edits; seeded with four.
