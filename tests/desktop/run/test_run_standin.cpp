@@ -2424,6 +2424,46 @@ private Q_SLOTS:
         QCOMPARE(entries, shown.size());
     }
 
+    // A whole-record write keeps the album it carries: the album's new order (its first photo the
+    // cover) and the form's videos; a new cat keeps the photos it was made with.
+    void theRecordsAlbumIsKept()
+    {
+        World w;
+        const QString detail = QStringLiteral("/api/admin/cats/detail/1001");
+        const QJsonObject cat = await(Backend::obj(detail));
+        QStringList order;
+        for (const QJsonValue &v : cat.value("photos").toArray())
+            order.prepend(v.toString());
+        QVERIFY(order.size() >= 2);
+        QJsonArray photos;
+        for (const QString &url : order)
+            photos.append(QJsonObject{{"file_url", url}, {"url", url}});
+        const QString clip = QStringLiteral("https://example.invalid/v.mp4");
+        const QJsonArray videos{QJsonObject{{"url", clip}, {"file_url", clip}, {"file_type", "video"}}};
+        QJsonObject body;
+        for (auto it = cat.begin(); it != cat.end(); ++it)
+            if (!it->isObject() && !it->isArray())
+                body.insert(it.key(), it.value());
+        body.insert("photos", QString::fromUtf8(QJsonDocument(photos).toJson(QJsonDocument::Compact)));
+        body.insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/1001"), body));
+        const QJsonObject saved = await(Backend::obj(detail));
+        QStringList shown;
+        for (const QJsonValue &v : saved.value("photos").toArray())
+            shown << v.toString();
+        QCOMPARE(shown, order);
+        QCOMPARE(saved.value("thumb").toString(), order.first());
+        QCOMPARE(QJsonDocument::fromJson(saved.value("videos").toString().toUtf8()).array(), videos);
+
+        const QString photo = QStringLiteral("https://example.invalid/new.jpg");
+        await(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                            QJsonObject{{"name", QStringLiteral("新来的")}, {"sex", 2},
+                                        {"photos", QString::fromUtf8(QJsonDocument(QJsonArray{photo}).toJson())}, {"videos", "[]"}}));
+        const qint64 made = standin::table(w.state, QStringLiteral("cats")).first().toObject().value("id").toInteger();
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(made))).value("photos").toArray(),
+                 QJsonArray{photo});
+    }
+
     // The service keeps microchips, so every cat's record carries the key, a cat without a chip too.
     void everyCatsDetailCarriesTheChipKey()
     {

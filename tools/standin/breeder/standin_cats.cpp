@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <functional>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <tuple>
 #include <QTimer>
@@ -374,6 +375,41 @@ std::optional<Answer> recordRefusal(State &state, qint64 id, const QJsonObject &
     return std::nullopt;
 }
 
+// The album a whole-record write carries: "photos" (addresses, or maps with "url" or "file_url",
+// or that list as JSON text; the first is the cover) and "videos" (video maps, or their JSON text)
+// become the cat's media lists, as the dossier reads them back.
+QJsonArray mediaList(const QJsonValue &v)
+{
+    if (v.isArray())
+        return v.toArray();
+    const QString text = v.toString().trimmed();
+    return text.isEmpty() || text == u"null" ? QJsonArray{} : QJsonDocument::fromJson(text.toUtf8()).array();
+}
+
+void keepAlbum(State &state, qint64 id, const QJsonObject &body)
+{
+    const auto listOf = mediaList;
+    if (body.contains("photos")) {
+        QJsonArray photos;
+        for (const QJsonValue &p : listOf(body.value("photos"))) {
+            const QJsonObject o = p.toObject();
+            const QString url = p.isString() ? p.toString() : o.value("url").toString(o.value("file_url").toString());
+            if (!url.trimmed().isEmpty())
+                photos.append(url);
+        }
+        standin::catMedia(state, id).insert("photos", photos);
+        if (!photos.isEmpty())
+            standin::updateCat(state, id, {{"thumb", photos.first()}});
+    }
+    if (body.contains("videos")) {
+        QJsonArray videos;
+        for (const QJsonValue &v : listOf(body.value("videos")))
+            if (v.isObject())
+                videos.append(v);
+        standin::catMedia(state, id).insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
+    }
+}
+
 // PUT "/api/admin/cats/update/<id>[/price|/category|/level|/category/sale]".
 Answer updateRoute(State &state, const RecordedRequest &r)
 {
@@ -391,6 +427,7 @@ Answer updateRoute(State &state, const RecordedRequest &r)
         changes.remove("videos");
         changes.remove("id");
         standin::updateCat(state, *id, changes);
+        keepAlbum(state, *id, body);
     } else if (what == u"price") {
         standin::updateCat(state, *id, {{"price", QString::number(body.value("price").toDouble(), 'f', 2)}});
     } else if (what == u"category") {
@@ -478,6 +515,17 @@ Answer addCat(State &state, const RecordedRequest &r)
     if (cat.value("thumb").toString().isEmpty())
         cat.insert("thumb", standin::pictureUrl(state, QStringLiteral("cat-") + QString::number(next)));
     herd(state).prepend(cat);
+    // A new cat keeps the photos and videos its form carried; one without photos, its painted album.
+    QJsonObject album = r.jsonObject();
+    if (mediaList(album.value("photos")).isEmpty()) {
+        album.remove("photos");
+        if (!mediaList(album.value("videos")).isEmpty()) {
+            const QJsonArray painted = standin::catPhotos(state, next);
+            standin::catMedia(state, next).insert("photos", painted);
+        }
+    }
+    if (album.contains("photos") || !mediaList(album.value("videos")).isEmpty())
+        keepAlbum(state, next, album);
     return ok(QJsonObject{{"id", next}});
 }
 
