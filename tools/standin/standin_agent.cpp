@@ -467,8 +467,10 @@ void install(LoopbackServer &server, standin::State &state)
         const QJsonObject body = r.jsonObject();
         const QString message = body.value(QStringLiteral("message")).toString();
         const std::shared_ptr<AgentArea> area = areaOf(state);
-        bool ok = false;
-        qint64 sessionId = body.value(QStringLiteral("sessionId")).toString().toLongLong(&ok, 10);
+        // The session the turn belongs to, named by its id as a number or as its text.
+        const QJsonValue named = body.value(QStringLiteral("sessionId"));
+        bool ok = named.isDouble();
+        qint64 sessionId = ok ? named.toInteger() : named.toString().toLongLong(&ok, 10);
         StoredSession *session = ok ? area->find(sessionId) : nullptr;
         if (!session) {
             StoredSession s;

@@ -283,15 +283,16 @@ QString littersThisYear(State &state)
     const QDate today = CalendarDate::beijingToday();
     int litters = 0, kittens = 0;
     QStringList lines;
-    for (const QJsonValue &v : table(state, QStringLiteral("litters"))) {
-        const QJsonObject l = v.toObject();
-        const QDate born = dayOf(l.value("born").toInteger());
-        if (born.year() != today.year())
+    // The births the breeding plans hold (the seeded litters' and every one recorded since).
+    for (const QJsonValue &v : table(state, QStringLiteral("plans"))) {
+        const QJsonObject p = v.toObject();
+        const QDate born = dayOf(p.value("actual_production_date"));
+        if (!born.isValid() || born.year() != today.year())
             continue;
-        const int n = int(l.value("cat_ids").toArray().size());
+        const int n = int(amountOf(p.value("production_count")));
         ++litters;
         kittens += n;
-        lines << monthDay(born) + QStringLiteral(" ") + catName(state, l.value("mother_id").toInteger()) + QStringLiteral(" %1 只").arg(n);
+        lines << monthDay(born) + QStringLiteral(" ") + catName(state, p.value("mother_id").toInteger()) + QStringLiteral(" %1 只").arg(n);
     }
     if (litters == 0)
         return QStringLiteral("今年还没有产仔。");

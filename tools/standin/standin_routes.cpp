@@ -308,6 +308,11 @@ QString pictureUrl(const State &state, const QString &name)
     return state.base + QStringLiteral("/standin-media/") + name + QStringLiteral(".jpg");
 }
 
+QString eventIcon(const State &state, qint64 eventId)
+{
+    return eventId > 0 ? pictureUrl(state, QStringLiteral("event-") + QString::number(eventId)) : QString();
+}
+
 QJsonObject &catMedia(State &state, qint64 id)
 {
     if (!state.catMedia.contains(id))

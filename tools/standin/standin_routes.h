@@ -142,6 +142,9 @@ QList<QJsonObject> weighingsOf(State &state, qint64 catId);
 std::pair<double, qint64> latestWeight(State &state, qint64 catId);
 // The address of the painted picture of a name ("cat-1001", "p_1001_3"...), under /standin-media/.
 QString pictureUrl(const State &state, const QString &name);
+// The icon of an event type (its picture on the media host), which its reminders carry too;
+// empty for no type.
+QString eventIcon(const State &state, qint64 eventId);
 // The merchant's recent archive clips as content-library rows without ids (the make
 // desk's videos): one album clip of each of the first eight cats, "days_ago" 0 to 5
 // (the library dates them when it answers), "cover_key" and a relative "asset_url".

@@ -300,6 +300,9 @@ void install(LoopbackServer &server, standin::State &state)
         if (!id)
             return standin::unknownRoute(state, r);
         const QString what = parts[1] + u'/' + parts[2];
+        // A cat gone from the register (deleted meanwhile) has no album to write.
+        if (!standin::catById(state, *id))
+            return Answer::json(QJsonObject{{"message", QStringLiteral("请求的资源不存在")}}, 404);
         QJsonObject &media = standin::catMedia(state, *id);
         const QJsonObject body = r.jsonObject();
         if (r.method == "POST" && what == QLatin1String("photos/add"))

@@ -585,7 +585,7 @@ void seedReminders(State &state, const QDate &today)
                                      {"assignee_id", s.cats.size() > 2 ? 2 : 1},
                                      {"name", s.name},
                                      {"desc", s.desc},
-                                     {"icon", QString()},
+                                     {"icon", eventIcon(state, s.eventId)},
                                      {"event_id", s.eventId},
                                      {"event_time", when},
                                      {"event_date", when},

@@ -147,12 +147,12 @@ bool signsIn(const LoopbackServer &server, const QByteArray &phone, const QByteA
 }
 
 // A chat turn, left once its answer has begun: the turn is stored when it is asked.
-void startChat(const LoopbackServer &server, const QString &token, qint64 session, const QString &message)
+void startChat(const LoopbackServer &server, const QString &token, const QJsonValue &session, const QString &message)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
     QVERIFY(socket.waitForConnected(5000));
-    const QByteArray body = QJsonDocument(QJsonObject{{"message", message}, {"sessionId", QString::number(session)}})
+    const QByteArray body = QJsonDocument(QJsonObject{{"message", message}, {"sessionId", session}})
                                 .toJson(QJsonDocument::Compact);
     socket.write("POST /api/agent/chat HTTP/1.1\r\nHost: " + hostOf(server) + "\r\nAuthorization: " + token.toUtf8() +
                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -2309,7 +2309,7 @@ private Q_SLOTS:
             session = await(Backend::post(QStringLiteral("/api/agent/session"), QJsonObject{{"title", QStringLiteral("配种问题")}}))
                           .value("id").toInteger();
             QVERIFY(session > 0);
-            startChat(f.server, state.token, session, QStringLiteral("你好"));
+            startChat(f.server, state.token, QString::number(session), QStringLiteral("你好"));
             draft = await(Backend::put(QStringLiteral("/api/admin/cats/1001/growth-video/v2/draft"),
                                        QJsonObject{{"doc", QJsonObject{{"title", QStringLiteral("墨砚的一年")}}}}))
                         .value("data").toObject().value("draft_id").toInteger();
@@ -2501,6 +2501,19 @@ private Q_SLOTS:
         QCOMPARE(page.value("list").toArray().size(), 1);
         QCOMPARE(page.value("list").toArray().first().toObject().value("id").toInteger(), open.at(1).id.toLongLong());
         QCOMPARE(page.value("total").toInteger(), open.size());
+
+        // The event types carry the group the records view's list names and the icon the to-dos
+        // of that type show.
+        QHash<qint64, QString> icons;
+        for (const QJsonObject &type : await(Backend::list(QStringLiteral("/api/admin/common/events")))) {
+            QVERIFY(!type.value("group_name").toString().isEmpty());
+            QVERIFY(!type.value("icon").toString().isEmpty());
+            icons.insert(type.value("id").toInteger(), type.value("icon").toString());
+        }
+        QVERIFY(std::any_of(open.begin(), open.end(), [](const TodoItem &t) { return t.eventId > 0; }));
+        for (const TodoItem &t : open)
+            if (t.eventId > 0)
+                QCOMPARE(t.icon, icons.value(t.eventId));
     }
 
     // The cat list as its readers take it: the page under "cats" beside "total" (the cat service's
@@ -2536,6 +2549,211 @@ private Q_SLOTS:
         }
     }
 
+    // The dossier names the cat's level and tags as their lists name them now: a level edit
+    // (its id sent as text), every level of the list, a tag renamed in the dictionary.
+    void catDetailNamesItsLevelAndTags_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("宠物级") << QStringLiteral("1");
+        QTest::newRow("赛级") << QStringLiteral("2");
+        QTest::newRow("繁育级") << QStringLiteral("3");
+    }
+    void catDetailNamesItsLevelAndTags()
+    {
+        QFETCH(QString, tag);
+        World w;
+        const QString detail = QStringLiteral("/api/admin/cats/detail/1001");
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/1001/level"), QJsonObject{{"tag", tag}}));
+        QString named;
+        for (const QJsonObject &level : await(Backend::list(QStringLiteral("/api/admin/cat/levels"))))
+            if (QString::number(level.value("id").toInteger()) == tag)
+                named = level.value("name").toString();
+        const QJsonObject cat = await(Backend::obj(detail));
+        QCOMPARE(cat.value("level").toString(), named);
+        QCOMPARE(cat.value("tag").toInteger(), tag.toLongLong());
+
+        await(Backend::put(QStringLiteral("/api/admin/cat/1001/tags"), QJsonObject{{"tag_ids", QJsonArray{2}}}));
+        await(Backend::put(QStringLiteral("/api/admin/cat/tags/update/2"), QJsonObject{{"name", QStringLiteral("爱撒娇")}}));
+        const QJsonArray tags = await(Backend::obj(detail)).value("tags").toArray();
+        QCOMPARE(tags.size(), 1);
+        QCOMPARE(tags.first().toObject().value("name").toString(), QStringLiteral("爱撒娇"));
+    }
+
+    // A cat deleted from the register has no album to write: its media writes are refused, not
+    // answered as done.
+    void aGoneCatsAlbumIsNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QJsonObject>("body");
+        const QString url = QStringLiteral("https://example.invalid/a.jpg");
+        QTest::newRow("photos") << QByteArray("POST") << QStringLiteral("photos/add") << QJsonObject{{"photos", QJsonArray{url}}};
+        QTest::newRow("photo delete") << QByteArray("DELETE") << QStringLiteral("photos/delete") << QJsonObject{{"photo_url", url}};
+        QTest::newRow("videos") << QByteArray("POST") << QStringLiteral("videos/add") << QJsonObject{{"video_objects_json", "[]"}};
+        QTest::newRow("gene photos") << QByteArray("POST") << QStringLiteral("gene_photos/add")
+                                     << QJsonObject{{"gene_photos", QJsonArray{url}}};
+    }
+    void aGoneCatsAlbumIsNotWritten()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, what);
+        QFETCH(QJsonObject, body);
+        World w;
+        const qint64 gone = standin::table(w.state, QStringLiteral("cats")).last().toObject().value("id").toInteger();
+        await(Backend::del(QStringLiteral("/api/admin/cats/delete/") + QString::number(gone)));
+        const QJsonObject album = w.state.catMedia.value(gone);
+        const QString path = QStringLiteral("/api/admin/cats/%1/").arg(gone) + what;
+        std::optional<int> status;
+        try {
+            if (method == "POST")
+                await(Backend::post(path, body));
+            else
+                await(Backend::del(path, body));
+        } catch (const TransportError &e) {
+            status = e.status();
+        }
+        QCOMPARE(status, std::optional<int>(404));
+        QCOMPARE(w.state.catMedia.value(gone), album);
+    }
+
+    // A chat turn joins the session it names, by its id as a number or as text: its words are
+    // that session's messages, and no session is opened for it.
+    void aChatTurnJoinsItsSession_data()
+    {
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("number") << false;
+        QTest::newRow("text") << true;
+    }
+    void aChatTurnJoinsItsSession()
+    {
+        QFETCH(bool, asText);
+        World w;
+        const qint64 session =
+            await(Backend::post(QStringLiteral("/api/agent/session"), QJsonObject{{"title", QStringLiteral("问问")}})).value("id").toInteger();
+        startChat(w.f.server, w.state.token, asText ? QJsonValue(QString::number(session)) : QJsonValue(session), QStringLiteral("你好"));
+        const QList<QPair<QByteArray, QByteArray>> signedIn{{"Host", hostOf(w.f.server)}, {"Authorization", w.state.token.toUtf8()}};
+        QCOMPARE(QJsonDocument::fromJson(send(w.f.server.port(), "GET", "/api/agent/sessions", signedIn).body).array().size(), 1);
+        const QJsonArray messages = QJsonDocument::fromJson(
+                                        send(w.f.server.port(), "GET", "/api/agent/session/" + QByteArray::number(session) + "/messages", signedIn).body)
+                                        .array();
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first().toObject().value("content").toString(), QStringLiteral("你好"));
+    }
+
+    // The assistant's litters of the year are the births the breeding plans hold: one recorded
+    // today counts, with its kittens.
+    void aRecordedBirthCountsAmongTheYearsLitters()
+    {
+        World w;
+        const QString asked = QStringLiteral("今年产仔了几窝?");
+        const auto figures = [&] {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+) 窝、(\\d+) 只崽"))
+                                                  .match(standin::agent::worldAnswer(w.state, asked).value_or(QString()));
+            return m.hasMatch() ? std::pair(m.captured(1).toInt(), m.captured(2).toInt()) : std::pair(0, 0);
+        };
+        const auto [litters, kittens] = figures();
+        qint64 mated = 0;
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("plans")))
+            if (v.toObject().value("status").toInt() == 1 && !mated)
+                mated = v.toObject().value("id").toInteger();
+        QVERIFY(mated > 0);
+        await(Backend::put(QStringLiteral("/api/admin/cat/planes/confirm/") + QString::number(mated),
+                           QJsonObject{{"birthday", *CalendarDate::encode(CalendarDate::beijingToday())},
+                                       {"production_count", 4},
+                                       {"children", QJsonArray{}}}));
+        QCOMPARE(figures(), std::pair(litters + 1, kittens + 4));
+    }
+
+    // A cat's offspring wall holds every generation below it: a grandkitten too, once.
+    void theOffspringWallReachesEveryGeneration()
+    {
+        World w;
+        const QJsonArray cats = standin::table(w.state, QStringLiteral("cats"));
+        const auto kittensOf = [&](qint64 parent) {
+            QSet<qint64> out;
+            for (const QJsonValue &v : cats)
+                if (v.toObject().value("father_id").toInteger() == parent || v.toObject().value("mother_id").toInteger() == parent)
+                    out.insert(v.toObject().value("id").toInteger());
+            return out;
+        };
+        qint64 elder = 0;
+        QSet<qint64> below;
+        for (const QJsonValue &v : cats) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            QSet<qint64> grand;
+            for (const qint64 kitten : kittensOf(id))
+                grand.unite(kittensOf(kitten));
+            if (!grand.isEmpty() && !elder) {
+                elder = id;
+                below = kittensOf(id).unite(grand);
+            }
+        }
+        QVERIFY(elder > 0);
+        QSet<qint64> shown;
+        qsizetype entries = 0;
+        const QJsonObject wall = await(Backend::obj(QStringLiteral("/api/admin/cat/%1/offspring-wall").arg(elder)));
+        for (const QJsonValue &g : wall.value("generations").toArray())
+            for (const QJsonValue &o : g.toObject().value("offspring").toArray()) {
+                shown.insert(o.toObject().value("id").toInteger());
+                ++entries;
+            }
+        QVERIFY(below.size() > kittensOf(elder).size());
+        QVERIFY(shown.contains(below)); // every kitten and grandkitten
+        QCOMPARE(entries, shown.size());
+    }
+
+    // A whole-record write keeps the album it carries: the album's new order (its first photo the
+    // cover) and the form's videos; a new cat keeps the photos it was made with.
+    void theRecordsAlbumIsKept()
+    {
+        World w;
+        const QString detail = QStringLiteral("/api/admin/cats/detail/1001");
+        const QJsonObject cat = await(Backend::obj(detail));
+        QStringList order;
+        for (const QJsonValue &v : cat.value("photos").toArray())
+            order.prepend(v.toString());
+        QVERIFY(order.size() >= 2);
+        QJsonArray photos;
+        for (const QString &url : order)
+            photos.append(QJsonObject{{"file_url", url}, {"url", url}});
+        const QString clip = QStringLiteral("https://example.invalid/v.mp4");
+        const QJsonArray videos{QJsonObject{{"url", clip}, {"file_url", clip}, {"file_type", "video"}}};
+        QJsonObject body;
+        for (auto it = cat.begin(); it != cat.end(); ++it)
+            if (!it->isObject() && !it->isArray())
+                body.insert(it.key(), it.value());
+        body.insert("photos", QString::fromUtf8(QJsonDocument(photos).toJson(QJsonDocument::Compact)));
+        body.insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/1001"), body));
+        const QJsonObject saved = await(Backend::obj(detail));
+        QStringList shown;
+        for (const QJsonValue &v : saved.value("photos").toArray())
+            shown << v.toString();
+        QCOMPARE(shown, order);
+        QCOMPARE(saved.value("thumb").toString(), order.first());
+        QCOMPARE(QJsonDocument::fromJson(saved.value("videos").toString().toUtf8()).array(), videos);
+
+        const QString photo = QStringLiteral("https://example.invalid/new.jpg");
+        await(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                            QJsonObject{{"name", QStringLiteral("新来的")}, {"sex", 2},
+                                        {"photos", QString::fromUtf8(QJsonDocument(QJsonArray{photo}).toJson())}, {"videos", "[]"}}));
+        const qint64 made = standin::table(w.state, QStringLiteral("cats")).first().toObject().value("id").toInteger();
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(made))).value("photos").toArray(),
+                 QJsonArray{photo});
+    }
+
+    // The service keeps microchips, so every cat's record carries the key, a cat without a chip too.
+    void everyCatsDetailCarriesTheChipKey()
+    {
+        World w;
+        bool unchipped = false;
+        for (const QJsonValue &v : standin::table(w.state, QStringLiteral("cats"))) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            unchipped = unchipped || !v.toObject().contains("microchip_no");
+            QVERIFY(await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(id))).contains("microchip_no"));
+        }
+        QVERIFY(unchipped);
+    }
     // The account sheet's profile is the account that signed in: the restored one after its login.
     void theProfileIsTheSignedInAccounts()
     {

@@ -55,11 +55,26 @@ Answer notFound()
 const QJsonArray &sampleEvents()
 {
     static const QJsonArray events{
-        QJsonObject{{"id", 1}, {"name", QStringLiteral("疫苗")}},  QJsonObject{{"id", 2}, {"name", QStringLiteral("驱虫")}},
-        QJsonObject{{"id", 3}, {"name", QStringLiteral("饮食")}},  QJsonObject{{"id", 4}, {"name", QStringLiteral("看病")}},
-        QJsonObject{{"id", 5}, {"name", QStringLiteral("日常")}},
+        QJsonObject{{"id", 1}, {"name", QStringLiteral("疫苗")}, {"group_name", QStringLiteral("健康护理")}},
+        QJsonObject{{"id", 2}, {"name", QStringLiteral("驱虫")}, {"group_name", QStringLiteral("健康护理")}},
+        QJsonObject{{"id", 3}, {"name", QStringLiteral("饮食")}, {"group_name", QStringLiteral("饮食喂养")}},
+        QJsonObject{{"id", 4}, {"name", QStringLiteral("看病")}, {"group_name", QStringLiteral("健康护理")}},
+        QJsonObject{{"id", 5}, {"name", QStringLiteral("日常")}, {"group_name", QStringLiteral("生活记录")}},
     };
     return events;
+}
+
+// The event types as the record form, the records view and the to-do form read them: each with
+// its group and its icon, the picture its reminders carry.
+QJsonArray eventTypes(const State &state)
+{
+    QJsonArray types;
+    for (const QJsonValue &v : sampleEvents()) {
+        QJsonObject type = v.toObject();
+        type.insert("icon", standin::eventIcon(state, type.value("id").toInteger()));
+        types.append(type);
+    }
+    return types;
 }
 
 std::optional<qint64> idOf(const QString &text)
@@ -221,7 +236,7 @@ void nextCareTodo(State &state, const QJsonObject &record)
                                                    {"extra", QJsonObject{{"source", "care_record"}, {"record_id", recordId}}}};
     todo.insert("name", QString(QStringLiteral("下次") + kind));
     todo.insert("desc", what.isEmpty() ? QString() : what);
-    todo.insert("icon", QString());
+    todo.insert("icon", standin::eventIcon(state, eventId));
     todo.insert("event_id", eventId);
     todo.insert("event_time", when);
     todo.insert("event_date", when);
@@ -747,7 +762,7 @@ void install(LoopbackServer &server, State &state)
     const auto with = [&state](Answer (*route)(State &, const RecordedRequest &)) {
         return [&state, route](const RecordedRequest &r) { return route(state, r); };
     };
-    server.on("GET", QStringLiteral("/api/admin/common/events"), [](const RecordedRequest &) { return ok(sampleEvents()); });
+    server.on("GET", QStringLiteral("/api/admin/common/events"), [&state](const RecordedRequest &) { return ok(eventTypes(state)); });
     server.on("GET", QStringLiteral("/api/admin/cat/record/v2"), with(listRecords));
     server.on("POST", QStringLiteral("/api/admin/cat/record/v2"), with(createRecord));
     server.on("PUT", QStringLiteral("/api/admin/cat/record/*"), with(updateRecord));

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <functional>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <tuple>
 #include <QTimer>
@@ -159,6 +160,31 @@ const QStringList &introductions()
     return texts;
 }
 
+// A number or numeric text as an integer, 0 for anything else.
+qint64 looseInteger(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().trimmed().toLongLong() : v.toInteger(qint64(v.toDouble()));
+}
+
+// The pedigree levels, as "/api/admin/cat/levels" lists them and the dossier names them.
+const QJsonArray &levels()
+{
+    static const QJsonArray list{QJsonObject{{"id", 1}, {"name", QStringLiteral("宠物级")}},
+                                 QJsonObject{{"id", 2}, {"name", QStringLiteral("赛级")}},
+                                 QJsonObject{{"id", 3}, {"name", QStringLiteral("繁育级")}}};
+    return list;
+}
+
+QString levelName(qint64 tag)
+{
+    for (const QJsonValue &v : levels())
+        if (v.toObject().value("id").toInteger() == tag)
+            return v.toObject().value("name").toString();
+    return {};
+}
+
+QHash<qint64, QString> tagDictionary(State &state);
+
 // The whole record of one cat: the register's entry, its parents by the ids it
 // carries, its media lists and the dossier's other keys.
 QJsonObject detailOf(State &state, qint64 id)
@@ -168,15 +194,32 @@ QJsonObject detailOf(State &state, qint64 id)
         d = *cat;
         if (!d.contains("introduce"))
             d.insert("introduce", introductions().at(int(id % introductions().size())));
-        if (!d.contains("tag"))
-            d.insert("tag", 0);
-        d.insert("level", d.value("tag").toInt() == 2 ? QStringLiteral("赛级") : d.value("tag").toInt() == 3 ? QStringLiteral("繁育级") : QString());
+        // The level's name is the level list's entry of the cat's "tag" (an edit sends it as text);
+        // the tags carry the dictionary's names of now, so that a renamed tag shows renamed.
+        const qint64 tag = looseInteger(d.value("tag"));
+        d.insert("tag", tag);
+        d.insert("level", levelName(tag));
+        if (d.value("tags").isArray()) {
+            const QHash<qint64, QString> dictionary = tagDictionary(state);
+            QJsonArray tags;
+            for (const QJsonValue &v : d.value("tags").toArray()) {
+                QJsonObject t = v.toObject();
+                if (v.isObject() && dictionary.contains(looseInteger(t.value("id"))))
+                    t.insert("name", dictionary.value(looseInteger(t.value("id"))));
+                tags.append(v.isObject() ? QJsonValue(t) : v);
+            }
+            d.insert("tags", tags);
+        }
         for (const char *key : {"is_show", "is_show_price", "is_show_event", "is_show_weight", "is_show_vaccination",
                                 "is_show_age", "is_show_detail", "is_show_pedigree"})
             if (!d.contains(QLatin1String(key)))
                 d.insert(QLatin1String(key), 1);
         if (!d.contains("sort"))
             d.insert("sort", 999);
+        // The service keeps microchips: every record carries the key, empty for a cat without one
+        // (the dossier's 芯片号 row and the form's chip fields go by the key being there).
+        if (!d.contains("microchip_no"))
+            d.insert("microchip_no", QString());
         for (const char *side : {"father", "mother"}) {
             const qint64 parent = d.value(QLatin1String(side) + QStringLiteral("_id")).toInteger();
             if (parent > 0 && exists(state, parent))
@@ -209,15 +252,31 @@ QJsonObject detailOf(State &state, qint64 id)
     return d;
 }
 
+// The wall of a cat's descendants, generation by generation: its kittens, theirs, and on down the
+// register (each cat in the first generation it reaches).
 Answer offspring(State &state, qint64 id)
 {
-    QJsonArray kittens;
-    for (const QJsonValue &v : herd(state)) {
-        const QJsonObject c = v.toObject();
-        if (c.value("father_id").toInteger() == id || c.value("mother_id").toInteger() == id)
-            kittens.append(standin::catBrief(state, c.value("id").toInteger()));
+    QJsonArray generations;
+    QSet<qint64> parents{id}, seen{id};
+    for (int depth = 1; !parents.isEmpty() && depth <= 10; ++depth) {
+        QJsonArray kittens;
+        QSet<qint64> next;
+        for (const QJsonValue &v : herd(state)) {
+            const QJsonObject c = v.toObject();
+            const qint64 kitten = c.value("id").toInteger();
+            if (seen.contains(kitten) ||
+                !(parents.contains(c.value("father_id").toInteger()) || parents.contains(c.value("mother_id").toInteger())))
+                continue;
+            kittens.append(standin::catBrief(state, kitten));
+            next.insert(kitten);
+        }
+        if (kittens.isEmpty())
+            break;
+        seen.unite(next);
+        generations.append(QJsonObject{{"generation", depth}, {"offspring", kittens}});
+        parents = next;
     }
-    return ok(QJsonObject{{"generations", QJsonArray{QJsonObject{{"offspring", kittens}}}}});
+    return ok(QJsonObject{{"generations", generations}});
 }
 
 // The status tags: the world's "cat_tags" list, which the dictionary view edits; seeded with four.
@@ -316,6 +375,41 @@ std::optional<Answer> recordRefusal(State &state, qint64 id, const QJsonObject &
     return std::nullopt;
 }
 
+// The album a whole-record write carries: "photos" (addresses, or maps with "url" or "file_url",
+// or that list as JSON text; the first is the cover) and "videos" (video maps, or their JSON text)
+// become the cat's media lists, as the dossier reads them back.
+QJsonArray mediaList(const QJsonValue &v)
+{
+    if (v.isArray())
+        return v.toArray();
+    const QString text = v.toString().trimmed();
+    return text.isEmpty() || text == u"null" ? QJsonArray{} : QJsonDocument::fromJson(text.toUtf8()).array();
+}
+
+void keepAlbum(State &state, qint64 id, const QJsonObject &body)
+{
+    const auto listOf = mediaList;
+    if (body.contains("photos")) {
+        QJsonArray photos;
+        for (const QJsonValue &p : listOf(body.value("photos"))) {
+            const QJsonObject o = p.toObject();
+            const QString url = p.isString() ? p.toString() : o.value("url").toString(o.value("file_url").toString());
+            if (!url.trimmed().isEmpty())
+                photos.append(url);
+        }
+        standin::catMedia(state, id).insert("photos", photos);
+        if (!photos.isEmpty())
+            standin::updateCat(state, id, {{"thumb", photos.first()}});
+    }
+    if (body.contains("videos")) {
+        QJsonArray videos;
+        for (const QJsonValue &v : listOf(body.value("videos")))
+            if (v.isObject())
+                videos.append(v);
+        standin::catMedia(state, id).insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
+    }
+}
+
 // PUT "/api/admin/cats/update/<id>[/price|/category|/level|/category/sale]".
 Answer updateRoute(State &state, const RecordedRequest &r)
 {
@@ -333,10 +427,14 @@ Answer updateRoute(State &state, const RecordedRequest &r)
         changes.remove("videos");
         changes.remove("id");
         standin::updateCat(state, *id, changes);
+        keepAlbum(state, *id, body);
     } else if (what == u"price") {
         standin::updateCat(state, *id, {{"price", QString::number(body.value("price").toDouble(), 'f', 2)}});
-    } else if (what == u"category" || what == u"level") {
+    } else if (what == u"category") {
         standin::updateCat(state, *id, body);
+    } else if (what == u"level") {
+        // The level editor sends the level's id as text; the register keeps the number.
+        standin::updateCat(state, *id, {{"tag", looseInteger(body.value("tag"))}});
     } else if (what == u"show" || what.startsWith(u"show/")) {
         // One publish flag per path; the body key is "is_show" for all of them.
         const QString key = what == u"show" ? QStringLiteral("is_show") : QStringLiteral("is_show_") + what.mid(5);
@@ -417,6 +515,17 @@ Answer addCat(State &state, const RecordedRequest &r)
     if (cat.value("thumb").toString().isEmpty())
         cat.insert("thumb", standin::pictureUrl(state, QStringLiteral("cat-") + QString::number(next)));
     herd(state).prepend(cat);
+    // A new cat keeps the photos and videos its form carried; one without photos, its painted album.
+    QJsonObject album = r.jsonObject();
+    if (mediaList(album.value("photos")).isEmpty()) {
+        album.remove("photos");
+        if (!mediaList(album.value("videos")).isEmpty()) {
+            const QJsonArray painted = standin::catPhotos(state, next);
+            standin::catMedia(state, next).insert("photos", painted);
+        }
+    }
+    if (album.contains("photos") || !mediaList(album.value("videos")).isEmpty())
+        keepAlbum(state, next, album);
     return ok(QJsonObject{{"id", next}});
 }
 
@@ -485,6 +594,8 @@ void installCatPaths(LoopbackServer &server, State &state, qint64 id)
         return ok(QJsonObject{{"id", id}});
     });
     server.on("DELETE", base + QStringLiteral("/photos/delete"), [id, &state](const RecordedRequest &r) {
+        if (!exists(state, id))
+            return notFound();
         const QString url = r.jsonObject().value("photo_url").toString();
         const QJsonValue photos = detailOf(state, id).value("photos");
         QJsonObject &media = standin::catMedia(state, id);
@@ -533,11 +644,7 @@ void install(LoopbackServer &server, State &state)
     });
     server.on("GET", QStringLiteral("/api/admin/cat/*"), [&state](const RecordedRequest &r) { return catSide(state, r); });
     server.on("GET", QStringLiteral("/api/admin/cat/levels"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{
-            {"code", 0},
-            {"data", QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("宠物级")}},
-                                QJsonObject{{"id", 2}, {"name", QStringLiteral("赛级")}},
-                                QJsonObject{{"id", 3}, {"name", QStringLiteral("繁育级")}}}}});
+        return Answer::json(QJsonObject{{"code", 0}, {"data", levels()}});
     });
     server.on("GET", QStringLiteral("/api/admin/cat/tags"), [&state](const RecordedRequest &) {
         tagDictionary(state);
