@@ -197,9 +197,9 @@ private Q_SLOTS:
         standin::installRoutes(f.server, state);
         StorageService::setToken(state.token); // as the login leaves it
         ApiTxRepo &repo = ApiTxRepo::instance();
-        await(repo.updatePlan(499, QJsonObject{{"title", QStringLiteral("鼻支第二轮")},
-                                               {"remind_at", QJsonValue::Null},
-                                               {"assignee_id", 2}}));
+        await(repo.updatePlan(499, ojson::Map{{QStringLiteral("title"), QStringLiteral("鼻支第二轮")},
+                                              {QStringLiteral("remind_at"), nullptr},
+                                              {QStringLiteral("assignee_id"), 2}}));
         TreatmentPlan plan = await(repo.plan(499));
         QCOMPARE(plan.title, QStringLiteral("鼻支第二轮"));
         QVERIFY(!plan.remindAt);

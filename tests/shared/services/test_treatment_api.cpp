@@ -1,4 +1,5 @@
 #include "desktop/app/backend/backend.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/data/services/treatment/api_tx_repo.h"
 #include "shared/data/services/treatment/treatment_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -165,6 +166,37 @@ private Q_SLOTS:
                      qPrintable(QString::fromLatin1(row.name) + u' ' + show(s.body) + QStringLiteral(" ≠ ") +
                                 show(row.body)));
         }
+    }
+
+    // A body whose keys the service lists in an order goes out in that order, as sent on the wire.
+    void bodiesKeepTheServicesOrder_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("skip") << "skip" << QByteArray("{\"cat_ids\":[1],\"reason\":\"呕吐\",\"note\":\"吐了一次\"}");
+        QTest::newRow("create a drug")
+            << "drug" << QByteArray("{\"category\":\"drug\",\"name\":\"阿莫\",\"kind\":\"抗生素\",\"strength_mg\":62.5,\"unit\":\"片\"}");
+        QTest::newRow("edit a plan")
+            << "edit" << QByteArray("{\"title\":\"鼻支\",\"reason\":null,\"remind_at\":\"21:00\",\"assignee_id\":2,\"note\":\"饭后\"}");
+    }
+    void bodiesKeepTheServicesOrder()
+    {
+        QFETCH(QString, call);
+        QFETCH(QByteArray, body);
+        BackendFixture f;
+        f.server.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{}); });
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        if (call == u"skip")
+            await(repo.skip(7, 2, QList<qint64>{1}, QStringLiteral(" 吐了一次 "), QStringLiteral("呕吐")));
+        else if (call == u"drug")
+            await(repo.createDrug("drug", QStringLiteral("抗生素"), QStringLiteral("阿莫"), 62.5, QStringLiteral("片")));
+        else
+            await(repo.updatePlan(7, ojson::Map{{QStringLiteral("title"), QStringLiteral("鼻支")},
+                                                {QStringLiteral("reason"), nullptr},
+                                                {QStringLiteral("remind_at"), QStringLiteral("21:00")},
+                                                {QStringLiteral("assignee_id"), 2},
+                                                {QStringLiteral("note"), QStringLiteral("饭后")}}));
+        QCOMPARE(f.server.last().body, body);
     }
 
     // Changes of a read-only account are refused before sending; reading and tickets still work.
