@@ -992,7 +992,7 @@ QCoro::Task<std::optional<QString>> showTxExtendDialog(QWidget *context, Treatme
                                   QStringLiteral(" 天,接着往后加"));
     s.unit = spaced ? QStringLiteral("针") : QStringLiteral("天");
     s.initial = spaced ? 1 : 2;
-    s.maximum = int(60 - total);
+    s.maximum = int(std::max<qint64>(60 - total, 0)); // a broken total past what an int holds adds nothing
     s.saveLabel = spaced ? QStringLiteral("加上") : QStringLiteral("延长");
     s.action = [r, planId, spaced, title, total](int n) -> QCoro::Task<QString> {
         auto adding = r->addSlots(planId, n);

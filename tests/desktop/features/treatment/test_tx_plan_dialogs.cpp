@@ -271,22 +271,23 @@ private Q_SLOTS:
                  (QJsonArray{QJsonObject{{"cat_id", 1}}}));
     }
 
-    // Extending stops at 60 doses.
+    // Extending stops at 60 doses, also for a total past what an int holds (a broken answer).
     void extendLimits_data()
     {
-        QTest::addColumn<int>("doses");
+        QTest::addColumn<qint64>("doses");
         QTest::addColumn<QString>("count");
         QTest::addColumn<bool>("plus");
         QTest::addColumn<bool>("save");
         QTest::addColumn<QString>("message");
-        QTest::newRow("58") << 58 << "2 天" << false << true << "";
-        QTest::newRow("59") << 59 << "1 天" << false << true << "";
-        QTest::newRow("60") << 60 << "1 天" << false << false << "已经到上限 60 次了";
-        QTest::newRow("9") << 9 << "2 天" << true << true << "";
+        QTest::newRow("58") << qint64(58) << "2 天" << false << true << "";
+        QTest::newRow("59") << qint64(59) << "1 天" << false << true << "";
+        QTest::newRow("60") << qint64(60) << "1 天" << false << false << "已经到上限 60 次了";
+        QTest::newRow("9") << qint64(9) << "2 天" << true << true << "";
+        QTest::newRow("2^32 + 30") << (qint64(1) << 32) + 30 << "1 天" << false << false << "已经到上限 60 次了";
     }
     void extendLimits()
     {
-        QFETCH(int, doses);
+        QFETCH(qint64, doses);
         QFETCH(QString, count);
         QFETCH(bool, plus);
         QFETCH(bool, save);
