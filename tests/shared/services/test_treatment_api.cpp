@@ -176,6 +176,11 @@ private Q_SLOTS:
         QTest::newRow("skip") << "skip" << QByteArray("{\"cat_ids\":[1],\"reason\":\"呕吐\",\"note\":\"吐了一次\"}");
         QTest::newRow("create a drug")
             << "drug" << QByteArray("{\"category\":\"drug\",\"name\":\"阿莫\",\"kind\":\"抗生素\",\"strength_mg\":62.5,\"unit\":\"片\"}");
+        QTest::newRow("start a plan")
+            << "start" << QByteArray("{\"category\":\"drug\",\"cat_ids\":[5,3],\"assignee_id\":2,\"interval_days\":1,\"doses\":7,"
+                                     "\"times_per_day\":2,\"start_on\":\"2025-03-05\",\"backfill\":true,\"remind_at\":\"09:00\","
+                                     "\"reason\":\"打喷嚏\",\"record_today\":false,\"recipe_id\":1,\"weights\":{\"3\":3.5,\"5\":4.25},"
+                                     "\"days_min\":5,\"auto_record\":true,\"print\":true}");
         QTest::newRow("edit a plan")
             << "edit" << QByteArray("{\"title\":\"鼻支\",\"reason\":null,\"remind_at\":\"21:00\",\"assignee_id\":2,\"note\":\"饭后\"}");
     }
@@ -190,7 +195,20 @@ private Q_SLOTS:
             await(repo.skip(7, 2, QList<qint64>{1}, QStringLiteral(" 吐了一次 "), QStringLiteral("呕吐")));
         else if (call == u"drug")
             await(repo.createDrug("drug", QStringLiteral("抗生素"), QStringLiteral("阿莫"), 62.5, QStringLiteral("片")));
-        else
+        else if (call == u"start") {
+            TreatmentDraft d;
+            d.catIds = {5, 3};
+            d.recipeId = 1;
+            d.weights = {{5, 4.25}, {3, 3.5}};
+            d.daysMin = 5;
+            d.autoRecord = true;
+            d.assigneeId = 2;
+            d.doses = 7;
+            d.timesPerDay = 2;
+            d.startOn = QDate(2025, 3, 5);
+            d.reason = QStringLiteral("打喷嚏");
+            await(repo.createPlan(d));
+        } else
             await(repo.updatePlan(7, ojson::Map{{QStringLiteral("title"), QStringLiteral("鼻支")},
                                                 {QStringLiteral("reason"), nullptr},
                                                 {QStringLiteral("remind_at"), QStringLiteral("21:00")},

@@ -105,7 +105,8 @@ QCoro::Task<TreatmentPlan> TreatmentApiService::getPlan(qint64 planId) const
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::create(TreatmentDraft draft) const
 {
-    auto pending = change("POST", kPlans, draft.toJson());
+    guard();
+    auto pending = client()->send(orderedWrite("POST", kPlans, draft.toOrderedJson()));
     const ApiResponse r = co_await std::move(pending);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
