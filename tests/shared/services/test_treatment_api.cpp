@@ -181,6 +181,14 @@ private Q_SLOTS:
                                      "\"times_per_day\":2,\"start_on\":\"2025-03-05\",\"backfill\":true,\"remind_at\":\"09:00\","
                                      "\"reason\":\"打喷嚏\",\"record_today\":false,\"recipe_id\":1,\"weights\":{\"3\":3.5,\"5\":4.25},"
                                      "\"days_min\":5,\"auto_record\":true,\"print\":true}");
+        QTest::newRow("save a recipe")
+            << "recipe" << QByteArray("{\"name\":\"驱虫\",\"reason\":\"例行\",\"items\":[{\"drug_id\":4,\"name\":\"吡喹酮\","
+                                      "\"rule\":\"bands\",\"bands\":[{\"max_kg\":2.5,\"dose\":\"1/2 片\"},{\"max_kg\":null,"
+                                      "\"dose\":\"1 片\"}],\"use\":\"空腹\",\"strength_mg\":62.5,\"unit\":\"片\"}],"
+                                      "\"times_per_day\":1,\"days_min\":null,\"days_max\":1,\"sort\":0}");
+        QTest::newRow("save the settings")
+            << "settings" << QByteArray("{\"room_group\":\"房间\",\"newborn_follow_mother\":true,\"feature_group\":null,"
+                                        "\"ticket_tail\":\"先停\"}");
         QTest::newRow("edit a plan")
             << "edit" << QByteArray("{\"title\":\"鼻支\",\"reason\":null,\"remind_at\":\"21:00\",\"assignee_id\":2,\"note\":\"饭后\"}");
     }
@@ -195,7 +203,26 @@ private Q_SLOTS:
             await(repo.skip(7, 2, QList<qint64>{1}, QStringLiteral(" 吐了一次 "), QStringLiteral("呕吐")));
         else if (call == u"drug")
             await(repo.createDrug("drug", QStringLiteral("抗生素"), QStringLiteral("阿莫"), 62.5, QStringLiteral("片")));
-        else if (call == u"start") {
+        else if (call == u"recipe") {
+            TreatmentRecipe r;
+            r.name = QStringLiteral(" 驱虫 ");
+            r.reason = QStringLiteral("例行");
+            TreatmentRecipeItem item;
+            item.drugId = 4;
+            item.name = QStringLiteral("吡喹酮");
+            item.rule = QStringLiteral("bands");
+            item.bands = {RxBand{2.5, QStringLiteral("1/2 片")}, RxBand{std::nullopt, QStringLiteral("1 片")}};
+            item.use = QStringLiteral("空腹");
+            item.strengthMg = 62.5;
+            item.unit = QStringLiteral(" 片 ");
+            r.items = {item};
+            await(repo.saveRecipe(r));
+        } else if (call == u"settings") {
+            TreatmentSettings t;
+            t.featureGroup.reset();
+            t.ticketTail = QStringLiteral(" 先停 ");
+            await(repo.updateSettings(t));
+        } else if (call == u"start") {
             TreatmentDraft d;
             d.catIds = {5, 3};
             d.recipeId = 1;

@@ -287,14 +287,16 @@ TreatmentRecipe TreatmentApiService::recipeOr(const QJsonValue &answer, const Tr
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::createRecipe(TreatmentRecipe recipe) const
 {
-    auto pending = change("POST", kRecipes, recipe.toJson(true));
+    guard();
+    auto pending = client()->send(orderedWrite("POST", kRecipes, recipe.toOrderedJson(true)));
     const ApiResponse r = co_await std::move(pending);
     co_return recipeOr(r.body, recipe);
 }
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::updateRecipe(qint64 recipeId, TreatmentRecipe recipe) const
 {
-    auto pending = change("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toJson(true));
+    guard();
+    auto pending = client()->send(orderedWrite("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toOrderedJson(true)));
     const ApiResponse r = co_await std::move(pending);
     co_return recipeOr(r.body, recipe.copyWith(recipeId));
 }
@@ -513,7 +515,8 @@ TreatmentSettings TreatmentApiService::settingsOr(const QJsonValue &answer, cons
 
 QCoro::Task<TreatmentSettings> TreatmentApiService::updateSettings(TreatmentSettings settings) const
 {
-    auto pending = change("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toJson());
+    guard();
+    auto pending = client()->send(orderedWrite("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toOrderedJson()));
     const ApiResponse r = co_await std::move(pending);
     co_return settingsOr(r.body, settings);
 }
