@@ -181,6 +181,8 @@ private Q_SLOTS:
                                      "\"times_per_day\":2,\"start_on\":\"2025-03-05\",\"backfill\":true,\"remind_at\":\"09:00\","
                                      "\"reason\":\"打喷嚏\",\"record_today\":false,\"recipe_id\":1,\"weights\":{\"3\":3.5,\"5\":4.25},"
                                      "\"days_min\":5,\"auto_record\":true,\"print\":true}");
+        QTest::newRow("a drug's spec")
+            << "spec" << QByteArray("{\"strength_mg\":62.5,\"min_step\":null,\"unit\":null,\"usage_note\":\"饭后\"}");
         QTest::newRow("save a recipe")
             << "recipe" << QByteArray("{\"name\":\"驱虫\",\"reason\":\"例行\",\"items\":[{\"drug_id\":4,\"name\":\"吡喹酮\","
                                       "\"rule\":\"bands\",\"bands\":[{\"max_kg\":2.5,\"dose\":\"1/2 片\"},{\"max_kg\":null,"
@@ -203,6 +205,8 @@ private Q_SLOTS:
             await(repo.skip(7, 2, QList<qint64>{1}, QStringLiteral(" 吐了一次 "), QStringLiteral("呕吐")));
         else if (call == u"drug")
             await(repo.createDrug("drug", QStringLiteral("抗生素"), QStringLiteral("阿莫"), 62.5, QStringLiteral("片")));
+        else if (call == u"spec")
+            await(repo.updateDrugSpec(8, std::nullopt, 62.5, QStringLiteral("  "), QStringLiteral(" 饭后 ")));
         else if (call == u"recipe") {
             TreatmentRecipe r;
             r.name = QStringLiteral(" 驱虫 ");

@@ -404,17 +404,18 @@ QCoro::Task<> TreatmentApiService::updateDrugSpec(qint64 drugId, std::optional<d
                                                   std::optional<double> strengthMg, QString unit,
                                                   QString usageNote) const
 {
-    auto numOrNull = [](std::optional<double> v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); };
+    auto numOrNull = [](std::optional<double> v) { return v ? ojson::Value(*v) : ojson::Value(nullptr); };
     auto textOrNull = [](const QString &s) {
         const QString t = text::trim(s);
-        return t.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(t);
+        return t.isEmpty() ? ojson::Value(nullptr) : ojson::Value(t);
     };
-    QJsonObject body;
+    ojson::Map body;
     body.insert(QStringLiteral("strength_mg"), numOrNull(strengthMg));
     body.insert(QStringLiteral("min_step"), numOrNull(minStep));
     body.insert(QStringLiteral("unit"), textOrNull(unit));
     body.insert(QStringLiteral("usage_note"), textOrNull(usageNote));
-    auto pending3 = change("PATCH", kDrugs + u'/' + QString::number(drugId), body);
+    guard();
+    auto pending3 = client()->send(orderedWrite("PATCH", kDrugs + u'/' + QString::number(drugId), body));
     co_await std::move(pending3);
 }
 
