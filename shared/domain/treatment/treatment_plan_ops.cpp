@@ -1,5 +1,6 @@
 #include "shared/domain/treatment/treatment_plan_ops.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_plan.h"
@@ -9,44 +10,49 @@
 
 using namespace treatment;
 
-QJsonObject TreatmentDraft::toJson() const
+ojson::Map TreatmentDraft::toOrderedJson() const
 {
-    QJsonObject o;
-    o.insert(QLatin1String("category"), QStringLiteral("drug"));
+    ojson::Map o;
+    o.insert(QStringLiteral("category"), QStringLiteral("drug"));
     if (!catIds.isEmpty()) {
-        QJsonArray ids;
+        ojson::List ids;
         for (qint64 id : catIds)
             ids.append(id);
-        o.insert(QLatin1String("cat_ids"), ids);
+        o.insert(QStringLiteral("cat_ids"), ids);
     }
     if (assigneeId)
-        o.insert(QLatin1String("assignee_id"), *assigneeId);
-    o.insert(QLatin1String("interval_days"), 1);
-    o.insert(QLatin1String("doses"), doses);
-    o.insert(QLatin1String("times_per_day"), timesPerDay);
-    o.insert(QLatin1String("start_on"), TreatmentDates::encode(startOn));
-    o.insert(QLatin1String("backfill"), true);
-    o.insert(QLatin1String("remind_at"), QStringLiteral("09:00"));
+        o.insert(QStringLiteral("assignee_id"), *assigneeId);
+    o.insert(QStringLiteral("interval_days"), 1);
+    o.insert(QStringLiteral("doses"), doses);
+    o.insert(QStringLiteral("times_per_day"), timesPerDay);
+    o.insert(QStringLiteral("start_on"), TreatmentDates::encode(startOn));
+    o.insert(QStringLiteral("backfill"), true);
+    o.insert(QStringLiteral("remind_at"), QStringLiteral("09:00"));
     if (reason && !reason->isEmpty())
-        o.insert(QLatin1String("reason"), *reason);
+        o.insert(QStringLiteral("reason"), *reason);
     if (note) {
         const QString n = text::trim(*note);
         if (!n.isEmpty())
-            o.insert(QLatin1String("note"), n);
+            o.insert(QStringLiteral("note"), n);
     }
-    o.insert(QLatin1String("record_today"), false);
-    o.insert(QLatin1String("recipe_id"), recipeId);
+    o.insert(QStringLiteral("record_today"), false);
+    o.insert(QStringLiteral("recipe_id"), recipeId);
     if (!weights.isEmpty()) {
-        QJsonObject w;
+        ojson::Map w;
         for (auto it = weights.constBegin(); it != weights.constEnd(); ++it)
             w.insert(QString::number(it.key()), it.value());
-        o.insert(QLatin1String("weights"), w);
+        o.insert(QStringLiteral("weights"), w);
     }
     if (daysMin)
-        o.insert(QLatin1String("days_min"), *daysMin);
-    o.insert(QLatin1String("auto_record"), autoRecord);
-    o.insert(QLatin1String("print"), true);
+        o.insert(QStringLiteral("days_min"), *daysMin);
+    o.insert(QStringLiteral("auto_record"), autoRecord);
+    o.insert(QStringLiteral("print"), true);
     return o;
+}
+
+QJsonObject TreatmentDraft::toJson() const
+{
+    return ojson::toQt(toOrderedJson()).toObject();
 }
 
 QJsonObject TreatmentStop::toJson() const

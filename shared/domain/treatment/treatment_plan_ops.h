@@ -2,6 +2,8 @@
 // What the plan operations carry to and from the service: a new plan started from a
 // recipe, a cat taken out of a plan, and the answer to recording doses.
 
+#include "shared/core/json/ordered_value.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -25,6 +27,8 @@ struct TreatmentDraft {
     std::optional<QString> reason;
     std::optional<QString> note;
 
+    // The start's body, its keys in the service's order; `toJson` is the same as a Qt object.
+    ojson::Map toOrderedJson() const;
     QJsonObject toJson() const;
 
     bool operator==(const TreatmentDraft &) const = default;

@@ -1,5 +1,6 @@
 #include "shared/domain/treatment/treatment_recipe.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/common/json_read.h"
@@ -38,12 +39,15 @@ RxBand RxBand::fromJson(const QJsonObject &m)
     return {_double(_pick(m, {"max_kg", "max"})), _str(_key(m, "dose")).value_or(QString())};
 }
 
+ojson::Map RxBand::toOrderedJson() const
+{
+    return ojson::Map{{QStringLiteral("max_kg"), maxKg ? ojson::Value(*maxKg) : ojson::Value(nullptr)},
+                      {QStringLiteral("dose"), dose}};
+}
+
 QJsonObject RxBand::toJson() const
 {
-    QJsonObject o;
-    o.insert(QLatin1String("max_kg"), orNull(maxKg));
-    o.insert(QLatin1String("dose"), dose);
-    return o;
+    return ojson::toQt(toOrderedJson()).toObject();
 }
 
 TreatmentRecipeItem TreatmentRecipeItem::fromJson(const QJsonObject &m)
@@ -83,36 +87,41 @@ TreatmentRecipeItem TreatmentRecipeItem::fromJson(const QJsonObject &m)
     return i;
 }
 
-QJsonObject TreatmentRecipeItem::toJson(bool withSpec) const
+ojson::Map TreatmentRecipeItem::toOrderedJson(bool withSpec) const
 {
-    QJsonObject o;
+    ojson::Map o;
     if (drugId)
-        o.insert(QLatin1String("drug_id"), *drugId);
-    o.insert(QLatin1String("name"), text::trim(name));
-    o.insert(QLatin1String("rule"), rule);
+        o.insert(QStringLiteral("drug_id"), *drugId);
+    o.insert(QStringLiteral("name"), text::trim(name));
+    o.insert(QStringLiteral("rule"), rule);
     if (rule == RxRule::perKg && mgPerKg)
-        o.insert(QLatin1String("mg_per_kg"), *mgPerKg);
+        o.insert(QStringLiteral("mg_per_kg"), *mgPerKg);
     if (rule == RxRule::bands) {
-        QJsonArray list;
+        ojson::List list;
         for (const RxBand &b : bands)
-            list.append(b.toJson());
-        o.insert(QLatin1String("bands"), list);
+            list.append(b.toOrderedJson());
+        o.insert(QStringLiteral("bands"), list);
     }
     if (rule == RxRule::fixed && fixed && !fixed->isEmpty())
-        o.insert(QLatin1String("fixed"), *fixed);
+        o.insert(QStringLiteral("fixed"), *fixed);
     if (use && !use->isEmpty())
-        o.insert(QLatin1String("use"), *use);
+        o.insert(QStringLiteral("use"), *use);
     if (withSpec) {
         if (strengthMg && *strengthMg > 0)
-            o.insert(QLatin1String("strength_mg"), *strengthMg);
+            o.insert(QStringLiteral("strength_mg"), *strengthMg);
         if (unit && !text::trim(*unit).isEmpty())
-            o.insert(QLatin1String("unit"), text::trim(*unit));
+            o.insert(QStringLiteral("unit"), text::trim(*unit));
         if (minStep && *minStep > 0)
-            o.insert(QLatin1String("min_step"), *minStep);
+            o.insert(QStringLiteral("min_step"), *minStep);
         if (usageNote && !text::trim(*usageNote).isEmpty())
-            o.insert(QLatin1String("usage_note"), text::trim(*usageNote));
+            o.insert(QStringLiteral("usage_note"), text::trim(*usageNote));
     }
     return o;
+}
+
+QJsonObject TreatmentRecipeItem::toJson(bool withSpec) const
+{
+    return ojson::toQt(toOrderedJson(withSpec)).toObject();
 }
 
 std::optional<QString> TreatmentRecipeItem::useText() const
@@ -144,23 +153,28 @@ TreatmentRecipe TreatmentRecipe::fromJson(const QJsonObject &outer)
     return r;
 }
 
+ojson::Map TreatmentRecipe::toOrderedJson(bool withSpec) const
+{
+    ojson::Map o;
+    o.insert(QStringLiteral("name"), text::trim(name));
+    if (reason && !reason->isEmpty())
+        o.insert(QStringLiteral("reason"), *reason);
+    ojson::List list;
+    for (const TreatmentRecipeItem &i : items)
+        list.append(i.toOrderedJson(withSpec));
+    o.insert(QStringLiteral("items"), list);
+    o.insert(QStringLiteral("times_per_day"), timesPerDay);
+    o.insert(QStringLiteral("days_min"), daysMin ? ojson::Value(*daysMin) : ojson::Value(nullptr));
+    o.insert(QStringLiteral("days_max"), daysMax);
+    if (note && !text::trim(*note).isEmpty())
+        o.insert(QStringLiteral("note"), text::trim(*note));
+    o.insert(QStringLiteral("sort"), sort);
+    return o;
+}
+
 QJsonObject TreatmentRecipe::toJson(bool withSpec) const
 {
-    QJsonObject o;
-    o.insert(QLatin1String("name"), text::trim(name));
-    if (reason && !reason->isEmpty())
-        o.insert(QLatin1String("reason"), *reason);
-    QJsonArray list;
-    for (const TreatmentRecipeItem &i : items)
-        list.append(i.toJson(withSpec));
-    o.insert(QLatin1String("items"), list);
-    o.insert(QLatin1String("times_per_day"), timesPerDay);
-    o.insert(QLatin1String("days_min"), orNull(daysMin));
-    o.insert(QLatin1String("days_max"), daysMax);
-    if (note && !text::trim(*note).isEmpty())
-        o.insert(QLatin1String("note"), text::trim(*note));
-    o.insert(QLatin1String("sort"), sort);
-    return o;
+    return ojson::toQt(toOrderedJson(withSpec)).toObject();
 }
 
 QString TreatmentRecipe::daysText() const

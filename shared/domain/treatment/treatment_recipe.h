@@ -1,6 +1,8 @@
 #pragma once
 // Recipes (方子): saved prescriptions with one dose rule per drug line.
 
+#include "shared/core/json/ordered_value.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -30,6 +32,7 @@ struct RxBand {
     QString dose; // as typed, such as "1/2 片"
 
     static RxBand fromJson(const QJsonObject &m);
+    ojson::Map toOrderedJson() const;
     QJsonObject toJson() const;
 
     bool operator==(const RxBand &) const = default;
@@ -50,6 +53,8 @@ struct TreatmentRecipeItem {
     std::optional<QString> usageNote;
 
     static TreatmentRecipeItem fromJson(const QJsonObject &m);
+    // Its keys in the service's order; `toJson` is the same as a Qt object.
+    ojson::Map toOrderedJson(bool withSpec = false) const;
     QJsonObject toJson(bool withSpec = false) const;
     // `use`, or the library's usage note.
     std::optional<QString> useText() const;
@@ -73,6 +78,8 @@ struct TreatmentRecipe {
     std::optional<QDateTime> updatedAt;
 
     static TreatmentRecipe fromJson(const QJsonObject &m);
+    // Its keys in the service's order; `toJson` is the same as a Qt object.
+    ojson::Map toOrderedJson(bool withSpec = false) const;
     QJsonObject toJson(bool withSpec = false) const;
     bool hasRange() const { return daysMin && *daysMin < daysMax; }
     // "5 ~ 7 天" or "7 天".

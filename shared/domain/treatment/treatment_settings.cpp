@@ -1,5 +1,6 @@
 #include "shared/domain/treatment/treatment_settings.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/treatment/treatment_readers.h"
@@ -22,15 +23,20 @@ TreatmentSettings TreatmentSettings::fromJson(const QJsonValue &value)
     return s;
 }
 
+ojson::Map TreatmentSettings::toOrderedJson() const
+{
+    ojson::Map o;
+    o.insert(QStringLiteral("room_group"), roomGroup);
+    o.insert(QStringLiteral("newborn_follow_mother"), newbornFollowMother);
+    o.insert(QStringLiteral("feature_group"), featureGroup ? ojson::Value(*featureGroup) : ojson::Value(nullptr));
+    const QString tail = ticketTail ? text::trim(*ticketTail) : QString();
+    o.insert(QStringLiteral("ticket_tail"), tail.isEmpty() ? ojson::Value(nullptr) : ojson::Value(tail));
+    return o;
+}
+
 QJsonObject TreatmentSettings::toJson() const
 {
-    QJsonObject o;
-    o.insert(QLatin1String("room_group"), roomGroup);
-    o.insert(QLatin1String("newborn_follow_mother"), newbornFollowMother);
-    o.insert(QLatin1String("feature_group"), jsonread::orNull(featureGroup));
-    const QString tail = ticketTail ? text::trim(*ticketTail) : QString();
-    o.insert(QLatin1String("ticket_tail"), tail.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tail));
-    return o;
+    return ojson::toQt(toOrderedJson()).toObject();
 }
 
 TreatmentSettings TreatmentSettings::copyWith(const Changes &c) const

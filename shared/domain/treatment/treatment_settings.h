@@ -2,6 +2,8 @@
 // The shop's treatment settings: which tag group holds the rooms, the newborn rule,
 // which tag group describes a cat on tickets, the closing sentence and the room order.
 
+#include "shared/core/json/ordered_value.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -26,6 +28,8 @@ struct TreatmentSettings {
 
     static TreatmentSettings fromJson(const QJsonValue &value);
     // The room order is never written; rooms are reordered by their own request.
+    // Its keys in the service's order; `toJson` is the same as a Qt object.
+    ojson::Map toOrderedJson() const;
     QJsonObject toJson() const;
     // Given values replace held ones; the clear flags win over a given value.
     TreatmentSettings copyWith(const Changes &changes) const;

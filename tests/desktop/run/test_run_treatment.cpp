@@ -197,9 +197,9 @@ private Q_SLOTS:
         standin::installRoutes(f.server, state);
         StorageService::setToken(state.token); // as the login leaves it
         ApiTxRepo &repo = ApiTxRepo::instance();
-        await(repo.updatePlan(499, QJsonObject{{"title", QStringLiteral("鼻支第二轮")},
-                                               {"remind_at", QJsonValue::Null},
-                                               {"assignee_id", 2}}));
+        await(repo.updatePlan(499, ojson::Map{{QStringLiteral("title"), QStringLiteral("鼻支第二轮")},
+                                              {QStringLiteral("remind_at"), nullptr},
+                                              {QStringLiteral("assignee_id"), 2}}));
         TreatmentPlan plan = await(repo.plan(499));
         QCOMPARE(plan.title, QStringLiteral("鼻支第二轮"));
         QVERIFY(!plan.remindAt);
@@ -214,6 +214,36 @@ private Q_SLOTS:
         plan = await(repo.plan(499));
         QVERIFY(!plan.isPaused());
         QVERIFY(!plan.resumeOn);
+    }
+
+    // A pause on the stand-in moves the days not yet come as a whole: from today's dose on, by the
+    // days paused; yesterday's missed dose stays where it was. Going on the same day takes them
+    // back to today (paused for no day).
+    void aPauseMovesTheDaysToCome()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const QDate today = TreatmentDates::beijingToday();
+        const TreatmentPlan before = await(repo.plan(499));
+        const std::optional<TreatmentSlot> due = before.todaySlot(today);
+        QVERIFY(due);
+        await(repo.pause(499, today.addDays(3)));
+        const TreatmentPlan paused = await(repo.plan(499));
+        QCOMPARE(paused.slots.size(), before.slots.size());
+        for (int i = 0; i < paused.slots.size(); ++i) {
+            const TreatmentSlot &was = before.slots.at(i), &now = paused.slots.at(i);
+            QCOMPARE(now.seq, was.seq);
+            QCOMPARE(now.dueOn, was.seq < due->seq ? was.dueOn : was.dueOn.addDays(3));
+        }
+        QVERIFY(paused.recentMissed(today));
+        await(repo.resume(499));
+        const TreatmentPlan resumed = await(repo.plan(499));
+        const std::optional<TreatmentSlot> again = resumed.todaySlot(today);
+        QVERIFY(again);
+        QCOMPARE(again->seq, due->seq);
     }
 
     // "这次的量存成方子" on the stand-in: the draft is the course's recipe with its drugs, the

@@ -1,4 +1,5 @@
 #include "desktop/app/backend/backend.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/data/services/treatment/api_tx_repo.h"
 #include "shared/data/services/treatment/treatment_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -165,6 +166,86 @@ private Q_SLOTS:
                      qPrintable(QString::fromLatin1(row.name) + u' ' + show(s.body) + QStringLiteral(" ≠ ") +
                                 show(row.body)));
         }
+    }
+
+    // A body whose keys the service lists in an order goes out in that order, as sent on the wire.
+    void bodiesKeepTheServicesOrder_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("skip") << "skip" << QByteArray("{\"cat_ids\":[1],\"reason\":\"呕吐\",\"note\":\"吐了一次\"}");
+        QTest::newRow("create a drug")
+            << "drug" << QByteArray("{\"category\":\"drug\",\"name\":\"阿莫\",\"kind\":\"抗生素\",\"strength_mg\":62.5,\"unit\":\"片\"}");
+        QTest::newRow("start a plan")
+            << "start" << QByteArray("{\"category\":\"drug\",\"cat_ids\":[5,3],\"assignee_id\":2,\"interval_days\":1,\"doses\":7,"
+                                     "\"times_per_day\":2,\"start_on\":\"2025-03-05\",\"backfill\":true,\"remind_at\":\"09:00\","
+                                     "\"reason\":\"打喷嚏\",\"record_today\":false,\"recipe_id\":1,\"weights\":{\"3\":3.5,\"5\":4.25},"
+                                     "\"days_min\":5,\"auto_record\":true,\"print\":true}");
+        QTest::newRow("a drug's spec")
+            << "spec" << QByteArray("{\"strength_mg\":62.5,\"min_step\":null,\"unit\":null,\"usage_note\":\"饭后\"}");
+        QTest::newRow("save a recipe")
+            << "recipe" << QByteArray("{\"name\":\"驱虫\",\"reason\":\"例行\",\"items\":[{\"drug_id\":4,\"name\":\"吡喹酮\","
+                                      "\"rule\":\"bands\",\"bands\":[{\"max_kg\":2.5,\"dose\":\"1/2 片\"},{\"max_kg\":null,"
+                                      "\"dose\":\"1 片\"}],\"use\":\"空腹\",\"strength_mg\":62.5,\"unit\":\"片\"}],"
+                                      "\"times_per_day\":1,\"days_min\":null,\"days_max\":1,\"sort\":0}");
+        QTest::newRow("save the settings")
+            << "settings" << QByteArray("{\"room_group\":\"房间\",\"newborn_follow_mother\":true,\"feature_group\":null,"
+                                        "\"ticket_tail\":\"先停\"}");
+        QTest::newRow("edit a plan")
+            << "edit" << QByteArray("{\"title\":\"鼻支\",\"reason\":null,\"remind_at\":\"21:00\",\"assignee_id\":2,\"note\":\"饭后\"}");
+    }
+    void bodiesKeepTheServicesOrder()
+    {
+        QFETCH(QString, call);
+        QFETCH(QByteArray, body);
+        BackendFixture f;
+        f.server.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{}); });
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        if (call == u"skip")
+            await(repo.skip(7, 2, QList<qint64>{1}, QStringLiteral(" 吐了一次 "), QStringLiteral("呕吐")));
+        else if (call == u"drug")
+            await(repo.createDrug("drug", QStringLiteral("抗生素"), QStringLiteral("阿莫"), 62.5, QStringLiteral("片")));
+        else if (call == u"spec")
+            await(repo.updateDrugSpec(8, std::nullopt, 62.5, QStringLiteral("  "), QStringLiteral(" 饭后 ")));
+        else if (call == u"recipe") {
+            TreatmentRecipe r;
+            r.name = QStringLiteral(" 驱虫 ");
+            r.reason = QStringLiteral("例行");
+            TreatmentRecipeItem item;
+            item.drugId = 4;
+            item.name = QStringLiteral("吡喹酮");
+            item.rule = QStringLiteral("bands");
+            item.bands = {RxBand{2.5, QStringLiteral("1/2 片")}, RxBand{std::nullopt, QStringLiteral("1 片")}};
+            item.use = QStringLiteral("空腹");
+            item.strengthMg = 62.5;
+            item.unit = QStringLiteral(" 片 ");
+            r.items = {item};
+            await(repo.saveRecipe(r));
+        } else if (call == u"settings") {
+            TreatmentSettings t;
+            t.featureGroup.reset();
+            t.ticketTail = QStringLiteral(" 先停 ");
+            await(repo.updateSettings(t));
+        } else if (call == u"start") {
+            TreatmentDraft d;
+            d.catIds = {5, 3};
+            d.recipeId = 1;
+            d.weights = {{5, 4.25}, {3, 3.5}};
+            d.daysMin = 5;
+            d.autoRecord = true;
+            d.assigneeId = 2;
+            d.doses = 7;
+            d.timesPerDay = 2;
+            d.startOn = QDate(2025, 3, 5);
+            d.reason = QStringLiteral("打喷嚏");
+            await(repo.createPlan(d));
+        } else
+            await(repo.updatePlan(7, ojson::Map{{QStringLiteral("title"), QStringLiteral("鼻支")},
+                                                {QStringLiteral("reason"), nullptr},
+                                                {QStringLiteral("remind_at"), QStringLiteral("21:00")},
+                                                {QStringLiteral("assignee_id"), 2},
+                                                {QStringLiteral("note"), QStringLiteral("饭后")}}));
+        QCOMPARE(f.server.last().body, body);
     }
 
     // Changes of a read-only account are refused before sending; reading and tickets still work.

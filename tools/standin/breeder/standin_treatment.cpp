@@ -58,6 +58,13 @@ struct Dose {
     QString reason; // why a skipped dose was skipped, when it was said
 };
 
+// A pause: the doses from `fromSeq` on, none of them given yet, moved back by `days`, asked on `on`.
+struct Move {
+    qint64 fromSeq = 1;
+    qint64 days = 0;
+    QDate on;
+};
+
 struct Plan {
     qint64 id = 0;
     qint64 recipeId = 0;
@@ -71,6 +78,7 @@ struct Plan {
     QList<Dose> doses;
     QMap<qint64, qint64> stoppedAt; // cat → first dose number it no longer takes
     QMap<qint64, qint64> fromSeq;   // cat added later → its first dose number (the days before are not made up)
+    QList<Move> moves;              // the pauses, oldest first: each moves the days not yet come
     // The plan's own fields as it was started and edited ("title", "reason", "remind_at", "note",
     // "assignee_id" with its "assignee_name", "resume_on" while paused); a null clears one.
     QJsonObject own;
@@ -176,6 +184,25 @@ void seedDesk(Treatment &s, standin::State &state)
                                  {"ticket_tail", QStringLiteral("有异常（吐、不吃）先停，拍照发群里")}};
         s.seeded = true;
     }
+}
+
+// The day a dose is due: one a day from the start, each pause's days added from its first dose on.
+QDate dueOn(const Plan &p, qint64 seq)
+{
+    qint64 late = 0;
+    for (const Move &m : p.moves)
+        if (seq >= m.fromSeq)
+            late += m.days;
+    return p.startOn.addDays(seq - 1 + late);
+}
+
+// The dose due on a day, or the first due after it (one past the last when none is).
+qint64 seqFrom(const Plan &p, const QDate &day)
+{
+    qint64 seq = 1;
+    while (seq <= p.days && dueOn(p, seq) < day)
+        ++seq;
+    return seq;
 }
 
 Treatment &tx()
@@ -355,10 +382,12 @@ QJsonObject overviewRow(const Cat &c)
     if (c.planId && tx().plans.contains(*c.planId)) {
         const Plan &p = tx().plans.value(*c.planId);
         const std::optional<TreatmentRecipe> r = recipeOf(p.recipeId);
-        const qint64 day = TreatmentDates::daysBetween(p.startOn, today()) + 1;
+        // The course's day: the last dose due by today (the first before it starts).
+        const qint64 from = seqFrom(p, today());
+        const qint64 day = std::max<qint64>(seqFrom(p, today().addDays(1)) - 1, 1);
         // The next dose day: the first dose from today on that the cat has not had.
         std::optional<qint64> next;
-        for (qint64 seq = std::max<qint64>(day, 1); seq <= p.days && !next; ++seq) {
+        for (qint64 seq = from; seq <= p.days && !next; ++seq) {
             const bool had = std::any_of(p.doses.begin(), p.doses.end(),
                                          [&](const Dose &d) { return d.catId == c.id && d.seq == seq; });
             if (!had)
@@ -371,7 +400,7 @@ QJsonObject overviewRow(const Cat &c)
                         {"total", p.days},
                         {"state", "active"}};
         if (next)
-            med.insert("next_on", TreatmentDates::encode(p.startOn.addDays(*next - 1)));
+            med.insert("next_on", TreatmentDates::encode(dueOn(p, *next)));
         row.insert("on_med", true);
         row.insert("med", QJsonArray{med});
     }
@@ -657,7 +686,7 @@ QJsonObject planDoc(const Plan &p)
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
     QJsonArray slots;
     for (qint64 s = 1; s <= p.days; ++s)
-        slots.append(QJsonObject{{"seq", s}, {"due_on", TreatmentDates::encode(p.startOn.addDays(s - 1))}});
+        slots.append(QJsonObject{{"seq", s}, {"due_on", TreatmentDates::encode(dueOn(p, s))}});
     QJsonArray cats;
     for (qint64 id : p.cats) {
         const Cat *c = catById(id);
@@ -743,6 +772,9 @@ QJsonValue dumpDesk(standin::State &state)
         QJsonArray planCats;
         for (qint64 c : p.cats)
             planCats.append(c);
+        QJsonArray moves;
+        for (const Move &m : p.moves)
+            moves.append(QJsonObject{{"from_seq", m.fromSeq}, {"days", m.days}, {"on", m.on.toString(Qt::ISODate)}});
         QJsonObject o{{"id", p.id}, {"recipe_id", p.recipeId}, {"cats", planCats}, {"days", p.days},
                       {"times_per_day", p.timesPerDay}, {"start_on", p.startOn.toString(Qt::ISODate)},
                       {"auto_record", p.autoRecord}, {"status", p.status}, {"doses", doses}, {"stopped", stopped}};
@@ -752,6 +784,8 @@ QJsonValue dumpDesk(standin::State &state)
             o.insert("own", p.own);
         if (!joinedLater.isEmpty())
             o.insert("from", joinedLater);
+        if (!moves.isEmpty())
+            o.insert("moves", moves);
         plans.append(o);
     }
     return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
@@ -804,6 +838,11 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
         p.own = j.value("own").toObject();
         for (const QJsonValue &d : j.value("from").toArray())
             p.fromSeq.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
+        for (const QJsonValue &d : j.value("moves").toArray()) {
+            const QJsonObject m = d.toObject();
+            p.moves.append(Move{m.value("from_seq").toInteger(1), m.value("days").toInteger(),
+                                QDate::fromString(m.value("on").toString(), Qt::ISODate)});
+        }
         t.plans.insert(p.id, p);
     }
     t.settings = o.value("settings").toObject();
@@ -1069,7 +1108,7 @@ void install(LoopbackServer &server, standin::State &state)
             return Answer::json(QJsonObject{{"ok", true}});
         }
         if (parts.value(1) == u"cats") {
-            const qint64 next = std::max<qint64>(1, p.startOn.daysTo(today()) + 1);
+            const qint64 next = seqFrom(p, today());
             for (qint64 cat : idsOf(body.value("add"))) {
                 p.stoppedAt.remove(cat);
                 p.fromSeq.insert(cat, next);
@@ -1088,11 +1127,29 @@ void install(LoopbackServer &server, standin::State &state)
             return Answer::json(QJsonObject{{"ok", true}});
         }
         if (parts.value(1) == u"pause") {
+            // The days not yet come move back as a whole, by the days paused: from today's dose on
+            // (or the first after it), never a dose already given or skipped.
+            std::optional<QDate> back;
+            try {
+                back = TreatmentDates::parse(body.value("resume_on"));
+            } catch (const std::range_error &) {
+            }
+            const qint64 days = back ? std::min<qint64>(today().daysTo(*back), 366) : 0;
+            qint64 first = seqFrom(p, today());
+            for (const Dose &d : p.doses)
+                first = std::max(first, d.seq + 1);
+            if (p.status != u"paused" && days > 0 && first <= p.days)
+                p.moves.append(Move{first, days, today()});
             p.status = QStringLiteral("paused");
             p.own.insert("resume_on", body.value("resume_on"));
             return Answer::json(QJsonObject{{"ok", true}});
         }
         if (parts.value(1) == u"resume") {
+            // Going on before the day: the days moved are the days it was paused.
+            if (p.status == u"paused" && !p.moves.isEmpty()) {
+                Move &m = p.moves.last();
+                m.days = std::clamp<qint64>(m.on.daysTo(today()), 0, m.days);
+            }
             p.status = QStringLiteral("active");
             p.own.remove("resume_on");
             return Answer::json(QJsonObject{{"ok", true}});
@@ -1168,7 +1225,7 @@ QJsonArray usageDays(qint64 drugId)
                     given.insert(d.catId);
             if (given.isEmpty())
                 continue;
-            days.append(QJsonObject{{"date", TreatmentDates::encode(p.startOn.addDays(seq - 1))},
+            days.append(QJsonObject{{"date", TreatmentDates::encode(dueOn(p, seq))},
                                     {"cat_count", given.size()},
                                     {"seq", seq},
                                     {"total", p.days},

@@ -902,7 +902,7 @@ public:
         TxPlanEdits edits = m_edits;
         edits.title = m_title->text();
         edits.note = m_note->toPlainText();
-        const QJsonObject changes = txPlanChanges(m_plan, edits);
+        const ojson::Map changes = txPlanChanges(m_plan, edits);
         if (changes.isEmpty()) {
             if (m_route)
                 m_route->pop();
@@ -929,9 +929,10 @@ private:
 
 } // namespace
 
-QJsonObject txPlanChanges(const TreatmentPlan &plan, const TxPlanEdits &edits)
+ojson::Map txPlanChanges(const TreatmentPlan &plan, const TxPlanEdits &edits)
 {
-    QJsonObject o;
+    // In the service's order: title, reason, reminder, person in charge, note.
+    ojson::Map o;
     const QString title = text::trim(edits.title);
     if (!title.isEmpty() && title != plan.title)
         o.insert(QStringLiteral("title"), title);
@@ -940,14 +941,14 @@ QJsonObject txPlanChanges(const TreatmentPlan &plan, const TxPlanEdits &edits)
     const std::optional<QString> planReason =
         plan.reason && !plan.reason->isEmpty() ? plan.reason : std::nullopt;
     if (reason != planReason)
-        o.insert(QStringLiteral("reason"), reason ? QJsonValue(*reason) : QJsonValue(QJsonValue::Null));
+        o.insert(QStringLiteral("reason"), reason ? ojson::Value(*reason) : ojson::Value(nullptr));
     if (edits.remindAt != plan.remindAt)
-        o.insert(QStringLiteral("remind_at"), edits.remindAt ? QJsonValue(*edits.remindAt) : QJsonValue(QJsonValue::Null));
+        o.insert(QStringLiteral("remind_at"), edits.remindAt ? ojson::Value(*edits.remindAt) : ojson::Value(nullptr));
     if (edits.assigneeId && edits.assigneeId != plan.assigneeId)
         o.insert(QStringLiteral("assignee_id"), *edits.assigneeId);
     const QString note = text::trim(edits.note);
     if (note != text::trim(plan.note.value_or(QString())))
-        o.insert(QStringLiteral("note"), note.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(note));
+        o.insert(QStringLiteral("note"), note.isEmpty() ? ojson::Value(nullptr) : ojson::Value(note));
     return o;
 }
 
@@ -991,7 +992,7 @@ QCoro::Task<std::optional<QString>> showTxExtendDialog(QWidget *context, Treatme
                                   QStringLiteral(" 天,接着往后加"));
     s.unit = spaced ? QStringLiteral("针") : QStringLiteral("天");
     s.initial = spaced ? 1 : 2;
-    s.maximum = int(60 - total);
+    s.maximum = int(std::max<qint64>(60 - total, 0)); // a broken total past what an int holds adds nothing
     s.saveLabel = spaced ? QStringLiteral("加上") : QStringLiteral("延长");
     s.action = [r, planId, spaced, title, total](int n) -> QCoro::Task<QString> {
         auto adding = r->addSlots(planId, n);

@@ -35,4 +35,4 @@ struct TxPlanEdits {
     std::optional<QString> remindAt; // "HH:MM", none for no reminder
     std::optional<qint64> assigneeId;
 };
-QJsonObject txPlanChanges(const TreatmentPlan &plan, const TxPlanEdits &edits);
+ojson::Map txPlanChanges(const TreatmentPlan &plan, const TxPlanEdits &edits);

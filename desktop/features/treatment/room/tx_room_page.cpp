@@ -745,10 +745,12 @@ std::optional<TreatmentRecipe> TxRoomPage::recipe() const
 int TxRoomPage::must() const
 {
     const std::optional<TreatmentRecipe> r = recipe();
-    int least = m_days;
+    qint64 least = m_days;
     if (r)
-        least = int(std::min(r->daysMin.value_or(r->daysMax), r->daysMax));
-    return std::min(least, m_days);
+        least = std::min(r->daysMin.value_or(r->daysMax), r->daysMax);
+    // Worked out in 64 bits and held to 1 .. the days: a recipe's numbers past 32 bits (or below
+    // one) neither wrap into a short minimum nor print one of no day.
+    return int(std::clamp<qint64>(least, 1, m_days));
 }
 
 QString TxRoomPage::ownerLabel() const

@@ -332,7 +332,7 @@ QCoro::Task<> ApiTxRepo::changeCats(qint64 planId, QList<qint64> add, QList<Trea
     co_await std::move(pending);
 }
 
-QCoro::Task<> ApiTxRepo::updatePlan(qint64 planId, QJsonObject changes)
+QCoro::Task<> ApiTxRepo::updatePlan(qint64 planId, ojson::Map changes)
 {
     auto pending = api().update(planId, std::move(changes));
     co_await std::move(pending);

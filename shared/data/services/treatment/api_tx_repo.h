@@ -11,6 +11,7 @@
 // The program wires it once (`ApiTxRepo::wiring()`): the shared client, the
 // read-only check, the member list reader and the signed-in names.
 
+#include "shared/core/json/ordered_value.h"
 #include "shared/core/net/errors.h"
 #include "shared/domain/treatment/treatment_board.h"
 #include "shared/domain/treatment/treatment_drug.h"
@@ -151,7 +152,7 @@ public:
     QCoro::Task<> skip(qint64 planId, qint64 seq, std::optional<QList<qint64>> catIds = std::nullopt,
                        QString note = {}, QString reason = {});
     QCoro::Task<> changeCats(qint64 planId, QList<qint64> add = {}, QList<TreatmentStop> stop = {});
-    QCoro::Task<> updatePlan(qint64 planId, QJsonObject changes);
+    QCoro::Task<> updatePlan(qint64 planId, ojson::Map changes);
     QCoro::Task<> addSlots(qint64 planId, qint64 count);
     QCoro::Task<TreatmentPlan> recalc(qint64 planId, QList<qint64> catIds);
     QCoro::Task<> undoCell(qint64 planId, qint64 seq, qint64 catId);

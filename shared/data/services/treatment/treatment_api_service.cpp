@@ -1,5 +1,7 @@
 #include "shared/data/services/treatment/treatment_api_service.h"
 
+#include "shared/core/json/ordered_json.h"
+
 #include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/treatment/treatment_dates.h"
@@ -25,6 +27,16 @@ QString planPath(qint64 planId, const QString &tail = {})
 QString slotPath(qint64 planId, qint64 seq, const QString &tail)
 {
     return planPath(planId, QStringLiteral("/slots/") + QString::number(seq) + tail);
+}
+
+// A write whose JSON body keeps its keys in the order given (a Qt object would sort them).
+ApiRequest orderedWrite(QByteArray method, QString path, const ojson::Map &body)
+{
+    ApiRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.rawBody = ojson::write(body);
+    return r;
 }
 
 QJsonArray idArray(const QList<qint64> &ids)
@@ -93,22 +105,22 @@ QCoro::Task<TreatmentPlan> TreatmentApiService::getPlan(qint64 planId) const
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::create(TreatmentDraft draft) const
 {
-    auto pending = change("POST", kPlans, draft.toJson());
+    guard();
+    auto pending = client()->send(orderedWrite("POST", kPlans, draft.toOrderedJson()));
     const ApiResponse r = co_await std::move(pending);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
-QCoro::Task<> TreatmentApiService::update(qint64 planId, QJsonObject fields) const
+QCoro::Task<> TreatmentApiService::update(qint64 planId, ojson::Map fields) const
 {
-    auto pending = change("PATCH", planPath(planId), fields);
+    guard();
+    auto pending = client()->send(orderedWrite("PATCH", planPath(planId), fields));
     co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::setAutoRecord(qint64 planId, bool on) const
 {
-    QJsonObject fields;
-    fields.insert(QStringLiteral("auto_record"), on);
-    auto pending = update(planId, fields);
+    auto pending = update(planId, ojson::Map{{QStringLiteral("auto_record"), on}});
     co_await std::move(pending);
 }
 
@@ -136,15 +148,16 @@ QCoro::Task<TreatmentCompleteResult> TreatmentApiService::complete(qint64 planId
 QCoro::Task<> TreatmentApiService::skip(qint64 planId, qint64 seq, std::optional<QList<qint64>> catIds,
                                         QString note, QString reason) const
 {
-    QJsonObject body;
+    ojson::Map body;
     if (catIds)
-        body.insert(QStringLiteral("cat_ids"), idArray(*catIds));
+        body.insert(QStringLiteral("cat_ids"), ojson::fromQt(idArray(*catIds)));
     if (!reason.isEmpty())
         body.insert(QStringLiteral("reason"), reason);
     const QString n = text::trim(note);
     if (!n.isEmpty())
         body.insert(QStringLiteral("note"), n);
-    auto pending3 = change("POST", slotPath(planId, seq, QStringLiteral("/skip")), body);
+    guard();
+    auto pending3 = client()->send(orderedWrite("POST", slotPath(planId, seq, QStringLiteral("/skip")), body));
     co_await std::move(pending3);
 }
 
@@ -274,14 +287,16 @@ TreatmentRecipe TreatmentApiService::recipeOr(const QJsonValue &answer, const Tr
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::createRecipe(TreatmentRecipe recipe) const
 {
-    auto pending = change("POST", kRecipes, recipe.toJson(true));
+    guard();
+    auto pending = client()->send(orderedWrite("POST", kRecipes, recipe.toOrderedJson(true)));
     const ApiResponse r = co_await std::move(pending);
     co_return recipeOr(r.body, recipe);
 }
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::updateRecipe(qint64 recipeId, TreatmentRecipe recipe) const
 {
-    auto pending = change("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toJson(true));
+    guard();
+    auto pending = client()->send(orderedWrite("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toOrderedJson(true)));
     const ApiResponse r = co_await std::move(pending);
     co_return recipeOr(r.body, recipe.copyWith(recipeId));
 }
@@ -370,7 +385,7 @@ TreatmentDrug TreatmentApiService::drugOf(const QJsonValue &answer, const QStrin
 QCoro::Task<TreatmentDrug> TreatmentApiService::createDrug(QString category, QString kind, QString name,
                                                            std::optional<double> strengthMg, QString unit) const
 {
-    QJsonObject body;
+    ojson::Map body;
     body.insert(QStringLiteral("category"), category);
     body.insert(QStringLiteral("name"), text::trim(name));
     if (!kind.isEmpty())
@@ -379,7 +394,8 @@ QCoro::Task<TreatmentDrug> TreatmentApiService::createDrug(QString category, QSt
         body.insert(QStringLiteral("strength_mg"), *strengthMg);
     if (!unit.isEmpty())
         body.insert(QStringLiteral("unit"), unit);
-    auto pending2 = change("POST", kDrugs, body);
+    guard();
+    auto pending2 = client()->send(orderedWrite("POST", kDrugs, body));
     const ApiResponse r = co_await std::move(pending2);
     co_return drugOf(r.body, category, kind, name, strengthMg, unit);
 }
@@ -388,17 +404,18 @@ QCoro::Task<> TreatmentApiService::updateDrugSpec(qint64 drugId, std::optional<d
                                                   std::optional<double> strengthMg, QString unit,
                                                   QString usageNote) const
 {
-    auto numOrNull = [](std::optional<double> v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); };
+    auto numOrNull = [](std::optional<double> v) { return v ? ojson::Value(*v) : ojson::Value(nullptr); };
     auto textOrNull = [](const QString &s) {
         const QString t = text::trim(s);
-        return t.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(t);
+        return t.isEmpty() ? ojson::Value(nullptr) : ojson::Value(t);
     };
-    QJsonObject body;
+    ojson::Map body;
     body.insert(QStringLiteral("strength_mg"), numOrNull(strengthMg));
     body.insert(QStringLiteral("min_step"), numOrNull(minStep));
     body.insert(QStringLiteral("unit"), textOrNull(unit));
     body.insert(QStringLiteral("usage_note"), textOrNull(usageNote));
-    auto pending3 = change("PATCH", kDrugs + u'/' + QString::number(drugId), body);
+    guard();
+    auto pending3 = client()->send(orderedWrite("PATCH", kDrugs + u'/' + QString::number(drugId), body));
     co_await std::move(pending3);
 }
 
@@ -499,7 +516,8 @@ TreatmentSettings TreatmentApiService::settingsOr(const QJsonValue &answer, cons
 
 QCoro::Task<TreatmentSettings> TreatmentApiService::updateSettings(TreatmentSettings settings) const
 {
-    auto pending = change("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toJson());
+    guard();
+    auto pending = client()->send(orderedWrite("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toOrderedJson()));
     const ApiResponse r = co_await std::move(pending);
     co_return settingsOr(r.body, settings);
 }

@@ -10,6 +10,7 @@
 // Changes (every POST, PUT, PATCH and DELETE except the recipe ticket) are refused
 // before sending when the read-only check says so, with ReadOnlyException.
 
+#include "shared/core/json/ordered_value.h"
 #include "shared/data/services/api_service.h"
 #include "shared/domain/treatment/treatment_board.h"
 #include "shared/domain/treatment/treatment_drug.h"
@@ -39,7 +40,8 @@ public:
     QCoro::Task<TreatmentBoard> getPlans() const;
     QCoro::Task<TreatmentPlan> getPlan(qint64 planId) const;
     QCoro::Task<TreatmentPlan> create(TreatmentDraft draft) const;
-    QCoro::Task<> update(qint64 planId, QJsonObject fields) const;
+    // The plan's own fields, in the order given.
+    QCoro::Task<> update(qint64 planId, ojson::Map fields) const;
     QCoro::Task<> setAutoRecord(qint64 planId, bool on) const;
     QCoro::Task<> remove(qint64 planId) const;
     QCoro::Task<TreatmentCompleteResult> complete(qint64 planId, qint64 seq, std::optional<QList<qint64>> catIds,

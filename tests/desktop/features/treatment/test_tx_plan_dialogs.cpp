@@ -2,6 +2,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
+#include "shared/core/json/ordered_json.h"
 #include "tests/desktop/features/treatment/tx_plan_shop.h"
 #include "tests/support/screen/on_screen.h"
 #include "tests/support/screen/overlay_window.h"
@@ -270,22 +271,23 @@ private Q_SLOTS:
                  (QJsonArray{QJsonObject{{"cat_id", 1}}}));
     }
 
-    // Extending stops at 60 doses.
+    // Extending stops at 60 doses, also for a total past what an int holds (a broken answer).
     void extendLimits_data()
     {
-        QTest::addColumn<int>("doses");
+        QTest::addColumn<qint64>("doses");
         QTest::addColumn<QString>("count");
         QTest::addColumn<bool>("plus");
         QTest::addColumn<bool>("save");
         QTest::addColumn<QString>("message");
-        QTest::newRow("58") << 58 << "2 天" << false << true << "";
-        QTest::newRow("59") << 59 << "1 天" << false << true << "";
-        QTest::newRow("60") << 60 << "1 天" << false << false << "已经到上限 60 次了";
-        QTest::newRow("9") << 9 << "2 天" << true << true << "";
+        QTest::newRow("58") << qint64(58) << "2 天" << false << true << "";
+        QTest::newRow("59") << qint64(59) << "1 天" << false << true << "";
+        QTest::newRow("60") << qint64(60) << "1 天" << false << false << "已经到上限 60 次了";
+        QTest::newRow("9") << qint64(9) << "2 天" << true << true << "";
+        QTest::newRow("2^32 + 30") << (qint64(1) << 32) + 30 << "1 天" << false << false << "已经到上限 60 次了";
     }
     void extendLimits()
     {
-        QFETCH(int, doses);
+        QFETCH(qint64, doses);
         QFETCH(QString, count);
         QFETCH(bool, plus);
         QFETCH(bool, save);
@@ -328,21 +330,25 @@ private Q_SLOTS:
         QCOMPARE(await(std::move(task)), std::optional<QString>(QStringLiteral("「阿莫 + 益生菌」暂停到 03-22")));
     }
 
-    // The edit-plan dialog sends only what changed, a cleared field as null.
+    // The edit-plan dialog sends only what changed, a cleared field as null, in the service's
+    // order (title, reason, reminder, person in charge, note).
     void planChanges_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("remind");
         QTest::addColumn<QString>("note");
-        QTest::addColumn<QJsonObject>("changes");
-        QTest::newRow("unchanged") << "阿莫 + 益生菌" << "打喷嚏" << "09:00" << "" << QJsonObject{};
-        QTest::newRow("title blank") << "   " << "打喷嚏" << "09:00" << "" << QJsonObject{};
-        QTest::newRow("new title") << " 阿莫 " << "打喷嚏" << "09:00" << "" << QJsonObject{{"title", "阿莫"}};
-        QTest::newRow("cleared") << "阿莫 + 益生菌" << "" << "" << ""
-                                 << QJsonObject{{"reason", QJsonValue::Null}, {"remind_at", QJsonValue::Null}};
-        QTest::newRow("note") << "阿莫 + 益生菌" << "软便" << "21:00" << " 饭后 "
-                              << QJsonObject{{"reason", "软便"}, {"remind_at", "21:00"}, {"note", "饭后"}};
+        QTest::addColumn<qint64>("assignee");
+        QTest::addColumn<QByteArray>("changes");
+        QTest::newRow("unchanged") << "阿莫 + 益生菌" << "打喷嚏" << "09:00" << "" << qint64(0) << QByteArray("{}");
+        QTest::newRow("title blank") << "   " << "打喷嚏" << "09:00" << "" << qint64(0) << QByteArray("{}");
+        QTest::newRow("new title") << " 阿莫 " << "打喷嚏" << "09:00" << "" << qint64(0)
+                                   << QByteArray("{\"title\":\"阿莫\"}");
+        QTest::newRow("cleared") << "阿莫 + 益生菌" << "" << "" << "" << qint64(0)
+                                 << QByteArray("{\"reason\":null,\"remind_at\":null}");
+        QTest::newRow("every field") << " 阿莫 " << "软便" << "21:00" << " 饭后 " << qint64(2)
+                                     << QByteArray("{\"title\":\"阿莫\",\"reason\":\"软便\",\"remind_at\":\"21:00\","
+                                                   "\"assignee_id\":2,\"note\":\"饭后\"}");
     }
     void planChanges()
     {
@@ -350,15 +356,16 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QFETCH(QString, remind);
         QFETCH(QString, note);
-        QFETCH(QJsonObject, changes);
+        QFETCH(qint64, assignee);
+        QFETCH(QByteArray, changes);
         const TreatmentPlan p = planOf(TxPlanShop::sample(1));
         TxPlanEdits e{title, reason, note, remind.isEmpty() ? std::nullopt : std::optional<QString>(remind),
-                      p.assigneeId};
-        QCOMPARE(txPlanChanges(p, e), changes);
+                      assignee > 0 ? std::optional<qint64>(assignee) : p.assigneeId};
+        QCOMPARE(ojson::write(txPlanChanges(p, e)), changes);
         QJsonObject withNote = TxPlanShop::sample(1);
         withNote.insert("note", "饭后");
         TxPlanEdits cleared{p.title, *p.reason, QStringLiteral("  "), p.remindAt, std::nullopt};
-        QCOMPARE(txPlanChanges(planOf(withNote), cleared), (QJsonObject{{"note", QJsonValue::Null}}));
+        QCOMPARE(ojson::write(txPlanChanges(planOf(withNote), cleared)), QByteArray("{\"note\":null}"));
     }
 
     // Saving the edit-plan dialog unchanged closes it without a request.

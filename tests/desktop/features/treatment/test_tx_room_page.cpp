@@ -313,7 +313,8 @@ private Q_SLOTS:
         QCOMPARE(longWidth, shortWidth);
     }
 
-    // The recipe's days and doses a day arrive as any integer the service sends.
+    // The recipe's days and doses a day arrive as any integer the service sends; without its
+    // own minimum the course's minimum is its days.
     void recipeNumbersAreBoundedNotWrapped_data()
     {
         QTest::addColumn<QString>("days");
@@ -351,6 +352,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->recipeId(), std::optional<qint64>(5));
         QCOMPARE(page->days(), wantDays);
         QCOMPARE(page->timesPerDay(), wantTimes);
+        QCOMPARE(page->must(), wantDays);
         delete page;
         delete desk;
     }
