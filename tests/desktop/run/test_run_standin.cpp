@@ -1274,6 +1274,55 @@ private Q_SLOTS:
         }
     }
 
+    // The make desk's photos are the albums as they stand (a photo added shows, one taken out is
+    // gone) and the care records' own photos, each on its record's day.
+    void photoAssetsAreTheAlbumsAndRecordsAsTheyStand()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const qint64 cat = await(Backend::obj(QStringLiteral("/api/admin/content/photo-assets")))
+                               .value("list").toArray().first().toObject().value("cat_id").toInteger();
+        const QString dropped = standin::pictureUrl(state, QStringLiteral("p_%1_2").arg(cat));
+        QJsonArray album;
+        for (const QJsonValue &v : standin::catPhotos(state, cat))
+            if (v.toString() != dropped)
+                album.append(v);
+        const QString added = standin::pictureUrl(state, QStringLiteral("p_%1_new").arg(cat));
+        album.append(added);
+        await(Backend::post(QStringLiteral("/api/admin/cats/%1/photos/add").arg(cat), QJsonObject{{"photos", album}}));
+
+        QHash<QString, QJsonObject> listed;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/photo-assets"))).value("list").toArray())
+            listed.insert(v.toObject().value("file_url").toString(), v.toObject());
+        QVERIFY(listed.contains(added));
+        QCOMPARE(listed.value(added).value("kind").toString(), QStringLiteral("cat_photos"));
+        QCOMPARE(listed.value(added).value("cat_id").toInteger(), cat);
+        QVERIFY(!listed.contains(dropped));
+
+        // Every record photo is one of a care record of that cat, on the record's day.
+        QHash<QString, QPair<qint64, QDate>> recorded;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("records"))) {
+            const QJsonObject r = v.toObject();
+            for (const QJsonValue &p : QJsonDocument::fromJson(r.value("photos").toString().toUtf8()).array())
+                recorded.insert(p.toObject().value("file_url").toString(),
+                                {r.value("cat_ids").toArray().first().toInteger(),
+                                 CalendarDate::beijingDay(r.value("created_at").toInteger())});
+        }
+        int records = 0;
+        for (const QJsonObject &photo : std::as_const(listed)) {
+            if (photo.value("kind") != QJsonValue("record_photos"))
+                continue;
+            ++records;
+            const QString url = photo.value("file_url").toString();
+            QVERIFY2(recorded.contains(url), qPrintable(url));
+            QCOMPARE(photo.value("cat_id").toInteger(), recorded.value(url).first);
+            QCOMPARE(photo.value("created_at").toString().left(10), recorded.value(url).second.toString(Qt::ISODate));
+        }
+        QVERIFY(records > 0);
+    }
+
     // A library item reads the same in the queue as in the library, its day of entry included: an
     // album clip swapped into a slot too.
     void aQueuedItemReadsAsInTheLibrary()
