@@ -2847,6 +2847,52 @@ private Q_SLOTS:
             QVERIFY2(breeds.isEmpty() || breeds.contains(cat.meta.section(QStringLiteral(" · "), -1)), qPrintable(cat.meta));
     }
 
+    // A category entry's count keeps to every part of its filter the register can answer: the price
+    // bounds, the number and the name typed, the sex as stored text.
+    void categoryCountsKeepToPriceNumberAndName_data()
+    {
+        QTest::addColumn<QJsonObject>("filter");
+        QTest::newRow("price range") << QJsonObject{{"category", QJsonArray{1}}, {"priceCondition", "range"}, {"price", "3800,4600"}};
+        QTest::newRow("price as a list") << QJsonObject{{"price", QJsonArray{0, 5000}}};
+        QTest::newRow("number") << QJsonObject{{"id", "NY-00"}};
+        QTest::newRow("name and sex as text") << QJsonObject{{"name", QStringLiteral("小")}, {"sex", "2"}};
+    }
+    void categoryCountsKeepToPriceNumberAndName()
+    {
+        QFETCH(QJsonObject, filter);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonArray bounds = filter.value("price").isArray() ? filter.value("price").toArray()
+                                                                  : QJsonArray{filter.value("price").toString().section(u',', 0, 0).toDouble(),
+                                                                               filter.value("price").toString().section(u',', 1, 1).toDouble()};
+        int expected = 0;
+        int wider = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            if (filter.contains("category") && cat.value("category").toInt() != 1)
+                continue;
+            ++wider;
+            if (filter.contains("sex") && cat.value("sex").toInt() != 2)
+                continue;
+            if (!cat.value("cat_no").toString().contains(filter.value("id").toString()) ||
+                !cat.value("name").toString().contains(filter.value("name").toString()))
+                continue;
+            if (filter.contains("price")) {
+                bool priced = false;
+                const double price = cat.value("price").toString().toDouble(&priced);
+                if (!priced || price < bounds.at(0).toDouble() || price > bounds.at(1).toDouble())
+                    continue;
+            }
+            ++expected;
+        }
+        QVERIFY(expected > 0 && expected < wider);
+        state.values.insert("category_doc", QJsonObject{{"category", QJsonArray{QJsonObject{{"query", filter}}}}});
+        const QJsonObject counts = await(Backend::obj(QStringLiteral("/api/mini/shop/category/counts")));
+        QCOMPARE(counts.value("groups").toArray().at(0).toObject().value("count").toInt(), expected);
+    }
+
     // A page's click figures are its own: a page made a moment ago has none, the home page keeps its.
     void aNewPageHasNoClickFigures()
     {
