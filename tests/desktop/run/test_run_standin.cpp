@@ -47,6 +47,7 @@
 #include "desktop/app/system/updater.h"
 #include "shared/core/services/analytics.h"
 #include "desktop/app/storefront/preview_cats.h"
+#include "desktop/app/storefront/decor_packages.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "shared/domain/breeding/estrus.h"
@@ -66,6 +67,7 @@
 #include "tools/standin/standin_agent_answers.h"
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_video.h"
+#include "tools/standin/storefront/standin_storefront.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -2891,6 +2893,19 @@ private Q_SLOTS:
         state.values.insert("category_doc", QJsonObject{{"category", QJsonArray{QJsonObject{{"query", filter}}}}});
         const QJsonObject counts = await(Backend::obj(QStringLiteral("/api/mini/shop/category/counts")));
         QCOMPARE(counts.value("groups").toArray().at(0).toObject().value("count").toInt(), expected);
+    }
+
+    // The page list offers the decoration packages the maker's packages page holds, with their count.
+    void thePageListOffersTheWorldsPackages()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const storefront::DecorPackagesEntry entry = await(storefront::DecorPackages::load());
+        QVERIFY(entry.available);
+        QCOMPARE(entry.count, std::optional<int>(int(standin::decorPackages().size())));
+        QVERIFY(!entry.schemes);
     }
 
     // A page's click figures are its own: a page made a moment ago has none, the home page keeps its.
