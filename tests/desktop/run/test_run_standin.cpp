@@ -1276,6 +1276,25 @@ private Q_SLOTS:
         }
     }
 
+    // The drafts list names each draft's cat as the register does: the editor saves no name, and the
+    // list of every cat's drafts shows it.
+    void aDraftInTheListNamesItsCat()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject cat = standin::table(state, QStringLiteral("cats")).at(3).toObject();
+        const QJsonObject saved = await(Backend::put(QStringLiteral("/api/admin/cats/%1/growth-video/v2/draft").arg(cat.value("id").toInteger()),
+                                                     QJsonObject{{"doc", QJsonObject{}}, {"duration_ms", 12000}}));
+        const qint64 draft = saved.value("data").toObject().value("draft_id").toInteger();
+        QVERIFY2(draft > 0, QJsonDocument(saved).toJson().constData());
+        const QJsonArray items = await(Backend::obj(QStringLiteral("/api/admin/growth-video/v2/drafts"))).value("items").toArray();
+        const auto it = std::find_if(items.begin(), items.end(), [&](const QJsonValue &v) { return v.toObject().value("draft_id").toInteger() == draft; });
+        QVERIFY2(it != items.end(), qPrintable(QString::number(draft) + QJsonDocument(items).toJson()));
+        QCOMPARE(it->toObject().value("cat_name").toString(), cat.value("name").toString());
+    }
+
     // The make desk's photos are the albums as they stand (a photo added shows, one taken out is
     // gone) and the care records' own photos, each on its record's day.
     void photoAssetsAreTheAlbumsAndRecordsAsTheyStand()
