@@ -47,6 +47,7 @@
 #include "desktop/app/system/updater.h"
 #include "shared/core/services/analytics.h"
 #include "desktop/app/storefront/preview_cats.h"
+#include "desktop/app/storefront/decor_packages.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "shared/domain/breeding/estrus.h"
@@ -66,6 +67,7 @@
 #include "tools/standin/standin_agent_answers.h"
 #include "tools/standin/standin_routes.h"
 #include "tools/standin/media/standin_video.h"
+#include "tools/standin/storefront/standin_storefront.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -1283,6 +1285,74 @@ private Q_SLOTS:
             QCOMPARE(works.value(id).value("platform").toString(), QStringLiteral("xhs"));
             QVERIFY(!works.value(id).value("cat_names").toArray().isEmpty());
         }
+    }
+
+    // The drafts list names each draft's cat as the register does: the editor saves no name, and the
+    // list of every cat's drafts shows it.
+    void aDraftInTheListNamesItsCat()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject cat = standin::table(state, QStringLiteral("cats")).at(3).toObject();
+        const QJsonObject saved = await(Backend::put(QStringLiteral("/api/admin/cats/%1/growth-video/v2/draft").arg(cat.value("id").toInteger()),
+                                                     QJsonObject{{"doc", QJsonObject{}}, {"duration_ms", 12000}}));
+        const qint64 draft = saved.value("data").toObject().value("draft_id").toInteger();
+        QVERIFY2(draft > 0, QJsonDocument(saved).toJson().constData());
+        const QJsonArray items = await(Backend::obj(QStringLiteral("/api/admin/growth-video/v2/drafts"))).value("items").toArray();
+        const auto it = std::find_if(items.begin(), items.end(), [&](const QJsonValue &v) { return v.toObject().value("draft_id").toInteger() == draft; });
+        QVERIFY2(it != items.end(), qPrintable(QString::number(draft) + QJsonDocument(items).toJson()));
+        QCOMPARE(it->toObject().value("cat_name").toString(), cat.value("name").toString());
+    }
+
+    // The make desk's photos are the albums as they stand (a photo added shows, one taken out is
+    // gone) and the care records' own photos, each on its record's day.
+    void photoAssetsAreTheAlbumsAndRecordsAsTheyStand()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const qint64 cat = await(Backend::obj(QStringLiteral("/api/admin/content/photo-assets")))
+                               .value("list").toArray().first().toObject().value("cat_id").toInteger();
+        const QString dropped = standin::pictureUrl(state, QStringLiteral("p_%1_2").arg(cat));
+        QJsonArray album;
+        for (const QJsonValue &v : standin::catPhotos(state, cat))
+            if (v.toString() != dropped)
+                album.append(v);
+        const QString added = standin::pictureUrl(state, QStringLiteral("p_%1_new").arg(cat));
+        album.append(added);
+        await(Backend::post(QStringLiteral("/api/admin/cats/%1/photos/add").arg(cat), QJsonObject{{"photos", album}}));
+
+        QHash<QString, QJsonObject> listed;
+        for (const QJsonValue &v : await(Backend::obj(QStringLiteral("/api/admin/content/photo-assets"))).value("list").toArray())
+            listed.insert(v.toObject().value("file_url").toString(), v.toObject());
+        QVERIFY(listed.contains(added));
+        QCOMPARE(listed.value(added).value("kind").toString(), QStringLiteral("cat_photos"));
+        QCOMPARE(listed.value(added).value("cat_id").toInteger(), cat);
+        QVERIFY(!listed.contains(dropped));
+
+        // Every record photo is one of a care record of that cat, on the record's day.
+        QHash<QString, QPair<qint64, QDate>> recorded;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("records"))) {
+            const QJsonObject r = v.toObject();
+            for (const QJsonValue &p : QJsonDocument::fromJson(r.value("photos").toString().toUtf8()).array())
+                recorded.insert(p.toObject().value("file_url").toString(),
+                                {r.value("cat_ids").toArray().first().toInteger(),
+                                 CalendarDate::beijingDay(r.value("created_at").toInteger())});
+        }
+        int records = 0;
+        for (const QJsonObject &photo : std::as_const(listed)) {
+            if (photo.value("kind") != QJsonValue("record_photos"))
+                continue;
+            ++records;
+            const QString url = photo.value("file_url").toString();
+            QVERIFY2(recorded.contains(url), qPrintable(url));
+            QCOMPARE(photo.value("cat_id").toInteger(), recorded.value(url).first);
+            QCOMPARE(photo.value("created_at").toString().left(10), recorded.value(url).second.toString(Qt::ISODate));
+        }
+        QVERIFY(records > 0);
     }
 
     // A library item reads the same in the queue as in the library, its day of entry included: an
@@ -3052,6 +3122,65 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), expectedSub);
         for (const storefront::MiniCat &cat : shown)
             QVERIFY2(breeds.isEmpty() || breeds.contains(cat.meta.section(QStringLiteral(" · "), -1)), qPrintable(cat.meta));
+    }
+
+    // A category entry's count keeps to every part of its filter the register can answer: the price
+    // bounds, the number and the name typed, the sex as stored text.
+    void categoryCountsKeepToPriceNumberAndName_data()
+    {
+        QTest::addColumn<QJsonObject>("filter");
+        QTest::newRow("price range") << QJsonObject{{"category", QJsonArray{1}}, {"priceCondition", "range"}, {"price", "3800,4600"}};
+        QTest::newRow("price as a list") << QJsonObject{{"price", QJsonArray{0, 5000}}};
+        QTest::newRow("number") << QJsonObject{{"id", "NY-00"}};
+        QTest::newRow("name and sex as text") << QJsonObject{{"name", QStringLiteral("小")}, {"sex", "2"}};
+    }
+    void categoryCountsKeepToPriceNumberAndName()
+    {
+        QFETCH(QJsonObject, filter);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonArray bounds = filter.value("price").isArray() ? filter.value("price").toArray()
+                                                                  : QJsonArray{filter.value("price").toString().section(u',', 0, 0).toDouble(),
+                                                                               filter.value("price").toString().section(u',', 1, 1).toDouble()};
+        int expected = 0;
+        int wider = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            if (filter.contains("category") && cat.value("category").toInt() != 1)
+                continue;
+            ++wider;
+            if (filter.contains("sex") && cat.value("sex").toInt() != 2)
+                continue;
+            if (!cat.value("cat_no").toString().contains(filter.value("id").toString()) ||
+                !cat.value("name").toString().contains(filter.value("name").toString()))
+                continue;
+            if (filter.contains("price")) {
+                bool priced = false;
+                const double price = cat.value("price").toString().toDouble(&priced);
+                if (!priced || price < bounds.at(0).toDouble() || price > bounds.at(1).toDouble())
+                    continue;
+            }
+            ++expected;
+        }
+        QVERIFY(expected > 0 && expected < wider);
+        state.values.insert("category_doc", QJsonObject{{"category", QJsonArray{QJsonObject{{"query", filter}}}}});
+        const QJsonObject counts = await(Backend::obj(QStringLiteral("/api/mini/shop/category/counts")));
+        QCOMPARE(counts.value("groups").toArray().at(0).toObject().value("count").toInt(), expected);
+    }
+
+    // The page list offers the decoration packages the maker's packages page holds, with their count.
+    void thePageListOffersTheWorldsPackages()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const storefront::DecorPackagesEntry entry = await(storefront::DecorPackages::load());
+        QVERIFY(entry.available);
+        QCOMPARE(entry.count, std::optional<int>(int(standin::decorPackages().size())));
+        QVERIFY(!entry.schemes);
     }
 
     // A page's click figures are its own: a page made a moment ago has none, the home page keeps its.

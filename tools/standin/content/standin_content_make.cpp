@@ -2,9 +2,10 @@
 // is made from the world's register and the run's own address, so it follows a
 // new port and the cats as they are now.
 //
-// - GET "/api/admin/content/photo-assets": the first eight cats' album and care
-//   record photos of the last days (each with its cat), and two uploaded ones
-//   without a cat (one with a guessed name only). The media picker reads it too.
+// - GET "/api/admin/content/photo-assets": the first eight cats' albums as they
+//   stand and their care records' photos of the last week (each with its cat),
+//   and two uploaded ones without a cat (one with a guessed name only). The
+//   media picker reads it too.
 // - the library's archive rows of recent clips (`standin::recentArchiveClips`,
 //   seeded into the content library, which serves "/api/admin/content/library"):
 //   one clip of each of the first eight cats (their album clip), shot on the
@@ -21,6 +22,9 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -54,24 +58,79 @@ QString day(int daysAgo, const char *time)
            QLatin1String(time);
 }
 
+// A photo of an album or a record as the world holds it: an address, or an object with one.
+QString photoAddress(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    const QJsonObject o = v.toObject();
+    return o.value("file_url").toString(o.value("url").toString());
+}
+
 QJsonArray photoAssets(standin::State &state)
 {
     QJsonArray out;
     const QList<QJsonObject> cats = makeCats(state);
+    QHash<qint64, QJsonObject> byId;
+    for (const QJsonObject &cat : cats)
+        byId.insert(cat.value("id").toInteger(), cat);
+    // Each cat's album as it stands (a photo added since shows, one taken out does not). The
+    // album keeps no dates: the seed's two shots were taken on the last days, the cover and a
+    // photo added since are undated.
     for (qsizetype n = 0; n < cats.size(); ++n) {
         const QJsonObject &cat = cats.at(n);
         const qint64 id = cat.value("id").toInteger();
         const QString name = cat.value("name").toString();
-        for (int k = 1; k <= 2; ++k) {
-            const bool record = (n + k) % 3 == 0;
-            out.append(QJsonObject{{"file_url", standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(id).arg(k))},
-                                   {"file_name", QStringLiteral("%1_%2.jpg").arg(cat.value("cat_no").toString()).arg(k)},
-                                   {"kind", record ? "record_photos" : "cat_photos"},
-                                   {"cat_id", id},
-                                   {"cat_name", name},
-                                   {"cat_names", QJsonArray{name}},
-                                   {"cat_avatar", cat.value("thumb")},
-                                   {"created_at", day(int(n) + k - 1, "09:30:00")}});
+        const QJsonArray album = standin::catPhotos(state, id);
+        for (qsizetype i = 0; i < album.size(); ++i) {
+            const QString url = photoAddress(album.at(i));
+            if (url.isEmpty())
+                continue;
+            QJsonObject photo{{"file_url", url},
+                              {"file_name", QStringLiteral("%1_%2.jpg").arg(cat.value("cat_no").toString()).arg(i + 1)},
+                              {"kind", "cat_photos"},
+                              {"cat_id", id},
+                              {"cat_name", name},
+                              {"cat_names", QJsonArray{name}},
+                              {"cat_avatar", cat.value("thumb")}};
+            for (int k = 1; k <= 2; ++k)
+                if (url == standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(id).arg(k)))
+                    photo.insert("created_at", day(int(n) + k - 1, "09:30:00"));
+            out.append(photo);
+        }
+    }
+    // The care records' photos of these cats of the last week, newest first, on their record's day.
+    const qint64 since = CalendarDate::beijingMs(CalendarDate::beijingToday().addDays(-6));
+    QList<QJsonObject> records;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("records"))) {
+        const QJsonObject r = v.toObject();
+        const qint64 catId = r.value("cat_ids").toArray().first().toInteger();
+        if (byId.contains(catId) && r.value("created_at").toInteger() >= since)
+            records << r;
+    }
+    std::stable_sort(records.begin(), records.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("created_at").toInteger() > b.value("created_at").toInteger();
+    });
+    for (const QJsonObject &r : records) {
+        const QJsonObject &cat = byId[r.value("cat_ids").toArray().first().toInteger()];
+        const QString name = cat.value("name").toString();
+        const QJsonValue stored = r.value("photos");
+        const QJsonArray photos =
+            stored.isArray() ? stored.toArray() : QJsonDocument::fromJson(stored.toString().toUtf8()).array();
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            const QString url = photoAddress(photos.at(i));
+            if (url.isEmpty())
+                continue;
+            out.append(QJsonObject{
+                {"file_url", url},
+                {"file_name", QStringLiteral("%1_%2_%3.jpg").arg(r.value("event_name").toString(), name).arg(i + 1)},
+                {"kind", "record_photos"},
+                {"cat_id", cat.value("id")},
+                {"cat_name", name},
+                {"cat_names", QJsonArray{name}},
+                {"cat_avatar", cat.value("thumb")},
+                {"created_at", CalendarDate::beijingTime(r.value("created_at").toInteger())
+                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
         }
     }
     out.append(QJsonObject{{"file_url", standin::pictureUrl(state, QStringLiteral("p_upload_1"))},

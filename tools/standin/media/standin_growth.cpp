@@ -694,6 +694,9 @@ void install(LoopbackServer &server, standin::State &state)
                       if (!cat.isEmpty() && d.value("cat_id").toInteger() != cat.toLongLong())
                           continue;
                       d.remove("doc");
+                      // The list names each draft's cat from the register (the editor sends no name).
+                      if (const std::optional<QJsonObject> c = standin::catById(state, d.value("cat_id").toInteger()))
+                          d.insert("cat_name", c->value("name"));
                       items.append(d);
                   }
                   return ok(QJsonObject{{"items", items}});

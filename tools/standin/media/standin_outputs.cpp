@@ -10,6 +10,7 @@
 // only fetches them; the catalogue's thumbnails are the same pictures, small.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/storefront/standin_storefront.h"
 
 #include "shared/core/utils/calendar_date.h"
 #include "tests/support/net/loopback_server.h"
@@ -87,6 +88,12 @@ Answer published(State &state, const RecordedRequest &r)
         for (const Template &t : catalogue())
             if (category.isEmpty() || category == u"all" || category == QLatin1String(t.purpose))
                 all.append(entryOf(state, t));
+    if (type == u"decoration_package")
+        for (const QJsonValue &v : standin::decorPackages())
+            all.append(QJsonObject{{"id", v.toObject().value("id")},
+                                   {"name", v.toObject().value("name")},
+                                   {"distributionType", "decoration_package"},
+                                   {"status", "published"}});
     const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
     const int size = std::clamp(r.queryValue(QStringLiteral("pageSize")).toInt(), 1, 100);
     QJsonArray items;

@@ -17,5 +17,8 @@ QJsonObject listedPageRow(State &state, qsizetype at);
 // its replacement (the assistant's shop edit writes it too).
 QJsonObject homeDocument(State &state);
 void setHomeDocument(State &state, const QJsonObject &doc);
+// The decoration packages the maker's packages page offers (each "id", "name", "line", "color" and
+// the titles of its "pages"); the published distributions count them.
+QJsonArray decorPackages();
 
 } // namespace standin

@@ -45,8 +45,10 @@ qint64 nextPageId(QJsonArray &pages)
     return top + 1;
 }
 
+} // namespace
+
 // The packages on offer: a name, a line, a colour for the card and the pages it brings.
-QJsonArray packages()
+QJsonArray standin::decorPackages()
 {
     auto pkg = [](int id, const char *name, const char *line, const char *color, QStringList pages) {
         return QJsonObject{{"id", id},
@@ -62,6 +64,13 @@ QJsonArray packages()
             {QStringLiteral("首页 · 雾蓝极简"), QStringLiteral("种猫展示 · 雾蓝极简"), QStringLiteral("关于我们 · 雾蓝极简")}),
         pkg(3, "新春限定", "红金配色,年货季上新用", "#D9534F", {QStringLiteral("新春上新专场")}),
     };
+}
+
+namespace {
+
+QJsonArray packages()
+{
+    return standin::decorPackages();
 }
 
 // What both pages use: a bridge call as a promise, the service with the session's

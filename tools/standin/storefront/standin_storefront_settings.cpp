@@ -398,10 +398,11 @@ void installShopPages(LoopbackServer &server, standin::State &state)
         }
         return Answer::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("页面不存在")}}, 404);
     });
-    // Decoration packages are not offered by this service: the probes answer 404 (the published
-    // distributions the count asks for are the outputs area's).
+    // Decoration packages are offered (the maker's packages page of the decor area): the probe
+    // answers; no page applied is kept as a scheme, so that probe answers 404. The published
+    // distributions the count asks for are the outputs area's.
     server.on("GET", QStringLiteral("/api/admin/decor-fill/pending"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"code", 404}, {"message", "not found"}}, 404);
+        return ok(QJsonObject{{"list", QJsonArray{}}});
     });
     server.on("GET", QStringLiteral("/api/admin/decor-schemes"), [](const RecordedRequest &) {
         return Answer::json(QJsonObject{{"code", 404}, {"message", "not found"}}, 404);
