@@ -721,6 +721,19 @@ private Q_SLOTS:
         QCOMPARE(await(std::move(asking)), std::optional<QString>(QStringLiteral("export")));
     }
 
+    // An Enter pressed the moment the confirmation opens, while it still fades in, exports.
+    void exportConfirmTakesAnEnterAsItOpens()
+    {
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        OverlayWindow win({.size = QSize(1000, 800), .activate = true});
+        auto asking = showGeExportConfirm(&win.w, c.get());
+        QVERIFY(win.route() && !win.route()->view()->isVisible()); // still fading in
+        QTest::keyClick(win.w.windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(asking.isReady());
+        QCOMPARE(await(std::move(asking)), std::optional<QString>(QStringLiteral("export")));
+    }
+
     void overlayFollowsTheState()
     {
         QWidget host;
