@@ -32,6 +32,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,11 @@ DialogRoute::DialogRoute(QWidget *layer, DialogOptions options) : QWidget(layer)
         m_t = v.toDouble();
         update();
     });
+}
+
+DialogRoute::~DialogRoute()
+{
+    qDeleteAll(m_heldKeys);
 }
 
 DialogRoute *DialogRoute::of(QWidget *inside)
@@ -191,16 +197,22 @@ void DialogRoute::animate(bool opening)
     const int ms = AT::dBase();
     if (ms == 0 || !m_view) {
         m_t = opening ? 1 : 0;
-        if (!opening)
-            QMetaObject::invokeMethod(
-                this,
-                [this] { finish(); },
-                Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, opening] {
+                if (!opening)
+                    finish();
+                else if (!m_closing)
+                    Q_EMIT opened();
+            },
+            Qt::QueuedConnection);
         return;
     }
     // The view moves as a grabbed picture; the live view returns once it rests. Hiding it sends
     // its focus on along the window's chain (to the stage behind, where Escape never reaches the
-    // dialog): the route holds the focus meanwhile and hands it back to where it was.
+    // dialog): the route holds the focus meanwhile and hands it back to where it was, with the keys
+    // typed in the meantime (an Enter, a name), so none is lost to the entrance.
+    m_entering = opening;
     QPointer<QWidget> focused;
     if (QWidget *f = window()->focusWidget(); opening && f && (f == m_view || m_view->isAncestorOf(f)))
         focused = f;
@@ -223,12 +235,33 @@ void DialogRoute::animate(bool opening)
                 if (focused && (!now || now == this || !isAncestorOf(now)))
                     focused->setFocus();
             }
+            settle();
         } else {
             finish();
         }
         update();
     });
     m_anim->start();
+}
+
+void DialogRoute::settle()
+{
+    m_entering = false;
+    const QList<QKeyEvent *> held = std::exchange(m_heldKeys, {});
+    QPointer<DialogRoute> self(this);
+    for (QKeyEvent *e : held) {
+        if (self && !m_closing && m_view) {
+            // To the widget that holds the keyboard now; one that does not take a key hands it on to
+            // its parents as a typed key would be.
+            QWidget *to = window()->focusWidget();
+            if (!to || to == this || !m_view->isAncestorOf(to))
+                to = m_view;
+            QCoreApplication::sendEvent(to, e);
+        }
+        delete e;
+    }
+    if (self && !m_closing)
+        Q_EMIT opened();
 }
 
 void DialogRoute::finish()
@@ -249,6 +282,8 @@ void DialogRoute::pop(const QVariant &result)
     if (m_closing)
         return;
     m_closing = true;
+    m_entering = false;
+    qDeleteAll(std::exchange(m_heldKeys, {}));
     m_result = result;
     Q_EMIT closing();
     m_anim->stop();
@@ -292,6 +327,11 @@ void DialogRoute::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         maybePop();
+        return;
+    }
+    if (m_entering && m_view) {
+        m_heldKeys.append(e->clone());
+        e->accept();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QVariantAnimation;
 
@@ -35,6 +36,7 @@ class DialogRoute : public QWidget {
     Q_OBJECT
 public:
     DialogRoute(QWidget *layer, DialogOptions options);
+    ~DialogRoute() override;
     static DialogRoute *of(QWidget *inside);
 
     // The route places the view in its middle, as tall as its content asks (its height for the
@@ -64,6 +66,8 @@ Q_SIGNALS:
     // The close has begun (the view slides out for a moment before `finished`).
     void closing();
     void finished(const QVariant &result);
+    // The entrance is over: the live view is shown, and the keys typed meanwhile have reached it.
+    void opened();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +78,7 @@ protected:
 
 private:
     void animate(bool opening);
+    void settle();
     void finish();
     DialogOptions m_o;
     QPointer<QWidget> m_view;
@@ -85,6 +90,9 @@ private:
     bool m_holdFoot = false;
     qreal m_t = 0;
     bool m_closing = false;
+    bool m_entering = false;
+    // Keys typed while the view slides in (the route holds the focus then): the view's own once it rests.
+    QList<QKeyEvent *> m_heldKeys;
     QVariant m_result;
 };
 

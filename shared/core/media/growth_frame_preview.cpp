@@ -342,19 +342,25 @@ void editorial(Ctx &c)
                              ? joinInfo({sl.dateText.value_or(QString()), c.weightText()})
                              : joinInfo({sl.dateText.value_or(QString()), c.weightText(), c.caption});
     const double top = std::max(c.safe.top + 30, 150.0);
-    c.out.append(textAt(QStringLiteral("masthead"), numeric(masthead, 30, 500, 6), QRectF(60, top, 960, 30 * 1.05)));
+    // The masthead and the name stand in one row as high as the taller (the name's 28 × 1.2 over
+    // the masthead's 30 × 1.05), each centred in it; the rule comes under the row.
+    const double mastH = 30 * 1.05;
+    const double nameH = 28 * 1.2;
+    const double rowH = c.in.catName.isEmpty() ? mastH : std::max(mastH, nameH);
+    c.out.append(textAt(QStringLiteral("masthead"), numeric(masthead, 30, 500, 6),
+                        QRectF(60, top + (rowH - mastH) / 2, 960, mastH)));
     if (!c.in.catName.isEmpty()) {
         GvFrameText name = plainText(c.in.catName + QStringLiteral("成长志"), 28, 700);
         name.spacing = 4;
         name.family = GvFrameFamily::serif;
         name.align = Qt::AlignRight;
-        c.out.append(textAt(QStringLiteral("catName"), name, QRectF(60, top, 960, 28 * 1.2)));
+        c.out.append(textAt(QStringLiteral("catName"), name, QRectF(60, top + (rowH - nameH) / 2, 960, nameH)));
     }
     GvFramePlaced rule;
     rule.kind = Kind::rule;
     rule.name = QStringLiteral("rule");
     rule.fill = c.accent;
-    rule.rect = QRectF(60, top + 30 * 1.05 + 14, 960, c.atLeastPx(2));
+    rule.rect = QRectF(60, top + rowH + 14, 960, c.atLeastPx(2));
     c.out.append(rule);
 
     GvFrameText head = plainText(headline, 96, 900);

@@ -25,6 +25,9 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +53,24 @@ QCoro::Task<> awaitDialog(QWidget *context, QPointer<DialogRoute> *route, bool *
     *result = co_await std::move(shown);
     *resumed = true;
 }
+
+// A confirmation that takes Enter, as the growth editor's export confirmation does.
+class EnterConfirms : public QWidget {
+public:
+    explicit EnterConfirms(DialogRoute *route) : m_route(route) { escDismissible(this); }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            m_route->pop(QStringLiteral("go"));
+        else
+            QWidget::keyPressEvent(e);
+    }
+
+private:
+    DialogRoute *m_route;
+};
 
 } // namespace
 
@@ -92,6 +113,48 @@ private Q_SLOTS:
         QTRY_VERIFY(!win.route());
         // The page is reachable again.
         QVERIFY(win.host()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // Keys typed while a dialog slides in are the dialog's: an Enter confirms, a name lands in the
+    // field that holds the keyboard (they reached the window, not the dialog, and were lost).
+    void keysTypedDuringTheEntranceReachTheDialog_data()
+    {
+        QTest::addColumn<bool>("field");
+        QTest::newRow("enter on a confirmation") << false;
+        QTest::newRow("a name in a field") << true;
+    }
+    void keysTypedDuringTheEntranceReachTheDialog()
+    {
+        QFETCH(bool, field);
+        Window win;
+        QPointer<QLineEdit> edit;
+        auto shown = showDesktopDialog(&win.w, [field, &edit](DialogRoute *route) -> QWidget * {
+            if (!field)
+                return new EnterConfirms(route);
+            auto *frame = new QWidget;
+            frame->setFixedSize(320, 120);
+            edit = new QLineEdit(frame);
+            frame->setFocusProxy(edit);
+            return escDismissible(frame);
+        });
+        DialogRoute *route = win.route();
+        QVERIFY(route);
+        QSignalSpy opened(route, &DialogRoute::opened);
+        QVERIFY(!route->view()->isVisible()); // still sliding in
+        QWindow *window = win.w.windowHandle();
+        if (field)
+            for (const char c : {'M', 'i', 'm', 'i'})
+                QTest::keyClick(window, c);
+        else
+            QTest::keyClick(window, Qt::Key_Return);
+        if (field) {
+            QVERIFY(opened.wait());
+            QCOMPARE(edit->text(), QStringLiteral("Mimi"));
+            QVERIFY(edit->hasFocus());
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(shown.isReady());
+        QCOMPARE(await(std::move(shown)), field ? QVariant() : QVariant(QStringLiteral("go")));
     }
 
     // Waits that flush deferred deletes (qWait, QTRY) must not delete the route before the awaiting

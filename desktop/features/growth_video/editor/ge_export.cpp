@@ -147,9 +147,10 @@ GeExportConfirm::GeExportConfirm(DialogRoute *route, DeskGrowthEditorController 
     col->setSpacing(0);
     col->addWidget(geExportText(QStringLiteral("导出成片"), AT::title().font, AT::text));
     col->addSpacing(14);
-    const auto labelled = [col](const QString &label, QWidget *value) {
+    // The six summary rows stand 5 px apart above and below; the cover row has no such margin.
+    const auto labelled = [col](const QString &label, QWidget *value, int margin = 5) {
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 5, 0, 5);
+        row->setContentsMargins(0, margin, 0, margin);
         row->setSpacing(0);
         QLabel *l = geExportText(label, kit::uiFont(12), AT::textDim);
         l->setFixedWidth(56);
@@ -191,7 +192,7 @@ GeExportConfirm::GeExportConfirm(DialogRoute *route, DeskGrowthEditorController 
     }
     ch->addWidget(box);
     ch->addWidget(geExportText(QStringLiteral("抖音 · 视频号 9:16 / 小红书 3:4"), AT::caption().font, AT::textDim), 1);
-    labelled(QStringLiteral("封面"), coverRow);
+    labelled(QStringLiteral("封面"), coverRow, 0);
     col->addSpacing(10);
     if (c->usesAi(c->doc())) {
         QLabel *note = geExportNote(QStringLiteral("用了 AI 字幕、配音或配乐,开头标「AI 生成」"), AT::caption(AT::textMut), 1.5);

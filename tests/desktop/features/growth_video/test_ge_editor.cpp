@@ -721,6 +721,40 @@ private Q_SLOTS:
         QCOMPARE(await(std::move(asking)), std::optional<QString>(QStringLiteral("export")));
     }
 
+    // An Enter pressed the moment the confirmation opens, while it still fades in, exports.
+    void exportConfirmTakesAnEnterAsItOpens()
+    {
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        OverlayWindow win({.size = QSize(1000, 800), .activate = true});
+        auto asking = showGeExportConfirm(&win.w, c.get());
+        QVERIFY(win.route() && !win.route()->view()->isVisible()); // still fading in
+        QTest::keyClick(win.w.windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(asking.isReady());
+        QCOMPARE(await(std::move(asking)), std::optional<QString>(QStringLiteral("export")));
+    }
+
+    // The cover row follows the summary rows without their 5-px margins: 5 px under the last value,
+    // and the ten under it before what comes next.
+    void exportConfirmCoverRowHasNoRowMargin()
+    {
+        EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        QVERIFY(!c->aiPending());
+        OverlayWindow win({.size = QSize(1000, 800), .activate = true});
+        auto asking = showGeExportConfirm(&win.w, c.get());
+        QTRY_VERIFY(win.inRoute<GeExportConfirm>() && win.inRoute<GeExportConfirm>()->isVisible());
+        GeExportConfirm *confirm = win.inRoute<GeExportConfirm>();
+        const QList<QLabel *> values = confirm->findChildren<QLabel *>("geExportValue");
+        QCOMPARE(values.size(), 6);
+        const QWidget *cover = confirm->findChild<QWidget *>("geExportCover");
+        const int valuesEnd = values.last()->mapTo(confirm, QPoint(0, values.last()->height())).y();
+        QCOMPARE(cover->mapTo(confirm, QPoint()).y(), valuesEnd + 5);
+        QTest::keyClick(win.w.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(asking.isReady());
+        QCOMPARE(await(std::move(asking)), std::nullopt);
+    }
+
     void overlayFollowsTheState()
     {
         QWidget host;

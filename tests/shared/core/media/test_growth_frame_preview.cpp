@@ -244,6 +244,24 @@ private Q_SLOTS:
         QVERIFY2(right.green() > 120 && right.blue() > 110 && right.green() > right.red(), qPrintable(right.name()));
     }
 
+    // The editorial's masthead and name share one row, as high as the taller, each centred in it;
+    // the rule stands 14 under that row (it stood under the masthead's line, inside the name).
+    void editorialRuleUnderItsRow()
+    {
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("editorial"), 1080);
+        in.catName = QStringLiteral("年糕");
+        GvFrameLayout l = layoutGrowthFrame(in);
+        const QRectF mast = l.find(QStringLiteral("masthead"))->rect;
+        const QRectF name = l.find(QStringLiteral("catName"))->rect;
+        const QRectF rule = l.find(QStringLiteral("rule"))->rect;
+        QCOMPARE(name.height(), 28 * 1.2);
+        QCOMPARE(mast.center().y(), name.center().y());
+        QCOMPARE(rule.top(), name.bottom() + 14);
+        in.catName.clear();
+        l = layoutGrowthFrame(in);
+        QCOMPARE(l.find(QStringLiteral("rule"))->rect.top(), l.find(QStringLiteral("masthead"))->rect.bottom() + 14);
+    }
+
     // Texts cut to their lines end in an ellipsis where the pack asks for one; a hairline stays at
     // least one pixel high on a small frame.
     void ellipsisAndHairlines()
