@@ -295,13 +295,22 @@ private Q_SLOTS:
         typing->end(false);
         QTest::keyClicks(typing, u"ab"_qs);
         const int caret = typing->cursorPosition();
+        // A word being composed by the input method stays open through the redraws.
+        QInputMethodEvent composing(u"mao"_qs, {});
+        QCoreApplication::sendEvent(typing, &composing);
+        QTRY_VERIFY(o.find<QWidget>("breed_1"));
         o.dialog->chooseBizMode(2);
         o.dialog->chooseProvince(QStringLiteral("浙江省"));
+        o.dialog->chooseCity(QStringLiteral("杭州"));
+        o.dialog->toggleBreed(1);
         QCoreApplication::processEvents();
         QCOMPARE(o.find<LabeledText>(field)->lineEdit(), typing);
         QVERIFY(typing->hasFocus());
         QCOMPARE(typing->cursorPosition(), caret);
-        QVERIFY(typing->text().endsWith(u"ab"_qs));
+        QInputMethodEvent committed;
+        committed.setCommitString(u"猫"_qs);
+        QCoreApplication::sendEvent(typing, &committed);
+        QVERIFY(typing->text().endsWith(u"ab猫"_qs));
     }
 
     // The switch fails, or the answer names no merchant: the dialog still closes and
