@@ -12,6 +12,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -75,6 +76,20 @@ QWidget *sideBySide(QWidget *a, QWidget *b)
     l->addWidget(a, 1, Qt::AlignTop);
     l->addWidget(b, 1, Qt::AlignTop);
     return w;
+}
+
+// A breed chip: at rest as the kit's chips are; chosen, the selection colour behind it, an
+// accent-tinted border and its name in bold.
+QWidget *breedChip(const QString &name, bool chosen, std::function<void()> onTap)
+{
+    HoverBuilder *hover = kit::pieces::fadingHover([name, chosen](bool hovered) {
+        const ChipW::Look l = chosen ? ChipW::Look{AT::selectWash, AT::accentBorder, AT::text, 700}
+                                     : ChipW::lookFor(false, hovered, true);
+        return new kit::Box(kit::text(name, 11, l.weight, l.label), {l.fill, l.border, 999, 1}, QMargins(12, 4, 12, 4));
+    });
+    auto *chip = new Clickable(hover, std::move(onTap));
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return chip;
 }
 
 // Whether the route still shows the dialog (not closed, not closing).
@@ -392,7 +407,7 @@ QWidget *MerchantOnboardingDialog::buildRest()
             const QString zh = mapStr(b, QStringLiteral("standard_name_zh"));
             if (id == 0 || zh.isEmpty())
                 continue;
-            auto *chip = new ChipW(zh, m_breeds.contains(id), [this, id] { toggleBreed(id); });
+            QWidget *chip = breedChip(zh, m_breeds.contains(id), [this, id] { toggleBreed(id); });
             chip->setObjectName(QStringLiteral("breed_") + QString::number(id));
             chips << chip;
         }

@@ -1,6 +1,7 @@
 #include "desktop/app/care/goods_catalog.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/settings/merchant_onboarding_dialog.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/overlay_host.h"
@@ -16,6 +17,7 @@
 
 #include <QInputMethodEvent>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -192,6 +194,27 @@ private Q_SLOTS:
         QCOMPARE(o.c.merchantName(), std::optional<QString>("新猫舍"));
     }
 
+    // A chosen breed chip stands out: the selection colour behind it, an accent-tinted border, its
+    // name in bold; the others stay as chips at rest.
+    void aChosenBreedChipIsHighlighted()
+    {
+        Onboarding o;
+        QVERIFY(o.dialog);
+        o.click("breed_1");
+        QTRY_COMPARE(o.dialog->chosenBreeds(), QList<qint64>{1});
+        const auto lookOf = [&o](const QString &name) {
+            auto *chip = o.find<QWidget>(name);
+            return std::pair(chip->findChild<kit::Box *>()->look(), chip->findChild<QLabel *>()->font().weight());
+        };
+        const auto [chosen, chosenWeight] = lookOf("breed_1");
+        QCOMPARE(chosen.fill, QColor(AT::selectWash));
+        QCOMPARE(chosen.outline, QColor(AT::accentBorder));
+        QCOMPARE(chosenWeight, QFont::Bold);
+        const auto [rest, restWeight] = lookOf("breed_3");
+        QCOMPARE(rest.outline, QColor(AT::hairline));
+        QVERIFY(restWeight < QFont::DemiBold);
+    }
+
     // In a window too short for the whole form the body scrolls: shown to its end when 确认并创建
     // finds the name too short, its last row stays whole above the error line, not under the body's
     // cut edge.
@@ -272,13 +295,22 @@ private Q_SLOTS:
         typing->end(false);
         QTest::keyClicks(typing, u"ab"_qs);
         const int caret = typing->cursorPosition();
+        // A word being composed by the input method stays open through the redraws.
+        QInputMethodEvent composing(u"mao"_qs, {});
+        QCoreApplication::sendEvent(typing, &composing);
+        QTRY_VERIFY(o.find<QWidget>("breed_1"));
         o.dialog->chooseBizMode(2);
         o.dialog->chooseProvince(QStringLiteral("浙江省"));
+        o.dialog->chooseCity(QStringLiteral("杭州"));
+        o.dialog->toggleBreed(1);
         QCoreApplication::processEvents();
         QCOMPARE(o.find<LabeledText>(field)->lineEdit(), typing);
         QVERIFY(typing->hasFocus());
         QCOMPARE(typing->cursorPosition(), caret);
-        QVERIFY(typing->text().endsWith(u"ab"_qs));
+        QInputMethodEvent committed;
+        committed.setCommitString(u"猫"_qs);
+        QCoreApplication::sendEvent(typing, &committed);
+        QVERIFY(typing->text().endsWith(u"ab猫"_qs));
     }
 
     // The switch fails, or the answer names no merchant: the dialog still closes and

@@ -144,6 +144,13 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(visibleChild<PanelTextField>(panel, u"topbarPlaceholder"_qs)->lineEdit(), edit);
         QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, u" y z"_qs);
+        QCoreApplication::processEvents();
+        QCOMPARE(edit->text(), u"搜索商品x y z"_qs);
+        QCOMPARE(textOf(config.value(u"topbar"_qs).toMap().value(u"placeholder"_qs)), u"\"搜索商品x y z\""_qs);
+        QTest::keyClick(edit, Qt::Key_Space);
+        QTest::keyClicks(edit, u"w"_qs);
+        QCOMPARE(edit->text(), u"搜索商品x y z w"_qs);
     }
 
     // The floating buttons' row controls: a 13-px icon with 5 px around it, grey while it acts,

@@ -392,6 +392,33 @@ private Q_SLOTS:
         QCOMPARE(rig.page->findChild<QWidget *>(QStringLiteral("navNewNameInput"))->findChild<QLineEdit *>()->text(), u"abc"_qs);
     }
 
+    // A page chip tapped while the new tab's name is typed in: the press commits the name, and the
+    // form is built again at once with the chip chosen (the build put off for the typing does not stall).
+    void aPageChipTappedWhileTypingKeepsTheNameAndShowsTheChoice()
+    {
+        NavPageRig rig(navTabs({"首页", "甲"}));
+        rig.open();
+        QVERIFY(showExposed(rig.win.w, QSize(1200, 860)));
+        int b = rig.page->builds();
+        rig.page->openNewTabForm();
+        rig.rebuilt(b);
+        QLineEdit *edit = rig.page->findChild<QWidget *>(QStringLiteral("navNewNameInput"))->findChild<QLineEdit *>();
+        edit->setFocus();
+        QTest::keyClicks(edit, u"abc"_qs);
+        b = rig.page->builds();
+        QWidget *chip = rig.all<QWidget>(QStringLiteral("navChip")).first();
+        const QString path = chip->property("path").toString();
+        QTest::mouseClick(chip, Qt::LeftButton);
+        rig.rebuilt(b);
+        QCOMPARE(rig.page->newTab().name, u"abc"_qs);
+        QCOMPARE(rig.page->newTab().page, path);
+        bool shown = false;
+        for (QWidget *c : rig.all<QWidget>(QStringLiteral("navChip")))
+            if (c->property("path").toString() == path)
+                shown = c->property("selected").toBool();
+        QVERIFY(shown);
+    }
+
     void emptyNameIsRefused()
     {
         NavPageRig rig(navTabs({"首页", "甲"}));
