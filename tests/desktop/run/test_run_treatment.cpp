@@ -13,6 +13,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/treatment/rx_dose_calculator.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_plan.h"
 #include "shared/domain/treatment/treatment_recipe.h"
@@ -324,6 +325,58 @@ private Q_SLOTS:
         QCOMPARE(plan.cellOf(*it, plan.slots.first(), today), TreatmentCell::blank);
         await(repo.complete(499, s->seq - 1));
         QVERIFY(!await(repo.plan(499)).doseOf(*newcomer, s->seq - 1));
+    }
+
+    // A course doses each cat by the weight typed at its start: the plan, its ticket and the
+    // overview keep it after the register's weight; a gap of 15 % or more asks for the doses again
+    // (a regrowth), and working them out again takes the register's weight.
+    void aCourseDosesByItsStartWeight()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        std::optional<TxCat> cat;
+        for (const TxCat &c : await(repo.overview()).cats)
+            if (!c.onMed() && c.row.weight && !cat)
+                cat = c;
+        QVERIFY(cat);
+        const double recorded = cat->row.weight->kg;
+        const double typed = std::round(recorded * 150) / 100;
+        TreatmentRecipe recipe;
+        for (const TreatmentRecipe &r : await(repo.recipes()))
+            if (r.id == 1)
+                recipe = r;
+        TreatmentDraft draft;
+        draft.catIds = {cat->id()};
+        draft.recipeId = 1;
+        draft.weights = {{cat->id(), typed}};
+        draft.doses = 3;
+        draft.timesPerDay = 2;
+        draft.startOn = TreatmentDates::beijingToday();
+        const qint64 planId = await(repo.createPlan(draft)).id;
+        const TreatmentTicket ticket = await(repo.planTicket(planId));
+        QCOMPARE(ticket.cats.size(), 1);
+        QCOMPARE(ticket.cats.first().weight->kg, typed);
+        QCOMPARE(ticket.cats.first().rx, RxDoseCalculator::forRecipe(recipe, typed));
+        const TreatmentPlanCat started = await(repo.plan(planId)).cats.value(0);
+        QCOMPARE(started.weight->kg, typed);
+        QCOMPARE(started.rx, RxDoseCalculator::forRecipe(recipe, typed));
+        QVERIFY(started.regrow);
+        QCOMPARE(started.regrow->pct, std::lround((recorded - typed) / typed * 100));
+        const auto row = [&] {
+            for (const TxCat &c : await(repo.overview()).cats)
+                if (c.id() == cat->id())
+                    return c.row;
+            return TreatmentOverviewRow{};
+        }();
+        QCOMPARE(row.regrow, started.regrow);
+        const TreatmentPlanCat again = await(repo.recalc(planId, {cat->id()})).cats.value(0);
+        QCOMPARE(again.weight->kg, recorded);
+        QCOMPARE(again.rx, RxDoseCalculator::forRecipe(recipe, recorded));
+        QVERIFY(!again.regrow);
+        QCOMPARE(await(repo.planTicket(planId)).cats.first().weight->kg, recorded);
     }
 
     void startRecordAndUndo()

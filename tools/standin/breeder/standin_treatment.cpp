@@ -24,6 +24,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cmath>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -79,6 +80,9 @@ struct Plan {
     QMap<qint64, qint64> stoppedAt; // cat → first dose number it no longer takes
     QMap<qint64, qint64> fromSeq;   // cat added later → its first dose number (the days before are not made up)
     QList<Move> moves;              // the pauses, oldest first: each moves the days not yet come
+    // cat → the weight its doses were worked out for (typed at the start, else the register's of
+    // that day; again the register's at a recalculation); a cat without one doses by the register's now
+    QMap<qint64, double> weights;
     // The plan's own fields as it was started and edited ("title", "reason", "remind_at", "note",
     // "assignee_id" with its "assignee_name", "resume_on" while paused); a null clears one.
     QJsonObject own;
@@ -360,6 +364,8 @@ std::optional<QJsonObject> dewormCell(const Cat &c)
     return QJsonObject{{"last_date", TreatmentDates::encode(done.last())}, {"days", days}, {"overdue", days > 90}};
 }
 
+std::optional<QJsonObject> regrowOf(const Plan &p, const Cat &c);
+
 QJsonObject overviewRow(const Cat &c)
 {
     QJsonObject row{{"cat_id", c.id},
@@ -403,6 +409,8 @@ QJsonObject overviewRow(const Cat &c)
             med.insert("next_on", TreatmentDates::encode(dueOn(p, *next)));
         row.insert("on_med", true);
         row.insert("med", QJsonArray{med});
+        if (const std::optional<QJsonObject> regrow = regrowOf(p, c))
+            row.insert("regrow", *regrow);
     }
     return row;
 }
@@ -510,7 +518,7 @@ QJsonObject ticketOf(const TreatmentRecipe &recipe, const QList<qint64> &catIds,
             tc.room = roomName(c->room);
         TreatmentCatWeight w;
         w.kg = weights.value(id, c->kg);
-        w.at = weights.contains(id) ? today() : today().addDays(-c->weighedDaysAgo);
+        w.at = weights.contains(id) ? start : today().addDays(-c->weighedDaysAgo);
         tc.weight = w;
         tc.rx = RxDoseCalculator::forRecipe(recipe, w.kg);
         tc.zero = RxDoseCalculator::anyZero(tc.rx);
@@ -681,6 +689,19 @@ void writeDoseRecord(const Plan &p, qint64 catId, qint64 seq, const QString &not
                             {"photos", QStringLiteral("[]")}});
 }
 
+// A cat whose weight moved by 15 % or more since its doses were worked out: its doses want
+// working out again ("重出小票").
+std::optional<QJsonObject> regrowOf(const Plan &p, const Cat &c)
+{
+    const double from = p.weights.value(c.id, 0);
+    if (from <= 0)
+        return std::nullopt;
+    const qint64 pct = std::lround((c.kg - from) / from * 100);
+    if (std::abs(pct) < 15)
+        return std::nullopt;
+    return QJsonObject{{"from_kg", from}, {"now_kg", c.kg}, {"pct", pct}, {"plan_id", p.id}};
+}
+
 QJsonObject planDoc(const Plan &p)
 {
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
@@ -692,13 +713,16 @@ QJsonObject planDoc(const Plan &p)
         const Cat *c = catById(id);
         if (!c)
             continue;
-        QJsonObject o{{"cat_id", id}, {"name", c->name}, {"weight", QJsonObject{{"kg", c->kg}}}};
+        const double kg = p.weights.value(id, c->kg);
+        QJsonObject o{{"cat_id", id}, {"name", c->name}, {"weight", QJsonObject{{"kg", kg}}}};
         if (recipe) {
             QJsonArray rx;
-            for (const RxItem &line : RxDoseCalculator::forRecipe(*recipe, c->kg))
+            for (const RxItem &line : RxDoseCalculator::forRecipe(*recipe, kg))
                 rx.append(line.toJson());
             o.insert("rx", rx);
         }
+        if (const std::optional<QJsonObject> regrow = regrowOf(p, *c))
+            o.insert("regrow", *regrow);
         if (p.stoppedAt.contains(id))
             o.insert("to_seq", p.stoppedAt.value(id));
         if (p.fromSeq.contains(id))
@@ -786,6 +810,11 @@ QJsonValue dumpDesk(standin::State &state)
             o.insert("from", joinedLater);
         if (!moves.isEmpty())
             o.insert("moves", moves);
+        QJsonObject weights;
+        for (auto it = p.weights.cbegin(); it != p.weights.cend(); ++it)
+            weights.insert(QString::number(it.key()), it.value());
+        if (!weights.isEmpty())
+            o.insert("weights", weights);
         plans.append(o);
     }
     return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
@@ -843,6 +872,9 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
             p.moves.append(Move{m.value("from_seq").toInteger(1), m.value("days").toInteger(),
                                 QDate::fromString(m.value("on").toString(), Qt::ISODate)});
         }
+        const QJsonObject weights = j.value("weights").toObject();
+        for (auto it = weights.begin(); it != weights.end(); ++it)
+            p.weights.insert(it.key().toLongLong(), it.value().toDouble());
         t.plans.insert(p.id, p);
     }
     t.settings = o.value("settings").toObject();
@@ -1023,11 +1055,16 @@ void install(LoopbackServer &server, standin::State &state)
         p.startOn = today();
         p.autoRecord = body.value("auto_record").toBool();
         takeOwnFields(p, body);
-        tx().plans.insert(p.id, p);
+        // Each cat doses by the weight typed at the start, else by the register's of today.
+        const QJsonObject typed = body.value("weights").toObject();
         for (qint64 id : p.cats) {
-            if (Cat *c = catById(id))
+            if (Cat *c = catById(id)) {
                 c->planId = p.id;
+                const double kg = typed.value(QString::number(id)).toDouble();
+                p.weights.insert(id, kg > 0 ? kg : c->kg);
+            }
         }
+        tx().plans.insert(p.id, p);
         return Answer::json(QJsonObject{{"id", p.id}, {"start_on", TreatmentDates::encode(p.startOn)}}, 201);
     });
     server.on("GET", QStringLiteral("/api/admin/treatments/*"), [](const RecordedRequest &r) {
@@ -1044,7 +1081,7 @@ void install(LoopbackServer &server, standin::State &state)
             if (!recipe)
                 return notFound();
             return Answer::json(ticketOf(*recipe, cats.isEmpty() ? p.cats : cats, p.days, p.daysMin, p.timesPerDay,
-                                         {}, p.id, p.startOn));
+                                         p.weights, p.id, p.startOn));
         }
         if (r.rest.endsWith(u"/recipe-draft")) {
             // This course's doses as a recipe: the recipe it was started from, with the plan's own
@@ -1112,12 +1149,21 @@ void install(LoopbackServer &server, standin::State &state)
             for (qint64 cat : idsOf(body.value("add"))) {
                 p.stoppedAt.remove(cat);
                 p.fromSeq.insert(cat, next);
+                if (const Cat *c = catById(cat))
+                    p.weights.insert(cat, c->kg);
                 if (!p.cats.contains(cat))
                     p.cats.append(cat);
             }
             for (const QJsonValue &v : body.value("stop").toArray())
                 p.stoppedAt.insert(v.toObject().value("cat_id").toInteger(), next);
             return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.value(1) == u"recalc") {
+            // The cats' doses worked out again from their latest weights.
+            for (qint64 cat : idsOf(body.value("cat_ids")))
+                if (const Cat *c = catById(cat); c && p.cats.contains(cat))
+                    p.weights.insert(cat, c->kg);
+            return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
         }
         if (parts.value(1) == u"finish") {
             p.status = QStringLiteral("done");
