@@ -379,6 +379,40 @@ private Q_SLOTS:
         QCOMPARE(await(repo.planTicket(planId)).cats.first().weight->kg, recorded);
     }
 
+    // Once the minimum days are recorded the stand-in asks whether to go on; going on feeds the
+    // whole course, ending it there ends the plan (the days not come are no longer reminded).
+    void theMinimumDaysAskToGoOn_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("go on") << true;
+        QTest::newRow("end here") << false;
+    }
+    void theMinimumDaysAskToGoOn()
+    {
+        QFETCH(bool, goOn);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        TreatmentPlan plan = await(repo.plan(499));
+        QVERIFY(plan.daysMin && *plan.daysMin < plan.dosesTotal);
+        for (qint64 seq = 1; seq < *plan.daysMin; ++seq)
+            await(repo.complete(499, seq));
+        QVERIFY(!await(repo.plan(499)).extendAsk);
+        await(repo.complete(499, *plan.daysMin));
+        QVERIFY(await(repo.plan(499)).extendAsk);
+        const TreatmentPlan decided = await(repo.extendDecision(499, goOn));
+        QVERIFY(!decided.extendAsk);
+        QCOMPARE(decided.isEnded(), !goOn);
+        QCOMPARE(decided.dosesTotal, plan.dosesTotal);
+        plan = await(repo.plan(499));
+        QVERIFY(!plan.extendAsk);
+        QCOMPARE(plan.isEnded(), !goOn);
+        const QList<TxCat> cats = await(repo.overview()).cats;
+        QCOMPARE(std::any_of(cats.begin(), cats.end(), [](const TxCat &c) { return c.med() && c.med()->planId == 499; }), goOn);
+    }
+
     void startRecordAndUndo()
     {
         TicketPrinter::resetForTests();

@@ -83,6 +83,7 @@ struct Plan {
     // cat → the weight its doses were worked out for (typed at the start, else the register's of
     // that day; again the register's at a recalculation); a cat without one doses by the register's now
     QMap<qint64, double> weights;
+    bool extendDecided = false; // the merchant answered whether to go on past the minimum days
     // The plan's own fields as it was started and edited ("title", "reason", "remind_at", "note",
     // "assignee_id" with its "assignee_name", "resume_on" while paused); a null clears one.
     QJsonObject own;
@@ -702,6 +703,24 @@ std::optional<QJsonObject> regrowOf(const Plan &p, const Cat &c)
     return QJsonObject{{"from_kg", from}, {"now_kg", c.kg}, {"pct", pct}, {"plan_id", p.id}};
 }
 
+// Whether the service asks to go on past the minimum days: the course runs, has a minimum below
+// its length, each cat of that dose has it recorded (given or skipped), and nobody answered yet.
+bool asksToExtend(const Plan &p)
+{
+    if (p.status != u"active" || !p.daysMin || *p.daysMin >= p.days || p.extendDecided)
+        return false;
+    const qint64 m = *p.daysMin;
+    bool any = false;
+    for (qint64 cat : p.cats) {
+        if ((p.stoppedAt.contains(cat) && m >= p.stoppedAt.value(cat)) || m < p.fromSeq.value(cat, 1))
+            continue;
+        any = true;
+        if (!std::any_of(p.doses.begin(), p.doses.end(), [&](const Dose &d) { return d.catId == cat && d.seq == m; }))
+            return false;
+    }
+    return any;
+}
+
 QJsonObject planDoc(const Plan &p)
 {
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
@@ -746,6 +765,7 @@ QJsonObject planDoc(const Plan &p)
                     {"interval_days", 1},
                     {"remind_at", "09:00"},
                     {"auto_record", p.autoRecord},
+                    {"extend_ask", asksToExtend(p)},
                     {"slots", slots},
                     {"cats", cats},
                     {"records", records}};
@@ -815,6 +835,8 @@ QJsonValue dumpDesk(standin::State &state)
             weights.insert(QString::number(it.key()), it.value());
         if (!weights.isEmpty())
             o.insert("weights", weights);
+        if (p.extendDecided)
+            o.insert("extend_decided", true);
         plans.append(o);
     }
     return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
@@ -875,6 +897,7 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
         const QJsonObject weights = j.value("weights").toObject();
         for (auto it = weights.begin(); it != weights.end(); ++it)
             p.weights.insert(it.key().toLongLong(), it.value().toDouble());
+        p.extendDecided = j.value("extend_decided").toBool();
         t.plans.insert(p.id, p);
     }
     t.settings = o.value("settings").toObject();
@@ -1163,6 +1186,18 @@ void install(LoopbackServer &server, standin::State &state)
             for (qint64 cat : idsOf(body.value("cat_ids")))
                 if (const Cat *c = catById(cat); c && p.cats.contains(cat))
                     p.weights.insert(cat, c->kg);
+            return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
+        }
+        if (parts.value(1) == u"extend-decision") {
+            // Going on feeds the whole course; ending it here ends the plan at its minimum days,
+            // so the days not come are no longer reminded.
+            p.extendDecided = true;
+            if (!body.value("continue").toBool()) {
+                p.status = QStringLiteral("done");
+                for (Cat &c : tx().cats)
+                    if (c.planId == id)
+                        c.planId.reset();
+            }
             return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
         }
         if (parts.value(1) == u"finish") {
