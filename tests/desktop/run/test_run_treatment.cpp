@@ -413,6 +413,28 @@ private Q_SLOTS:
         QCOMPARE(std::any_of(cats.begin(), cats.end(), [](const TxCat &c) { return c.med() && c.med()->planId == 499; }), goOn);
     }
 
+    // A recipe taken off the list leaves the courses started from it whole: their doses and
+    // tickets stay, and its name is free again.
+    void aDisabledRecipeKeepsItsCourses()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const TreatmentPlan before = await(repo.plan(499));
+        const TreatmentTicket ticket = await(repo.planTicket(499));
+        QVERIFY(before.hasRx());
+        await(repo.disableRecipe(*before.recipeId));
+        for (const TreatmentRecipe &r : await(repo.recipes()))
+            QVERIFY(r.id != *before.recipeId);
+        const TreatmentPlan after = await(repo.plan(499));
+        QCOMPARE(after.title, before.title);
+        QCOMPARE(after.cats.value(0).rx, before.cats.value(0).rx);
+        QCOMPARE(await(repo.planTicket(499)).cats.value(0).rx, ticket.cats.value(0).rx);
+        QVERIFY(!await(repo.recipeDraft(499)).nameTaken);
+    }
+
     void startRecordAndUndo()
     {
         TicketPrinter::resetForTests();

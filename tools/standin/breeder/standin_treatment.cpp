@@ -594,7 +594,7 @@ Answer saveRecipe(qint64 id, const QJsonObject &body)
 {
     const QString name = body.value("name").toString().trimmed();
     for (const QJsonObject &o : tx().recipes) {
-        if (o.value("id").toInteger() != id && o.value("name").toString() == name)
+        if (o.value("id").toInteger() != id && !o.value("disabled").toBool() && o.value("name").toString() == name)
             return Answer::json(QJsonObject{{"code", "name_taken"}, {"message", QString(QStringLiteral("「") + name + QStringLiteral("」已经有了"))}},
                                 409);
     }
@@ -986,7 +986,8 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/treatment-recipes"), [](const RecordedRequest &) {
         QJsonArray list;
         for (const QJsonObject &r : tx().recipes)
-            list.append(r);
+            if (!r.value("disabled").toBool())
+                list.append(r);
         return Answer::json(QJsonObject{{"recipes", list}});
     });
     server.on("*", QStringLiteral("/api/admin/treatment-recipes/*"), [](const RecordedRequest &r) {
@@ -1008,7 +1009,10 @@ void install(LoopbackServer &server, standin::State &state)
         if (r.method == "PATCH")
             return saveRecipe(recipe->id, r.jsonObject());
         if (r.method == "DELETE") {
-            tx().recipes.removeIf([&](const QJsonObject &o) { return o.value("id").toInteger() == recipe->id; });
+            // Taken off the list, not out of the courses started from it: their doses and tickets stay.
+            for (QJsonObject &o : tx().recipes)
+                if (o.value("id").toInteger() == recipe->id)
+                    o.insert("disabled", true);
             return Answer::json(QJsonObject{{"ok", true}});
         }
         return Answer::json(QJsonObject{{"id", recipe->id}, {"name", recipe->name}});
@@ -1121,8 +1125,9 @@ void install(LoopbackServer &server, standin::State &state)
             draft.insert("days_min", p.daysMin ? QJsonValue(*p.daysMin) : QJsonValue());
             draft.insert("times_per_day", p.timesPerDay);
             const QString name = draft.value("name").toString();
-            const bool taken = std::any_of(tx().recipes.begin(), tx().recipes.end(),
-                                           [&](const QJsonObject &rec) { return rec.value("name").toString() == name; });
+            const bool taken = std::any_of(tx().recipes.begin(), tx().recipes.end(), [&](const QJsonObject &rec) {
+                return !rec.value("disabled").toBool() && rec.value("name").toString() == name;
+            });
             return Answer::json(QJsonObject{{"recipe", draft}, {"name_taken", taken}});
         }
         return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
