@@ -11,6 +11,7 @@
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
+#include "shared/core/net/http_types.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
@@ -433,6 +434,25 @@ private Q_SLOTS:
         QCOMPARE(after.cats.value(0).rx, before.cats.value(0).rx);
         QCOMPARE(await(repo.planTicket(499)).cats.value(0).rx, ticket.cats.value(0).rx);
         QVERIFY(!await(repo.recipeDraft(499)).nameTaken);
+    }
+
+    // The rooms refuse what would lose a cat or a name: cats moved to a room that is not there stay
+    // where they were, and a room keeps its name when given a blank one.
+    void roomsRefuseALostRoomOrABlankName()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const TreatmentRoomList before = await(repo.rooms());
+        QVERIFY(!before.rooms.isEmpty() && before.unassignedCount > 0);
+        const QList<TxCat> cats = await(repo.overview()).cats;
+        QVERIFY_THROWS_EXCEPTION(TransportError, await(repo.moveCats({cats.first().id()}, 999)));
+        QVERIFY_THROWS_EXCEPTION(TransportError, await(repo.renameRoom(before.rooms.first().tagId, QStringLiteral("  "))));
+        const TreatmentRoomList after = await(repo.rooms());
+        QCOMPARE(after.rooms, before.rooms);
+        QCOMPARE(after.unassignedCount, before.unassignedCount);
     }
 
     void startRecordAndUndo()

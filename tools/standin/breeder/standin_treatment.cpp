@@ -950,7 +950,10 @@ void install(LoopbackServer &server, standin::State &state)
             if (tx().rooms.at(i).tagId != id)
                 continue;
             if (r.method == "PATCH") {
-                tx().rooms[i].name = r.jsonObject().value("name").toString().trimmed();
+                const QString name = r.jsonObject().value("name").toString().trimmed();
+                if (name.isEmpty())
+                    return Answer::json(QJsonObject{{"message", QStringLiteral("房间名不能空")}}, 422);
+                tx().rooms[i].name = name;
             } else if (r.method == "DELETE") {
                 tx().rooms.removeAt(i);
                 for (Cat &c : tx().cats) {
@@ -965,6 +968,10 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("POST", QStringLiteral("/api/admin/cats/room"), [](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
         const QJsonValue tag = body.value("tag_id");
+        // A room gone (or never made) takes no cat: they would be in no room and out of 未分房.
+        if (!tag.isNull() && std::none_of(tx().rooms.begin(), tx().rooms.end(),
+                                          [&](const Room &room) { return room.tagId == tag.toInteger(); }))
+            return notFound();
         for (qint64 id : idsOf(body.value("cat_ids"))) {
             if (Cat *c = catById(id))
                 c->room = tag.isNull() ? std::nullopt : std::optional<qint64>(tag.toInteger());
