@@ -219,8 +219,8 @@ private Q_SLOTS:
     }
 
     // A pause on the stand-in moves the days not yet come as a whole: from today's dose on, by the
-    // days paused; yesterday's missed dose stays where it was. Going on the same day takes them
-    // back to today (paused for no day).
+    // days paused; yesterday's missed dose stays where it was, and the ticket follows. Going on the
+    // same day takes them back to today (paused for no day).
     void aPauseMovesTheDaysToCome()
     {
         BackendFixture f;
@@ -241,6 +241,11 @@ private Q_SLOTS:
             QCOMPARE(now.dueOn, was.seq < due->seq ? was.dueOn : was.dueOn.addDays(3));
         }
         QVERIFY(paused.recentMissed(today));
+        // The course's ticket prints the days as the plan now has them.
+        QList<QDate> days;
+        for (const TreatmentSlot &slot : paused.slots)
+            days.append(slot.dueOn);
+        QCOMPARE(await(repo.planTicket(499)).dates(), days);
         await(repo.resume(499));
         const TreatmentPlan resumed = await(repo.plan(499));
         const std::optional<TreatmentSlot> again = resumed.todaySlot(today);

@@ -1114,8 +1114,14 @@ void install(LoopbackServer &server, standin::State &state)
             const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
             if (!recipe)
                 return notFound();
-            return Answer::json(ticketOf(*recipe, cats.isEmpty() ? p.cats : cats, p.days, p.daysMin, p.timesPerDay,
-                                         p.weights, p.id, p.startOn));
+            // The ticket's days are the course's own: a pause moves them as it moves the plan's.
+            QJsonObject ticket = ticketOf(*recipe, cats.isEmpty() ? p.cats : cats, p.days, p.daysMin, p.timesPerDay,
+                                          p.weights, p.id, p.startOn);
+            QJsonArray slots;
+            for (qint64 seq = 1; seq <= p.days; ++seq)
+                slots.append(TreatmentTicketSlot{seq, dueOn(p, seq), !p.daysMin || seq <= *p.daysMin}.toJson());
+            ticket.insert("slots", slots);
+            return Answer::json(ticket);
         }
         if (r.rest.endsWith(u"/recipe-draft")) {
             // This course's doses as a recipe: the recipe it was started from, with the plan's own
