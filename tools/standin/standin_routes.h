@@ -136,6 +136,9 @@ bool catOfVarieties(State &state, const QJsonObject &cat, const QJsonValue &vari
 // Whether a cat wears one of these coats (any coat when none is named): the cat filters'
 // "color", a list of names or a text of names separated by "," or "，".
 bool catOfColors(const QJsonObject &cat, const QJsonValue &colors);
+// Whether a cat's price lies within the cat filters' "price" bounds ("lowest,highest", a text
+// or a list of two; any cat when there are none): an unpriced cat lies outside them.
+bool catWithinPrice(const QJsonObject &cat, const QJsonValue &price);
 // A cat's weighings, oldest first.
 QList<QJsonObject> weighingsOf(State &state, qint64 catId);
 // The newest weighing of a cat in kilograms, and when (0 when never weighed).

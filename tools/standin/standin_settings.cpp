@@ -393,3 +393,24 @@ bool standin::catOfColors(const QJsonObject &cat, const QJsonValue &colors)
             wanted << n.trimmed();
     return wanted.isEmpty() || wanted.contains(cat.value("color").toString().trimmed());
 }
+
+bool standin::catWithinPrice(const QJsonObject &cat, const QJsonValue &price)
+{
+    QStringList parts;
+    if (price.isArray())
+        for (const QJsonValue &v : price.toArray())
+            parts << (v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString());
+    else
+        parts = price.toString().split(u',');
+    if (parts.size() != 2)
+        return true;
+    bool okLow = false;
+    bool okHigh = false;
+    const double low = parts[0].trimmed().toDouble(&okLow);
+    const double high = parts[1].trimmed().toDouble(&okHigh);
+    if (!okLow || !okHigh)
+        return true;
+    bool priced = false;
+    const double own = cat.value("price").toVariant().toString().remove(u',').toDouble(&priced);
+    return priced && own >= low && own <= high;
+}

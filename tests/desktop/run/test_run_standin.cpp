@@ -3183,6 +3183,38 @@ private Q_SLOTS:
         QVERIFY(!entry.schemes);
     }
 
+    // The cat list keeps to a price filter as a category entry's count does: the same cats, each
+    // within the bounds.
+    void catListKeepsToThePriceAsTheCountsDo_data()
+    {
+        QTest::addColumn<QJsonObject>("filter");
+        QTest::newRow("for sale, in a range") << QJsonObject{{"category", QJsonArray{1}}, {"price", "3800,4600"}};
+        QTest::newRow("below a price") << QJsonObject{{"price", "0,5000"}};
+    }
+    void catListKeepsToThePriceAsTheCountsDo()
+    {
+        QFETCH(QJsonObject, filter);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QJsonObject query{{"page_num", 0}, {"page_size", 500}, {"price", filter.value("price")}};
+        if (filter.contains("category"))
+            query.insert("category", 1);
+        const QJsonObject page = await(Backend::obj(QStringLiteral("/api/admin/cats"), query));
+        state.values.insert("category_doc", QJsonObject{{"category", QJsonArray{QJsonObject{{"query", filter}}}}});
+        const QJsonObject counts = await(Backend::obj(QStringLiteral("/api/mini/shop/category/counts")));
+        const int count = counts.value("groups").toArray().at(0).toObject().value("count").toInt();
+        QVERIFY(count > 0 && count < standin::table(state, QStringLiteral("cats")).size());
+        QCOMPARE(page.value("total").toInt(), count);
+        const double low = filter.value("price").toString().section(u',', 0, 0).toDouble();
+        const double high = filter.value("price").toString().section(u',', 1, 1).toDouble();
+        for (const QJsonValue &v : page.value("cats").toArray()) {
+            const double price = v.toObject().value("price").toVariant().toDouble();
+            QVERIFY2(price >= low && price <= high, qPrintable(v.toObject().value("name").toString()));
+        }
+    }
+
     // A page's click figures are its own: a page made a moment ago has none, the home page keeps its.
     void aNewPageHasNoClickFigures()
     {

@@ -11,8 +11,10 @@
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
+#include "shared/core/net/http_types.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/domain/treatment/rx_dose_calculator.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_plan.h"
 #include "shared/domain/treatment/treatment_recipe.h"
@@ -217,8 +219,8 @@ private Q_SLOTS:
     }
 
     // A pause on the stand-in moves the days not yet come as a whole: from today's dose on, by the
-    // days paused; yesterday's missed dose stays where it was. Going on the same day takes them
-    // back to today (paused for no day).
+    // days paused; yesterday's missed dose stays where it was, and the ticket follows. Going on the
+    // same day takes them back to today (paused for no day).
     void aPauseMovesTheDaysToCome()
     {
         BackendFixture f;
@@ -239,6 +241,11 @@ private Q_SLOTS:
             QCOMPARE(now.dueOn, was.seq < due->seq ? was.dueOn : was.dueOn.addDays(3));
         }
         QVERIFY(paused.recentMissed(today));
+        // The course's ticket prints the days as the plan now has them.
+        QList<QDate> days;
+        for (const TreatmentSlot &slot : paused.slots)
+            days.append(slot.dueOn);
+        QCOMPARE(await(repo.planTicket(499)).dates(), days);
         await(repo.resume(499));
         const TreatmentPlan resumed = await(repo.plan(499));
         const std::optional<TreatmentSlot> again = resumed.todaySlot(today);
@@ -324,6 +331,133 @@ private Q_SLOTS:
         QCOMPARE(plan.cellOf(*it, plan.slots.first(), today), TreatmentCell::blank);
         await(repo.complete(499, s->seq - 1));
         QVERIFY(!await(repo.plan(499)).doseOf(*newcomer, s->seq - 1));
+    }
+
+    // A course doses each cat by the weight typed at its start: the plan, its ticket and the
+    // overview keep it after the register's weight; a gap of 15 % or more asks for the doses again
+    // (a regrowth), and working them out again takes the register's weight.
+    void aCourseDosesByItsStartWeight()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        std::optional<TxCat> cat;
+        for (const TxCat &c : await(repo.overview()).cats)
+            if (!c.onMed() && c.row.weight && !cat)
+                cat = c;
+        QVERIFY(cat);
+        const double recorded = cat->row.weight->kg;
+        const double typed = std::round(recorded * 150) / 100;
+        TreatmentRecipe recipe;
+        for (const TreatmentRecipe &r : await(repo.recipes()))
+            if (r.id == 1)
+                recipe = r;
+        TreatmentDraft draft;
+        draft.catIds = {cat->id()};
+        draft.recipeId = 1;
+        draft.weights = {{cat->id(), typed}};
+        draft.doses = 3;
+        draft.timesPerDay = 2;
+        draft.startOn = TreatmentDates::beijingToday();
+        const qint64 planId = await(repo.createPlan(draft)).id;
+        const TreatmentTicket ticket = await(repo.planTicket(planId));
+        QCOMPARE(ticket.cats.size(), 1);
+        QCOMPARE(ticket.cats.first().weight->kg, typed);
+        QCOMPARE(ticket.cats.first().rx, RxDoseCalculator::forRecipe(recipe, typed));
+        const TreatmentPlanCat started = await(repo.plan(planId)).cats.value(0);
+        QCOMPARE(started.weight->kg, typed);
+        QCOMPARE(started.rx, RxDoseCalculator::forRecipe(recipe, typed));
+        QVERIFY(started.regrow);
+        QCOMPARE(started.regrow->pct, std::lround((recorded - typed) / typed * 100));
+        const auto row = [&] {
+            for (const TxCat &c : await(repo.overview()).cats)
+                if (c.id() == cat->id())
+                    return c.row;
+            return TreatmentOverviewRow{};
+        }();
+        QCOMPARE(row.regrow, started.regrow);
+        const TreatmentPlanCat again = await(repo.recalc(planId, {cat->id()})).cats.value(0);
+        QCOMPARE(again.weight->kg, recorded);
+        QCOMPARE(again.rx, RxDoseCalculator::forRecipe(recipe, recorded));
+        QVERIFY(!again.regrow);
+        QCOMPARE(await(repo.planTicket(planId)).cats.first().weight->kg, recorded);
+    }
+
+    // Once the minimum days are recorded the stand-in asks whether to go on; going on feeds the
+    // whole course, ending it there ends the plan (the days not come are no longer reminded).
+    void theMinimumDaysAskToGoOn_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("go on") << true;
+        QTest::newRow("end here") << false;
+    }
+    void theMinimumDaysAskToGoOn()
+    {
+        QFETCH(bool, goOn);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        TreatmentPlan plan = await(repo.plan(499));
+        QVERIFY(plan.daysMin && *plan.daysMin < plan.dosesTotal);
+        for (qint64 seq = 1; seq < *plan.daysMin; ++seq)
+            await(repo.complete(499, seq));
+        QVERIFY(!await(repo.plan(499)).extendAsk);
+        await(repo.complete(499, *plan.daysMin));
+        QVERIFY(await(repo.plan(499)).extendAsk);
+        const TreatmentPlan decided = await(repo.extendDecision(499, goOn));
+        QVERIFY(!decided.extendAsk);
+        QCOMPARE(decided.isEnded(), !goOn);
+        QCOMPARE(decided.dosesTotal, plan.dosesTotal);
+        plan = await(repo.plan(499));
+        QVERIFY(!plan.extendAsk);
+        QCOMPARE(plan.isEnded(), !goOn);
+        const QList<TxCat> cats = await(repo.overview()).cats;
+        QCOMPARE(std::any_of(cats.begin(), cats.end(), [](const TxCat &c) { return c.med() && c.med()->planId == 499; }), goOn);
+    }
+
+    // A recipe taken off the list leaves the courses started from it whole: their doses and
+    // tickets stay, and its name is free again.
+    void aDisabledRecipeKeepsItsCourses()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const TreatmentPlan before = await(repo.plan(499));
+        const TreatmentTicket ticket = await(repo.planTicket(499));
+        QVERIFY(before.hasRx());
+        await(repo.disableRecipe(*before.recipeId));
+        for (const TreatmentRecipe &r : await(repo.recipes()))
+            QVERIFY(r.id != *before.recipeId);
+        const TreatmentPlan after = await(repo.plan(499));
+        QCOMPARE(after.title, before.title);
+        QCOMPARE(after.cats.value(0).rx, before.cats.value(0).rx);
+        QCOMPARE(await(repo.planTicket(499)).cats.value(0).rx, ticket.cats.value(0).rx);
+        QVERIFY(!await(repo.recipeDraft(499)).nameTaken);
+    }
+
+    // The rooms refuse what would lose a cat or a name: cats moved to a room that is not there stay
+    // where they were, and a room keeps its name when given a blank one.
+    void roomsRefuseALostRoomOrABlankName()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const TreatmentRoomList before = await(repo.rooms());
+        QVERIFY(!before.rooms.isEmpty() && before.unassignedCount > 0);
+        const QList<TxCat> cats = await(repo.overview()).cats;
+        QVERIFY_THROWS_EXCEPTION(TransportError, await(repo.moveCats({cats.first().id()}, 999)));
+        QVERIFY_THROWS_EXCEPTION(TransportError, await(repo.renameRoom(before.rooms.first().tagId, QStringLiteral("  "))));
+        const TreatmentRoomList after = await(repo.rooms());
+        QCOMPARE(after.rooms, before.rooms);
+        QCOMPARE(after.unassignedCount, before.unassignedCount);
     }
 
     void startRecordAndUndo()

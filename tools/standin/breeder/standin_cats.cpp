@@ -63,6 +63,9 @@ Answer catPage(State &state, const RecordedRequest &r)
             continue;
         if (!standin::catOfColors(cat, r.queryValue(QStringLiteral("color"))))
             continue;
+        // The price bounds as the buyer's list sends them ("lowest,highest"), as a category's count keeps to them.
+        if (!standin::catWithinPrice(cat, r.queryValue(QStringLiteral("price"))))
+            continue;
         // The list's search box finds a cat by its name, its number or its microchip's.
         if (!name.isEmpty() && !cat.value("name").toString().contains(name) &&
             !cat.value("cat_no").toString().contains(name) && !cat.value("microchip_no").toString().contains(name))

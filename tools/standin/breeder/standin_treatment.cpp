@@ -24,6 +24,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cmath>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -79,6 +80,10 @@ struct Plan {
     QMap<qint64, qint64> stoppedAt; // cat → first dose number it no longer takes
     QMap<qint64, qint64> fromSeq;   // cat added later → its first dose number (the days before are not made up)
     QList<Move> moves;              // the pauses, oldest first: each moves the days not yet come
+    // cat → the weight its doses were worked out for (typed at the start, else the register's of
+    // that day; again the register's at a recalculation); a cat without one doses by the register's now
+    QMap<qint64, double> weights;
+    bool extendDecided = false; // the merchant answered whether to go on past the minimum days
     // The plan's own fields as it was started and edited ("title", "reason", "remind_at", "note",
     // "assignee_id" with its "assignee_name", "resume_on" while paused); a null clears one.
     QJsonObject own;
@@ -360,6 +365,8 @@ std::optional<QJsonObject> dewormCell(const Cat &c)
     return QJsonObject{{"last_date", TreatmentDates::encode(done.last())}, {"days", days}, {"overdue", days > 90}};
 }
 
+std::optional<QJsonObject> regrowOf(const Plan &p, const Cat &c);
+
 QJsonObject overviewRow(const Cat &c)
 {
     QJsonObject row{{"cat_id", c.id},
@@ -403,6 +410,8 @@ QJsonObject overviewRow(const Cat &c)
             med.insert("next_on", TreatmentDates::encode(dueOn(p, *next)));
         row.insert("on_med", true);
         row.insert("med", QJsonArray{med});
+        if (const std::optional<QJsonObject> regrow = regrowOf(p, c))
+            row.insert("regrow", *regrow);
     }
     return row;
 }
@@ -510,7 +519,7 @@ QJsonObject ticketOf(const TreatmentRecipe &recipe, const QList<qint64> &catIds,
             tc.room = roomName(c->room);
         TreatmentCatWeight w;
         w.kg = weights.value(id, c->kg);
-        w.at = weights.contains(id) ? today() : today().addDays(-c->weighedDaysAgo);
+        w.at = weights.contains(id) ? start : today().addDays(-c->weighedDaysAgo);
         tc.weight = w;
         tc.rx = RxDoseCalculator::forRecipe(recipe, w.kg);
         tc.zero = RxDoseCalculator::anyZero(tc.rx);
@@ -585,7 +594,7 @@ Answer saveRecipe(qint64 id, const QJsonObject &body)
 {
     const QString name = body.value("name").toString().trimmed();
     for (const QJsonObject &o : tx().recipes) {
-        if (o.value("id").toInteger() != id && o.value("name").toString() == name)
+        if (o.value("id").toInteger() != id && !o.value("disabled").toBool() && o.value("name").toString() == name)
             return Answer::json(QJsonObject{{"code", "name_taken"}, {"message", QString(QStringLiteral("「") + name + QStringLiteral("」已经有了"))}},
                                 409);
     }
@@ -681,6 +690,37 @@ void writeDoseRecord(const Plan &p, qint64 catId, qint64 seq, const QString &not
                             {"photos", QStringLiteral("[]")}});
 }
 
+// A cat whose weight moved by 15 % or more since its doses were worked out: its doses want
+// working out again ("重出小票").
+std::optional<QJsonObject> regrowOf(const Plan &p, const Cat &c)
+{
+    const double from = p.weights.value(c.id, 0);
+    if (from <= 0)
+        return std::nullopt;
+    const qint64 pct = std::lround((c.kg - from) / from * 100);
+    if (std::abs(pct) < 15)
+        return std::nullopt;
+    return QJsonObject{{"from_kg", from}, {"now_kg", c.kg}, {"pct", pct}, {"plan_id", p.id}};
+}
+
+// Whether the service asks to go on past the minimum days: the course runs, has a minimum below
+// its length, each cat of that dose has it recorded (given or skipped), and nobody answered yet.
+bool asksToExtend(const Plan &p)
+{
+    if (p.status != u"active" || !p.daysMin || *p.daysMin >= p.days || p.extendDecided)
+        return false;
+    const qint64 m = *p.daysMin;
+    bool any = false;
+    for (qint64 cat : p.cats) {
+        if ((p.stoppedAt.contains(cat) && m >= p.stoppedAt.value(cat)) || m < p.fromSeq.value(cat, 1))
+            continue;
+        any = true;
+        if (!std::any_of(p.doses.begin(), p.doses.end(), [&](const Dose &d) { return d.catId == cat && d.seq == m; }))
+            return false;
+    }
+    return any;
+}
+
 QJsonObject planDoc(const Plan &p)
 {
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
@@ -692,13 +732,16 @@ QJsonObject planDoc(const Plan &p)
         const Cat *c = catById(id);
         if (!c)
             continue;
-        QJsonObject o{{"cat_id", id}, {"name", c->name}, {"weight", QJsonObject{{"kg", c->kg}}}};
+        const double kg = p.weights.value(id, c->kg);
+        QJsonObject o{{"cat_id", id}, {"name", c->name}, {"weight", QJsonObject{{"kg", kg}}}};
         if (recipe) {
             QJsonArray rx;
-            for (const RxItem &line : RxDoseCalculator::forRecipe(*recipe, c->kg))
+            for (const RxItem &line : RxDoseCalculator::forRecipe(*recipe, kg))
                 rx.append(line.toJson());
             o.insert("rx", rx);
         }
+        if (const std::optional<QJsonObject> regrow = regrowOf(p, *c))
+            o.insert("regrow", *regrow);
         if (p.stoppedAt.contains(id))
             o.insert("to_seq", p.stoppedAt.value(id));
         if (p.fromSeq.contains(id))
@@ -722,6 +765,7 @@ QJsonObject planDoc(const Plan &p)
                     {"interval_days", 1},
                     {"remind_at", "09:00"},
                     {"auto_record", p.autoRecord},
+                    {"extend_ask", asksToExtend(p)},
                     {"slots", slots},
                     {"cats", cats},
                     {"records", records}};
@@ -786,6 +830,13 @@ QJsonValue dumpDesk(standin::State &state)
             o.insert("from", joinedLater);
         if (!moves.isEmpty())
             o.insert("moves", moves);
+        QJsonObject weights;
+        for (auto it = p.weights.cbegin(); it != p.weights.cend(); ++it)
+            weights.insert(QString::number(it.key()), it.value());
+        if (!weights.isEmpty())
+            o.insert("weights", weights);
+        if (p.extendDecided)
+            o.insert("extend_decided", true);
         plans.append(o);
     }
     return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
@@ -843,6 +894,10 @@ void restoreDesk(standin::State &state, const QJsonValue &saved)
             p.moves.append(Move{m.value("from_seq").toInteger(1), m.value("days").toInteger(),
                                 QDate::fromString(m.value("on").toString(), Qt::ISODate)});
         }
+        const QJsonObject weights = j.value("weights").toObject();
+        for (auto it = weights.begin(); it != weights.end(); ++it)
+            p.weights.insert(it.key().toLongLong(), it.value().toDouble());
+        p.extendDecided = j.value("extend_decided").toBool();
         t.plans.insert(p.id, p);
     }
     t.settings = o.value("settings").toObject();
@@ -895,7 +950,10 @@ void install(LoopbackServer &server, standin::State &state)
             if (tx().rooms.at(i).tagId != id)
                 continue;
             if (r.method == "PATCH") {
-                tx().rooms[i].name = r.jsonObject().value("name").toString().trimmed();
+                const QString name = r.jsonObject().value("name").toString().trimmed();
+                if (name.isEmpty())
+                    return Answer::json(QJsonObject{{"message", QStringLiteral("房间名不能空")}}, 422);
+                tx().rooms[i].name = name;
             } else if (r.method == "DELETE") {
                 tx().rooms.removeAt(i);
                 for (Cat &c : tx().cats) {
@@ -910,6 +968,10 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("POST", QStringLiteral("/api/admin/cats/room"), [](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
         const QJsonValue tag = body.value("tag_id");
+        // A room gone (or never made) takes no cat: they would be in no room and out of 未分房.
+        if (!tag.isNull() && std::none_of(tx().rooms.begin(), tx().rooms.end(),
+                                          [&](const Room &room) { return room.tagId == tag.toInteger(); }))
+            return notFound();
         for (qint64 id : idsOf(body.value("cat_ids"))) {
             if (Cat *c = catById(id))
                 c->room = tag.isNull() ? std::nullopt : std::optional<qint64>(tag.toInteger());
@@ -931,7 +993,8 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/treatment-recipes"), [](const RecordedRequest &) {
         QJsonArray list;
         for (const QJsonObject &r : tx().recipes)
-            list.append(r);
+            if (!r.value("disabled").toBool())
+                list.append(r);
         return Answer::json(QJsonObject{{"recipes", list}});
     });
     server.on("*", QStringLiteral("/api/admin/treatment-recipes/*"), [](const RecordedRequest &r) {
@@ -953,7 +1016,10 @@ void install(LoopbackServer &server, standin::State &state)
         if (r.method == "PATCH")
             return saveRecipe(recipe->id, r.jsonObject());
         if (r.method == "DELETE") {
-            tx().recipes.removeIf([&](const QJsonObject &o) { return o.value("id").toInteger() == recipe->id; });
+            // Taken off the list, not out of the courses started from it: their doses and tickets stay.
+            for (QJsonObject &o : tx().recipes)
+                if (o.value("id").toInteger() == recipe->id)
+                    o.insert("disabled", true);
             return Answer::json(QJsonObject{{"ok", true}});
         }
         return Answer::json(QJsonObject{{"id", recipe->id}, {"name", recipe->name}});
@@ -1023,11 +1089,16 @@ void install(LoopbackServer &server, standin::State &state)
         p.startOn = today();
         p.autoRecord = body.value("auto_record").toBool();
         takeOwnFields(p, body);
-        tx().plans.insert(p.id, p);
+        // Each cat doses by the weight typed at the start, else by the register's of today.
+        const QJsonObject typed = body.value("weights").toObject();
         for (qint64 id : p.cats) {
-            if (Cat *c = catById(id))
+            if (Cat *c = catById(id)) {
                 c->planId = p.id;
+                const double kg = typed.value(QString::number(id)).toDouble();
+                p.weights.insert(id, kg > 0 ? kg : c->kg);
+            }
         }
+        tx().plans.insert(p.id, p);
         return Answer::json(QJsonObject{{"id", p.id}, {"start_on", TreatmentDates::encode(p.startOn)}}, 201);
     });
     server.on("GET", QStringLiteral("/api/admin/treatments/*"), [](const RecordedRequest &r) {
@@ -1043,8 +1114,14 @@ void install(LoopbackServer &server, standin::State &state)
             const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
             if (!recipe)
                 return notFound();
-            return Answer::json(ticketOf(*recipe, cats.isEmpty() ? p.cats : cats, p.days, p.daysMin, p.timesPerDay,
-                                         {}, p.id, p.startOn));
+            // The ticket's days are the course's own: a pause moves them as it moves the plan's.
+            QJsonObject ticket = ticketOf(*recipe, cats.isEmpty() ? p.cats : cats, p.days, p.daysMin, p.timesPerDay,
+                                          p.weights, p.id, p.startOn);
+            QJsonArray slots;
+            for (qint64 seq = 1; seq <= p.days; ++seq)
+                slots.append(TreatmentTicketSlot{seq, dueOn(p, seq), !p.daysMin || seq <= *p.daysMin}.toJson());
+            ticket.insert("slots", slots);
+            return Answer::json(ticket);
         }
         if (r.rest.endsWith(u"/recipe-draft")) {
             // This course's doses as a recipe: the recipe it was started from, with the plan's own
@@ -1061,8 +1138,9 @@ void install(LoopbackServer &server, standin::State &state)
             draft.insert("days_min", p.daysMin ? QJsonValue(*p.daysMin) : QJsonValue());
             draft.insert("times_per_day", p.timesPerDay);
             const QString name = draft.value("name").toString();
-            const bool taken = std::any_of(tx().recipes.begin(), tx().recipes.end(),
-                                           [&](const QJsonObject &rec) { return rec.value("name").toString() == name; });
+            const bool taken = std::any_of(tx().recipes.begin(), tx().recipes.end(), [&](const QJsonObject &rec) {
+                return !rec.value("disabled").toBool() && rec.value("name").toString() == name;
+            });
             return Answer::json(QJsonObject{{"recipe", draft}, {"name_taken", taken}});
         }
         return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
@@ -1112,12 +1190,33 @@ void install(LoopbackServer &server, standin::State &state)
             for (qint64 cat : idsOf(body.value("add"))) {
                 p.stoppedAt.remove(cat);
                 p.fromSeq.insert(cat, next);
+                if (const Cat *c = catById(cat))
+                    p.weights.insert(cat, c->kg);
                 if (!p.cats.contains(cat))
                     p.cats.append(cat);
             }
             for (const QJsonValue &v : body.value("stop").toArray())
                 p.stoppedAt.insert(v.toObject().value("cat_id").toInteger(), next);
             return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.value(1) == u"recalc") {
+            // The cats' doses worked out again from their latest weights.
+            for (qint64 cat : idsOf(body.value("cat_ids")))
+                if (const Cat *c = catById(cat); c && p.cats.contains(cat))
+                    p.weights.insert(cat, c->kg);
+            return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
+        }
+        if (parts.value(1) == u"extend-decision") {
+            // Going on feeds the whole course; ending it here ends the plan at its minimum days,
+            // so the days not come are no longer reminded.
+            p.extendDecided = true;
+            if (!body.value("continue").toBool()) {
+                p.status = QStringLiteral("done");
+                for (Cat &c : tx().cats)
+                    if (c.planId == id)
+                        c.planId.reset();
+            }
+            return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
         }
         if (parts.value(1) == u"finish") {
             p.status = QStringLiteral("done");

@@ -229,26 +229,6 @@ void installSplash(LoopbackServer &server, standin::State &state)
 
 // ---- the category page's counts: the register's cats each entry's filter finds
 
-// The price bounds of a filter ("lowest,highest", as text or a list of two), none when it has none.
-std::optional<std::pair<double, double>> priceBounds(const QJsonValue &price)
-{
-    QStringList parts;
-    if (price.isArray())
-        for (const QJsonValue &v : price.toArray())
-            parts << (v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString());
-    else
-        parts = price.toString().split(u',');
-    if (parts.size() != 2)
-        return std::nullopt;
-    bool okLow = false;
-    bool okHigh = false;
-    const double low = parts[0].trimmed().toDouble(&okLow);
-    const double high = parts[1].trimmed().toDouble(&okHigh);
-    if (!okLow || !okHigh)
-        return std::nullopt;
-    return std::pair{low, high};
-}
-
 // The filter's typed text ("id" the cat's number, "name" its name), found within the cat's own.
 bool typedMatches(const QJsonValue &typed, const QJsonValue &own)
 {
@@ -261,7 +241,6 @@ int countMatching(standin::State &state, const QJsonObject &query)
     const QList<qint64> categories = standin::filterIds(query.value("category"));
     const int sex = query.value("sex").isArray() ? query.value("sex").toArray().first().toInt()
                                                  : query.value("sex").toVariant().toInt();
-    const auto bounds = priceBounds(query.value("price"));
     int n = 0;
     for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
         const QJsonObject cat = v.toObject();
@@ -275,12 +254,8 @@ int countMatching(standin::State &state, const QJsonObject &query)
             continue;
         if (!typedMatches(query.value("id"), cat.value("cat_no")) || !typedMatches(query.value("name"), cat.value("name")))
             continue;
-        if (bounds) {
-            bool priced = false;
-            const double price = cat.value("price").toVariant().toString().remove(u',').toDouble(&priced);
-            if (!priced || price < bounds->first || price > bounds->second)
-                continue;
-        }
+        if (!standin::catWithinPrice(cat, query.value("price")))
+            continue;
         ++n;
     }
     return n;
