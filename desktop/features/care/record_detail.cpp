@@ -669,6 +669,9 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
     s.searchHint = QStringLiteral("搜索猫名 / 内容…");
     s.emptyDetailText = QStringLiteral("从左侧选择一条记录查看详情");
     s.listWidth = 320;
+    // Rows, compact rows or the gallery, for as long as the list lives: no choice is kept for the next run.
+    s.densityKey = QStringLiteral("healthList");
+    s.keepDensity = false;
     s.onAdd = [types](QWidget *context) { return showRecordSheet(context, types); };
     s.addLabel = QStringLiteral("新增记录");
     return s;

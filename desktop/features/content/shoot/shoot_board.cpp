@@ -121,7 +121,8 @@ ShootBoard::ShootBoard(QString id, QString title, QString mode, QWidget *parent)
     lay->addWidget(m_box);
     QPointer<ShootBoard> self(this);
     m_uploadDone = connect(&shoot::queue(), &UploadCenter::taskDone, this, [self](UploadTaskPtr task) {
-        if (!self || !task || task->target.kind != u"clip" || !self->isVisible())
+        // Also a board kept behind another view: it shows the clip when it comes back.
+        if (!self || !task || task->target.kind != u"clip")
             return;
         if (json::textOrEmpty(task->target.params.value(QStringLiteral("project_id"))) == self->m_id ||
             mapStr(task->target.params, QStringLiteral("project_id")) == self->m_id) {

@@ -1,6 +1,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/care/care_records.h"
 #include "desktop/app/hooks/media_hooks.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/retouch/retouch.h"
 #include "shared/domain/care/care_record.h"
 #include "shared/domain/food/food_record_extra.h"
@@ -10,6 +11,7 @@
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
+#include "desktop/kit/lists/master_detail_parts.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
@@ -385,6 +387,26 @@ private Q_SLOTS:
         QCOMPARE(desc->heightForWidth(400), qCeil(13 * 1.7));
         QVERIFY2(std::abs(event->mapTo(body, QPoint()).x() - nameRight - 8) <= 1,
                  qPrintable(QStringLiteral("the chip stands %1 px after the name").arg(event->mapTo(body, QPoint()).x() - nameRight)));
+    }
+
+    // The records list offers rows, compact rows and the gallery; the choice lasts as long as the
+    // list, and the next one starts in rows again.
+    void theDensitySwitchServesTheListWhileItLives()
+    {
+        {
+            HealthList h(QJsonArray{single(), forTwo()});
+            QVERIFY(h.load(2));
+            auto *density = static_cast<MdDensitySwitch *>(h.md->densitySwitch());
+            QVERIFY(density && density->isVisible());
+            QCOMPARE(density->segments(),
+                     (QList<ListDensity>{ListDensity::standard, ListDensity::compact, ListDensity::gallery}));
+            density->pick(ListDensity::gallery); // what a press on its segment does
+            QCOMPARE(h.md->density(), ListDensity::gallery);
+        }
+        QCOMPARE(Prefs::listDensity(QStringLiteral("healthList")), ListDensity::standard);
+        HealthList again(QJsonArray{single()});
+        QVERIFY(again.load(1));
+        QCOMPARE(again.md->density(), ListDensity::standard);
     }
 
     void listsAndDetailFollowARecordWrittenElsewhere()

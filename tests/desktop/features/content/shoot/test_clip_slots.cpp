@@ -137,13 +137,23 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server.count("GET", "/api/admin/content/projects/5"), gets + 1);
     }
 
-    // A finished clip upload reloads its own project's board only.
+    // A finished clip upload reloads its own project's board only, also a board kept behind
+    // another view of the stage.
+    void uploadDoneReloadsOnlyItsProject_data()
+    {
+        QTest::addColumn<bool>("keptBehind");
+        QTest::newRow("shown") << false;
+        QTest::newRow("kept behind") << true;
+    }
     void uploadDoneReloadsOnlyItsProject()
     {
+        QFETCH(bool, keptBehind);
         BackendFixture f;
         ContentShop shop(f);
         OverlayWindow win;
         ShootBoard *board = shop.open(win, "5");
+        if (keptBehind)
+            board->hide();
         const int before = board->reloadCounter();
         shop.queue->enqueuePrebound(QStringLiteral("x.mp4"), UploadTarget::clip(QStringLiteral("6"), 1),
                                     QStringLiteral("http://cdn.test/x.mp4"));
