@@ -1306,6 +1306,41 @@ private Q_SLOTS:
         QCOMPARE(it->toObject().value("cat_name").toString(), cat.value("name").toString());
     }
 
+    // A growth video being made is listed at once as the cat's, "composing" with its task, until the
+    // task's poll sees the film done.
+    void aGrowthVideoBeingMadeIsListedAsComposing()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject cat = standin::table(state, QStringLiteral("cats")).at(3).toObject();
+        const QString list = QStringLiteral("/api/admin/cats/%1/growth-videos").arg(cat.value("id").toInteger());
+        const QJsonObject started = await(Backend::post(QStringLiteral("/api/admin/cats/%1/growth-video/v2/render").arg(cat.value("id").toInteger()),
+                                                        QJsonObject{{"doc", QJsonObject{{"ratio", "9:16"}}}}))
+                                        .value("data").toObject();
+        const qint64 project = started.value("project_id").toInteger();
+        const qint64 task = started.value("task").toObject().value("id").toInteger();
+        QVERIFY2(project > 0 && task > 0, QJsonDocument(started).toJson().constData());
+        const auto listed = [&] {
+            for (const QJsonValue &v : await(Backend::obj(list)).value("items").toArray())
+                if (v.toObject().value("project_id").toInteger() == project)
+                    return v.toObject();
+            return QJsonObject{};
+        };
+        QJsonObject item = listed();
+        QCOMPARE(item.value("status").toString(), QStringLiteral("composing"));
+        QCOMPARE(item.value("cat_name").toString(), cat.value("name").toString());
+        QVERIFY(item.value("created_at").toInteger() > 0);
+        QCOMPARE(item.value("task").toObject().value("id").toInteger(), task);
+        QString status;
+        for (int poll = 0; poll < 10 && status != u"done"; ++poll) // a task is done on its third poll
+            status = await(Backend::obj(QStringLiteral("/api/admin/growth-video/tasks/%1").arg(task))).value("status").toString();
+        item = listed();
+        QCOMPARE(item.value("status").toString(), QStringLiteral("done"));
+        QVERIFY(item.value("url").toString().startsWith(u"http"));
+    }
+
     // The make desk's photos are the albums as they stand (a photo added shows, one taken out is
     // gone) and the care records' own photos, each on its record's day.
     void photoAssetsAreTheAlbumsAndRecordsAsTheyStand()

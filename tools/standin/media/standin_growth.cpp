@@ -400,10 +400,15 @@ QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QS
     t.projectId = a.nextProject++;
     const qint64 id = a.nextTask++;
     a.tasks.insert(id, t);
+    // The project is listed at once, "composing" until a poll of its task sees the film done.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     a.projects.insert(t.projectId, QJsonObject{{"project_id", t.projectId},
                                                {"cat_id", catId},
+                                               {"cat_name", standin::catName(state, catId)},
                                                {"title", QString(standin::catName(state, catId) + QStringLiteral("的成长"))},
-                                               {"status", "processing"}});
+                                               {"status", "composing"},
+                                               {"created_at", now},
+                                               {"updated_at", now}});
     return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
 }
 
@@ -434,6 +439,21 @@ QJsonObject projectAnswer(standin::State &state, const QString &base, QJsonObjec
                                                   {"cover_xhs", QString(stem + QStringLiteral("x_%1.jpg").arg(id))}});
     if (!p.contains("duration"))
         p.insert(QStringLiteral("duration"), 2.0);
+    return p;
+}
+
+// A project carries its latest render, as the service's does: a desk opened on a work that is
+// still rendering follows it.
+QJsonObject withTask(const GrowthArea &area, const QString &base, QJsonObject p)
+{
+    const qint64 id = p.value("project_id").toInteger();
+    for (auto it = area.tasks.constEnd(); it != area.tasks.constBegin();) {
+        --it;
+        if (it->projectId == id && !it->sample) {
+            p.insert(QStringLiteral("task"), taskJson(it.key(), *it, base));
+            break;
+        }
+    }
     return p;
 }
 
@@ -597,7 +617,7 @@ void install(LoopbackServer &server, standin::State &state)
                       QJsonArray items;
                       for (const QJsonObject &p : std::as_const(areaOf(state).projects)) {
                           if (p.value("cat_id").toInteger() == catId)
-                              items.append(projectAnswer(state, base, p));
+                              items.append(withTask(areaOf(state), base, projectAnswer(state, base, p)));
                       }
                       return ok(QJsonObject{{"items", items}});
                   }));
@@ -620,9 +640,11 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   ++it->polls;
                   const QJsonObject t = taskJson(id, *it, base);
-                  if (t.value("status").toString() == u"done") {
+                  if (t.value("status").toString() == u"done" && area.projects.contains(it->projectId) &&
+                      area.projects.value(it->projectId).value("status").toString() != u"done") {
                       QJsonObject &project = area.projects[it->projectId];
                       project.insert(QStringLiteral("status"), QStringLiteral("done"));
+                      project.insert(QStringLiteral("updated_at"), QDateTime::currentMSecsSinceEpoch());
                       // The project's film is the render's, of the length and frame its document asked for.
                       if (it->film) {
                           project.insert(QStringLiteral("film"), standin::filmName(it->catId, *it->film));
@@ -638,6 +660,13 @@ void install(LoopbackServer &server, standin::State &state)
                   if (it == area.tasks.end())
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   it->cancelled = true;
+                  // Its project is no longer being generated: it keeps the task's end.
+                  if (area.projects.contains(it->projectId) &&
+                      area.projects.value(it->projectId).value("status").toString() == u"composing") {
+                      QJsonObject &project = area.projects[it->projectId];
+                      project.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
+                      project.insert(QStringLiteral("updated_at"), QDateTime::currentMSecsSinceEpoch());
+                  }
                   return ok(QJsonObject{{"task", taskJson(id, *it, base)}});
               }));
     server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state, base](const RecordedRequest &r) {
@@ -645,17 +674,7 @@ void install(LoopbackServer &server, standin::State &state)
                   const GrowthArea &area = areaOf(state);
                   if (!area.projects.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
-                  QJsonObject p = projectAnswer(state, base, area.projects.value(id));
-                  // The project carries its latest render, as the service's does: a desk opened on a
-                  // work that is still rendering follows it.
-                  for (auto it = area.tasks.constEnd(); it != area.tasks.constBegin();) {
-                      --it;
-                      if (it->projectId == id && !it->sample) {
-                          p.insert(QStringLiteral("task"), taskJson(it.key(), *it, base));
-                          break;
-                      }
-                  }
-                  return ok(p);
+                  return ok(withTask(area, base, projectAnswer(state, base, area.projects.value(id))));
               }));
     // Adding a finished video to the cat's album: the album's id comes back and stays with the project.
     server.on("POST", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {
