@@ -666,10 +666,8 @@ void seedAlbums(State &state)
         const QJsonObject cat = v.toObject();
         const qint64 id = cat.value("id").toInteger();
         const QString clip = QStringLiteral("v_%1_0").arg(id);
-        const QJsonArray videos{QJsonObject{{"url", QString(state.base + QStringLiteral("/standin-media/") + clip + QStringLiteral(".avi"))},
-                                            {"thumb_url", pictureUrl(state, clip)},
-                                            {"name", QString(clip + QStringLiteral(".avi"))},
-                                            {"duration", 2}}};
+        const QJsonArray videos{albumVideo(state.base + QStringLiteral("/standin-media/") + clip + QStringLiteral(".avi"),
+                                           pictureUrl(state, clip), clip + QStringLiteral(".avi"), QDateTime::currentDateTime())};
         state.catMedia.insert(id, QJsonObject{{"photos", QJsonArray{cat.value("thumb"), pictureUrl(state, QStringLiteral("p_%1_1").arg(id)),
                                                                     pictureUrl(state, QStringLiteral("p_%1_2").arg(id))}},
                                               {"videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact))},

@@ -1341,6 +1341,38 @@ private Q_SLOTS:
         QVERIFY(item.value("url").toString().startsWith(u"http"));
     }
 
+    // A cat's album lists its videos as the upload queue writes them: the seeded clip and a growth
+    // video added to the album alike.
+    void albumVideosAreKeptAsTheUploadQueueWritesThem()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonArray films = await(Backend::obj(QStringLiteral("/api/admin/cats/1001/growth-videos"))).value("items").toArray();
+        QVERIFY(!films.isEmpty());
+        const QJsonObject film = films.first().toObject();
+        const auto album = [] {
+            const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/1001")));
+            return QJsonDocument::fromJson(detail.value("videos").toString().toUtf8()).array();
+        };
+        const qsizetype seeded = album().size();
+        QVERIFY(seeded > 0);
+        await(Backend::post(QStringLiteral("/api/admin/growth-video/projects/%1/album").arg(film.value("project_id").toInteger()), QJsonObject{}));
+        const QJsonArray videos = album();
+        QCOMPARE(videos.size(), seeded + 1);
+        QCOMPARE(videos.last().toObject().value("url"), film.value("url"));
+        for (const QJsonValue &v : videos) {
+            const QJsonObject video = v.toObject();
+            QVERIFY2(video.value("url").toString().startsWith(u"http"), QJsonDocument(video).toJson().constData());
+            QCOMPARE(video.value("file_url"), video.value("url"));
+            QCOMPARE(video.value("file_type").toString(), QStringLiteral("video"));
+            QVERIFY(!video.value("file_name").toString().isEmpty());
+            QVERIFY(!video.value("thumb_url").toString().isEmpty());
+            QVERIFY(QDateTime::fromString(video.value("created_at").toString(), Qt::ISODate).isValid());
+        }
+    }
+
     // The make desk's photos are the albums as they stand (a photo added shows, one taken out is
     // gone) and the care records' own photos, each on its record's day.
     void photoAssetsAreTheAlbumsAndRecordsAsTheyStand()

@@ -697,10 +697,9 @@ void install(LoopbackServer &server, standin::State &state)
                       return v.toObject().value("url") == shown.value("url");
                   });
                   if (!there)
-                      videos.append(QJsonObject{{"url", shown.value("url")},
-                                            {"thumb_url", shown.value("cover_url")},
-                                            {"name", shown.value("names").toObject().value("video")},
-                                                {"duration", shown.value("duration")}});
+                      videos.append(standin::albumVideo(shown.value("url").toString(), shown.value("cover_url").toString(),
+                                                        shown.value("names").toObject().value("video").toString(),
+                                                        QDateTime::currentDateTime()));
                   media.insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
                   const qint64 video = 9000 + id;
                   project.insert(QStringLiteral("album_video_id"), video);
