@@ -1306,6 +1306,52 @@ private Q_SLOTS:
         QCOMPARE(it->toObject().value("cat_name").toString(), cat.value("name").toString());
     }
 
+    // The archive import keeps to the rule its dialog states (a clip of a cat, 8 s and more): it
+    // takes the albums' clips that long, each as long as its file, three at a time, and once
+    // they are all in, it finds none.
+    void theArchiveImportTakesTheAlbumsLongClipsOnly()
+    {
+        SignedInWorld world;
+        const QByteArray host = hostOf(world.f.server);
+        const auto archive = [] {
+            return await(Backend::obj(QStringLiteral("/api/admin/content/library?source=archive&size=200"))).value("items").toArray();
+        };
+        QSet<QString> before, taken;
+        for (const QJsonValue &v : archive())
+            before.insert(v.toObject().value("asset_url").toString());
+        int added = -1;
+        for (int press = 0; press < 10 && added != 0; ++press) {
+            added = await(Backend::post(QStringLiteral("/api/admin/content/library/import-archive"), QJsonObject{}))
+                        .value("data").toObject().value("added").toInt();
+            QVERIFY(added >= 0 && added <= 3);
+            for (const QJsonValue &v : archive()) {
+                const QJsonObject item = v.toObject();
+                const QString url = item.value("asset_url").toString();
+                if (before.contains(url) || taken.contains(url))
+                    continue;
+                taken.insert(url);
+                const standin::AviInfo info = standin::readAvi(send(world.f.server.port(), "GET", QUrl(url).path().toUtf8(), {{"Host", host}}).body);
+                QVERIFY2(info.valid && info.fps > 0, qPrintable(url));
+                QCOMPARE(item.value("duration_s").toDouble(), double(info.frames) / info.fps);
+                QVERIFY2(item.value("duration_s").toDouble() >= 8, qPrintable(url));
+                QCOMPARE(item.value("cat_ids").toArray().size(), 1);
+            }
+        }
+        QCOMPARE(added, 0);
+        // Every clip of 8 s and more in the albums was taken, and nothing else.
+        QSet<QString> long_;
+        for (auto it = world.state.catMedia.cbegin(); it != world.state.catMedia.cend(); ++it)
+            for (const QJsonValue &v : QJsonDocument::fromJson(it->value("videos").toString().toUtf8()).array()) {
+                const QString url = v.toObject().value("url").toString();
+                const RawAnswer clip = send(world.f.server.port(), "GET", QUrl(url).path().toUtf8(), {{"Host", host}});
+                const standin::AviInfo info = standin::readAvi(clip.body);
+                if (info.valid && info.fps > 0 && info.frames >= 8 * info.fps)
+                    long_.insert(url);
+            }
+        QVERIFY(!long_.isEmpty());
+        QCOMPARE(taken, long_);
+    }
+
     // A growth video being made is listed at once as the cat's, "composing" with its task, until the
     // task's poll sees the film done.
     void aGrowthVideoBeingMadeIsListedAsComposing()
