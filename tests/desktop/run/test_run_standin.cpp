@@ -66,6 +66,7 @@
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_agent_answers.h"
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_sound.h"
 #include "tools/standin/media/standin_video.h"
 #include "tools/standin/storefront/standin_storefront.h"
 
@@ -1304,6 +1305,32 @@ private Q_SLOTS:
         const auto it = std::find_if(items.begin(), items.end(), [&](const QJsonValue &v) { return v.toObject().value("draft_id").toInteger() == draft; });
         QVERIFY2(it != items.end(), qPrintable(QString::number(draft) + QJsonDocument(items).toJson()));
         QCOMPARE(it->toObject().value("cat_name").toString(), cat.value("name").toString());
+    }
+
+    // An AI track comes back in the mood it was asked for, as long as the melody it plays.
+    void anAiTrackIsInTheAskedMood_data()
+    {
+        QTest::addColumn<QString>("mood");
+        QTest::addColumn<QString>("melody");
+        QTest::newRow("calm") << QStringLiteral("calm") << QStringLiteral("nap");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("hop");
+        QTest::newRow("warm") << QStringLiteral("warm") << QStringLiteral("morning");
+    }
+    void anAiTrackIsInTheAskedMood()
+    {
+        QFETCH(QString, mood);
+        QFETCH(QString, melody);
+        SignedInWorld world;
+        const qint64 job = await(Backend::post(QStringLiteral("/api/admin/growth-video/music/generate"), QJsonObject{{"mood", mood}}))
+                               .value("data").toObject().value("job").toObject().value("id").toInteger();
+        QVERIFY(job > 0);
+        QJsonObject done;
+        for (int poll = 0; poll < 10 && done.value("status").toString() != u"done"; ++poll) // done on its third poll
+            done = await(Backend::obj(QStringLiteral("/api/admin/growth-video/music/jobs/%1").arg(job))).value("job").toObject();
+        const QJsonObject track = done.value("music").toObject();
+        QCOMPARE(track.value("mood").toString(), mood);
+        QVERIFY2(track.value("url").toString().endsWith(QString(u'/' + melody + QStringLiteral(".wav"))), qPrintable(track.value("url").toString()));
+        QCOMPARE(track.value("duration").toDouble(), standin::melodySeconds(melody));
     }
 
     // The archive import keeps to the rule its dialog states (a clip of a cat, 8 s and more): it

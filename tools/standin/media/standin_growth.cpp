@@ -56,6 +56,7 @@ struct GrowthArea {
     qint64 nextDraft = 301;
     bool seeded = false;
     QMap<qint64, int> musicJobs; // job id -> polls so far
+    QMap<qint64, QString> musicMoods; // job id -> the mood it was asked for
     qint64 nextMusicJob = 41;
     // AI captions: each whole-film run opens a session; one line may be worded anew a few times in it.
     qint64 nextAiSession = 1;
@@ -784,7 +785,7 @@ void install(LoopbackServer &server, standin::State &state)
                       {"session", QString(QStringLiteral("ai-") + QString::number(a.nextAiSession++))}, {"lines", lines}, {"hooks", hooks}});
               }));
     // AI music: the job runs for a few polls, then brings the sample track back as a new one.
-    server.on("POST", QStringLiteral("/api/admin/growth-video/music/generate"), guarded([&state](const RecordedRequest &) {
+    server.on("POST", QStringLiteral("/api/admin/growth-video/music/generate"), guarded([&state](const RecordedRequest &r) {
                   GrowthArea &a = areaOf(state);
                   int running = 0;
                   for (int polls : std::as_const(a.musicJobs))
@@ -793,6 +794,7 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"code", "TOO_MANY"}}, 429);
                   const qint64 id = a.nextMusicJob++;
                   a.musicJobs.insert(id, 0);
+                  a.musicMoods.insert(id, r.jsonObject().value("mood").toString());
                   return ok(QJsonObject{{"job", QJsonObject{{"id", id}, {"status", "queued"}}}});
               }));
     server.on("GET", QStringLiteral("/api/admin/growth-video/music/jobs/*"), guarded([&state, base](const RecordedRequest &r) {
@@ -802,14 +804,19 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   const int polls = ++a.musicJobs[id];
                   QJsonObject job{{"id", id}, {"status", polls < kPollsUntilDone ? "running" : "done"}};
-                  if (polls >= kPollsUntilDone)
+                  if (polls >= kPollsUntilDone) {
+                      // A track in the mood it was asked for: the sample melody of that mood (晨光's
+                      // for a mood the samples have none of).
+                      const QString mood = a.musicMoods.value(id).isEmpty() ? QStringLiteral("warm") : a.musicMoods.value(id);
+                      const QString melody = mood == u"calm" ? QStringLiteral("nap") : mood == u"light" ? QStringLiteral("hop") : QStringLiteral("morning");
                       job.insert("music", QJsonObject{{"id", 900 + id},
                                                       {"title", QString(QStringLiteral("为你写的小调 ") + QString::number(id))},
-                                                      {"mood", "warm"},
-                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.wav"))},
-                                                      {"duration", standin::melodySeconds(QStringLiteral("morning"))},
+                                                      {"mood", mood},
+                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/%1.wav").arg(melody))},
+                                                      {"duration", standin::melodySeconds(melody)},
                                                       {"ai_generated", true},
                                                       {"mine", true}});
+                  }
                   return ok(QJsonObject{{"job", job}});
               }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
