@@ -1307,6 +1307,29 @@ private Q_SLOTS:
         QCOMPARE(it->toObject().value("cat_name").toString(), cat.value("name").toString());
     }
 
+    // A video material's frame is the clip's own frame at the asked time.
+    void aMaterialsFrameIsTheClipsFrameAtThatTime()
+    {
+        SignedInWorld world;
+        const QJsonArray videos = standin::wallItems(world.state, 1001);
+        const auto it = std::find_if(videos.begin(), videos.end(), [](const QJsonValue &v) { return v.toObject().value("kind").toString() == u"video"; });
+        QVERIFY(it != videos.end());
+        const QJsonObject video = it->toObject();
+        const QByteArray host = hostOf(world.f.server);
+        const QByteArray clip = send(world.f.server.port(), "GET", QUrl(video.value("url").toString()).path().toUtf8(), {{"Host", host}}).body;
+        const standin::AviInfo info = standin::readAvi(clip);
+        const QList<QByteArray> frames = standin::aviFrames(clip);
+        QVERIFY(info.valid && frames.size() > 15);
+        for (const int ms : {0, 1500}) {
+            const QByteArray body = QJsonDocument(QJsonObject{{"cat_id", 1001}, {"key", video.value("key")}, {"t", ms}, {"w", 1440}})
+                                        .toJson(QJsonDocument::Compact);
+            const RawAnswer frame = send(world.f.server.port(), "POST", "/api/admin/growth-video/frame",
+                                         {{"Host", host}, {"Authorization", world.state.token.toUtf8()}, {"Content-Type", "application/json"}}, body);
+            QCOMPARE(frame.status, 200);
+            QVERIFY2(frame.body == frames.at(ms * info.fps / 1000), qPrintable(QString::number(ms)));
+        }
+    }
+
     // An AI track comes back in the mood it was asked for, as long as the melody it plays.
     void anAiTrackIsInTheAskedMood_data()
     {

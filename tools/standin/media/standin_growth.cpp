@@ -819,8 +819,25 @@ void install(LoopbackServer &server, standin::State &state)
                   }
                   return ok(QJsonObject{{"job", job}});
               }));
-    server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
-              guarded([](const RecordedRequest &) { return Answer::bytes(frameJpeg(), "image/jpeg"); }));
+    // A frame of a material: the video's own frame at "t" ms (its last past the end); a plain card
+    // for a material that is no video of the stand-in's.
+    server.on("POST", QStringLiteral("/api/admin/growth-video/frame"), guarded([&state](const RecordedRequest &r) {
+                  const QJsonObject body = r.jsonObject();
+                  const std::optional<QJsonObject> item =
+                      standin::wallItem(state, body.value("cat_id").toInteger(), body.value("key").toString());
+                  const QString own = state.base + QStringLiteral("/standin-media/");
+                  const QString url = item ? item->value("url").toString() : QString();
+                  if (item && item->value("kind").toString() == u"video" && url.startsWith(own)) {
+                      const QByteArray &clip = standin::clipBytes(state, url.mid(own.size()).section(u'?', 0, 0));
+                      const standin::AviInfo info = standin::readAvi(clip);
+                      const QList<QByteArray> frames = standin::aviFrames(clip);
+                      if (info.valid && info.fps > 0 && !frames.isEmpty()) {
+                          const qint64 at = std::max<qint64>(0, body.value("t").toInteger()) * info.fps / 1000;
+                          return Answer::bytes(frames.at(qsizetype(std::min<qint64>(at, frames.size() - 1))), "image/jpeg");
+                      }
+                  }
+                  return Answer::bytes(frameJpeg(), "image/jpeg");
+              }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/focal"), guarded([](const RecordedRequest &r) {
                   QJsonObject points;
                   int i = 0;
