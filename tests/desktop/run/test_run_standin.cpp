@@ -1435,6 +1435,14 @@ private Q_SLOTS:
         item = listed();
         QCOMPARE(item.value("status").toString(), QStringLiteral("done"));
         QVERIFY(item.value("url").toString().startsWith(u"http"));
+        // The finished task carries the work's covers, as the desk builds the work from it.
+        const QJsonObject ended = await(Backend::obj(QStringLiteral("/api/admin/growth-video/tasks/%1").arg(task)));
+        QCOMPARE(ended.value("result_url"), item.value("url"));
+        for (const char *key : {"cover_url", "cover_xhs_url"}) {
+            QCOMPARE(ended.value(key), item.value(key));
+            const RawAnswer cover = send(f.server.port(), "GET", QUrl(ended.value(key).toString()).path().toUtf8(), {{"Host", hostOf(f.server)}});
+            QVERIFY2(cover.status == 200 && cover.body.startsWith("\xFF\xD8"), key);
+        }
     }
 
     // A cat's album lists its videos as the upload queue writes them: the seeded clip and a growth

@@ -372,6 +372,12 @@ standin::ClipShape renderShape(const QJsonObject &body, qint64 ms)
     return shape;
 }
 
+// The two covers of a project, in their frames: 9:16 for 抖音 and 视频号, 3:4 for 小红书.
+QString coverName(qint64 project, bool xhs)
+{
+    return QStringLiteral("gvcover_%1_%2.jpg").arg(project).arg(xhs ? QStringLiteral("34") : QStringLiteral("916"));
+}
+
 QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
 {
     QString status = QStringLiteral("processing");
@@ -384,6 +390,9 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
     QJsonObject o{{"id", id}, {"status", status}, {"sample", t.sample}, {"cat_id", t.catId}, {"project_id", t.projectId}};
     if (status == u"done") {
         o.insert(QStringLiteral("result_url"), filmUrl(t, base));
+        // The covers its project answers with (the desk builds the finished work from the task).
+        o.insert(QStringLiteral("cover_url"), QString(base + QStringLiteral("/standin-media/") + coverName(t.projectId, false)));
+        o.insert(QStringLiteral("cover_xhs_url"), QString(base + QStringLiteral("/standin-media/") + coverName(t.projectId, true)));
         o.insert(QStringLiteral("duration"), filmSeconds(t));
     }
     return o;
@@ -413,11 +422,6 @@ QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QS
     return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
 }
 
-// The two covers of a project, in their frames: 9:16 for 抖音 and 视频号, 3:4 for 小红书.
-QString coverName(qint64 project, bool xhs)
-{
-    return QStringLiteral("gvcover_%1_%2.jpg").arg(project).arg(xhs ? QStringLiteral("34") : QStringLiteral("916"));
-}
 
 // A finished project's addresses are the stand-in's own, filled in as it answers
 // (the world outlives its port): the render's film, else the cat's clip, as the film; its
