@@ -16,6 +16,7 @@
 // by the areas; the treatment desk's rooms, recipes and courses are its own slot.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_video.h"
 
 #include "shared/core/utils/calendar_date.h"
 
@@ -666,10 +667,16 @@ void seedAlbums(State &state)
         const QJsonObject cat = v.toObject();
         const qint64 id = cat.value("id").toInteger();
         const QString clip = QStringLiteral("v_%1_0").arg(id);
-        const QJsonArray videos{QJsonObject{{"url", QString(state.base + QStringLiteral("/standin-media/") + clip + QStringLiteral(".avi"))},
-                                            {"thumb_url", pictureUrl(state, clip)},
-                                            {"name", QString(clip + QStringLiteral(".avi"))},
-                                            {"duration", 2}}};
+        QJsonArray videos{albumVideo(state.base + QStringLiteral("/standin-media/") + clip + QStringLiteral(".avi"),
+                                     pictureUrl(state, clip), clip + QStringLiteral(".avi"), QDateTime::currentDateTime())};
+        // A few cats keep a longer clip of theirs too (8, 10 or 12 s): the archive's material.
+        if (id % 12 == 5) {
+            ClipShape longer;
+            longer.frames = 80 + int(id / 12 % 3) * 20;
+            const QString film = filmName(id, longer);
+            videos.append(albumVideo(state.base + QStringLiteral("/standin-media/") + film, pictureUrl(state, clip), film,
+                                     QDateTime::currentDateTime()));
+        }
         state.catMedia.insert(id, QJsonObject{{"photos", QJsonArray{cat.value("thumb"), pictureUrl(state, QStringLiteral("p_%1_1").arg(id)),
                                                                     pictureUrl(state, QStringLiteral("p_%1_2").arg(id))}},
                                               {"videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact))},

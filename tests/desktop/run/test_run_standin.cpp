@@ -66,6 +66,7 @@
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_agent_answers.h"
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_sound.h"
 #include "tools/standin/media/standin_video.h"
 #include "tools/standin/storefront/standin_storefront.h"
 
@@ -1304,6 +1305,176 @@ private Q_SLOTS:
         const auto it = std::find_if(items.begin(), items.end(), [&](const QJsonValue &v) { return v.toObject().value("draft_id").toInteger() == draft; });
         QVERIFY2(it != items.end(), qPrintable(QString::number(draft) + QJsonDocument(items).toJson()));
         QCOMPARE(it->toObject().value("cat_name").toString(), cat.value("name").toString());
+    }
+
+    // A video material's frame is the clip's own frame at the asked time.
+    void aMaterialsFrameIsTheClipsFrameAtThatTime()
+    {
+        SignedInWorld world;
+        const QJsonArray videos = standin::wallItems(world.state, 1001);
+        const auto it = std::find_if(videos.begin(), videos.end(), [](const QJsonValue &v) { return v.toObject().value("kind").toString() == u"video"; });
+        QVERIFY(it != videos.end());
+        const QJsonObject video = it->toObject();
+        const QByteArray host = hostOf(world.f.server);
+        const QByteArray clip = send(world.f.server.port(), "GET", QUrl(video.value("url").toString()).path().toUtf8(), {{"Host", host}}).body;
+        const standin::AviInfo info = standin::readAvi(clip);
+        const QList<QByteArray> frames = standin::aviFrames(clip);
+        QVERIFY(info.valid && frames.size() > 15);
+        for (const int ms : {0, 1500}) {
+            const QByteArray body = QJsonDocument(QJsonObject{{"cat_id", 1001}, {"key", video.value("key")}, {"t", ms}, {"w", 1440}})
+                                        .toJson(QJsonDocument::Compact);
+            const RawAnswer frame = send(world.f.server.port(), "POST", "/api/admin/growth-video/frame",
+                                         {{"Host", host}, {"Authorization", world.state.token.toUtf8()}, {"Content-Type", "application/json"}}, body);
+            QCOMPARE(frame.status, 200);
+            QVERIFY2(frame.body == frames.at(ms * info.fps / 1000), qPrintable(QString::number(ms)));
+        }
+    }
+
+    // An AI track comes back in the mood it was asked for, as long as the melody it plays.
+    void anAiTrackIsInTheAskedMood_data()
+    {
+        QTest::addColumn<QString>("mood");
+        QTest::addColumn<QString>("melody");
+        QTest::newRow("calm") << QStringLiteral("calm") << QStringLiteral("nap");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("hop");
+        QTest::newRow("warm") << QStringLiteral("warm") << QStringLiteral("morning");
+    }
+    void anAiTrackIsInTheAskedMood()
+    {
+        QFETCH(QString, mood);
+        QFETCH(QString, melody);
+        SignedInWorld world;
+        const qint64 job = await(Backend::post(QStringLiteral("/api/admin/growth-video/music/generate"), QJsonObject{{"mood", mood}}))
+                               .value("data").toObject().value("job").toObject().value("id").toInteger();
+        QVERIFY(job > 0);
+        QJsonObject done;
+        for (int poll = 0; poll < 10 && done.value("status").toString() != u"done"; ++poll) // done on its third poll
+            done = await(Backend::obj(QStringLiteral("/api/admin/growth-video/music/jobs/%1").arg(job))).value("job").toObject();
+        const QJsonObject track = done.value("music").toObject();
+        QCOMPARE(track.value("mood").toString(), mood);
+        QVERIFY2(track.value("url").toString().endsWith(QString(u'/' + melody + QStringLiteral(".wav"))), qPrintable(track.value("url").toString()));
+        QCOMPARE(track.value("duration").toDouble(), standin::melodySeconds(melody));
+    }
+
+    // The archive import keeps to the rule its dialog states (a clip of a cat, 8 s and more): it
+    // takes the albums' clips that long, each as long as its file, three at a time, and once
+    // they are all in, it finds none.
+    void theArchiveImportTakesTheAlbumsLongClipsOnly()
+    {
+        SignedInWorld world;
+        const QByteArray host = hostOf(world.f.server);
+        const auto archive = [] {
+            return await(Backend::obj(QStringLiteral("/api/admin/content/library?source=archive&size=200"))).value("items").toArray();
+        };
+        QSet<QString> before, taken;
+        for (const QJsonValue &v : archive())
+            before.insert(v.toObject().value("asset_url").toString());
+        int added = -1;
+        for (int press = 0; press < 10 && added != 0; ++press) {
+            added = await(Backend::post(QStringLiteral("/api/admin/content/library/import-archive"), QJsonObject{}))
+                        .value("data").toObject().value("added").toInt();
+            QVERIFY(added >= 0 && added <= 3);
+            for (const QJsonValue &v : archive()) {
+                const QJsonObject item = v.toObject();
+                const QString url = item.value("asset_url").toString();
+                if (before.contains(url) || taken.contains(url))
+                    continue;
+                taken.insert(url);
+                const standin::AviInfo info = standin::readAvi(send(world.f.server.port(), "GET", QUrl(url).path().toUtf8(), {{"Host", host}}).body);
+                QVERIFY2(info.valid && info.fps > 0, qPrintable(url));
+                QCOMPARE(item.value("duration_s").toDouble(), double(info.frames) / info.fps);
+                QVERIFY2(item.value("duration_s").toDouble() >= 8, qPrintable(url));
+                QCOMPARE(item.value("cat_ids").toArray().size(), 1);
+            }
+        }
+        QCOMPARE(added, 0);
+        // Every clip of 8 s and more in the albums was taken, and nothing else.
+        QSet<QString> long_;
+        for (auto it = world.state.catMedia.cbegin(); it != world.state.catMedia.cend(); ++it)
+            for (const QJsonValue &v : QJsonDocument::fromJson(it->value("videos").toString().toUtf8()).array()) {
+                const QString url = v.toObject().value("url").toString();
+                const RawAnswer clip = send(world.f.server.port(), "GET", QUrl(url).path().toUtf8(), {{"Host", host}});
+                const standin::AviInfo info = standin::readAvi(clip.body);
+                if (info.valid && info.fps > 0 && info.frames >= 8 * info.fps)
+                    long_.insert(url);
+            }
+        QVERIFY(!long_.isEmpty());
+        QCOMPARE(taken, long_);
+    }
+
+    // A growth video being made is listed at once as the cat's, "composing" with its task, until the
+    // task's poll sees the film done.
+    void aGrowthVideoBeingMadeIsListedAsComposing()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject cat = standin::table(state, QStringLiteral("cats")).at(3).toObject();
+        const QString list = QStringLiteral("/api/admin/cats/%1/growth-videos").arg(cat.value("id").toInteger());
+        const QJsonObject started = await(Backend::post(QStringLiteral("/api/admin/cats/%1/growth-video/v2/render").arg(cat.value("id").toInteger()),
+                                                        QJsonObject{{"doc", QJsonObject{{"ratio", "9:16"}}}}))
+                                        .value("data").toObject();
+        const qint64 project = started.value("project_id").toInteger();
+        const qint64 task = started.value("task").toObject().value("id").toInteger();
+        QVERIFY2(project > 0 && task > 0, QJsonDocument(started).toJson().constData());
+        const auto listed = [&] {
+            for (const QJsonValue &v : await(Backend::obj(list)).value("items").toArray())
+                if (v.toObject().value("project_id").toInteger() == project)
+                    return v.toObject();
+            return QJsonObject{};
+        };
+        QJsonObject item = listed();
+        QCOMPARE(item.value("status").toString(), QStringLiteral("composing"));
+        QCOMPARE(item.value("cat_name").toString(), cat.value("name").toString());
+        QVERIFY(item.value("created_at").toInteger() > 0);
+        QCOMPARE(item.value("task").toObject().value("id").toInteger(), task);
+        QString status;
+        for (int poll = 0; poll < 10 && status != u"done"; ++poll) // a task is done on its third poll
+            status = await(Backend::obj(QStringLiteral("/api/admin/growth-video/tasks/%1").arg(task))).value("status").toString();
+        item = listed();
+        QCOMPARE(item.value("status").toString(), QStringLiteral("done"));
+        QVERIFY(item.value("url").toString().startsWith(u"http"));
+        // The finished task carries the work's covers, as the desk builds the work from it.
+        const QJsonObject ended = await(Backend::obj(QStringLiteral("/api/admin/growth-video/tasks/%1").arg(task)));
+        QCOMPARE(ended.value("result_url"), item.value("url"));
+        for (const char *key : {"cover_url", "cover_xhs_url"}) {
+            QCOMPARE(ended.value(key), item.value(key));
+            const RawAnswer cover = send(f.server.port(), "GET", QUrl(ended.value(key).toString()).path().toUtf8(), {{"Host", hostOf(f.server)}});
+            QVERIFY2(cover.status == 200 && cover.body.startsWith("\xFF\xD8"), key);
+        }
+    }
+
+    // A cat's album lists its videos as the upload queue writes them: the seeded clip and a growth
+    // video added to the album alike.
+    void albumVideosAreKeptAsTheUploadQueueWritesThem()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonArray films = await(Backend::obj(QStringLiteral("/api/admin/cats/1001/growth-videos"))).value("items").toArray();
+        QVERIFY(!films.isEmpty());
+        const QJsonObject film = films.first().toObject();
+        const auto album = [] {
+            const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/1001")));
+            return QJsonDocument::fromJson(detail.value("videos").toString().toUtf8()).array();
+        };
+        const qsizetype seeded = album().size();
+        QVERIFY(seeded > 0);
+        await(Backend::post(QStringLiteral("/api/admin/growth-video/projects/%1/album").arg(film.value("project_id").toInteger()), QJsonObject{}));
+        const QJsonArray videos = album();
+        QCOMPARE(videos.size(), seeded + 1);
+        QCOMPARE(videos.last().toObject().value("url"), film.value("url"));
+        for (const QJsonValue &v : videos) {
+            const QJsonObject video = v.toObject();
+            QVERIFY2(video.value("url").toString().startsWith(u"http"), QJsonDocument(video).toJson().constData());
+            QCOMPARE(video.value("file_url"), video.value("url"));
+            QCOMPARE(video.value("file_type").toString(), QStringLiteral("video"));
+            QVERIFY(!video.value("file_name").toString().isEmpty());
+            QVERIFY(!video.value("thumb_url").toString().isEmpty());
+            QVERIFY(QDateTime::fromString(video.value("created_at").toString(), Qt::ISODate).isValid());
+        }
     }
 
     // The make desk's photos are the albums as they stand (a photo added shows, one taken out is

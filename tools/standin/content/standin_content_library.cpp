@@ -23,6 +23,7 @@
 // "/api/admin/content/import/*", and PUT "/api/admin/content/queue/*" for a slot's refresh.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_video.h"
 
 #include "shared/core/utils/calendar_date.h"
 
@@ -30,6 +31,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -509,28 +511,49 @@ void install(LoopbackServer &server, standin::State &state)
         return ok(QJsonObject{{"items", items}, {"total", total}, {"summary", summary(state)}});
     });
     server.on("POST", QStringLiteral("/api/admin/content/library/import-archive"), [&state](const RecordedRequest &) {
-        // The albums' clips not in the library yet: one per cat with a clip, three at a time.
-        QSet<qint64> known;
+        // The albums' clips not in the library yet, by the service's rule (a clip of a cat, 8 s
+        // and more), three at a time: the register's albums as they stand, each clip its own length.
+        const QString own = state.base + QStringLiteral("/standin-media/");
+        const auto fileOf = [&own](QString url) {
+            if (url.startsWith(own))
+                url = url.mid(own.size());
+            else if (url.startsWith(QStringLiteral("/standin-media/")))
+                url = url.mid(15);
+            else
+                return QString();
+            return url.section(u'?', 0, 0);
+        };
+        QSet<QString> known;
         QJsonArray &library = standin::table(state, kLibrary);
         for (const QJsonValue &v : library)
             if (v.toObject().value("source").toString() == u"archive")
-                for (const QJsonValue &c : v.toObject().value("cat_ids").toArray())
-                    known.insert(c.toInteger());
+                known.insert(fileOf(v.toObject().value("asset_url").toString()));
         int added = 0;
-        for (qint64 catId = 1001; catId <= 1060 && added < 3; ++catId) {
-            if (known.contains(catId) || !standin::catById(state, catId))
+        for (const QJsonValue &c : standin::table(state, QStringLiteral("cats"))) {
+            const qint64 catId = c.toObject().value("id").toInteger();
+            if (added >= 3 || !state.catMedia.contains(catId))
                 continue;
-            library.append(QJsonObject{{"id", standin::nextId(state, QStringLiteral("contentLibraryItem"), 1)},
-                                       {"source", "archive"}, {"platform", ""},
-                                       {"title", QStringLiteral("%1的相册片段").arg(standin::catName(state, catId))},
-                                       {"cover_key", QStringLiteral("cat-%1").arg(catId)}, {"duration_s", 10.0 + added * 3},
-                                       {"likes", 0}, {"tier", "unverified"}, {"times_posted", 0},
-                                       {"cat_ids", QJsonArray{catId}}, {"cat_names", QJsonArray{standin::catName(state, catId)}},
-                                       {"tags", QJsonArray{}}, {"status", "active"},
-                                       {"asset_url", QStringLiteral("/standin-media/v_%1_1.mp4").arg(catId)},
-                                       {"stats", QJsonObject{{"media", QJsonObject{{"kind", "video"}}}}},
-                                       {"created_at", QString(day(0) + QStringLiteral("T10:00:00+08:00"))}});
-            ++added;
+            const QJsonValue held = state.catMedia.value(catId).value("videos");
+            const QJsonArray videos = held.isArray() ? held.toArray() : QJsonDocument::fromJson(held.toString().toUtf8()).array();
+            for (const QJsonValue &v : videos) {
+                const QJsonObject video = v.toObject();
+                const QString file = fileOf(video.contains("url") ? video.value("url").toString() : video.value("file_url").toString());
+                const std::optional<double> seconds = standin::clipSeconds(file);
+                if (added >= 3 || file.isEmpty() || known.contains(file) || !seconds || *seconds < 8)
+                    continue;
+                known.insert(file);
+                library.append(QJsonObject{{"id", standin::nextId(state, QStringLiteral("contentLibraryItem"), 1)},
+                                           {"source", "archive"}, {"platform", ""},
+                                           {"title", QStringLiteral("%1的相册片段").arg(standin::catName(state, catId))},
+                                           {"cover_key", QStringLiteral("cat-%1").arg(catId)}, {"duration_s", *seconds},
+                                           {"likes", 0}, {"tier", "unverified"}, {"times_posted", 0},
+                                           {"cat_ids", QJsonArray{catId}}, {"cat_names", QJsonArray{standin::catName(state, catId)}},
+                                           {"tags", QJsonArray{}}, {"status", "active"},
+                                           {"asset_url", QString(QStringLiteral("/standin-media/") + file)},
+                                           {"stats", QJsonObject{{"media", QJsonObject{{"kind", "video"}}}}},
+                                           {"created_at", QString(day(0) + QStringLiteral("T10:00:00+08:00"))}});
+                ++added;
+            }
         }
         return ok(QJsonObject{{"added", added}});
     });

@@ -56,6 +56,7 @@ struct GrowthArea {
     qint64 nextDraft = 301;
     bool seeded = false;
     QMap<qint64, int> musicJobs; // job id -> polls so far
+    QMap<qint64, QString> musicMoods; // job id -> the mood it was asked for
     qint64 nextMusicJob = 41;
     // AI captions: each whole-film run opens a session; one line may be worded anew a few times in it.
     qint64 nextAiSession = 1;
@@ -371,6 +372,12 @@ standin::ClipShape renderShape(const QJsonObject &body, qint64 ms)
     return shape;
 }
 
+// The two covers of a project, in their frames: 9:16 for 抖音 and 视频号, 3:4 for 小红书.
+QString coverName(qint64 project, bool xhs)
+{
+    return QStringLiteral("gvcover_%1_%2.jpg").arg(project).arg(xhs ? QStringLiteral("34") : QStringLiteral("916"));
+}
+
 QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
 {
     QString status = QStringLiteral("processing");
@@ -383,6 +390,9 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
     QJsonObject o{{"id", id}, {"status", status}, {"sample", t.sample}, {"cat_id", t.catId}, {"project_id", t.projectId}};
     if (status == u"done") {
         o.insert(QStringLiteral("result_url"), filmUrl(t, base));
+        // The covers its project answers with (the desk builds the finished work from the task).
+        o.insert(QStringLiteral("cover_url"), QString(base + QStringLiteral("/standin-media/") + coverName(t.projectId, false)));
+        o.insert(QStringLiteral("cover_xhs_url"), QString(base + QStringLiteral("/standin-media/") + coverName(t.projectId, true)));
         o.insert(QStringLiteral("duration"), filmSeconds(t));
     }
     return o;
@@ -400,18 +410,18 @@ QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QS
     t.projectId = a.nextProject++;
     const qint64 id = a.nextTask++;
     a.tasks.insert(id, t);
+    // The project is listed at once, "composing" until a poll of its task sees the film done.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     a.projects.insert(t.projectId, QJsonObject{{"project_id", t.projectId},
                                                {"cat_id", catId},
+                                               {"cat_name", standin::catName(state, catId)},
                                                {"title", QString(standin::catName(state, catId) + QStringLiteral("的成长"))},
-                                               {"status", "processing"}});
+                                               {"status", "composing"},
+                                               {"created_at", now},
+                                               {"updated_at", now}});
     return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
 }
 
-// The two covers of a project, in their frames: 9:16 for 抖音 and 视频号, 3:4 for 小红书.
-QString coverName(qint64 project, bool xhs)
-{
-    return QStringLiteral("gvcover_%1_%2.jpg").arg(project).arg(xhs ? QStringLiteral("34") : QStringLiteral("916"));
-}
 
 // A finished project's addresses are the stand-in's own, filled in as it answers
 // (the world outlives its port): the render's film, else the cat's clip, as the film; its
@@ -434,6 +444,21 @@ QJsonObject projectAnswer(standin::State &state, const QString &base, QJsonObjec
                                                   {"cover_xhs", QString(stem + QStringLiteral("x_%1.jpg").arg(id))}});
     if (!p.contains("duration"))
         p.insert(QStringLiteral("duration"), 2.0);
+    return p;
+}
+
+// A project carries its latest render, as the service's does: a desk opened on a work that is
+// still rendering follows it.
+QJsonObject withTask(const GrowthArea &area, const QString &base, QJsonObject p)
+{
+    const qint64 id = p.value("project_id").toInteger();
+    for (auto it = area.tasks.constEnd(); it != area.tasks.constBegin();) {
+        --it;
+        if (it->projectId == id && !it->sample) {
+            p.insert(QStringLiteral("task"), taskJson(it.key(), *it, base));
+            break;
+        }
+    }
     return p;
 }
 
@@ -597,7 +622,7 @@ void install(LoopbackServer &server, standin::State &state)
                       QJsonArray items;
                       for (const QJsonObject &p : std::as_const(areaOf(state).projects)) {
                           if (p.value("cat_id").toInteger() == catId)
-                              items.append(projectAnswer(state, base, p));
+                              items.append(withTask(areaOf(state), base, projectAnswer(state, base, p)));
                       }
                       return ok(QJsonObject{{"items", items}});
                   }));
@@ -620,9 +645,11 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   ++it->polls;
                   const QJsonObject t = taskJson(id, *it, base);
-                  if (t.value("status").toString() == u"done") {
+                  if (t.value("status").toString() == u"done" && area.projects.contains(it->projectId) &&
+                      area.projects.value(it->projectId).value("status").toString() != u"done") {
                       QJsonObject &project = area.projects[it->projectId];
                       project.insert(QStringLiteral("status"), QStringLiteral("done"));
+                      project.insert(QStringLiteral("updated_at"), QDateTime::currentMSecsSinceEpoch());
                       // The project's film is the render's, of the length and frame its document asked for.
                       if (it->film) {
                           project.insert(QStringLiteral("film"), standin::filmName(it->catId, *it->film));
@@ -638,6 +665,13 @@ void install(LoopbackServer &server, standin::State &state)
                   if (it == area.tasks.end())
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   it->cancelled = true;
+                  // Its project is no longer being generated: it keeps the task's end.
+                  if (area.projects.contains(it->projectId) &&
+                      area.projects.value(it->projectId).value("status").toString() == u"composing") {
+                      QJsonObject &project = area.projects[it->projectId];
+                      project.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
+                      project.insert(QStringLiteral("updated_at"), QDateTime::currentMSecsSinceEpoch());
+                  }
                   return ok(QJsonObject{{"task", taskJson(id, *it, base)}});
               }));
     server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state, base](const RecordedRequest &r) {
@@ -645,17 +679,7 @@ void install(LoopbackServer &server, standin::State &state)
                   const GrowthArea &area = areaOf(state);
                   if (!area.projects.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
-                  QJsonObject p = projectAnswer(state, base, area.projects.value(id));
-                  // The project carries its latest render, as the service's does: a desk opened on a
-                  // work that is still rendering follows it.
-                  for (auto it = area.tasks.constEnd(); it != area.tasks.constBegin();) {
-                      --it;
-                      if (it->projectId == id && !it->sample) {
-                          p.insert(QStringLiteral("task"), taskJson(it.key(), *it, base));
-                          break;
-                      }
-                  }
-                  return ok(p);
+                  return ok(withTask(area, base, projectAnswer(state, base, area.projects.value(id))));
               }));
     // Adding a finished video to the cat's album: the album's id comes back and stays with the project.
     server.on("POST", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {
@@ -678,10 +702,9 @@ void install(LoopbackServer &server, standin::State &state)
                       return v.toObject().value("url") == shown.value("url");
                   });
                   if (!there)
-                      videos.append(QJsonObject{{"url", shown.value("url")},
-                                            {"thumb_url", shown.value("cover_url")},
-                                            {"name", shown.value("names").toObject().value("video")},
-                                                {"duration", shown.value("duration")}});
+                      videos.append(standin::albumVideo(shown.value("url").toString(), shown.value("cover_url").toString(),
+                                                        shown.value("names").toObject().value("video").toString(),
+                                                        QDateTime::currentDateTime()));
                   media.insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
                   const qint64 video = 9000 + id;
                   project.insert(QStringLiteral("album_video_id"), video);
@@ -766,7 +789,7 @@ void install(LoopbackServer &server, standin::State &state)
                       {"session", QString(QStringLiteral("ai-") + QString::number(a.nextAiSession++))}, {"lines", lines}, {"hooks", hooks}});
               }));
     // AI music: the job runs for a few polls, then brings the sample track back as a new one.
-    server.on("POST", QStringLiteral("/api/admin/growth-video/music/generate"), guarded([&state](const RecordedRequest &) {
+    server.on("POST", QStringLiteral("/api/admin/growth-video/music/generate"), guarded([&state](const RecordedRequest &r) {
                   GrowthArea &a = areaOf(state);
                   int running = 0;
                   for (int polls : std::as_const(a.musicJobs))
@@ -775,6 +798,7 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"code", "TOO_MANY"}}, 429);
                   const qint64 id = a.nextMusicJob++;
                   a.musicJobs.insert(id, 0);
+                  a.musicMoods.insert(id, r.jsonObject().value("mood").toString());
                   return ok(QJsonObject{{"job", QJsonObject{{"id", id}, {"status", "queued"}}}});
               }));
     server.on("GET", QStringLiteral("/api/admin/growth-video/music/jobs/*"), guarded([&state, base](const RecordedRequest &r) {
@@ -784,18 +808,40 @@ void install(LoopbackServer &server, standin::State &state)
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   const int polls = ++a.musicJobs[id];
                   QJsonObject job{{"id", id}, {"status", polls < kPollsUntilDone ? "running" : "done"}};
-                  if (polls >= kPollsUntilDone)
+                  if (polls >= kPollsUntilDone) {
+                      // A track in the mood it was asked for: the sample melody of that mood (晨光's
+                      // for a mood the samples have none of).
+                      const QString mood = a.musicMoods.value(id).isEmpty() ? QStringLiteral("warm") : a.musicMoods.value(id);
+                      const QString melody = mood == u"calm" ? QStringLiteral("nap") : mood == u"light" ? QStringLiteral("hop") : QStringLiteral("morning");
                       job.insert("music", QJsonObject{{"id", 900 + id},
                                                       {"title", QString(QStringLiteral("为你写的小调 ") + QString::number(id))},
-                                                      {"mood", "warm"},
-                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.wav"))},
-                                                      {"duration", standin::melodySeconds(QStringLiteral("morning"))},
+                                                      {"mood", mood},
+                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/%1.wav").arg(melody))},
+                                                      {"duration", standin::melodySeconds(melody)},
                                                       {"ai_generated", true},
                                                       {"mine", true}});
+                  }
                   return ok(QJsonObject{{"job", job}});
               }));
-    server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
-              guarded([](const RecordedRequest &) { return Answer::bytes(frameJpeg(), "image/jpeg"); }));
+    // A frame of a material: the video's own frame at "t" ms (its last past the end); a plain card
+    // for a material that is no video of the stand-in's.
+    server.on("POST", QStringLiteral("/api/admin/growth-video/frame"), guarded([&state](const RecordedRequest &r) {
+                  const QJsonObject body = r.jsonObject();
+                  const std::optional<QJsonObject> item =
+                      standin::wallItem(state, body.value("cat_id").toInteger(), body.value("key").toString());
+                  const QString own = state.base + QStringLiteral("/standin-media/");
+                  const QString url = item ? item->value("url").toString() : QString();
+                  if (item && item->value("kind").toString() == u"video" && url.startsWith(own)) {
+                      const QByteArray &clip = standin::clipBytes(state, url.mid(own.size()).section(u'?', 0, 0));
+                      const standin::AviInfo info = standin::readAvi(clip);
+                      const QList<QByteArray> frames = standin::aviFrames(clip);
+                      if (info.valid && info.fps > 0 && !frames.isEmpty()) {
+                          const qint64 at = std::max<qint64>(0, body.value("t").toInteger()) * info.fps / 1000;
+                          return Answer::bytes(frames.at(qsizetype(std::min<qint64>(at, frames.size() - 1))), "image/jpeg");
+                      }
+                  }
+                  return Answer::bytes(frameJpeg(), "image/jpeg");
+              }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/focal"), guarded([](const RecordedRequest &r) {
                   QJsonObject points;
                   int i = 0;

@@ -306,6 +306,16 @@ void install(LoopbackServer &server, standin::State &state)
 const standin::Area registered("media", install);
 } // namespace
 
+QJsonObject standin::albumVideo(const QString &url, const QString &thumb, const QString &fileName, const QDateTime &at)
+{
+    return QJsonObject{{"url", url},
+                       {"file_url", url},
+                       {"file_name", fileName},
+                       {"file_type", "video"},
+                       {"thumb_url", thumb},
+                       {"created_at", at.toString(Qt::ISODate)}};
+}
+
 const QByteArray &standin::clipBytes(State &state, const QString &fileName)
 {
     if (const auto film = standin::filmShape(fileName))

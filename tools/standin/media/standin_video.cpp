@@ -288,4 +288,13 @@ std::optional<std::pair<qint64, ClipShape>> filmShape(const QString &name)
     return std::pair{m.captured(1).toLongLong(), shape};
 }
 
+std::optional<double> clipSeconds(const QString &fileName)
+{
+    static const QRegularExpression clip(QStringLiteral("^[A-Za-z0-9_-]+\\.(avi|mp4)$"));
+    if (!clip.match(fileName).hasMatch())
+        return std::nullopt;
+    const ClipShape shape = filmShape(fileName).value_or(std::pair{qint64(0), ClipShape{}}).second;
+    return double(shape.frames) / shape.fps;
+}
+
 } // namespace standin

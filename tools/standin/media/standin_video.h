@@ -35,6 +35,9 @@ const QByteArray &filmOf(State &state, const QString &seed, const ClipShape &sha
 // one (none for any other name).
 QString filmName(qint64 catId, const ClipShape &shape);
 std::optional<std::pair<qint64, ClipShape>> filmShape(const QString &name);
+// How long the clip under /standin-media/ of that file name runs, in seconds: a film its frames,
+// any other clip the two seconds a cat's clip runs; none for a name that is no clip.
+std::optional<double> clipSeconds(const QString &fileName);
 
 // The bytes of a video under /standin-media/ by its file name ("v_1001_3.mp4", a film's name):
 // the clip of its cat (of the name's seed for any other name) or the film, made once per world.
