@@ -15,6 +15,7 @@
 #include "desktop/theme/cat_tones.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
+#include "shared/core/utils/image_url.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/breeding/plan_rows.h"
 #include "shared/domain/cat/cat_display.h"
@@ -26,32 +27,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-// The two photos of a row's pair, loaded once per address for the list's life.
+// The two photos of a row's pair, decoded at their squares' size and kept by the loader.
 class PairThumbs : public QObject {
 public:
-    explicit PairThumbs(QWidget *owner) : QObject(owner), m_owner(owner) {}
-    const QImage *get(const QString &url)
+    explicit PairThumbs(QWidget *owner)
+        : QObject(owner), m_thumbs(new NetThumbs(this, [owner = QPointer<QWidget>(owner)](const QString &) {
+              if (owner)
+                  owner->update();
+          }))
     {
-        if (!url.startsWith(QStringLiteral("http")))
-            return nullptr;
-        auto it = m_images.find(url);
-        if (it != m_images.end())
-            return it->isNull() ? nullptr : &*it;
-        m_images.insert(url, QImage());
-        QPointer<QWidget> owner(m_owner);
-        NetImageLoader::instance().load(url, this, [this, url, owner](const QImage &image) {
-            m_images.insert(url, image);
-            if (owner)
-                owner->update();
-        });
-        return nullptr;
     }
 
     // A 54 × 36 box: the sire's square at the left, the dam's 20 units to the right and in front.
     void paint(QPainter &p, const QRectF &box, const QString &damUrl, const QString &sireUrl)
     {
         const QPointF origin(box.left() + (box.width() - 54) / 2, box.top() + (box.height() - 36) / 2 + 2);
-        // Each square is what the kit's network image shows: the photo, or its placeholder icon.
+        // Each square is what the kit's network image shows: the photo, asked for and kept at the
+        // square's size, or its placeholder icon.
         const auto square = [&](const QRectF &r, const QString &url, bool ring) {
             if (ring) {
                 p.setRenderHint(QPainter::Antialiasing);
@@ -59,17 +51,16 @@ public:
                 p.setBrush(AT::panel);
                 p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 10, 10);
             }
-            const QImage *img = get(url);
-            NetImg::paintBox(p, r, 9, img ? NetImg::State::Shown : NetImg::State::Placeholder, img ? *img : QImage(),
-                             QString());
+            const QString display = NetImageLoader::isWebAddress(url) ? cdnThumbForBox(url, r.width(), r.height()) : QString();
+            const QImage img = m_thumbs->image(display, r.size());
+            NetImg::paintBox(p, r, 9, img.isNull() ? NetImg::State::Placeholder : NetImg::State::Shown, img, QString());
         };
         square(QRectF(origin, QSizeF(32, 32)), sireUrl, false);
         square(QRectF(origin + QPointF(20, 0), QSizeF(32, 32)), damUrl, true);
     }
 
 private:
-    QWidget *m_owner;
-    QHash<QString, QImage> m_images;
+    NetThumbs *m_thumbs;
 };
 
 BreedingPlansView::BreedingPlansView(QWidget *parent) : QWidget(parent)

@@ -21,6 +21,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
@@ -702,6 +703,10 @@ QCoro::Task<bool> CatFormDialog::saveOverStored(CatFormValues v)
         std::function<QCoro::Task<>()> op = [id, loaded, start, v, overwrite, round]() -> QCoro::Task<> {
             auto reading = Backend::obj(QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(id));
             const QJsonObject stored = co_await std::move(reading);
+            // An answer that is not this cat's record (none, as for a cat deleted meanwhile) is no
+            // base to save over: every entry would go back empty.
+            if (mapInt(stored, QStringLiteral("id")) != id)
+                throw PlainException(QStringLiteral("读不到这只宠物现在的档案(可能已被删除),这次没有保存"));
             // A media list that does not read is never written over.
             UploadCenter::_decodeMediaUrls(stored.value(QStringLiteral("photos")));
             UploadCenter::_decodeMediaList(stored.value(QStringLiteral("videos")));

@@ -6,6 +6,7 @@
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/theme/at.h"
 #include "desktop/kit/lists/master_detail.h"
@@ -15,6 +16,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/png_bytes.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/view_intents.h"
 
@@ -94,6 +96,25 @@ private Q_SLOTS:
                  qPrintable(QString::number(g.text.width())));
         // The pair's box fits the thumbnail's place, the text starting after it.
         QVERIFY(g.thumb.width() >= 54 && g.text.left() >= g.thumb.right());
+    }
+
+    // A row's pair photos are decoded for their 32-unit squares, in the loader's kept memory, not
+    // at the photo's own size.
+    void thePairPhotosAreKeptAtTheirSquaresSize()
+    {
+        BackendFixture f;
+        NetImageLoader &loader = NetImageLoader::instance();
+        loader.clearMemory();
+        f.server.on("GET", "/dam.png", Answer::bytes(pngOf(QSize(600, 600), Qt::red), "image/png"));
+        const QString url = f.server.baseUrl() + QStringLiteral("/dam.png");
+        QJsonObject row = plan(7, 1);
+        row.insert("mother", QJsonObject{{"id", 1}, {"name", "糯米"}, {"thumb", url}});
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{row}}}));
+        PlansPage page;
+        QTRY_COMPARE(page.view->master()->items().size(), 1);
+        QTRY_VERIFY(!loader.cached(url, NetThumbs::fitFor(QSizeF(32, 32))).isNull());
+        QVERIFY2(loader.memoryBytes() < 600 * 600 * 4, qPrintable(QString::number(loader.memoryBytes())));
+        loader.clearMemory();
     }
 
     // The density switch serves the list while it lives; the next plans list starts in rows again

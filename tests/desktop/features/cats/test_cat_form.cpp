@@ -368,6 +368,37 @@ private Q_SLOTS:
                  QStringLiteral("雪球二号"));
     }
 
+    // A save whose fresh read does not give the cat's record (gone meanwhile, an answer without
+    // it) writes nothing and keeps the form as typed.
+    void aSaveWithoutTheStoredRecordWritesNothing_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("status");
+        QTest::newRow("deleted") << QJsonObject{{"code", 404}, {"message", "not found"}} << 404;
+        QTest::newRow("no record") << QJsonObject{{"code", 0}, {"data", QJsonValue()}} << 200;
+    }
+    void aSaveWithoutTheStoredRecordWritesNothing()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, status);
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        f.server.on("GET", "/api/admin/cats/detail/12", Answer::json(answer, status));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        form->text("variety")->setText(QStringLiteral("蓝猫"));
+        await(form->submit());
+        QCOMPARE(f.server.count("PUT", "/api/admin/cats/update/12"), 0);
+        QVERIFY2(form->error().startsWith(u"保存失败:"_qs), qPrintable(form->error()));
+        QVERIFY(!form->saving());
+        QCOMPARE(form->text("variety")->text(), QStringLiteral("蓝猫"));
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
     void leavingSoldAsksFirst()
     {
         BackendFixture f;
