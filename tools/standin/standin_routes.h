@@ -204,7 +204,8 @@ QJsonArray wallItems(State &state, qint64 catId);
 std::optional<QJsonObject> wallItem(State &state, qint64 catId, const QString &key);
 // A growth video's project as its routes answer it (film and covers filled in), or nothing.
 std::optional<QJsonObject> growthProject(State &state, qint64 id);
-// One video of a cat's album, kept as the upload queue writes it (url/file_url, name, type, cover, when).
+// One video of a cat's album, kept as the upload queue writes it (url/file_url, name, type, cover, and
+// when, `at` as Beijing's wall clock).
 QJsonObject albumVideo(const QString &url, const QString &thumb, const QString &fileName, const QDateTime &at);
 // The media lists of a cat, created empty on first use.
 QJsonObject &catMedia(State &state, qint64 id);

@@ -668,14 +668,14 @@ void seedAlbums(State &state)
         const qint64 id = cat.value("id").toInteger();
         const QString clip = QStringLiteral("v_%1_0").arg(id);
         QJsonArray videos{albumVideo(state.base + QStringLiteral("/standin-media/") + clip + QStringLiteral(".avi"),
-                                     pictureUrl(state, clip), clip + QStringLiteral(".avi"), QDateTime::currentDateTime())};
+                                     pictureUrl(state, clip), clip + QStringLiteral(".avi"), CalendarDate::beijingNow())};
         // A few cats keep a longer clip of theirs too (8, 10 or 12 s): the archive's material.
         if (id % 12 == 5) {
             ClipShape longer;
             longer.frames = 80 + int(id / 12 % 3) * 20;
             const QString film = filmName(id, longer);
             videos.append(albumVideo(state.base + QStringLiteral("/standin-media/") + film, pictureUrl(state, clip), film,
-                                     QDateTime::currentDateTime()));
+                                     CalendarDate::beijingNow()));
         }
         state.catMedia.insert(id, QJsonObject{{"photos", QJsonArray{cat.value("thumb"), pictureUrl(state, QStringLiteral("p_%1_1").arg(id)),
                                                                     pictureUrl(state, QStringLiteral("p_%1_2").arg(id))}},

@@ -704,7 +704,7 @@ void install(LoopbackServer &server, standin::State &state)
                   if (!there)
                       videos.append(standin::albumVideo(shown.value("url").toString(), shown.value("cover_url").toString(),
                                                         shown.value("names").toObject().value("video").toString(),
-                                                        QDateTime::currentDateTime()));
+                                                        CalendarDate::beijingNow()));
                   media.insert("videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)));
                   const qint64 video = 9000 + id;
                   project.insert(QStringLiteral("album_video_id"), video);

@@ -313,7 +313,7 @@ QJsonObject standin::albumVideo(const QString &url, const QString &thumb, const 
                        {"file_name", fileName},
                        {"file_type", "video"},
                        {"thumb_url", thumb},
-                       {"created_at", at.toString(Qt::ISODate)}};
+                       {"created_at", at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))}};
 }
 
 const QByteArray &standin::clipBytes(State &state, const QString &fileName)
