@@ -19,6 +19,7 @@
 #include "shared/domain/treatment/treatment_plan.h"
 #include "shared/domain/treatment/treatment_recipe.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/desktop/run/signed_in_world.h"
 #include "tests/support/await.h"
 #include "tests/support/fakes/fake_ticket_print_service.h"
 #include "tests/support/screen/overlay_window.h"
@@ -29,6 +30,16 @@
 
 using namespace mewstead::test;
 
+// The desk's overview page once the desk is shown at the overview (none if it never comes).
+TxOverviewPage *shownOverview(TreatmentDeskView *view)
+{
+    view->resize(1400, 800);
+    view->show();
+    TxOverviewPage *page = nullptr;
+    QTest::qWaitFor([&] { return (page = qobject_cast<TxOverviewPage *>(view->pageWidget(QStringLiteral("overview")))); });
+    return page;
+}
+
 class TestRunTreatment : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -37,10 +48,9 @@ private Q_SLOTS:
     // for the cat is now tomorrow.
     void roomRowFollowsADoseRecordedOnTheGrid()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
+        BackendFixture &f = w.f;
+        standin::State &state = w.state;
         OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
         auto *view = new TreatmentDeskView(QJsonObject{}, &win.w);
         view->resize(1400, 800);
@@ -101,16 +111,11 @@ private Q_SLOTS:
     // queens and kittens, each once.
     void overviewBandsComeOncePerGroup()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
         auto *view = new TreatmentDeskView(QJsonObject{{"page", "overview"}}, &win.w);
-        view->resize(1400, 800);
-        view->show();
         TxOverviewPage *page = nullptr;
-        QTRY_VERIFY((page = qobject_cast<TxOverviewPage *>(view->pageWidget(QStringLiteral("overview")))));
+        QVERIFY((page = shownOverview(view)));
         const auto bands = [page] {
             QStringList out;
             for (int i = 0; i < page->model()->rowCount(); ++i)
@@ -146,16 +151,12 @@ private Q_SLOTS:
     // each cat's shots and last shot, and its last deworming.
     void overviewCountsTheCareRecords()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
+        standin::State &state = w.state;
         OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
         auto *view = new TreatmentDeskView(QJsonObject{{"page", "overview"}}, &win.w);
-        view->resize(1400, 800);
-        view->show();
         TxOverviewPage *page = nullptr;
-        QTRY_VERIFY((page = qobject_cast<TxOverviewPage *>(view->pageWidget(QStringLiteral("overview")))));
+        QVERIFY((page = shownOverview(view)));
         QTRY_VERIFY(page->model()->catRows() > 0);
         const auto daysOf = [&state](qint64 cat, const QString &kind) {
             QList<QDate> out;
@@ -194,10 +195,7 @@ private Q_SLOTS:
     // the person in charge by name, and the day it goes on.
     void planEditsAndPauseAreKept()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         ApiTxRepo &repo = ApiTxRepo::instance();
         await(repo.updatePlan(499, ojson::Map{{QStringLiteral("title"), QStringLiteral("鼻支第二轮")},
                                               {QStringLiteral("remind_at"), nullptr},
@@ -223,10 +221,7 @@ private Q_SLOTS:
     // same day takes them back to today (paused for no day).
     void aPauseMovesTheDaysToCome()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         ApiTxRepo &repo = ApiTxRepo::instance();
         const QDate today = TreatmentDates::beijingToday();
         const TreatmentPlan before = await(repo.plan(499));
@@ -257,10 +252,7 @@ private Q_SLOTS:
     // plan's days and doses a day, and says its name is taken.
     void recipeDraftCarriesTheCourse()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         const TreatmentRecipeDraft draft = await(ApiTxRepo::instance().recipeDraft(499));
         QCOMPARE(draft.recipe.id, 0);
         QCOMPARE(draft.recipe.items.size(), 2);
@@ -274,10 +266,8 @@ private Q_SLOTS:
     // dose skipped with a reason keeps the reason.
     void aDosesNoteAndSkipReasonAreKept()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
+        standin::State &state = w.state;
         const TreatmentPlan plan = await(ApiTxRepo::instance().plan(499));
         QVERIFY(!plan.cats.isEmpty());
         const qint64 cat = plan.cats.first().catId;
@@ -304,10 +294,7 @@ private Q_SLOTS:
     // not missed, and recording an earlier day leaves it out.
     void aCatAddedLaterStartsToday()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         ApiTxRepo &repo = ApiTxRepo::instance();
         const TxOverview all = await(repo.overview());
         const TreatmentPlan before = await(repo.plan(499));
@@ -338,10 +325,7 @@ private Q_SLOTS:
     // (a regrowth), and working them out again takes the register's weight.
     void aCourseDosesByItsStartWeight()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         ApiTxRepo &repo = ApiTxRepo::instance();
         std::optional<TxCat> cat;
         for (const TxCat &c : await(repo.overview()).cats)
@@ -396,10 +380,7 @@ private Q_SLOTS:
     void theMinimumDaysAskToGoOn()
     {
         QFETCH(bool, goOn);
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         ApiTxRepo &repo = ApiTxRepo::instance();
         TreatmentPlan plan = await(repo.plan(499));
         QVERIFY(plan.daysMin && *plan.daysMin < plan.dosesTotal);
@@ -423,10 +404,7 @@ private Q_SLOTS:
     // tickets stay, and its name is free again.
     void aDisabledRecipeKeepsItsCourses()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         ApiTxRepo &repo = ApiTxRepo::instance();
         const TreatmentPlan before = await(repo.plan(499));
         const TreatmentTicket ticket = await(repo.planTicket(499));
@@ -445,10 +423,7 @@ private Q_SLOTS:
     // where they were, and a room keeps its name when given a blank one.
     void roomsRefuseALostRoomOrABlankName()
     {
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         ApiTxRepo &repo = ApiTxRepo::instance();
         const TreatmentRoomList before = await(repo.rooms());
         QVERIFY(!before.rooms.isEmpty() && before.unassignedCount > 0);
@@ -467,10 +442,7 @@ private Q_SLOTS:
         fake->dialogAnswer = false;
         TicketPrinter::setService(fake);
         TxPrintPrefs::resetForTests();
-        BackendFixture f;
-        standin::State state = standin::seed();
-        standin::installRoutes(f.server, state);
-        StorageService::setToken(state.token); // as the login leaves it
+        SignedInWorld w;
         OverlayWindow win(WindowSetup{.size = QSize(1300, 800), .wait = WindowSetup::Wait::none});
         TxDesk desk(ApiTxRepo::instance());
         auto *room = new TxRoomPage(&desk, &win.w);

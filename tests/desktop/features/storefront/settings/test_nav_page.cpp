@@ -107,6 +107,21 @@ struct NavPageRig {
     template <typename T> QList<T *> all(const QString &name) const { return page->findChildren<T *>(name); }
     // Waits until the page was built again after `before` builds.
     void rebuilt(int before) const { QTRY_VERIFY(page->builds() > before); }
+    // The page shown with the new tab's form open and `name` typed into its name field, which keeps
+    // the focus (none where the form never came).
+    QLineEdit *typeNewTabName(const QString &name)
+    {
+        if (!showExposed(win.w, QSize(1200, 860)))
+            return nullptr;
+        const int before = page->builds();
+        page->openNewTabForm();
+        if (!QTest::qWaitFor([&] { return page->builds() > before; }))
+            return nullptr;
+        QLineEdit *edit = page->findChild<QWidget *>(QStringLiteral("navNewNameInput"))->findChild<QLineEdit *>();
+        edit->setFocus();
+        QTest::keyClicks(edit, name);
+        return edit;
+    }
 };
 
 } // namespace
@@ -371,20 +386,15 @@ private Q_SLOTS:
     {
         NavPageRig rig(navTabs({"首页", "甲"}));
         rig.open();
-        QVERIFY(showExposed(rig.win.w, QSize(1200, 860)));
-        int b = rig.page->builds();
-        rig.page->openNewTabForm();
-        rig.rebuilt(b);
-        QLineEdit *edit = rig.page->findChild<QWidget *>(QStringLiteral("navNewNameInput"))->findChild<QLineEdit *>();
-        edit->setFocus();
-        QTest::keyClicks(edit, u"abc"_qs);
+        QLineEdit *edit = rig.typeNewTabName(u"abc"_qs);
+        QVERIFY(edit);
         NavNewTab n = rig.page->newTab();
         n.icon = "https://i/s.png";
         rig.page->setNewTab(n);
         QCoreApplication::processEvents();
         QVERIFY(edit->hasFocus());
         QCOMPARE(edit->text(), u"abc"_qs);
-        b = rig.page->builds();
+        const int b = rig.page->builds();
         edit->clearFocus();
         rig.rebuilt(b);
         QCOMPARE(rig.page->newTab().name, u"abc"_qs);
@@ -398,14 +408,9 @@ private Q_SLOTS:
     {
         NavPageRig rig(navTabs({"首页", "甲"}));
         rig.open();
-        QVERIFY(showExposed(rig.win.w, QSize(1200, 860)));
-        int b = rig.page->builds();
-        rig.page->openNewTabForm();
-        rig.rebuilt(b);
-        QLineEdit *edit = rig.page->findChild<QWidget *>(QStringLiteral("navNewNameInput"))->findChild<QLineEdit *>();
-        edit->setFocus();
-        QTest::keyClicks(edit, u"abc"_qs);
-        b = rig.page->builds();
+        QLineEdit *edit = rig.typeNewTabName(u"abc"_qs);
+        QVERIFY(edit);
+        const int b = rig.page->builds();
         QWidget *chip = rig.all<QWidget>(QStringLiteral("navChip")).first();
         const QString path = chip->property("path").toString();
         QTest::mouseClick(chip, Qt::LeftButton);
