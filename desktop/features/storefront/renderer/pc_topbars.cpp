@@ -153,8 +153,11 @@ NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
     std::vector<NodeP> buttons;
     for (const QString &key : view.stack) {
         const storefront::FloatButtonLook look = storefront::floatButtonLook(key, tokens);
+        // A colour that does not read takes its role's own: white for the fill, and for the icon
+        // and the caption what they are on the button ("top" is light on the inverse fill).
+        const bool inverse = key == u"top";
         const QColor fill = storefront::pcParseCssColor(look.background).value_or(Qt::white);
-        const QColor icon = storefront::pcParseCssColor(look.iconColor).value_or(scope.tokens.ink);
+        const QColor icon = storefront::pcParseCssColor(look.iconColor).value_or(inverse ? QColor(Qt::white) : QColor(0x1A, 0x1A, 0x1A));
         // Three of the buttons say what they do under the icon.
         const QString caption = key == u"wechat" ? QStringLiteral("加微信")
             : key == u"phone"                    ? QStringLiteral("电话")
@@ -163,7 +166,7 @@ NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
         std::vector<NodeP> inside{pcStrokeIcon(key, caption.isEmpty() ? 20 : 19, icon)};
         qreal contentHeight = 20;
         if (!caption.isEmpty()) {
-            const QColor labelDefault = key == u"top" ? QColor(Qt::white) : QColor(0x3A, 0x3A, 0x3A);
+            const QColor labelDefault = inverse ? QColor(Qt::white) : QColor(0x3A, 0x3A, 0x3A);
             const QColor label = storefront::pcParseCssColor(look.labelColor).value_or(labelDefault);
             NodeP text = textNode(caption, pcSansStyle(label, 10, 1.2), 1, false);
             text->tag = QStringLiteral("float-caption");
@@ -176,8 +179,8 @@ NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
         b->radius = 22;
         b->fill = fill;
         b->padding = QMarginsF(0, (44 - contentHeight) / 2, 0, (44 - contentHeight) / 2);
-        if (const std::optional<QColor> border = storefront::pcParseCssColor(look.border)) {
-            b->borderColor = *border;
+        if (!look.border.isEmpty()) {
+            b->borderColor = storefront::pcParseCssColor(look.border).value_or(QColor(0xEA, 0xE9, 0xE4));
             b->borderWidth = 1;
         }
         b->shadow = cssShadow(look.shadow);

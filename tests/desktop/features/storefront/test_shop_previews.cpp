@@ -846,6 +846,35 @@ private Q_SLOTS:
         QVERIFY(pc::render(*n, 60, 2, QColor(0xF4, 0xF3, 0xEF)).save(screenshotDir(u"storefront"_qs) + u"/page_float.png"_qs));
     }
 
+    // A page colour that does not read gives way to the button's own: the top button keeps its
+    // light arrow on the dark fill, the others their frame.
+    void floatingButtonColoursThatDoNotReadTakeTheirRoles()
+    {
+        storefront::PageFloatView view;
+        view.items = QStringList{u"cats"_qs, u"top"_qs};
+        view.stack = QStringList{u"top"_qs, u"cats"_qs};
+        view.hidden = false;
+        view.hasTop = true;
+        PcScope scope;
+        scope.style.onInverse = u"not a colour"_qs;
+        scope.style.line = u"not a colour"_qs;
+        NodeP n = pcPageFloat(view, scope);
+        const QImage img = pc::render(*n, 375, 1, Qt::transparent);
+        const Node *top = find(*n, "float-top");
+        const Node *cats = find(*n, "float-cats");
+        QVERIFY(top && cats);
+        QCOMPARE(cats->borderWidth, 1.0);
+        QCOMPARE(cats->borderColor, QColor(0xEA, 0xE9, 0xE4));
+        const Node *arrow = find(*top, "stroke-top");
+        QVERIFY(arrow);
+        int light = 0;
+        const QRect around = arrow->rect.toAlignedRect() & img.rect();
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                light += qAlpha(img.pixel(x, y)) > 0xC0 && qGray(img.pixel(x, y)) > 0xC0;
+        QVERIFY2(light > 5, qPrintable(QString::number(light)));
+    }
+
     // A hover frame draws the kept screen under its outline: no module painted again, and the
     // picture the same as a screen painted afresh.
     void hoverKeepsTheScreen()
