@@ -168,6 +168,48 @@ private Q_SLOTS:
             QCOMPARE(r.queryValue("min_amount"), minSent);
     }
 
+    // A set chip's clear mark lifts that filter alone, and the list reads again without it; the
+    // chip's own picker does not open.
+    void aChipsClearMarkLiftsItsFilter_data()
+    {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("category") << u"chip-category"_qs << 0 << u"分类"_qs << QStringList{u"category_id"_qs}
+                                  << QStringList{u"start_date"_qs, u"end_date"_qs};
+        QTest::newRow("date") << u"chip-date"_qs << 1 << u"日期"_qs << QStringList{u"start_date"_qs, u"end_date"_qs}
+                              << QStringList{u"category_id"_qs};
+    }
+    void aChipsClearMarkLiftsItsFilter()
+    {
+        QFETCH(QString, chip);
+        QFETCH(int, at);
+        QFETCH(QString, label);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, kept);
+        Journal t;
+        const qint64 s = QDate(2025, 3, 1).startOfDay(kPickedDays).toMSecsSinceEpoch(), e = QDate(2025, 3, 31).endOfDay(kPickedDays).toMSecsSinceEpoch();
+        t.open(QJsonObject{{"category_id", 12}, {"category_name", "借配"}, {"start", s}, {"end", e}});
+        QTRY_COMPARE(t.pages().size(), 1);
+        QWidget *box = t.view->findChild<QWidget *>(chip);
+        QVERIFY(box);
+        QWidget *clear = box->findChild<QWidget *>(u"chip-clear"_qs);
+        QVERIFY(clear);
+        QTRY_VERIFY(clear->isVisible());
+        OverlayWindow::tap(clear);
+        QTRY_COMPARE(t.view->chipTexts().at(at), label);
+        QTRY_VERIFY(t.pages().size() >= 2);
+        const RecordedRequest r = t.pages().last();
+        for (const QString &key : gone)
+            QVERIFY2(!r.hasQuery(key), qPrintable(key));
+        for (const QString &key : kept)
+            QVERIFY2(r.hasQuery(key), qPrintable(key));
+        QVERIFY(!t.win.route());
+        QVERIFY(t.f.server.requestsTo("/api/admin/accounting/categories").isEmpty());
+    }
+
     void aLowerBoundAboveTheUpperKeepsTheSheet()
     {
         Journal t;
