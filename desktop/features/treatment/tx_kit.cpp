@@ -1,5 +1,6 @@
 #include "desktop/features/treatment/tx_kit.h"
 
+#include "desktop/kit/base/announce.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -7,7 +8,6 @@
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_curves.h"
 
-#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QHash>
@@ -110,71 +110,7 @@ private:
 
 // What assistive technology hears of a kit control: its role, its name, and whether it is
 // enabled, checked (check box, toggle, radio card) or selected (pill, chip, tile).
-class TxAccessible : public QAccessibleWidget {
-public:
-    TxAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        const auto *control = qobject_cast<const Interactive *>(widget());
-        if (control && !control->isActive())
-            s.disabled = true;
-        const QString kind = widget()->property(kKind).toString();
-        if (kind == u"check" || kind == u"toggle" || kind == u"radio") {
-            s.checkable = true;
-            s.checked = widget()->property(kind == u"radio" ? "selected" : "checked").toBool();
-        } else if (widget()->property("selected").isValid()) {
-            s.selectable = true;
-            s.selected = widget()->property("selected").toBool();
-        }
-        return s;
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return widget()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override
-    {
-        const auto *control = qobject_cast<const Interactive *>(widget());
-        return control && control->isActive() ? QStringList{pressAction()} : QStringList{};
-    }
-    void doAction(const QString &name) override
-    {
-        if (name != pressAction())
-            return;
-        // The control's own activation: Space, as on the keyboard.
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QCoreApplication::sendEvent(widget(), &down);
-    }
-
-    static constexpr const char *kKind = "txAccessibleKind";
-};
-
-QAccessibleInterface *txAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className != u"Interactive" || !object || !object->isWidgetType())
-        return nullptr;
-    const QString kind = object->property(TxAccessible::kKind).toString();
-    if (kind.isEmpty())
-        return nullptr;
-    QAccessible::Role role = QAccessible::Button;
-    if (kind == u"check" || kind == u"toggle")
-        role = QAccessible::CheckBox;
-    else if (kind == u"radio")
-        role = QAccessible::RadioButton;
-    return new TxAccessible(static_cast<QWidget *>(object), role);
-}
-
-// Marks a control for the accessible interface above (installed once, for these controls only).
-void announceAs(QWidget *control, const char *kind)
-{
-    static const bool installed = (QAccessible::installFactory(txAccessibleFactory), true);
-    Q_UNUSED(installed);
-    control->setProperty(TxAccessible::kKind, QString::fromLatin1(kind));
-}
+using kit::announceAs;
 
 QWidget *wrap(QWidget *face, TxTap onTap, qreal radius, bool press, const QString &accessible, const char *kind,
               bool hoverFill = false)

@@ -9,6 +9,7 @@
 #include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/link_picker/link_rows.h"
 #include "desktop/features/storefront/link_picker/picker_parts.h"
+#include "desktop/kit/base/announce.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -65,17 +66,14 @@ QWidget *iconButton(char32_t glyph, bool enabled, std::function<void()> onTap, c
     auto *label = Glyphs::label(Glyphs::text(glyph), look.icon, enabled ? on : off);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(look.box, look.box);
-    label->setAccessibleName(text);
-    if (!enabled) {
-        // Dimmed and inert.
-        label->setObjectName(name + QStringLiteral("Off"));
-        return label;
-    }
-    auto *c = new Clickable(label, std::move(onTap));
+    // Announced as a button with its label, the dimmed one too (unavailable: it has no handler).
+    auto *c = new Clickable(label, enabled ? std::move(onTap) : std::function<void()>{});
     c->setFixedSize(look.box, look.box); // the tap target is the box, not the row's height
-    c->setObjectName(name);
+    c->setObjectName(enabled ? name : name + QStringLiteral("Off"));
+    kit::announceAs(c, "button");
     c->setAccessibleName(text);
-    c->setToolTip(text);
+    if (enabled)
+        c->setToolTip(text);
     return c;
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/screen/toast_log.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,6 +238,25 @@ private Q_SLOTS:
         QCOMPARE(phoneRow->findChild<QWidget *>(u"removeItem"_qs)->toolTip(), u"不放这个"_qs);
         QCOMPARE(panel->findChild<QWidget *>(u"float_row_wechat"_qs)->findChild<QWidget *>(u"moveUpOff"_qs)->accessibleName(),
                  u"往上挪"_qs);
+        // Assistive tools hear buttons, the dimmed ones unavailable; a press through them moves the row.
+        {
+            const auto heard = [&](const QString &row, const QString &name) {
+                return QAccessible::queryAccessibleInterface(
+                    panel->findChild<QWidget *>(u"float_row_"_qs + row)->findChild<QWidget *>(name));
+            };
+            for (const auto &[row, name, label, off] :
+                 QList<std::tuple<QString, QString, QString, bool>>{{u"phone"_qs, u"moveUp"_qs, u"往上挪"_qs, false},
+                                                                    {u"phone"_qs, u"removeItem"_qs, u"不放这个"_qs, false},
+                                                                    {u"wechat"_qs, u"moveUpOff"_qs, u"往上挪"_qs, true},
+                                                                    {u"cats"_qs, u"moveDownOff"_qs, u"往下挪"_qs, true}}) {
+                QAccessibleInterface *a = heard(row, name);
+                QVERIFY2(a, qPrintable(name));
+                QCOMPARE(a->role(), QAccessible::Button);
+                QCOMPARE(a->text(QAccessible::Name), label);
+                QCOMPARE(a->state().disabled, off);
+                QCOMPARE(a->actionInterface() && !a->actionInterface()->actionNames().isEmpty(), !off);
+            }
+        }
         QVERIFY(panel->findChild<QWidget *>(u"float_add_top"_qs));
         QVERIFY(labelOf(panel, u"没填号码,买家那边不出这个按钮"_qs));
         // Wrapped in a narrow panel, its lines stand 1.5 × 11 px apart.
@@ -272,6 +292,18 @@ private Q_SLOTS:
         auto *single = rig.place(new FloatButtonsPanel(one, [&] { ++rig.changes; }));
         OverlayWindow::tap(single->findChild<QWidget *>(u"float_row_wechat"_qs)->findChild<QWidget *>(u"removeItem"_qs));
         QCOMPARE(textOf(one), u"{\"x\":1}"_qs);
+
+        // A press through assistive tools moves a row as a tap does.
+        ojson::Map two = mapOf("{\"float\": {\"items\": [\"cats\", \"wechat\"]}}");
+        int moved = 0;
+        auto *pair = rig.place(new FloatButtonsPanel(two, [&] { ++moved; }));
+        QCOMPARE(rowsShown(pair), (QStringList{u"wechat"_qs, u"cats"_qs}));
+        QAccessible::queryAccessibleInterface(
+            pair->findChild<QWidget *>(u"float_row_cats"_qs)->findChild<QWidget *>(u"moveUp"_qs))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(rowsShown(pair), (QStringList{u"cats"_qs, u"wechat"_qs}));
+        QCOMPARE(moved, 1);
     }
 };
 
