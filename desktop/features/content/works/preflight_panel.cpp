@@ -29,6 +29,7 @@
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/domain/content/editing/creation_err.h"
 #include "shared/domain/content/works/preflight_rules.h"
+#include "shared/domain/outputs/format_error.h"
 #include "shared/domain/content/editing/script_saver.h"
 #include "shared/domain/content/editing/spoken_line.h"
 
@@ -749,8 +750,14 @@ QCoro::Task<QString> PreflightPanel::generateBgm()
         co_await QCoro::sleepFor(std::chrono::milliseconds(PreflightSeams::instance().bgmPollMs));
         if (!self)
             co_return QString();
-        auto getting = service.getMap(QStringLiteral("/api/bgm/status/") + net::pathSegment(task));
-        const QJsonObject st = co_await std::move(getting);
+        QJsonObject st;
+        try {
+            auto getting = service.getMap(QStringLiteral("/api/bgm/status/") + net::pathSegment(task));
+            st = co_await std::move(getting);
+        } catch (const FormatError &) {
+            // An answer that is no map names no status: asked again at the next poll, as for one
+            // still running.
+        }
         if (!self)
             co_return QString();
         const QString status = json::textOrEmpty(st.value(QLatin1String("status")));

@@ -492,6 +492,39 @@ private Q_SLOTS:
         QVERIFY(!b.f.server.requestsTo(b.base + QStringLiteral("/compose")).first().jsonObject().contains("bgm_url"));
     }
 
+    // A status answer that is no map has no status: the music is asked again at the next poll,
+    // as for one still running, and the compose takes it once it is done.
+    void aStatusThatIsNoMapIsAskedAgain_data()
+    {
+        QTest::addColumn<int>("odd"); // 0: a list, 1: a text, 2: an empty body
+        QTest::newRow("a list") << 0;
+        QTest::newRow("a text") << 1;
+        QTest::newRow("an empty body") << 2;
+    }
+    void aStatusThatIsNoMapIsAskedAgain()
+    {
+        QFETCH(int, odd);
+        Bench b;
+        int reads = 0;
+        b.f.server.on("POST", QStringLiteral("/api/bgm/generate"), Answer::json(QJsonObject{{"task_id", "t1"}}));
+        b.f.server.on("GET", QStringLiteral("/api/bgm/status/t1"), [&reads, odd](const mewstead::test::RecordedRequest &) {
+            if (++reads > 1)
+                return Answer::json(QJsonObject{{"status", "done"}, {"url", "https://m/ai.mp3"}});
+            return odd == 0 ? Answer::json(QJsonArray{QStringLiteral("done")})
+                            : odd == 1 ? Answer::text(QStringLiteral("busy")) : Answer::bytes({}, "application/json");
+        });
+        b.f.server.on("POST", b.base + QStringLiteral("/compose"), Answer::json(QJsonObject{{"ok", true}}));
+        b.open();
+        mewstead::test::tap(b.named(QStringLiteral("pfCompose")));
+        QTRY_COMPARE(b.composed, 1);
+        QCOMPARE(reads, 2);
+        const QJsonObject body = b.f.server.requestsTo(b.base + QStringLiteral("/compose")).first().jsonObject();
+        QCOMPARE(body.value("bgm_url").toString(), QStringLiteral("https://m/ai.mp3"));
+        QCOMPARE(body.value("bgm_label").toString(), QStringLiteral("AI 生成"));
+        for (const QString &shown : b.toasts->shown)
+            QVERIFY2(!shown.startsWith(QStringLiteral("配乐没生成")), qPrintable(shown));
+    }
+
     // The compose button says what runs: the music while it is made, the request after it.
     void theComposeButtonSaysWhatRuns()
     {
