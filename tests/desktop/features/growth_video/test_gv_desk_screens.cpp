@@ -729,6 +729,37 @@ private Q_SLOTS:
         QCOMPARE(at(len, end).left() - at(check, end).right() - 1, 8);
     }
 
+    // A click on the opening row's box or type link while a segment is previewed opens the drawer on
+    // its opening tab. The press and the release are two events with a turn of the event loop
+    // between them, as a real click is: what the press rebuilt is gone by the release.
+    void openingRowLinksOpenTheDrawer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("box") << u"gvHookBox"_qs;
+        QTest::newRow("type link") << u"gvHookType"_qs;
+    }
+    void openingRowLinksOpenTheDrawer()
+    {
+        QFETCH(QString, name);
+        GrowthVideoDesk *desk = open(3);
+        desk->select(1, false);
+        QCOMPARE(desk->previewed(), 1);
+        QWidget *target = desk->findChild<QWidget *>(QStringLiteral("gvHookRow"))->findChild<QWidget *>(name);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        QWidget *top = target->window();
+        const QPoint at = target->mapTo(top, target->rect().center());
+        QTest::mousePress(target, Qt::LeftButton, {}, target->rect().center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The release goes where the pointer is: the pressed control, or what stands there now.
+        QWidget *under = top->childAt(at);
+        QVERIFY(under);
+        QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(top, at));
+        QTRY_VERIFY(desk->drawerOpen());
+        QCOMPARE(desk->drawerTab(), GvDrawerTab::hook);
+        QCOMPARE(desk->previewed(), -1);
+    }
+
     // The drawer's two columns by its width: from 500 px the 200-px preview at the left with the
     // settings beside it, tops aligned; below, the 180-px preview centred above them.
     void drawerColumns_data()
