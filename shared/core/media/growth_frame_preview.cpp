@@ -981,6 +981,9 @@ void drawScrim(QPainter &p, const QString &scrim, const QRectF &frame, const QRe
         g.setColorAt(1, QColor::fromRgba(0x8C000000));
         p.fillRect(area, g);
     } else if (scrim == u"film") {
+        // The leak's 1.1 and the vignette's 0.9 are fractions, with nothing to say of what: they are
+        // taken of half the frame's longer side, so the vignette darkens the top and bottom of a
+        // tall frame as it does the sides of a square one.
         const double r = std::max(frame.width(), frame.height()) / 2;
         QRadialGradient leak(frame.topRight(), 1.1 * r);
         leak.setColorAt(0, QColor::fromRgba(0x57FF8C3A));

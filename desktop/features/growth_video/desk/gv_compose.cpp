@@ -727,12 +727,15 @@ QWidget *GvComposeView::toolbar()
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
+    // The line asks for its text's width and gives way down to nothing, cut with an ellipsis; the
+    // spinner follows the text, and the room left over stands after both.
     auto *line = gvui::label(toolbarText(), 12, 400, AT::textDim, w, 1);
     line->setObjectName(QStringLiteral("gvToolbarLine"));
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(line, 1);
+    line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addWidget(line);
     if (m_desk->refreshing())
         row->addWidget(new Spinner(12, 1.6, AT::textDim, w));
+    row->addStretch(1);
     if (QWidget *works = worksMenu(m_desk, w))
         row->addWidget(works);
     if (m_desk->canPickMaterials()) {

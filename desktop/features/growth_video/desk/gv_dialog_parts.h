@@ -18,7 +18,9 @@ QWidget *gvDialogHead(DialogRoute *route, const QString &title, const QString &s
 
 // The look of a desk text input (a QLineEdit or QPlainTextEdit): dense, the
 // surface fill, 8-px outlines in the hairline colour, the primary colour when
-// focused, the rose colour on error; the hint at 13 px in the faint colour.
+// focused, the rose colour on error; the hint in the faint colour. Qt draws an
+// input's hint in the input's own font, so the hint is as large as the text
+// (14 px in the segment dialog's caption), not a size of its own.
 void gvInputDecoration(QWidget *input, const QString &hint, bool error = false);
 // The counter under an input: 11 px, dim; empty when none is given.
 QLabel *gvInputCounter(const std::optional<QString> &counter, QWidget *parent = nullptr);

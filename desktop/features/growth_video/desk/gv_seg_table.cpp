@@ -808,6 +808,11 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *e) override
     {
+        // A press on the row's own box or link (which pass it on) is theirs: selecting the row here
+        // would build it again under the pointer, and their release would find no control to tap.
+        for (QWidget *w = childAt(e->position().toPoint()); w && w != this; w = w->parentWidget())
+            if (auto *own = qobject_cast<GvPressable *>(w); own && own->onTap)
+                return;
         if (e->button() == Qt::LeftButton && m_tap)
             m_tap();
     }

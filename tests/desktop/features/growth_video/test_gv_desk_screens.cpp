@@ -19,6 +19,7 @@
 #include "desktop/features/growth_video/desk/gv_style_drawer.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
@@ -727,6 +728,59 @@ private Q_SLOTS:
         QVERIFY(check && len);
         QVERIFY(at(check, end).top() > at(end->findChild<QWidget *>(QStringLiteral("gvEndBox")), end).bottom());
         QCOMPARE(at(len, end).left() - at(check, end).right() - 1, 8);
+    }
+
+    // A click on the opening row's box or type link while a segment is previewed opens the drawer on
+    // its opening tab. The press and the release are two events with a turn of the event loop
+    // between them, as a real click is: what the press rebuilt is gone by the release.
+    void openingRowLinksOpenTheDrawer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("box") << u"gvHookBox"_qs;
+        QTest::newRow("type link") << u"gvHookType"_qs;
+    }
+    void openingRowLinksOpenTheDrawer()
+    {
+        QFETCH(QString, name);
+        GrowthVideoDesk *desk = open(3);
+        desk->select(1, false);
+        QCOMPARE(desk->previewed(), 1);
+        QWidget *target = desk->findChild<QWidget *>(QStringLiteral("gvHookRow"))->findChild<QWidget *>(name);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        QWidget *top = target->window();
+        const QPoint at = target->mapTo(top, target->rect().center());
+        QTest::mousePress(target, Qt::LeftButton, {}, target->rect().center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The release goes where the pointer is: the pressed control, or what stands there now.
+        QWidget *under = top->childAt(at);
+        QVERIFY(under);
+        QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(top, at));
+        QTRY_VERIFY(desk->drawerOpen());
+        QCOMPARE(desk->drawerTab(), GvDrawerTab::hook);
+        QCOMPARE(desk->previewed(), -1);
+    }
+
+    // In the one-column toolbar the spinner of a running refresh stands right after the line's
+    // text, not at the far end of the bar.
+    void toolbarSpinnerFollowsItsLine()
+    {
+        GrowthVideoDesk *desk = open(3, QSize(700, 800));
+        f->server.queue("POST", kDraft, {ok(draftOf(3)).held()});
+        desk->refresh();
+        QTRY_VERIFY(desk->refreshing());
+        QWidget *bar = desk->findChild<QWidget *>(QStringLiteral("gvToolbar"));
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->findChild<Spinner *>() && bar->findChild<Spinner *>()->isVisible());
+        QVERIFY(mewstead::test::settleFor(0));
+        auto *line = bar->findChild<QLabel *>(QStringLiteral("gvToolbarLine"));
+        QVERIFY(line);
+        const int textEnd = line->x() + line->contentsRect().left() + QFontMetrics(line->font()).horizontalAdvance(line->text());
+        const int gap = bar->findChild<Spinner *>()->x() - textEnd;
+        QVERIFY2(gap >= 0 && gap <= 12, qPrintable(QStringLiteral("%1 px between the text and the spinner").arg(gap)));
+        QTRY_COMPARE(f->server.heldCount(), 1);
+        f->server.releaseHeld();
+        QTRY_VERIFY(!desk->refreshing());
     }
 
     // The drawer's two columns by its width: from 500 px the 200-px preview at the left with the
