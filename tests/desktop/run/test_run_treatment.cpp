@@ -2,6 +2,7 @@
 // plans page, one dose recorded from the grid and taken back, the plan undone; and
 // a dose recorded on the grid as the room shows it afterwards.
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_desk_view.h"
@@ -309,6 +310,20 @@ private Q_SLOTS:
         p = onBoard(group);
         QCOMPARE(int(group), int(dueToday));
         QVERIFY(p.todaySlot(today));
+    }
+
+    // The staff list, which the assign sheet and the staff page read, names the signed-in owner as
+    // the owner's own profile does (the same phone, name and role), and only members with an id.
+    void theStaffListNamesTheSignedInOwner()
+    {
+        SignedInWorld w;
+        const QList<QJsonObject> staff = await(Backend::list(QStringLiteral("/api/admin/structure/members")));
+        const QJsonObject me = await(Backend::obj(QStringLiteral("/api/admin/structure/my-profile")));
+        QVERIFY(!staff.isEmpty());
+        for (const char *key : {"nickname", "phone", "role"})
+            QCOMPARE(staff.first().value(QLatin1String(key)).toString(), me.value(QLatin1String(key)).toString());
+        for (const QJsonObject &m : staff)
+            QVERIFY(m.value("admin_id").toInteger() >= 1);
     }
 
     // "这次的量存成方子" on the stand-in: the draft is the course's recipe with its drugs, the

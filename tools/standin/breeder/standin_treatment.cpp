@@ -634,12 +634,12 @@ Answer saveRecipe(qint64 id, const QJsonObject &body)
 
 // The plan as the service sends it: its slots day by day, its cats with their doses.
 // The shop's staff, who can be put in charge of a plan.
+// The staff: the signed-in owner as the profile names them, and 阿梅.
 QJsonArray members()
 {
-    return QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")}, {"role", "super_admin"},
-                                  {"phone", "13800001111"}},
+    return QJsonArray{standin::signedInMember(world()),
                       QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")}, {"role", "member"},
-                                  {"phone", "13900002222"}}};
+                                  {"phone", "13900002222"}, {"avatar", QString()}}};
 }
 
 // A plan's own fields from a start or an edit: what the body gives, the person in charge with
