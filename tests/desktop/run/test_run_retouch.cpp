@@ -196,24 +196,36 @@ private Q_SLOTS:
         QVERIFY2(picture.loadFromData(reply->readAll()), qPrintable(e.url));
         reply->deleteLater();
 
-        // A batch's covers come back with their cats, as the register now has them.
-        const RetouchBatch b = await(api->createBatch(QStringLiteral("studio:paper"), QStringLiteral("uniform"), {1001, 1002},
-                                                      {RetouchTask::bgReplace}));
+        // A batch's covers come back with their cats, as the register now has them; a cat the
+        // register no longer has is not adopted for, alone or in the batch, and says why.
+        const RetouchBatch b = await(api->createBatch(QStringLiteral("studio:paper"), QStringLiteral("uniform"),
+                                                      {1001, 1002, 1003}, {RetouchTask::bgReplace}));
         std::optional<RetouchBatch> now;
         for (int i = 0; i < 3; ++i)
             now = await(api->getBatch(b.batchId));
-        QVERIFY(now && now->finished());
+        QVERIFY(now && now->finished() && now->jobs.size() == 3);
         QList<qint64> picked;
         for (const RetouchJob &job : now->jobs)
             picked << job.primaryVariant()->id;
+        await(Backend::del(QStringLiteral("/api/admin/cats/delete/%1").arg(*now->jobs.last().catId)));
         const RetouchBatchAdoption adopted = await(api->adoptBatch(b.batchId, QStringLiteral("cover"), picked));
-        QCOMPARE(adopted.adopted, picked);
+        QCOMPARE(adopted.adopted, picked.mid(0, 2));
+        QCOMPARE(adopted.failed.size(), 1);
+        QCOMPARE(adopted.failed.first().variantId, picked.last());
+        QCOMPARE(adopted.failed.first().reason, QStringLiteral("档案里没有这只宠物"));
         QCOMPARE(adopted.thumbs.size(), 2);
-        for (const RetouchJob &job : now->jobs) {
+        for (const RetouchJob &job : now->jobs.mid(0, 2)) {
             const QJsonObject cat = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/%1").arg(*job.catId)));
             QCOMPARE(adopted.thumbs.value(*job.catId), cat.value("thumb").toString());
             QCOMPARE(cat.value("thumb").toString(), job.primaryVariant()->url);
         }
+        QString refusal;
+        try {
+            await(api->adopt(picked.last(), QStringLiteral("album"), std::nullopt));
+        } catch (const RetouchRequestException &e) {
+            refusal = e.message();
+        }
+        QCOMPARE(refusal, QStringLiteral("档案里没有这只宠物"));
         RetouchDesk::resetForTests();
     }
 };

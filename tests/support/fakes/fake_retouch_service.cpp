@@ -26,6 +26,8 @@ qint64 idOf(const QString &text)
 
 // An adoption can be undone for ten minutes.
 constexpr qint64 kUndoMs = 10 * 60 * 1000;
+// Why an adoption for a cat the register no longer has is refused.
+const QString kCatGone = QStringLiteral("档案里没有这只宠物");
 } // namespace
 
 QJsonArray FakeRetouchService::sampleVariants(qint64 jobId, const QString &imageBase, qint64 firstId)
@@ -203,10 +205,17 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
             catId = found->first;
         const QString url = found ? found->second : QString();
         QJsonObject cat{{"id", catId}, {"thumb", QStringLiteral("t.jpg")}};
+        // With a register, a picture no job made, or a cat it no longer has, is refused.
+        if (onAdopt && url.isEmpty())
+            return notFound();
         const qint64 adoptionId = m_nextAdoption++;
-        if (onAdopt && catId.toInteger() > 0 && !url.isEmpty()) {
+        if (onAdopt && catId.toInteger() > 0) {
             const QJsonObject before = beforeAdopt ? beforeAdopt(catId.toInteger()) : QJsonObject();
             const QJsonObject now = onAdopt(catId.toInteger(), action, url);
+            if (now.isEmpty()) {
+                markAdopted(vid, action, false);
+                return Answer::json(QJsonObject{{"message", kCatGone}}, 404);
+            }
             for (auto it = now.begin(); it != now.end(); ++it)
                 cat.insert(it.key(), it.value());
             m_adoptions.insert(adoptionId, Adoption{catId.toInteger(), vid, action, url, before,
@@ -275,22 +284,31 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
         if (!batches.contains(batchId))
             return notFound();
         if (parts.value(1) == QLatin1String("adopt")) {
-            QJsonArray adopted;
+            QJsonArray adopted, refused;
             const QString action = bodyOf(r).value("action").toString();
             if (!adoptNone)
                 for (const QJsonValue &v : bodyOf(r).value("variant_ids").toArray()) {
                     QJsonObject entry{{"variant_id", v}};
                     const auto found = onAdopt ? markAdopted(v.toInteger(), action, true) : std::nullopt;
+                    if (onAdopt && !found) {
+                        refused.append(QJsonObject{{"variant_id", v}, {"reason", QStringLiteral("没有这张图")}});
+                        continue;
+                    }
                     if (found && found->first > 0) {
-                        // The cat, and its new cover when it got one.
+                        // The cat, and its new cover when it got one; a cat gone from the register fails.
                         const QJsonObject now = onAdopt(found->first, action, found->second);
+                        if (now.isEmpty()) {
+                            markAdopted(v.toInteger(), action, false);
+                            refused.append(QJsonObject{{"variant_id", v}, {"reason", kCatGone}});
+                            continue;
+                        }
                         entry.insert("cat_id", found->first);
                         if (action == QLatin1String("cover") && !now.value("thumb").toString().isEmpty())
                             entry.insert("thumb", now.value("thumb"));
                     }
                     adopted.append(entry);
                 }
-            QJsonArray failed;
+            QJsonArray failed = refused;
             for (const QJsonObject &f : std::as_const(adoptFailures))
                 failed.append(f);
             return Answer::json(QJsonObject{{"adopted", adopted}, {"failed", failed}});
