@@ -324,12 +324,9 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/structure/my-profile"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
-        // The account that signed in last (the demo owner before any sign-in).
-        const QString phone = data(state).accounts.contains(data(state).signedInPhone) ? data(state).signedInPhone : kDemoPhone;
-        return Answer::json(QJsonObject{{"data", QJsonObject{{"nickname", state.user.value("name")},
-                                                             {"phone", phone},
-                                                             {"avatar", QString()},
-                                                             {"role", state.user.value("role")}}}});
+        QJsonObject me = standin::signedInMember(state);
+        me.remove("admin_id");
+        return Answer::json(QJsonObject{{"data", me}});
     });
     server.on("GET", QStringLiteral("/api/admin/structure/current"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
@@ -374,3 +371,14 @@ void install(LoopbackServer &server, standin::State &state)
 static standin::Area area("auth", install, dumpAccounts, restoreAccounts);
 
 } // namespace
+
+QJsonObject standin::signedInMember(standin::State &state)
+{
+    // The account that signed in last (the demo owner before any sign-in).
+    const QString phone = data(state).accounts.contains(data(state).signedInPhone) ? data(state).signedInPhone : kDemoPhone;
+    return QJsonObject{{"admin_id", state.user.value("id")},
+                       {"nickname", state.user.value("name")},
+                       {"phone", phone},
+                       {"avatar", QString()},
+                       {"role", state.user.value("role")}};
+}

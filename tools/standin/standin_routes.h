@@ -215,6 +215,9 @@ QJsonArray catPhotos(State &state, qint64 id);
 // A picture taken into a cat's album: after its photos ("album"), or as its cover and first
 // photo ("cover"). The cat's "thumb" and "photos" as they now stand (empty: no such cat).
 QJsonObject adoptPicture(State &state, qint64 id, const QString &action, const QString &url);
+// The signed-in account as a member of the staff ("admin_id", "nickname", "phone", "avatar", "role"),
+// as its own profile names it (standin_auth.cpp).
+QJsonObject signedInMember(State &state);
 // The goods of the shop (seeded by standin_world.cpp), which the care goods read too.
 const QJsonArray &sampleGoods(State &state);
 // The customers of the customer area and the shop's orders, seeded on first use (the overviews

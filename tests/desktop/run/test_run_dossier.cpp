@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -155,7 +157,24 @@ private Q_SLOTS:
         const CatOutput tuned = await(outputs->listOutputs("1002")).items.first();
         QCOMPARE(tuned.source, QStringLiteral("manual"));
         QCOMPARE(tuned.templateId, std::optional<qint64>(3));
-        QVERIFY(tuned.fileUrl.startsWith(f.server.baseUrl() + QStringLiteral("/editor/render/official-3/1002.png?line=")));
+        // Kept as it was exported: the cat renamed since, a fresh drawing differs and the stored
+        // picture does not.
+        QVERIFY2(tuned.fileUrl.startsWith(f.server.baseUrl() + QStringLiteral("/editor/exports/")), qPrintable(tuned.fileUrl));
+        QNetworkAccessManager nam;
+        const auto fetched = [&nam](const QString &url) {
+            QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(url)));
+            QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000);
+            const QByteArray bytes = reply->readAll();
+            reply->deleteLater();
+            return bytes;
+        };
+        const QString live = f.server.baseUrl() + QStringLiteral("/editor/render/official-3/1002.png");
+        const QByteArray exported = fetched(tuned.fileUrl), drawnBefore = fetched(live);
+        QImage picture;
+        QVERIFY(picture.loadFromData(exported, "PNG"));
+        standin::updateCat(state, 1002, {{"name", QStringLiteral("改过名的猫")}});
+        QVERIFY(fetched(live) != drawnBefore);
+        QCOMPARE(fetched(tuned.fileUrl), exported);
         win.route()->pop();
         await(std::move(tweaking));
 

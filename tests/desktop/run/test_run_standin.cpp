@@ -2820,6 +2820,31 @@ private Q_SLOTS:
         QCOMPARE(tags.first().toObject().value("name").toString(), QStringLiteral("爱撒娇"));
     }
 
+    // A tag the dictionary lost stays with the cats that hold it: the picker cannot show it and
+    // sends it back on save, and the record keeps it; an id of no tag is not taken. The cat's own
+    // tags route answers what its record holds.
+    void aTagGoneFromTheDictionaryStaysWithItsCat()
+    {
+        World w;
+        const QString detail = QStringLiteral("/api/admin/cats/detail/1001");
+        const auto idsAndNames = [](const QJsonArray &tags) {
+            QStringList out;
+            for (const QJsonValue &v : tags)
+                out << QStringLiteral("%1 %2").arg(v.toObject().value("id").toInteger()).arg(v.toObject().value("name").toString());
+            return out;
+        };
+        QCOMPARE(await(Backend::list(QStringLiteral("/api/admin/cat/1001/tags"))).size(), 0);
+        await(Backend::put(QStringLiteral("/api/admin/cat/1001/tags"), QJsonObject{{"tag_ids", QJsonArray{1, 2}}}));
+        await(Backend::del(QStringLiteral("/api/admin/cat/tags/delete/1")));
+        await(Backend::put(QStringLiteral("/api/admin/cat/1001/tags"), QJsonObject{{"tag_ids", QJsonArray{1, 3, 99}}}));
+        const QJsonArray tags = await(Backend::obj(detail)).value("tags").toArray();
+        QCOMPARE(idsAndNames(tags), (QStringList{QStringLiteral("1 亲人"), QStringLiteral("3 贪吃")}));
+        QJsonArray listed;
+        for (const QJsonObject &t : await(Backend::list(QStringLiteral("/api/admin/cat/1001/tags"))))
+            listed.append(t);
+        QCOMPARE(idsAndNames(listed), idsAndNames(tags));
+    }
+
     // A cat deleted from the register has no album to write: its media writes are refused, not
     // answered as done.
     void aGoneCatsAlbumIsNotWritten_data()

@@ -2,6 +2,7 @@
 // plans page, one dose recorded from the grid and taken back, the plan undone; and
 // a dose recorded on the grid as the room shows it afterwards.
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_desk_view.h"
@@ -15,6 +16,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
+#include "shared/domain/treatment/treatment_board.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_plan.h"
 #include "shared/domain/treatment/treatment_recipe.h"
@@ -246,6 +248,82 @@ private Q_SLOTS:
         const std::optional<TreatmentSlot> again = resumed.todaySlot(today);
         QVERIFY(again);
         QCOMPARE(again->seq, due->seq);
+    }
+
+    // The board lists a course where its next dose is: under today while a dose is due today,
+    // under what comes next while paused (its summary at the dose it waits for), and under today
+    // again once its resume day has come, which goes on by itself.
+    void theBoardListsACourseByItsDoseDue()
+    {
+        SignedInWorld w;
+        ApiTxRepo &repo = ApiTxRepo::instance();
+        const QDate today = TreatmentDates::beijingToday();
+        std::optional<TxCat> cat;
+        for (const TxCat &c : await(repo.overview()).cats)
+            if (!c.onMed() && !cat)
+                cat = c;
+        QVERIFY(cat);
+        TreatmentDraft draft;
+        draft.catIds = {cat->id()};
+        draft.recipeId = 1;
+        draft.doses = 3;
+        draft.timesPerDay = 2;
+        draft.startOn = today;
+        const qint64 id = await(repo.createPlan(draft)).id;
+        enum Group { dueToday, missed, upcoming, none };
+        const auto onBoard = [&](Group &group) {
+            const TreatmentBoard board = await(repo.board());
+            const QList<QList<TreatmentPlan>> groups{board.dueToday, board.missed, board.upcoming};
+            for (int g = 0; g < groups.size(); ++g)
+                for (const TreatmentPlan &p : groups.at(g))
+                    if (p.id == id) {
+                        group = Group(g);
+                        return p;
+                    }
+            group = none;
+            return TreatmentPlan{};
+        };
+        Group group = none;
+        TreatmentPlan p = onBoard(group);
+        QCOMPARE(int(group), int(dueToday));
+        QCOMPARE(p.seq, std::optional<qint64>(1));
+        QCOMPARE(p.dueOn, std::optional<QDate>(today));
+        QCOMPARE(p.catCount, std::optional<qint64>(1));
+        QCOMPARE(p.firstCatName, std::optional<QString>(p.cats.value(0).name));
+        QCOMPARE(p.summaryProgress(), (TreatmentProgress{0, 1}));
+        QCOMPARE(p.nextSeq, std::optional<qint64>(2));
+        QCOMPARE(p.nextDueOn, std::optional<QDate>(today.addDays(1)));
+
+        await(repo.pause(id, today.addDays(3)));
+        p = onBoard(group);
+        QCOMPARE(int(group), int(upcoming));
+        QVERIFY(p.isPaused());
+        QCOMPARE(p.seq, std::optional<qint64>(1));
+        QCOMPARE(p.dueOn, std::optional<QDate>(today.addDays(3)));
+        QCOMPARE(p.nextSeq, std::optional<qint64>(1));
+        QCOMPARE(p.nextDueOn, std::optional<QDate>(today.addDays(3)));
+
+        // Paused until today: it goes on today.
+        await(repo.resume(id));
+        await(repo.pause(id, today));
+        QVERIFY(!await(repo.plan(id)).isPaused());
+        p = onBoard(group);
+        QCOMPARE(int(group), int(dueToday));
+        QVERIFY(p.todaySlot(today));
+    }
+
+    // The staff list, which the assign sheet and the staff page read, names the signed-in owner as
+    // the owner's own profile does (the same phone, name and role), and only members with an id.
+    void theStaffListNamesTheSignedInOwner()
+    {
+        SignedInWorld w;
+        const QList<QJsonObject> staff = await(Backend::list(QStringLiteral("/api/admin/structure/members")));
+        const QJsonObject me = await(Backend::obj(QStringLiteral("/api/admin/structure/my-profile")));
+        QVERIFY(!staff.isEmpty());
+        for (const char *key : {"nickname", "phone", "role"})
+            QCOMPARE(staff.first().value(QLatin1String(key)).toString(), me.value(QLatin1String(key)).toString());
+        for (const QJsonObject &m : staff)
+            QVERIFY(m.value("admin_id").toInteger() >= 1);
     }
 
     // "这次的量存成方子" on the stand-in: the draft is the course's recipe with its drugs, the

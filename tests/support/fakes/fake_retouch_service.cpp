@@ -3,6 +3,7 @@
 #include "tests/support/net/loopback_server.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QJsonDocument>
 
 namespace mewstead::test {
@@ -22,6 +23,11 @@ qint64 idOf(const QString &text)
 {
     return text.toLongLong();
 }
+
+// An adoption can be undone for ten minutes.
+constexpr qint64 kUndoMs = 10 * 60 * 1000;
+// Why an adoption for a cat the register no longer has is refused.
+const QString kCatGone = QStringLiteral("档案里没有这只宠物");
 } // namespace
 
 QJsonArray FakeRetouchService::sampleVariants(qint64 jobId, const QString &imageBase, qint64 firstId)
@@ -63,6 +69,15 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
     const QString base = QStringLiteral("/api/admin/retouch");
     server.on("GET", base + QStringLiteral("/active"), [this](const RecordedRequest &) {
         QJsonArray items;
+        if (activeFromJobs) {
+            QList<qint64> ids = jobs.keys();
+            std::sort(ids.begin(), ids.end());
+            for (qint64 id : std::as_const(ids)) {
+                const QString s = jobs.value(id).value("status").toString();
+                if (s == QLatin1String("queued") || s == QLatin1String("running"))
+                    items.append(jobs.value(id));
+            }
+        }
         for (qint64 id : std::as_const(active))
             if (jobs.contains(id))
                 items.append(jobs.value(id));
@@ -169,43 +184,65 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
         const QStringList parts = r.rest.split(u'/');
         const qint64 vid = idOf(parts.value(0));
         const QJsonObject b = bodyOf(r);
-        if (parts.value(1) == QLatin1String("export"))
+        if (parts.value(1) == QLatin1String("export")) {
+            if (exportUrlOf) {
+                const auto found = markAdopted(vid, {}, false);
+                if (!found)
+                    return notFound();
+                return Answer::json(QJsonObject{{"url", exportUrlOf(found->second)},
+                                                {"filename_hint", QStringLiteral("retouch_%1").arg(vid)}});
+            }
             return Answer::json(QJsonObject{
                 {"url", QStringLiteral("%1/export/%2.jpg?sign=x").arg(m_imageBase).arg(vid)},
                 {"filename_hint", QStringLiteral("retouch_%1").arg(vid)}});
+        }
         if (parts.value(1) != QLatin1String("adopt"))
             return notFound();
+        const QString action = b.value("action").toString();
+        const auto found = markAdopted(vid, action, true);
         QJsonValue catId = b.value("cat_id");
-        QString url;
-        for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-            QJsonArray vs = it->value("variants").toArray();
-            for (int i = 0; i < vs.size(); ++i) {
-                QJsonObject v = vs[i].toObject();
-                if (v.value("id").toInteger() != vid)
-                    continue;
-                QJsonArray adopted = v.value("adopted").toArray();
-                adopted.append(b.value("action"));
-                v.insert("adopted", adopted);
-                vs[i] = v;
-                it->insert("variants", vs);
-                url = v.value("url").toString();
-                if (catId.isUndefined() || catId.isNull())
-                    catId = it->value("cat_id");
-            }
-        }
+        if ((catId.isUndefined() || catId.isNull()) && found)
+            catId = found->first;
+        const QString url = found ? found->second : QString();
         QJsonObject cat{{"id", catId}, {"thumb", QStringLiteral("t.jpg")}};
-        if (onAdopt && catId.toInteger() > 0 && !url.isEmpty()) {
-            const QJsonObject now = onAdopt(catId.toInteger(), b.value("action").toString(), url);
+        // With a register, a picture no job made, or a cat it no longer has, is refused.
+        if (onAdopt && url.isEmpty())
+            return notFound();
+        const qint64 adoptionId = m_nextAdoption++;
+        if (onAdopt && catId.toInteger() > 0) {
+            const QJsonObject before = beforeAdopt ? beforeAdopt(catId.toInteger()) : QJsonObject();
+            const QJsonObject now = onAdopt(catId.toInteger(), action, url);
+            if (now.isEmpty()) {
+                markAdopted(vid, action, false);
+                return Answer::json(QJsonObject{{"message", kCatGone}}, 404);
+            }
             for (auto it = now.begin(); it != now.end(); ++it)
                 cat.insert(it.key(), it.value());
+            m_adoptions.insert(adoptionId, Adoption{catId.toInteger(), vid, action, url, before,
+                                                    QDateTime::currentMSecsSinceEpoch(), false});
         }
-        return Answer::json(QJsonObject{{"adoption_id", m_nextAdoption++}, {"action", b.value("action")}, {"cat", cat}});
+        return Answer::json(QJsonObject{{"adoption_id", adoptionId},
+                                        {"action", b.value("action")},
+                                        {"undo_until", QDateTime::currentMSecsSinceEpoch() + kUndoMs},
+                                        {"cat", cat}});
     });
-    server.on("POST", base + QStringLiteral("/adoptions/*"), [this](const RecordedRequest &) {
+    server.on("POST", base + QStringLiteral("/adoptions/*"), [this](const RecordedRequest &r) {
         ++m_writes;
         if (undoFails)
             return Answer::json(QJsonObject{{"message", QStringLiteral("超时")}}, 410);
-        return Answer::json(QJsonObject{{"action", "undo"}});
+        if (!onUndo)
+            return Answer::json(QJsonObject{{"action", "undo"}});
+        const qint64 id = idOf(r.rest.section(u'/', 0, 0));
+        if (!m_adoptions.contains(id))
+            return notFound();
+        Adoption &a = m_adoptions[id];
+        if (a.undone || QDateTime::currentMSecsSinceEpoch() > a.at + kUndoMs)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("超时")}}, 410);
+        a.undone = true;
+        markAdopted(a.variantId, a.action, false);
+        QJsonObject cat = onUndo(a.catId, a.action, a.url, a.before);
+        cat.insert("id", a.catId);
+        return Answer::json(QJsonObject{{"adoption_id", id}, {"action", "undo"}, {"cat", cat}});
     });
     server.on("POST", base + QStringLiteral("/batch"), [this](const RecordedRequest &r) {
         ++m_writes;
@@ -247,20 +284,31 @@ FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase
         if (!batches.contains(batchId))
             return notFound();
         if (parts.value(1) == QLatin1String("adopt")) {
-            QJsonArray adopted;
+            QJsonArray adopted, refused;
             const QString action = bodyOf(r).value("action").toString();
             if (!adoptNone)
                 for (const QJsonValue &v : bodyOf(r).value("variant_ids").toArray()) {
-                    adopted.append(QJsonObject{{"variant_id", v}});
-                    if (!onAdopt)
+                    QJsonObject entry{{"variant_id", v}};
+                    const auto found = onAdopt ? markAdopted(v.toInteger(), action, true) : std::nullopt;
+                    if (onAdopt && !found) {
+                        refused.append(QJsonObject{{"variant_id", v}, {"reason", QStringLiteral("没有这张图")}});
                         continue;
-                    for (const QJsonObject &job : std::as_const(jobs))
-                        for (const QJsonValue &variant : job.value("variants").toArray())
-                            if (variant.toObject().value("id").toInteger() == v.toInteger()
-                                && job.value("cat_id").toInteger() > 0)
-                                onAdopt(job.value("cat_id").toInteger(), action, variant.toObject().value("url").toString());
+                    }
+                    if (found && found->first > 0) {
+                        // The cat, and its new cover when it got one; a cat gone from the register fails.
+                        const QJsonObject now = onAdopt(found->first, action, found->second);
+                        if (now.isEmpty()) {
+                            markAdopted(v.toInteger(), action, false);
+                            refused.append(QJsonObject{{"variant_id", v}, {"reason", kCatGone}});
+                            continue;
+                        }
+                        entry.insert("cat_id", found->first);
+                        if (action == QLatin1String("cover") && !now.value("thumb").toString().isEmpty())
+                            entry.insert("thumb", now.value("thumb"));
+                    }
+                    adopted.append(entry);
                 }
-            QJsonArray failed;
+            QJsonArray failed = refused;
             for (const QJsonObject &f : std::as_const(adoptFailures))
                 failed.append(f);
             return Answer::json(QJsonObject{{"adopted", adopted}, {"failed", failed}});
@@ -342,6 +390,31 @@ void FakeRetouchService::finish(qint64 id, const QString &status, QJsonObject an
     job.insert("analysis", analysis);
     job.insert("applied", appliedOf(job));
     jobs.insert(id, job);
+}
+
+std::optional<std::pair<qint64, QString>> FakeRetouchService::markAdopted(qint64 variantId, const QString &action,
+                                                                         bool adopted)
+{
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+        QJsonArray vs = it->value("variants").toArray();
+        for (int i = 0; i < vs.size(); ++i) {
+            QJsonObject v = vs[i].toObject();
+            if (v.value("id").toInteger() != variantId)
+                continue;
+            if (!action.isEmpty()) {
+                QJsonArray actions = v.value("adopted").toArray();
+                if (adopted)
+                    actions.append(action);
+                else if (const qsizetype at = actions.toVariantList().indexOf(action); at >= 0)
+                    actions.removeAt(at);
+                v.insert("adopted", actions);
+                vs[i] = v;
+                it->insert("variants", vs);
+            }
+            return std::pair(it->value("cat_id").toInteger(), v.value("url").toString());
+        }
+    }
+    return std::nullopt;
 }
 
 void FakeRetouchService::fail(qint64 id, const QString &code)

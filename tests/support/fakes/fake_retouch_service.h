@@ -51,6 +51,16 @@ public:
     // album ("album") or made its cover ("cover"); answers the cat as it now stands ("thumb",
     // "photos"), which the single adoption's answer carries. None: the register stays as it is.
     std::function<QJsonObject(qint64 catId, const QString &action, const QString &url)> onAdopt;
+    // The register's side of an undo: what `beforeAdopt` kept of the cat just before the adoption
+    // is handed back with it; answers the cat as it now stands. With it, an undo answers only a
+    // known adoption, once, within ten minutes of it. None: every undo answers ok and changes nothing.
+    std::function<QJsonObject(qint64 catId)> beforeAdopt;
+    std::function<QJsonObject(qint64 catId, const QString &action, const QString &url, const QJsonObject &before)> onUndo;
+    // The address a variant's export hands out, from the variant's own (none: a signed copy under
+    // the image base).
+    std::function<QString(const QString &variantUrl)> exportUrlOf;
+    // GET /active answers the jobs still queued or running, instead of `active`.
+    bool activeFromJobs = false;
 
     // Scripted refusals.
     std::optional<qint64> busyNext; // next create: 409 RETOUCH_BUSY with this job id (0: without one)
@@ -87,6 +97,19 @@ private:
     qint64 m_nextAdoption = 500;
     int m_nextBatch = 1;
     int m_writes = 0;
+    struct Adoption {
+        qint64 catId = 0;
+        qint64 variantId = 0;
+        QString action;
+        QString url;
+        QJsonObject before;
+        qint64 at = 0;
+        bool undone = false;
+    };
+    QHash<qint64, Adoption> m_adoptions;
+    // Marks the variant adopted (or no longer) with the action; answers the job's cat id and the
+    // variant's address, or nothing when no job has the variant.
+    std::optional<std::pair<qint64, QString>> markAdopted(qint64 variantId, const QString &action, bool adopted);
     QList<QJsonObject> m_createBodies;
 };
 

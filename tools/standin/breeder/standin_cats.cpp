@@ -314,10 +314,10 @@ Answer catSide(State &state, const RecordedRequest &r)
                                                      {"words", QJsonArray{words.at(int(*id % 6)), words.at(int((*id + 2) % 6))}}}}});
     }
     if (parts[1] == u"tags") {
-        const std::optional<QJsonObject> cat = standin::catById(state, *id);
-        if (cat && cat->contains("tags"))
-            return ok(cat->value("tags"));
-        return ok(QJsonArray{QJsonObject{{"id", 1 + *id % 4}, {"name", tagDictionary(state).value(1 + *id % 4)}}});
+        // The cat's tags as its record names them (none: an empty list).
+        if (!exists(state, *id))
+            return notFound();
+        return ok(detailOf(state, *id).value("tags").toArray());
     }
     return notFound();
 }
@@ -494,11 +494,27 @@ Answer tagsRoute(State &state, const RecordedRequest &r)
     const auto id = parts.size() == 2 && parts[1] == u"tags" ? idOf(parts[0]) : std::nullopt;
     if (!id || !exists(state, *id))
         return notFound();
+    // A tag the cat holds stays when sent again, also once the dictionary has lost it (the picker
+    // cannot show it, so it sends it back); a new one must be the dictionary's.
+    QHash<qint64, QJsonObject> held;
+    for (const QJsonValue &v : standin::catById(state, *id)->value("tags").toArray())
+        if (v.isObject())
+            held.insert(looseInteger(v.toObject().value("id")), v.toObject());
     QJsonArray tags;
+    QSet<qint64> taken;
     const QHash<qint64, QString> dictionary = tagDictionary(state);
-    for (const QJsonValue &v : r.jsonObject().value("tag_ids").toArray())
-        if (dictionary.contains(v.toInteger()))
-            tags.append(QJsonObject{{"id", v.toInteger()}, {"name", dictionary.value(v.toInteger())}});
+    for (const QJsonValue &v : r.jsonObject().value("tag_ids").toArray()) {
+        const qint64 tag = looseInteger(v);
+        if (taken.contains(tag))
+            continue;
+        if (dictionary.contains(tag))
+            tags.append(QJsonObject{{"id", tag}, {"name", dictionary.value(tag)}});
+        else if (held.contains(tag))
+            tags.append(held.value(tag));
+        else
+            continue;
+        taken.insert(tag);
+    }
     standin::updateCat(state, *id, {{"tags", tags}});
     return ok(QJsonObject{{"id", *id}});
 }

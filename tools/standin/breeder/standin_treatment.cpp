@@ -634,12 +634,12 @@ Answer saveRecipe(qint64 id, const QJsonObject &body)
 
 // The plan as the service sends it: its slots day by day, its cats with their doses.
 // The shop's staff, who can be put in charge of a plan.
+// The staff: the signed-in owner as the profile names them, and 阿梅.
 QJsonArray members()
 {
-    return QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")}, {"role", "super_admin"},
-                                  {"phone", "13800001111"}},
+    return QJsonArray{standin::signedInMember(world()),
                       QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")}, {"role", "member"},
-                                  {"phone", "13900002222"}}};
+                                  {"phone", "13900002222"}, {"avatar", QString()}}};
 }
 
 // A plan's own fields from a start or an edit: what the body gives, the person in charge with
@@ -721,7 +721,7 @@ bool asksToExtend(const Plan &p)
     return any;
 }
 
-QJsonObject planDoc(const Plan &p)
+QJsonObject planBody(const Plan &p)
 {
     const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
     QJsonArray slots;
@@ -781,6 +781,73 @@ QJsonObject planDoc(const Plan &p)
     for (auto it = p.own.begin(); it != p.own.end(); ++it)
         doc.insert(it.key(), it.value());
     return doc;
+}
+
+// The dose the course is at: today's while it runs, else the next to come (a paused course's, or
+// one not yet started), else its last.
+qint64 currentSeq(const Plan &p)
+{
+    const qint64 from = seqFrom(p, today());
+    if (from > p.days)
+        return std::max<qint64>(p.days, 1);
+    return from;
+}
+
+// The plan as the board and the detail read it, with its summary: the cats on it, the current
+// dose with its progress (recorded cats; recorded and still pending), the next dose after today,
+// and the doses left unrecorded one after another before the current one.
+QJsonObject planDoc(const Plan &p)
+{
+    QJsonObject doc = planBody(p);
+    const TreatmentPlan plan = TreatmentPlan::fromJson(doc);
+    const qint64 seq = currentSeq(p);
+    const TreatmentProgress progress = plan.progressOf(seq);
+    qint64 skipped = 0, onIt = 0;
+    QString first;
+    for (const TreatmentPlanCat &c : plan.cats) {
+        if (c.toSeq)
+            continue;
+        ++onIt;
+        if (first.isEmpty())
+            first = c.name;
+    }
+    for (const Dose &d : p.doses)
+        skipped += d.seq == seq && d.skipped ? 1 : 0;
+    qint64 streak = 0;
+    for (qint64 back = seq - 1; back >= 1 && dueOn(p, back) < today() && !plan.pendingAt(back).isEmpty(); --back)
+        ++streak;
+    QJsonObject summary{{"cat_count", onIt},
+                        {"seq", seq},
+                        {"due_on", TreatmentDates::encode(dueOn(p, seq))},
+                        {"done_count", progress.done},
+                        {"active_count", progress.total},
+                        {"skipped", skipped},
+                        {"missed_streak", streak}};
+    if (!first.isEmpty())
+        summary.insert("first_cat_name", first);
+    const qint64 next = seqFrom(p, today().addDays(1));
+    if (!TreatmentStatus::ended(p.status) && next <= p.days)
+        summary.insert("next", QJsonObject{{"seq", next}, {"due_on", TreatmentDates::encode(dueOn(p, next))}});
+    doc.insert("summary", summary);
+    return doc;
+}
+
+// On its resume day a paused course goes on by itself.
+void resumeDuePlans()
+{
+    for (Plan &p : tx().plans) {
+        if (p.status != u"paused")
+            continue;
+        std::optional<QDate> back;
+        try {
+            back = TreatmentDates::parse(p.own.value("resume_on"));
+        } catch (const std::range_error &) {
+        }
+        if (back && *back <= today()) {
+            p.status = QStringLiteral("active");
+            p.own.remove("resume_on");
+        }
+    }
 }
 
 // ---- the desk in the saved world
@@ -920,7 +987,10 @@ void install(LoopbackServer &server, standin::State &state)
         seedDesk(tx(), state);
     state.beforeEach.append([&state](const RecordedRequest &r) {
         if (r.path.startsWith(QLatin1String("/api/admin/treatment")) || r.path == u"/api/admin/cats/room")
+        {
             syncCats(state);
+            resumeDuePlans();
+        }
     });
     server.on("GET", QStringLiteral("/api/admin/treatment-rooms"), [](const RecordedRequest &) {
         return Answer::json(roomList());
@@ -1067,8 +1137,11 @@ void install(LoopbackServer &server, standin::State &state)
                 ++ended;
             else if (p.startOn > today())
                 upcoming.append(planDoc(p));
-            else if (TreatmentPlan::fromJson(planDoc(p)).recentMissed(today()))
+            else if (const TreatmentPlan plan = TreatmentPlan::fromJson(planDoc(p)); plan.recentMissed(today()))
                 missed.append(planDoc(p));
+            // Today's are the courses with a dose due today; a paused one waits for its next.
+            else if (!plan.todaySlot(today()) && seqFrom(p, today().addDays(1)) <= p.days)
+                upcoming.append(planDoc(p));
             else
                 due.append(planDoc(p));
         }

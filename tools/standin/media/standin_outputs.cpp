@@ -3,7 +3,9 @@
 // template of each purpose, and the template editor's page at the web host
 // ("/editor/"), which draws one template for one cat. Headless, it hands the
 // picture back through the page bridge; opened for fine-tuning, it shows it with
-// a line of text to add, and saves or exports it.
+// a line of text to add, and saves or exports it: an export is drawn once and kept
+// in the world ("/editor/exports/<n>.png"), so that the output stored from it
+// stays the picture that was exported.
 //
 // The pictures themselves are painted here ("/editor/render/official-<id>/<cat>.png",
 // with "?line=" for the added line) from the register as it is now, so the page
@@ -18,6 +20,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -239,6 +242,38 @@ Answer render(State &state, const RecordedRequest &r)
     return Answer::bytes(png(image), "image/png");
 }
 
+// POST "/editor/exports" {template_id, template_source, cat_id, line}: the editor's export, drawn now
+// and kept in the world as it was exported, so that the stored output stays the picture it was
+// (the render address draws the register as it is at each look). Answers its address.
+Answer exportPicture(State &state, const RecordedRequest &r)
+{
+    const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+    if (body.value("template_source").toString() != u"official")
+        return failed(QStringLiteral("没有这个样式"));
+    const Template *t = templateById(body.value("template_id").toVariant().toLongLong());
+    if (!t)
+        return failed(QStringLiteral("没有这个样式"));
+    const std::optional<QJsonObject> cat = standin::catById(state, body.value("cat_id").toVariant().toLongLong());
+    if (!cat)
+        return failed(QStringLiteral("档案里没有这只宠物"));
+    QJsonArray &kept = standin::table(state, QStringLiteral("editor_exports"));
+    const QByteArray bytes = png(draw(state, *t, *cat, body.value("line").toString().left(40)));
+    kept.append(QString::fromLatin1(bytes.toBase64()));
+    const QString address = state.base + QStringLiteral("/editor/exports/%1.png").arg(kept.size());
+    return Answer::json(QJsonObject{{"url", address}});
+}
+
+// GET "/editor/exports/<n>.png": an export as it was made.
+Answer exported(State &state, const RecordedRequest &r)
+{
+    const QJsonArray &kept = standin::table(state, QStringLiteral("editor_exports"));
+    bool ok = false;
+    const qsizetype n = r.rest.endsWith(QLatin1String(".png")) ? r.rest.chopped(4).toLongLong(&ok) : 0;
+    if (!ok || n < 1 || n > kept.size())
+        return failed(QStringLiteral("没有这张图"));
+    return Answer::bytes(QByteArray::fromBase64(kept.at(n - 1).toString().toLatin1()), "image/png");
+}
+
 } // namespace
 
 standin::SaleCardWords standin::saleCardWords(const QJsonObject &cat)
@@ -327,7 +362,15 @@ body { margin: 0; background: #f6f1ea; color: #3b3029; font: 14px sans-serif; }
     document.getElementById('redraw').onclick = show;
     document.getElementById('save').onclick = function () { call('saveComplete', {}); };
     document.getElementById('export').onclick = function () {
-      call('saveComplete', { saveType: 'export', exportedImageUrl: address(line.value.trim()) });
+      fetch(location.origin + '/editor/exports', {
+        method: 'POST', headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ template_id: template, template_source: source, cat_id: cat, line: line.value.trim() })
+      }).then(function (r) {
+        if (!r.ok) return r.text().then(function (t) { throw new Error(t || ('HTTP ' + r.status)); });
+        return r.json();
+      }).then(function (made) {
+        call('saveComplete', { saveType: 'export', exportedImageUrl: made.url });
+      }).catch(function (e) { console.error('[export] ' + String(e && e.message || e)); });
     };
     document.getElementById('close').onclick = function () { call('closePage', {}); };
     show();
@@ -353,6 +396,8 @@ void install(LoopbackServer &server, State &state)
     for (const char *path : {"/editor/", "/editor"})
         server.on("GET", QString::fromLatin1(path), Answer::bytes(editorPage(), "text/html; charset=utf-8"));
     server.on("GET", QStringLiteral("/editor/render/*"), [&state](const RecordedRequest &r) { return render(state, r); });
+    server.on("POST", QStringLiteral("/editor/exports"), [&state](const RecordedRequest &r) { return exportPicture(state, r); });
+    server.on("GET", QStringLiteral("/editor/exports/*"), [&state](const RecordedRequest &r) { return exported(state, r); });
     // What the browser asks of every page's site: nothing to show.
     server.on("GET", QStringLiteral("/favicon.ico"), Answer::status(204));
 }

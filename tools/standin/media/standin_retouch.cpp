@@ -6,7 +6,9 @@
 // backdrop is replaced (a batch's chosen one first), else in its own scene. A
 // composed variant is the cat on the chosen backdrop. The backdrop catalogue is
 // left empty, so the views offer their built-in backdrops, whose colours the
-// pictures are painted on.
+// pictures are painted on. An adoption writes the register and its undo takes it
+// back; an export hands out the variant's own picture; the active jobs are the
+// ones still queued or running.
 
 #include "tools/standin/standin_routes.h"
 
@@ -92,6 +94,40 @@ QJsonArray variantsOf(const standin::State &state, const QJsonObject &job, qint6
     return out;
 }
 
+QString photoUrl(const QJsonValue &v)
+{
+    return v.isString() ? v.toString() : v.toObject().value("url").toString();
+}
+
+// Takes an adoption back: an album picture leaves the album unless it was there before; a cover
+// gives the cat its former cover back, and the picture its former place (or none). What changed
+// since in the album stays.
+QJsonObject undoAdoption(standin::State &state, qint64 catId, const QString &action, const QString &url,
+                         const QJsonObject &before)
+{
+    if (!standin::catById(state, catId))
+        return {};
+    const QJsonArray was = before.value("photos").toArray();
+    qsizetype wasAt = -1;
+    for (qsizetype i = 0; i < was.size() && wasAt < 0; ++i)
+        if (photoUrl(was.at(i)) == url)
+            wasAt = i;
+    QJsonArray photos = standin::catPhotos(state, catId);
+    if (action == QLatin1String("cover") || wasAt < 0) {
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            if (photoUrl(photos.at(i)) == url) {
+                photos.removeAt(i);
+                break;
+            }
+        if (action == QLatin1String("cover") && wasAt >= 0)
+            photos.insert(std::min(wasAt, photos.size()), was.at(wasAt));
+    }
+    if (action == QLatin1String("cover") && standin::catById(state, catId)->value("thumb").toString() == url)
+        standin::updateCat(state, catId, {{"thumb", before.value("thumb")}});
+    standin::catMedia(state, catId).insert("photos", photos);
+    return QJsonObject{{"thumb", standin::catById(state, catId)->value("thumb")}, {"photos", photos}};
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     static FakeRetouchService *service = nullptr;
@@ -106,6 +142,17 @@ void install(LoopbackServer &server, standin::State &state)
     service->onAdopt = [&state](qint64 catId, const QString &action, const QString &url) {
         return standin::adoptPicture(state, catId, action, url);
     };
+    service->beforeAdopt = [&state](qint64 catId) {
+        const auto cat = standin::catById(state, catId);
+        return QJsonObject{{"thumb", cat ? cat->value("thumb") : QJsonValue()}, {"photos", standin::catPhotos(state, catId)}};
+    };
+    service->onUndo = [&state](qint64 catId, const QString &action, const QString &url, const QJsonObject &before) {
+        return undoAdoption(state, catId, action, url, before);
+    };
+    // A variant's picture is the stand-in's own, served as it stands: the export hands it out.
+    service->exportUrlOf = [](const QString &url) { return url; };
+    // A job in progress is the merchant's until it ends: a new session picks it up again.
+    service->activeFromJobs = true;
     service->variantsOf = [&state](const QJsonObject &job, qint64 firstId) {
         return standin::catById(state, job.value("cat_id").toInteger()) ? variantsOf(state, job, firstId) : QJsonArray();
     };
