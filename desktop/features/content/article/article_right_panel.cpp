@@ -102,6 +102,7 @@ QWidget *ArticleWorkbench::relateCard()
     l->addWidget(modes);
     const ojson::Value plane = m_s.data.value(QStringLiteral("plane"));
     const ojson::Value cat = m_s.data.value(QStringLiteral("cat"));
+    // An empty name or parent reads as a missing one: a blank title says nothing, the placeholder does.
     if (plane.isMap()) {
         const ojson::Map p = plane.toMap();
         const QString name = textIn(p, QStringLiteral("name"));
@@ -300,6 +301,8 @@ QWidget *ArticleWorkbench::seoCard(const QList<article::SeoCheck> &checks)
         QLabel *text = articlekit::label(c.text, 12, AT::textBody, 400, true);
         text->setObjectName(QStringLiteral("seoText"));
         rl->addWidget(text, 1);
+        // A read-only account is offered no AI action anywhere in the workbench (the rewrites and
+        // the FAQ fill hide their controls for it), so this link is not shown to it either.
         if (!c.passes && c.isFaq && !accountReadOnly()) {
             std::function<void()> fill;
             if (!m_busy)

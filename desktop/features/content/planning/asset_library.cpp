@@ -816,7 +816,7 @@ QCoro::Task<> AssetLibrary::backfill()
     try {
         // The service lives in the frame: its call reads it after the first suspension.
         const ContentHostService service(Backend::client());
-        auto calling = service.postMap(QStringLiteral("/api/agent/content/backfill-tags"), QJsonObject(), assets::kAiTimeoutMs);
+        auto calling = service.postMap(QStringLiteral("/api/agent/content/backfill-tags"), std::nullopt, assets::kAiTimeoutMs);
         const QJsonObject reply = co_await std::move(calling);
         if (self) {
             const assets::Toast t = assets::backfillToast(mapInt(reply, QStringLiteral("tagged")), mapInt(reply, QStringLiteral("total")));

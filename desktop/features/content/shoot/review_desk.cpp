@@ -293,17 +293,22 @@ void ReviewDesk::syncClock()
             });
         return;
     }
-    if (m_player) {
-        QPointer<ReviewPlayerController> old = m_player;
-        m_player = nullptr;
-        m_playerSig.clear();
-        QTimer::singleShot(0, old, [old] {
-            if (old) {
-                old->dispose();
-                old->deleteLater();
-            }
-        });
-    }
+    dropPlayer();
+}
+
+void ReviewDesk::dropPlayer()
+{
+    m_playerSig.clear();
+    if (!m_player)
+        return;
+    QPointer<ReviewPlayerController> old = m_player;
+    m_player = nullptr;
+    QTimer::singleShot(0, old, [old] {
+        if (old) {
+            old->dispose();
+            old->deleteLater();
+        }
+    });
 }
 
 QWidget *ReviewDesk::playerArea()

@@ -40,6 +40,9 @@ public:
     QWidget *topControls();
     // Keeps the player controller in step with the board's clips.
     void syncClock();
+    // Lets the player controller go (disposed a turn later) and forgets its clip signature:
+    // the board's editor it follows was dropped.
+    void dropPlayer();
 
     ReviewPlayerController *player() const;
     int playerEpoch() const { return m_epoch; }

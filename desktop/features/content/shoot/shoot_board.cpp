@@ -265,8 +265,12 @@ bool ShootBoard::syncEditor(const ContentProjectAnswer &answer)
 {
     const QJsonValue idValue = answer.project.value(QStringLiteral("id"));
     const QString projectId = json::isAbsent(idValue) ? m_id : json::textOrEmpty(idValue);
-    if (m_editor && m_editorProject != projectId)
+    if (m_editor && m_editorProject != projectId) {
+        // The player follows the editor's document: it goes with it, whatever the clips.
         releaseEditorLater();
+        if (m_desk)
+            m_desk->dropPlayer();
+    }
     if (!m_editor) {
         if (EditorRegistry::Handle shared = EditorRegistry::find(projectId)) {
             // The other board of this project has it open: edit the same document.

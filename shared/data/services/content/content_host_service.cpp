@@ -48,18 +48,19 @@ QCoro::Task<ContentProjectAnswer> ContentHostService::project(QString id) const
     co_return ContentProjectAnswer::fromRaw(resp.raw);
 }
 
-QCoro::Task<ApiResponse> ContentHostService::filePostFB(QString path, QJsonObject body, int receiveTimeoutMs) const
+QCoro::Task<ApiResponse> ContentHostService::filePostFB(QString path, std::optional<QJsonObject> body, int receiveTimeoutMs) const
 {
     ApiRequest r;
     r.method = "POST";
     r.path = webBase() + path;
-    r.body = QJsonValue(body);
+    if (body)
+        r.body = QJsonValue(*body);
     r.receiveTimeoutMs = receiveTimeoutMs;
     auto sending = send(std::move(r));
     co_return co_await std::move(sending);
 }
 
-QCoro::Task<QJsonObject> ContentHostService::postMap(QString path, QJsonObject body, int receiveTimeoutMs) const
+QCoro::Task<QJsonObject> ContentHostService::postMap(QString path, std::optional<QJsonObject> body, int receiveTimeoutMs) const
 {
     auto posting = filePostFB(std::move(path), std::move(body), receiveTimeoutMs);
     const ApiResponse resp = co_await std::move(posting);

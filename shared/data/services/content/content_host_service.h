@@ -39,11 +39,13 @@ public:
 
     QCoro::Task<ContentProjectAnswer> project(QString id) const;
 
-    // POST of a JSON body to the web host's `path`; the answer as the service sent it.
-    // Failures, HTTP errors included, reach the caller unchanged.
-    QCoro::Task<ApiResponse> filePostFB(QString path, QJsonObject body, int receiveTimeoutMs = kShortTimeoutMs) const;
+    // POST of a JSON body to the web host's `path` (none: a POST without a body); the answer
+    // as the service sent it. Failures, HTTP errors included, reach the caller unchanged.
+    QCoro::Task<ApiResponse> filePostFB(QString path, std::optional<QJsonObject> body,
+                                        int receiveTimeoutMs = kShortTimeoutMs) const;
     // The same, the answer's body as a map (a body that is no map fails with FormatError).
-    QCoro::Task<QJsonObject> postMap(QString path, QJsonObject body, int receiveTimeoutMs = kShortTimeoutMs) const;
+    QCoro::Task<QJsonObject> postMap(QString path, std::optional<QJsonObject> body,
+                                     int receiveTimeoutMs = kShortTimeoutMs) const;
     // GET on the web host; the body as a map (FormatError for anything else).
     QCoro::Task<QJsonObject> getMap(QString path) const;
 };

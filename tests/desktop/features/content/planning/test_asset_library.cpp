@@ -207,6 +207,11 @@ private Q_SLOTS:
         QTRY_VERIFY2(seen(), qPrintable(d.log->shown.join(u'|')));
         QTRY_VERIFY(!d.lib->backfilling());
         QTRY_COMPARE(d.f.server.count("/api/admin/content/assets"), reloads ? 2 : 1);
+        // The backfill asks with no body at all: the service recognises what it holds.
+        const QList<RecordedRequest> sent = d.f.server.requestsTo(QStringLiteral("/api/agent/content/backfill-tags"));
+        QVERIFY(!sent.isEmpty());
+        for (const RecordedRequest &r : sent)
+            QVERIFY2(r.body.isEmpty() && r.header("Content-Length").toInt() == 0, r.body.constData());
     }
 
     void deleteAfterConfirm()

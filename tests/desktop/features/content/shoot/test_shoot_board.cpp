@@ -3,6 +3,7 @@
 // it saves, and the ids and configs it refuses.
 #include "desktop/features/content/shoot/clip_slot.h"
 #include "desktop/features/content/shoot/focus_dialog.h"
+#include "desktop/features/content/shoot/review_desk.h"
 #include "desktop/features/content/works/work_pick.h"
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/features/content/note/note_workbench.h"
@@ -222,6 +223,31 @@ private Q_SLOTS:
         QCOMPARE(board->editor()->doc().shotOf(1)->say, QStringLiteral("晚"));
         QCOMPARE(board->editor()->doc().shotOf(2)->say, QStringLiteral("我的"));
         QVERIFY(shop.writes("PUT", "/script").isEmpty());
+    }
+
+    // An answer for another project id is another project: the board lets its editor go, and
+    // the review player that follows that editor's document with it, though the clips read the same.
+    void anotherProjectDropsTheEditorAndThePlayer()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        shop.project = threeShots({}, "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://v/1.mp4\"}]");
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        QVERIFY(board->editor());
+        QVERIFY(board->desk()->player());
+        const QPointer<EditorController> before(board->editor());
+        const int epoch = board->desk()->playerEpoch();
+        const QString sig = board->clipSig();
+        QVERIFY(shop.project.contains("{\"id\":5,"));
+        shop.project.replace("{\"id\":5,", "{\"id\":6,");
+        ContentShop::reload(board);
+        QCOMPARE(board->clipSig(), sig);
+        QVERIFY(board->editor());
+        QVERIFY(board->editor() != before.data());
+        QCOMPARE(board->desk()->playerEpoch(), epoch + 1);
+        QVERIFY(board->desk()->player());
+        QTRY_VERIFY(!before); // the old editor is disposed once no board holds it
     }
 
     // The shoot and review boards of one project edit one document: a focus locked
