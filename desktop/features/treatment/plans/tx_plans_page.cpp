@@ -161,6 +161,13 @@ QString TxPlansPage::cardLine(const TreatmentPlan &plan, const QString &kind, co
 {
     const QString cats = QString::number(plan.catTotal()) + QStringLiteral(" 只");
     const QString total = QString::number(plan.dosesTotal);
+    if (kind == u"upcoming" && plan.isPaused()) {
+        // A paused course waits for its resume day, whatever day it started on.
+        QString line = cats + QStringLiteral(" · 暂停中");
+        if (plan.resumeOn)
+            line += QStringLiteral(" · ") + TreatmentDates::md(*plan.resumeOn) + QStringLiteral(" 继续");
+        return line;
+    }
     if (kind == u"upcoming")
         return cats + QStringLiteral(" · ") + TreatmentDates::md(plan.startOn) + QStringLiteral(" · ") +
                QString::number(TreatmentDates::daysBetween(today, plan.startOn)) + QStringLiteral(" 天后");

@@ -127,6 +127,14 @@ private Q_SLOTS:
         QJsonObject later = sample;
         later.insert("start_on", TxPlanShop::day(1));
         QTest::newRow("upcoming") << later << "upcoming" << "1 只 · 03-21 · 1 天后";
+        // A paused course the service lists among the plans to come started days ago: it says it
+        // waits, and for which day, rather than counting days back from today.
+        QJsonObject paused = sample;
+        paused.insert("status", "paused");
+        paused.insert("resume_on", TxPlanShop::day(3));
+        QTest::newRow("upcoming while paused") << paused << "upcoming" << "1 只 · 暂停中 · 03-23 继续";
+        paused.remove("resume_on");
+        QTest::newRow("upcoming while paused, no day") << paused << "upcoming" << "1 只 · 暂停中";
     }
     void cardLines()
     {
