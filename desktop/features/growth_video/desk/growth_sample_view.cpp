@@ -286,6 +286,9 @@ void GrowthSampleView::rebuild()
     const auto darkButton = [&](QWidget *box, QVBoxLayout *inner, const QString &label, bool enabled) {
         auto *b = new QPushButton(label, box);
         b->setObjectName(QStringLiteral("gvSampleButton"));
+        // The drawer's keys (← → Esc) stay the drawer's after a click: a button with the focus
+        // would take the arrows as focus moves.
+        b->setFocusPolicy(Qt::NoFocus);
         b->setFixedHeight(32);
         b->setEnabled(enabled);
         b->setStyleSheet(enabled ? QStringLiteral("QPushButton{background:#EFE7D6;color:#1C1C1E;border-radius:16px;"
@@ -365,6 +368,8 @@ void GrowthSampleView::rebuild()
                            QStringLiteral(" 次")));
     auto *back = new QPushButton(QStringLiteral("‹ 回到即时预览"), body);
     back->setObjectName(QStringLiteral("gvSampleBack"));
+    // No focus either: hidden by its own click, it would send the focus on out of the drawer.
+    back->setFocusPolicy(Qt::NoFocus);
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;font-size:12px;"

@@ -274,6 +274,7 @@ GeExportFeed *GeExportFeed::of(DeskGrowthEditorController *controller, QObject *
 GeExportOverlay::GeExportOverlay(GeExportFeed *feed, QWidget *parent) : QWidget(parent), m_feed(feed)
 {
     setObjectName(QStringLiteral("geExportOverlay"));
+    setFocusPolicy(Qt::StrongFocus);
     connect(m_feed, &GeExportFeed::changed, this, &GeExportOverlay::rebuild);
     rebuild();
 }
@@ -329,10 +330,26 @@ void GeExportOverlay::rebuild()
     kit::retire(m_card);
     m_card = nullptr;
     const std::optional<GeExportState> s = m_feed->state();
-    setVisible(s.has_value());
-    if (!s)
+    const bool wasShown = !isHidden();
+    if (!s) {
+        // The keyboard goes back where it was (a field the user was typing in) before the overlay
+        // hides: hidden with the focus it would hand it on along the chain as a Tab does, and a
+        // field reached so selects its whole text for the next key to replace.
+        if (QPointer<QWidget> before = std::exchange(m_focusBefore, nullptr);
+            wasShown && window()->focusWidget() == this && before && before->isVisible() && before->isEnabled())
+            before->setFocus(Qt::OtherFocusReason);
+        hide();
         return;
+    }
+    show();
     raise();
+    if (!wasShown) {
+        // The keys stop here too: a field of the desk that kept the focus would go on editing the
+        // document under the card.
+        QWidget *f = window()->focusWidget();
+        m_focusBefore = f != this ? f : nullptr;
+        setFocus(Qt::OtherFocusReason);
+    }
     auto *card = new QWidget(this);
     card->setObjectName(QStringLiteral("geExportCard"));
     card->setAttribute(Qt::WA_StyledBackground, false);
@@ -416,6 +433,23 @@ void GeExportOverlay::paintEvent(QPaintEvent *)
         p.setBrush(AT::panel);
         p.drawRoundedRect(QRectF(m_card->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
+}
+
+bool GeExportOverlay::event(QEvent *e)
+{
+    // Every key while shown, Tab included (which would hand the focus on to a field below).
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!isHidden()) {
+            e->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
 }
 
 void GeExportOverlay::mousePressEvent(QMouseEvent *e)

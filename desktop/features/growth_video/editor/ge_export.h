@@ -9,6 +9,7 @@
 #include "shared/core/gv4/session/gv_session_types.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -61,7 +62,8 @@ Q_SIGNALS:
 };
 
 // Always present over the desk (a raised sibling the desk sizes); shows itself only while
-// an export state exists, and then takes every pointer event.
+// an export state exists, and then takes every pointer event and the keyboard (a field of the
+// desk that held the focus gets it back when the overlay goes).
 class GeExportOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -77,6 +79,7 @@ public:
     bool failed() const;
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
@@ -88,4 +91,5 @@ private:
     void placeCard();
     GeExportFeed *m_feed;
     QWidget *m_card = nullptr;
+    QPointer<QWidget> m_focusBefore;
 };

@@ -803,6 +803,49 @@ private Q_SLOTS:
         Q_EMIT feed->changed();
         QVERIFY(overlay.isHidden());
     }
+
+    // While the overlay shows, running or failed, the keys stop at it: a field of the desk that had
+    // the focus takes no typing (nor does Tab hand the focus on to it), and has the focus back when
+    // the export state clears.
+    void overlayTakesTheKeys()
+    {
+        OverlayWindow win({.size = QSize(800, 600), .activate = true});
+        auto *host = new QWidget(&win.w);
+        host->setGeometry(0, 0, 800, 600);
+        auto *field = new QLineEdit(host);
+        field->setGeometry(20, 20, 200, 30);
+        auto *feed = new GeExportFeed(host);
+        std::optional<GeExportState> state;
+        feed->state = [&] { return state; };
+        feed->voiceProgress = [] { return std::pair<qint64, qint64>{0, 0}; };
+        feed->voiceOn = [] { return false; };
+        feed->closeError = [] {};
+        feed->retry = [] {};
+        auto *overlay = new GeExportOverlay(feed, host);
+        overlay->setGeometry(host->rect());
+        host->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QWindow *window = win.w.windowHandle();
+        QTest::keyClick(window, 'a');
+        QCOMPARE(field->text(), QStringLiteral("a"));
+        state = GeExportState{GvExportStage::render, 1, 4, std::nullopt, false};
+        Q_EMIT feed->changed();
+        QVERIFY(!overlay->isHidden());
+        QTest::keyClick(window, 'b');
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, 'c');
+        state = state->failed(QStringLiteral("画面没准备好,再试一次"));
+        Q_EMIT feed->changed();
+        QTest::keyClick(window, 'd');
+        QCOMPARE(field->text(), QStringLiteral("a"));
+        state.reset();
+        Q_EMIT feed->changed();
+        QVERIFY(overlay->isHidden());
+        QVERIFY(field->hasFocus());
+        QTest::keyClick(window, 'e');
+        QCOMPARE(field->text(), QStringLiteral("ae"));
+    }
 };
 
 MEWSTEAD_TEST(TestGeEditor)

@@ -1051,12 +1051,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!gone);
     }
 
-    // After a click in the drawer's body or on a control that scrolls sideways, → still steps.
+    // After a click in the drawer's body, on a control that scrolls sideways or on a button of the
+    // sample view, → still steps.
     void drawerKeysAfterAClick_data()
     {
         QTest::addColumn<QString>("where");
         QTest::newRow("the body") << "gvDrawerBody";
         QTest::newRow("the caption source") << "gvCaptionSource";
+        // The sample view's way back hides itself with its own click.
+        QTest::newRow("the sample view's way back") << "gvSampleBack";
     }
     void drawerKeysAfterAClick()
     {
@@ -1064,11 +1067,18 @@ private Q_SLOTS:
         GrowthVideoDesk *desk = open(6);
         desk->select(1, false);
         GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::style);
+        const bool sample = where == u"gvSampleBack";
+        if (sample) {
+            desk->showSampleView(true);
+            QTRY_VERIFY(drawer->sampleView() && drawer->sampleView()->isVisible());
+        }
         QWidget *target = drawer->findChild<QWidget *>(where);
         QVERIFY(target);
         // Beside the body's content, or on the selected option (a choice that changes nothing).
         const QPoint at = where == u"gvDrawerBody" ? QPoint(4, 4) : QPoint(8, target->height() / 2);
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        if (sample)
+            QTRY_VERIFY(!drawer->sampleView());
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(focused);
         key(focused, Qt::Key_Right);
