@@ -25,6 +25,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace storefront {
@@ -69,14 +70,22 @@ QWidget *keptBesideField(ModuleEditor &e, const QString &key, QWidget *field, QW
         return w;
     });
     for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child != field && child != trailing)
+        if (child != field)
             kit::retire(child);
     auto *lay = static_cast<QHBoxLayout *>(row->layout());
     while (QLayoutItem *item = lay->takeAt(0))
         delete item;
     lay->addWidget(field, 1);
-    lay->addWidget(trailing, 0, Qt::AlignBottom);
+    // Centred on the field's input line, which is the field's bottom part.
+    auto *beside = new QWidget(row);
+    auto *bl = new QVBoxLayout(beside);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(trailing, 0, Qt::AlignCenter);
+    if (const QLineEdit *input = field->findChild<QLineEdit *>())
+        beside->setFixedHeight(input->sizeHint().height());
+    lay->addWidget(beside, 0, Qt::AlignBottom);
     field->show();
+    beside->show();
     trailing->show();
     return row;
 }

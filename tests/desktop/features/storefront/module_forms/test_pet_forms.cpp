@@ -960,7 +960,7 @@ private Q_SLOTS:
         const QRect input(name->lineEdit()->mapTo(rig.editor, QPoint(0, 0)), name->lineEdit()->size());
         const QRect mark(remove->mapTo(rig.editor, QPoint(0, 0)), remove->size());
         QVERIFY2(mark.left() >= input.right(), "the mark is right of the name");
-        QVERIFY2(mark.center().y() >= input.top() && mark.center().y() <= input.bottom(), "the mark is level with the name");
+        QVERIFY2(qAbs(mark.center().y() - input.center().y()) <= 2, "the mark is level with the name's input");
         tapShown(rig.editor, remove);
         rig.settle();
         QCOMPARE(m.value(u"list"_qs).toList().size(), 0);
