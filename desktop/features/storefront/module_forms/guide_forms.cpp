@@ -8,11 +8,14 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "desktop/features/storefront/module_panels/shop_panels.h"
 #include "desktop/features/storefront/module_panels/thumb_picker.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/panels/panel_tip.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/goods/goods_tabs.h"
 #include "shared/domain/storefront/modules/magic_cube.h"
@@ -22,6 +25,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace storefront {
@@ -53,30 +57,67 @@ ojson::Map blankCubeCell()
                       {QStringLiteral("link"), QString()},     {QStringLiteral("query"), ojson::Map()}};
 }
 
+// A field with `trailing` beside it at its right, level with its input. The row is kept under
+// `key`, so the field stays in it through a redraw (and keeps the focus and the caret); the
+// trailing control is made anew each time.
+QWidget *keptBesideField(ModuleEditor &e, const QString &key, QWidget *field, QWidget *trailing)
+{
+    auto *row = e.keep<QWidget>(key, [] {
+        auto *w = new QWidget;
+        auto *lay = new QHBoxLayout(w);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(8);
+        return w;
+    });
+    for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != field)
+            kit::retire(child);
+    auto *lay = static_cast<QHBoxLayout *>(row->layout());
+    while (QLayoutItem *item = lay->takeAt(0))
+        delete item;
+    lay->addWidget(field, 1);
+    // Centred on the field's input line, which is the field's bottom part.
+    auto *beside = new QWidget(row);
+    auto *bl = new QVBoxLayout(beside);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(trailing, 0, Qt::AlignCenter);
+    if (const QLineEdit *input = field->findChild<QLineEdit *>())
+        beside->setFixedHeight(input->sizeHint().height());
+    lay->addWidget(beside, 0, Qt::AlignBottom);
+    field->show();
+    beside->show();
+    trailing->show();
+    return row;
+}
+
 void guideItemRows(ModuleEditor &e, ojson::List list, qsizetype position, QList<QWidget *> &out)
 {
     QPointer<ModuleEditor> self(&e);
     ojson::Map item = list.at(position).toMap();
     panelList(item, QStringLiteral("icon"));
     const QString id = ModuleEditor::itemKey(item);
-    out << itemHead(QStringLiteral("导流项 ") + QString::number(position + 1), [self, list, position]() mutable {
-        if (!self)
-            return;
-        list.removeAt(position);
-        self->_bump();
-    });
+    out << itemHead(QStringLiteral("导流项 ") + QString::number(position + 1), {});
     out << itemImageField(e, QStringLiteral("gi_") + id, {}, picUrls(item.value(QStringLiteral("icon"))).value(0), 60,
                           [self, item](const QString &url) {
                               setItemIcon(item, url);
                               if (self)
                                   self->_bump();
                           });
-    out << itemTextField(e, QStringLiteral("gn_") + id, QStringLiteral("名称"), formText(item.value(QStringLiteral("name"))), {},
-                         [self, item](const QString &t) mutable {
-                             item.insert(QStringLiteral("name"), t);
-                             if (self)
-                                 self->report();
-                         });
+    QWidget *name = itemTextField(e, QStringLiteral("gn_") + id, QStringLiteral("名称"), formText(item.value(QStringLiteral("name"))),
+                                  {}, [self, item](const QString &t) mutable {
+                                      item.insert(QStringLiteral("name"), t);
+                                      if (self)
+                                          self->report();
+                                  });
+    // The entry's delete mark stands beside its name.
+    auto *remove = new Clickable(Glyphs::label(Glyph::close, 14, AT::textDim), [self, list, position]() mutable {
+        if (!self)
+            return;
+        list.removeAt(position);
+        self->_bump();
+    });
+    remove->setObjectName(QStringLiteral("removeItem"));
+    out << keptBesideField(e, QStringLiteral("gr_") + id, name, remove);
     out << itemTextField(e, QStringLiteral("gt_") + id, QStringLiteral("图标文字"), formText(item.value(QStringLiteral("iconText"))), {},
                          [self, item](const QString &t) mutable {
                              item.insert(QStringLiteral("iconText"), t);

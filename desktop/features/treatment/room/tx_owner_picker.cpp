@@ -69,6 +69,10 @@ QMenu *TxOwnerPicker::openMenu()
     menu->setObjectName(QStringLiteral("tx-owner-menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setPalette(AT::palette());
+    // One member a line, 32 px high.
+    menu->setStyleSheet(QStringLiteral("QMenu::item { height: 32px; padding: 0 16px 0 12px; }"
+                                       "QMenu::item:selected { background: %1; }")
+                            .arg(AT::whiteA05.name(QColor::HexArgb)));
     QPointer<TxOwnerPicker> self(this);
     for (const TxMember &m : std::as_const(m_members)) {
         QAction *a = menu->addAction(m.name);

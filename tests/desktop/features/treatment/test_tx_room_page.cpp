@@ -602,6 +602,8 @@ private Q_SLOTS:
         for (QAction *a : menu->actions())
             lines.append(a->text());
         QCOMPARE(lines, (QStringList{"小王", "老李", "重名"}));
+        for (QAction *a : menu->actions())
+            QCOMPARE(menu->actionGeometry(a).height(), 32);
         menu->actions().at(2)->trigger();
         QCOMPARE(p.page->owner(), (std::optional<TxMember>{TxMember{7, QStringLiteral("小王")}}));
         QCOMPARE(p.page->ownerLabel(), QStringLiteral("小王"));

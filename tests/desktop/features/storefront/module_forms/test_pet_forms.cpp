@@ -949,6 +949,22 @@ private Q_SLOTS:
         QCOMPARE(color->lineEdit()->text(), u"#e8e8e8"_qs);
         color->lineEdit()->setText(u"fff"_qs);
         QCOMPARE(textOf(border.value(u"color"_qs)), u"{\"hex\":\"#fff\"}"_qs);
+        // The entry's delete mark stands beside its name, level with the input; a tap removes the entry.
+        rig.settle();
+        name = rig.editor->findChild<LabeledText *>(u"field-gn_"_qs + ModuleEditor::itemKey(item));
+        QWidget *remove = nullptr;
+        for (QWidget *w : rig.editor->findChildren<QWidget *>(u"removeItem"_qs))
+            if (w->isVisibleTo(rig.editor))
+                remove = w;
+        QVERIFY(name && remove);
+        const QRect input(name->lineEdit()->mapTo(rig.editor, QPoint(0, 0)), name->lineEdit()->size());
+        const QRect mark(remove->mapTo(rig.editor, QPoint(0, 0)), remove->size());
+        QVERIFY2(mark.left() >= input.right(), "the mark is right of the name");
+        QVERIFY2(qAbs(mark.center().y() - input.center().y()) <= 2, "the mark is level with the name's input");
+        tapShown(rig.editor, remove);
+        rig.settle();
+        QCOMPARE(m.value(u"list"_qs).toList().size(), 0);
+        QVERIFY(sectionTitles(rig.editor).contains(u"导流项 · 0"_qs));
     }
 
     void searchShowsTheHotWordsForItsStyle()
