@@ -146,7 +146,8 @@ EntityRow BreedingPlansView::row(const QJsonObject &plan, bool selected)
     if (!status.text.isEmpty()) {
         r.status = status.text;
         r.statusColor = catToneColor(status.tone);
-        // The status takes only its own width: the date line keeps the rest, so the due day shows.
+        r.statusTag = true;
+        // The tag takes only its own width: the date line keeps the rest, so the due day shows.
         r.trailingWidth = entity_row::statusWidth(r);
     }
     r.selected = selected;
@@ -216,10 +217,11 @@ QWidget *BreedingPlansView::masterView()
     s.searchOnServer = true;
     s.searchParam = QStringLiteral("name");
     // Rows of their own in the standard density: the pair's 54-unit box, "dam × sire" at 13 (weight
-    // 500) over the date line in the monospaced face at 10; a selected row is washed and framed in
-    // the primary colour (the kit's tile look), without the side bar.
+    // 500) over the date line in the monospaced face at 10, the status as a tag at the row's end; a
+    // selected row stands on the accent's soft tint framed in the accent, without the side bar.
     static const EntityRowLook kPlanTile{.height = 56, .gapBelow = 4, .thumb = 54, .thumbRadius = 9, .thumbGap = 10,
-                                         .titleSize = 13, .titleWeight = 500, .subtitleSize = 10, .monoSubtitle = true};
+                                         .titleSize = 13, .titleWeight = 500, .subtitleSize = 10, .monoSubtitle = true,
+                                         .accentSelection = true};
     s.rowLook = &kPlanTile;
     s.rowBuilder = [self](const QJsonObject &r, bool selected) { return self ? self->row(r, selected) : EntityRow{}; };
     s.detailBuilder = [](const QString &id) -> QWidget * { return new BreedingPlanDetail(id, true, true); };

@@ -494,7 +494,7 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     // The day is measured in the face it is drawn in, so that it ends at the inset as the price does.
     const QFont dayFont = AT::monoStyle(AT::textDim, 11).font;
     const qreal dayW = QFontMetricsF(dayFont).horizontalAdvance(day);
-    p.setFont(kit::uiFont(10, 600, 0));
+    p.setFont(kit::uiFont(10, 400, 0));
     const QFontMetricsF tagFm(p.font());
     p.setFont(kit::uiFont(13, 500, 0));
     p.setPen(AT::text);
@@ -503,7 +503,7 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     // keeps its whole text while both fit, else a long one gives way first (to half the room when
     // both are long), cut with an ellipsis; the chip never runs past the row.
     const QString names = recordCatNames(cats);
-    const qreal textRoom = std::max<qreal>(0, r.right() - dayW - 24 - x - (12 + 8) - 18);
+    const qreal textRoom = std::max<qreal>(0, r.right() - dayW - 24 - x - (16 + 8) - 18);
     const qreal tagRoom = std::min(tagFm.horizontalAdvance(event),
                                    std::max(textRoom / 2, textRoom - nameFm.horizontalAdvance(names)));
     const QString tagText = tagFm.elidedText(event, Qt::ElideRight, tagRoom);
@@ -512,16 +512,16 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
     p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
     qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
-    p.setFont(kit::uiFont(10, 600, 0));
-    const QRectF tag(tagX, nameY - 9, tagFm.horizontalAdvance(tagText) + 12, 18);
-    QColor tone = recordColor(event);
-    QColor fill = tone;
-    fill.setAlphaF(0.12);
+    // The event's tag in `tagW`'s look: 8 px either side and 4 above and below the 10-px text.
+    p.setFont(kit::uiFont(10, 400, 0));
+    const qreal tagH = tagFm.height() + 8;
+    const QRectF tag(tagX, nameY - tagH / 2, tagFm.horizontalAdvance(tagText) + 16, tagH);
+    const QColor tone = AT::readable(recordColor(event));
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(tag, 6, 6);
-    p.setPen(AT::readable(tone));
+    p.setPen(QPen(kit::withAlpha(tone, 0.2), 1));
+    p.setBrush(kit::withAlpha(tone, 0.1));
+    p.drawRoundedRect(tag.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.setPen(tone);
     p.drawText(tag, Qt::AlignCenter, tagText);
     if (!jsonread::textFormOrNone(row.value(QStringLiteral("photos"))).value_or(QString()).isEmpty()) {
         p.setFont(Glyphs::font(12));
@@ -599,6 +599,19 @@ QCoro::Task<bool> showRecordSheet(QWidget *context, QList<QJsonObject> types)
 
 namespace {
 
+// The event's tag as the kit's `tagW` draws it, painted in the row: 10 px text in the readable tone
+// over a tint of it at 10 %, edged at 20 %.
+InlineMark eventTag(const QString &event)
+{
+    const QColor tone = AT::readable(recordColor(event));
+    return InlineMark{.text = event,
+                      .color = tone,
+                      .fill = kit::withAlpha(tone, 0.1),
+                      .outline = kit::withAlpha(tone, 0.2),
+                      .px = 10,
+                      .weight = 400};
+}
+
 // Every cat of the record, so that a record for several cats is found by any of them.
 QString catNameOf(const QJsonObject &r)
 {
@@ -640,12 +653,10 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
         EntityRow row;
         const QList<QJsonObject> cats = recordCats(r);
         row.thumb = cats.isEmpty() ? QString() : cats.first().value(QStringLiteral("thumb")).toString();
-        row.seal = catNameOf(r).left(1);
+        // A cat without a picture shows the network image's placeholder, as the detail's pictures do.
+        row.imagePlaceholder = true;
         row.title = catNameOf(r);
-        const QColor tone = recordColor(eventNameOf(r));
-        QColor fill = tone;
-        fill.setAlphaF(0.12);
-        row.badge = InlineMark{eventNameOf(r), AT::readable(tone), fill};
+        row.badge = eventTag(eventNameOf(r));
         const QString day = mapDate(r, QStringLiteral("event_date"));
         const QString desc = r.value(QStringLiteral("event_desc")).toString();
         row.subtitle = desc.isEmpty() ? day : desc + QStringLiteral(" · ") + day;

@@ -373,7 +373,9 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     col->setSpacing(0);
     col->addStretch(1);
     const QFont humanFont = uiFont(13, 600);
-    // Both lines end with an ellipsis at the width they get: a narrow card cuts none of them.
+    // Both lines end with an ellipsis at the width they get: a narrow card cuts none of them. They
+    // stop at 320 px: a two-line text needs a width to break at, and a row as wide as its content
+    // would otherwise ask for a long failure on one line and widen the place it stands in.
     m_human = new ClampedText(human, humanFont, AT::text, 2, this);
     m_human->setMaximumWidth(320);
     if (!raw.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "desktop/kit/lists/entity_row.h"
 
 #include "desktop/kit/base/ease_look.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/scope_follow.h"
 #include "desktop/kit/base/tooltip_delay.h"
@@ -171,7 +172,7 @@ Piece markPiece(const InlineMark &m)
 {
     Piece piece;
     piece.text = m.text;
-    piece.font = m.glyph ? glyphFont(12) : uiFont(m.px > 0 ? m.px : 11, 500);
+    piece.font = m.glyph ? glyphFont(12) : uiFont(m.px > 0 ? m.px : 11, m.weight);
     piece.color = m.color.isValid() ? m.color : AT::textDim;
     piece.fill = m.fill;
     piece.outline = m.outline;
@@ -233,8 +234,37 @@ QColor statusTextColour(const EntityRow &row, bool card)
     return AT::textDim;
 }
 
+// The status as `tagW` draws a tag: 10 px text in the readable tone over a tint of it at 10 %,
+// edged at 20 %, 8 px either side and 4 above and below.
+constexpr qreal kTagText = 10, kTagPadX = 8, kTagPadY = 4, kTagRadius = 6;
+
+qreal statusTagWidth(const EntityRow &row)
+{
+    return QFontMetricsF(uiFont(kTagText, 400)).horizontalAdvance(row.status) + 2 * kTagPadX;
+}
+
+void paintStatusTag(QPainter &p, const QRectF &r, const EntityRow &row)
+{
+    const QColor tone = row.statusColor ? AT::readable(*row.statusColor) : AT::textMut;
+    const QFont f = uiFont(kTagText, 400);
+    const QFontMetricsF fm(f);
+    const qreal h = fm.height() + 2 * kTagPadY;
+    const QRectF tag(r.left(), r.center().y() - h / 2, std::min(r.width(), statusTagWidth(row)), h);
+    p.setPen(QPen(row.statusColor ? kit::withAlpha(tone, 0.2) : AT::hairline, 1));
+    p.setBrush(row.statusColor ? kit::withAlpha(tone, 0.1) : AT::whiteA05);
+    p.drawRoundedRect(tag.adjusted(0.5, 0.5, -0.5, -0.5), kTagRadius, kTagRadius);
+    p.setFont(f);
+    p.setPen(tone);
+    const QRectF text = tag.adjusted(kTagPadX, 0, -kTagPadX, 0);
+    p.drawText(text, Qt::AlignCenter, fm.elidedText(row.status, Qt::ElideRight, text.width() + 0.5));
+}
+
 void paintStatus(QPainter &p, const QRectF &r, const EntityRow &row, bool card)
 {
+    if (row.statusTag && !row.status.isEmpty()) {
+        paintStatusTag(p, r, row);
+        return;
+    }
     qreal x = r.left();
     if (row.statusColor) {
         p.setPen(Qt::NoPen);
@@ -368,6 +398,10 @@ void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radi
         paintLoadingShade(p, box, radius, false);
         return;
     }
+    if (row.imagePlaceholder) {
+        NetImg::paintBox(p, box, radius, NetImg::State::Placeholder, QImage(), QString());
+        return;
+    }
     entity_row::paintMonogramSeal(p, box, row.seal, radius);
 }
 
@@ -436,6 +470,8 @@ qreal valueWidth(const EntityRow &row)
 
 qreal statusWidth(const EntityRow &row)
 {
+    if (row.statusTag && !row.status.isEmpty())
+        return statusTagWidth(row);
     qreal w = 0;
     if (row.statusColor)
         w += kStyle.dot + (row.status.isEmpty() ? 0 : kStyle.dotGap);
@@ -549,7 +585,8 @@ EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDens
             QRectF(content.right() - w, content.center().y() - kStyle.actionSize / 2, w, kStyle.actionSize);
     } else if (row.hasValue() || row.hasStatus()) {
         const qreal avail = std::max<qreal>(0, free - kStyle.endGap);
-        const bool stacked = !compact && !row.subtitle.isEmpty();
+        // A tag without a value stands on the row's middle, not under a value line.
+        const bool stacked = !compact && !row.subtitle.isEmpty() && !(row.statusTag && !row.hasValue());
         const qreal vw = valueWidth(row), sw = statusWidth(row);
         const qreal natural = stacked
                                   ? std::max(vw, sw)
@@ -604,14 +641,15 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
     QColor hoverFill = AT::whiteA05;
     hoverFill.setAlphaF(hoverFill.alphaF() * hoverAmount(state));
     const qreal selected = selectAmount(state, row);
-    const QColor fill = mix(hoverFill, AT::selectWash, selected);
+    const bool accent = look && look->accentSelection;
+    const QColor fill = mix(hoverFill, accent ? AT::accentSoft : AT::selectWash, selected);
     if (fill.alpha() > 0) {
         p.setBrush(fill);
         p.drawRoundedRect(g.inner, kStyle.radius, kStyle.radius);
     }
     if (look && selected > 0) {
-        QColor border = AT::primary;
-        border.setAlphaF(0.35f * float(selected));
+        QColor border = accent ? AT::accent : AT::primary;
+        border.setAlphaF(border.alphaF() * (accent ? 1.0 : 0.35) * selected);
         p.setPen(QPen(border, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(g.inner.adjusted(0.5, 0.5, -0.5, -0.5), kStyle.radius, kStyle.radius);
@@ -687,6 +725,9 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     const QRectF band(rect.left(), rect.top(), rect.width(), kStyle.cardPicture);
     if (state.pictureLoading && !(state.picture && !state.picture->isNull()))
         paintLoadingShade(p, band, radius, true);
+    else if (row.imagePlaceholder && !(state.picture && !state.picture->isNull()))
+        // Its lower corners, rounded, show the card's own surface: the placeholder's fill.
+        NetImg::paintBox(p, band, radius, NetImg::State::Placeholder, QImage(), QString());
     else
         paintBand(p, band, row.seal, state.picture, radius, true);
 

@@ -40,6 +40,7 @@ struct InlineMark {
     QColor outline;     // valid (with a fill): the pill's 1-px border, corners of 6 px
     qreal px = 0;       // text size; 0: the row's 11 px
     qreal gapBefore = -1; // space before the mark; below 0: the kit's 6 px
+    int weight = 500;     // of the text (not a glyph)
 };
 
 struct TextSpan {
@@ -60,6 +61,9 @@ struct EntityRowLook {
     int titleWeight = 500;
     qreal subtitleSize = 10;
     bool monoSubtitle = true;
+    // A selected tile on AT::accentSoft framed in AT::accent; otherwise on the selection wash,
+    // framed in the primary colour at 35 %.
+    bool accentSelection = false;
 };
 
 struct EntityRow {
@@ -71,6 +75,11 @@ struct EntityRow {
     QString subtitle;
     std::optional<QColor> statusColor;
     QString status;
+    // The status as the kit's tag (`tagW`: a 6-px-corner box tinted by `statusColor`) at the row's
+    // end, on the row's middle, in place of the dot and text.
+    bool statusTag = false;
+    // No picture: the network image's placeholder mark in the thumbnail, in place of the seal.
+    bool imagePlaceholder = false;
     QString value;
     bool selected = false;
     std::function<void()> onTap;

@@ -403,6 +403,17 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         // of the box and 4 of the document (the scroll bar keeps inside the box's outline).
         m_multi->document()->setDocumentMargin(4);
         setFieldText(m_multi, m_s.numeric ? numberText(initial, numberRule()) : initial);
+        if (m_s.mono) {
+            // Only typed text is monospaced: the hint keeps the regular face. The face changes only
+            // as the field turns empty or not, so a long text is not laid out again on each key.
+            const auto face = [this] {
+                const QFont f = m_multi->document()->isEmpty() ? kit::uiFont(13) : AT::monoStyle(AT::text, 13, 400).font;
+                if (m_multi->font() != f)
+                    m_multi->setFont(f);
+            };
+            face();
+            connect(m_multi, &QPlainTextEdit::textChanged, this, face);
+        }
         const qreal line = QFontMetricsF(m_s.mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13)).lineSpacing();
         const int maxLines = std::max(1, m_s.lines);
         const int minLines = std::clamp(m_s.minLines.value_or(maxLines), 1, maxLines);

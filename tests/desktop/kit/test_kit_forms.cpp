@@ -2,6 +2,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/section_form.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/support/screen/drawn.h"
@@ -93,6 +94,35 @@ private Q_SLOTS:
         QCOMPARE(secret.lineEdit()->displayText(), QString(c.text().size(), QChar(0x2022)));
         LabeledText notes(QStringLiteral("备注"), &c, {.lines = 4, .minLines = 2});
         QVERIFY(notes.textEdit());
+    }
+
+    // A monospaced field shows its hint in the regular face, one line or several: only typed text
+    // is monospaced.
+    void aMonoFieldShowsItsHintInTheRegularFace_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << 1;
+        QTest::newRow("three lines") << 3;
+    }
+    void aMonoFieldShowsItsHintInTheRegularFace()
+    {
+        QFETCH(int, lines);
+        TextController c;
+        LabeledText field(QStringLiteral("芯片号"), &c, {.hint = QStringLiteral("9–20 位"), .lines = lines, .mono = true});
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QWidget *editor = field.editor();
+        const QString regular = kit::uiFont(13).family();
+        const QString mono = AT::monoStyle(AT::text, 13, 400).font.family();
+        QVERIFY(regular != mono);
+        QCOMPARE(editor->font().family(), regular);
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("A1"));
+        QCOMPARE(c.text(), u"A1"_qs);
+        QCOMPARE(editor->font().family(), mono);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QCOMPARE(editor->font().family(), regular);
     }
 
     // A field's text stands 12 px in from its box's left edge and 12 px below its top, one line or

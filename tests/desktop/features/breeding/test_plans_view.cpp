@@ -22,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 
@@ -53,6 +54,19 @@ struct PlansPage {
         view->show();
     }
 };
+
+// `top` laid over `under` as the painter blends it.
+QColor over(const QColor &under, const QColor &top)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a), top.greenF() * a + under.greenF() * (1 - a),
+                            top.blueF() * a + under.blueF() * (1 - a));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 && std::abs(a.blue() - b.blue()) <= 4;
+}
 
 } // namespace
 
@@ -96,6 +110,46 @@ private Q_SLOTS:
                  qPrintable(QString::number(g.text.width())));
         // The pair's box fits the thumbnail's place, the text starting after it.
         QVERIFY(g.thumb.width() >= 54 && g.text.left() >= g.thumb.right());
+    }
+
+    // The status stands as a tag (the kit's tint and edge) at the row's end, on the row's middle;
+    // a selected row stands on the accent's soft tint, framed in the accent.
+    void theStatusIsATagAndTheSelectionTheAccents()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{plan(7, 1)}}}));
+        PlansPage page;
+        QTRY_COMPARE(page.view->master()->items().size(), 1);
+        const QRectF rect(0, 0, 320, 56);
+        const auto painted = [&](bool selected, EntityRow &row, EntityRowGeometry &g) {
+            row = page.view->row(page.view->master()->items().first(), selected);
+            row.look = page.view->master()->settings().rowLook;
+            g = entity_row::rowGeometry(rect, row, ListDensity::standard, false);
+            QImage img(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(AT::panel);
+            QPainter p(&img);
+            entity_row::paintRow(p, rect, row, ListDensity::standard, {});
+            return img;
+        };
+        EntityRow row;
+        EntityRowGeometry g;
+        const QImage plain = painted(false, row, g);
+        QVERIFY(row.statusColor);
+        QVERIFY(!g.trailing.isEmpty());
+        QCOMPARE(g.trailing.center().y(), g.inner.center().y());
+        QVERIFY(g.trailing.right() <= g.inner.right());
+        // Inside the tag's padding, left of its text: the status tone at 10 % over the panel.
+        const QColor tone = AT::readable(*row.statusColor);
+        const QColor tint = plain.pixelColor(QPoint(int(g.trailing.left()) + 3, int(g.trailing.center().y())));
+        QVERIFY2(near(tint, over(AT::panel, kit::withAlpha(tone, 0.1))), qPrintable(tint.name()));
+
+        const QImage chosen = painted(true, row, g);
+        QVERIFY(g.thumb.left() - g.inner.left() >= 6);
+        const int midY = int(g.inner.center().y());
+        const QColor wash = chosen.pixelColor(QPoint(int(g.inner.left()) + 3, midY));
+        QVERIFY2(near(wash, over(AT::panel, AT::accentSoft)), qPrintable(wash.name()));
+        const QColor edge = chosen.pixelColor(QPoint(int(g.inner.left()), midY));
+        QVERIFY2(near(edge, over(over(AT::panel, AT::accentSoft), AT::accent)), qPrintable(edge.name()));
     }
 
     // A row's pair photos are decoded for their 32-unit squares, in the loader's kept memory, not

@@ -13,6 +13,7 @@
 #include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/lists/master_detail_parts.h"
 #include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -391,6 +393,35 @@ private Q_SLOTS:
 
     // The records list offers rows, compact rows and the gallery; the choice lasts as long as the
     // list, and the next one starts in rows again.
+    // A record whose cat has no picture shows the network image's placeholder in its tile, as the
+    // detail's pictures do, not a monogram of the cat's name; its event tag wears the kit tag's
+    // 10-px text and edge.
+    void aTileWithoutAPictureShowsTheImagePlaceholder()
+    {
+        HealthList h(QJsonArray{single()});
+        QVERIFY(h.load(1));
+        const EntityRow row = h.md->describe(0);
+        QVERIFY(row.thumb.isEmpty() && row.look);
+        const QRectF rect(0, 0, 320, 54);
+        const EntityRowGeometry g = entity_row::rowGeometry(rect, row, h.md->density(), false);
+        const auto drawn = [&](const std::function<void(QPainter &)> &paint) {
+            QImage img(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(AT::panel);
+            QPainter p(&img);
+            paint(p);
+            return img;
+        };
+        const QImage tile = drawn([&](QPainter &p) { entity_row::paintRow(p, rect, row, h.md->density(), {}); });
+        const QImage placeholder = drawn([&](QPainter &p) {
+            NetImg::paintBox(p, g.thumb, row.look->thumbRadius, NetImg::State::Placeholder, QImage(), QString());
+        });
+        const QRect thumb = g.thumb.toAlignedRect();
+        QVERIFY(tile.copy(thumb) == placeholder.copy(thumb));
+        QVERIFY(row.badge && row.badge->outline.isValid());
+        QCOMPARE(row.badge->px, 10.0);
+        QCOMPARE(row.badge->weight, 400);
+    }
+
     void theDensitySwitchServesTheListWhileItLives()
     {
         {
