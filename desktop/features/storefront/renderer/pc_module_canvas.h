@@ -89,6 +89,10 @@ public:
     QRectF itemRect(int index) const;
     QRectF bodyRect() const;
     QRectF handleRect(int index) const;
+    // The floating buttons drawn over the screen, top first: each key and its circle, in widget
+    // pixels. Assistive tools hear each as a picture named by its key (the screen beneath is one
+    // picture).
+    QList<std::pair<QString, QRectF>> floatButtons() const;
     int hoveredIndex() const { return m_hovered; }
     int draggedIndex() const { return m_drag ? m_drag->index : -1; }
     // The built module tree (laid out at the module's top left, 0 0).
