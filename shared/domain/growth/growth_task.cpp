@@ -4,7 +4,6 @@
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/growth/growth_values.h"
 
-#include <QJsonArray>
 
 using namespace growthjson;
 
@@ -38,22 +37,28 @@ GrowthTask GrowthTask::gone(qint64 id)
     return t;
 }
 
-QJsonObject GrowthTask::toJson() const
+ojson::Map GrowthTask::toJson() const
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("status"), status},
-                       {QStringLiteral("sample"), sample},
-                       {QStringLiteral("cat_id"), catId},
-                       {QStringLiteral("project_id"), orNull(projectId)},
-                       {QStringLiteral("result_url"), orNull(resultUrl)},
-                       {QStringLiteral("cover_url"), orNull(coverUrl)},
-                       {QStringLiteral("cover_xhs_url"), orNull(coverXhsUrl)},
-                       {QStringLiteral("duration"), orNull(duration)},
-                       {QStringLiteral("decisions"), QJsonArray::fromStringList(decisions)},
-                       {QStringLiteral("error"), orNull(error)},
-                       {QStringLiteral("failed_segment"), orNull(failedSegment)},
-                       {QStringLiteral("failed_key"), orNull(failedKey)},
-                       {QStringLiteral("created_at"), orNull(createdAt)}};
+    const auto text = [](const std::optional<QString> &v) { return v ? ojson::Value(*v) : ojson::Value(); };
+    const auto integer = [](const std::optional<qint64> &v) { return v ? ojson::Value(*v) : ojson::Value(); };
+    ojson::List notes;
+    for (const QString &d : decisions)
+        notes.append(d);
+    return ojson::Map{{QStringLiteral("id"), id},
+                      {QStringLiteral("status"), status},
+                      {QStringLiteral("sample"), sample},
+                      {QStringLiteral("cat_id"), catId},
+                      {QStringLiteral("project_id"), integer(projectId)},
+                      {QStringLiteral("result_url"), text(resultUrl)},
+                      {QStringLiteral("cover_url"), text(coverUrl)},
+                      {QStringLiteral("cover_xhs_url"), text(coverXhsUrl)},
+                      {QStringLiteral("duration"), duration ? ojson::Value(*duration) : ojson::Value()},
+                      {QStringLiteral("decisions"), notes},
+                      {QStringLiteral("error"), text(error)},
+                      {QStringLiteral("failed_segment"), integer(failedSegment)},
+                      {QStringLiteral("failed_key"), text(failedKey)},
+                      {QStringLiteral("created_at"), integer(createdAt ? std::optional<qint64>(createdAt->toMSecsSinceEpoch())
+                                                                       : std::nullopt)}};
 }
 
 GrowthProject GrowthProject::fromJson(const QJsonObject &json)

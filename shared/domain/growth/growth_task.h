@@ -2,6 +2,8 @@
 // Growth-video generation tasks and the projects they leave, as the service
 // reports them. Read with the tolerant readers of growth_values.h.
 
+#include "shared/core/json/ordered_value.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
@@ -34,7 +36,9 @@ struct GrowthTask {
     static GrowthTask fromJson(const QJsonObject &json);
     // The record of a task the service no longer knows.
     static GrowthTask gone(qint64 id);
-    QJsonObject toJson() const;
+    // The keys in their fixed order, "id" first and "created_at" (epoch ms) last; the queue
+    // figures are not written.
+    ojson::Map toJson() const;
 };
 
 struct GrowthProject {

@@ -221,17 +221,24 @@ private Q_SLOTS:
         const GrowthTask g = GrowthTask::gone(42);
         QCOMPARE(g.id, 42);
         QVERIFY(g.isGone() && !g.sample && !g.isDone() && !g.isFailed() && !g.isCancelled());
-        QCOMPARE(compact(g.toJson()),
-                 QByteArray(R"({"cat_id":0,"cover_url":null,"cover_xhs_url":null,"created_at":null,"decisions":[],)"
-                            R"("duration":null,"error":null,"failed_key":null,"failed_segment":null,"id":42,)"
-                            R"("project_id":null,"result_url":null,"sample":false,"status":"gone"})"));
+        QCOMPARE(ojson::write(g.toJson()),
+                 QByteArray(R"({"id":42,"status":"gone","sample":false,"cat_id":0,"project_id":null,"result_url":null,)"
+                            R"("cover_url":null,"cover_xhs_url":null,"duration":null,"decisions":[],"error":null,)"
+                            R"("failed_segment":null,"failed_key":null,"created_at":null})"));
         // A broken time still ends the task: it reads as no time.
         const GrowthTask broken = GrowthTask::fromJson(obj(R"({"id":"7","status":"done","created_at":1e17})"));
         QVERIFY(broken.isDone());
         QCOMPARE(broken.createdAt, std::nullopt);
-        const GrowthTask timed = GrowthTask::fromJson(obj(R"({"created_at":1700000000123,"queue_ahead":2})"));
-        QCOMPARE(timed.toJson().value(QStringLiteral("created_at")).toInteger(), 1700000000123LL);
-        QVERIFY(!timed.toJson().contains(QStringLiteral("queue_ahead")));
+        // Every field written, in its fixed order; the queue figures are not.
+        const GrowthTask full = GrowthTask::fromJson(obj(R"({"id":7,"status":"failed","sample":true,"cat_id":"3",)"
+                                                         R"("project_id":4,"result_url":"r.mp4","cover_url":"c.jpg",)"
+                                                         R"("cover_xhs_url":"x.jpg","duration":12.5,"decisions":["a","b"],)"
+                                                         R"("error":"broken","failed_segment":2,"failed_key":"k2",)"
+                                                         R"("queue_ahead":2,"eta_seconds":30,"created_at":1700000000123})"));
+        QCOMPARE(ojson::write(full.toJson()),
+                 QByteArray(R"({"id":7,"status":"failed","sample":true,"cat_id":3,"project_id":4,"result_url":"r.mp4",)"
+                            R"("cover_url":"c.jpg","cover_xhs_url":"x.jpg","duration":12.5,"decisions":["a","b"],)"
+                            R"("error":"broken","failed_segment":2,"failed_key":"k2","created_at":1700000000123})"));
     }
 
     void projects()

@@ -2,7 +2,9 @@
 // Positioned overlay layers: what the overlay planner makes of a compiled
 // timeline, and what the preview draws, hit-tests and the export rasterizes.
 // A layer's times are in its own frame: from the start of its segment when
-// `seg` is set, from the start of the film otherwise.
+// `seg` is set, from the start of the film otherwise. `alphaAt` and `offsetAt`
+// take a time in that frame: the planner lays segment layers out so, and the
+// player, the stack and the render plan read them so (a segment's local time).
 
 #include "shared/core/json/ordered_value.h"
 

@@ -30,6 +30,7 @@ struct GvSnapTarget {
     friend bool operator==(const GvSnapTarget &a, const GvSnapTarget &b) { return a.ms == b.ms && a.kind == b.kind; }
 };
 size_t qHash(const GvSnapTarget &t, size_t seed = 0);
+// The kind's name ("edge"), as a target's text form shows it; nothing prints a kind alone.
 QString gvSnapKindName(GvSnapKind k);
 
 struct GvTrim {

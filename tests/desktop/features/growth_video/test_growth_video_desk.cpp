@@ -15,6 +15,7 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/at.h"
+#include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/drawn.h"
 #include "tests/support/screen/icon_names.h"
@@ -995,7 +996,7 @@ private Q_SLOTS:
         queued.createdAt = QDateTime::currentDateTime().addSecs(-40);
         queued.etaSeconds = 100;
         queued.queueAhead = 2;
-        f->server.on("POST", kGeneratePath, ok(QJsonObject{{"ok", true}, {"task", queued.toJson()}}));
+        f->server.on("POST", kGeneratePath, ok(QJsonObject{{"ok", true}, {"task", ojson::toQt(queued.toJson())}}));
         desk = open(params("12@4"));
         QVERIFY(win->w.grab().save(dir + QStringLiteral("/desk_compose_actions.png")));
         tap(button(desk, "gvGenerateButton"));
