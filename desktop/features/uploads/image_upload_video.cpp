@@ -47,8 +47,10 @@ int VideoUploadField::_remainingSlots() const
 
 QString VideoUploadField::videoUrlOf(const QJsonObject &video)
 {
-    if (video.contains(QStringLiteral("url")))
-        return textOf(video.value(QStringLiteral("url")));
+    // A null "url" is as good as none: the address is then the "file_url".
+    const QJsonValue url = video.value(QStringLiteral("url"));
+    if (!url.isUndefined() && !url.isNull())
+        return textOf(url);
     return textOf(video.value(QStringLiteral("file_url")));
 }
 

@@ -1,4 +1,5 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/features/uploads/quick_drop.h"
@@ -511,6 +512,14 @@ private Q_SLOTS:
 
         answer = true;
         const QString kept = *d->tasks()[0]->cosUrl;
+        QStringList careToldIds;
+        const QMetaObject::Connection told =
+            QObject::connect(&RecordChanges::instance(), &RecordChanges::changed,
+                             [&](const QString &kind, const QString &id, const QJsonObject &) {
+                                 if (kind == RecordChanges::careRecord)
+                                     careToldIds << id;
+                             });
+        const auto untell = qScopeGuard([told] { QObject::disconnect(told); });
         QCoro::Task<> saving = d->save();
         QTRY_VERIFY(saving.isReady());
         QTRY_COMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 1);
@@ -524,6 +533,8 @@ private Q_SLOTS:
         QCOMPARE(body.value("cat_ids").toArray(), QJsonArray{42});
         QCOMPARE(body.value("is_public").toBool(), true);
         QTRY_VERIFY(!r.dialog);
+        // The new record is told, so the cat's journal and the care views show it.
+        QCOMPARE(careToldIds, QStringList{QStringLiteral("1")});
     }
 
     // A failed load of the event types says so and offers a reload, instead of "加载中…" for ever.

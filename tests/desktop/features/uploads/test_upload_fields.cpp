@@ -567,6 +567,10 @@ private Q_SLOTS:
                      QJsonObject{{"url", "https://c/w.mp4"}, {"thumb_url", "https://c/t.jpg"}}),
                  "https://c/t.jpg");
         QCOMPARE(VideoUploadField::videoUrlOf(QJsonObject{}), "");
+        // A null "url" is no address: the "file_url" is shown, with its cover.
+        const QJsonObject nullUrl{{"url", QJsonValue()}, {"file_url", "https://c/n.mp4"}};
+        QCOMPARE(VideoUploadField::videoUrlOf(nullUrl), "https://c/n.mp4");
+        QCOMPARE(VideoUploadField::videoCoverOf(nullUrl), "https://c/n.mp4?ci-process=snapshot&time=1&format=jpg");
     }
 
     void videoSlotsAndLeftOvers()
