@@ -1,4 +1,5 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/features/uploads/media_save_as.h"
@@ -573,10 +574,12 @@ private Q_SLOTS:
         // A read-only account is refused before anything is sent; the dialog keeps its entries.
         QTRY_VERIFY(!d->uploading());
         d->setDescription(QStringLiteral("今天很乖"));
+        auto *log = new ToastLog(OverlayHost::of(&r.window)->toastLayer());
         Backend::setReadOnly(true);
         QCoro::Task<> saving = d->save();
         QTRY_VERIFY(saving.isReady());
         Backend::setReadOnly(false);
+        QCOMPARE(log->errors, QStringList{QStringLiteral("保存失败:只读账号,无编辑权限")});
         QVERIFY(r.dialog);
         QVERIFY(!d->saving());
         QCOMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 0);
