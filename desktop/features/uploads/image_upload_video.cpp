@@ -90,7 +90,8 @@ QList<TileEntry> VideoUploadField::itemTiles()
             return s; // no viewer, no reordering, no menu
         };
         const qreal size = m_s.tileSize;
-        out.append(TileEntry{QStringLiteral("v_") + textOf(video.value(QStringLiteral("url"))),
+        // Keyed by the address shown: objects that carry it only as "file_url" keep a tile each.
+        out.append(TileEntry{QStringLiteral("v_") + videoUrlOf(video),
                              [spec, size]() -> FieldTile * { return new MediaThumb(size, spec()); },
                              [spec](FieldTile *t) { static_cast<MediaThumb *>(t)->setSpec(spec()); }});
     }

@@ -571,6 +571,14 @@ private Q_SLOTS:
         const QJsonObject nullUrl{{"url", QJsonValue()}, {"file_url", "https://c/n.mp4"}};
         QCOMPARE(VideoUploadField::videoUrlOf(nullUrl), "https://c/n.mp4");
         QCOMPARE(VideoUploadField::videoCoverOf(nullUrl), "https://c/n.mp4?ci-process=snapshot&time=1&format=jpg");
+
+        // Videos known only by their "file_url" show one tile each.
+        VideoUploadFieldSettings s;
+        s.queue = queue.get();
+        s.maxCount = 9;
+        s.videos = {nullUrl, QJsonObject{{"file_url", "https://c/m.mp4"}}};
+        VideoUploadField field(s);
+        QCOMPARE(field.tileKeys(), (QStringList{"v_https://c/n.mp4", "v_https://c/m.mp4"}));
     }
 
     void videoSlotsAndLeftOvers()
