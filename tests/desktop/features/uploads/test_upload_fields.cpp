@@ -655,8 +655,8 @@ private Q_SLOTS:
         VideoUploadField own(s);
         await(own._enqueuePaths({{f.file("b.mp4", 4096), "b.mp4"}}));
         QTRY_COMPARE(attached.size(), 1);
+        // The tile leaves only after the done handling, which is where `onAdded` would have run.
         QTRY_VERIFY(own.fieldTasks().isEmpty());
-        QTest::qWait(50);
         QVERIFY(added.isEmpty());
     }
 
