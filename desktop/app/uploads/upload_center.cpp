@@ -674,6 +674,8 @@ QCoro::Task<STSCredentials> UploadCenter::_sts()
     co_return co_await std::move(fetching);
 }
 
+// Instant reuse and resume records are kept per merchant: an object stored under one
+// merchant's keys (and its credentials) is never handed to another on the same machine.
 QString UploadCenter::_scopedKey(const QString &fingerprint) const
 {
     return QString::number(_merchantId().value_or(0)) + u':' + fingerprint;

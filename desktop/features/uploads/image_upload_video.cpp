@@ -47,8 +47,10 @@ int VideoUploadField::_remainingSlots() const
 
 QString VideoUploadField::videoUrlOf(const QJsonObject &video)
 {
-    if (video.contains(QStringLiteral("url")))
-        return textOf(video.value(QStringLiteral("url")));
+    // A null "url" is as good as none: the address is then the "file_url".
+    const QJsonValue url = video.value(QStringLiteral("url"));
+    if (!url.isUndefined() && !url.isNull())
+        return textOf(url);
     return textOf(video.value(QStringLiteral("file_url")));
 }
 
@@ -88,7 +90,8 @@ QList<TileEntry> VideoUploadField::itemTiles()
             return s; // no viewer, no reordering, no menu
         };
         const qreal size = m_s.tileSize;
-        out.append(TileEntry{QStringLiteral("v_") + textOf(video.value(QStringLiteral("url"))),
+        // Keyed by the address shown: objects that carry it only as "file_url" keep a tile each.
+        out.append(TileEntry{QStringLiteral("v_") + videoUrlOf(video),
                              [spec, size]() -> FieldTile * { return new MediaThumb(size, spec()); },
                              [spec](FieldTile *t) { static_cast<MediaThumb *>(t)->setSpec(spec()); }});
     }

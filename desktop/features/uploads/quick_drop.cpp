@@ -14,6 +14,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/base/tween.h"
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/care/care_records.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -575,8 +576,9 @@ QCoro::Task<> QuickRecordDialog::post()
     QPointer<QWidget> context(window());
     QString error;
     try {
-        const QString path = QStringLiteral("/api/admin/cat/record/v2");
-        auto sending = Backend::post(path, body);
+        // Through the care records' own road, so the journal, the care list and the
+        // calendar that show this cat's records follow the new one.
+        auto sending = care_api::saveRecord(std::nullopt, body);
         co_await std::move(sending);
     } catch (...) {
         error = plainFailureText(std::current_exception());

@@ -1,4 +1,6 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/features/uploads/quick_drop.h"
@@ -511,6 +513,14 @@ private Q_SLOTS:
 
         answer = true;
         const QString kept = *d->tasks()[0]->cosUrl;
+        QStringList careToldIds;
+        const QMetaObject::Connection told =
+            QObject::connect(&RecordChanges::instance(), &RecordChanges::changed,
+                             [&](const QString &kind, const QString &id, const QJsonObject &) {
+                                 if (kind == RecordChanges::careRecord)
+                                     careToldIds << id;
+                             });
+        const auto untell = qScopeGuard([told] { QObject::disconnect(told); });
         QCoro::Task<> saving = d->save();
         QTRY_VERIFY(saving.isReady());
         QTRY_COMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 1);
@@ -524,6 +534,8 @@ private Q_SLOTS:
         QCOMPARE(body.value("cat_ids").toArray(), QJsonArray{42});
         QCOMPARE(body.value("is_public").toBool(), true);
         QTRY_VERIFY(!r.dialog);
+        // The new record is told, so the cat's journal and the care views show it.
+        QCOMPARE(careToldIds, QStringList{QStringLiteral("1")});
     }
 
     // A failed load of the event types says so and offers a reload, instead of "加载中…" for ever.
@@ -562,10 +574,12 @@ private Q_SLOTS:
         // A read-only account is refused before anything is sent; the dialog keeps its entries.
         QTRY_VERIFY(!d->uploading());
         d->setDescription(QStringLiteral("今天很乖"));
+        auto *log = new ToastLog(OverlayHost::of(&r.window)->toastLayer());
         Backend::setReadOnly(true);
         QCoro::Task<> saving = d->save();
         QTRY_VERIFY(saving.isReady());
         Backend::setReadOnly(false);
+        QCOMPARE(log->errors, QStringList{QStringLiteral("保存失败:只读账号,无编辑权限")});
         QVERIFY(r.dialog);
         QVERIFY(!d->saving());
         QCOMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 0);

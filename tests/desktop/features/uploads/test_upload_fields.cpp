@@ -567,6 +567,18 @@ private Q_SLOTS:
                      QJsonObject{{"url", "https://c/w.mp4"}, {"thumb_url", "https://c/t.jpg"}}),
                  "https://c/t.jpg");
         QCOMPARE(VideoUploadField::videoUrlOf(QJsonObject{}), "");
+        // A null "url" is no address: the "file_url" is shown, with its cover.
+        const QJsonObject nullUrl{{"url", QJsonValue()}, {"file_url", "https://c/n.mp4"}};
+        QCOMPARE(VideoUploadField::videoUrlOf(nullUrl), "https://c/n.mp4");
+        QCOMPARE(VideoUploadField::videoCoverOf(nullUrl), "https://c/n.mp4?ci-process=snapshot&time=1&format=jpg");
+
+        // Videos known only by their "file_url" show one tile each.
+        VideoUploadFieldSettings s;
+        s.queue = queue.get();
+        s.maxCount = 9;
+        s.videos = {nullUrl, QJsonObject{{"file_url", "https://c/m.mp4"}}};
+        VideoUploadField field(s);
+        QCOMPARE(field.tileKeys(), (QStringList{"v_https://c/n.mp4", "v_https://c/m.mp4"}));
     }
 
     void videoSlotsAndLeftOvers()
@@ -643,8 +655,8 @@ private Q_SLOTS:
         VideoUploadField own(s);
         await(own._enqueuePaths({{f.file("b.mp4", 4096), "b.mp4"}}));
         QTRY_COMPARE(attached.size(), 1);
+        // The tile leaves only after the done handling, which is where `onAdded` would have run.
         QTRY_VERIFY(own.fieldTasks().isEmpty());
-        QTest::qWait(50);
         QVERIFY(added.isEmpty());
     }
 
