@@ -216,6 +216,7 @@ private Q_SLOTS:
         QTest::newRow("ordinary") << 9.0 << qint64(9000);
         QTest::newRow("1e300 s") << 1e300 << qint64(2147483648LL);
         QTest::newRow("-1e300 s") << -1e300 << qint64(-2147483648LL);
+        QTest::newRow("1.7e308 s, infinite in ms") << 1.7e308 << qint64(2147483648LL);
     }
     void durationsOutOfReach()
     {
