@@ -207,6 +207,29 @@ private Q_SLOTS:
         QCOMPARE(f.previewUrlOf(QStringLiteral("zz")), QString());
     }
 
+    // A material's length as the service may send it, however far out of reach,
+    // gives a length in ms and a new clip that a document holds as it is.
+    void durationsOutOfReach_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("ordinary") << 9.0 << qint64(9000);
+        QTest::newRow("1e300 s") << 1e300 << qint64(2147483648LL);
+        QTest::newRow("-1e300 s") << -1e300 << qint64(-2147483648LL);
+        QTest::newRow("1.7e308 s, infinite in ms") << 1.7e308 << qint64(2147483648LL);
+    }
+    void durationsOutOfReach()
+    {
+        QFETCH(double, seconds);
+        QFETCH(qint64, ms);
+        const GvFacts facts = gvtest::factsOf({{QStringLiteral("v"), QStringLiteral("video"), seconds}});
+        QCOMPARE(facts.durationMsOf(QStringLiteral("v")), ms);
+        const std::optional<GvClip> c = GvDefaults::clip(QStringLiteral("v"), facts, QStringLiteral("c_v"), QStringLiteral("diary"));
+        QVERIFY(c);
+        QVERIFY2(c->inMs >= 0 && c->inMs <= std::max<qint64>(ms, 0), qPrintable(QString::number(c->inMs)));
+        QCOMPARE(c->copy().inMs, c->inMs);
+    }
+
     void timelineQueries()
     {
         GvTimeline t;

@@ -538,6 +538,15 @@ private Q_SLOTS:
         row("addText free", new AddText(textOf(R"({"id":"t_1","role":"free","text":"a","speak":false})")),
             R"({"op":"addText","text":{"id":"t_1","role":"free","clip":null,"start":0,"end":null,"text":"a","emphasis":[],"pos":null,"scale":1.0,"ai":false,"edited":false,"speak":false}})",
             "添加文字");
+        row("addText as given, not as clamped", new AddText([] {
+                GvText t = textOf(R"({"id":"t_1","clip":"c_1","text":"a"})");
+                t.start = 190000;
+                t.pos = GvPos{1.4, -0.2};
+                t.scale = 10;
+                return t;
+            }()),
+            R"({"op":"addText","text":{"id":"t_1","role":"caption","clip":"c_1","start":190000,"end":null,"text":"a","emphasis":[],"pos":{"x":1.4,"y":-0.2},"scale":10.0,"ai":false,"edited":false,"speak":true}})",
+            "添加字幕");
         row("updateText", new UpdateText(QStringLiteral("t_1"), QStringLiteral("b"), {QStringLiteral("b")}, std::nullopt, true),
             R"({"op":"updateText","id":"t_1","text":"b","emphasis":["b"],"ai":null,"edited":true})", "修改文字");
         row("moveText home", new MoveText(QStringLiteral("t_1"), std::nullopt, 1),

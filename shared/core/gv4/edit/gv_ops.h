@@ -220,6 +220,8 @@ public:
 
 private:
     GvText m_text;
+    // The text as given, for the JSON form (its copy above is normalised: clamped times, place and scale).
+    ojson::Map m_given;
     // Judged on the text as given: its copy reads a position or scale that is not a number as the default.
     bool m_numbersOk = true;
 };

@@ -32,7 +32,7 @@ QString hookType(const QString &type)
 // --- AddText ---
 
 AddText::AddText(const GvText &text)
-    : m_text(text.copy()), m_numbersOk(okPos(text.pos) && isFinite(text.scale))
+    : m_text(text.copy()), m_given(gvJsonCopy(text.toJson()).toMap()), m_numbersOk(okPos(text.pos) && isFinite(text.scale))
 {
 }
 
@@ -65,7 +65,7 @@ void AddText::apply(GvDoc &doc) const
 
 Map AddText::toJson() const
 {
-    return opJson(u"addText", {{QStringLiteral("text"), m_text.toJson()}});
+    return opJson(u"addText", {{QStringLiteral("text"), gvJsonCopy(m_given)}});
 }
 
 QString AddText::describe() const

@@ -35,7 +35,10 @@ std::optional<qint64> GvFacts::durationMsOf(const QString &key) const
     const GrowthSegInfo *i = assetOf(key);
     if (!i || !i->duration)
         return std::nullopt;
-    return qint64(std::llround(*i->duration * 1000));
+    // The service's number may be any finite size: held to the reach of a source
+    // time (2^31 ms either way), so that no sum or in-point made from it overflows.
+    constexpr double kReachMs = 2147483648.0;
+    return qint64(std::llround(std::clamp(*i->duration * 1000, -kReachMs, kReachMs)));
 }
 
 GvFocal GvFacts::focalOf(const QString &key) const
