@@ -657,6 +657,9 @@ private Q_SLOTS:
         QCOMPARE(GvColorMath::parseColor(QStringLiteral("12345678")).rgba(), 0x12345678u);
         QCOMPARE(GvColorMath::parseColor(QStringLiteral("#zz")).rgba(), 0xFF15130Fu);
         QCOMPARE(GvColorMath::parseColor(std::nullopt).rgba(), 0xFF15130Fu);
+        // Only hexadecimal digits are a colour: no "0x", sign or white space.
+        for (const char *notHex : {"0x1A2B3C", " 1A2B3C", "1A2B3C ", "+12345678", "#-1A2B3C"})
+            QCOMPARE(GvColorMath::parseColor(QString::fromLatin1(notHex)).rgba(), 0xFF15130Fu);
         // A 540-wide display at pixel ratio 2 draws one physical pixel per canvas pixel.
         QCOMPARE(GvColorMath::photoEdge(2560, 540.0 / 1080 * 2), 2560);
         QCOMPARE(GvColorMath::photoEdge(300, 1), 512);

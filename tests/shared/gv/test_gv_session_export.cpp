@@ -400,6 +400,29 @@ private Q_SLOTS:
         QCOMPARE(rig.host.texts().last(), QStringLiteral("这次没生成出来,稍后再试"));
     }
 
+    void missingCountsOnlyTheClipsThatWent()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        QStringList every;
+        for (const GvClip &c : s.doc().clips)
+            every.append(c.asset);
+        QCOMPARE(every.size(), 5);
+        GrowthGenerateResult reply;
+        reply.reason = QStringLiteral("missing");
+        reply.missing = every;
+        s.explainRefusal(reply);
+        // The last clip stays, and the notice says four went, not five.
+        QCOMPARE(s.doc().clips.size(), 1);
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("有 4 段素材已经不在了(可能被删除),已从编排里去掉"));
+        // A film of one missing clip removes nothing: the refusal is worded as any other.
+        s.explainRefusal(reply);
+        QCOMPARE(s.doc().clips.size(), 1);
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("这次没生成出来,稍后再试"));
+        s.undo();
+        QCOMPARE(s.doc().clips.size(), 5);
+    }
+
     void failureTextsByStage_data()
     {
         QTest::addColumn<int>("stage");

@@ -97,6 +97,24 @@ private Q_SLOTS:
         QCOMPARE(keys, sent);
     }
 
+    // The cat's name is a text; anything else is no name and the draft's is taken.
+    void catNameIsAText_data()
+    {
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a text") << QVariant(QStringLiteral("小花")) << QStringLiteral("小花");
+        QTest::newRow("a number") << QVariant(5) << QStringLiteral("团子");
+        QTest::newRow("a list") << QVariant(QVariantList{"小花"}) << QStringLiteral("团子");
+    }
+    void catNameIsAText()
+    {
+        QFETCH(QVariant, given);
+        QFETCH(QString, name);
+        SessionRig rig;
+        GvEditSession &s = rig.open({{"cat_name", given}});
+        QCOMPARE(s.catName(), name);
+    }
+
     void failedProjectDocumentGivesAFreshDraft()
     {
         SessionRig rig;

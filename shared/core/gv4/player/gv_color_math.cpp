@@ -270,9 +270,14 @@ QColor GvColorMath::parseColor(const std::optional<QString> &text)
         t.remove(hash, 1);
     if (t.size() == 6)
         t.prepend(QStringLiteral("FF"));
+    // Hexadecimal digits only: Qt's reading also takes a "0x", a sign and white space around, and
+    // "0x1A2B3C" (eight characters, so no "FF" in front) came out wholly transparent.
+    const bool digits = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
     bool ok = false;
-    const quint64 v = t.toULongLong(&ok, 16);
-    if (!ok || t.isEmpty() || v > 0xFFFFFFFFull)
+    const quint64 v = digits ? t.toULongLong(&ok, 16) : 0;
+    if (!ok || v > 0xFFFFFFFFull)
         return QColor::fromRgba(0xFF15130Fu);
     return QColor::fromRgba(QRgb(v));
 }

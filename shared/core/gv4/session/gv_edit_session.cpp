@@ -113,7 +113,9 @@ void GvEditSession::onInit()
         m_catId = integerOf(a.value(QStringLiteral("cat_id"))).value_or(0);
         m_catIdSet = true;
     }
-    m_catName = a.value(QStringLiteral("cat_name")).toString();
+    // A text only: another value (a number, a list) is no name, and the draft's name is taken.
+    const QVariant name = a.value(QStringLiteral("cat_name"));
+    m_catName = name.metaType() == QMetaType::fromType<QString>() ? name.toString() : QString();
     const QVariantList items = listOf(a.value(QStringLiteral("items"))).value_or(QVariantList());
     if (!items.isEmpty()) {
         QStringList keys;

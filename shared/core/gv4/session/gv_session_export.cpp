@@ -242,10 +242,16 @@ bool GvEditSession::dropMissingClips(const QStringList &assets)
     QList<GvOpPtr> ops;
     for (const QString &id : ids)
         ops.append(std::make_shared<RemoveClip>(id));
+    // The last clip is never removed: the notice counts the clips that went, and when none could
+    // go (a film of one missing clip) the refusal is explained as any other.
+    const qsizetype before = m_editor->doc().clips.size();
     m_editor->apply(Batch(ops, m_host->text(GvStr::opDropMissing)));
-    if (m_failedClip && ids.contains(*m_failedClip))
+    const qsizetype removed = before - m_editor->doc().clips.size();
+    if (removed <= 0)
+        return false;
+    if (m_failedClip && !m_editor->doc().clipById(*m_failedClip))
         setFailedClip(std::nullopt, std::nullopt);
-    notice(GvStr::missingDropped, {qint64(ids.size())});
+    notice(GvStr::missingDropped, {qint64(removed)});
     return true;
 }
 

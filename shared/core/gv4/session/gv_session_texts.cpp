@@ -179,6 +179,8 @@ QString GvEditSession::dataLineOf(const QString &clipId) const
     const GvSegment *seg = segOf(clipId);
     GrowthSlots slots;
     const GrowthSlots empty;
+    // A compiled segment always carries a slots value: one with no day, day text or weight text is
+    // read as "the segment has none", and the asset's own slots give the line.
     const bool segHas = seg && (!seg->slots.dayText.isEmpty() || seg->slots.weightText || seg->slots.day);
     if (segHas)
         slots = seg->slots;

@@ -739,6 +739,7 @@ void GeDeskCanvas::place(const GeSel &sel, QPointF c, double scale, bool snap, b
             m_surface->update();
         }
     } else if (m_s.snapX || m_s.snapY) {
+        // Not snapping now (Alt held, or a resize): a guide stays gold only while the item is on it.
         m_s.snapX = m_s.snapY = false;
         m_surface->update();
     }
