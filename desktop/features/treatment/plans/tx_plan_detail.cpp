@@ -228,6 +228,8 @@ QWidget *TxPlansPage::detailHead(const TreatmentPlan &plan)
             paused += QStringLiteral(" · ") + TreatmentDates::md(*plan.resumeOn) + QStringLiteral(" 继续");
         facts.append(paused);
     }
+    // One line where the header has room; it wraps where it has not (a long reason, a pause with
+    // its resume day), since a line cut at the buttons would hide the facts at its end.
     QLabel *line = plain(facts.join(QStringLiteral(" · ")), 12, 400, AT::textDim);
     line->setObjectName(QStringLiteral("tx-plan-facts"));
     left->addWidget(line);
