@@ -107,6 +107,9 @@ MagicCubeView resolveMagicCubeView(const ojson::Value &module, const ojson::Valu
     MagicCubeView v;
     const ojson::Value layout = o.value(u"layout"_qs);
     v.layout = layout.isString() && isLayout(layout.toString()) ? layout.toString() : u"row2"_qs;
+    // The gap is read with the shop modules' number reader, among which the shop readers list the
+    // cube; the decor number reader (`_num`) would differ only for a text with a trailing blank or a
+    // radix prefix.
     const double gap = shop::_numOr(o.value(u"gap"_qs), 8);
     v.gap = (gap == 0 || gap == 4 || gap == 8 || gap == 12) ? gap : 8;
     const ojson::Value style = o.value(u"textStyle"_qs);
