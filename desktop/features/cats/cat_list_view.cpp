@@ -166,7 +166,7 @@ EntityRow catListRow(const QJsonObject &row, bool selected, bool dragOver, bool 
         QStringList parts;
         if (const QString v = mapStr(row, QStringLiteral("variety")); !v.isEmpty())
             parts << v;
-        if (const QString age = cat_display::ageOf(mapInt(row, QStringLiteral("birthday"))); !age.isEmpty())
+        if (const QString age = cat_display::ageOf(cat_display::birthdayMs(row)); !age.isEmpty())
             parts << age;
         d.subtitle = parts.isEmpty() ? QStringLiteral("资料待补全") : parts.join(QStringLiteral(" · "));
     }

@@ -50,6 +50,17 @@ QString ageOf(qint64 birthday, QDate today)
     return QString::number(years) + QStringLiteral(" 岁 ") + QString::number(rest) + QStringLiteral(" 个月");
 }
 
+qint64 birthdayMs(const QJsonObject &cat)
+{
+    const QString key = QStringLiteral("birthday");
+    const qint64 ms = mapInt(cat, key);
+    // A number, or a text that reads as one, is the timestamp as it stands.
+    if (ms > 0 || mapInt(cat, key, 1) <= 0 || cat.value(key).isDouble())
+        return ms;
+    const QDate day = QDate::fromString(mapDate(cat, key), QStringLiteral("yyyy-MM-dd"));
+    return day.isValid() ? CalendarDate::encode(day).value_or(0) : 0;
+}
+
 QDate fullMoonDay(const QDate &born)
 {
     if (!born.isValid())

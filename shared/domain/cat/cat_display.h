@@ -34,6 +34,10 @@ qint64 dueMs(const QJsonObject &plan);
 // "3 个月", "未满月", "2 岁", "2 岁 3 个月"; empty for no birthday or one in the
 // future. `today` is the machine's local date unless given.
 QString ageOf(qint64 birthday, QDate today = {});
+// A cat's "birthday" as a calendar-day timestamp for `ageOf`: the loose integer, or a day sent
+// as text ("2024-03-05", as the dossier's facts line shows it), so that a birth day shown is
+// never "未登记" as an age; 0 (or less) for none.
+qint64 birthdayMs(const QJsonObject &cat);
 // The day a kitten born on `born` is a full month old (满月): the first day `ageOf` no
 // longer reads "未满月" (born 31 January: 1 March). Every view that names a litter's
 // 满月 (the week's schedule, the calendar, today's important day, a brief) dates it so.

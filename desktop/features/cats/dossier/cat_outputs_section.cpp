@@ -37,6 +37,9 @@ QString outputPurposeLabel(const QString &purpose)
 
 namespace {
 
+// The page `OutputApiService::listOutputs` asks for: the section lists no more.
+constexpr qsizetype kPageSize = 30;
+
 // The purpose label on a dark chip over the tile's top-left corner.
 class PurposeChip : public QWidget {
 public:
@@ -83,8 +86,9 @@ CatOutputsSection::CatOutputsSection(QString catId, int version, QWidget *parent
             throw std::runtime_error("no output service");
         auto asking = api->listOutputs(id);
         const OutputPage page = co_await std::move(asking);
+        // The first page of 30 only, also when the service sends more than it was asked for.
         QList<CatOutput> kept;
-        for (const CatOutput &o : page.items)
+        for (const CatOutput &o : page.items.mid(0, kPageSize))
             if (!self || !self->m_removed.contains(o.id))
                 kept << o;
         co_return kept;

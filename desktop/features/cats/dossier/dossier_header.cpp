@@ -705,7 +705,7 @@ QList<DossierFact> DossierHeader::buildFacts()
     const QJsonObject &r = m_panel->record();
     QPointer<CatDetailPanel> panel(m_panel);
     QList<DossierFact> out;
-    const QString age = cat_display::ageOf(mapInt(r, QStringLiteral("birthday")));
+    const QString age = cat_display::ageOf(cat_display::birthdayMs(r));
     out << (age.isEmpty() ? DossierFact{QStringLiteral("年龄"), QStringLiteral("未登记"), false, true}
                           : DossierFact{QStringLiteral("年龄"), age, false, false});
     out << weightFact();

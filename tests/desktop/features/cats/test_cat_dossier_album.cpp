@@ -630,8 +630,9 @@ private Q_SLOTS:
     void outputs()
     {
         DossierWindow win("12", QJsonObject{{"id", 12}});
+        // One more than the page asks for: a service that sends it shows only the first 30.
         QJsonArray items;
-        for (int i = 1; i <= 30; ++i)
+        for (int i = 1; i <= 31; ++i)
             items.append(QJsonObject{{"id", i}, {"purpose", i == 1 ? "poster" : "dossier"},
                                      {"file_url", QStringLiteral("https://cdn.example/o%1").arg(i)},
                                      {"source", "auto"}, {"created_at", "2026-12-01T10:00:00"}});
@@ -647,6 +648,7 @@ private Q_SLOTS:
         win.settle();
         CatOutputsSection *section = album(win)->outputs();
         QTRY_COMPARE(section->findChildren<QWidget *>("output-tile").size(), 30);
+        QVERIFY(!names(section, "output-tile").contains("31"));
         {
             // 112-px tiles of 112-px square pictures, 10 apart, wrapping in rows.
             const QList<QWidget *> tiles = section->findChildren<QWidget *>("output-tile");

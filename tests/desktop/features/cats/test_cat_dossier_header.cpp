@@ -11,6 +11,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fakes/fake_clock.h"
 #include "tests/support/screen/icon_names.h"
 #include "tests/support/screen/overlay_window.h"
 #include "tests/support/screen/screen_texts.h"
@@ -285,25 +286,30 @@ private Q_SLOTS:
     }
 
     // The facts line shows the birthday through the shared date reader, sent as a timestamp or
-    // as a day in text; a birthday of 0 (in either form) is none.
+    // as a day in text; a birthday of 0 (in either form) is none. The age counts from that day.
     void factsLineReadsTheBirthday_data()
     {
         QTest::addColumn<QJsonValue>("birthday");
         QTest::addColumn<QString>("line");
-        QTest::newRow("milliseconds") << QJsonValue(*CalendarDate::encode(QDate(2024, 3, 5))) << "A1  ·  生于 2024-03-05";
-        QTest::newRow("a day as text") << QJsonValue("2024-03-05") << "A1  ·  生于 2024-03-05";
-        QTest::newRow("zero") << QJsonValue(0) << "A1";
-        QTest::newRow("zero as text") << QJsonValue("0") << "A1";
+        QTest::addColumn<QString>("age");
+        QTest::newRow("milliseconds") << QJsonValue(*CalendarDate::encode(QDate(2024, 3, 5))) << "A1  ·  生于 2024-03-05"
+                                      << "年龄=2 个月";
+        QTest::newRow("a day as text") << QJsonValue("2024-03-05") << "A1  ·  生于 2024-03-05" << "年龄=2 个月";
+        QTest::newRow("zero") << QJsonValue(0) << "A1" << "年龄=未登记";
+        QTest::newRow("zero as text") << QJsonValue("0") << "A1" << "年龄=未登记";
     }
     void factsLineReadsTheBirthday()
     {
         QFETCH(QJsonValue, birthday);
         QFETCH(QString, line);
+        QFETCH(QString, age);
+        FakeClock clock; // 2024-06-01 in Beijing
         DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}, {"cat_no", "A1"}, {"birthday", birthday}});
         win.settle();
         auto *facts = win.panel->header()->findChild<QLabel *>(QStringLiteral("dossier-facts"));
         QVERIFY(facts);
         QCOMPARE(facts->text(), line);
+        QCOMPARE(win.facts().value(0), age);
     }
 
     void headerLines()

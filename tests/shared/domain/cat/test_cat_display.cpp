@@ -66,6 +66,30 @@ private Q_SLOTS:
         QCOMPARE(ageOf(birthday, today), age);
     }
 
+    // The age counts from the day the dossier shows as the birthday, also one sent as text.
+    void birthdays_data()
+    {
+        QTest::addColumn<QJsonValue>("birthday");
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("timestamp") << QJsonValue(day(2024, 3, 5)) << day(2024, 3, 5);
+        QTest::newRow("timestamp as text") << QJsonValue(QString::number(day(2024, 3, 5))) << day(2024, 3, 5);
+        QTest::newRow("a day as text") << QJsonValue("2024-03-05") << day(2024, 3, 5);
+        QTest::newRow("a day and a time") << QJsonValue("2024-03-05 08:30:00") << day(2024, 3, 5);
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << qint64(0);
+        QTest::newRow("zero") << QJsonValue(0) << qint64(0);
+        QTest::newRow("zero as text") << QJsonValue("0") << qint64(0);
+        QTest::newRow("not a day") << QJsonValue("soon") << qint64(0);
+    }
+    void birthdays()
+    {
+        QFETCH(QJsonValue, birthday);
+        QFETCH(qint64, ms);
+        QJsonObject cat;
+        if (!birthday.isUndefined())
+            cat.insert("birthday", birthday);
+        QCOMPARE(birthdayMs(cat), ms);
+    }
+
     // The 满月 is the first day the age reads a month.
     void fullMoon_data()
     {
