@@ -600,7 +600,7 @@ QCoro::Task<bool> showRecordSheet(QWidget *context, QList<QJsonObject> types)
 namespace {
 
 // The event's tag as the kit's `tagW` draws it, painted in the row: 10 px text in the readable tone
-// over a tint of it at 10 %, edged at 20 %.
+// over a tint of it at 10 %, edged at 20 %, in its 8 × 4 px box.
 InlineMark eventTag(const QString &event)
 {
     const QColor tone = AT::readable(recordColor(event));
@@ -609,7 +609,8 @@ InlineMark eventTag(const QString &event)
                       .fill = kit::withAlpha(tone, 0.1),
                       .outline = kit::withAlpha(tone, 0.2),
                       .px = 10,
-                      .weight = 400};
+                      .weight = 400,
+                      .tag = true};
 }
 
 // Every cat of the record, so that a record for several cats is found by any of them.
