@@ -423,6 +423,31 @@ private Q_SLOTS:
         QCOMPARE(row.badge->weight, 400);
     }
 
+    // The record's texts are read loosely: an event, a description or a cat's name that comes as a
+    // number shows as its text, in the tile and in the detail.
+    void numbersAmongTheTextsShowAsTheirText()
+    {
+        QJsonObject r = single();
+        r.insert("event_name", 5);
+        r.insert("event_desc", 12);
+        r.insert("cat", QJsonObject{{"id", 12}, {"name", 2024}});
+        HealthList h(QJsonArray{r});
+        QVERIFY(h.load(1));
+        const EntityRow row = h.md->describe(0);
+        QCOMPARE(row.title, u"2024"_qs);
+        QVERIFY(row.badge);
+        QCOMPARE(row.badge->text, u"5"_qs);
+        QVERIFY(row.subtitle.startsWith(u"12 · "_qs));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 800)});
+        auto *body = new RecordDetailBody("5", r, true, &win.w);
+        body->show();
+        QStringList seen;
+        for (const ScreenText &t : screenTexts(body))
+            seen << t.text;
+        for (const QString &want : {u"2024"_qs, u"5"_qs, u"12"_qs})
+            QVERIFY2(seen.contains(want), qPrintable(want + u" among "_qs + seen.join(u" | "_qs)));
+    }
+
     // A tile's event tag is the kit's tag whole: its 8 px either side and 4 above and below the
     // text, in rows and compact rows; the title's line is as high as the tag.
     void aTilesEventTagIsTheKitsTagBox()
