@@ -70,8 +70,7 @@ namespace {
 
 QString eventNameOf(const QJsonObject &r)
 {
-    const QString name = r.value(QStringLiteral("event_name")).toString();
-    return name.isEmpty() ? QStringLiteral("记录") : name;
+    return mapStr(r, QStringLiteral("event_name"), QStringLiteral("记录"));
 }
 
 // A cat's round-cornered picture, the pet glyph while there is none.
@@ -242,7 +241,7 @@ void RecordDetailBody::rebuild()
     std::optional<FoodRecordExtra> food = FoodRecordExtra::tryParse(asMap(m_r.value(QStringLiteral("extra"))));
     if (food && food->isEmpty())
         food.reset();
-    const QString desc = m_r.value(QStringLiteral("event_desc")).toString();
+    const QString desc = mapStr(m_r, QStringLiteral("event_desc"));
     if (!desc.isEmpty() && (!food || !isFoodAutoSummary(desc, *food))) {
         col->addSpacing(20);
         // 13 px at a line height of 1.7.
@@ -508,7 +507,7 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
                                    std::max(textRoom / 2, textRoom - nameFm.horizontalAdvance(names)));
     const QString tagText = tagFm.elidedText(event, Qt::ElideRight, tagRoom);
     const QString name = nameFm.elidedText(names, Qt::ElideRight, std::max<qreal>(0, textRoom - tagFm.horizontalAdvance(tagText)));
-    const QString desc = row.value(QStringLiteral("event_desc")).toString();
+    const QString desc = mapStr(row, QStringLiteral("event_desc"));
     const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
     p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
     qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
@@ -600,7 +599,7 @@ QCoro::Task<bool> showRecordSheet(QWidget *context, QList<QJsonObject> types)
 namespace {
 
 // The event's tag as the kit's `tagW` draws it, painted in the row: 10 px text in the readable tone
-// over a tint of it at 10 %, edged at 20 %.
+// over a tint of it at 10 %, edged at 20 %, in its 8 × 4 px box.
 InlineMark eventTag(const QString &event)
 {
     const QColor tone = AT::readable(recordColor(event));
@@ -609,7 +608,8 @@ InlineMark eventTag(const QString &event)
                       .fill = kit::withAlpha(tone, 0.1),
                       .outline = kit::withAlpha(tone, 0.2),
                       .px = 10,
-                      .weight = 400};
+                      .weight = 400,
+                      .tag = true};
 }
 
 // Every cat of the record, so that a record for several cats is found by any of them.
@@ -631,7 +631,7 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
     s.pageSize = 30;
     s.idOf = [](const QJsonObject &r) { return QString::number(looseInt(r.value(QStringLiteral("id")))); };
     s.titleOf = [](const QJsonObject &r) -> QString {
-        return catNameOf(r) + u' ' + eventNameOf(r) + u' ' + r.value(QStringLiteral("event_desc")).toString();
+        return catNameOf(r) + u' ' + eventNameOf(r) + u' ' + mapStr(r, QStringLiteral("event_desc"));
     };
     s.filters = {{QString(), QStringLiteral("全部")}};
     for (const QJsonObject &t : types) {
@@ -658,7 +658,7 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
         row.title = catNameOf(r);
         row.badge = eventTag(eventNameOf(r));
         const QString day = mapDate(r, QStringLiteral("event_date"));
-        const QString desc = r.value(QStringLiteral("event_desc")).toString();
+        const QString desc = mapStr(r, QStringLiteral("event_desc"));
         row.subtitle = desc.isEmpty() ? day : desc + QStringLiteral(" · ") + day;
         if (const std::optional<QString> price = recordPriceText(r))
             row.value = *price;

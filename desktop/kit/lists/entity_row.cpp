@@ -103,6 +103,9 @@ qreal subtitleSizeOf(const EntityRowLook *look)
     return look ? look->subtitleSize : kStyle.subtitleSize;
 }
 
+// `tagW`'s box around its text: 8 px either side and 4 above and below, corners of 6 px.
+constexpr qreal kTagText = 10, kTagPadX = 8, kTagPadY = 4, kTagRadius = 6;
+
 // One piece of a styled line.
 struct Piece {
     QString text;
@@ -111,12 +114,22 @@ struct Piece {
     qreal gapBefore = 0;
     QColor fill; // pill behind the text
     QColor outline; // the pill's border
+    bool tag = false; // the pill is `tagW`'s box
 };
 
 qreal pieceWidth(const Piece &p)
 {
     const qreal w = QFontMetricsF(p.font).horizontalAdvance(p.text);
+    if (p.fill.isValid() && p.tag)
+        return w + 2 * kTagPadX;
     return p.fill.isValid() ? w + 8 : w;
+}
+
+// A pill's height on a line: a tag's box is whole, whatever the line; other pills keep inside it.
+qreal pillHeight(const Piece &p, qreal lineHeight)
+{
+    const qreal text = QFontMetricsF(p.font).height();
+    return p.tag ? text + 2 * kTagPadY : std::min(lineHeight, text + 2);
 }
 
 // A piece's pill: its fill, fully rounded, or with a 1-px border and corners of 6 px.
@@ -148,7 +161,7 @@ void paintLine(QPainter &p, const QRectF &line, const QList<Piece> &pieces)
         if (piece.fill.isValid()) {
             if (natural > room)
                 break;
-            const qreal h = std::min(line.height(), fm.height() + 2);
+            const qreal h = pillHeight(piece, line.height());
             const QRectF pill(x, line.center().y() - h / 2, natural, h);
             paintPill(p, pill, piece);
             p.setPen(piece.color);
@@ -176,8 +189,20 @@ Piece markPiece(const InlineMark &m)
     piece.color = m.color.isValid() ? m.color : AT::textDim;
     piece.fill = m.fill;
     piece.outline = m.outline;
+    piece.tag = m.tag;
     piece.gapBefore = m.gapBefore >= 0 ? m.gapBefore : kStyle.markGap;
     return piece;
+}
+
+// A title line of a standard row or a card, as high as its text, or as its tag marks when they are
+// taller: the tag stands whole beside the title and the second line goes below it.
+qreal titleRowHeight(const EntityRow &row, qreal size)
+{
+    qreal h = size * kStyle.titleLine;
+    for (const std::optional<InlineMark> *m : {&row.badge, &row.flag})
+        if (*m && (*m)->tag && (*m)->fill.isValid())
+            h = std::max(h, pillHeight(markPiece(**m), 0));
+    return h;
 }
 
 void paintMark(QPainter &p, const QRectF &r, const InlineMark &m)
@@ -235,8 +260,7 @@ QColor statusTextColour(const EntityRow &row, bool card)
 }
 
 // The status as `tagW` draws a tag: 10 px text in the readable tone over a tint of it at 10 %,
-// edged at 20 %, 8 px either side and 4 above and below.
-constexpr qreal kTagText = 10, kTagPadX = 8, kTagPadY = 4, kTagRadius = 6;
+// edged at 20 %, 8 px either side and 4 above and below (kTag… above).
 
 qreal statusTagWidth(const EntityRow &row)
 {
@@ -527,7 +551,7 @@ TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, 
         x += m.gap;
         qreal h = line.height();
         if (m.mark->fill.isValid())
-            h = std::min(line.height(), QFontMetricsF(markPiece(*m.mark).font).height() + 2);
+            h = pillHeight(markPiece(*m.mark), line.height());
         *m.rect = QRectF(x, line.center().y() - h / 2, m.width, h);
         x += m.width;
     }
@@ -551,7 +575,7 @@ TitleLineLayout rowTitleLine(const QRectF &rect, const EntityRow &row, ListDensi
     if (density == ListDensity::compact)
         return titleLine(g.text, row, kStyle.titleCompact, row.subtitle);
     const EntityRowLook *look = lookOf(row, density);
-    const qreal titleH = titleSizeOf(look) * kStyle.titleLine;
+    const qreal titleH = titleRowHeight(row, titleSizeOf(look));
     const qreal subH = subtitleSizeOf(look) * kStyle.subtitleLine;
     const qreal h = row.subtitle.isEmpty() ? titleH : titleH + kStyle.subtitleGap + subH;
     const qreal top = g.text.center().y() - h / 2;
@@ -600,7 +624,7 @@ EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDens
             areaWidth = std::min(natural, avail / 2);
         }
         g.trailingScale = natural > areaWidth && natural > 0 ? areaWidth / natural : 1;
-        const qreal titleH = titleSizeOf(look) * kStyle.titleLine;
+        const qreal titleH = titleRowHeight(row, titleSizeOf(look));
         const qreal subH = subtitleSizeOf(look) * kStyle.subtitleLine;
         const qreal h = stacked ? titleH + kStyle.subtitleGap + subH : titleH;
         g.trailing = QRectF(content.right() - areaWidth, content.center().y() - h / 2, areaWidth, h);
@@ -661,7 +685,7 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
     if (compact) {
         paintTitleLine(p, g.text, row, kStyle.titleCompact, row.subtitle);
     } else {
-        const qreal titleH = titleSizeOf(look) * kStyle.titleLine;
+        const qreal titleH = titleRowHeight(row, titleSizeOf(look));
         const qreal subH = subtitleSizeOf(look) * kStyle.subtitleLine;
         const bool sub = !row.subtitle.isEmpty();
         const qreal h = sub ? titleH + kStyle.subtitleGap + subH : titleH;
@@ -733,7 +757,7 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
 
     const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
                             .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
-    const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
+    const qreal titleH = titleRowHeight(row, kStyle.titleStandard);
     paintTitleLine(p, QRectF(body.left(), body.top(), body.width(), titleH), row, kStyle.titleStandard, {});
     if (!row.subtitle.isEmpty())
         paintLine(p,

@@ -41,6 +41,9 @@ struct InlineMark {
     qreal px = 0;       // text size; 0: the row's 11 px
     qreal gapBefore = -1; // space before the mark; below 0: the kit's 6 px
     int weight = 500;     // of the text (not a glyph)
+    // With a fill and an outline: the pill is the kit's tag (`tagW`), 8 px either side and 4 above
+    // and below its text, whole on the title's line (the line is as high as it).
+    bool tag = false;
 };
 
 struct TextSpan {

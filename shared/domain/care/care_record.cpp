@@ -1,6 +1,7 @@
 #include "shared/domain/care/care_record.h"
 
 #include "shared/core/text/text.h"
+#include "shared/core/utils/loose_json.h"
 #include "shared/domain/care/record_visibility.h"
 #include "shared/domain/common/json_read.h"
 
@@ -379,8 +380,8 @@ QList<QJsonObject> recordCats(const QJsonObject &record)
         const qint64 id = looseInt(c.value(QStringLiteral("id")));
         if (id < 1) {
             if (!unnamed && !c.isEmpty())
-                unnamed = QJsonObject{{QStringLiteral("name"), c.value(QStringLiteral("name")).toString()},
-                                      {QStringLiteral("thumb"), c.value(QStringLiteral("thumb")).toString()}};
+                unnamed = QJsonObject{{QStringLiteral("name"), mapStr(c, QStringLiteral("name"))},
+                                      {QStringLiteral("thumb"), mapStr(c, QStringLiteral("thumb"))}};
             return;
         }
         if (seen.contains(id)) {
@@ -388,15 +389,15 @@ QList<QJsonObject> recordCats(const QJsonObject &record)
             for (QJsonObject &known : out)
                 if (looseInt(known.value(QStringLiteral("id"))) == id) {
                     for (const QString &key : {QStringLiteral("name"), QStringLiteral("thumb")})
-                        if (known.value(key).toString().isEmpty() && !c.value(key).toString().isEmpty())
-                            known.insert(key, c.value(key).toString());
+                        if (known.value(key).toString().isEmpty() && !mapStr(c, key).isEmpty())
+                            known.insert(key, mapStr(c, key));
                 }
             return;
         }
         seen.insert(id);
         out.append(QJsonObject{{QStringLiteral("id"), id},
-                               {QStringLiteral("name"), c.value(QStringLiteral("name")).toString()},
-                               {QStringLiteral("thumb"), c.value(QStringLiteral("thumb")).toString()}});
+                               {QStringLiteral("name"), mapStr(c, QStringLiteral("name"))},
+                               {QStringLiteral("thumb"), mapStr(c, QStringLiteral("thumb"))}});
     };
     if (const std::optional<QJsonValue> cats = decodedText(record.value(QStringLiteral("cats"))))
         for (const QJsonObject &c : jsonread::mapElements(*cats))

@@ -13,6 +13,7 @@
 #include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/lists/master_detail_parts.h"
 #include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
@@ -420,6 +421,56 @@ private Q_SLOTS:
         QVERIFY(row.badge && row.badge->outline.isValid());
         QCOMPARE(row.badge->px, 10.0);
         QCOMPARE(row.badge->weight, 400);
+    }
+
+    // The record's texts are read loosely: an event, a description or a cat's name that comes as a
+    // number shows as its text, in the tile and in the detail.
+    void numbersAmongTheTextsShowAsTheirText()
+    {
+        QJsonObject r = single();
+        r.insert("event_name", 5);
+        r.insert("event_desc", 12);
+        r.insert("cat", QJsonObject{{"id", 12}, {"name", 2024}});
+        HealthList h(QJsonArray{r});
+        QVERIFY(h.load(1));
+        const EntityRow row = h.md->describe(0);
+        QCOMPARE(row.title, u"2024"_qs);
+        QVERIFY(row.badge);
+        QCOMPARE(row.badge->text, u"5"_qs);
+        QVERIFY(row.subtitle.startsWith(u"12 · "_qs));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 800)});
+        auto *body = new RecordDetailBody("5", r, true, &win.w);
+        body->show();
+        QStringList seen;
+        for (const ScreenText &t : screenTexts(body))
+            seen << t.text;
+        for (const QString &want : {u"2024"_qs, u"5"_qs, u"12"_qs})
+            QVERIFY2(seen.contains(want), qPrintable(want + u" among "_qs + seen.join(u" | "_qs)));
+    }
+
+    // A tile's event tag is the kit's tag whole: its 8 px either side and 4 above and below the
+    // text, in rows and compact rows; the title's line is as high as the tag.
+    void aTilesEventTagIsTheKitsTagBox()
+    {
+        HealthList h(QJsonArray{single()});
+        QVERIFY(h.load(1));
+        const EntityRow row = h.md->describe(0);
+        QVERIFY(row.badge);
+        const std::unique_ptr<QWidget> kitTag(tagW(row.badge->text, recordColor(row.badge->text)));
+        const QSizeF want = kitTag->sizeHint();
+        const QRectF rect(0, 0, 320, 54);
+        for (ListDensity density : {ListDensity::standard, ListDensity::compact}) {
+            const entity_row::TitleLineLayout line = entity_row::rowTitleLine(rect, row, density, false);
+            QVERIFY2(std::abs(line.badgeRect.width() - want.width()) <= 1 &&
+                         std::abs(line.badgeRect.height() - want.height()) <= 1,
+                     qPrintable(QStringLiteral("%1 × %2, the kit's tag %3 × %4")
+                                    .arg(line.badgeRect.width())
+                                    .arg(line.badgeRect.height())
+                                    .arg(want.width())
+                                    .arg(want.height())));
+            QVERIFY(line.titleRect.top() <= line.badgeRect.top() + 0.01);
+            QVERIFY(line.badgeRect.bottom() <= line.titleRect.bottom() + 0.01);
+        }
     }
 
     void theDensitySwitchServesTheListWhileItLives()
