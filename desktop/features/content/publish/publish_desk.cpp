@@ -22,6 +22,9 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/net/api_client.h"
+#include "shared/core/net/errors.h"
+#include "shared/core/net/http_types.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
@@ -32,6 +35,9 @@
 #include <QFontMetrics>
 #include <cmath>
 #include <QComboBox>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -302,10 +308,22 @@ QCoro::Task<> PublishDesk::load()
     m_error.reset();
     scheduleRedraw();
     try {
-        auto asking = Backend::obj(QStringLiteral("/api/admin/content/projects"));
-        const QJsonObject reply = co_await std::move(asking);
+        // Read raw as well: a work's "已发" tags name its platforms in the answer's order.
+        ApiClient *client = Backend::client();
+        if (!client)
+            throw StateError(QStringLiteral("Backend.init has not run"));
+        ApiRequest request;
+        request.path = QStringLiteral("/api/admin/content/projects");
+        auto asking = client->send(std::move(request));
+        const ApiResponse answer = co_await std::move(asking);
+        QFuture<QHash<qint64, QStringList>> ordering = QtConcurrent::run(publishedPlatformOrder, answer.raw);
+        const QHash<qint64, QStringList> order = co_await ordering;
         if (!self || m_disposed)
             co_return;
+        QJsonObject reply = answer.body.toObject();
+        if (const QJsonValue data = reply.value(QLatin1String("data")); data.isObject())
+            reply = data.toObject();
+        m_platformOrder = order;
         QList<QJsonObject> publishable;
         m_articles = articleWorks(reply);
         for (const QJsonValue &v : reply.value(QLatin1String("list")).toArray()) {
@@ -563,6 +581,9 @@ QCoro::Task<> PublishDesk::registerPublished(QString platform, qint64 id, bool a
     }
     if (!self || m_disposed)
         co_return;
+    // A platform newly registered comes after those the work had.
+    if (QStringList &order = m_platformOrder[id]; !order.contains(platform))
+        order << platform;
     for (QJsonObject &w : m_projects)
         if (idOf(w) == id)
             w = registeredWork(w, platform, grade, CalendarDate::beijingTime(Clock::instance().now().toMSecsSinceEpoch()));
@@ -825,8 +846,8 @@ QWidget *PublishDesk::buildProjectTile(const QJsonObject &work, const PublishPay
     tagl->addWidget(tagW(payload.kind() == QLatin1String("video") ? QStringLiteral("成片") : QStringLiteral("图文")));
     const QJsonObject platforms =
         work.value(QLatin1String("published")).toObject().value(QLatin1String("platforms")).toObject();
-    for (auto it = platforms.begin(); it != platforms.end(); ++it)
-        tagl->addWidget(tagW(platformLabelOf(it.key()) + QStringLiteral(" 已发"), AT::emerald));
+    for (const QString &key : platformsInOrder(platforms, m_platformOrder.value(id)))
+        tagl->addWidget(tagW(platformLabelOf(key) + QStringLiteral(" 已发"), AT::emerald));
     tl->addWidget(tags);
     l->addWidget(text, 1);
     QColor border = chosen ? AT::primary : AT::hairline;

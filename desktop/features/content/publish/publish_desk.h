@@ -126,6 +126,8 @@ private:
     // page's "published" can come while that registration is still on its way. A refused one is let go.
     QHash<qint64, QString> m_chosenGrades;
     QList<QJsonObject> m_articles;
+    // The platforms of each work's "published" "platforms" in the works answer's order.
+    QHash<qint64, QStringList> m_platformOrder;
     bool m_loading = true;
     std::optional<QString> m_error;
     std::optional<qint64> m_selectedId;

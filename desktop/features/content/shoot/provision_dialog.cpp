@@ -264,8 +264,9 @@ QCoro::Task<> ProvisionDialog::plan()
     m_error.clear();
     rebuild();
     QJsonArray catIds;
+    // A pet without an id (a null one too) names none: it is left out rather than sent as 0.
     for (const QJsonObject &c : m_cats)
-        if (c.contains(QStringLiteral("id")))
+        if (!json::isAbsent(c.value(QStringLiteral("id"))))
             catIds.append(mapInt(c, QStringLiteral("id")));
     bool isNumber = false;
     const qint64 number = m_projectId.toLongLong(&isNumber, 10);

@@ -1,4 +1,5 @@
 #include "shared/domain/content/works/publish_desk_rules.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/domain/content/today/content_display.h"
 
 #include <QJsonArray>
@@ -213,4 +214,41 @@ QString articleMpState(const QJsonObject &work)
 QString articleSiteState(const QJsonObject &work)
 {
     return articleOnSite(work) ? QStringLiteral("已发布") : QStringLiteral("未开");
+}
+
+QHash<qint64, QStringList> publishedPlatformOrder(const QByteArray &rawListAnswer)
+{
+    QHash<qint64, QStringList> out;
+    const std::optional<ojson::Value> body = ojson::read(rawListAnswer);
+    if (!body || !body->isMap())
+        return out;
+    ojson::Map answer = body->toMap();
+    if (const ojson::Value data = answer.value(QStringLiteral("data")); data.isMap())
+        answer = data.toMap();
+    for (const ojson::Value &entry : answer.value(QStringLiteral("list")).toList()) {
+        const ojson::Map project = entry.toMap().value(QStringLiteral("project")).toMap();
+        const ojson::Map platforms =
+            project.value(QStringLiteral("published")).toMap().value(QStringLiteral("platforms")).toMap();
+        if (platforms.isEmpty())
+            continue;
+        // The id as the desk reads a work's: a number, its whole part.
+        const ojson::Value id = project.value(QStringLiteral("id"));
+        QStringList keys;
+        for (const auto &[key, value] : platforms)
+            keys << key;
+        out.insert(id.isNumber() ? qint64(id.toDouble()) : 0, keys);
+    }
+    return out;
+}
+
+QStringList platformsInOrder(const QJsonObject &platforms, const QStringList &order)
+{
+    QStringList out;
+    for (const QString &key : order)
+        if (platforms.contains(key) && !out.contains(key))
+            out << key;
+    for (auto it = platforms.begin(); it != platforms.end(); ++it)
+        if (!out.contains(it.key()))
+            out << it.key();
+    return out;
 }

@@ -5,7 +5,9 @@
 
 #include "shared/domain/content/works/publish_payload.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QStringList>
 #include <optional>
@@ -52,6 +54,12 @@ QString pageKindText(const QString &page);
 // The official-account overview: the article works of a works list answer, and
 // the texts of an article's kind and of its state on the account and the site.
 QList<QJsonObject> articleWorks(const QJsonObject &listAnswer);
+// The platforms each work of a works answer (its raw body) is registered on, in the order the
+// answer lists them (a QJsonObject would hand them out sorted), by the work's id as the desk reads it.
+QHash<qint64, QStringList> publishedPlatformOrder(const QByteArray &rawListAnswer);
+// The keys of a work's "published" "platforms" map: those of `order` first, as they stand there,
+// then any others.
+QStringList platformsInOrder(const QJsonObject &platforms, const QStringList &order);
 QString articleKindTag(const QJsonObject &work);
 QString articleMpState(const QJsonObject &work);   // "已发布", "草稿箱", "未同步"
 QString articleSiteState(const QJsonObject &work); // "已发布", "未开"

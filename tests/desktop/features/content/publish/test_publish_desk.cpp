@@ -208,6 +208,34 @@ private Q_SLOTS:
             QTRY_VERIFY(d.control(QStringLiteral("publishHandoff")));
     }
 
+    // A work's "已发" tags name its platforms in the order the answer lists them, and a platform
+    // registered here comes after them.
+    void publishedPlatformsKeepTheAnswersOrder()
+    {
+        Desk d;
+        const QByteArray raw =
+            "{\"code\":0,\"data\":{\"list\":[{\"project\":{\"id\":7,\"kind\":\"video\",\"status\":\"done\","
+            "\"output_url\":\"https://cdn.example/7.mp4\",\"script\":{\"title\":\"早安猫\"},"
+            "\"published\":{\"platforms\":{\"xhs\":{},\"douyin\":{}}}}}]}}";
+        d.f.server.on("GET", QStringLiteral("/api/admin/content/projects"), Answer::bytes(raw, "application/json"));
+        d.open();
+        const auto tags = [&d] {
+            QStringList out;
+            QWidget *tile = d.control(QStringLiteral("publishTile:7"));
+            for (QLabel *l : tile ? tile->findChildren<QLabel *>() : QList<QLabel *>())
+                if (l->text().endsWith(QStringLiteral(" 已发")))
+                    out << l->text();
+            return out;
+        };
+        QTRY_COMPARE(tags(), (QStringList{QStringLiteral("小红书 已发"), QStringLiteral("抖音 已发")}));
+        mewstead::test::tap(d.control(QStringLiteral("publishTab:bilibili")));
+        QTRY_COMPARE(d.view->tab(), QStringLiteral("bilibili"));
+        QTRY_VERIFY(d.control(QStringLiteral("publishRegister")) && d.control(QStringLiteral("publishRegister"))->isEnabled());
+        mewstead::test::tap(d.control(QStringLiteral("publishRegister")));
+        QTRY_COMPARE(d.registrations.size(), 1);
+        QTRY_COMPARE(tags(), (QStringList{QStringLiteral("小红书 已发"), QStringLiteral("抖音 已发"), QStringLiteral("B站 已发")}));
+    }
+
     void aRefreshShowsTheSkeletonUntilItsAnswer()
     {
         // The refresh icon empties the list to its skeleton while the works load again, in both
