@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/features/uploads/media_picker.h"
@@ -226,11 +227,10 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     m_photoLine = kit::text(QString(), 12, 500, AT::textMut);
     m_photoLine->setObjectName(QStringLiteral("photoLine"));
     col->addWidget(m_photoLine);
+    // The tiles wrap onto further rows, so every photo of a large drop shows inside the dialog.
     m_thumbs = new QWidget;
-    auto *tl = new QHBoxLayout(m_thumbs);
+    auto *tl = new FlowLayout(m_thumbs, 8, 8);
     tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(8);
-    tl->addStretch(1);
     col->addWidget(m_thumbs);
 
     auto *pubRow = new QWidget;
@@ -461,8 +461,12 @@ void QuickRecordDialog::refresh()
 
 void QuickRecordDialog::rebuildThumbs()
 {
-    auto *row = static_cast<QHBoxLayout *>(m_thumbs->layout());
+    QLayout *row = m_thumbs->layout();
     // One tile per task; a tile is rebuilt only when what it shows changes.
+    QList<QWidget *> now;
+    for (int i = 0; i < row->count(); ++i)
+        now << row->itemAt(i)->widget();
+    bool moved = false;
     for (int i = 0; i < m_tasks.size(); ++i) {
         const UploadTaskPtr &t = m_tasks[i];
         const bool done = t->state == UploadState::done && t->cosUrl && !t->cosUrl->isEmpty();
@@ -475,8 +479,7 @@ void QuickRecordDialog::rebuildThumbs()
             key = QStringLiteral("failed");
         else if (ring)
             key = QStringLiteral("ring:") + QString::number(int(t->progress * 100));
-        QLayoutItem *item = i < row->count() - 1 ? row->itemAt(i) : nullptr;
-        QWidget *old = item ? item->widget() : nullptr;
+        QWidget *old = now.value(i);
         if (old && old->property("tileKey").toString() == key)
             continue;
         QWidget *tile;
@@ -503,11 +506,23 @@ void QuickRecordDialog::rebuildThumbs()
         }
         tile->setProperty("tileKey", key);
         if (old) {
-            delete row->replaceWidget(old, tile); // the old item is ours to free
+            old->hide();
             old->deleteLater();
-        } else {
-            row->insertWidget(i, tile);
         }
+        if (i < now.size())
+            now[i] = tile;
+        else
+            now << tile;
+        moved = true;
+    }
+    if (!moved)
+        return;
+    // Laid out again in task order; the tiles that stay keep their widgets.
+    while (QLayoutItem *item = row->takeAt(0))
+        delete item;
+    for (QWidget *tile : std::as_const(now)) {
+        row->addWidget(tile);
+        tile->show();
     }
 }
 

@@ -538,6 +538,37 @@ private Q_SLOTS:
         QCOMPARE(careToldIds, QStringList{QStringLiteral("1")});
     }
 
+    // However many photos were dropped, every tile stands inside the dialog: the row wraps.
+    void quickRecordPhotoTilesWrap()
+    {
+        UploadFixture f;
+        f.backend.server.on("GET", "/api/admin/common/events", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        RecordDialogFixture r(f);
+        PathNamePairs files;
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            files.append({f.file(name, 1024), name});
+        }
+        QuickRecordDialog *d = r.open(QJsonObject{{"id", 42}}, files);
+        QVERIFY(d);
+        QTRY_COMPARE(d->doneUrls().size(), 12);
+        QList<QWidget *> tiles;
+        QTRY_VERIFY([&] {
+            tiles.clear();
+            for (QWidget *w : d->findChildren<QWidget *>())
+                if (w->property("tileKey").toString().startsWith(u"done:") && w->isVisibleTo(d))
+                    tiles << w;
+            return tiles.size() == 12;
+        }());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect inside = d->rect();
+        for (QWidget *t : std::as_const(tiles)) {
+            const QRect at(t->mapTo(d, QPoint(0, 0)), t->size());
+            QVERIFY2(inside.contains(at), qPrintable(QStringLiteral("a tile at %1,%2 outside %3×%4")
+                                                         .arg(at.x()).arg(at.y()).arg(inside.width()).arg(inside.height())));
+        }
+    }
+
     // A failed load of the event types says so and offers a reload, instead of "加载中…" for ever.
     void quickRecordEventTypesReload()
     {
