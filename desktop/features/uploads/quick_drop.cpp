@@ -29,6 +29,7 @@
 #include <QDragEnterEvent>
 #include <QEasingCurve>
 #include <QFileInfo>
+#include <QScrollArea>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -227,11 +228,21 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     m_photoLine = kit::text(QString(), 12, 500, AT::textMut);
     m_photoLine->setObjectName(QStringLiteral("photoLine"));
     col->addWidget(m_photoLine);
-    // The tiles wrap onto further rows, so every photo of a large drop shows inside the dialog.
+    // The tiles wrap onto further rows, so every photo of a large drop shows inside the dialog;
+    // past three rows they scroll, so the dialog stays the height of a few.
     m_thumbs = new QWidget;
     auto *tl = new FlowLayout(m_thumbs, 8, 8);
     tl->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(m_thumbs);
+    m_thumbsScroll = new QScrollArea;
+    m_thumbsScroll->setObjectName(QStringLiteral("photoTiles"));
+    kit::scrollLook(m_thumbsScroll);
+    m_thumbsScroll->setFrameShape(QFrame::NoFrame);
+    m_thumbsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbsScroll->setWidgetResizable(true);
+    m_thumbsScroll->setWidget(m_thumbs);
+    m_thumbs->setAutoFillBackground(false); // after setWidget, which turns it on
+    m_thumbsScroll->viewport()->setAutoFillBackground(false);
+    col->addWidget(m_thumbsScroll);
 
     auto *pubRow = new QWidget;
     auto *pr = new QHBoxLayout(pubRow);
@@ -517,6 +528,12 @@ void QuickRecordDialog::rebuildThumbs()
     }
     if (!moved)
         return;
+    // As high as its rows, at most three (54-px tiles 8 apart); the dialog's inner width before
+    // it is laid out.
+    const int width = m_thumbsScroll->viewport()->width() > 100 ? m_thumbsScroll->viewport()->width() : 444;
+    const int perRow = std::max(1, (width + 8) / (54 + 8));
+    const int rows = int((now.size() + perRow - 1) / perRow);
+    m_thumbsScroll->setFixedHeight(std::min(rows, 3) * (54 + 8) - (rows ? 8 : 0));
     // Laid out again in task order; the tiles that stay keep their widgets.
     while (QLayoutItem *item = row->takeAt(0))
         delete item;
