@@ -780,6 +780,25 @@ void txClearContent(QWidget *host)
     delete host->layout();
 }
 
+QWidget *txOnSurface(QWidget *w, bool fill)
+{
+    auto *box = new QWidget;
+    box->setAutoFillBackground(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, AT::surface);
+    box->setPalette(pal);
+    auto *l = new QVBoxLayout(box);
+    if (fill) {
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(w);
+        return box;
+    }
+    l->addStretch(1);
+    l->addWidget(w, 0, Qt::AlignHCenter);
+    l->addStretch(1);
+    return box;
+}
+
 QWidget *txRow(const QList<QWidget *> &items, int spacing)
 {
     auto *w = new QWidget;

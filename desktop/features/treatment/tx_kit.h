@@ -58,6 +58,9 @@ QWidget *txError(const std::exception_ptr &error, TxTap retry);
 void txClearContent(QWidget *host);
 // A row of widgets with `spacing` between them, then a stretch.
 QWidget *txRow(const QList<QWidget *> &items, int spacing = 6);
+// `w` in a box filled with the surface colour, as a page's loading, empty and error states stand:
+// centred in it, or filling it when `fill` (an error panel centres its own lines).
+QWidget *txOnSurface(QWidget *w, bool fill = false);
 // A row layout set on `host`, without margins.
 QHBoxLayout *txRowLayout(QWidget *host, int spacing = 8);
 // A list column of the recipe and drug pages: the panel colour, a hairline at its right.

@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/features/uploads/media_picker.h"
@@ -28,6 +29,7 @@
 #include <QDragEnterEvent>
 #include <QEasingCurve>
 #include <QFileInfo>
+#include <QScrollArea>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -226,12 +228,21 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     m_photoLine = kit::text(QString(), 12, 500, AT::textMut);
     m_photoLine->setObjectName(QStringLiteral("photoLine"));
     col->addWidget(m_photoLine);
+    // The tiles wrap onto further rows, so every photo of a large drop shows inside the dialog;
+    // past three rows they scroll, so the dialog stays the height of a few.
     m_thumbs = new QWidget;
-    auto *tl = new QHBoxLayout(m_thumbs);
+    auto *tl = new FlowLayout(m_thumbs, 8, 8);
     tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(8);
-    tl->addStretch(1);
-    col->addWidget(m_thumbs);
+    m_thumbsScroll = new QScrollArea;
+    m_thumbsScroll->setObjectName(QStringLiteral("photoTiles"));
+    kit::scrollLook(m_thumbsScroll);
+    m_thumbsScroll->setFrameShape(QFrame::NoFrame);
+    m_thumbsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbsScroll->setWidgetResizable(true);
+    m_thumbsScroll->setWidget(m_thumbs);
+    m_thumbs->setAutoFillBackground(false); // after setWidget, which turns it on
+    m_thumbsScroll->viewport()->setAutoFillBackground(false);
+    col->addWidget(m_thumbsScroll);
 
     auto *pubRow = new QWidget;
     auto *pr = new QHBoxLayout(pubRow);
@@ -461,8 +472,12 @@ void QuickRecordDialog::refresh()
 
 void QuickRecordDialog::rebuildThumbs()
 {
-    auto *row = static_cast<QHBoxLayout *>(m_thumbs->layout());
+    QLayout *row = m_thumbs->layout();
     // One tile per task; a tile is rebuilt only when what it shows changes.
+    QList<QWidget *> now;
+    for (int i = 0; i < row->count(); ++i)
+        now << row->itemAt(i)->widget();
+    bool moved = false;
     for (int i = 0; i < m_tasks.size(); ++i) {
         const UploadTaskPtr &t = m_tasks[i];
         const bool done = t->state == UploadState::done && t->cosUrl && !t->cosUrl->isEmpty();
@@ -475,8 +490,7 @@ void QuickRecordDialog::rebuildThumbs()
             key = QStringLiteral("failed");
         else if (ring)
             key = QStringLiteral("ring:") + QString::number(int(t->progress * 100));
-        QLayoutItem *item = i < row->count() - 1 ? row->itemAt(i) : nullptr;
-        QWidget *old = item ? item->widget() : nullptr;
+        QWidget *old = now.value(i);
         if (old && old->property("tileKey").toString() == key)
             continue;
         QWidget *tile;
@@ -503,11 +517,29 @@ void QuickRecordDialog::rebuildThumbs()
         }
         tile->setProperty("tileKey", key);
         if (old) {
-            delete row->replaceWidget(old, tile); // the old item is ours to free
+            old->hide();
             old->deleteLater();
-        } else {
-            row->insertWidget(i, tile);
         }
+        if (i < now.size())
+            now[i] = tile;
+        else
+            now << tile;
+        moved = true;
+    }
+    if (!moved)
+        return;
+    // As high as its rows, at most three (54-px tiles 8 apart); the dialog's inner width before
+    // it is laid out.
+    const int width = m_thumbsScroll->viewport()->width() > 100 ? m_thumbsScroll->viewport()->width() : 444;
+    const int perRow = std::max(1, (width + 8) / (54 + 8));
+    const int rows = int((now.size() + perRow - 1) / perRow);
+    m_thumbsScroll->setFixedHeight(std::min(rows, 3) * (54 + 8) - (rows ? 8 : 0));
+    // Laid out again in task order; the tiles that stay keep their widgets.
+    while (QLayoutItem *item = row->takeAt(0))
+        delete item;
+    for (QWidget *tile : std::as_const(now)) {
+        row->addWidget(tile);
+        tile->show();
     }
 }
 

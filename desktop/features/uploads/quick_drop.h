@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <functional>
 #include <optional>
 
@@ -118,6 +120,7 @@ private:
     QPlainTextEdit *m_desc = nullptr;
     QLabel *m_photoLine = nullptr;
     QWidget *m_thumbs = nullptr;
+    QScrollArea *m_thumbsScroll = nullptr;
     QLabel *m_publicMark = nullptr;
     QLabel *m_scopeLine = nullptr;
     QLabel *m_primaryLabel = nullptr;

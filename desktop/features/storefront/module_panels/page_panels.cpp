@@ -136,15 +136,7 @@ void TopbarPanel::refresh()
 
 QString FloatButtonsPanel::nameOf(const QString &key)
 {
-    if (key == u"wechat")
-        return QStringLiteral("加微信");
-    if (key == u"cart")
-        return QStringLiteral("购物车");
-    if (key == u"top")
-        return QStringLiteral("回到顶部");
-    if (key == u"phone")
-        return QStringLiteral("打电话");
-    return QStringLiteral("去种群");
+    return floatButtonName(key);
 }
 
 FloatButtonsPanel::FloatButtonsPanel(ojson::Map config, std::function<void()> onChange, QWidget *parent)

@@ -16,6 +16,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/storefront/page/decor_space.h"
+#include "shared/domain/storefront/page/page_settings.h"
 #include "shared/domain/storefront/page/page_style.h"
 #include "shared/domain/storefront/page/module_meta.h"
 #include "desktop/theme/motion_curves.h"
@@ -168,7 +169,7 @@ QByteArray styleKeyOf(const PcScope &scope)
 namespace {
 
 // The preview's parts for assistive tools: the viewport holds one child per floating button,
-// named by its key and placed on its circle.
+// named as the panel names its key ("回到顶部") and placed on its circle.
 class FloatButtonAccessible : public QAccessibleInterface {
 public:
     FloatButtonAccessible(QWidget *viewport, int index) : m_viewport(viewport), m_index(index) {}
@@ -183,7 +184,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const auto e = entry();
-        return e && t == QAccessible::Name ? e->first : QString();
+        return e && t == QAccessible::Name ? storefront::floatButtonName(e->first) : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override

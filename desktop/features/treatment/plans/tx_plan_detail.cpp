@@ -75,14 +75,8 @@ private:
 QWidget *TxPlansPage::detail()
 {
     QPointer<TxPlansPage> self(this);
-    auto centred = [](QWidget *w) {
-        auto *box = new QWidget;
-        auto *l = new QVBoxLayout(box);
-        l->addStretch(1);
-        l->addWidget(w, 0, Qt::AlignHCenter);
-        l->addStretch(1);
-        return box;
-    };
+    // Every state of the detail area stands on the surface colour, as the loaded plan does.
+    const auto centred = [](QWidget *w) { return txOnSurface(w); };
     if (!m_selected) {
         QLabel *none = txLab(QStringLiteral("没有进行中的方案 · 在「房间」里给猫开药"), AT::textDim, 12);
         none->setObjectName(QStringLiteral("tx-plans-empty"));

@@ -205,13 +205,14 @@ void TxPlansPage::redraw()
     l->setSpacing(0);
     QPointer<TxPlansPage> self(this);
     if (!m_board) {
+        // The spinner (or the failure) stands on the surface colour, as the columns after it do.
         if (m_boardError) {
-            l->addWidget(txError(m_boardError, [self] {
+            l->addWidget(txOnSurface(txError(m_boardError, [self] {
                 if (self)
                     async::detach(self->loadBoard());
-            }));
+            }), true));
         } else {
-            l->addWidget(new Spinner(22, 2), 0, Qt::AlignCenter);
+            l->addWidget(txOnSurface(new Spinner(22, 2)));
         }
         return;
     }

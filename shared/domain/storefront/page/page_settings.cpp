@@ -271,4 +271,17 @@ FloatButtonLook floatButtonLook(const QString &key, const ojson::Value &tokensV)
     return look;
 }
 
+QString floatButtonName(const QString &key)
+{
+    if (key == u"wechat")
+        return QStringLiteral("加微信");
+    if (key == u"cart")
+        return QStringLiteral("购物车");
+    if (key == u"top")
+        return QStringLiteral("回到顶部");
+    if (key == u"phone")
+        return QStringLiteral("打电话");
+    return QStringLiteral("去种群");
+}
+
 } // namespace storefront

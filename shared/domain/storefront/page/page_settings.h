@@ -44,6 +44,8 @@ PageFloatView resolvePageFloat(const ojson::Value &pageOrConfig);
 QString floatPhone(const ojson::Value &v);
 QString floatPhoneProblem(const ojson::Value &config);
 FloatButtonLook floatButtonLook(const QString &key, const ojson::Value &tokens);
+// What a floating button is called, to the merchant and to assistive tools ("回到顶部" for "top").
+QString floatButtonName(const QString &key);
 
 // The keys and the raw phone text.
 std::pair<QStringList, QString> readFloat(const ojson::Value &config);

@@ -447,13 +447,13 @@ private Q_SLOTS:
         QVERIFY2(qAbs(button.right() + 1 - (body.right() - 14)) <= 1, qPrintable(QString::number(button.right())));
         QVERIFY2(qAbs(button.bottom() + 1 - (body.bottom() - 16)) <= 1, qPrintable(QString::number(button.bottom())));
         QVERIFY2(qAbs(button.width() - 44) <= 2, qPrintable(QString::number(button.width())));
-        // Assistive tools hear the button, named by its key, where it is drawn.
+        // Assistive tools hear the button by its name, where it is drawn.
         QAccessibleInterface *screen = QAccessible::queryAccessibleInterface(canvas.viewport());
         QVERIFY(screen);
         QCOMPARE(screen->childCount(), 1);
         QAccessibleInterface *heard = screen->child(0);
         QVERIFY(heard && heard->isValid());
-        QCOMPARE(heard->text(QAccessible::Name), u"top"_qs);
+        QCOMPARE(heard->text(QAccessible::Name), u"回到顶部"_qs);
         QCOMPARE(heard->parent(), screen);
         const QRect at(canvas.viewport()->mapFromGlobal(heard->rect().topLeft()), heard->rect().size());
         QVERIFY2(at.adjusted(-1, -1, 1, 1).contains(button), qPrintable(QStringLiteral("%1,%2 %3×%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));

@@ -604,6 +604,36 @@ private Q_SLOTS:
         QCOMPARE(ps.lastToast()->message(), QStringLiteral("只读账号,无编辑权限"));
     }
 
+    // The detail area stands on the surface colour in each of its states, and so does the page
+    // before its board: an empty board, a plan that failed to load, a board that failed to load.
+    void statesStandOnTheSurface_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("empty board") << "empty";
+        QTest::newRow("plan error") << "plan";
+        QTest::newRow("board error") << "board";
+    }
+    void statesStandOnTheSurface()
+    {
+        QFETCH(QString, state);
+        BackendFixture f;
+        Plans ps(f);
+        if (state != u"empty")
+            ps.shop.plans.insert(1, TxPlanShop::sample(1));
+        ps.shop.listInsteadOfPlan = state == u"plan";
+        if (state == u"board")
+            f.server.on("GET", "/api/admin/treatments", Answer::json(QJsonObject{{"message", "服务器走神了"}}, 500));
+        ps.open();
+        if (state == u"empty")
+            QTRY_VERIFY(ps.page->findChild<QLabel *>(QStringLiteral("tx-plans-empty")));
+        else
+            QTRY_VERIFY(ps.page->findChild<QWidget *>(QStringLiteral("tx-error")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The far corner of the detail area (of the whole page before a board), clear of any text.
+        const QColor seen = drawnColourAt(ps.page, QPoint(ps.page->width() - 6, 6));
+        QVERIFY2(seen.rgba() == AT::surface.rgba(), qPrintable(seen.name(QColor::HexArgb)));
+    }
+
     // A list where a plan belongs shows the error panel with its retry.
     void listForAPlan()
     {

@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -536,6 +537,57 @@ private Q_SLOTS:
         QTRY_VERIFY(!r.dialog);
         // The new record is told, so the cat's journal and the care views show it.
         QCOMPARE(careToldIds, QStringList{QStringLiteral("1")});
+    }
+
+    // However many photos were dropped, the tiles wrap inside the dialog's width; past three rows
+    // they scroll, so the dialog keeps its footer on screen.
+    void quickRecordPhotoTilesWrap_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("allShown");
+        QTest::newRow("two rows") << 12 << true;
+        QTest::newRow("more than three rows") << 40 << false;
+    }
+    void quickRecordPhotoTilesWrap()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, allShown);
+        UploadFixture f;
+        f.backend.server.on("GET", "/api/admin/common/events", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        RecordDialogFixture r(f);
+        PathNamePairs files;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            files.append({f.file(name, 1024), name});
+        }
+        QuickRecordDialog *d = r.open(QJsonObject{{"id", 42}}, files);
+        QVERIFY(d);
+        QTRY_COMPARE(d->doneUrls().size(), count);
+        QList<QWidget *> tiles;
+        QTRY_VERIFY([&] {
+            tiles.clear();
+            for (QWidget *w : d->findChildren<QWidget *>())
+                if (w->property("tileKey").toString().startsWith(u"done:") && w->isVisibleTo(d))
+                    tiles << w;
+            return tiles.size() == count;
+        }());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *scroll = d->findChild<QScrollArea *>(QStringLiteral("photoTiles"));
+        QVERIFY(scroll);
+        const QRect view(scroll->viewport()->mapTo(d, QPoint(0, 0)), scroll->viewport()->size());
+        for (QWidget *t : std::as_const(tiles)) {
+            const QRect at(t->mapTo(d, QPoint(0, 0)), t->size());
+            const QString where = QStringLiteral("a tile at %1,%2 outside %3,%4 %5×%6")
+                                      .arg(at.x()).arg(at.y()).arg(view.x()).arg(view.y()).arg(view.width()).arg(view.height());
+            QVERIFY2(at.left() >= view.left() && at.right() <= view.right(), qPrintable(where));
+            if (allShown)
+                QVERIFY2(view.contains(at), qPrintable(where));
+        }
+        // The footer stays inside the dialog, and the dialog inside the window.
+        QWidget *save = d->findChild<QWidget *>(QStringLiteral("save"));
+        QVERIFY(save);
+        QVERIFY(d->rect().contains(QRect(save->mapTo(d, QPoint(0, 0)), save->size())));
+        QVERIFY2(d->height() <= r.window.height(), qPrintable(QString::number(d->height())));
     }
 
     // A failed load of the event types says so and offers a reload, instead of "加载中…" for ever.
