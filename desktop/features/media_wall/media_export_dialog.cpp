@@ -272,12 +272,14 @@ QCoro::Task<> MediaExportDialog::refresh(bool first)
     bool ok = co_await std::move(probing);
     if (!self || m_closed)
         co_return;
-    if (!ok && first) {
+    // The default stands in for the remembered base only while this is the latest refresh: a
+    // folder picked with "更改…" while a slow probe of the old base ran is the user's choice.
+    if (!ok && first && g == m_generation) {
         const QString fallback = ExportLocation::defaultBase();
         if (m_base != fallback && !fallback.isEmpty()) {
             auto again = ExportLocation::probeWritable(ExportLocation::catDir(fallback, m_request.catName));
             const bool fallbackOk = co_await std::move(again);
-            if (!self || m_closed)
+            if (!self || m_closed || g != m_generation)
                 co_return;
             if (fallbackOk) {
                 m_notice = QStringLiteral("上次选的「") + m_base +

@@ -2,6 +2,7 @@
 
 #include "desktop/app/media/media_export_center.h"
 #include "desktop/app/media/media_export_location.h"
+#include "desktop/app/media/media_files.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_export_ui.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace mewstead::test;
 
@@ -75,6 +78,27 @@ Answer grantAll(const RecordedRequest &r)
     return Answer::json(QJsonObject{{"data", QJsonObject{{"ok", true}, {"ticket_id", 4}, {"items", items},
                                                          {"missing", QJsonArray{"p:9"}}}}});
 }
+
+// Folders under `under` are a drive that went away: their write probe waits for the test,
+// then fails.
+class SlowGoneFolder : public MediaFiles {
+public:
+    explicit SlowGoneFolder(QString under) : m_under(std::move(under)) {}
+    QSemaphore entered;
+    QSemaphore gate;
+    void makeDirs(const QString &path) override
+    {
+        if (QDir::fromNativeSeparators(path).startsWith(m_under)) {
+            entered.release();
+            gate.acquire();
+            throw FileError("gone " + path, 2);
+        }
+        MediaFiles::makeDirs(path);
+    }
+
+private:
+    QString m_under;
+};
 
 } // namespace
 
@@ -229,6 +253,43 @@ private Q_SLOTS:
         rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
         QVERIFY(!await(std::move(opened)));
         QCOMPARE(Prefs::exportBase(), rig.base); // stored only when an export starts
+    }
+
+    // A folder picked while the first look at an unreachable base still runs stays picked: the
+    // default only stands in for the base that look was about.
+    void aFolderPickedWhileTheOldBaseIsProbedStays()
+    {
+        Rig rig;
+        const QString gone = rig.f.home.root() + "/gone";
+        const QString other = rig.f.home.root() + "/other";
+        auto files = std::make_shared<SlowGoneFolder>(gone);
+        MediaFiles::setInstance(files);
+        Prefs::setExportBase(gone);
+        qputenv("USERPROFILE", rig.f.home.root().toUtf8());
+        const auto previous = MediaExportFlow::folderPicker();
+        const auto restore = qScopeGuard([previous] {
+            MediaExportFlow::folderPicker() = previous;
+            MediaFiles::setInstance(nullptr);
+            qunsetenv("USERPROFILE");
+        });
+        MediaExportFlow::folderPicker() = [other](QWidget *, QString, QString) -> QCoro::Task<QString> { co_return other; };
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(files->entered.available() > 0);
+        QVERIFY(rig.dialog() && rig.dialog()->loading());
+        await(rig.dialog()->pickLocation());
+        QCOMPARE(rig.dialog()->base(), other);
+        files->gate.release();
+        // The first look ends; had it stood in the default, that probe ends on the next turn.
+        for (int turn = 0; turn < 2; ++turn) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(rig.dialog()->base(), other);
+        QVERIFY(!rig.dialog()->notice());
+        QVERIFY(rig.dialog()->writable());
+        QCOMPARE(rig.dialog()->side(true)->plan.size(), 1);
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
     }
 
     // The real folder dialog, as "更改…" opens it: its answer is read before it deletes itself.
