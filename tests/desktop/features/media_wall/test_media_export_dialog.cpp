@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -338,6 +339,37 @@ private Q_SLOTS:
         QVERIFY(line->shownText().endsWith(QChar(0x2026)));
         QVERIFY(line->shownText().size() < line->text().size());
         QVERIFY(line->fontMetrics().horizontalAdvance(line->shownText()) <= line->contentsRect().width());
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
+    }
+
+    // The dialog shows whole where the window has room; in a low window only the option rows
+    // scroll: the title stays at the top and the buttons at the foot, in sight.
+    void inALowWindowOnlyTheRowsScroll()
+    {
+        Rig rig;
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1"), photo("p:2")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QWidget *primary = rig.primary();
+        QVERIFY(primary);
+        QTRY_VERIFY(primary->isVisible());
+        ExportDialogFrame *frame = nullptr;
+        for (QWidget *w = rig.dialog(); w && !frame; w = w->parentWidget())
+            frame = qobject_cast<ExportDialogFrame *>(w);
+        QVERIFY(frame);
+        auto *rows = rig.dialog()->findChild<QScrollArea *>("exportRows");
+        QVERIFY(rows);
+        QTRY_COMPARE(frame->height(), rig.dialog()->heightForWidth(frame->width()));
+        QCOMPARE(rows->verticalScrollBar()->maximum(), 0);
+        rig.w.resize(900, 400);
+        QTRY_VERIFY(frame->height() <= 360);
+        const auto inFrame = [frame](const QWidget *w) {
+            return frame->rect().contains(QRect(w->mapTo(frame, QPoint(0, 0)), w->size()));
+        };
+        QTRY_VERIFY(inFrame(primary));
+        QVERIFY(inFrame(rig.dialog()->findChild<QWidget *>("closeButton")));
+        QVERIFY(inFrame(rig.dialog()->findChild<QWidget *>("cancelButton")));
+        QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
         rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
         QVERIFY(!await(std::move(opened)));
     }
