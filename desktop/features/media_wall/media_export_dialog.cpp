@@ -365,7 +365,9 @@ QCoro::Task<> MediaExportDialog::refresh(bool first)
 
 QCoro::Task<> MediaExportDialog::start()
 {
-    if (m_busy)
+    // A second click while the folder is still being checked (a slow drive) would check it again
+    // and ask for a second set of tickets: it does nothing, as a click while busy does.
+    if (m_busy || m_checking)
         co_return;
     const bool q = full();
     const std::optional<ExportSide> side = this->side(q);
@@ -373,10 +375,12 @@ QCoro::Task<> MediaExportDialog::start()
         co_return;
     QPointer<MediaExportDialog> self(this);
     const QString folder = root();
+    m_checking = true;
     auto probing = ExportLocation::probeWritable(folder);
     const bool ok = co_await std::move(probing);
     if (!self || m_closed)
         co_return;
+    m_checking = false;
     if (!ok) {
         m_writable = false;
         m_error = QStringLiteral("这个位置写不进去,点「更改…」换一个");

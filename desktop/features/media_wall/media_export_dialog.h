@@ -121,6 +121,7 @@ private:
     int m_existingLite = 0;
     bool m_loading = true;
     bool m_busy = false;
+    bool m_checking = false; // the start's look at the folder runs
     bool m_writable = true;
     bool m_closed = false;
     std::optional<QString> m_notice;

@@ -101,6 +101,22 @@ private:
     QString m_under;
 };
 
+// Write probes wait for the test while `held` is set; the probes written are counted.
+class HeldProbes : public MediaFiles {
+public:
+    std::atomic<bool> held{false};
+    std::atomic<int> probes{0};
+    QSemaphore gate;
+    void writeText(const QString &path, const QString &text) override
+    {
+        if (path.endsWith(ExportLocation::kProbeName) && held) {
+            ++probes;
+            gate.acquire();
+        }
+        MediaFiles::writeText(path, text);
+    }
+};
+
 } // namespace
 
 class TestMediaExportDialog : public QObject {
@@ -196,6 +212,30 @@ private Q_SLOTS:
         QVERIFY(MediaExportCenter::instance().tasks.isEmpty());
         rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
         QVERIFY(!await(std::move(opened)));
+    }
+
+    // A double click on 开始导出 while the folder is still being checked (a slow drive) checks it
+    // once and starts one export.
+    void aSecondClickWhileTheFolderIsCheckedDoesNothing()
+    {
+        Rig rig;
+        rig.f.server.on("POST", kTicket, grantAll);
+        auto files = std::make_shared<HeldProbes>();
+        MediaFiles::setInstance(files);
+        const auto restore = qScopeGuard([] { MediaFiles::setInstance(nullptr); });
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QWidget *primary = rig.primary();
+        files->held = true;
+        rig.tap(primary);
+        rig.tap(primary);
+        files->gate.release(2);
+        QVERIFY(await(std::move(opened)));
+        files->held = false;
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(files->probes.load(), 1);
+        QCOMPARE(MediaExportCenter::instance().tasks.size(), 1);
+        await(MediaExportCenter::instance().cancel(MediaExportCenter::instance().tasks.first()->id));
     }
 
     void closingWhileFetchingStartsNothing()
