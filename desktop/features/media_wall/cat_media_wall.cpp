@@ -645,7 +645,11 @@ void CatMediaWall::renderToolbar()
                 self->setKind(v);
         }, QStringLiteral("kind_") + value));
     }
-    m_toolbarRow->addWidget(kit::rule(AT::hairline));
+    // A standing hairline between the kinds and the time menu (a lying rule in a row takes no width).
+    QWidget *divider = kit::rule(AT::hairline);
+    divider->setObjectName(QStringLiteral("toolbarDivider"));
+    divider->setFixedSize(1, 18);
+    m_toolbarRow->addWidget(divider, 0, Qt::AlignVCenter);
     QWidget *time = chip(QStringLiteral("时间:") + m_range.label, m_range.bounded(), [self] {
         if (!self)
             return;

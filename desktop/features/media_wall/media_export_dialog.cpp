@@ -152,7 +152,7 @@ QCoro::Task<bool> MediaExportFlow::open(QWidget *context, MediaExportRequest req
             if (r)
                 r->pop(QVariant(started));
         });
-        auto *frame = new ExportDialogFrame(dialog, 520);
+        auto *frame = new ExportDialogFrame(dialog, 520, ExportDialogFrame::ContentScrolls);
         dialog->begin();
         return frame;
     });
@@ -220,8 +220,42 @@ MediaExportDialog::MediaExportDialog(MediaExportRequest request, bool preferLite
         m_full = false;
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(24, 20, 24, 20);
-    m_layout->setSpacing(12);
+    m_layout->setSpacing(0);
+    m_scroll = kit::scrollArea(QStringLiteral("exportRows"), this);
+    m_rowsHost = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidget(m_rowsHost);
+    m_rowsHost->setAutoFillBackground(false); // after setWidget, which turns it on
+    // The scroll area keeps a change of its rows to itself: the dialog passes it on to the frame.
+    m_rowsHost->installEventFilter(this);
+    m_layout->addWidget(m_scroll, 1);
     render();
+}
+
+bool MediaExportDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rowsHost && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
+int MediaExportDialog::heightForWidth(int width) const
+{
+    const QMargins m = m_layout->contentsMargins();
+    const int inner = std::max(0, width - m.left() - m.right());
+    const auto natural = [inner](const QWidget *w) {
+        if (!w)
+            return 0;
+        const int h = w->hasHeightForWidth() ? w->heightForWidth(inner) : -1;
+        return h >= 0 ? h : w->sizeHint().height();
+    };
+    return m.top() + m.bottom() + natural(m_head) + natural(m_rows) + natural(m_foot);
+}
+
+QSize MediaExportDialog::sizeHint() const
+{
+    return {520, heightForWidth(520)};
 }
 
 MediaExportDialog::~MediaExportDialog()
@@ -272,12 +306,14 @@ QCoro::Task<> MediaExportDialog::refresh(bool first)
     bool ok = co_await std::move(probing);
     if (!self || m_closed)
         co_return;
-    if (!ok && first) {
+    // The default stands in for the remembered base only while this is the latest refresh: a
+    // folder picked with "更改…" while a slow probe of the old base ran is the user's choice.
+    if (!ok && first && g == m_generation) {
         const QString fallback = ExportLocation::defaultBase();
         if (m_base != fallback && !fallback.isEmpty()) {
             auto again = ExportLocation::probeWritable(ExportLocation::catDir(fallback, m_request.catName));
             const bool fallbackOk = co_await std::move(again);
-            if (!self || m_closed)
+            if (!self || m_closed || g != m_generation)
                 co_return;
             if (fallbackOk) {
                 m_notice = QStringLiteral("上次选的「") + m_base +
@@ -329,7 +365,9 @@ QCoro::Task<> MediaExportDialog::refresh(bool first)
 
 QCoro::Task<> MediaExportDialog::start()
 {
-    if (m_busy)
+    // A second click while the folder is still being checked (a slow drive) would check it again
+    // and ask for a second set of tickets: it does nothing, as a click while busy does.
+    if (m_busy || m_checking)
         co_return;
     const bool q = full();
     const std::optional<ExportSide> side = this->side(q);
@@ -337,10 +375,12 @@ QCoro::Task<> MediaExportDialog::start()
         co_return;
     QPointer<MediaExportDialog> self(this);
     const QString folder = root();
+    m_checking = true;
     auto probing = ExportLocation::probeWritable(folder);
     const bool ok = co_await std::move(probing);
     if (!self || m_closed)
         co_return;
+    m_checking = false;
     if (!ok) {
         m_writable = false;
         m_error = QStringLiteral("这个位置写不进去,点「更改…」换一个");
@@ -658,17 +698,16 @@ QWidget *MediaExportDialog::primaryButton()
 
 void MediaExportDialog::render()
 {
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        kit::retire(m_body);
-    }
-    m_body = new QWidget;
-    auto *v = new QVBoxLayout(m_body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    for (QWidget *old : {m_head, m_rows, m_foot})
+        kit::retire(old);
+    QPointer<MediaExportDialog> self(this);
+
+    m_head = new QWidget;
+    auto *hv = new QVBoxLayout(m_head);
+    hv->setContentsMargins(0, 0, 0, 0);
+    hv->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->addWidget(kit::text(QStringLiteral("导出到文件夹"), 16, 600, AT::text), 1);
-    QPointer<MediaExportDialog> self(this);
     auto *close = new Clickable(Glyphs::label(Glyph::close, 16, AT::textMut), [self] {
         if (self)
             self->closeWith(false);
@@ -676,24 +715,36 @@ void MediaExportDialog::render()
     close->setFixedSize(32, 32);
     close->setObjectName(QStringLiteral("closeButton"));
     header->addWidget(close);
-    v->addLayout(header);
+    hv->addLayout(header);
     const QString subtitle = m_request.catName + QStringLiteral(" · ") + QString::number(m_request.items.size()) +
                              QStringLiteral(" 项 · ") + mediaexport::photoVideoText(m_request.items);
     QLabel *sub = kit::text(subtitle, 12, 400, AT::textMut);
     sub->setObjectName(QStringLiteral("exportSubtitle"));
-    v->addWidget(sub);
-    v->addSpacing(8);
+    hv->addWidget(sub);
+    hv->addSpacing(8);
+    m_layout->insertWidget(0, m_head);
+
+    m_rows = new QWidget;
+    auto *v = new QVBoxLayout(m_rows);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
     const QList<QWidget *> rows{locationRow(), folderRow(), qualityRow(), extrasRow(), conflictRow()};
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0)
             v->addWidget(kit::rule(AT::hairline));
         v->addWidget(rows.at(i));
     }
+    m_rowsLayout->addWidget(m_rows);
+
+    m_foot = new QWidget;
+    auto *fv = new QVBoxLayout(m_foot);
+    fv->setContentsMargins(0, 0, 0, 0);
+    fv->setSpacing(0);
     if (m_error) {
         QLabel *e = kit::text(*m_error, 12, 400, AT::rose);
         e->setObjectName(QStringLiteral("exportError"));
         e->setWordWrap(true);
-        v->addWidget(e);
+        fv->addWidget(e);
     }
     auto *footer = new QHBoxLayout;
     footer->addStretch();
@@ -704,8 +755,10 @@ void MediaExportDialog::render()
     cancel->setObjectName(QStringLiteral("cancelButton"));
     footer->addWidget(cancel);
     footer->addWidget(primaryButton());
-    v->addSpacing(12);
-    v->addLayout(footer);
-    m_layout->addWidget(m_body);
-    m_body->show();
+    fv->addSpacing(12);
+    fv->addLayout(footer);
+    m_layout->addWidget(m_foot);
+
+    for (QWidget *w : {m_head, m_rows, m_foot})
+        w->show();
 }

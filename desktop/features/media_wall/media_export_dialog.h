@@ -17,6 +17,7 @@
 
 struct ExportTask;
 class MediaExportApiService;
+class QScrollArea;
 class QVBoxLayout;
 
 struct MediaExportRequest {
@@ -86,6 +87,15 @@ public:
     QString sizeText(bool full) const;
     bool hasVideo() const;
 
+    // The height of the whole dialog with its option rows unscrolled: the frame holds it under
+    // 90 % of the window, and then only the rows scroll between the title and the buttons.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void render();
     void closeWith(bool started);
@@ -111,11 +121,19 @@ private:
     int m_existingLite = 0;
     bool m_loading = true;
     bool m_busy = false;
+    bool m_checking = false; // the start's look at the folder runs
     bool m_writable = true;
     bool m_closed = false;
     std::optional<QString> m_notice;
     std::optional<QString> m_error;
     int m_generation = 0;
     QVBoxLayout *m_layout = nullptr;
-    QWidget *m_body = nullptr;
+    // The title and subtitle, the option rows (inside `m_scroll`, which keeps its place across
+    // redraws), and the error line with the buttons.
+    QWidget *m_head = nullptr;
+    QWidget *m_rows = nullptr;
+    QWidget *m_foot = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_rowsHost = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
 };

@@ -313,7 +313,6 @@ MediaExportDock::MediaExportDock(QWidget *parent) : QWidget(parent)
     connect(&center, &MediaExportCenter::changed, this, &MediaExportDock::onCenter);
     if (parent)
         parent->installEventFilter(this);
-    m_lastCount = int(center.tasks.size());
     rebuild();
     async::detach([](QPointer<MediaExportDock> dock) -> QCoro::Task<> {
         auto restoring = MediaExportCenter::instance().restore();
@@ -351,8 +350,10 @@ void MediaExportDock::place()
     if (!p)
         return;
     adjustSize();
+    // Where it stands among the stage's overlays is the stage's to say (above the views and the
+    // update nudge, below the peek drawer): raising itself on every rebuild put the card over an
+    // open drawer.
     move(p->width() - width() - 24, p->height() - height() - 24);
-    raise();
 }
 
 QList<std::shared_ptr<ExportTask>> MediaExportDock::visibleTasks() const
@@ -431,7 +432,8 @@ void MediaExportDock::onCenter()
 {
     const auto &tasks = MediaExportCenter::instance().tasks;
     const int n = int(tasks.size());
-    if (n > m_lastCount && isVisible() && !tasks.isEmpty()) {
+    // A dock hidden for want of tasks is still there: the first task after them opens the panel too.
+    if (n > m_lastCount && !tasks.isEmpty()) {
         const auto &last = tasks.last();
         if (!last->hidden && last->state == ExportTaskState::running) {
             m_collapsed = false;

@@ -103,6 +103,8 @@ MediaSavePathAsker &mediaSavePathAsker()
     return asker;
 }
 
+// Every suggested name, the service's, the caller's or the address's, goes through the export's
+// file-name rule: a name holding a separator or a device name would aim the save dialog elsewhere.
 QString mediaFallbackName(const QString &url, bool isVideo)
 {
     const QUrl u(url);
@@ -202,6 +204,8 @@ QCoro::Task<> saveMediaAs(QWidget *context, bool isVideo, MediaSaveSpec spec, QS
         report(ticketId, item.key, &PendingReport::done);
         saved(ctx, path, progress);
     } catch (const MediaDownloadError &e) {
+        // A signed address that is not a web address can never be read: it counts with 403, 404
+        // and 410 as gone ("稍后再试" would not help it) and is reported failed.
         const bool gone = e.kind() == MediaDownloadError::Kind::unsupported ||
                           (e.kind() == MediaDownloadError::Kind::status &&
                            (e.status() == 403 || e.status() == 404 || e.status() == 410));

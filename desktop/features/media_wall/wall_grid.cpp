@@ -215,8 +215,26 @@ void WallGrid::mouseDoubleClickEvent(QMouseEvent *e)
     m_pressIsDouble = true;
 }
 
+void WallGrid::cancelGesture()
+{
+    m_autoScroll.stop();
+    m_press.reset();
+    m_pressContent.reset();
+    if (m_dragging) {
+        m_prepare.stop();
+        m_ahead.clear();
+        m_marquee.reset();
+        m_dragging = false;
+        viewport()->update();
+    }
+}
+
 void WallGrid::mouseMoveEvent(QMouseEvent *e)
 {
+    // The button is up though no release came (a menu or another window took the pointer
+    // meanwhile): the press is cancelled, and this move is a hover.
+    if (m_press && !(e->buttons() & Qt::LeftButton))
+        cancelGesture();
     if (!m_press) {
         // Hover.
         const std::optional<int> at = layout().itemAt(toContent(e->position()));

@@ -88,6 +88,8 @@ protected:
 private:
     QPointF toContent(QPointF p) const;
     void onDown(QMouseEvent *e);
+    // A press whose release never comes: the gesture ends where it stands, no click.
+    void cancelGesture();
     void placeFooterSpinner();
     void click(QPointF content);
     void updateMarquee();

@@ -2,6 +2,7 @@
 
 #include "desktop/app/media/media_export_center.h"
 #include "desktop/app/media/media_export_location.h"
+#include "desktop/app/media/media_files.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_export_ui.h"
@@ -18,7 +19,10 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace mewstead::test;
 
@@ -75,6 +79,43 @@ Answer grantAll(const RecordedRequest &r)
     return Answer::json(QJsonObject{{"data", QJsonObject{{"ok", true}, {"ticket_id", 4}, {"items", items},
                                                          {"missing", QJsonArray{"p:9"}}}}});
 }
+
+// Folders under `under` are a drive that went away: their write probe waits for the test,
+// then fails.
+class SlowGoneFolder : public MediaFiles {
+public:
+    explicit SlowGoneFolder(QString under) : m_under(std::move(under)) {}
+    QSemaphore entered;
+    QSemaphore gate;
+    void makeDirs(const QString &path) override
+    {
+        if (QDir::fromNativeSeparators(path).startsWith(m_under)) {
+            entered.release();
+            gate.acquire();
+            throw FileError("gone " + path, 2);
+        }
+        MediaFiles::makeDirs(path);
+    }
+
+private:
+    QString m_under;
+};
+
+// Write probes wait for the test while `held` is set; the probes written are counted.
+class HeldProbes : public MediaFiles {
+public:
+    std::atomic<bool> held{false};
+    std::atomic<int> probes{0};
+    QSemaphore gate;
+    void writeText(const QString &path, const QString &text) override
+    {
+        if (path.endsWith(ExportLocation::kProbeName) && held) {
+            ++probes;
+            gate.acquire();
+        }
+        MediaFiles::writeText(path, text);
+    }
+};
 
 } // namespace
 
@@ -173,6 +214,30 @@ private Q_SLOTS:
         QVERIFY(!await(std::move(opened)));
     }
 
+    // A double click on 开始导出 while the folder is still being checked (a slow drive) checks it
+    // once and starts one export.
+    void aSecondClickWhileTheFolderIsCheckedDoesNothing()
+    {
+        Rig rig;
+        rig.f.server.on("POST", kTicket, grantAll);
+        auto files = std::make_shared<HeldProbes>();
+        MediaFiles::setInstance(files);
+        const auto restore = qScopeGuard([] { MediaFiles::setInstance(nullptr); });
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QWidget *primary = rig.primary();
+        files->held = true;
+        rig.tap(primary);
+        rig.tap(primary);
+        files->gate.release(2);
+        QVERIFY(await(std::move(opened)));
+        files->held = false;
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(files->probes.load(), 1);
+        QCOMPARE(MediaExportCenter::instance().tasks.size(), 1);
+        await(MediaExportCenter::instance().cancel(MediaExportCenter::instance().tasks.first()->id));
+    }
+
     void closingWhileFetchingStartsNothing()
     {
         Rig rig;
@@ -231,6 +296,43 @@ private Q_SLOTS:
         QCOMPARE(Prefs::exportBase(), rig.base); // stored only when an export starts
     }
 
+    // A folder picked while the first look at an unreachable base still runs stays picked: the
+    // default only stands in for the base that look was about.
+    void aFolderPickedWhileTheOldBaseIsProbedStays()
+    {
+        Rig rig;
+        const QString gone = rig.f.home.root() + "/gone";
+        const QString other = rig.f.home.root() + "/other";
+        auto files = std::make_shared<SlowGoneFolder>(gone);
+        MediaFiles::setInstance(files);
+        Prefs::setExportBase(gone);
+        qputenv("USERPROFILE", rig.f.home.root().toUtf8());
+        const auto previous = MediaExportFlow::folderPicker();
+        const auto restore = qScopeGuard([previous] {
+            MediaExportFlow::folderPicker() = previous;
+            MediaFiles::setInstance(nullptr);
+            qunsetenv("USERPROFILE");
+        });
+        MediaExportFlow::folderPicker() = [other](QWidget *, QString, QString) -> QCoro::Task<QString> { co_return other; };
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(files->entered.available() > 0);
+        QVERIFY(rig.dialog() && rig.dialog()->loading());
+        await(rig.dialog()->pickLocation());
+        QCOMPARE(rig.dialog()->base(), other);
+        files->gate.release();
+        // The first look ends; had it stood in the default, that probe ends on the next turn.
+        for (int turn = 0; turn < 2; ++turn) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(rig.dialog()->base(), other);
+        QVERIFY(!rig.dialog()->notice());
+        QVERIFY(rig.dialog()->writable());
+        QCOMPARE(rig.dialog()->side(true)->plan.size(), 1);
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
+    }
+
     // The real folder dialog, as "更改…" opens it: its answer is read before it deletes itself.
     void aFolderPickedInTheSystemDialogChangesTheLocation()
     {
@@ -277,6 +379,37 @@ private Q_SLOTS:
         QVERIFY(line->shownText().endsWith(QChar(0x2026)));
         QVERIFY(line->shownText().size() < line->text().size());
         QVERIFY(line->fontMetrics().horizontalAdvance(line->shownText()) <= line->contentsRect().width());
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
+    }
+
+    // The dialog shows whole where the window has room; in a low window only the option rows
+    // scroll: the title stays at the top and the buttons at the foot, in sight.
+    void inALowWindowOnlyTheRowsScroll()
+    {
+        Rig rig;
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1"), photo("p:2")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QWidget *primary = rig.primary();
+        QVERIFY(primary);
+        QTRY_VERIFY(primary->isVisible());
+        ExportDialogFrame *frame = nullptr;
+        for (QWidget *w = rig.dialog(); w && !frame; w = w->parentWidget())
+            frame = qobject_cast<ExportDialogFrame *>(w);
+        QVERIFY(frame);
+        auto *rows = rig.dialog()->findChild<QScrollArea *>("exportRows");
+        QVERIFY(rows);
+        QTRY_COMPARE(frame->height(), rig.dialog()->heightForWidth(frame->width()));
+        QCOMPARE(rows->verticalScrollBar()->maximum(), 0);
+        rig.w.resize(900, 400);
+        QTRY_VERIFY(frame->height() <= 360);
+        const auto inFrame = [frame](const QWidget *w) {
+            return frame->rect().contains(QRect(w->mapTo(frame, QPoint(0, 0)), w->size()));
+        };
+        QTRY_VERIFY(inFrame(primary));
+        QVERIFY(inFrame(rig.dialog()->findChild<QWidget *>("closeButton")));
+        QVERIFY(inFrame(rig.dialog()->findChild<QWidget *>("cancelButton")));
+        QTRY_VERIFY(rows->verticalScrollBar()->maximum() > 0);
         rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
         QVERIFY(!await(std::move(opened)));
     }

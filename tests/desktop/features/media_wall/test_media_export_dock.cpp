@@ -193,6 +193,52 @@ private Q_SLOTS:
         t->state = ExportTaskState::cancelled;
     }
 
+    // The dock collapsed on a task that is then closed hides for want of tasks; the next export
+    // started still opens the panel on it.
+    void aNewRunningTaskOpensTheHiddenCollapsedDock()
+    {
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        auto *dock = new MediaExportDock(&win.w);
+        center.tasks.append(task("1", ExportTaskState::done, ExportPause::none, 0, 2));
+        Q_EMIT center.changed();
+        dock->setCollapsed(true);
+        center.dismiss("1");
+        QTRY_VERIFY(!dock->isVisible());
+        const auto next = task("2", ExportTaskState::paused, ExportPause::none, 2);
+        next->state = ExportTaskState::running;
+        center.tasks.append(next);
+        Q_EMIT center.changed();
+        QVERIFY(dock->isVisible());
+        QVERIFY(!dock->collapsed());
+        QVERIFY(dock->findChild<QWidget *>("dockPanel"));
+        next->state = ExportTaskState::cancelled;
+    }
+
+    // The dock keeps the place among its siblings it was given: a drawer stacked over it stays
+    // over it while the dock follows the queue.
+    void theDockStaysBelowWhatIsStackedOverIt()
+    {
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        QWidget stage(&win.w);
+        stage.resize(900, 600);
+        stage.show();
+        auto *dock = new MediaExportDock(&stage);
+        auto *drawer = new QWidget(&stage);
+        drawer->setGeometry(stage.rect());
+        drawer->show();
+        const auto t = task("1", ExportTaskState::paused, ExportPause::none, 2);
+        t->state = ExportTaskState::running;
+        center.tasks.append(t);
+        Q_EMIT center.changed();
+        QVERIFY(dock->isVisible());
+        Q_EMIT center.changed();
+        const QObjectList order = stage.children();
+        QVERIFY(order.indexOf(dock) < order.indexOf(drawer));
+        t->state = ExportTaskState::cancelled;
+    }
+
     // A running task with files to retry shows "取消" and the retry button 8 px apart at the
     // footer's right end.
     void footerButtonsStandEightApart()

@@ -298,6 +298,31 @@ private Q_SLOTS:
         QCOMPARE(int(rig.selected().size()), grown);
     }
 
+    // A press whose release never came (a menu or another window took the pointer): the next
+    // move without the button ends the marquee where it stood, and no click follows.
+    void aLostReleaseCancelsTheMarquee()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 30, 10); });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 30);
+        QWidget *vp = rig.grid()->viewport();
+        const QPoint start = rig.grid()->tileCenter(1);
+        QTest::mousePress(vp, Qt::LeftButton, {}, start);
+        QTest::mouseMove(vp, start + QPoint(40, 40));
+        QVERIFY(rig.grid()->marquee());
+        const QStringList drawn = rig.selected();
+        QVERIFY(!drawn.isEmpty());
+        const QPoint away = rig.grid()->tileCenter(25);
+        QMouseEvent hover(QEvent::MouseMove, away, vp->mapToGlobal(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &hover);
+        QVERIFY(!rig.grid()->marquee());
+        QCOMPARE(rig.selected(), drawn);
+        // The test's own record of the button is let go here: a release with no press behind it.
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, away);
+        QCOMPARE(rig.selected(), drawn);
+    }
+
     // A marquee step paints the band between its old and new rectangle and the tiles whose
     // mark changed, not the whole grid; what is on screen then is what a whole paint shows.
     void aMarqueeStepPaintsWhatItChanged()
@@ -788,6 +813,16 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 at %2..%3 in a toolbar of %4")
                                     .arg(name).arg(at.top()).arg(at.bottom()).arg(bar->viewport()->height())));
         }
+        // A standing hairline parts the kinds from the time menu.
+        auto *divider = rig.wall->findChild<QWidget *>("toolbarDivider");
+        QVERIFY(divider);
+        QTRY_VERIFY(divider->isVisible());
+        QCOMPARE(divider->size(), QSize(1, 18));
+        const QWidget *lastKind = rig.wall->findChild<QWidget *>("kind_milestone");
+        const QWidget *time = rig.wall->findChild<QWidget *>("timeMenu");
+        const int at = divider->mapTo(bar->viewport(), QPoint(0, 0)).x();
+        QVERIFY(lastKind->mapTo(bar->viewport(), QPoint(lastKind->width(), 0)).x() < at);
+        QVERIFY(at < time->mapTo(bar->viewport(), QPoint(0, 0)).x());
     }
 
     // A day's milestone pill stops short of "全选本日": a label longer than the room left ends in
