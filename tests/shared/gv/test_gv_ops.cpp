@@ -72,7 +72,7 @@ const char *const kAbc =
 GvDoc makeFixture(const QString &name)
 {
     if (name == u"abc" || name == u"abc-frozen" || name == u"abc-edited" || name == u"abc-custom" ||
-        name == u"abc-mute") {
+        name == u"abc-mute" || name == u"abc-late-music") {
         GvDoc d = GvDoc::fromJson(parseMap(kAbc));
         if (name == u"abc-frozen")
             d.clips[1].freeze = true;
@@ -82,6 +82,8 @@ GvDoc makeFixture(const QString &name)
             d.hook->type = QStringLiteral("custom");
         if (name == u"abc-mute")
             d.voice.on = false;
+        if (name == u"abc-late-music")
+            d.music->start = 180000; // as a film read from elsewhere may have it
         return d;
     }
     GvDoc d;
@@ -383,6 +385,10 @@ private Q_SLOTS:
             {"music.in=0", "music.fadeIn=10000"});
         row("music params: end too close", "abc", new SetMusicParams({.start = 1000, .end = 1050, .volume = 3.0}),
             {"music.start=1000", "music.end=1100", "music.volume=1.0"});
+        // Music that starts at the film's very end has no room for an end: none is kept.
+        row("music params: end when the music starts at 180000", "abc-late-music", new SetMusicParams({.end = 500}));
+        row("music params: end past the film, start kept", "abc-late-music",
+            new SetMusicParams({.end = 200000, .volume = 0.2}), {"music.start=180000", "music.end=null", "music.volume=0.2"});
         row("voice: hyphen refuses all", "abc", new SetVoice(false, QStringLiteral("a-b"), std::nullopt));
         row("voice: trailing line break", "abc", new SetVoice(false, QStringLiteral("abc\n"), std::nullopt));
         row("voice: speed 5", "abc", new SetVoice(std::nullopt, QStringLiteral("abc_1"), 5),

@@ -71,9 +71,10 @@ void SetMusicParams::apply(GvDoc &doc) const
     }
     if (m_a.start)
         m.start = std::clamp<qint64>(*m_a.start, 0, kMaxFilmMs - 100);
-    // Not std::clamp: a start read as 180000 puts the lower bound above the upper one.
+    // Not std::clamp: a start read as 180000 puts the lower bound above the upper one. The end
+    // still never passes the film's 180000 ms; such music has no room for an end and loses it below.
     if (m_a.end)
-        m.end = gvClampInt(*m_a.end, m.start + 100, kMaxFilmMs);
+        m.end = std::min(gvClampInt(*m_a.end, m.start + 100, kMaxFilmMs), kMaxFilmMs);
     if (m.end && *m.end <= m.start)
         m.end.reset();
     if (m_a.volume)
