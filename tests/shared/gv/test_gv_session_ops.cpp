@@ -252,6 +252,42 @@ private Q_SLOTS:
         QVERIFY(first->id != second->id);
     }
 
+    // The data line of a clip: its chapter, day and weight, those that are there, in that order.
+    void dataLineJoinsWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("milestone");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("all three") << QStringLiteral("第一次洗澡") << QStringLiteral("第 30 天") << QStringLiteral("1.2 kg")
+                                   << QStringLiteral("第一次洗澡 · 第 30 天 · 1.2 kg");
+        QTest::newRow("only the weight") << QString() << QString() << QStringLiteral("1.2 kg") << QStringLiteral("1.2 kg");
+        QTest::newRow("nothing") << QString() << QString() << QString() << QString();
+    }
+    void dataLineJoinsWhatIsThere()
+    {
+        QFETCH(QString, milestone);
+        QFETCH(QString, day);
+        QFETCH(QString, weight);
+        QFETCH(QString, line);
+        SessionRig rig;
+        QJsonObject draft = draftJson(photos(5));
+        QJsonArray segments = draft.value("segments").toArray();
+        QJsonObject first = segments.at(0).toObject();
+        first.insert("milestone_label", milestone);
+        first.insert("slots", QJsonObject{{"day_text", day}, {"weight_text", weight}});
+        segments[0] = first;
+        draft.insert("segments", segments);
+        rig.serveDraft(draft);
+        GvEditSession &s = rig.open();
+        const QString asset = first.value("key").toString();
+        const auto clip = std::find_if(s.doc().clips.cbegin(), s.doc().clips.cend(),
+                                       [&](const GvClip &c) { return c.asset == asset; });
+        QVERIFY(clip != s.doc().clips.cend());
+        QCOMPARE(s.dataLineOf(clip->id), line);
+        QCOMPARE(s.dataLineOf(QStringLiteral("c_none")), QString());
+    }
+
     void revealATextSeeksAThirdIn_data()
     {
         QTest::addColumn<qint64>("start");
