@@ -2,6 +2,7 @@
 // free texts, templates, transitions, captions and AI, music and AI music,
 // revealing, and moving items on the canvas.
 
+#include "shared/core/gv4/model/gv_id.h"
 #include "shared/core/gv4/player/gv_player.h"
 #include "shared/core/gv4/session/gv_edit_session.h"
 #include "tests/shared/gv/gv_session_rig.h"
@@ -230,6 +231,61 @@ private Q_SLOTS:
         const auto late = s.addFreeText();
         QCOMPARE(s.doc().textById(*late)->start, total - 300);
         QCOMPARE(s.doc().textById(*late)->end, total);
+    }
+
+    // A caption typed for a clip gets an id the document does not have yet, however the ids fall.
+    void aNewCaptionTakesAFreeId()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        int n = 0;
+        // The second caption's first draw repeats the first caption's id.
+        GvIdSourceScope ids([&n](quint32) { return quint32(n < 10 ? (n++, 0) : (n++ / 5) % 36); });
+        const QString c1 = s.doc().clips.at(0).id, c2 = s.doc().clips.at(1).id;
+        s.saveText(c1, {}, QStringLiteral("第一句"), std::nullopt);
+        s.saveText(c2, {}, QStringLiteral("第二句"), std::nullopt);
+        const GvText *first = s.doc().captionOf(c1);
+        const GvText *second = s.doc().captionOf(c2);
+        QVERIFY(first);
+        QVERIFY(second);
+        QCOMPARE(second->text, QStringLiteral("第二句"));
+        QVERIFY(first->id != second->id);
+    }
+
+    // The data line of a clip: its chapter, day and weight, those that are there, in that order.
+    void dataLineJoinsWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("milestone");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("all three") << QStringLiteral("第一次洗澡") << QStringLiteral("第 30 天") << QStringLiteral("1.2 kg")
+                                   << QStringLiteral("第一次洗澡 · 第 30 天 · 1.2 kg");
+        QTest::newRow("only the weight") << QString() << QString() << QStringLiteral("1.2 kg") << QStringLiteral("1.2 kg");
+        QTest::newRow("nothing") << QString() << QString() << QString() << QString();
+    }
+    void dataLineJoinsWhatIsThere()
+    {
+        QFETCH(QString, milestone);
+        QFETCH(QString, day);
+        QFETCH(QString, weight);
+        QFETCH(QString, line);
+        SessionRig rig;
+        QJsonObject draft = draftJson(photos(5));
+        QJsonArray segments = draft.value("segments").toArray();
+        QJsonObject first = segments.at(0).toObject();
+        first.insert("milestone_label", milestone);
+        first.insert("slots", QJsonObject{{"day_text", day}, {"weight_text", weight}});
+        segments[0] = first;
+        draft.insert("segments", segments);
+        rig.serveDraft(draft);
+        GvEditSession &s = rig.open();
+        const QString asset = first.value("key").toString();
+        const auto clip = std::find_if(s.doc().clips.cbegin(), s.doc().clips.cend(),
+                                       [&](const GvClip &c) { return c.asset == asset; });
+        QVERIFY(clip != s.doc().clips.cend());
+        QCOMPARE(s.dataLineOf(clip->id), line);
+        QCOMPARE(s.dataLineOf(QStringLiteral("c_none")), QString());
     }
 
     void revealATextSeeksAThirdIn_data()

@@ -2,7 +2,6 @@
 // line, chapter and care-record note of a clip.
 
 #include "shared/core/gv4/edit/gv_defaults.h"
-#include "shared/core/gv4/model/gv_id.h"
 #include "shared/core/gv4/session/gv_session_p.h"
 #include "shared/core/text/text.h"
 
@@ -40,7 +39,9 @@ void GvEditSession::saveText(const std::optional<QString> &clipId, const QString
     if (!clipId || cleaned.isEmpty())
         return;
     GvText t;
-    t.id = gvRandomId(QStringLiteral("t"));
+    // An id no clip or text of the document has: a drawn id that is taken makes AddText refuse,
+    // and the caption typed would be lost without a word.
+    t.id = doc().newTextId();
     t.text = cleaned;
     t.clip = clipId;
     t.emphasis = emphasis;

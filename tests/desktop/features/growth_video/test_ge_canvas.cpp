@@ -300,6 +300,24 @@ private Q_SLOTS:
         QVERIFY(!r.text(id)->pos.has_value() || r.text(id)->pos->x != t->pos->x);
     }
 
+    // Alt pressed in the middle of a snapped drag: the item leaves the line, and so does the gold.
+    void altMidDragClearsTheGoldGuide()
+    {
+        CanvasRig r;
+        QTRY_VERIFY(r.canvas->playerView());
+        const QString id = r.addText();
+        const QPointF from = r.screenRect(id).center();
+        const QPointF to(1080 * r.k() / 2 + 4, from.y() + 20);
+        drag(r.surface(), from, to, {}, true);
+        QVERIFY(r.canvas->state().snapX);
+        sendMouse(r.surface(), QEvent::MouseMove, to + QPointF(0, 1), Qt::AltModifier);
+        QCOMPARE(r.canvas->state().dragMode, GeCanvasDrag::element);
+        QVERIFY(!r.canvas->state().snapX);
+        QVERIFY(!r.canvas->paintInputs().snapX);
+        sendMouse(r.surface(), QEvent::MouseButtonRelease, to + QPointF(0, 1), Qt::AltModifier);
+        QVERIFY(qAbs(r.text(id)->pos->x - 0.5) > 0.001);
+    }
+
     void dragPastAnEdgeKeepsTheInkInside()
     {
         CanvasRig r;
