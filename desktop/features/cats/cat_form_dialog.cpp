@@ -757,7 +757,7 @@ QCoro::Task<cat_form::FormChecks> CatFormDialog::checksBeforeSaving()
     // An edit asks only about what it changed: what was saved before was passed before.
     const bool parentsChanged = !m_isEdit || fatherId != mapInt(m_m, QStringLiteral("father_id")) ||
                                 motherId != mapInt(m_m, QStringLiteral("mother_id")) ||
-                                birthday != mapInt(m_m, QStringLiteral("birthday"));
+                                birthday != m_start.birthday;
     const bool nameChanged = !m_isEdit || name != text::trim(mapStr(m_m, QStringLiteral("name")));
     std::optional<QJsonObject> maps[2] = {m_father, m_mother};
     const qint64 ids[2] = {fatherId, motherId};

@@ -435,8 +435,8 @@ QString recordCatNames(const QList<QJsonObject> &cats)
 
 std::optional<QString> recordPriceText(const QJsonObject &record)
 {
-    const QJsonValue v = record.value(QStringLiteral("price"));
-    const QString price = v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+    // The loose text reader: a sum sent as a number shows its digits, never an exponent.
+    const QString price = mapStr(record, QStringLiteral("price"));
     if (price.isEmpty() || price == u"0")
         return std::nullopt;
     return QStringLiteral("¥") + price;

@@ -5,6 +5,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/core/utils/microchip.h"
+#include "shared/domain/cat/cat_display.h"
 #include "shared/domain/cat/cat_money.h"
 #include "shared/domain/cat/microchip_rules.h"
 
@@ -41,7 +42,9 @@ CatFormValues startValues(const QJsonObject &m, bool isEdit, qint64 today, bool 
     v.sex = mapInt(m, QStringLiteral("sex"), 1);
     v.neutered = mapInt(m, QStringLiteral("is_neutered")) == 1;
     v.blood = mapInt(m, QStringLiteral("blood"));
-    v.birthday = isEdit ? mapInt(m, QStringLiteral("birthday")) : today;
+    // The birthday as the dossier reads it (a timestamp, or a day the service sent as text): read
+    // as none, a save that leaves the field alone would clear the stored day.
+    v.birthday = isEdit ? cat_display::birthdayMs(m) : today;
     v.category = mapInt(m, QStringLiteral("category"));
     v.tag = mapInt(m, QStringLiteral("tag"));
     v.fatherId = mapInt(m, QStringLiteral("father_id"));

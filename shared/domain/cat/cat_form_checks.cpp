@@ -3,6 +3,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/cat_display.h"
 
 namespace cat_form {
 
@@ -28,7 +29,7 @@ ParentFacts parentFacts(const QJsonObject &cat)
     ParentFacts p;
     p.id = mapInt(cat, QStringLiteral("id"));
     p.name = text::trim(mapStr(cat, QStringLiteral("name")));
-    p.birthday = mapInt(cat, QStringLiteral("birthday"));
+    p.birthday = cat_display::birthdayMs(cat); // a timestamp, or a day sent as text
     p.fatherId = mapInt(cat, QStringLiteral("father_id"));
     p.motherId = mapInt(cat, QStringLiteral("mother_id"));
     p.sex = int(mapInt(cat, QStringLiteral("sex")));

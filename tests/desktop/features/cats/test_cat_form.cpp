@@ -238,6 +238,39 @@ private Q_SLOTS:
                  QJsonValue(CalendarDate::normalize(*CalendarDate::encode(QDate(2024, 3, 5)))).toVariant());
     }
 
+    // A birthday the service keeps as text opens as its day and goes back as that day: a save
+    // that changes something else never clears it.
+    void aStoredTextBirthdayIsKeptOnSave_data()
+    {
+        QTest::addColumn<QString>("birthday");
+        QTest::newRow("a day") << QStringLiteral("2024-03-05");
+        QTest::newRow("a moment") << QStringLiteral("2024-03-05 00:00:00");
+    }
+    void aStoredTextBirthdayIsKeptOnSave()
+    {
+        QFETCH(QString, birthday);
+        BackendFixture f;
+        serveLevels(f.server);
+        QJsonObject cat = stored();
+        cat.insert("birthday", birthday);
+        serveStored(f.server, cat);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, cat);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        auto *birth = form->findChild<LabeledDate *>(QStringLiteral("birthday"));
+        QVERIFY(birth);
+        QCOMPARE(birth->shownText(), QStringLiteral("2024-03-05"));
+        form->text("name")->setText(QStringLiteral("雪球二号"));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject();
+        QCOMPARE(body.value("name").toString(), QStringLiteral("雪球二号"));
+        QCOMPARE(body.value("birthday").toVariant(),
+                 QJsonValue(CalendarDate::normalize(*CalendarDate::encode(QDate(2024, 3, 5)))).toVariant());
+    }
+
     void editSendsTheRecordBackWithTheFormsKeys()
     {
         BackendFixture f;

@@ -237,6 +237,10 @@ private Q_SLOTS:
         QCOMPARE(bodyOf(d).value("cat_ids").toArray(), jv("[7, 11]").toArray());
         QCOMPARE(recordPriceText(stored), std::optional<QString>(u"¥12.5"_qs));
         QCOMPARE(recordPriceText(jo("{'price': 12.5}")), std::optional<QString>(u"¥12.5"_qs));
+        // A sum sent as a number shows its digits, never an exponent.
+        QCOMPARE(recordPriceText(jo("{'price': 1200000}")), std::optional<QString>(u"¥1200000"_qs));
+        QCOMPARE(recordPriceText(jo("{'price': 1234567.5}")), std::optional<QString>(u"¥1234567.5"_qs));
+        QCOMPARE(recordPriceText(jo("{'price': 0}")), std::nullopt);
         QCOMPARE(recordPriceText(jo("{'price': '0'}")), std::nullopt);
         QCOMPARE(recordPriceText(jo("{}")), std::nullopt);
     }

@@ -46,6 +46,11 @@ private Q_SLOTS:
         QTest::newRow("a father born after") << qint64(0) << cat(3, "墨砚", day(2025, 6, 1)) << dam << QJsonArray{}
                                              << QString()
                                              << QStringList{u"父(种公)「墨砚」生于 2025-06-01,不早于这只猫的生日 2025-05-01"_qs};
+        QJsonObject textBorn = sire;
+        textBorn.insert("birthday", "2025-06-01");
+        QTest::newRow("a father born after, his day sent as text")
+            << qint64(0) << textBorn << dam << QJsonArray{} << QString()
+            << QStringList{u"父(种公)「墨砚」生于 2025-06-01,不早于这只猫的生日 2025-05-01"_qs};
         QTest::newRow("a mother born the same day") << qint64(0) << sire << cat(6, "云朵", born) << QJsonArray{} << QString()
                                                     << QStringList{u"母(种母)「云朵」生于 2025-05-01,不早于这只猫的生日 2025-05-01"_qs};
         QTest::newRow("the dam's own son") << qint64(0) << cat(3, "墨砚", day(2023, 1, 1), 9, 6) << dam << QJsonArray{}
