@@ -631,8 +631,8 @@ QCoro::Task<> TxRoomPage::openRoom(TxRoomKey key, bool keepSelection, std::optio
         if (keep && catOf(*keep)) {
             m_selected = keep;
         } else {
-            const QList<TxCat> order = ordered();
-            m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first().id());
+            const QList<qint64> order = orderedIds();
+            m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first());
         }
         redraw();
     } catch (...) {
@@ -643,17 +643,25 @@ QCoro::Task<> TxRoomPage::openRoom(TxRoomKey key, bool keepSelection, std::optio
     }
 }
 
+namespace {
+bool passes(const QString &filter, const TxCat &c)
+{
+    if (filter == u"med")
+        return c.onMed();
+    if (filter == u"old")
+        return !c.row.weight || c.row.weight->stale;
+    return true;
+}
+} // namespace
+
 QList<TxCat> TxRoomPage::filtered() const
 {
     QList<TxCat> out;
     if (!m_cats)
         return out;
     for (const TxCat &c : *m_cats) {
-        if (m_filter == u"med" && !c.onMed())
-            continue;
-        if (m_filter == u"old" && c.row.weight && !c.row.weight->stale)
-            continue;
-        out.append(c);
+        if (passes(m_filter, c))
+            out.append(c);
     }
     return out;
 }
@@ -760,8 +768,8 @@ QCoro::Task<> TxRoomPage::move(QList<qint64> ids, TxRoomKey target)
     m_picks.clear();
     m_moveMenuOpen = false;
     if (m_selected && ids.contains(*m_selected)) {
-        const QList<TxCat> order = ordered();
-        m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first().id());
+        const QList<qint64> order = orderedIds();
+        m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first());
     }
     redraw();
 
@@ -855,19 +863,34 @@ void TxRoomPage::openPrintRoom()
                           m_days, m_timesPerDay, daysMin);
 }
 
+QList<qint64> TxRoomPage::orderedIds() const
+{
+    // The cats themselves left uncopied: a key in a room of thousands goes through this.
+    QList<qint64> order;
+    if (!m_cats)
+        return order;
+    order.reserve(m_cats->size());
+    for (const bool med : {true, false}) {
+        for (const TxCat &c : std::as_const(*m_cats)) {
+            if (c.onMed() == med && passes(m_filter, c))
+                order.append(c.id());
+        }
+    }
+    return order;
+}
+
 void TxRoomPage::step(int delta)
 {
-    const QList<TxCat> order = ordered();
+    const QList<qint64> order = orderedIds();
     if (order.isEmpty())
         return;
     int target = 0;
-    for (int i = 0; i < order.size(); ++i) {
-        if (m_selected && order.at(i).id() == *m_selected) {
-            target = std::clamp(i + delta, 0, int(order.size()) - 1);
-            break;
-        }
+    if (m_selected) {
+        const qsizetype at = order.indexOf(*m_selected);
+        if (at >= 0)
+            target = std::clamp(int(at) + delta, 0, int(order.size()) - 1);
     }
-    select(order.at(target).id());
+    select(order.at(target));
 }
 
 bool TxRoomPage::handleKey(QKeyEvent *e)
@@ -1401,8 +1424,13 @@ QWidget *TxRoomPage::listBody()
         l->setObjectName(QStringLiteral("tx-room-empty"));
         return centred(l);
     }
-    const QList<TxCat> shown = filtered();
-    if (shown.isEmpty()) {
+    QList<TxCat> med;
+    QList<TxCat> rest;
+    for (const TxCat &c : std::as_const(*m_cats)) {
+        if (passes(m_filter, c))
+            (c.onMed() ? med : rest).append(c);
+    }
+    if (med.isEmpty() && rest.isEmpty()) {
         QLabel *l = txLab(m_filter == u"med" ? QStringLiteral("这间房没有用药中的猫")
                                               : QStringLiteral("这间房的体重都是新称的"));
         l->setObjectName(QStringLiteral("tx-room-empty"));
@@ -1421,11 +1449,7 @@ QWidget *TxRoomPage::listBody()
     auto *column = new LazyColumn(0);
     new ListDensityScope(column, density);
     column->setReleasesFar(!m_dragging);
-    QList<TxCat> med;
-    QList<TxCat> rest;
     QList<PinnedHeads::Head> heads;
-    for (const TxCat &c : shown)
-        (c.onMed() ? med : rest).append(c);
     const int rowHeight = int(entity_row::rowHeight(density));
     int headHeight = -1;
     for (const auto &[title, group] : {std::pair{QStringLiteral("用药中"), med}, std::pair{QStringLiteral("其余"), rest}}) {

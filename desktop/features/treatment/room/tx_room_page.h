@@ -85,6 +85,8 @@ public:
     QCoro::Task<> openRoom(TxRoomKey key, bool keepSelection = false, std::optional<qint64> select = std::nullopt);
     QList<TxCat> filtered() const;
     QList<TxCat> ordered() const;
+    // The ids of `ordered`.
+    QList<qint64> orderedIds() const;
     std::optional<TxCat> catOf(qint64 id) const;
     std::optional<double> kgOf(const TxCat &cat) const;
     QString roomName(const TxRoomKey &key) const;
