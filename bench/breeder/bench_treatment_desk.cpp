@@ -2,7 +2,7 @@
 // time per cell, hit-test time per click), the overview of 2,000 cats (a filter
 // change, time per row) and the room inspector with a six-drug recipe (redraw time
 // per tap on the weight stepper, doses and ticket preview included), and the room page
-// with rooms of 600 and 2,000 cats: the first show of the room (the longest stretch the
+// with rooms of 3 (the baseline, run first), 600 and 2,000 cats: the first show of the room (the longest stretch the
 // window's thread went without its loop from the page's making to the listed cats, and
 // the first layout and paint after), and a J key (the selection moved one cat down, the page laid
 // out and painted again, the widgets it let go deleted).
@@ -185,7 +185,7 @@ void roomBench(int n)
         keys.push_back(t.nsecsElapsed());
     }
     const double keyMs = bench::median(keys) / 1e6;
-    const bool moved = page->selected() == std::optional<qint64>(31);
+    const bool moved = page->selected() == std::optional<qint64>(std::min(n, 31));
     std::printf("room of %d cats: first show %.2f ms longest stretch (%.1f ms from the page's making) + %.2f ms "
                 "first layout and paint; J key %.2f ms%s\n",
                 n, open.worstMs, open.totalMs, firstPaintMs, keyMs, moved ? "" : " (the selection did not move)");
@@ -207,6 +207,7 @@ int main(int argc, char **argv)
         overviewBench();
         inspectorBench();
     }
+    roomBench(3); // the baseline: what a page costs whatever its room (and the process's first page)
     roomBench(600);
     roomBench(2000);
     return 0;
