@@ -155,7 +155,9 @@ void roomBench(int n)
     for (int i = 1; i <= n; ++i)
         shop.cats.append({i, QStringLiteral("猫咪%1").arg(i), 1 + i % 2, 3.0 + i * 0.001, i % 12,
                           QStringLiteral("M-%1").arg(i)});
-    OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .wait = WindowSetup::Wait::none});
+    // The window is on screen and painted before the page comes: its own first paint is not the room's.
+    OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .wait = WindowSetup::Wait::quiet});
+    win.w.repaint();
     TxDesk desk;
     auto *page = new TxRoomPage(&desk, &win.w);
     page->resize(1280, 760);
@@ -190,7 +192,8 @@ void roomBench(int n)
                 "first layout and paint; J key %.2f ms%s\n",
                 n, open.worstMs, open.totalMs, firstPaintMs, keyMs, moved ? "" : " (the selection did not move)");
     const std::string name = "treatment_room_" + std::to_string(n);
-    bench::figure((name + "_first_show").c_str(), open.worstMs + firstPaintMs, "ms");
+    bench::figure((name + "_first_show").c_str(), open.worstMs, "ms");
+    bench::figure((name + "_first_paint").c_str(), firstPaintMs, "ms");
     bench::figure((name + "_j_key").c_str(), keyMs, "ms");
     delete page;
 }
