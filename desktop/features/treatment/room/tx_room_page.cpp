@@ -1424,11 +1424,14 @@ QWidget *TxRoomPage::listBody()
         l->setObjectName(QStringLiteral("tx-room-empty"));
         return centred(l);
     }
-    QList<TxCat> med;
-    QList<TxCat> rest;
-    for (const TxCat &c : std::as_const(*m_cats)) {
-        if (passes(m_filter, c))
-            (c.onMed() ? med : rest).append(c);
+    // The groups hold the cats' places in the room's list (shared, not copied): a row copies its
+    // cat when it is built.
+    const QList<TxCat> cats = *m_cats;
+    QList<int> med;
+    QList<int> rest;
+    for (int i = 0; i < cats.size(); ++i) {
+        if (passes(m_filter, cats.at(i)))
+            (cats.at(i).onMed() ? med : rest).append(i);
     }
     if (med.isEmpty() && rest.isEmpty()) {
         QLabel *l = txLab(m_filter == u"med" ? QStringLiteral("这间房没有用药中的猫")
@@ -1464,9 +1467,10 @@ QWidget *TxRoomPage::listBody()
         column->append([title = title, n] { return txGroupHead(title, n); }, headHeight);
         const int first = column->count();
         for (int i = 0; i < n; ++i)
-            m_rowIndex.insert(group.at(i).id(), first + i);
+            m_rowIndex.insert(cats.at(group.at(i)).id(), first + i);
         column->appendRange(
-            n, [self, group = group](int i) { return self ? self->catRow(group.at(i)) : nullptr; }, rowHeight);
+            n, [self, cats, group = group](int i) { return self ? self->catRow(cats.at(group.at(i))) : nullptr; },
+            rowHeight);
     }
     column->append(
         [] {
