@@ -311,8 +311,6 @@ public:
         setProperty(CatRowAccessible::kMark, true);
     }
 
-protected:
-public:
     const TxCat &cat() const { return m_cat; }
     const Look &look() const { return m_look; }
     // Takes the look the page's state gives it, in place.
