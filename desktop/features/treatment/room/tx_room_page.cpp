@@ -1175,9 +1175,14 @@ void TxRoomPage::redraw()
         m_redrawAfterDrag = true;
         return;
     }
-    // The rebuilt list takes up the place of the one it replaces.
-    if (m_listScroll)
-        m_listPlace = m_listScroll->verticalScrollBar()->value();
+    // The rebuilt list takes up the place of the one it replaces; while the list slides to a
+    // selected row, the new one brings that row to its middle once it is laid out.
+    if (m_listScroll) {
+        const bool sliding = m_slide && m_slide->state() == QAbstractAnimation::Running;
+        m_listPlace = sliding ? m_slide->endValue().toInt() : m_listScroll->verticalScrollBar()->value();
+        if (sliding && m_slideCat && !m_centreOn)
+            m_centreOn = m_slideCat;
+    }
     // A column drawn again before its place came back keeps the place it was given.
     if (m_roomsScroll && !m_roomsScroll->property("placePending").toBool())
         m_roomsPlace = m_roomsScroll->verticalScrollBar()->value();
@@ -1544,14 +1549,19 @@ void TxRoomPage::centreOn(qint64 catId)
     if (!scroll || !m_rows || entry < 0)
         return;
     QScrollBar *bar = scroll->verticalScrollBar();
-    // A list not laid out yet has no range to slide in: the place is set with its first one.
-    if (m_rows->height() < m_rows->heightForWidth(m_rows->width()) && bar->maximum() == 0) {
-        m_listPlace = bar->value();
-        m_centreOn = catId;
-        placeList(scroll);
+    if (!scroll->isVisible()) {
+        // A list made in this turn is laid out and shown by its parent later: its middle (the
+        // viewport's height) is known then.
+        QPointer<TxRoomPage> self(this);
+        QPointer<QScrollArea> area(scroll);
+        QTimer::singleShot(0, this, [self, area, catId] {
+            if (self && area && area == self->m_listScroll && area->isVisible() && self->m_selected == catId)
+                self->centreOn(catId);
+        });
         return;
     }
     const QRect r = m_rows->entryRect(entry);
+    m_slideCat = catId;
     slide(bar, bar->value(),
           std::clamp(r.y() + r.height() / 2 - scroll->viewport()->height() / 2, 0, bar->maximum()));
 }

@@ -200,6 +200,7 @@ private:
     QPointer<QWidget> m_listColumn;
     QPointer<QWidget> m_bulk;
     QPointer<QVariantAnimation> m_slide;
+    std::optional<qint64> m_slideCat; // the cat the running slide brings to the middle
     int m_listPlace = 0;
     QPointer<QScrollArea> m_roomsScroll;
     int m_roomsPlace = 0;
