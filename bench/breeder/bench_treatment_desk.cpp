@@ -1,9 +1,14 @@
 // The treatment desk's views under load: the dose grid at 60 slots × 40 cats (paint
 // time per cell, hit-test time per click), the overview of 2,000 cats (a filter
 // change, time per row) and the room inspector with a six-drug recipe (redraw time
-// per tap on the weight stepper, doses and ticket preview included).
+// per tap on the weight stepper, doses and ticket preview included), and the room page
+// with rooms of 3 (the baseline, run first), 600 and 2,000 cats: the first show of the room (the longest stretch the
+// window's thread went without its loop from the page's making to the listed cats, and
+// the first layout and paint after), and a J key (the selection moved one cat down, the page laid
+// out and painted again, the widgets it let go deleted).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_treatment_desk
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_treatment_desk room   # the room page alone
 
 #include "bench/bench_timing.h"
 #include "desktop/features/treatment/tx_desk.h"
@@ -17,10 +22,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace mewstead::test;
@@ -140,14 +147,71 @@ void inspectorBench()
     delete page;
 }
 
+void roomBench(int n)
+{
+    BackendFixture f;
+    txshop::TxShop shop(f);
+    shop.cats.clear();
+    for (int i = 1; i <= n; ++i)
+        shop.cats.append({i, QStringLiteral("猫咪%1").arg(i), 1 + i % 2, 3.0 + i * 0.001, i % 12,
+                          QStringLiteral("M-%1").arg(i)});
+    // The window is on screen and painted before the page comes: its own first paint is not the room's.
+    OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .wait = WindowSetup::Wait::quiet});
+    win.w.repaint();
+    TxDesk desk;
+    auto *page = new TxRoomPage(&desk, &win.w);
+    page->resize(1280, 760);
+    page->show();
+    const bench::Stretch open = bench::runUntil([&] {
+        return page->cats() && page->cats()->size() == n && page->selected() &&
+               page->findChild<QWidget *>(QStringLiteral("tx-cat-1"));
+    });
+    // What a change leaves behind is the change's own: posted events (the layout), deferred
+    // deletions, the paint.
+    auto settle = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        win.w.repaint();
+    };
+    QElapsedTimer paint;
+    paint.start();
+    settle();
+    const double firstPaintMs = paint.nsecsElapsed() / 1e6;
+    std::vector<qint64> keys;
+    for (int i = 0; i < 30; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier);
+        QApplication::sendEvent(page, &e);
+        settle();
+        keys.push_back(t.nsecsElapsed());
+    }
+    const double keyMs = bench::median(keys) / 1e6;
+    const bool moved = page->selected() == std::optional<qint64>(std::min(n, 31));
+    std::printf("room of %d cats: first show %.2f ms longest stretch (%.1f ms from the page's making) + %.2f ms "
+                "first layout and paint; J key %.2f ms%s\n",
+                n, open.worstMs, open.totalMs, firstPaintMs, keyMs, moved ? "" : " (the selection did not move)");
+    const std::string name = "treatment_room_" + std::to_string(n);
+    bench::figure((name + "_first_show").c_str(), open.worstMs, "ms");
+    bench::figure((name + "_first_paint").c_str(), firstPaintMs, "ms");
+    bench::figure((name + "_j_key").c_str(), keyMs, "ms");
+    delete page;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("MEWSTEAD_TEST_MODE", "1");
     QApplication app(argc, argv);
-    gridBench();
-    overviewBench();
-    inspectorBench();
+    const bool roomOnly = argc > 1 && QByteArray(argv[1]) == "room";
+    if (!roomOnly) {
+        gridBench();
+        overviewBench();
+        inspectorBench();
+    }
+    roomBench(3); // the baseline: what a page costs whatever its room (and the process's first page)
+    roomBench(600);
+    roomBench(2000);
     return 0;
 }

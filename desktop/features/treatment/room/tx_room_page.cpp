@@ -8,8 +8,10 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/entity_row.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/lists/master_detail_types.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/text/elided_text.h"
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -91,16 +94,17 @@ QString keyName(const TxRoomKey &key)
     return key.tagId ? QString::number(*key.tagId) : QStringLiteral("none");
 }
 
-// Pins the heading of the group being scrolled through at the top of the list.
+// Pins the heading of the group being scrolled through at the top of the list. A heading is an
+// entry of the list's column, found by its place there (built or not).
 class PinnedHeads : public QObject {
 public:
     struct Head {
-        QWidget *band;
+        int entry;
         QString title;
         int count;
     };
-    PinnedHeads(QScrollArea *scroll, QList<Head> heads)
-        : QObject(scroll), m_scroll(scroll), m_heads(std::move(heads))
+    PinnedHeads(QScrollArea *scroll, LazyColumn *column, QList<Head> heads)
+        : QObject(scroll), m_scroll(scroll), m_column(column), m_heads(std::move(heads))
     {
         connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { follow(); });
         scroll->viewport()->installEventFilter(this);
@@ -120,7 +124,7 @@ private:
         const int top = m_scroll->verticalScrollBar()->value();
         const Head *current = nullptr;
         for (const Head &h : std::as_const(m_heads)) {
-            if (h.band->y() < top)
+            if (m_column && m_column->entryRect(h.entry).y() < top)
                 current = &h;
         }
         if (!current) {
@@ -142,6 +146,7 @@ private:
     }
 
     QScrollArea *m_scroll;
+    QPointer<LazyColumn> m_column;
     QList<Head> m_heads;
     QPointer<QWidget> m_pin;
     QString m_pinned;
@@ -289,13 +294,45 @@ QAccessibleInterface *catRowAccessible(const QString &className, QObject *object
 // A cat row: taps select (or pick while picking), the leading square picks, drags carry cat ids.
 class CatRow : public EntityRowWidget {
 public:
-    CatRow(TxRoomPage *page, qint64 catId, const QString &name, EntityRow row)
-        : EntityRowWidget(std::move(row)), m_page(page), m_catId(catId), m_name(name)
+    // What of the page's state the row shows: its pick, its selected look, the pick box.
+    struct Look {
+        bool picked = false;
+        bool selected = false;
+        bool box = false;
+        bool operator==(const Look &) const = default;
+    };
+
+    CatRow(TxRoomPage *page, const TxCat &cat, EntityRow row)
+        : EntityRowWidget(std::move(row)), m_page(page), m_cat(cat), m_catId(cat.id()), m_name(cat.row.name)
     {
         static const bool installed = (QAccessible::installFactory(catRowAccessible), true);
         Q_UNUSED(installed);
-        setObjectName(QStringLiteral("tx-cat-") + QString::number(catId));
+        setObjectName(QStringLiteral("tx-cat-") + QString::number(m_catId));
         setProperty(CatRowAccessible::kMark, true);
+    }
+
+    const TxCat &cat() const { return m_cat; }
+    const Look &look() const { return m_look; }
+    // Takes the look the page's state gives it, in place.
+    void setLook(EntityRow row, Look look)
+    {
+        const bool pickChanged = look.picked != m_look.picked;
+        m_look = look;
+        setProperty("picked", look.picked);
+        setProperty("looksSelected", look.selected);
+        setRow(std::move(row));
+        if (pickChanged) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    void startLook(Look look)
+    {
+        m_look = look;
+        setProperty("picked", look.picked);
+        setProperty("looksSelected", look.selected);
     }
 
 protected:
@@ -361,14 +398,38 @@ protected:
             e->accept();
             return;
         }
-        EntityRowWidget::mouseReleaseEvent(e);
+        if (tap::isClick(this, e))
+            tapRow();
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (tap::isActivation(e) && row().onTap) {
+            tapRow();
+            return;
+        }
+        EntityRowWidget::keyPressEvent(e);
     }
 private:
+    // Runs a copy of the row's tap: the tap gives this row its new look, and with it a new tap.
+    void tapRow()
+    {
+        if (const std::function<void()> tap = row().onTap)
+            tap();
+    }
+
     QPointer<TxRoomPage> m_page;
+    TxCat m_cat;
     qint64 m_catId;
     QString m_name;
     QPoint m_pressAt;
+    Look m_look;
 };
+
+CatRow::Look lookOf(const TxRoomPage &page, qint64 catId)
+{
+    const bool picked = page.picks().contains(catId);
+    return {picked, picked || (page.selected() == catId && page.picks().size() < 2), !page.picks().isEmpty()};
+}
 
 // The shadow the inspector drawer casts on the page to its left, painted (no
 // effect over the list under it); it takes no clicks.
@@ -568,8 +629,8 @@ QCoro::Task<> TxRoomPage::openRoom(TxRoomKey key, bool keepSelection, std::optio
         if (keep && catOf(*keep)) {
             m_selected = keep;
         } else {
-            const QList<TxCat> order = ordered();
-            m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first().id());
+            const QList<qint64> order = orderedIds();
+            m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first());
         }
         redraw();
     } catch (...) {
@@ -580,17 +641,25 @@ QCoro::Task<> TxRoomPage::openRoom(TxRoomKey key, bool keepSelection, std::optio
     }
 }
 
+namespace {
+bool passes(const QString &filter, const TxCat &c)
+{
+    if (filter == u"med")
+        return c.onMed();
+    if (filter == u"old")
+        return !c.row.weight || c.row.weight->stale;
+    return true;
+}
+} // namespace
+
 QList<TxCat> TxRoomPage::filtered() const
 {
     QList<TxCat> out;
     if (!m_cats)
         return out;
     for (const TxCat &c : *m_cats) {
-        if (m_filter == u"med" && !c.onMed())
-            continue;
-        if (m_filter == u"old" && c.row.weight && !c.row.weight->stale)
-            continue;
-        out.append(c);
+        if (passes(m_filter, c))
+            out.append(c);
     }
     return out;
 }
@@ -641,9 +710,8 @@ void TxRoomPage::select(qint64 catId)
 {
     m_selected = catId;
     m_moveMenuOpen = false;
-    // The new list is laid out later: it brings the row to its middle once it has its size.
     m_centreOn = catId;
-    redraw();
+    showSelection();
 }
 
 void TxRoomPage::togglePick(qint64 catId)
@@ -655,14 +723,14 @@ void TxRoomPage::togglePick(qint64 catId)
     m_moveMenuOpen = false;
     if (m_picks.size() == 1 && m_selected != m_picks.first())
         m_selected = m_picks.first();
-    redraw();
+    showSelection();
 }
 
 void TxRoomPage::clearPicks()
 {
     m_picks.clear();
     m_moveMenuOpen = false;
-    redraw();
+    showSelection();
 }
 
 void TxRoomPage::focusInspector()
@@ -698,8 +766,8 @@ QCoro::Task<> TxRoomPage::move(QList<qint64> ids, TxRoomKey target)
     m_picks.clear();
     m_moveMenuOpen = false;
     if (m_selected && ids.contains(*m_selected)) {
-        const QList<TxCat> order = ordered();
-        m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first().id());
+        const QList<qint64> order = orderedIds();
+        m_selected = order.isEmpty() ? std::nullopt : std::optional<qint64>(order.first());
     }
     redraw();
 
@@ -793,19 +861,34 @@ void TxRoomPage::openPrintRoom()
                           m_days, m_timesPerDay, daysMin);
 }
 
+QList<qint64> TxRoomPage::orderedIds() const
+{
+    // The cats themselves left uncopied: a key in a room of thousands goes through this.
+    QList<qint64> order;
+    if (!m_cats)
+        return order;
+    order.reserve(m_cats->size());
+    for (const bool med : {true, false}) {
+        for (const TxCat &c : std::as_const(*m_cats)) {
+            if (c.onMed() == med && passes(m_filter, c))
+                order.append(c.id());
+        }
+    }
+    return order;
+}
+
 void TxRoomPage::step(int delta)
 {
-    const QList<TxCat> order = ordered();
+    const QList<qint64> order = orderedIds();
     if (order.isEmpty())
         return;
     int target = 0;
-    for (int i = 0; i < order.size(); ++i) {
-        if (m_selected && order.at(i).id() == *m_selected) {
-            target = std::clamp(i + delta, 0, int(order.size()) - 1);
-            break;
-        }
+    if (m_selected) {
+        const qsizetype at = order.indexOf(*m_selected);
+        if (at >= 0)
+            target = std::clamp(int(at) + delta, 0, int(order.size()) - 1);
     }
-    select(order.at(target).id());
+    select(order.at(target));
 }
 
 bool TxRoomPage::handleKey(QKeyEvent *e)
@@ -839,7 +922,7 @@ bool TxRoomPage::handleKey(QKeyEvent *e)
     if (k == Qt::Key_Escape) {
         if (m_moveMenuOpen) {
             m_moveMenuOpen = false;
-            redraw();
+            showSelection();
             return true;
         }
         if (!m_picks.isEmpty()) {
@@ -968,11 +1051,16 @@ void TxRoomPage::dropOn(const TxRoomKey &key, const QList<qint64> &ids)
 void TxRoomPage::dragStarted()
 {
     m_dragging = true;
+    // The dragged row lives until its drag ends, wherever the list is scrolled meanwhile.
+    if (m_rows)
+        m_rows->setReleasesFar(false);
 }
 
 void TxRoomPage::dragEnded()
 {
     m_dragging = false;
+    if (m_rows)
+        m_rows->setReleasesFar(true);
     const std::optional<std::pair<TxRoomKey, QList<qint64>>> drop =
         std::exchange(m_dropAfterDrag, std::nullopt);
     const bool redrawNow = std::exchange(m_redrawAfterDrag, false);
@@ -1087,9 +1175,14 @@ void TxRoomPage::redraw()
         m_redrawAfterDrag = true;
         return;
     }
-    // The rebuilt list takes up the place of the one it replaces.
-    if (m_listScroll)
-        m_listPlace = m_listScroll->verticalScrollBar()->value();
+    // The rebuilt list takes up the place of the one it replaces; while the list slides to a
+    // selected row, the new one brings that row to its middle once it is laid out.
+    if (m_listScroll) {
+        const bool sliding = m_slide && m_slide->state() == QAbstractAnimation::Running;
+        m_listPlace = sliding ? m_slide->endValue().toInt() : m_listScroll->verticalScrollBar()->value();
+        if (sliding && m_slideCat && !m_centreOn)
+            m_centreOn = m_slideCat;
+    }
     // A column drawn again before its place came back keeps the place it was given.
     if (m_roomsScroll && !m_roomsScroll->property("placePending").toBool())
         m_roomsPlace = m_roomsScroll->verticalScrollBar()->value();
@@ -1101,6 +1194,10 @@ void TxRoomPage::redraw()
     rl->addWidget(roomsColumn());
 
     txClearContent(m_listHost);
+    m_rows = nullptr;
+    m_rowIndex.clear();
+    m_listColumn = nullptr;
+    m_bulk = nullptr;
     auto *ll = new QVBoxLayout(m_listHost);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->addWidget(listColumn());
@@ -1296,8 +1393,11 @@ QWidget *TxRoomPage::listColumn()
     }
     lay->addWidget(listBody(), 1);
     lay->addWidget(footHint());
-    if (m_picks.size() >= 2)
-        floatOver(col, bulkBar());
+    m_listColumn = col;
+    if (m_picks.size() >= 2) {
+        m_bulk = bulkBar();
+        floatOver(col, m_bulk);
+    }
     return col;
 }
 
@@ -1327,8 +1427,16 @@ QWidget *TxRoomPage::listBody()
         l->setObjectName(QStringLiteral("tx-room-empty"));
         return centred(l);
     }
-    const QList<TxCat> shown = filtered();
-    if (shown.isEmpty()) {
+    // The groups hold the cats' places in the room's list (shared, not copied): a row copies its
+    // cat when it is built.
+    const QList<TxCat> cats = *m_cats;
+    QList<int> med;
+    QList<int> rest;
+    for (int i = 0; i < cats.size(); ++i) {
+        if (passes(m_filter, cats.at(i)))
+            (cats.at(i).onMed() ? med : rest).append(i);
+    }
+    if (med.isEmpty() && rest.isEmpty()) {
         QLabel *l = txLab(m_filter == u"med" ? QStringLiteral("这间房没有用药中的猫")
                                               : QStringLiteral("这间房的体重都是新称的"));
         l->setObjectName(QStringLiteral("tx-room-empty"));
@@ -1340,28 +1448,43 @@ QWidget *TxRoomPage::listBody()
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     kit::scrollLook(scroll);
-    auto *inner = new QWidget;
-    new ListDensityScope(inner, m_compact ? ListDensity::compact : ListDensity::standard);
-    auto *l = new QVBoxLayout(inner);
-    l->setContentsMargins(0, 0, 0, 64);
-    l->setSpacing(0);
-    QList<TxCat> med;
-    QList<TxCat> rest;
+    // The rows are built as they come near the view and let go again far from it: a room of
+    // thousands costs the rows on screen. Every row has the density's height, so the place of
+    // any cat is known before its row is built.
+    const ListDensity density = m_compact ? ListDensity::compact : ListDensity::standard;
+    auto *column = new LazyColumn(0);
+    new ListDensityScope(column, density);
+    column->setReleasesFar(!m_dragging);
     QList<PinnedHeads::Head> heads;
-    for (const TxCat &c : shown)
-        (c.onMed() ? med : rest).append(c);
+    const int rowHeight = int(entity_row::rowHeight(density));
+    int headHeight = -1;
     for (const auto &[title, group] : {std::pair{QStringLiteral("用药中"), med}, std::pair{QStringLiteral("其余"), rest}}) {
         if (group.isEmpty())
             continue;
-        QWidget *band = txGroupHead(title, int(group.size()));
-        heads.append({band, title, int(group.size())});
-        l->addWidget(band);
-        for (const TxCat &c : group)
-            l->addWidget(catRow(c));
+        const int n = int(group.size());
+        if (headHeight < 0) {
+            const std::unique_ptr<QWidget> probe(txGroupHead(title, n));
+            headHeight = probe->sizeHint().height();
+        }
+        heads.append({column->count(), title, n});
+        column->append([title = title, n] { return txGroupHead(title, n); }, headHeight);
+        const int first = column->count();
+        for (int i = 0; i < n; ++i)
+            m_rowIndex.insert(cats.at(group.at(i)).id(), first + i);
+        column->appendRange(
+            n, [self, cats, group = group](int i) { return self ? self->catRow(cats.at(group.at(i))) : nullptr; },
+            rowHeight);
     }
-    l->addStretch(1);
-    scroll->setWidget(inner);
-    new PinnedHeads(scroll, heads);
+    column->append(
+        [] {
+            auto *room = new QWidget;
+            room->setFixedHeight(64);
+            return room;
+        },
+        64);
+    scroll->setWidget(column);
+    new PinnedHeads(scroll, column, heads);
+    m_rows = column;
     m_listScroll = scroll;
     placeList(scroll);
     return scroll;
@@ -1377,31 +1500,17 @@ void TxRoomPage::placeList(QScrollArea *scroll)
         return;
     auto done = std::make_shared<QMetaObject::Connection>();
     QPointer<QScrollArea> area(scroll);
-    *done = connect(bar, &QScrollBar::rangeChanged, bar, [area, bar, place, centre, done](int, int max) {
-        if (!area)
+    QPointer<TxRoomPage> self(this);
+    QPointer<LazyColumn> rows = m_rows;
+    const int entry = centre && m_rows ? m_rowIndex.value(*centre, -1) : -1;
+    *done = connect(bar, &QScrollBar::rangeChanged, bar, [self, area, rows, bar, place, entry, done](int, int max) {
+        if (!area || !self)
             return;
-        if (centre) {
-            QWidget *row =
-                area->widget()->findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(*centre));
-            if (row && row->height() > 0) {
-                QObject::disconnect(*done);
-                const int from = std::min(place, max);
-                const int to =
-                    std::clamp(row->y() + row->height() / 2 - area->viewport()->height() / 2, 0, max);
-                bar->setValue(from);
-                if (AT::dFast() <= 0 || from == to) {
-                    bar->setValue(to);
-                    return;
-                }
-                auto *slide = new QVariantAnimation(bar);
-                slide->setDuration(AT::dFast());
-                slide->setStartValue(from);
-                slide->setEndValue(to);
-                slide->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
-                QObject::connect(slide, &QVariantAnimation::valueChanged, bar,
-                                 [bar](const QVariant &v) { bar->setValue(v.toInt()); });
-                slide->start(QAbstractAnimation::DeleteWhenStopped);
-            }
+        if (entry >= 0 && rows) {
+            QObject::disconnect(*done);
+            const QRect r = rows->entryRect(entry);
+            self->slide(bar, std::min(place, max),
+                        std::clamp(r.y() + r.height() / 2 - area->viewport()->height() / 2, 0, max));
             return;
         }
         bar->setValue(std::min(place, max));
@@ -1410,7 +1519,90 @@ void TxRoomPage::placeList(QScrollArea *scroll)
     });
 }
 
-QWidget *TxRoomPage::catRow(const TxCat &cat)
+void TxRoomPage::slide(QScrollBar *bar, int from, int to)
+{
+    if (m_slide)
+        m_slide->stop(); // deletes itself
+    bar->setValue(from);
+    if (AT::dFast() <= 0 || from == to) {
+        bar->setValue(to);
+        return;
+    }
+    auto *anim = new QVariantAnimation(bar);
+    anim->setDuration(AT::dFast());
+    anim->setStartValue(from);
+    anim->setEndValue(to);
+    anim->setEasingCurve(motion::curve(motion::Curve::easeOutCubic));
+    QPointer<QScrollBar> target(bar);
+    connect(anim, &QVariantAnimation::valueChanged, bar, [target](const QVariant &v) {
+        if (target)
+            target->setValue(v.toInt());
+    });
+    m_slide = anim;
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TxRoomPage::centreOn(qint64 catId)
+{
+    QScrollArea *scroll = m_listScroll;
+    const int entry = m_rowIndex.value(catId, -1);
+    if (!scroll || !m_rows || entry < 0)
+        return;
+    QScrollBar *bar = scroll->verticalScrollBar();
+    if (!scroll->isVisible()) {
+        // A list made in this turn is laid out and shown by its parent later: its middle (the
+        // viewport's height) is known then.
+        QPointer<TxRoomPage> self(this);
+        QPointer<QScrollArea> area(scroll);
+        QTimer::singleShot(0, this, [self, area, catId] {
+            if (self && area && area == self->m_listScroll && area->isVisible() && self->m_selected == catId)
+                self->centreOn(catId);
+        });
+        return;
+    }
+    const QRect r = m_rows->entryRect(entry);
+    m_slideCat = catId;
+    slide(bar, bar->value(),
+          std::clamp(r.y() + r.height() / 2 - scroll->viewport()->height() / 2, 0, bar->maximum()));
+}
+
+void TxRoomPage::showSelection()
+{
+    if (!m_desk)
+        return;
+    // Without a list on screen (or while a row is dragged) the page is drawn the whole way.
+    if (m_dragging || !m_rows || !m_listColumn) {
+        redraw();
+        return;
+    }
+    TxDesk::FrameScope frame(*m_desk);
+    // The built rows whose look changed (the old and new selected ones, the picked or unpicked
+    // ones; all of them when the pick boxes come or go).
+    for (int i = 0; i < m_rows->count(); ++i) {
+        auto *row = dynamic_cast<CatRow *>(m_rows->built(i));
+        if (!row)
+            continue;
+        const CatRow::Look look = lookOf(*this, row->cat().id());
+        if (!(look == row->look()))
+            row->setLook(catRowLook(row->cat()), look);
+    }
+    if (m_bulk)
+        kit::retire(m_bulk);
+    m_bulk = nullptr;
+    if (m_picks.size() >= 2) {
+        m_bulk = bulkBar();
+        floatOver(m_listColumn, m_bulk);
+    }
+    txClearContent(m_inspectorHost);
+    auto *il = new QVBoxLayout(m_inspectorHost);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->addWidget(inspector());
+    placeInspector();
+    if (const std::optional<qint64> centre = std::exchange(m_centreOn, std::nullopt))
+        centreOn(*centre);
+}
+
+EntityRow TxRoomPage::catRowLook(const TxCat &cat)
 {
     EntityRow row;
     row.seal = cat.row.name;
@@ -1462,9 +1654,10 @@ QWidget *TxRoomPage::catRow(const TxCat &cat)
     }
     const std::optional<double> kg = kgOf(cat);
     row.value = kg ? RxFormat::kg(*kg) + QStringLiteral(" kg") : QStringLiteral("—");
-    const bool picked = m_picks.contains(cat.id());
-    row.selected = picked || (m_selected == cat.id() && m_picks.size() < 2);
-    if (!m_picks.isEmpty()) {
+    const CatRow::Look look = lookOf(*this, cat.id());
+    const bool picked = look.picked;
+    row.selected = look.selected;
+    if (look.box) {
         row.thumbChild = [picked](QPainter &p, const QRectF &r) {
             const QRectF box(r.center() - QPointF(9, 9), QSizeF(18, 18));
             p.setPen(QPen(picked ? AT::primary : AT::zinc700, 1.5));
@@ -1490,12 +1683,16 @@ QWidget *TxRoomPage::catRow(const TxCat &cat)
         }
         self->setFocus(Qt::OtherFocusReason);
     };
-    auto *w = new CatRow(this, id, cat.row.name, row);
+    return row;
+}
+
+QWidget *TxRoomPage::catRow(const TxCat &cat)
+{
+    auto *w = new CatRow(this, cat, catRowLook(cat));
     // Rows keep their height: a long room scrolls instead of squeezing them.
     w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     w->setAccessibleName(QStringLiteral("多选 ") + cat.row.name);
-    w->setProperty("picked", picked);
-    w->setProperty("looksSelected", row.selected);
+    w->startLook(lookOf(*this, cat.id()));
     return w;
 }
 
@@ -1544,7 +1741,7 @@ QWidget *TxRoomPage::bulkBar()
     QWidget *moveBtn = bulkButton(QStringLiteral("移到… ▾"), false, [self] {
         if (self) {
             self->m_moveMenuOpen = !self->m_moveMenuOpen;
-            self->redraw();
+            self->showSelection();
         }
     });
     moveBtn->setObjectName(QStringLiteral("tx-bulk-move"));

@@ -7,13 +7,17 @@
 //
 // The page owns its state (open room, its cats, filter, selection, picks, the
 // weights typed here, the chosen recipe and course) and rebuilds its columns
-// from it; the hub feeds the rooms, recipes and members. Room loads are counted:
+// from it; the hub feeds the rooms, recipes and members. The cat list builds a
+// row only as it comes near the view; a change of the selection or the picks
+// (J, K, Space, a tap) rebuilds no list: the rows whose look changed take their
+// new look in place, and the bulk bar and the inspector are drawn again. Room loads are counted:
 // only the latest answer applies. Moves remove the cats at once and reload the
 // room afterwards, so a failed move brings them back.
 
 #include "desktop/features/treatment/tx_desk.h"
 #include "shared/domain/treatment/rx_item.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -22,10 +26,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LazyColumn;
 class QBoxLayout;
 class QHBoxLayout;
 class QScrollArea;
+class QScrollBar;
+class QVariantAnimation;
 class QVBoxLayout;
+struct EntityRow;
 
 // A room: its tag id, none for the cats in no room ("未分房").
 struct TxRoomKey {
@@ -77,6 +85,8 @@ public:
     QCoro::Task<> openRoom(TxRoomKey key, bool keepSelection = false, std::optional<qint64> select = std::nullopt);
     QList<TxCat> filtered() const;
     QList<TxCat> ordered() const;
+    // The ids of `ordered`.
+    QList<qint64> orderedIds() const;
     std::optional<TxCat> catOf(qint64 id) const;
     std::optional<double> kgOf(const TxCat &cat) const;
     QString roomName(const TxRoomKey &key) const;
@@ -142,6 +152,11 @@ protected:
 private:
     void onDesk();
     void redraw();
+    // Shows a change of the selection or the picks without building the list again.
+    void showSelection();
+    // Brings a cat's row to the middle of the list (animated over the kit's fast duration).
+    void centreOn(qint64 catId);
+    void slide(QScrollBar *bar, int from, int to);
     // Docks the inspector as the right column, or lays it over the page as a drawer.
     void placeInspector();
     void placeList(QScrollArea *scroll);
@@ -150,6 +165,8 @@ private:
     QWidget *listColumn();
     QWidget *listBody();
     QWidget *catRow(const TxCat &cat);
+    // A cat's row as the state shows it (selected, picked, the pick box).
+    EntityRow catRowLook(const TxCat &cat);
     QWidget *bulkBar();
     QWidget *footHint();
     QWidget *inspector();
@@ -176,6 +193,14 @@ private:
     bool m_moveMenuOpen = false;
     std::optional<TxRoomKey> m_dropHover;
     QPointer<QScrollArea> m_listScroll;
+    // The shown list's rows and each listed cat's entry in it; the column the bulk bar floats
+    // over, and the bar.
+    QPointer<LazyColumn> m_rows;
+    QHash<qint64, int> m_rowIndex;
+    QPointer<QWidget> m_listColumn;
+    QPointer<QWidget> m_bulk;
+    QPointer<QVariantAnimation> m_slide;
+    std::optional<qint64> m_slideCat; // the cat the running slide brings to the middle
     int m_listPlace = 0;
     QPointer<QScrollArea> m_roomsScroll;
     int m_roomsPlace = 0;

@@ -544,6 +544,92 @@ private Q_SLOTS:
         QTRY_VERIFY2(qAbs(offCentre(115)) <= 2, qPrintable(QString::number(offCentre(115))));
     }
 
+    // A room of thousands holds the rows near the view, not the room's; a key or a tap changes
+    // the rows in place (the list and its rows stay, the old and new selected rows change their
+    // look), and a cat far out of view comes to the middle of the list.
+    void aLongRoomHoldsTheRowsInViewAndKeysChangeThemInPlace()
+    {
+        BackendFixture f;
+        Page p(f);
+        QJsonArray many;
+        for (int i = 1; i <= 2000; ++i)
+            many.append(cat(1000 + i, QStringLiteral("猫") + QString::number(i),
+                            i <= 5 ? std::optional<qint64>(1) : std::nullopt));
+        p.shop.rooms.insert("room:31", many);
+        QTRY_COMPARE(p.page->cats() ? p.page->cats()->size() : 0, 2000);
+        auto live = [&] {
+            const QList<QScrollArea *> all =
+                p.page->findChildren<QScrollArea *>(QStringLiteral("tx-room-list"));
+            return all.isEmpty() ? static_cast<QScrollArea *>(nullptr) : all.last();
+        };
+        auto rowOf = [&](qint64 id) {
+            return qobject_cast<EntityRowWidget *>(
+                p.page->findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(id)));
+        };
+        auto rows = [&] {
+            QList<EntityRowWidget *> out;
+            for (EntityRowWidget *w : p.page->findChildren<EntityRowWidget *>())
+                if (w->objectName().startsWith(u"tx-cat-"))
+                    out.append(w);
+            return out;
+        };
+        QScrollArea *list = nullptr;
+        QTRY_VERIFY((list = live()) && list->verticalScrollBar()->maximum() > 2000 * 60);
+        QTRY_VERIFY(rowOf(1001) && rowOf(1001)->isVisible());
+        // A few screens of rows at most: the one shown, and some ahead and behind.
+        const int screen = list->viewport()->height() / 64 + 2;
+        QVERIFY2(rows().size() <= 4 * screen, qPrintable(QString::number(rows().size())));
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_VERIFY(rowOf(3000) && rowOf(3000)->isVisible());
+        QTRY_VERIFY(!rowOf(1001));
+        QVERIFY2(rows().size() <= 4 * screen, qPrintable(QString::number(rows().size())));
+        list->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(rowOf(1003) && rowOf(1003)->isVisible());
+
+        QCOMPARE(p.page->selected(), 1001);
+        const QPointer<EntityRowWidget> first = rowOf(1001), second = rowOf(1002), third = rowOf(1003);
+        const QPointer<QScrollArea> same = list;
+        key(p.page, Qt::Key_J);
+        QCOMPARE(p.page->selected(), 1002);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first && second && third && same && live() == same);
+        QVERIFY(!first->row().selected);
+        QVERIFY(second->row().selected);
+        QVERIFY(!third->row().selected);
+        // The first pick puts a pick box on every row.
+        key(p.page, Qt::Key_Space);
+        QCOMPARE(p.page->picks(), (QList<qint64>{1002}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first && second && live() == same);
+        for (EntityRowWidget *w : rows())
+            QVERIFY2(w->row().thumbChild, qPrintable(w->objectName()));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(second.data());
+        QVERIFY(a && a->state().checked);
+        key(p.page, Qt::Key_Escape);
+        QVERIFY(p.page->picks().isEmpty());
+        QVERIFY(!first->row().thumbChild);
+        // A tap selects in place too.
+        QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(third->width() / 2, third->height() / 2));
+        QCOMPARE(p.page->selected(), 1003);
+        QVERIFY(p.page->inspectorShown());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(second && third && live() == same);
+        QVERIFY(!second->row().selected);
+        QVERIFY(third->row().selected);
+
+        // A cat far out of view: its row is built where the list slides to, in its middle.
+        p.page->select(2600);
+        auto offCentre = [&](qint64 id) {
+            QScrollArea *area = live();
+            QWidget *row = rowOf(id);
+            return row && area ? row->mapTo(area->viewport(), row->rect().center()).y() -
+                                     area->viewport()->height() / 2
+                               : 100000;
+        };
+        QTRY_VERIFY2(qAbs(offCentre(2600)) <= 2, qPrintable(QString::number(offCentre(2600))));
+        QVERIFY(rowOf(2600)->row().selected);
+    }
+
     // While a row's drag runs its own loop, the page rebuilds nothing (the dragged row must
     // live) and the drop's move waits for the drag's end.
     void dropWaitsForTheDragsEnd()
@@ -552,8 +638,9 @@ private Q_SLOTS:
         Page p(f);
         QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
         f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
-        QPointer<QWidget> row = p.page->findChild<QWidget *>(QStringLiteral("tx-cat-2"));
-        QVERIFY(row);
+        // The list builds its rows as it shows them, a turn after the answer.
+        QPointer<QWidget> row;
+        QTRY_VERIFY((row = p.page->findChild<QWidget *>(QStringLiteral("tx-cat-2"))));
         p.page->dragStarted();
         QMimeData mime;
         mime.setData(QString::fromLatin1(TxRoomPage::kCatIdsMime), "[2]");
