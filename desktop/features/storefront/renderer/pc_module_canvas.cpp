@@ -791,7 +791,7 @@ QList<std::pair<QString, QRectF>> PcModuleCanvas::floatButtons() const
     const QRectF body = bodyRect();
     const QPointF at(body.right() - 14 - s.width(), body.bottom() - 16 - s.height());
     for (const QString &key : m_float.stack)
-        if (const Node *b = pc::find(*floats, QStringLiteral("float-") + key))
+        if (const Node *b = pc::find(*floats, QStringLiteral("float_") + key))
             out.append({key, b->rect.translated(at)});
     return out;
 }

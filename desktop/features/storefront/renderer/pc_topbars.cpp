@@ -184,7 +184,7 @@ NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
             b->borderWidth = 1;
         }
         b->shadow = cssShadow(look.shadow);
-        b->tag = QStringLiteral("float-") + key;
+        b->tag = QStringLiteral("float_") + key;
         buttons.push_back(b);
     }
     NodeP col = column(buttons, 10, Align::Center);

@@ -832,9 +832,9 @@ private Q_SLOTS:
         view.hidden = false;
         view.hasTop = true;
         NodeP n = laid(pcPageFloat(view, PcScope()), 375);
-        const Node *wechat = find(*n, "float-wechat");
-        const Node *top = find(*n, "float-top");
-        const Node *cats = find(*n, "float-cats");
+        const Node *wechat = find(*n, "float_wechat");
+        const Node *top = find(*n, "float_top");
+        const Node *cats = find(*n, "float_cats");
         QVERIFY(wechat && top && cats);
         QCOMPARE(textsUnder(*wechat), QStringList{u"加微信"_qs});
         QCOMPARE(textsUnder(*top), QStringList{});
@@ -860,8 +860,8 @@ private Q_SLOTS:
         scope.style.line = u"not a colour"_qs;
         NodeP n = pcPageFloat(view, scope);
         const QImage img = pc::render(*n, 375, 1, Qt::transparent);
-        const Node *top = find(*n, "float-top");
-        const Node *cats = find(*n, "float-cats");
+        const Node *top = find(*n, "float_top");
+        const Node *cats = find(*n, "float_cats");
         QVERIFY(top && cats);
         QCOMPARE(cats->borderWidth, 1.0);
         QCOMPARE(cats->borderColor, QColor(0xEA, 0xE9, 0xE4));
