@@ -46,7 +46,9 @@ public:
     explicit PublishDesk(const QJsonObject &params, QWidget *parent = nullptr);
     ~PublishDesk() override;
 
-    // New parameters for the living desk: a new project id is chosen, a hand-off read as at creation.
+    // New parameters for the living desk: a new project id is chosen and becomes the content (the
+    // merchant came for that work, not for the hand-off), and a hand-off is read as at creation, since
+    // the desk stays alive and today's next hand-off would otherwise publish the slot handed over before.
     Q_INVOKABLE void setParams(const QJsonObject &params);
 
     QCoro::Task<> load();

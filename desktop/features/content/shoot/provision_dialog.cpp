@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <limits>
 #include <qcoro/qcorotimer.h>
 
 namespace {
@@ -264,10 +265,12 @@ QCoro::Task<> ProvisionDialog::plan()
     m_error.clear();
     rebuild();
     QJsonArray catIds;
-    // A pet without an id (a null one too) names none: it is left out rather than sent as 0.
+    // A pet without an id that reads as a whole number (none, null, or a word) names none:
+    // it is left out rather than sent as pet 0.
+    constexpr qint64 kNoId = std::numeric_limits<qint64>::min();
     for (const QJsonObject &c : m_cats)
-        if (!json::isAbsent(c.value(QStringLiteral("id"))))
-            catIds.append(mapInt(c, QStringLiteral("id")));
+        if (const qint64 id = mapInt(c, QStringLiteral("id"), kNoId); id != kNoId)
+            catIds.append(id);
     bool isNumber = false;
     const qint64 number = m_projectId.toLongLong(&isNumber, 10);
     const QJsonObject body{{QStringLiteral("project_id"), isNumber ? QJsonValue(number) : QJsonValue(m_projectId)},

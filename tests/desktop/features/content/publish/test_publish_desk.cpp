@@ -264,6 +264,56 @@ private Q_SLOTS:
         }
     }
 
+    // A failed works request shows "加载失败:" and the failure's own text (the text a plain read of the
+    // route gives) in place of the list, in both picker forms; the works and the choice stay, and the
+    // side list's refresh icon tries again.
+    void aFailedLoadShowsItsTextAndKeepsTheWorks()
+    {
+        for (const int width : {1440, 880}) {
+            Desk d;
+            d.open();
+            d.view->resize(width, 820);
+            const auto shownNamed = [&](const QString &name) {
+                for (QWidget *w : d.view->findChildren<QWidget *>(name))
+                    if (w->isVisible())
+                        return w;
+                return static_cast<QWidget *>(nullptr);
+            };
+            QCOMPARE(d.view->projects().size(), 2);
+            const std::optional<qint64> chosen = d.view->selectedId();
+            QVERIFY(chosen);
+            const QString route = QStringLiteral("/api/admin/content/projects");
+            d.f.server.on("GET", route, Answer::json(QJsonObject{{"error", QStringLiteral("服务忙")}}, 500));
+            QString failure;
+            try {
+                mewstead::test::await(Backend::obj(route));
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            QVERIFY(!failure.isEmpty());
+            QWidget *refresh = nullptr;
+            QTRY_VERIFY((refresh = shownNamed(QStringLiteral("publishRefresh"))) != nullptr);
+            mewstead::test::tap(refresh);
+            QWidget *error = nullptr;
+            QTRY_VERIFY((error = shownNamed(QStringLiteral("publishError"))) != nullptr);
+            QStringList texts;
+            for (QLabel *l : error->findChildren<QLabel *>())
+                if (!l->text().isEmpty())
+                    texts << l->text();
+            QVERIFY2(texts.contains(QStringLiteral("加载失败:") + failure), qPrintable(texts.join(u'|')));
+            QCOMPARE(d.view->projects().size(), 2);
+            QCOMPARE(d.view->selectedId(), chosen);
+            // The bar's failure is its empty state alone; the side list keeps its header's refresh icon.
+            if (width < 940)
+                continue;
+            d.f.server.on("GET", route, wrapped({{"list", QJsonArray{QJsonObject{{"project", obj(kFilm)}}}}}));
+            QTRY_VERIFY((refresh = shownNamed(QStringLiteral("publishRefresh"))) != nullptr);
+            mewstead::test::tap(refresh);
+            QTRY_VERIFY(!shownNamed(QStringLiteral("publishError")) && !d.view->loading());
+            QCOMPARE(d.view->projects().size(), 1);
+        }
+    }
+
     // From 900 px inside the desk's 20-px margin the side list stands left of the stage, 16 apart;
     // narrower, the picker bar stands 12 above it.
     void sideListOrBar_data()

@@ -94,7 +94,8 @@ private Q_SLOTS:
         ShootSeams::instance().pickCats = [](QWidget *, QString, QList<QJsonObject>)
             -> QCoro::Task<std::optional<QList<QJsonObject>>> {
             co_return QList<QJsonObject>{QJsonObject{{"id", 7}, {"name", "团子"}, {"variety", "英短"}}, QJsonObject{{"name", "无号"}},
-                                      QJsonObject{{"id", QJsonValue::Null}, {"name", "空号"}}};
+                                      QJsonObject{{"id", QJsonValue::Null}, {"name", "空号"}},
+                                      QJsonObject{{"id", "9"}, {"name", "字号"}}, QJsonObject{{"id", "花花"}, {"name", "怪号"}}};
         };
         f.server.on("POST", "/api/agent/content/provision", Answer::json(QJsonObject{
             {"todo", QJsonArray{QJsonObject{{"shot_no", 1}, {"plan", "scene"}, {"scene_prompt", "空窝"}},
@@ -116,10 +117,10 @@ private Q_SLOTS:
         std::optional<QCoro::Task<>> task;
         ProvisionDialog *d = openProvision(win, board, task);
         auto picking = d->pickCats();
-        QTRY_COMPARE(d->pickedCats().size(), 3);
+        QTRY_COMPARE(d->pickedCats().size(), 5);
         auto planning = d->plan();
         QTRY_COMPARE(d->phase(), 2);
-        QCOMPARE(f.server.requestsTo("/api/agent/content/provision").first().jsonObject().value("cat_ids"), QJsonValue(QJsonArray{7}));
+        QCOMPARE(f.server.requestsTo("/api/agent/content/provision").first().jsonObject().value("cat_ids"), QJsonValue(QJsonArray{7, 9}));
         QCOMPARE(d->primaryLabel(), QStringLiteral("生成 4 镜"));
         QVERIFY(marksDraw(d, QStringList(4, u"schedule"_qs)));
         auto running = d->execute();
