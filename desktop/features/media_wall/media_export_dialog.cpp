@@ -375,12 +375,19 @@ QCoro::Task<> MediaExportDialog::start()
         co_return;
     QPointer<MediaExportDialog> self(this);
     const QString folder = root();
+    const int generation = m_generation;
+    const bool csv = m_csv;
     m_checking = true;
     auto probing = ExportLocation::probeWritable(folder);
     const bool ok = co_await std::move(probing);
     if (!self || m_closed)
         co_return;
     m_checking = false;
+    // The rows stay usable while a slow drive is checked. A choice changed meanwhile (another
+    // folder, month folders, overwrite, quality, the manifest) is not what this start planned:
+    // it starts nothing, and the rows, planned again, show what the next click exports.
+    if (generation != m_generation || full() != q || m_csv != csv)
+        co_return;
     if (!ok) {
         m_writable = false;
         m_error = QStringLiteral("这个位置写不进去,点「更改…」换一个");

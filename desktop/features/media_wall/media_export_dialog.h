@@ -77,6 +77,7 @@ public:
     bool loading() const { return m_loading; }
     bool busy() const { return m_busy; }
     bool writable() const { return m_writable; }
+    bool checking() const { return m_checking; }
     bool full() const { return m_full.value_or(true); }
     std::optional<QString> error() const { return m_error; }
     std::optional<QString> notice() const { return m_notice; }

@@ -432,15 +432,18 @@ void MediaExportDock::onCenter()
 {
     const auto &tasks = MediaExportCenter::instance().tasks;
     const int n = int(tasks.size());
+    const bool grew = n > m_lastCount;
+    m_lastCount = n;
     // A dock hidden for want of tasks is still there: the first task after them opens the panel too.
-    if (n > m_lastCount && !tasks.isEmpty()) {
+    if (grew && !tasks.isEmpty()) {
         const auto &last = tasks.last();
         if (!last->hidden && last->state == ExportTaskState::running) {
-            m_collapsed = false;
             m_selected = last->id;
+            // The chip on screen gives way to the panel as it does on a click: cross-faded.
+            setCollapsed(false);
+            return;
         }
     }
-    m_lastCount = n;
     rebuild();
 }
 

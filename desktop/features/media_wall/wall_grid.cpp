@@ -204,13 +204,21 @@ void WallGrid::onDown(QMouseEvent *e)
 
 void WallGrid::mousePressEvent(QMouseEvent *e)
 {
+    // Another button pressed while the left one is held (a marquee under way) is no new gesture:
+    // it would restart the press mid-drag and leave the rectangle drawn.
+    if (e->button() != Qt::LeftButton)
+        return;
     onDown(e);
     m_pressIsDouble = false;
 }
 
 void WallGrid::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    // The platform has judged this press the second of a double click.
+    if (e->button() != Qt::LeftButton)
+        return;
+    // The platform has judged this press the second of a double click. It counts as well as the
+    // 350-ms rule: the desktop's double-click speed is the user's own setting, and a slower hand
+    // that set it longer gets its double click on the wall too.
     onDown(e);
     m_pressIsDouble = true;
 }
@@ -338,8 +346,11 @@ void WallGrid::autoScrollTick()
     }
 }
 
-void WallGrid::mouseReleaseEvent(QMouseEvent *)
+void WallGrid::mouseReleaseEvent(QMouseEvent *e)
 {
+    // The left button still held: another button was let go, the gesture goes on.
+    if (e->buttons() & Qt::LeftButton)
+        return;
     m_autoScroll.stop();
     if (!m_pressContent) {
         m_press.reset();

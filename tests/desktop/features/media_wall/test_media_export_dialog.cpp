@@ -238,6 +238,38 @@ private Q_SLOTS:
         await(MediaExportCenter::instance().cancel(MediaExportCenter::instance().tasks.first()->id));
     }
 
+    // Another folder mode chosen while the start still checks the folder: the start, planned for
+    // the old mode, starts nothing and stores nothing; the next start exports what the rows show.
+    void aChoiceChangedWhileTheFolderIsCheckedStartsNothing()
+    {
+        Rig rig;
+        rig.f.server.on("POST", kTicket, grantAll);
+        auto files = std::make_shared<HeldProbes>();
+        MediaFiles::setInstance(files);
+        const auto restore = qScopeGuard([] { MediaFiles::setInstance(nullptr); });
+        QVERIFY(Prefs::exportByMonth());
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        files->held = true;
+        rig.tap(rig.primary());
+        QTRY_COMPARE(files->probes.load(), 1); // the start's check waits
+        rig.tap(rig.dialog()->findChild<QWidget *>("oneFolderOption"));
+        QTRY_COMPARE(files->probes.load(), 2); // and the refresh's
+        files->held = false;
+        files->gate.release(2);
+        QTRY_VERIFY(!rig.dialog() || (!rig.dialog()->loading() && !rig.dialog()->checking()));
+        QCOMPARE(MediaExportCenter::instance().tasks.size(), 0);
+        QVERIFY(Prefs::exportByMonth());
+        QVERIFY(rig.dialog());
+        QVERIFY(!rig.dialog()->side(true)->plan.first().relPath.startsWith("2024-03/"));
+        rig.tap(rig.primary());
+        QVERIFY(await(std::move(opened)));
+        QVERIFY(!Prefs::exportByMonth());
+        QCOMPARE(MediaExportCenter::instance().tasks.size(), 1);
+        QVERIFY(!MediaExportCenter::instance().tasks.first()->byMonth);
+        await(MediaExportCenter::instance().cancel(MediaExportCenter::instance().tasks.first()->id));
+    }
+
     void closingWhileFetchingStartsNothing()
     {
         Rig rig;

@@ -215,6 +215,32 @@ private Q_SLOTS:
         next->state = ExportTaskState::cancelled;
     }
 
+    // A task started while the dock shows the chip of another opens the panel on it as a click
+    // on the chip does: the chip fades out over the panel fading in.
+    void aNewRunningTaskFadesThePanelIn()
+    {
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        auto *dock = new MediaExportDock(&win.w);
+        center.tasks.append(task("1", ExportTaskState::done, ExportPause::none, 0, 2));
+        Q_EMIT center.changed();
+        dock->setCollapsed(true);
+        QTRY_VERIFY(!win.w.findChild<QLabel *>("dockFadingOut")); // the collapse's own fade
+        QVERIFY(dock->findChild<QWidget *>("dockChip"));
+        const auto next = task("2", ExportTaskState::paused, ExportPause::none, 2);
+        next->state = ExportTaskState::running;
+        center.tasks.append(next);
+        Q_EMIT center.changed();
+        QVERIFY(!dock->collapsed());
+        QCOMPARE(dock->current(), next);
+        QWidget *panel = dock->findChild<QWidget *>("dockPanel");
+        QVERIFY(panel && panel->graphicsEffect());
+        QVERIFY(win.w.findChild<QLabel *>("dockFadingOut"));
+        QTRY_VERIFY(!win.w.findChild<QLabel *>("dockFadingOut"));
+        QVERIFY(!dock->findChild<QWidget *>("dockPanel")->graphicsEffect());
+        next->state = ExportTaskState::cancelled;
+    }
+
     // The dock keeps the place among its siblings it was given: a drawer stacked over it stays
     // over it while the dock follows the queue.
     void theDockStaysBelowWhatIsStackedOverIt()

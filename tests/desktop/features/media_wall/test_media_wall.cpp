@@ -323,6 +323,34 @@ private Q_SLOTS:
         QCOMPARE(rig.selected(), drawn);
     }
 
+    // A second button pressed and let go while the left one draws a marquee neither restarts the
+    // gesture nor clicks: the marquee goes on and ends with the left button.
+    void aSecondButtonDuringTheMarqueeLeavesItDrawing()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 30, 10); });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 30);
+        QWidget *vp = rig.grid()->viewport();
+        const QPoint start = rig.grid()->tileCenter(1);
+        const QPoint end = start + QPoint(40, 40);
+        QTest::mousePress(vp, Qt::LeftButton, {}, start);
+        QTest::mouseMove(vp, end);
+        QVERIFY(rig.grid()->marquee());
+        const QStringList drawn = rig.selected();
+        QVERIFY(!drawn.isEmpty());
+        const QPoint other = rig.grid()->tileCenter(20);
+        QTest::mousePress(vp, Qt::RightButton, {}, other);
+        QTest::mouseRelease(vp, Qt::RightButton, {}, other);
+        QVERIFY(rig.grid()->dragging());
+        QVERIFY(rig.grid()->marquee());
+        QCOMPARE(rig.selected(), drawn);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
+        QVERIFY(!rig.grid()->marquee());
+        QVERIFY(!rig.grid()->dragging());
+        QCOMPARE(rig.selected(), drawn);
+    }
+
     // A marquee step paints the band between its old and new rectangle and the tiles whose
     // mark changed, not the whole grid; what is on screen then is what a whole paint shows.
     void aMarqueeStepPaintsWhatItChanged()
