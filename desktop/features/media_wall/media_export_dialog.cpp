@@ -385,9 +385,11 @@ QCoro::Task<> MediaExportDialog::start()
     m_checking = false;
     // The rows stay usable while a slow drive is checked. A choice changed meanwhile (another
     // folder, month folders, overwrite, quality, the manifest) is not what this start planned:
-    // it starts nothing, and the rows, planned again, show what the next click exports.
-    if (generation != m_generation || full() != q || m_csv != csv)
+    // it starts nothing and says so, and the rows, planned again, show what the next click exports.
+    if (generation != m_generation || full() != q || m_csv != csv) {
+        toast(this, QStringLiteral("导出的选项刚改过,这次没有开始,再点一次「开始导出」"));
         co_return;
+    }
     if (!ok) {
         m_writable = false;
         m_error = QStringLiteral("这个位置写不进去,点「更改…」换一个");

@@ -8,6 +8,7 @@
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/screen/overlay_window.h"
+#include "tests/support/screen/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QDialogButtonBox>
@@ -250,6 +251,7 @@ private Q_SLOTS:
         QVERIFY(Prefs::exportByMonth());
         auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
         QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        auto *log = new ToastLog(rig.host()->toastLayer());
         files->held = true;
         rig.tap(rig.primary());
         QTRY_COMPARE(files->probes.load(), 1); // the start's check waits
@@ -259,6 +261,8 @@ private Q_SLOTS:
         files->gate.release(2);
         QTRY_VERIFY(!rig.dialog() || (!rig.dialog()->loading() && !rig.dialog()->checking()));
         QCOMPARE(MediaExportCenter::instance().tasks.size(), 0);
+        // The click that started nothing says so.
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("导出的选项刚改过,这次没有开始,再点一次「开始导出」")));
         QVERIFY(Prefs::exportByMonth());
         QVERIFY(rig.dialog());
         QVERIFY(!rig.dialog()->side(true)->plan.first().relPath.startsWith("2024-03/"));
