@@ -176,7 +176,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
                                             figure(QStringLiteral("新线索"), "lead_count", nullptr)});
              QString line = QStringLiteral("环比昨日") +
                             (mapStr(c, QStringLiteral("basis")) == u"same_time" ? QStringLiteral("同时段") : QStringLiteral("全天"));
-             qint64 unmapped = mapInt(o, QStringLiteral("unmapped_variety_count"), mapInt(t, QStringLiteral("unmapped_variety_count")));
+             const qint64 unmapped = mapInt(o, QStringLiteral("unmapped_variety_count"));
              if (unmapped >= 1)
                  line += QStringLiteral(" · ") + QString::number(unmapped) +
                          QStringLiteral(" 个品种词条未对标准,影响买家按品种搜到你");

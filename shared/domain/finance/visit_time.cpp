@@ -1,5 +1,6 @@
 #include "shared/domain/finance/visit_time.h"
 
+#include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
 
 #include <QDateTime>
@@ -19,7 +20,8 @@ QString shortVisitTime(const QString &text)
         return t.toString(QStringLiteral("MM-dd HH:mm"));
     if (t.isValid())
         return CalendarDate::beijingTime(t.toMSecsSinceEpoch()).toString(QStringLiteral("MM-dd HH:mm"));
-    return text.size() <= 16 ? text : text.left(16);
+    // Cut by characters: a cut inside a surrogate pair would leave half an emoji on the row.
+    return text::leftCodePoints(text, 16);
 }
 
 } // namespace finance

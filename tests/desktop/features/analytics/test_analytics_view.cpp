@@ -205,6 +205,25 @@ private Q_SLOTS:
         QCOMPARE(view->findChild<QLabel *>("visitors-total")->text(), u"共 12 位访客,先看最近 10 位"_qs);
     }
 
+    // The unmapped breeds are a figure of the whole answer, not of today's traffic: a count inside
+    // "today" says nothing about the breed list.
+    void theUnmappedCountIsTheAnswers()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/analytics/overview",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonObject{{"today", QJsonObject{{"pv", 5}, {"unmapped_variety_count", 2}}},
+                                                                  {"compare", QJsonObject{{"basis", "same_time"}}}}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 1000)});
+        auto *view = new AnalyticsView(&win.w);
+        view->resize(980, 980);
+        view->show();
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = view->findChild<QLabel *>("analytics-basis")));
+        QCOMPARE(note->text(), u"环比昨日同时段"_qs);
+        QCOMPARE(note->palette().color(QPalette::WindowText), AT::textFaint);
+    }
+
     void theEcommerceFigures()
     {
         BackendFixture f;

@@ -243,6 +243,8 @@ private Q_SLOTS:
         QTest::newRow("blank for T") << u"2025-03-08 06:05:09"_qs << u"03-08 06:05"_qs;
         QTest::newRow("short text") << u"昨天"_qs << u"昨天"_qs;
         QTest::newRow("20 characters") << u"abcdefghijklmnopqrst"_qs << u"abcdefghijklmnop"_qs;
+        QTest::newRow("16 characters past the basic plane")
+            << u"😺😺😺😺😺😺😺😺😺😺😺😺😺😺😺😺😺😺"_qs << u"😺😺😺😺😺😺😺😺😺😺😺😺😺😺😺😺"_qs;
         QTest::newRow("empty") << QString() << QString();
     }
     void shortVisitTimes()
