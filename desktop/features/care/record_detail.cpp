@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace care;
@@ -665,8 +666,10 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
         row.selected = selected;
         return row;
     };
+    // The detail scrolls inside its pane: a record with many photos or videos runs below it.
     s.detailBuilder = [](const QString &id) -> QWidget * {
         auto *pane = new QWidget;
+        pane->setAutoFillBackground(false);
         auto *l = new QVBoxLayout(pane);
         l->setContentsMargins(24, 24, 24, 24);
         l->addWidget(new AsyncBox<QJsonObject>(
@@ -675,7 +678,9 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
              .skeletonHeight = 320,
              .loadKey = id}));
         l->addStretch(1);
-        return pane;
+        QScrollArea *scroll = kit::scrollArea(QStringLiteral("recordDetailScroll"));
+        scroll->setWidget(pane);
+        return scroll;
     };
     s.searchHint = QStringLiteral("搜索猫名 / 内容…");
     s.emptyDetailText = QStringLiteral("从左侧选择一条记录查看详情");
