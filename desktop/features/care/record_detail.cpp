@@ -509,8 +509,12 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     const QString tagText = tagFm.elidedText(event, Qt::ElideRight, tagRoom);
     const QString name = nameFm.elidedText(names, Qt::ElideRight, std::max<qreal>(0, textRoom - tagFm.horizontalAdvance(tagText)));
     const QString desc = mapStr(row, QStringLiteral("event_desc"));
-    const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
-    p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
+    const QFontMetricsF descFm(kit::uiFont(12, 400, 0));
+    // The name's line, and the description's 4 px under it, stand together on the row's middle.
+    const qreal nameY = desc.isEmpty() ? r.center().y()
+                                       : r.center().y() - (4 + descFm.height()) / 2;
+    const qreal nameBaseline = nameY - nameFm.height() / 2 + nameFm.ascent();
+    p.drawText(QPointF(x, nameBaseline), name);
     qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
     // The event's tag in `tagW`'s look: 8 px either side and 4 above and below the 10-px text.
     p.setFont(kit::uiFont(10, 400, 0));
@@ -531,8 +535,8 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     if (!desc.isEmpty()) {
         p.setFont(kit::uiFont(12, 400, 0));
         p.setPen(AT::textDim);
-        const QFontMetricsF fm(p.font());
-        p.drawText(QPointF(x, nameY + 22), fm.elidedText(desc, Qt::ElideRight, r.right() - dayW - 24 - x));
+        p.drawText(QPointF(x, nameY + nameFm.height() / 2 + 4 + descFm.ascent()),
+                   descFm.elidedText(desc, Qt::ElideRight, r.right() - dayW - 24 - x));
     }
     p.setFont(dayFont);
     p.setPen(AT::textDim);

@@ -245,14 +245,22 @@ private Q_SLOTS:
         const QRegularExpression dayForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
         QList<QRectF> days, prices;
         qreal namesRight = 0;
+        QRectF namesLine, descLine;
         for (const ScreenText &t : screenTexts(list)) {
             if (dayForm.match(t.text).hasMatch())
                 days << t.rect;
             else if (t.text.startsWith(u'¥'))
                 prices << t.rect;
-            else if (t.text.contains(u"小猫"))
+            else if (t.text.contains(u"小猫")) {
                 namesRight = std::max(namesRight, t.rect.right());
+                namesLine = t.rect;
+            } else if (t.text == u"体内外一起驱")
+                descLine = t.rect;
         }
+        // The description's line stands 4 px under the names' line.
+        QVERIFY(!descLine.isNull() && !namesLine.isNull());
+        QVERIFY2(std::abs(descLine.top() - namesLine.bottom() - 4) <= 0.5,
+                 qPrintable(QStringLiteral("%1 px between the lines").arg(descLine.top() - namesLine.bottom())));
         QVERIFY(namesRight > 0);
         QCOMPARE(days.size(), 2);
         QCOMPARE(prices.size(), 1);
