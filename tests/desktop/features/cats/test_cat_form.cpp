@@ -271,6 +271,29 @@ private Q_SLOTS:
                  QJsonValue(CalendarDate::normalize(*CalendarDate::encode(QDate(2024, 3, 5)))).toVariant());
     }
 
+    // A sort weight stored below zero shows as it is, and a save that leaves it alone sends it back.
+    void aStoredNegativeSortIsKeptOnSave()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        QJsonObject cat = stored();
+        cat.insert("sort", -5);
+        serveStored(f.server, cat);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, cat);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        auto *sort = form->findChild<LabeledText *>(QStringLiteral("sort"));
+        QVERIFY(sort && sort->lineEdit());
+        QCOMPARE(sort->lineEdit()->text(), QStringLiteral("-5"));
+        form->text("name")->setText(QStringLiteral("雪球二号"));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject();
+        QCOMPARE(body.value("sort").toInteger(), -5);
+    }
+
     void editSendsTheRecordBackWithTheFormsKeys()
     {
         BackendFixture f;
