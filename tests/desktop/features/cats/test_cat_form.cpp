@@ -294,6 +294,47 @@ private Q_SLOTS:
         QCOMPARE(body.value("sort").toInteger(), -5);
     }
 
+    // The parent card's close mark clears that parent and opens no picker; a press elsewhere on
+    // the card asks for one.
+    void aParentsCloseMarkClearsItAndTheCardPicks()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        int asked = 0;
+        CatFormHooks::instance().pickCat = [&asked](QWidget *, QString, int) -> QCoro::Task<std::optional<QJsonObject>> {
+            ++asked;
+            co_return std::nullopt;
+        };
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        QWidget *clear = form->findChild<QWidget *>(QStringLiteral("clear-father"));
+        QVERIFY(clear);
+        QTRY_VERIFY(clear->isVisible());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        const auto shownClear = [form] {
+            for (QWidget *w : form->findChildren<QWidget *>(QStringLiteral("clear-father")))
+                if (w->isVisible())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(!shownClear());
+        QCOMPARE(form->values().fatherId, 0);
+        QCOMPARE(asked, 0);
+        QWidget *card = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *w : form->findChildren<QWidget *>(QStringLiteral("mother-card")))
+                if (w->isVisible())
+                    card = w;
+            return card != nullptr;
+        }());
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_COMPARE(asked, 1);
+        win.route()->pop(false);
+        QVERIFY(!await(std::move(showing)));
+    }
+
     void editSendsTheRecordBackWithTheFormsKeys()
     {
         BackendFixture f;
