@@ -673,7 +673,6 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
     // The detail scrolls inside its pane: a record with many photos or videos runs below it.
     s.detailBuilder = [](const QString &id) -> QWidget * {
         auto *pane = new QWidget;
-        pane->setAutoFillBackground(false);
         auto *l = new QVBoxLayout(pane);
         l->setContentsMargins(24, 24, 24, 24);
         l->addWidget(new AsyncBox<QJsonObject>(
@@ -684,6 +683,7 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
         l->addStretch(1);
         QScrollArea *scroll = kit::scrollArea(QStringLiteral("recordDetailScroll"));
         scroll->setWidget(pane);
+        pane->setAutoFillBackground(false); // after setWidget, which turns it on: the stage's ground shows
         return scroll;
     };
     s.searchHint = QStringLiteral("搜索猫名 / 内容…");
