@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -312,7 +313,16 @@ private Q_SLOTS:
         QWidget *clear = form->findChild<QWidget *>(QStringLiteral("clear-father"));
         QVERIFY(clear);
         QTRY_VERIFY(clear->isVisible());
-        QTest::mouseClick(clear, Qt::LeftButton);
+        // Where the form's body shows it, as a person would click it.
+        const auto bringIntoView = [](QWidget *target) {
+            for (QWidget *w = target->parentWidget(); w; w = w->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                    area->ensureWidgetVisible(target);
+                    break;
+                }
+        };
+        bringIntoView(clear);
+        win.clickOn(clear);
         const auto shownClear = [form] {
             for (QWidget *w : form->findChildren<QWidget *>(QStringLiteral("clear-father")))
                 if (w->isVisible())
@@ -329,7 +339,8 @@ private Q_SLOTS:
                     card = w;
             return card != nullptr;
         }());
-        QTest::mouseClick(card, Qt::LeftButton);
+        bringIntoView(card);
+        win.clickOn(card);
         QTRY_COMPARE(asked, 1);
         win.route()->pop(false);
         QVERIFY(!await(std::move(showing)));
