@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace care;
@@ -508,8 +509,12 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     const QString tagText = tagFm.elidedText(event, Qt::ElideRight, tagRoom);
     const QString name = nameFm.elidedText(names, Qt::ElideRight, std::max<qreal>(0, textRoom - tagFm.horizontalAdvance(tagText)));
     const QString desc = mapStr(row, QStringLiteral("event_desc"));
-    const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
-    p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
+    const QFontMetricsF descFm(kit::uiFont(12, 400, 0));
+    // The name's line, and the description's 4 px under it, stand together on the row's middle.
+    const qreal nameY = desc.isEmpty() ? r.center().y()
+                                       : r.center().y() - (4 + descFm.height()) / 2;
+    const qreal nameBaseline = nameY - nameFm.height() / 2 + nameFm.ascent();
+    p.drawText(QPointF(x, nameBaseline), name);
     qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
     // The event's tag in `tagW`'s look: 8 px either side and 4 above and below the 10-px text.
     p.setFont(kit::uiFont(10, 400, 0));
@@ -530,8 +535,8 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     if (!desc.isEmpty()) {
         p.setFont(kit::uiFont(12, 400, 0));
         p.setPen(AT::textDim);
-        const QFontMetricsF fm(p.font());
-        p.drawText(QPointF(x, nameY + 22), fm.elidedText(desc, Qt::ElideRight, r.right() - dayW - 24 - x));
+        p.drawText(QPointF(x, nameY + nameFm.height() / 2 + 4 + descFm.ascent()),
+                   descFm.elidedText(desc, Qt::ElideRight, r.right() - dayW - 24 - x));
     }
     p.setFont(dayFont);
     p.setPen(AT::textDim);
@@ -665,6 +670,7 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
         row.selected = selected;
         return row;
     };
+    // The detail scrolls inside its pane: a record with many photos or videos runs below it.
     s.detailBuilder = [](const QString &id) -> QWidget * {
         auto *pane = new QWidget;
         auto *l = new QVBoxLayout(pane);
@@ -675,7 +681,10 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
              .skeletonHeight = 320,
              .loadKey = id}));
         l->addStretch(1);
-        return pane;
+        QScrollArea *scroll = kit::scrollArea(QStringLiteral("recordDetailScroll"));
+        scroll->setWidget(pane);
+        pane->setAutoFillBackground(false); // after setWidget, which turns it on: the stage's ground shows
+        return scroll;
     };
     s.searchHint = QStringLiteral("搜索猫名 / 内容…");
     s.emptyDetailText = QStringLiteral("从左侧选择一条记录查看详情");

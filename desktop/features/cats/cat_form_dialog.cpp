@@ -299,7 +299,10 @@ QWidget *CatFormDialog::buildPricing()
 
 QWidget *CatFormDialog::buildDisplay()
 {
-    auto *sort = new LabeledText(QStringLiteral("排序权重"), m_sortC, {.numeric = true});
+    // A weight stored below zero shows with its sign (the save reads a sign too): without it the
+    // field showed another weight than the one the record holds and sends back.
+    auto *sort = new LabeledText(QStringLiteral("排序权重"), m_sortC, {.numeric = true, .negative = true});
+    sort->setObjectName(QStringLiteral("sort"));
     sort->setFixedWidth(160);
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("show-switches"));

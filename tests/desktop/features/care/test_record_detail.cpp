@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 #include <QtMath>
@@ -243,14 +245,22 @@ private Q_SLOTS:
         const QRegularExpression dayForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
         QList<QRectF> days, prices;
         qreal namesRight = 0;
+        QRectF namesLine, descLine;
         for (const ScreenText &t : screenTexts(list)) {
             if (dayForm.match(t.text).hasMatch())
                 days << t.rect;
             else if (t.text.startsWith(u'¥'))
                 prices << t.rect;
-            else if (t.text.contains(u"小猫"))
+            else if (t.text.contains(u"小猫")) {
                 namesRight = std::max(namesRight, t.rect.right());
+                namesLine = t.rect;
+            } else if (t.text == u"体内外一起驱")
+                descLine = t.rect;
         }
+        // The description's line stands 4 px under the names' line.
+        QVERIFY(!descLine.isNull() && !namesLine.isNull());
+        QVERIFY2(std::abs(descLine.top() - namesLine.bottom() - 4) <= 0.5,
+                 qPrintable(QStringLiteral("%1 px between the lines").arg(descLine.top() - namesLine.bottom())));
         QVERIFY(namesRight > 0);
         QCOMPARE(days.size(), 2);
         QCOMPARE(prices.size(), 1);
@@ -390,6 +400,33 @@ private Q_SLOTS:
         QCOMPARE(desc->heightForWidth(400), qCeil(13 * 1.7));
         QVERIFY2(std::abs(event->mapTo(body, QPoint()).x() - nameRight - 8) <= 1,
                  qPrintable(QStringLiteral("the chip stands %1 px after the name").arg(event->mapTo(body, QPoint()).x() - nameRight)));
+    }
+
+    // A record with more photos than the pane is high: the detail scrolls, and its last photo
+    // can be brought into view.
+    void aLongDetailScrollsInItsPane()
+    {
+        QJsonObject r = single();
+        QJsonArray photos;
+        for (int i = 0; i < 24; ++i)
+            photos.append(QJsonObject{{"url", QStringLiteral("https://x/%1.jpg").arg(i)}});
+        r.insert("photos", photos);
+        HealthList h(QJsonArray{r});
+        QVERIFY(h.load(1));
+        h.md->onRowTap(0, Qt::NoModifier);
+        RecordDetailBody *body = nullptr;
+        QTRY_VERIFY((body = h.view->findChild<RecordDetailBody *>()));
+        const QList<QWidget *> tiles = body->findChildren<QWidget *>(u"recordPhoto"_qs);
+        QCOMPARE(tiles.size(), 24);
+        QWidget *last = tiles.last();
+        QTRY_VERIFY(last->isVisible());
+        QScrollArea *area = nullptr;
+        for (QWidget *w = body->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        QVERIFY2(area && h.md->detailArea()->isAncestorOf(area), "the detail is not inside a scrolling pane");
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        area->ensureWidgetVisible(last);
+        QTRY_VERIFY(!last->visibleRegion().isEmpty());
     }
 
     // The records list offers rows, compact rows and the gallery; the choice lasts as long as the

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -269,6 +270,80 @@ private Q_SLOTS:
         QCOMPARE(body.value("name").toString(), QStringLiteral("雪球二号"));
         QCOMPARE(body.value("birthday").toVariant(),
                  QJsonValue(CalendarDate::normalize(*CalendarDate::encode(QDate(2024, 3, 5)))).toVariant());
+    }
+
+    // A sort weight stored below zero shows as it is, and a save that leaves it alone sends it back.
+    void aStoredNegativeSortIsKeptOnSave()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        QJsonObject cat = stored();
+        cat.insert("sort", -5);
+        serveStored(f.server, cat);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, cat);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        auto *sort = form->findChild<LabeledText *>(QStringLiteral("sort"));
+        QVERIFY(sort && sort->lineEdit());
+        QCOMPARE(sort->lineEdit()->text(), QStringLiteral("-5"));
+        form->text("name")->setText(QStringLiteral("雪球二号"));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject();
+        QCOMPARE(body.value("sort").toInteger(), -5);
+    }
+
+    // The parent card's close mark clears that parent and opens no picker; a press elsewhere on
+    // the card asks for one.
+    void aParentsCloseMarkClearsItAndTheCardPicks()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        int asked = 0;
+        CatFormHooks::instance().pickCat = [&asked](QWidget *, QString, int) -> QCoro::Task<std::optional<QJsonObject>> {
+            ++asked;
+            co_return std::nullopt;
+        };
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        QWidget *clear = form->findChild<QWidget *>(QStringLiteral("clear-father"));
+        QVERIFY(clear);
+        QTRY_VERIFY(clear->isVisible());
+        // Where the form's body shows it, as a person would click it.
+        const auto bringIntoView = [](QWidget *target) {
+            for (QWidget *w = target->parentWidget(); w; w = w->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                    area->ensureWidgetVisible(target);
+                    break;
+                }
+        };
+        bringIntoView(clear);
+        win.clickOn(clear);
+        const auto shownClear = [form] {
+            for (QWidget *w : form->findChildren<QWidget *>(QStringLiteral("clear-father")))
+                if (w->isVisible())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(!shownClear());
+        QCOMPARE(form->values().fatherId, 0);
+        QCOMPARE(asked, 0);
+        QWidget *card = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *w : form->findChildren<QWidget *>(QStringLiteral("mother-card")))
+                if (w->isVisible())
+                    card = w;
+            return card != nullptr;
+        }());
+        bringIntoView(card);
+        win.clickOn(card);
+        QTRY_COMPARE(asked, 1);
+        win.route()->pop(false);
+        QVERIFY(!await(std::move(showing)));
     }
 
     void editSendsTheRecordBackWithTheFormsKeys()
