@@ -93,6 +93,28 @@ private Q_SLOTS:
         QCOMPARE(assetsOf(s.doc()), order);
     }
 
+    // A drawn id another clip already has: the copy still gets an id of its own and is the one selected.
+    void duplicateSelectsTheCopyWhenTheDrawRepeatsAnId()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const QString taken = s.doc().clips.at(0).id;
+        const QString id = s.doc().clips.at(1).id;
+        static const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+        int n = 0;
+        GvIdSourceScope ids([&](quint32) {
+            const int i = n++;
+            return quint32(i < 5 ? alphabet.indexOf(taken.at(2 + i)) : (i * 7) % 36);
+        });
+        s.select(GeSel::clip(id));
+        s.duplicate();
+        QCOMPARE(s.doc().clips.size(), 6);
+        const QString copy = s.doc().clips.at(2).id;
+        QVERIFY(copy != taken);
+        QVERIFY(copy != id);
+        QCOMPARE(s.sel(), GeSel::clip(copy));
+    }
+
     void splitNeedsRoomOnBothSides()
     {
         SessionRig rig;

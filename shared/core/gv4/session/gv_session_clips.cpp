@@ -157,8 +157,11 @@ void GvEditSession::duplicate()
     const GvClip *c = selClip();
     if (!c || !roomFor(1))
         return;
-    const QString newId = gvRandomId(QStringLiteral("c"));
-    if (apply(DuplicateClip(c->id, newId, gvRandomId(QStringLiteral("t")))))
+    // Drawn over the document's ids: the operation would give a taken id another one, and the
+    // selection would then land on the clip that already had it.
+    const QSet<QString> taken = doc().takenIds();
+    const QString newId = gvNewId(QStringLiteral("c"), taken);
+    if (apply(DuplicateClip(c->id, newId, gvNewId(QStringLiteral("t"), taken))))
         select(GeSel::clip(newId));
 }
 
