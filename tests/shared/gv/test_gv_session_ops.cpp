@@ -156,6 +156,38 @@ private Q_SLOTS:
         QCOMPARE(s.doc().clips.size(), 4);
     }
 
+    // The split half's id is drawn apart from the document's and the freeze frame's, so the frame
+    // put in is the one frozen, trimmed and selected.
+    void freezeSelectsItsFrameWhenTheDrawRepeatsAnId()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson({Seg{"v1", "video", "2024-01-02", 10}, Seg{"p2", "photo", "2024-01-03"},
+                                  Seg{"p3", "photo", "2024-01-04"}}));
+        GvEditSession &s = rig.open();
+        const GvClip video = s.doc().clips.first();
+        const QString other = s.doc().clips.at(1).id;
+        static const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+        // The freeze frame draws "zzzzz", the split half first another clip's id, then "zzzzz" again.
+        const QString script = QStringLiteral("zzzzz") + other.mid(2) + QStringLiteral("zzzzz");
+        int n = 0;
+        GvIdSourceScope ids([&](quint32) {
+            const int i = n++;
+            return quint32(i < script.size() ? alphabet.indexOf(script.at(i)) : (i * 7) % 36);
+        });
+        s.select(GeSel::clip(video.id));
+        const GvSegment seg = *s.segOf(video.id);
+        QVERIFY(seg.dur >= 1000);
+        s.player()->seek(seg.start + seg.dur / 2);
+        s.freezeAtPlayhead();
+        QCOMPARE(s.doc().clips.size(), 5);
+        const GvClip &frozen = s.doc().clips.at(1);
+        QCOMPARE(frozen.id, QStringLiteral("c_zzzzz"));
+        QVERIFY(frozen.freeze);
+        QCOMPARE(frozen.dur, 2000);
+        QVERIFY(!s.doc().clips.at(2).freeze);
+        QCOMPARE(s.sel(), GeSel::clip(frozen.id));
+    }
+
     void deleteShowsAnUndoThatExpires()
     {
         SessionRig rig;

@@ -199,7 +199,9 @@ void GvEditSession::freezeAtPlayhead()
     const qint64 b = std::clamp<qint64>(playhead() - s->start, 0, s->dur);
     const qint64 source = s->sourceAt(b);
     const qsizetype d = doc().indexOfClip(id);
-    const QString freezeId = gvNewId(QStringLiteral("c"), doc().takenIds());
+    QSet<QString> taken = doc().takenIds();
+    const QString freezeId = gvNewId(QStringLiteral("c"), taken);
+    taken.insert(freezeId);
     const bool edge = b < 300 || s->dur - b < 300;
     if (!roomFor(edge ? 1 : 2))
         return;
@@ -208,10 +210,9 @@ void GvEditSession::freezeAtPlayhead()
     if (b < 300) {
         at = d;
     } else if (!edge) {
-        QString second;
-        do {
-            second = gvRandomId(QStringLiteral("c"));
-        } while (second == freezeId);
+        // Drawn over the document's ids and the freeze frame's: a taken one would be drawn again
+        // inside the split, and could then take the freeze frame's id from it.
+        const QString second = gvNewId(QStringLiteral("c"), taken);
         ops.append(std::make_shared<SplitClip>(id, b, second));
     }
     ops.append(std::make_shared<AddClips>(at, QStringList{asset}, *m_facts, QStringList{freezeId}));
