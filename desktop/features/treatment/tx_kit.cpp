@@ -1,6 +1,6 @@
 #include "desktop/features/treatment/tx_kit.h"
 
-#include "desktop/kit/base/announce.h"
+#include "desktop/kit/pieces/announce.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"

@@ -9,7 +9,7 @@
 #include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/link_picker/link_rows.h"
 #include "desktop/features/storefront/link_picker/picker_parts.h"
-#include "desktop/kit/base/announce.h"
+#include "desktop/kit/pieces/announce.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"

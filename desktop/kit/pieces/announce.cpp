@@ -1,4 +1,4 @@
-#include "desktop/kit/base/announce.h"
+#include "desktop/kit/pieces/announce.h"
 
 #include "desktop/kit/base/interactive.h"
 
