@@ -8,6 +8,7 @@
 #include "desktop/app/care/goods_catalog.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/pieces/painted_parts.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_hash.h"
@@ -21,7 +22,6 @@
 #include "shared/domain/storefront/page/module_meta.h"
 #include "desktop/theme/motion_curves.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -169,90 +169,26 @@ QByteArray styleKeyOf(const PcScope &scope)
 namespace {
 
 // The preview's parts for assistive tools: the viewport holds one child per floating button,
-// named as the panel names its key ("回到顶部") and placed on its circle.
-class FloatButtonAccessible : public QAccessibleInterface {
-public:
-    FloatButtonAccessible(QWidget *viewport, int index) : m_viewport(viewport), m_index(index) {}
-    bool isValid() const override { return m_viewport && entry(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_viewport ? m_viewport->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_viewport); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override
-    {
-        const auto e = entry();
-        return e && t == QAccessible::Name ? storefront::floatButtonName(e->first) : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        const auto e = entry();
-        if (!e)
-            return {};
-        const QRect r = e->second.toAlignedRect();
-        return QRect(m_viewport->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Graphic; }
-    QAccessible::State state() const override { return {}; }
-
-private:
-    std::optional<std::pair<QString, QRectF>> entry() const
-    {
-        const auto *canvas = m_viewport ? qobject_cast<const PcModuleCanvas *>(m_viewport->parentWidget()) : nullptr;
-        if (!canvas)
-            return std::nullopt;
-        const auto buttons = canvas->floatButtons();
-        if (m_index < 0 || m_index >= buttons.size())
-            return std::nullopt;
-        return buttons.at(m_index);
-    }
-    QPointer<QWidget> m_viewport;
-    int m_index;
-};
-
-class ScreenAccessible : public QAccessibleWidget {
-public:
-    explicit ScreenAccessible(QWidget *viewport) : QAccessibleWidget(viewport, QAccessible::Graphic) {}
-    ~ScreenAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(m_ids))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    int childCount() const override
-    {
-        const auto *canvas = qobject_cast<const PcModuleCanvas *>(widget()->parentWidget());
-        return canvas ? int(canvas->floatButtons().size()) : 0;
-    }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        if (!m_ids.contains(index))
-            m_ids.insert(index, QAccessible::registerAccessibleInterface(new FloatButtonAccessible(widget(), index)));
-        return QAccessible::accessibleInterface(m_ids.value(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_ids.constBegin(); it != m_ids.constEnd(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        return -1;
-    }
-
-    static constexpr const char *kMark = "pcScreenViewport";
-
-private:
-    mutable QMap<int, QAccessible::Id> m_ids;
-};
+// named as the panel names it and placed on its circle; the rest of the screen is one picture.
+constexpr const char *kScreenMark = "pcScreenViewport";
 
 QAccessibleInterface *screenFactory(const QString &className, QObject *object)
 {
-    if (className != u"QWidget" || !object || !object->isWidgetType() || !object->property(ScreenAccessible::kMark).toBool())
+    if (className != u"QWidget" || !object || !object->isWidgetType() || !object->property(kScreenMark).toBool())
         return nullptr;
-    return new ScreenAccessible(static_cast<QWidget *>(object));
+    auto *viewport = static_cast<QWidget *>(object);
+    QPointer<PcModuleCanvas> canvas = qobject_cast<PcModuleCanvas *>(viewport->parentWidget());
+    return new kit::PaintedPartsAccessible(
+        viewport, QAccessible::Graphic, [canvas] { return canvas ? int(canvas->floatButtons().size()) : 0; },
+        [canvas](int index) -> std::optional<kit::PaintedPart> {
+            if (!canvas)
+                return std::nullopt;
+            const auto buttons = canvas->floatButtons();
+            if (index >= buttons.size())
+                return std::nullopt;
+            return kit::PaintedPart{storefront::floatButtonName(buttons.at(index).first), buttons.at(index).second,
+                                    QAccessible::Graphic};
+        });
 }
 
 } // namespace
@@ -261,7 +197,7 @@ PcModuleCanvas::PcModuleCanvas(QWidget *parent) : QAbstractScrollArea(parent)
 {
     static const bool screenHeard = (QAccessible::installFactory(screenFactory), true);
     Q_UNUSED(screenHeard);
-    viewport()->setProperty(ScreenAccessible::kMark, true);
+    viewport()->setProperty(kScreenMark, true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

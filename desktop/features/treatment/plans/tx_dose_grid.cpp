@@ -2,11 +2,11 @@
 
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/pieces/painted_parts.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/treatment/treatment_dates.h"
 
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -47,95 +47,33 @@ QString elided(const QString &text, const QFont &font, qreal width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
 }
 
-// The grid's parts for assistive tools: one child per cat's name (seq none) and
-// one per cell that has a name.
-class CellAccessible : public QAccessibleInterface {
-public:
-    CellAccessible(TxDoseGrid *grid, qint64 catId, std::optional<qint64> seq) : m_grid(grid), m_cat(catId), m_seq(seq)
-    {
-    }
-    bool isValid() const override { return m_grid; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_grid); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!m_grid || t != QAccessible::Name)
-            return {};
-        return m_seq ? m_grid->cellOf(m_cat, *m_seq).label : m_grid->nameLabel(m_cat);
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (!m_grid)
-            return {};
-        const QRect r = (m_seq ? m_grid->cellRect(m_cat, *m_seq) : m_grid->nameRect(m_cat)).toRect();
-        return QRect(m_grid->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::Role role() const override
-    {
-        if (!m_grid)
-            return QAccessible::Cell;
-        return !m_seq || m_grid->cellOf(m_cat, *m_seq).tappable() ? QAccessible::Button : QAccessible::Cell;
-    }
-    QAccessible::State state() const override { return {}; }
-
-private:
-    QPointer<TxDoseGrid> m_grid;
-    qint64 m_cat;
-    std::optional<qint64> m_seq;
-};
-
-class GridAccessible : public QAccessibleWidget {
-public:
-    explicit GridAccessible(TxDoseGrid *grid) : QAccessibleWidget(grid, QAccessible::Table)
-    {
-        for (const TreatmentPlanCat &c : grid->plan().cats) {
-            m_cells.append({c.catId, std::nullopt});
-            for (const TreatmentSlot &s : grid->plan().slots)
-                if (!grid->cellOf(c.catId, s.seq).label.isEmpty())
-                    m_cells.append({c.catId, s.seq});
-        }
-    }
-    ~GridAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(m_ids))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    int childCount() const override { return int(m_cells.size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= m_cells.size())
-            return nullptr;
-        if (!m_ids.contains(index)) {
-            auto *cell = new CellAccessible(static_cast<TxDoseGrid *>(widget()), m_cells.at(index).first,
-                                            m_cells.at(index).second);
-            m_ids.insert(index, QAccessible::registerAccessibleInterface(cell));
-        }
-        return QAccessible::accessibleInterface(m_ids.value(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_ids.constBegin(); it != m_ids.constEnd(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        return -1;
-    }
-
-private:
-    QList<std::pair<qint64, std::optional<qint64>>> m_cells;
-    mutable QMap<int, QAccessible::Id> m_ids;
-};
-
+// The grid's parts for assistive tools: one child per cat's name and one per cell that has a
+// name; a name and a cell that can be tapped are buttons.
 QAccessibleInterface *gridFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TxDoseGrid") && object && object->isWidgetType())
-        return new GridAccessible(static_cast<TxDoseGrid *>(object));
-    return nullptr;
+    if (className != QLatin1String("TxDoseGrid") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *grid = static_cast<TxDoseGrid *>(object);
+    QList<std::pair<qint64, std::optional<qint64>>> cells;
+    for (const TreatmentPlanCat &c : grid->plan().cats) {
+        cells.append({c.catId, std::nullopt});
+        for (const TreatmentSlot &s : grid->plan().slots)
+            if (!grid->cellOf(c.catId, s.seq).label.isEmpty())
+                cells.append({c.catId, s.seq});
+    }
+    QPointer<TxDoseGrid> held(grid);
+    return new kit::PaintedPartsAccessible(
+        grid, QAccessible::Table, [cells] { return int(cells.size()); },
+        [held, cells](int index) -> std::optional<kit::PaintedPart> {
+            if (!held)
+                return std::nullopt;
+            const auto &[cat, seq] = cells.at(index);
+            if (!seq)
+                return kit::PaintedPart{held->nameLabel(cat), held->nameRect(cat), QAccessible::Button};
+            const TxDoseGrid::Cell cell = held->cellOf(cat, *seq);
+            return kit::PaintedPart{cell.label, held->cellRect(cat, *seq),
+                                    cell.tappable() ? QAccessible::Button : QAccessible::Cell};
+        });
 }
 
 } // namespace
