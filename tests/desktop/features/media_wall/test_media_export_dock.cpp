@@ -45,6 +45,16 @@ std::shared_ptr<ExportTask> task(const QString &id, ExportTaskState state, Expor
     return t;
 }
 
+// A running task of two files to fetch, handed to the queue: the dock follows it.
+std::shared_ptr<ExportTask> startRunning(MediaExportCenter &center, const QString &id)
+{
+    const auto t = task(id, ExportTaskState::paused, ExportPause::none, 2);
+    t->state = ExportTaskState::running;
+    center.tasks.append(t);
+    Q_EMIT center.changed();
+    return t;
+}
+
 struct Win : OverlayWindow {
     Win() : OverlayWindow(WindowSetup{.size = QSize(1000, 700)}) { log = new ToastLog(host()->toastLayer()); }
     ToastLog *log = nullptr;
@@ -205,10 +215,7 @@ private Q_SLOTS:
         dock->setCollapsed(true);
         center.dismiss("1");
         QTRY_VERIFY(!dock->isVisible());
-        const auto next = task("2", ExportTaskState::paused, ExportPause::none, 2);
-        next->state = ExportTaskState::running;
-        center.tasks.append(next);
-        Q_EMIT center.changed();
+        const auto next = startRunning(center, "2");
         QVERIFY(dock->isVisible());
         QVERIFY(!dock->collapsed());
         QVERIFY(dock->findChild<QWidget *>("dockPanel"));
@@ -227,10 +234,7 @@ private Q_SLOTS:
         dock->setCollapsed(true);
         QTRY_VERIFY(!win.w.findChild<QLabel *>("dockFadingOut")); // the collapse's own fade
         QVERIFY(dock->findChild<QWidget *>("dockChip"));
-        const auto next = task("2", ExportTaskState::paused, ExportPause::none, 2);
-        next->state = ExportTaskState::running;
-        center.tasks.append(next);
-        Q_EMIT center.changed();
+        const auto next = startRunning(center, "2");
         QVERIFY(!dock->collapsed());
         QCOMPARE(dock->current(), next);
         QWidget *panel = dock->findChild<QWidget *>("dockPanel");
@@ -254,10 +258,7 @@ private Q_SLOTS:
         auto *drawer = new QWidget(&stage);
         drawer->setGeometry(stage.rect());
         drawer->show();
-        const auto t = task("1", ExportTaskState::paused, ExportPause::none, 2);
-        t->state = ExportTaskState::running;
-        center.tasks.append(t);
-        Q_EMIT center.changed();
+        const auto t = startRunning(center, "1");
         QVERIFY(dock->isVisible());
         Q_EMIT center.changed();
         const QObjectList order = stage.children();

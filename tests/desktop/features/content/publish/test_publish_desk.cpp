@@ -76,6 +76,14 @@ struct Desk {
     WorkbenchController controller;
     OverlayWindow win{WindowSetup{.size = QSize(1440, 900)}};
     PublishDesk *view = nullptr;
+    // The visible one of the desk's controls of that name (the wide and narrow forms share names).
+    QWidget *shown(const QString &name) const
+    {
+        for (QWidget *w : view->findChildren<QWidget *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
     UploadPage page;
     QList<QJsonObject> jobs, jobUpdates, registrations;
     bool jobsFail = false;
@@ -244,22 +252,16 @@ private Q_SLOTS:
             Desk d;
             d.open();
             d.view->resize(width, 820);
-            const auto shownNamed = [&](const QString &name) {
-                for (QWidget *w : d.view->findChildren<QWidget *>(name))
-                    if (w->isVisible())
-                        return w;
-                return static_cast<QWidget *>(nullptr);
-            };
-            QTRY_VERIFY(!shownNamed(QStringLiteral("publishSkeleton")));
+            QTRY_VERIFY(!d.shown(QStringLiteral("publishSkeleton")));
             d.f.server.on("GET", QStringLiteral("/api/admin/content/projects"),
                           wrapped({{"list", QJsonArray{QJsonObject{{"project", obj(kFilm)}}}}}).delayed(400));
-            QWidget *refresh = shownNamed(QStringLiteral("publishRefresh"));
+            QWidget *refresh = d.shown(QStringLiteral("publishRefresh"));
             QVERIFY(refresh);
             mewstead::test::tap(refresh);
             QTRY_VERIFY(d.view->loading());
-            QTRY_VERIFY(shownNamed(QStringLiteral("publishSkeleton")));
+            QTRY_VERIFY(d.shown(QStringLiteral("publishSkeleton")));
             QTRY_VERIFY(!d.view->loading());
-            QTRY_VERIFY(!shownNamed(QStringLiteral("publishSkeleton")));
+            QTRY_VERIFY(!d.shown(QStringLiteral("publishSkeleton")));
             QCOMPARE(d.view->projects().size(), 1);
         }
     }
@@ -273,12 +275,6 @@ private Q_SLOTS:
             Desk d;
             d.open();
             d.view->resize(width, 820);
-            const auto shownNamed = [&](const QString &name) {
-                for (QWidget *w : d.view->findChildren<QWidget *>(name))
-                    if (w->isVisible())
-                        return w;
-                return static_cast<QWidget *>(nullptr);
-            };
             QCOMPARE(d.view->projects().size(), 2);
             const std::optional<qint64> chosen = d.view->selectedId();
             QVERIFY(chosen);
@@ -292,10 +288,10 @@ private Q_SLOTS:
             }
             QVERIFY(!failure.isEmpty());
             QWidget *refresh = nullptr;
-            QTRY_VERIFY((refresh = shownNamed(QStringLiteral("publishRefresh"))) != nullptr);
+            QTRY_VERIFY((refresh = d.shown(QStringLiteral("publishRefresh"))) != nullptr);
             mewstead::test::tap(refresh);
             QWidget *error = nullptr;
-            QTRY_VERIFY((error = shownNamed(QStringLiteral("publishError"))) != nullptr);
+            QTRY_VERIFY((error = d.shown(QStringLiteral("publishError"))) != nullptr);
             QStringList texts;
             for (QLabel *l : error->findChildren<QLabel *>())
                 if (!l->text().isEmpty())
@@ -307,9 +303,9 @@ private Q_SLOTS:
             if (width < 940)
                 continue;
             d.f.server.on("GET", route, wrapped({{"list", QJsonArray{QJsonObject{{"project", obj(kFilm)}}}}}));
-            QTRY_VERIFY((refresh = shownNamed(QStringLiteral("publishRefresh"))) != nullptr);
+            QTRY_VERIFY((refresh = d.shown(QStringLiteral("publishRefresh"))) != nullptr);
             mewstead::test::tap(refresh);
-            QTRY_VERIFY(!shownNamed(QStringLiteral("publishError")) && !d.view->loading());
+            QTRY_VERIFY(!d.shown(QStringLiteral("publishError")) && !d.view->loading());
             QCOMPARE(d.view->projects().size(), 1);
         }
     }
