@@ -74,6 +74,28 @@ QJsonArray photoList(const QStringList &urls)
     return list;
 }
 
+// Opens the stored `cat` in the form, lets `check` look at it, renames the cat and saves: the
+// body the service was sent.
+QJsonObject renameAndSave(const QJsonObject &cat, const std::function<void(CatFormDialog *)> &check)
+{
+    BackendFixture f;
+    serveLevels(f.server);
+    serveStored(f.server, cat);
+    f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+    FormWindow win;
+    auto showing = CatFormDialog::show(&win.w, cat);
+    if (!QTest::qWaitFor([&] { return win.form() != nullptr; }))
+        return {};
+    CatFormDialog *form = win.form();
+    check(form);
+    form->text("name")->setText(QStringLiteral("雪球二号"));
+    auto saving = form->submit();
+    if (!await(std::move(showing)))
+        return {};
+    const auto sent = f.server.requestsTo("/api/admin/cats/update/12");
+    return sent.isEmpty() ? QJsonObject{} : sent.first().jsonObject();
+}
+
 } // namespace
 
 class TestCatForm : public QObject {
@@ -250,23 +272,13 @@ private Q_SLOTS:
     void aStoredTextBirthdayIsKeptOnSave()
     {
         QFETCH(QString, birthday);
-        BackendFixture f;
-        serveLevels(f.server);
         QJsonObject cat = stored();
         cat.insert("birthday", birthday);
-        serveStored(f.server, cat);
-        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
-        FormWindow win;
-        auto showing = CatFormDialog::show(&win.w, cat);
-        QTRY_VERIFY(win.form());
-        CatFormDialog *form = win.form();
-        auto *birth = form->findChild<LabeledDate *>(QStringLiteral("birthday"));
-        QVERIFY(birth);
-        QCOMPARE(birth->shownText(), QStringLiteral("2024-03-05"));
-        form->text("name")->setText(QStringLiteral("雪球二号"));
-        auto saving = form->submit();
-        QVERIFY(await(std::move(showing)));
-        const QJsonObject body = f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject();
+        const QJsonObject body = renameAndSave(cat, [](CatFormDialog *form) {
+            auto *birth = form->findChild<LabeledDate *>(QStringLiteral("birthday"));
+            QVERIFY(birth);
+            QCOMPARE(birth->shownText(), QStringLiteral("2024-03-05"));
+        });
         QCOMPARE(body.value("name").toString(), QStringLiteral("雪球二号"));
         QCOMPARE(body.value("birthday").toVariant(),
                  QJsonValue(CalendarDate::normalize(*CalendarDate::encode(QDate(2024, 3, 5)))).toVariant());
@@ -275,23 +287,13 @@ private Q_SLOTS:
     // A sort weight stored below zero shows as it is, and a save that leaves it alone sends it back.
     void aStoredNegativeSortIsKeptOnSave()
     {
-        BackendFixture f;
-        serveLevels(f.server);
         QJsonObject cat = stored();
         cat.insert("sort", -5);
-        serveStored(f.server, cat);
-        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
-        FormWindow win;
-        auto showing = CatFormDialog::show(&win.w, cat);
-        QTRY_VERIFY(win.form());
-        CatFormDialog *form = win.form();
-        auto *sort = form->findChild<LabeledText *>(QStringLiteral("sort"));
-        QVERIFY(sort && sort->lineEdit());
-        QCOMPARE(sort->lineEdit()->text(), QStringLiteral("-5"));
-        form->text("name")->setText(QStringLiteral("雪球二号"));
-        auto saving = form->submit();
-        QVERIFY(await(std::move(showing)));
-        const QJsonObject body = f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject();
+        const QJsonObject body = renameAndSave(cat, [](CatFormDialog *form) {
+            auto *sort = form->findChild<LabeledText *>(QStringLiteral("sort"));
+            QVERIFY(sort && sort->lineEdit());
+            QCOMPARE(sort->lineEdit()->text(), QStringLiteral("-5"));
+        });
         QCOMPARE(body.value("sort").toInteger(), -5);
     }
 
